@@ -1,0 +1,111 @@
+#pragma once
+// Paths, directories and whole files. Paths are byte strings handed to the operating system as they are; the
+// slash is the separator written, and several functions also accept the backslash on input. Every failure throws
+// FileUtils::FileUtilsExcep with a whole-sentence message that quotes the path.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// The separator that join() and createDirsForPath() insert between components.
+inline constexpr const char* gPlatformDirSeparator = "/";
+
+namespace FileUtils {
+
+class FileUtilsExcep {
+public:
+    explicit FileUtilsExcep(const std::string& message) : message_(message) {}
+
+    const std::string& what() const { return message_; }
+
+private:
+    std::string message_;
+};
+
+// True when stat succeeds: files, directories and anything else alike.
+bool fileExists(const std::string& path);
+// True when stat succeeds and says directory (a link to a directory counts).
+bool isDirectory(const std::string& path);
+
+// The path in the form the standard file streams open; on this platform an unchanged copy.
+std::string toFStreamPath(const std::string& path);
+// A copy with every backslash replaced by a slash.
+std::string toPlatformSlashes(const std::string& path);
+
+// A drive form ("C:x"), or a leading slash or backslash. The empty path is not absolute.
+bool isPathAbsolute(const std::string& path);
+// dir + "/" + path; the path alone when dir is empty or the path is absolute. Existing separators are kept, so
+// "a/" and "b" give "a//b".
+std::string join(const std::string& dir, const std::string& path);
+// The text before the last separator (backslashes count as slashes and come back as slashes), or "".
+std::string getDirectory(const std::string& path);
+// The text after the last slash or backslash; the whole path when there is none.
+std::string getFilename(const std::string& path);
+// realpath; throws "realpath failed.  errno: <n>".
+std::string getCanonicalPath(const std::string& path);
+
+// One level, mode 0770; throws "Failed to create directory '<path>'" (an existing directory included).
+void createDir(const std::string& path);
+void createDirIfDoesNotExist(const std::string& path);
+// Creates the missing directories of the path's directory part; the last component, a file name, is never
+// created, nor is a drive component such as "C:". Empty components inside the path are skipped.
+void createDirsForPath(const std::string& path);
+
+// Bare entry names in the order the directory lists them, "." and ".." included; throws
+// "Failed to open dir '<dir>'".
+std::vector<std::string> getFilesInDir(const std::string& dir);
+
+// remove; throws "Failed to delete file '<path>'.".
+void deleteFile(const std::string& path);
+// rmdir; throws "Failed to delete directory '<path>'.".
+void deleteEmptyDir(const std::string& path);
+// Deletes a directory tree without following symbolic links: a link inside the tree is deleted as a link, and a
+// path that is not a directory (a link to one included) or does not exist is left alone. The first failure throws
+// and leaves the rest in place.
+void deleteDirectoryRecursive(const std::string& path);
+// rename; throws "Failed to move file '<src>' to '<dest>'.".
+void moveFile(const std::string& src, const std::string& dest);
+
+// The canonical path of the file whose last component matches regardless of ASCII case; the directory part must
+// exist as written. Throws "Could not find file '<path>'" when nothing matches.
+std::string findPathIgnoringCase(const std::string& path);
+
+// The file's size from seeking to its end; throws "File open failed.".
+int64_t getFileSize(const std::string& path);
+
+// Whole-file reads through a memory map; throws "Could not open '<path>' for reading: <reason>".
+void readEntireFile(const std::string& path, std::string& out);
+void readEntireFile(const std::string& path, std::vector<unsigned char>& out);
+// Every line followed by "\n"; throws "could not open '<path>' for reading.".
+void readEntireFileTextMode(const std::string& path, std::string& out);
+
+// Create or truncate the file and write all bytes; throws "Could not open '<path>' for writing." or
+// "Write to '<path>' failed." when the bytes do not all reach the file.
+void writeEntireFile(const std::string& path, const unsigned char* data, size_t count);
+void writeEntireFile(const std::string& path, const std::string& data);
+void writeEntireFile(const std::string& path, const std::vector<unsigned char>& data);
+void writeEntireFileTextMode(const std::string& path, const std::string& data);
+
+void copyFile(const std::string& src, const std::string& dest);
+
+// fopen; null on failure, nothing thrown.
+FILE* openFile(const std::string& path, const std::string& mode);
+
+// Every component followed by a slash or backslash, in order (empty ones too); the text after the last separator
+// is not included. The output is cleared first.
+void splitDirectories(const std::string& path, std::vector<std::string>& out);
+// False for the empty path, an absolute path, or one with a ".." component.
+bool isPathSafe(const std::string& path);
+// The number of slashes and backslashes plus one.
+int countPathComponents(const std::string& path);
+
+// Keeps ASCII letters, digits, blank and "()-._"; every other byte becomes "_" + its signed 8-bit value.
+std::string makeOSFriendlyFilename(const std::string& name);
+// "0" + text when the text is one character long, else the text.
+std::string padToTwoDigits(const std::string& text);
+// "Sun" for 0 .. "Sat" for 6, else "".
+std::string dayOfWeekName(int day);
+// "Jan" for 1 .. "Dec" for 12, else "".
+std::string monthName(int month);
+
+}  // namespace FileUtils
