@@ -1,0 +1,9 @@
+#include "utils/Task.h"
+
+namespace Zorvan {
+
+Task::Task() = default;
+
+Task::~Task() = default;
+
+} // namespace Zorvan
