@@ -1,0 +1,15 @@
+#pragma once
+// CRC-32 checksums (zlib's polynomial and conventions) over byte buffers of any length. A running value can be
+// carried from call to call, so data fed in pieces gives the same value as one call over all of it.
+
+#include <cstdint>
+
+// The value to start a running checksum from (the CRC-32 of no data, 0).
+uint32_t initChecksum();
+
+// Continues the running value over numBytes bytes at data. A count of 0 returns the running value unchanged
+// (data may then be null).
+uint32_t updateChecksum(uint32_t runningValue, const void* data, uint64_t numBytes);
+
+// The CRC-32 of numBytes bytes at data.
+uint32_t checksum(const void* data, uint64_t numBytes);
