@@ -8,9 +8,14 @@
 #include <limits>
 #include <new>
 
-// Under AddressSanitizer an impossible malloc must come back as null, as the system allocator's does, rather than
+// Under the sanitizers an impossible malloc must come back as null, as the system allocator's does, rather than
 // end the test program.
 extern "C" const char* __asan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
+
+extern "C" const char* __tsan_default_options()
 {
     return "allocator_may_return_null=1";
 }
