@@ -1,0 +1,12 @@
+#pragma once
+// A rotation by angle (radians) about axis, as the scene document writes and reads it.
+#include "utils/VectorTypes.h"
+
+namespace Zorvan {
+
+struct AxisAngle {
+    Vec3d axis;
+    double angle = 0.0;
+};
+
+}  // namespace Zorvan

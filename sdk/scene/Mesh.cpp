@@ -1,0 +1,456 @@
+#include "sdk/scene/Mesh.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <new>
+#include <string>
+#include <type_traits>
+
+#include "sdk/scene/ZorvanException.h"
+#include "utils/Checksum.h"
+#include "utils/FileUtils.h"
+#include "utils/StringUtils.h"
+
+namespace Zorvan {
+
+// The file and the checksum are little-endian images of the records as they lie in memory.
+static_assert(std::endian::native == std::endian::little, "the mesh file code copies records as they lie in memory");
+
+namespace {
+
+constexpr uint32_t fileMagic = 5456751;  // "oCS" and a zero byte
+constexpr uint32_t fileVersion = 3;
+
+[[noreturn]] void fail(const String& message) { throw ZorvanException(message); }
+
+String decimal(uint32_t value) { return String(StringUtils::uInt32ToString(value)); }
+
+const Vec3f emptyMin{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
+                     std::numeric_limits<float>::infinity()};
+const Vec3f emptyMax{-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                     -std::numeric_limits<float>::infinity()};
+
+Vec3f sub(const Vec3f& a, const Vec3f& b) { return Vec3f{a.x - b.x, a.y - b.y, a.z - b.z}; }
+
+Vec3f cross(const Vec3f& a, const Vec3f& b) {
+    return Vec3f{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+float length(const Vec3f& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+
+// The corner checks shared by triangles and quads; kind is "Triangle" or "Quad".
+template <size_t N>
+void checkCorners(const char* kind, const uint32_t (&vertex_indices)[N], const uint32_t (&uv_indices)[N],
+                  uint64_t num_verts, uint32_t num_uv_mappings, uint64_t num_uv_pairs) {
+    for (size_t i = 0; i < N; ++i)
+        if (vertex_indices[i] >= num_verts)
+            fail(String(kind) + String(" vertex index is out of bounds. (vertex index=") + decimal(vertex_indices[i]) +
+                 String(")"));
+    if (num_uv_mappings == 0) return;
+    const uint32_t num_uvs = static_cast<uint32_t>(num_uv_pairs) / num_uv_mappings;
+    for (size_t i = 0; i < N; ++i)
+        if (uv_indices[i] >= num_uvs)
+            fail(String(kind) + String(" uv index is out of bounds. (uv index=") + decimal(uv_indices[i]) +
+                 String(")"));
+}
+
+template <class T>
+bool sameBytes(const Vector<T>& a, const Vector<T>& b) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+template <class T>
+uint32_t updateWithArray(uint32_t crc, const Vector<T>& array) {
+    return updateChecksum(crc, array.data(), array.size() * sizeof(T));
+}
+
+// --- Writing. ---
+
+// A new, empty file beside path under a name no other writer picks, with an ordinary new file's permissions.
+// Empty when the folder takes no new file.
+std::string createTemporaryBeside(const std::string& path) {
+    static std::atomic<uint64_t> sequence{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string candidate = path + ".tmp" + std::to_string(getpid()) + "-" +
+                                      std::to_string(sequence.fetch_add(1, std::memory_order_relaxed));
+        const int file = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (file >= 0) {
+            ::close(file);
+            return candidate;
+        }
+        if (errno != EEXIST) break;
+    }
+    return std::string();
+}
+
+// Deletes the temporary file unless the write completed and it was renamed into place.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
+    ~TemporaryFile() {
+        if (!path_.empty()) std::remove(path_.c_str());
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    const std::string& path() const { return path_; }
+    void release() { path_.clear(); }
+
+private:
+    std::string path_;
+};
+
+void writeUInt32(std::ofstream& out, uint32_t value) { out.write(reinterpret_cast<const char*>(&value), 4); }
+
+void writeSizedString(std::ofstream& out, const String& text) {
+    writeUInt32(out, static_cast<uint32_t>(text.size()));
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+// The count, then the whole packed array in one call.
+template <class T>
+void writeSizedVector(std::ofstream& out, const Vector<T>& array) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    writeUInt32(out, static_cast<uint32_t>(array.size()));
+    if (!array.empty())
+        out.write(reinterpret_cast<const char*>(array.data()), static_cast<std::streamsize>(array.size() * sizeof(T)));
+}
+
+void writeSizedVector(std::ofstream& out, const Vector<String>& strings) {
+    writeUInt32(out, static_cast<uint32_t>(strings.size()));
+    for (const String& text : strings) writeSizedString(out, text);
+}
+
+template <class T>
+void checkWritableSize(const Vector<T>& array) {
+    if (array.size() > Mesh::MAX_FILE_VECTOR_SIZE) fail(String("Vector too long."));
+}
+
+// --- Reading. ---
+
+// A binary input file that knows how many bytes remain, so no count read from it can make the reader allocate
+// more than the file could fill.
+class MeshFileReader {
+public:
+    MeshFileReader(std::ifstream& in, uint64_t size) : in_(in), remaining_(size) {}
+
+    uint64_t remaining() const { return remaining_; }
+
+    void readBytes(void* destination, uint64_t count) {
+        if (count > remaining_) fail(String("Read failed."));
+        if (count == 0) return;
+        in_.read(static_cast<char*>(destination), static_cast<std::streamsize>(count));
+        if (!in_ || static_cast<uint64_t>(in_.gcount()) != count) fail(String("Read failed."));
+        remaining_ -= count;
+    }
+
+    uint32_t readUInt32OrThrow() {
+        uint32_t value = 0;
+        readBytes(&value, 4);
+        return value;
+    }
+
+    // A list count, refused when it is above the format's limit or when count elements of at least
+    // minElementSize bytes cannot fit in what remains.
+    uint32_t readCount(uint64_t minElementSize) {
+        const uint32_t count = readUInt32OrThrow();
+        if (count > Mesh::MAX_FILE_VECTOR_SIZE) fail(String("Vector too long."));
+        if (static_cast<uint64_t>(count) * minElementSize > remaining_) fail(String("Read failed."));
+        return count;
+    }
+
+    void readSizedString(String& text_out) {
+        const uint32_t size = readUInt32OrThrow();
+        if (size > Mesh::MAX_FILE_STRING_SIZE) fail(String("String too long."));
+        char buffer[Mesh::MAX_FILE_STRING_SIZE];
+        readBytes(buffer, size);
+        text_out = String(buffer, size);
+    }
+
+    template <class T>
+    void readSizedVector(Vector<T>& array) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        const uint32_t count = readCount(sizeof(T));
+        array.resize(count);
+        readBytes(array.data(), static_cast<uint64_t>(count) * sizeof(T));
+    }
+
+    void readSizedVector(Vector<String>& strings) {
+        const uint32_t count = readCount(4);
+        strings.resize(count);
+        for (uint32_t i = 0; i < count; ++i) readSizedString(strings[i]);
+    }
+
+    // The reserved table of (string, u32) records: read completely and dropped.
+    void skipReservedTable() {
+        const uint32_t count = readCount(8);
+        String ignored;
+        for (uint32_t i = 0; i < count; ++i) {
+            readSizedString(ignored);
+            readUInt32OrThrow();
+        }
+    }
+
+private:
+    std::ifstream& in_;
+    uint64_t remaining_;
+};
+
+}  // namespace
+
+Mesh::Mesh() : aabb{emptyMin, emptyMax} {}
+
+Mesh::~Mesh() = default;
+
+void Mesh::setMaxNumUVMappings(uint32_t n) {
+    if (n > num_uv_mappings) num_uv_mappings = n;
+}
+
+void Mesh::addVertex(const Vec3f& pos) { verts.push_back(pos); }
+
+void Mesh::addVertexWithNormal(const Vec3f& pos, const Vec3f& normal) {
+    if (!std::isfinite(normal.x) || !std::isfinite(normal.y) || !std::isfinite(normal.z))
+        fail(String("Invalid normal"));
+    const float len = length(normal);
+    const Vec3f unit{normal.x / len, normal.y / len, normal.z / len};
+    verts.push_back(pos);
+    try {
+        normals.push_back(unit);
+    } catch (...) {
+        verts.pop_back();  // the two counts stay equal
+        throw;
+    }
+}
+
+void Mesh::addUVs(const Vector<Vec2f>& uvs) {
+    for (uint32_t m = 0; m < num_uv_mappings; ++m) uv_pairs.push_back(m < uvs.size() ? uvs[m] : Vec2f{});
+}
+
+void Mesh::addUsedMaterial(const String& name) {
+    for (const String& used : used_materials)
+        if (used == name) return;
+    used_materials.push_back(name);
+}
+
+void Mesh::addTriangle(const uint32_t vertex_indices[3], const uint32_t uv_indices[3], uint32_t material_index) {
+    Triangle triangle;
+    std::memcpy(triangle.vertex_indices, vertex_indices, sizeof(triangle.vertex_indices));
+    std::memcpy(triangle.uv_indices, uv_indices, sizeof(triangle.uv_indices));
+    triangle.material_index = material_index;
+    checkCorners("Triangle", triangle.vertex_indices, triangle.uv_indices, verts.size(), num_uv_mappings,
+                 uv_pairs.size());
+
+    const Vec3f& p = verts[triangle.vertex_indices[0]];
+    const Vec3f& q = verts[triangle.vertex_indices[1]];
+    const Vec3f& r = verts[triangle.vertex_indices[2]];
+    const float area = 0.5f * length(cross(sub(r, p), sub(q, p)));
+    // A NaN area keeps the triangle: the comparison is false.
+    if (area < 1e-20f) return;
+    triangles.push_back(triangle);
+}
+
+void Mesh::addQuad(const uint32_t vertex_indices[4], const uint32_t uv_indices[4], uint32_t material_index) {
+    Quad quad;
+    std::memcpy(quad.vertex_indices, vertex_indices, sizeof(quad.vertex_indices));
+    std::memcpy(quad.uv_indices, uv_indices, sizeof(quad.uv_indices));
+    quad.material_index = material_index;
+    checkCorners("Quad", quad.vertex_indices, quad.uv_indices, verts.size(), num_uv_mappings, uv_pairs.size());
+    quads.push_back(quad);
+}
+
+void Mesh::checkArraySizes() const {
+    if (num_uv_mappings != 0 && uv_pairs.size() % num_uv_mappings != 0)
+        fail(String("Mesh uv_pairs.size() must be a multiple of mesh.num_uv_mappings"));
+    if (!normals.empty() && normals.size() != verts.size())
+        fail(String("Must be zero normals, or normals.size() must equal verts.size()"));
+}
+
+void Mesh::checkPolygonIndices() const {
+    for (const Triangle& triangle : triangles) {
+        checkCorners("Triangle", triangle.vertex_indices, triangle.uv_indices, verts.size(), num_uv_mappings,
+                     uv_pairs.size());
+        // 1 + this index would wrap num_materials_referenced to 0.
+        if (triangle.material_index == 0xFFFFFFFFu)
+            fail(String("Triangle material index is out of bounds. (material index=") +
+                 decimal(triangle.material_index) + String(")"));
+    }
+    for (const Quad& quad : quads) {
+        checkCorners("Quad", quad.vertex_indices, quad.uv_indices, verts.size(), num_uv_mappings, uv_pairs.size());
+        if (quad.material_index == 0xFFFFFFFFu)
+            fail(String("Quad material index is out of bounds. (material index=") + decimal(quad.material_index) +
+                 String(")"));
+    }
+}
+
+void Mesh::endOfModel() {
+    checkArraySizes();
+
+    aabb = AABB{emptyMin, emptyMax};
+    float max_squared_radius = 0.0f;
+    for (const Vec3f& v : verts) {
+        aabb.min.x = std::min(aabb.min.x, v.x);
+        aabb.min.y = std::min(aabb.min.y, v.y);
+        aabb.min.z = std::min(aabb.min.z, v.z);
+        aabb.max.x = std::max(aabb.max.x, v.x);
+        aabb.max.y = std::max(aabb.max.y, v.y);
+        aabb.max.z = std::max(aabb.max.z, v.z);
+        max_squared_radius = std::max(max_squared_radius, v.x * v.x + v.y * v.y + v.z * v.z);
+    }
+    bounding_radius = std::sqrt(max_squared_radius);
+
+    uint32_t max_material_index = 0;
+    for (const Triangle& triangle : triangles) max_material_index = std::max(max_material_index, triangle.material_index);
+    for (const Quad& quad : quads) max_material_index = std::max(max_material_index, quad.material_index);
+    num_materials_referenced = max_material_index + 1;
+}
+
+void Mesh::getBoundingBox(AABB& box_out, float& radius_out) const {
+    box_out = aabb;
+    radius_out = bounding_radius;
+}
+
+uint32_t Mesh::getNumUVsPerMapping() const { return static_cast<uint32_t>(uv_pairs.size()) / num_uv_mappings; }
+
+uint32_t Mesh::getPolygonMaterialIndex(uint32_t i) const {
+    const uint32_t num_triangles = static_cast<uint32_t>(triangles.size());
+    if (i < num_triangles) return triangles[i].material_index;
+    return quads[(i - num_triangles) / 2].material_index;
+}
+
+uint32_t Mesh::computeChecksum(uint64_t& byte_count_out) const {
+    uint32_t crc = initChecksum();
+    uint64_t count = 4;
+    crc = updateChecksum(crc, &num_uv_mappings, 4);
+    for (const String& name : used_materials) {
+        crc = updateChecksum(crc, name.data(), name.size());
+        count += name.size();
+    }
+    crc = updateWithArray(crc, verts);
+    crc = updateWithArray(crc, normals);
+    crc = updateChecksum(crc, &uv_layout, 4);
+    crc = updateWithArray(crc, uv_pairs);
+    crc = updateWithArray(crc, triangles);
+    crc = updateWithArray(crc, quads);
+    count += 12 * verts.size() + 12 * normals.size() + 8 * uv_pairs.size() + 28 * triangles.size() +
+             36 * quads.size();
+    byte_count_out = count;
+    return crc;
+}
+
+bool Mesh::hasSameFileContent(const Mesh& other) const {
+    if (num_uv_mappings != other.num_uv_mappings || uv_layout != other.uv_layout) return false;
+    if (!(used_materials == other.used_materials)) return false;
+    return sameBytes(verts, other.verts) && sameBytes(normals, other.normals) && sameBytes(uv_pairs, other.uv_pairs) &&
+           sameBytes(triangles, other.triangles) && sameBytes(quads, other.quads);
+}
+
+uint64_t Mesh::getFileSize() const {
+    // magic, version, mapping count, the counts of the seven lists and uv_layout.
+    uint64_t size = 12 + 7 * 4 + 4;
+    for (const String& name : used_materials) size += 4 + name.size();
+    return size + 12 * verts.size() + 12 * normals.size() + 8 * uv_pairs.size() + 28 * triangles.size() +
+           36 * quads.size();
+}
+
+void Mesh::writeToFile(const String& path, const Mesh& mesh) {
+    mesh.checkArraySizes();
+    // Every size is checked before a file exists, so a refused mesh leaves no partial file behind.
+    checkWritableSize(mesh.used_materials);
+    for (const String& name : mesh.used_materials)
+        if (name.size() > MAX_FILE_STRING_SIZE) fail(String("String too long."));
+    checkWritableSize(mesh.verts);
+    checkWritableSize(mesh.normals);
+    checkWritableSize(mesh.uv_pairs);
+    checkWritableSize(mesh.triangles);
+    checkWritableSize(mesh.quads);
+
+    const std::string target = FileUtils::toFStreamPath(path.toStdString());
+    const String openFailure = String("Failed to open file '") + path + String("' for writing.");
+    const String writeFailure = String("Error while writing to '") + path + String("'.");
+
+    TemporaryFile temporary(createTemporaryBeside(target));
+    if (temporary.path().empty()) fail(openFailure);
+    {
+        std::ofstream out(temporary.path(), std::ios::binary | std::ios::trunc);
+        if (!out.is_open()) fail(openFailure);
+
+        writeUInt32(out, fileMagic);
+        writeUInt32(out, fileVersion);
+        writeUInt32(out, mesh.num_uv_mappings);
+        writeSizedVector(out, mesh.used_materials);
+        writeUInt32(out, 0);  // the reserved table, always empty
+        writeSizedVector(out, mesh.verts);
+        writeSizedVector(out, mesh.normals);
+        writeUInt32(out, mesh.uv_layout);
+        writeSizedVector(out, mesh.uv_pairs);
+        writeSizedVector(out, mesh.triangles);
+        writeSizedVector(out, mesh.quads);
+
+        out.close();
+        if (out.fail()) fail(writeFailure);
+    }
+    // A folder (or anything else that a file cannot replace) at the target refuses the file as opening it would.
+    if (std::rename(temporary.path().c_str(), target.c_str()) != 0) fail(openFailure);
+    temporary.release();
+}
+
+void Mesh::readFromFile(const String& path, Mesh& mesh) {
+    const std::string source = FileUtils::toFStreamPath(path.toStdString());
+    const String openFailure = String("Failed to open file '") + path + String("' for reading.");
+
+    // A directory opens as a stream on this platform, but it has no bytes to give.
+    if (FileUtils::isDirectory(source)) fail(openFailure);
+    std::ifstream in(source, std::ios::binary);
+    if (!in.is_open()) fail(openFailure);
+
+    try {
+        in.seekg(0, std::ios::end);
+        const std::streamoff end = in.tellg();
+        in.seekg(0, std::ios::beg);
+        if (end < 0 || !in) {
+            in.clear();
+            in.seekg(0, std::ios::beg);
+        }
+        MeshFileReader reader(in, end > 0 ? static_cast<uint64_t>(end) : 0);
+
+        if (reader.readUInt32OrThrow() != fileMagic) fail(String("Invalid magic number."));
+        const uint32_t version = reader.readUInt32OrThrow();
+        if (version < 1 || version > 3) fail(String("Unsupported format version."));
+
+        mesh.num_uv_mappings = reader.readUInt32OrThrow();
+        reader.readSizedVector(mesh.used_materials);
+        reader.skipReservedTable();
+        reader.readSizedVector(mesh.verts);
+        reader.readSizedVector(mesh.normals);
+        if (version >= 3) {
+            mesh.uv_layout = reader.readUInt32OrThrow();
+            if (mesh.uv_layout > 1) fail(String("Invalid uv_layout value ") + decimal(mesh.uv_layout));
+        } else {
+            mesh.uv_layout = 0;
+        }
+        reader.readSizedVector(mesh.uv_pairs);
+        reader.readSizedVector(mesh.triangles);
+        if (version >= 2) reader.readSizedVector(mesh.quads);
+
+        if (in.fail()) fail(String("Error while reading from '") + path + String("'."));
+
+        mesh.checkArraySizes();
+        mesh.checkPolygonIndices();
+        mesh.endOfModel();
+    } catch (const std::bad_alloc&) {
+        fail(String("Bad allocation while reading from file."));
+    }
+}
+
+}  // namespace Zorvan

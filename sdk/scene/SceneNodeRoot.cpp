@@ -1,0 +1,217 @@
+#include "sdk/scene/SceneNodeRoot.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <utility>
+
+#include "sdk/scene/NodeVisitor.h"
+#include "sdk/scene/SceneNodeMetaData.h"
+#include "sdk/scene/SceneNodeRenderSettings.h"
+#include "sdk/scene/SceneNodeTonemapping.h"
+#include "sdk/scene/WriteOptions.h"
+#include "sdk/scene/XMLElementWriters.h"
+#include "sdk/scene/ZorvanException.h"
+#include "utils/FileUtils.h"
+#include "utils/OFStream.h"
+
+namespace Zorvan {
+
+namespace {
+
+const char* const xmlDeclaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
+
+// Creates a new, empty file beside path under a name no other writer uses, with the permissions an ordinary new
+// file gets. Returns its path, or the empty string when the folder does not take new files.
+std::string createTemporaryBeside(const std::string& path) {
+    static std::atomic<uint64_t> sequence{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string candidate = path + ".tmp" + std::to_string(getpid()) + "-" +
+                                      std::to_string(sequence.fetch_add(1, std::memory_order_relaxed));
+        const int file = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (file >= 0) {
+            ::close(file);
+            return candidate;
+        }
+        if (errno != EEXIST) break;
+    }
+    return std::string();
+}
+
+// Removes the temporary file when the write does not complete.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
+    ~TemporaryFile() {
+        if (!path_.empty()) std::remove(path_.c_str());
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    const std::string& path() const { return path_; }
+    void keep() { path_.clear(); }
+
+private:
+    std::string path_;
+};
+
+}  // namespace
+
+SceneNodeRoot::SceneNodeRoot() {
+    setUID(0);
+    setName(String("Scene"));
+}
+
+SceneNodeRoot::~SceneNodeRoot() = default;
+
+Reference<SceneNode> SceneNodeRoot::clone() const {
+    std::puts("SceneNodeRoot::clone() not yet implemented");
+    return Reference<SceneNode>();
+}
+
+void SceneNodeRoot::remapReferences(const UIDNodeMap&) {}
+
+void SceneNodeRoot::writeXML(OStream& stream, unsigned depth, const WriteOptions& options) const {
+    writeOpenTag(stream, depth, "scene");
+    const Vector<Reference<SceneNode>>& children = getChildren();
+    for (uint64_t i = 0; i < children.size(); ++i) {
+        children[i]->writeXML(stream, depth + 1, options);
+        if (i + 1 < children.size()) stream.writeString(String("\n"));
+    }
+    writeCloseTag(stream, depth, "scene");
+}
+
+void SceneNodeRoot::doVisit(NodeVisitor&) {}
+
+bool SceneNodeRoot::referencesNode(const SceneNode*) const { return false; }
+
+Vector<uint32_t> SceneNodeRoot::getDependencyUIDs() const { return Vector<uint32_t>(); }
+
+bool SceneNodeRoot::doIsEqual(const SceneNode& other) const { return SceneNode::doIsEqual(other); }
+
+SceneNode* SceneNodeRoot::firstChildOfType(int32_t type) const {
+    for (const Reference<SceneNode>& child : getChildren())
+        if (child->getType() == type) return child.get();
+    return nullptr;
+}
+
+Reference<SceneNodeRenderSettings> SceneNodeRoot::getRenderSettings() const {
+    return Reference<SceneNodeRenderSettings>(findRenderSettings());
+}
+
+Reference<SceneNodeTonemapping> SceneNodeRoot::getTonemapping() const {
+    return Reference<SceneNodeTonemapping>(
+        static_cast<SceneNodeTonemapping*>(firstChildOfType(NODE_TYPE_TONEMAPPING)));
+}
+
+Reference<SceneNodeMetaData> SceneNodeRoot::getMetaData() const {
+    return Reference<SceneNodeMetaData>(static_cast<SceneNodeMetaData*>(firstChildOfType(NODE_TYPE_METADATA)));
+}
+
+SceneNodeRenderSettings* SceneNodeRoot::findRenderSettings() const {
+    return static_cast<SceneNodeRenderSettings*>(firstChildOfType(NODE_TYPE_RENDER_SETTINGS));
+}
+
+void SceneNodeRoot::getMaterials(Vector<Reference<SceneNode>>& materials) const {
+    for (const Reference<SceneNode>& child : getChildren())
+        if (child->getType() == NODE_TYPE_MATERIAL) materials.push_back(child);
+}
+
+void SceneNodeRoot::getMedia(Vector<Reference<SceneNode>>& media) const {
+    for (const Reference<SceneNode>& child : getChildren())
+        if (child->getType() == NODE_TYPE_MEDIUM) media.push_back(child);
+}
+
+void SceneNodeRoot::clearChangedFlagsUpTo(uint64_t serial) {
+    for (const Reference<SceneNode>& child : getChildren())
+        if (child->getUpdateSerial() <= serial) child->setFlags(0);
+}
+
+void SceneNodeRoot::mergeNodes(const Vector<Reference<SceneNode>>& nodes) {
+    UIDNodeMap byUID;
+    for (const Reference<SceneNode>& node : nodes) byUID.set(node->getUID(), node);
+
+    remapChildren(byUID);
+
+    for (const Reference<SceneNode>& node : nodes)
+        if (!findNodeByUID(node->getUID())) addChild(node);
+}
+
+void SceneNodeRoot::finalise(const String& scenePath) {
+    {
+        NodeVisitor loader(VISIT_LOAD_EXTERNAL_DATA);
+        loader.scenePath = scenePath;
+        loader.sceneDirectory = String(FileUtils::getDirectory(scenePath.toStdString()));
+        visit(loader);
+    }
+    {
+        NodeVisitor binder(VISIT_BIND_UIDS);
+        visit(binder);
+    }
+    finalised_ = true;
+}
+
+void SceneNodeRoot::writeToFile(const String& path, bool absolutePaths) {
+    const std::string target = path.toStdString();
+    const String openFailure = String("Failed to open file '") + path + String("' for writing.");
+    const String writeFailure = String("Error while writing to '") + path + String("'.");
+
+    TemporaryFile temporary(createTemporaryBeside(target));
+    if (temporary.path().empty()) throw ZorvanException(openFailure);
+
+    {
+        OFStream stream{String(temporary.path())};
+        if (!stream.isOpen()) throw ZorvanException(openFailure);
+
+        stream.writeString(String(xmlDeclaration));
+
+        WriteOptions options;
+        options.scenePath = path;
+        options.sceneDirectory = String(FileUtils::getDirectory(target));
+        options.absolutePaths = absolutePaths;
+
+        try {
+            writeXML(stream, 0, options);
+        } catch (const ZorvanException& e) {
+            throw ZorvanException(e.message);
+        } catch (...) {
+            throw ZorvanException(String("An unhandled error has occured."));
+        }
+
+        if (!stream.close()) throw ZorvanException(writeFailure);
+    }
+
+    if (std::rename(temporary.path().c_str(), target.c_str()) != 0) throw ZorvanException(writeFailure);
+    temporary.keep();
+}
+
+void validateSceneGraph(const SceneNodeRoot& root) {
+    SceneNode::UIDNodeMap byUID;
+    for (const Reference<SceneNode>& child : root.getChildren()) {
+        if (const Reference<SceneNode>* earlier = byUID.find(child->getUID())) {
+            throw ZorvanException(String("Two nodes sharing the same UID ") + toString(child->getUID()) +
+                                  String(":\n") + (*earlier)->getName() + String(", ") + child->getName());
+        }
+        byUID.set(child->getUID(), child);
+    }
+
+    struct SingleKind {
+        int32_t type;
+        const char* message;
+    };
+    static const SingleKind singles[] = {
+        {NODE_TYPE_RENDER_SETTINGS, "getNumChildrenOfType(SceneNodeRenderSettings) > 1"},
+        {NODE_TYPE_TONEMAPPING, "getNumChildrenOfType(SceneNodeToneMapping) > 1"},
+        {NODE_TYPE_CAMERA, "getNumChildrenOfType(SceneNodeCamera) > 1"},
+        {NODE_TYPE_BACKGROUND_SETTINGS, "getNumChildrenOfType(SceneNodeBackgroundSettings) > 1"},
+        {NODE_TYPE_METADATA, "getNumChildrenOfType(SceneNodeMetaData) > 1"},
+    };
+    for (const SingleKind& single : singles)
+        if (root.getNumChildrenOfType(single.type) > 1) throw ZorvanException(String(single.message));
+}
+
+}  // namespace Zorvan
