@@ -1,0 +1,24 @@
+#include "sdk/material/IndentedLine.h"
+
+#include "utils/XMLEscape.h"
+#include "utils/ZorvanString.h"
+
+namespace Zorvan {
+
+void writeIndentedLine(OStream& stream, unsigned depth, std::string_view text) {
+    std::string line;
+    line.reserve(depth + text.size() + 1);
+    line.append(depth, '\t');
+    line += text;
+    line += '\n';
+    stream.writeString(String(line));
+}
+
+void writeShaderCodeLine(OStream& stream, unsigned depth, std::string_view code) {
+    std::string text = "<shader>";
+    XMLEscape::appendCDATASection(text, code);
+    text += "</shader>";
+    writeIndentedLine(stream, depth, text);
+}
+
+}  // namespace Zorvan
