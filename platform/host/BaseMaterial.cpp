@@ -1,0 +1,23 @@
+#include "platform/host/BaseMaterial.h"
+
+#include "platform/host/PluginRecord.h"
+
+BaseMaterial* BaseMaterial::Alloc(LONG type) {
+  auto* mat = new BaseMaterial(type);
+  if (!mat->attachPluginData(LONG(PluginKind::Material))) {
+    GeListNode::Destroy(mat);
+    return nullptr;
+  }
+  return mat;
+}
+
+void BaseMaterial::Free(BaseMaterial*& mat) {
+  GeListNode::Destroy(mat);
+  mat = nullptr;
+}
+
+C4DAtom* BaseMaterial::cloneAtom(LONG flags) const {
+  auto* mat = new BaseMaterial(GetType());
+  copyBaseTo(mat, flags);
+  return mat;
+}

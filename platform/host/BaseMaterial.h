@@ -1,0 +1,19 @@
+// A host material: a node of the document's material list.
+#pragma once
+
+#include "platform/host/BaseList2D.h"
+
+class BaseMaterial : public BaseList2D {
+ public:
+  // A new material of a host type (Mmaterial) or of a registered material plug-in.
+  static BaseMaterial* Alloc(LONG type);
+  static void Free(BaseMaterial*& mat);
+
+  BaseMaterial* GetNext() const { return static_cast<BaseMaterial*>(GeListNode::GetNext()); }
+  BaseMaterial* GetPred() const { return static_cast<BaseMaterial*>(GeListNode::GetPred()); }
+
+ protected:
+  explicit BaseMaterial(LONG type) : BaseList2D(type) {}
+  ~BaseMaterial() override = default;
+  C4DAtom* cloneAtom(LONG flags) const override;
+};

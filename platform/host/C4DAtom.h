@@ -1,0 +1,38 @@
+// Root of every host node: its type id, messages, parameter access and copying.
+#pragma once
+
+#include "platform/host/DescID.h"
+#include "platform/host/GeData.h"
+
+class C4DAtom {
+ public:
+  C4DAtom(const C4DAtom&) = delete;
+  C4DAtom& operator=(const C4DAtom&) = delete;
+
+  LONG GetType() const { return type_; }
+  Bool IsInstanceOf(LONG type) const { return type_ == type ? TRUE : FALSE; }
+
+  // A copy of the node with its settings, its plug-in data and, for objects, its tags and children. The
+  // copy lies in no list; the caller owns it.
+  C4DAtom* GetClone(LONG flags = 0) const { return cloneAtom(flags); }
+
+  // Sends a message to the node (its plug-in data answers for plug-in nodes).
+  Bool Message(LONG type, void* data = nullptr) { return atomMessage(type, data); }
+
+  // Parameters by description id: the plug-in data may handle them, otherwise they are the entries of
+  // the node's settings container under the id's first level. GetParameter is FALSE for an absent entry.
+  Bool GetParameter(const DescID& id, GeData& data, LONG flags = 0) { return atomGetParameter(id, data, flags); }
+  Bool SetParameter(const DescID& id, const GeData& data, LONG flags = 0) { return atomSetParameter(id, data, flags); }
+
+ protected:
+  explicit C4DAtom(LONG type) : type_(type) {}
+  virtual ~C4DAtom() = default;
+
+  virtual C4DAtom* cloneAtom(LONG flags) const = 0;
+  virtual Bool atomMessage(LONG type, void* data) = 0;
+  virtual Bool atomGetParameter(const DescID& id, GeData& data, LONG flags) = 0;
+  virtual Bool atomSetParameter(const DescID& id, const GeData& data, LONG flags) = 0;
+
+ private:
+  LONG type_;
+};

@@ -1,0 +1,38 @@
+// A host thread for plug-in work, on std::thread. Derived classes provide Main and should End() the
+// thread in their own destructor, since Main must not outlive the object it runs on.
+#pragma once
+
+#include "platform/host/HostTypes.h"
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+class C4DThread {
+ public:
+  C4DThread() = default;
+  C4DThread(const C4DThread&) = delete;
+  C4DThread& operator=(const C4DThread&) = delete;
+  virtual ~C4DThread();
+
+  // Starts Main on a new thread; FALSE while the thread still runs.
+  Bool Start();
+  // Asks Main to stop (TestBreak turns TRUE) and, with wait, waits for it.
+  void End(Bool wait = TRUE);
+  // Waits until Main has returned.
+  void Wait();
+  Bool IsRunning() const { return running_.load() ? TRUE : FALSE; }
+  // TRUE once End was called or TestDBreak answers TRUE; Main polls it.
+  Bool TestBreak() { return breakRequested_.load() || TestDBreak() ? TRUE : FALSE; }
+
+  virtual void Main() = 0;
+  virtual const CHAR* GetThreadName() = 0;
+  // An extra break condition of the derived class.
+  virtual Bool TestDBreak() { return FALSE; }
+
+ private:
+  std::thread thread_;
+  std::mutex joinMutex_;
+  std::atomic<bool> running_{false};
+  std::atomic<bool> breakRequested_{false};
+};

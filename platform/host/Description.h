@@ -1,0 +1,64 @@
+// The description of a node's parameters: elements, each with its id, its settings and the group it
+// lies in. Descriptions are loaded by name from the plug-in's "res/description/<name>.desc".
+//
+// Description file format, one statement per line ('#' starts a comment line):
+//   element <id> <type> [in <group id>]   starts an element; type is group, long, real, bool, string,
+//                                          filename, vector, color, matrix, time, link, separator,
+//                                          statictext, button, or a data type number
+//   name "<text>"                          the element's name (DESCSET_NAME)
+//   min|max|step|slidermin|slidermax <n>   real settings
+//   unit|customgui <n>                     integer settings
+//   open|hide|separatorline <0|1>          boolean settings
+//   cycle <key> "<text>"                   one choice of a cycle (DESCSET_CYCLE)
+//   set <setting id> long|real|bool|string <value>   any other setting
+// Setting lines belong to the element above them.
+#pragma once
+
+#include "platform/host/BaseContainer.h"
+#include "platform/host/DescID.h"
+
+#include <vector>
+
+class AtomArray;
+
+// Setting ids of description elements.
+constexpr LONG DESCSET_NAME = 1;
+constexpr LONG DESCSET_MIN = 5;
+constexpr LONG DESCSET_MAX = 6;
+constexpr LONG DESCSET_STEP = 9;
+constexpr LONG DESCSET_UNIT = 12;
+constexpr LONG DESCSET_CYCLE = 14;
+constexpr LONG DESCSET_HIDE = 15;
+constexpr LONG DESCSET_SEPARATORLINE = 18;
+constexpr LONG DESCSET_CUSTOMGUI = 21;
+constexpr LONG DESCSET_GUIOPEN = 25;
+constexpr LONG DESCSET_MINSLIDER = 27;
+constexpr LONG DESCSET_MAXSLIDER = 28;
+
+struct DescriptionElement {
+  DescID id;
+  BaseContainer settings;
+  DescID group;
+};
+
+class Description {
+ public:
+  // Loads the description registered for a plug-in id, or one by resource name; elements already
+  // present with the same id are replaced, others appended. FALSE when the file is missing or malformed.
+  Bool LoadDescription(LONG pluginId);
+  Bool LoadDescription(const String& name);
+
+  // The settings of an element, changeable in place; null when the description has no such element.
+  BaseContainer* GetParameterI(const DescID& id, AtomArray* ar = nullptr);
+  // Adds the element, or replaces the one with the same id, inside the given group.
+  Bool SetParameter(const DescID& id, const BaseContainer& settings, const DescID& group);
+
+  // Host side: the elements in order.
+  const std::vector<DescriptionElement>& HostElements() const { return elements_; }
+
+ private:
+  std::vector<DescriptionElement> elements_;
+};
+
+// The default settings of an element of the given data type.
+BaseContainer GetCustomDataTypeDefault(LONG type);

@@ -1,0 +1,14 @@
+// What the host tells about itself: its version flags, preferences, clock and date.
+#pragma once
+
+#include "platform/host/BaseContainer.h"
+#include "platform/host/HostState.h"
+
+// The host's version-type flags.
+LONG GeGetVersionType();
+// A copy of the host's world preferences (HOST_PREF_UNIT and others).
+BaseContainer GetWorldContainer();
+// Milliseconds on the host's clock.
+LONG GeGetTimer();
+// The local date and time; FALSE, with t untouched, when the host cannot tell.
+Bool GetDateTimeNow(LocalDateTime& t);

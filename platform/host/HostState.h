@@ -1,0 +1,159 @@
+// Everything the host stand-in remembers between calls: registrations, documents, menus, libraries, the
+// console and dialog records, posted events, and the clock, random and date sources. One per process,
+// shared by the harness and the plug-in module (both link the same host library); reset() gives a fresh
+// host so that no state leaks from one test into the next.
+#pragma once
+
+#include "platform/host/BaseContainer.h"
+#include "platform/host/PluginRecord.h"
+
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <vector>
+
+class BaseDocument;
+
+// A local date and time as the host reports it.
+struct LocalDateTime {
+  LONG year = 2000;
+  LONG month = 1;
+  LONG day = 1;
+  LONG hour = 0;
+  LONG minute = 0;
+  LONG second = 0;
+};
+
+enum class DialogKind { File, Folder, Question };
+
+// One scripted answer to a dialog: a chosen path, yes or no, or a cancel.
+struct DialogAnswer {
+  enum class Kind { Path, Yes, No, Cancel } kind = Kind::Cancel;
+  String path;
+};
+
+// One dialog the plug-in opened, with the answer it got.
+struct DialogRecord {
+  DialogKind kind;
+  String title;
+  bool answered;  // false when the script had no answer left (taken as a cancel)
+};
+
+struct PostedEvent {
+  LONG id;
+  std::uintptr_t p1;
+  std::uintptr_t p2;
+};
+
+struct InstalledLibrary {
+  LONG id;
+  void* table;
+  LONG version;
+  LONG size;
+};
+
+struct PreviewScene {
+  Filename file;
+  LONG pluginId;
+  String name;
+};
+
+class HostState {
+ public:
+  static HostState& get();
+
+  // A fresh host: frees the documents and the registered plug-in instances, forgets every record and
+  // restores the default sources, menus and preferences. Plug-in data and instances are freed here, so
+  // a module must still be loaded when this runs.
+  void reset();
+
+  // Registrations, in order.
+  Bool registerPlugin(const PluginRecord& record);
+  std::optional<PluginRecord> findPlugin(LONG id) const;
+  std::vector<PluginRecord> registrations() const;
+
+  // Documents.
+  BaseDocument* activeDocument();
+  void setActiveDocument(BaseDocument* doc);
+
+  // Console, dialogs, status line and events.
+  void print(const String& text);
+  void messageDialog(const String& text);
+  Bool questionDialog(const String& text);
+  Bool answerFileDialog(LONG type, LONG flags, const String& title, String& answer);
+  void statusText(const String& text);
+  void statusBar(LONG percent);
+  void postEvent(const PostedEvent& event);
+  void eventAdd();
+  std::vector<String> console() const;
+  std::vector<String> messageDialogs() const;
+  std::vector<String> statusTexts() const;
+  std::vector<LONG> statusBars() const;
+  std::vector<DialogRecord> dialogs() const;
+  LONG eventAddCount() const;
+  void queueDialogAnswer(const DialogAnswer& answer);
+  // Delivers the events posted so far to every registered message plug-in; returns how many.
+  LONG pumpEvents();
+
+  // Clock, random source and date.
+  LONG timer();
+  void setTimer(LONG ms, LONG stepPerRead);
+  bool nextScriptedRandom(Real& value);
+  void setScriptedRandom(const std::vector<Real>& values);
+  Bool dateTime(LocalDateTime& out) const;
+  void setDateTime(const LocalDateTime& t, bool available);
+
+  // Host information.
+  LONG versionType() const;
+  void setVersionType(LONG flags);
+  BaseContainer worldContainer() const;
+  BaseContainer* worldContainerInstance() { return &world_; }
+
+  // Menus.
+  BaseContainer* menu(const String& name);
+  GeData* searchPluginMenu(const String& identifier);
+
+  // Libraries and material-preview scenes.
+  Bool installLibrary(const InstalledLibrary& lib);
+  void refuseLibrary(LONG id);
+  std::vector<InstalledLibrary> libraries() const;
+  Bool addPreviewScene(const PreviewScene& scene);
+  void refusePreviewScene(const String& fileName);
+  std::vector<PreviewScene> previewScenes() const;
+
+  // Plug-in res folders, where descriptions are looked up by name.
+  void addResourceFolder(const Filename& folder);
+  std::vector<Filename> resourceFolders() const;
+
+ private:
+  HostState();
+  void buildDefaults();
+  void releasePlugins();
+
+  mutable std::recursive_mutex mutex_;
+  std::vector<PluginRecord> plugins_;
+  BaseDocument* activeDocument_ = nullptr;
+  std::vector<String> console_;
+  std::vector<String> messageDialogs_;
+  std::vector<String> statusTexts_;
+  std::vector<LONG> statusBars_;
+  std::vector<DialogRecord> dialogs_;
+  std::deque<DialogAnswer> answers_;
+  std::vector<PostedEvent> events_;
+  LONG eventAddCount_ = 0;
+  LONG timer_ = 0;
+  LONG timerStep_ = 0;
+  std::deque<Real> randomValues_;
+  LocalDateTime date_;
+  bool dateAvailable_ = true;
+  LONG versionType_ = 1;
+  BaseContainer world_;
+  std::vector<std::pair<String, BaseContainer>> menus_;
+  std::vector<InstalledLibrary> libraries_;
+  std::set<LONG> refusedLibraries_;
+  std::vector<PreviewScene> previewScenes_;
+  std::vector<String> refusedPreviewScenes_;
+  std::vector<Filename> resourceFolders_;
+};

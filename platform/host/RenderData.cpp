@@ -1,0 +1,30 @@
+#include "platform/host/RenderData.h"
+
+#include "platform/host/BaseVideoPost.h"
+#include "platform/host/HostIds.h"
+
+RenderData::RenderData() : BaseList2D(ID_HOST_RENDERDATA) {}
+
+RenderData* RenderData::Alloc() { return new RenderData(); }
+
+void RenderData::Free(RenderData*& rd) {
+  GeListNode::Destroy(rd);
+  rd = nullptr;
+}
+
+BaseVideoPost* RenderData::GetFirstVideoPost() const { return static_cast<BaseVideoPost*>(videoPosts_.first); }
+
+void RenderData::InsertVideoPost(BaseVideoPost* vp, BaseVideoPost* pred) {
+  if (!vp) return;
+  if (pred && pred->HostList() != &videoPosts_) pred = nullptr;
+  videoPosts_.insertAfter(vp, pred);
+}
+
+C4DAtom* RenderData::cloneAtom(LONG flags) const {
+  auto* rd = new RenderData();
+  copyBaseTo(rd, flags);
+  for (BaseVideoPost* vp = GetFirstVideoPost(); vp; vp = vp->GetNext()) {
+    if (auto* copy = static_cast<BaseVideoPost*>(vp->GetClone(flags))) rd->videoPosts_.append(copy);
+  }
+  return rd;
+}

@@ -1,0 +1,19 @@
+// Base of a tag plug-in's data.
+#pragma once
+
+#include "platform/host/NodeData.h"
+
+class BaseDocument;
+class BaseObject;
+class BaseTag;
+
+constexpr LONG EXECUTION_OK = 0;
+
+class TagData : public NodeData {
+ public:
+  // Runs during document evaluation; EXECUTION_OK on success.
+  virtual LONG Execute(BaseTag* /*tag*/, BaseDocument* /*doc*/, BaseObject* /*op*/, LONG /*priority*/,
+                       LONG /*flags*/) {
+    return EXECUTION_OK;
+  }
+};

@@ -1,0 +1,14 @@
+// Base of a video-post plug-in's data: a step of the host's render pipeline.
+#pragma once
+
+#include "platform/host/NodeData.h"
+
+class BaseVideoPost;
+struct VideoPostStruct;
+
+constexpr LONG RENDER_OK = 0;
+
+class VideoPostData : public NodeData {
+ public:
+  virtual LONG Execute(BaseVideoPost* /*node*/, VideoPostStruct* /*vps*/) { return RENDER_OK; }
+};

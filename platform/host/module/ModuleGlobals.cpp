@@ -1,0 +1,11 @@
+// The module's side of the host: what the entry glue keeps, and the calls that read it.
+#include "platform/host/PluginEntry.h"
+
+const HostTable* gHostTable = nullptr;
+Filename gPluginPath;
+LONG gMainInitCount = 0;
+GeResource gPluginResource;
+
+Filename GeGetPluginPath() { return gPluginPath; }
+
+String GeLoadString(LONG id) { return gPluginResource.LoadString(id); }
