@@ -15,6 +15,8 @@
 #include <new>
 #include <string>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "sdk/scene/ZorvanException.h"
 #include "utils/Checksum.h"
@@ -111,25 +113,33 @@ private:
     std::string path_;
 };
 
-void writeUInt32(std::ofstream& out, uint32_t value) { out.write(reinterpret_cast<const char*>(&value), 4); }
+// Hands the bytes of the mesh's file to sink(data, byte count) in file order: the header words and counts one
+// by one, each packed array in one piece.
+template <class Sink>
+void emitFileBytes(const Mesh& mesh, Sink&& sink) {
+    auto word = [&sink](uint32_t value) { sink(&value, 4); };
+    auto packedArray = [&sink, &word](const auto& array) {
+        using Element = std::remove_cvref_t<decltype(array[0])>;
+        static_assert(std::is_trivially_copyable_v<Element>);
+        word(static_cast<uint32_t>(array.size()));
+        if (!array.empty()) sink(array.data(), array.size() * sizeof(Element));
+    };
 
-void writeSizedString(std::ofstream& out, const String& text) {
-    writeUInt32(out, static_cast<uint32_t>(text.size()));
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-}
-
-// The count, then the whole packed array in one call.
-template <class T>
-void writeSizedVector(std::ofstream& out, const Vector<T>& array) {
-    static_assert(std::is_trivially_copyable_v<T>);
-    writeUInt32(out, static_cast<uint32_t>(array.size()));
-    if (!array.empty())
-        out.write(reinterpret_cast<const char*>(array.data()), static_cast<std::streamsize>(array.size() * sizeof(T)));
-}
-
-void writeSizedVector(std::ofstream& out, const Vector<String>& strings) {
-    writeUInt32(out, static_cast<uint32_t>(strings.size()));
-    for (const String& text : strings) writeSizedString(out, text);
+    word(fileMagic);
+    word(fileVersion);
+    word(mesh.num_uv_mappings);
+    word(static_cast<uint32_t>(mesh.used_materials.size()));
+    for (const String& name : mesh.used_materials) {
+        word(static_cast<uint32_t>(name.size()));
+        if (!name.empty()) sink(name.data(), name.size());
+    }
+    word(0);  // the reserved table, always empty
+    packedArray(mesh.verts);
+    packedArray(mesh.normals);
+    word(mesh.uv_layout);
+    packedArray(mesh.uv_pairs);
+    packedArray(mesh.triangles);
+    packedArray(mesh.quads);
 }
 
 template <class T>
@@ -363,6 +373,32 @@ uint64_t Mesh::getFileSize() const {
            36 * quads.size();
 }
 
+bool Mesh::isStoredIn(const String& path) const {
+    const std::string source = FileUtils::toFStreamPath(path.toStdString());
+    if (FileUtils::isDirectory(source)) return false;
+    std::ifstream in(source, std::ios::binary);
+    if (!in.is_open()) return false;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0 || static_cast<uint64_t>(size) != getFileSize()) return false;
+    in.seekg(0, std::ios::beg);
+
+    bool same = true;
+    std::vector<char> buffer(1 << 16);
+    emitFileBytes(*this, [&](const void* data, uint64_t count) {
+        const char* expected = static_cast<const char*>(data);
+        while (same && count > 0) {
+            const uint64_t piece = count < buffer.size() ? count : buffer.size();
+            in.read(buffer.data(), static_cast<std::streamsize>(piece));
+            if (static_cast<uint64_t>(in.gcount()) != piece || std::memcmp(buffer.data(), expected, piece) != 0)
+                same = false;
+            expected += piece;
+            count -= piece;
+        }
+    });
+    return same;
+}
+
 void Mesh::writeToFile(const String& path, const Mesh& mesh) {
     mesh.checkArraySizes();
     // Every size is checked before a file exists, so a refused mesh leaves no partial file behind.
@@ -385,17 +421,9 @@ void Mesh::writeToFile(const String& path, const Mesh& mesh) {
         std::ofstream out(temporary.path(), std::ios::binary | std::ios::trunc);
         if (!out.is_open()) fail(openFailure);
 
-        writeUInt32(out, fileMagic);
-        writeUInt32(out, fileVersion);
-        writeUInt32(out, mesh.num_uv_mappings);
-        writeSizedVector(out, mesh.used_materials);
-        writeUInt32(out, 0);  // the reserved table, always empty
-        writeSizedVector(out, mesh.verts);
-        writeSizedVector(out, mesh.normals);
-        writeUInt32(out, mesh.uv_layout);
-        writeSizedVector(out, mesh.uv_pairs);
-        writeSizedVector(out, mesh.triangles);
-        writeSizedVector(out, mesh.quads);
+        emitFileBytes(mesh, [&out](const void* data, uint64_t count) {
+            out.write(static_cast<const char*>(data), static_cast<std::streamsize>(count));
+        });
 
         out.close();
         if (out.fail()) fail(writeFailure);

@@ -76,6 +76,9 @@ public:
     static void readFromFile(const String& path, Mesh& mesh);
     // The size of the file writeToFile writes for this mesh.
     uint64_t getFileSize() const;
+    // True when the file at path holds exactly the bytes writeToFile would write for this mesh; false too when
+    // it cannot be read.
+    bool isStoredIn(const String& path) const;
 
     // Fields in the order the renderer library reads them.
     uint32_t num_uv_mappings = 0;

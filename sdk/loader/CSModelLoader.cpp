@@ -1,0 +1,23 @@
+#include "sdk/loader/CSModelLoader.h"
+
+#include "sdk/loader/CSModelLoaderExcep.h"
+#include "sdk/loader/ModelFormatDecoderExcep.h"
+#include "sdk/loader/ModelLoadingStreamHandlerExcep.h"
+#include "sdk/loader/ZorvanMeshDecoder.h"
+#include "utils/FileUtils.h"
+
+CSModelLoader::CSModelLoader() : decoders_(std::make_unique<ModelFormatDecoder>()) {
+    decoders_->registerDecoder(std::make_unique<ZorvanMeshDecoder>());
+}
+
+CSModelLoader::~CSModelLoader() = default;
+
+void CSModelLoader::loadModel(const std::string& path, Zorvan::Mesh& mesh, float scale) {
+    try {
+        decoders_->decodeFile(FileUtils::toPlatformSlashes(path), mesh, scale);
+    } catch (const ModelFormatDecoderExcep& e) {
+        throw CSModelLoaderExcep("Error loading model '" + path + "': " + e.what());
+    } catch (const ModelLoadingStreamHandlerExcep& e) {
+        throw CSModelLoaderExcep("Error loading model '" + path + "': " + e.what());
+    }
+}

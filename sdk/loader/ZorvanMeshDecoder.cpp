@@ -1,0 +1,13 @@
+#include "sdk/loader/ZorvanMeshDecoder.h"
+
+#include "sdk/loader/ModelFormatDecoderExcep.h"
+#include "sdk/scene/Mesh.h"
+#include "sdk/scene/ZorvanException.h"
+
+void ZorvanMeshDecoder::decode(const std::string& path, Zorvan::Mesh& mesh, float /*scale*/) {
+    try {
+        Zorvan::Mesh::readFromFile(Zorvan::String(path), mesh);
+    } catch (const Zorvan::ZorvanException& e) {
+        throw ModelFormatDecoderExcep(e.message.toStdString());
+    }
+}
