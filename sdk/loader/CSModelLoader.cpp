@@ -1,12 +1,16 @@
 #include "sdk/loader/CSModelLoader.h"
 
 #include "sdk/loader/CSModelLoaderExcep.h"
+#include "sdk/loader/FormatDecoderObj.h"
+#include "sdk/loader/FormatDecoderPLY.h"
 #include "sdk/loader/ModelFormatDecoderExcep.h"
 #include "sdk/loader/ModelLoadingStreamHandlerExcep.h"
 #include "sdk/loader/ZorvanMeshDecoder.h"
 #include "utils/FileUtils.h"
 
 CSModelLoader::CSModelLoader() : decoders_(std::make_unique<ModelFormatDecoder>()) {
+    decoders_->registerDecoder(std::make_unique<FormatDecoderPLY>());
+    decoders_->registerDecoder(std::make_unique<FormatDecoderObj>());
     decoders_->registerDecoder(std::make_unique<ZorvanMeshDecoder>());
 }
 

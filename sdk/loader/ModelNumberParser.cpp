@@ -1,0 +1,91 @@
+#include "sdk/loader/ModelNumberParser.h"
+
+#include <bit>
+#include <type_traits>
+
+#include "utils/Parser.h"
+
+namespace ModelNumberParser {
+
+namespace {
+
+constexpr double exactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+template <class Real>
+bool parseWithParser(const char* text, uint32_t size, uint32_t& pos, Real& out) {
+    Parser parser(text, size);
+    parser.currentPos = pos;
+    bool ok;
+    if constexpr (std::is_same_v<Real, float>)
+        ok = parser.parseFloat(out);
+    else
+        ok = parser.parseDouble(out);
+    if (ok) pos = parser.currentPos;
+    return ok;
+}
+
+// The quick path covers an optional '-', digits, and optionally '.' and more digits, with at most 19 digits in
+// all, a mantissa up to 2^53 and at most 22 fraction digits. Mantissa and power of ten are then exact doubles, so
+// one division gives the correctly rounded double (the float result is checked below).
+template <class Real>
+bool parseReal(const char* text, uint32_t size, uint32_t& pos, Real& out) {
+    uint32_t i = pos;
+    const bool negative = i < size && text[i] == '-';
+    if (negative) ++i;
+
+    uint64_t mantissa = 0;
+    int digits = 0;
+    const uint32_t integer_start = i;
+    while (i < size && isDigit(text[i]) && digits < 19) {
+        mantissa = mantissa * 10 + static_cast<uint64_t>(text[i] - '0');
+        ++digits;
+        ++i;
+    }
+    if (i == integer_start) return parseWithParser(text, size, pos, out);
+    int fraction_digits = 0;
+    if (i < size && text[i] == '.') {
+        ++i;
+        while (i < size && isDigit(text[i]) && digits < 19) {
+            mantissa = mantissa * 10 + static_cast<uint64_t>(text[i] - '0');
+            ++digits;
+            ++fraction_digits;
+            ++i;
+        }
+        if (fraction_digits == 0) return parseWithParser(text, size, pos, out);
+    }
+    // More digits than were taken, a second '.', or an exponent: not the plain form.
+    if (i < size && (isDigit(text[i]) || text[i] == '.' || text[i] == 'e' || text[i] == 'E'))
+        return parseWithParser(text, size, pos, out);
+    if (mantissa > (uint64_t{1} << 53) || fraction_digits > 22) return parseWithParser(text, size, pos, out);
+
+    double value = static_cast<double>(mantissa);
+    if (fraction_digits > 0) value /= exactPowersOfTen[fraction_digits];
+    if (negative) value = -value;
+    if constexpr (std::is_same_v<Real, float>) {
+        // Rounding the rounded double to float is the correctly rounded float unless the double lies exactly
+        // halfway between two floats; that rare case goes the long way.
+        if (fraction_digits > 0 && (std::bit_cast<uint64_t>(value) & 0x1FFFFFFFu) == 0x10000000u)
+            return parseWithParser(text, size, pos, out);
+        out = static_cast<float>(value);
+    } else {
+        out = value;
+    }
+    if (i < size && (text[i] == 'f' || text[i] == 'F')) ++i;
+    pos = i;
+    return true;
+}
+
+}  // namespace
+
+bool parseFloat(const char* text, uint32_t size, uint32_t& pos, float& out) {
+    return parseReal(text, size, pos, out);
+}
+
+bool parseDouble(const char* text, uint32_t size, uint32_t& pos, double& out) {
+    return parseReal(text, size, pos, out);
+}
+
+}  // namespace ModelNumberParser
