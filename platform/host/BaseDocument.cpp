@@ -1,12 +1,14 @@
 #include "platform/host/BaseDocument.h"
 
+#include "platform/host/BaseDraw.h"
 #include "platform/host/BaseMaterial.h"
 #include "platform/host/BaseObject.h"
 #include "platform/host/HostIds.h"
 #include "platform/host/HostState.h"
+#include "platform/host/LayerObject.h"
 #include "platform/host/RenderData.h"
 
-BaseDocument::BaseDocument() : BaseList2D(ID_HOST_DOCUMENT) {}
+BaseDocument::BaseDocument() : BaseList2D(ID_HOST_DOCUMENT) { views_.append(BaseDraw::Alloc()); }
 
 BaseDocument* BaseDocument::Alloc() { return new BaseDocument(); }
 
@@ -52,6 +54,16 @@ RenderData* BaseDocument::GetActiveRenderData() const {
 }
 
 void BaseDocument::SetActiveRenderData(RenderData* rd) { activeRenderData_.SetBaseList2D(rd); }
+
+LayerObject* BaseDocument::GetFirstLayer() const { return static_cast<LayerObject*>(layers_.first); }
+
+void BaseDocument::InsertLayer(LayerObject* layer, LayerObject* pred) {
+  if (!layer) return;
+  if (pred && pred->HostList() != &layers_) pred = nullptr;
+  layers_.insertAfter(layer, pred);
+}
+
+BaseDraw* BaseDocument::GetActiveBaseDraw() const { return static_cast<BaseDraw*>(views_.first); }
 
 C4DAtom* BaseDocument::cloneAtom(LONG flags) const {
   auto* doc = new BaseDocument();

@@ -4,8 +4,10 @@
 #include "platform/host/BaseList2D.h"
 #include "platform/host/BaseTime.h"
 
+class BaseDraw;
 class BaseMaterial;
 class BaseObject;
+class LayerObject;
 class RenderData;
 
 class BaseDocument : public BaseList2D {
@@ -46,6 +48,18 @@ class BaseDocument : public BaseList2D {
   BaseTime GetMaxTime() const { return maxTime_; }
   void SetMaxTime(const BaseTime& t) { maxTime_ = t; }
 
+  // Sets the local matrices of the object and everything below it (children, caches) from their key
+  // frames at the given time; objects without keys keep theirs. The flags are accepted and not used.
+  void AnimateObject(BaseObject* op, const BaseTime& time, LONG flags);
+
+  // The layers of the document, in order.
+  LayerObject* GetFirstLayer() const;
+  // Inserts the layer after pred (pred null: first).
+  void InsertLayer(LayerObject* layer, LayerObject* pred = nullptr);
+
+  // The view the user works in; every document has one.
+  BaseDraw* GetActiveBaseDraw() const;
+
  protected:
   BaseDocument();
   ~BaseDocument() override = default;
@@ -55,6 +69,8 @@ class BaseDocument : public BaseList2D {
   ListAnchor objects_{this, false};
   ListAnchor materials_{this, false};
   ListAnchor renderData_{this, false};
+  ListAnchor layers_{this, false};
+  ListAnchor views_{this, false};
   GeData activeRenderData_;
   Filename path_;
   Filename name_;

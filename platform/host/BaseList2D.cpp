@@ -5,9 +5,18 @@
 #include "platform/host/NodeData.h"
 #include "platform/host/NodeRegistry.h"
 
+#include <utility>
+
 BaseList2D::BaseList2D(LONG type) : GeListNode(type), serial_(NodeRegistry::add(this)) {}
 
 BaseList2D::~BaseList2D() { NodeRegistry::remove(serial_); }
+
+void BaseList2D::HostSwapIdentity(BaseList2D* other) {
+  if (!other || other == this) return;
+  std::swap(serial_, other->serial_);
+  NodeRegistry::rebind(serial_, this);
+  NodeRegistry::rebind(other->serial_, other);
+}
 
 void BaseList2D::SetData(const BaseContainer& bc, Bool add) {
   if (!add) {

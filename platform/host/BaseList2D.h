@@ -40,6 +40,9 @@ class BaseList2D : public GeListNode {
 
   // Host side: the serial number that links held in containers refer to.
   std::uint64_t HostSerial() const { return serial_; }
+  // Host side: exchanges serial numbers with another node, so that links to either now resolve to the
+  // other (a node that replaces another takes over the links to it).
+  void HostSwapIdentity(BaseList2D* other);
 
  protected:
   explicit BaseList2D(LONG type);

@@ -1,7 +1,17 @@
 #include "platform/host/BaseObject.h"
 
+#include "platform/host/BaseDocument.h"
 #include "platform/host/BaseTag.h"
+#include "platform/host/HostIds.h"
+#include "platform/host/HostNodeDefaults.h"
+#include "platform/host/LayerObject.h"
+#include "platform/host/ObjectData.h"
 #include "platform/host/PluginRecord.h"
+#include "platform/host/PolygonObject.h"
+#include "platform/host/Primitives.h"
+#include "platform/host/VariableTag.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -20,11 +30,14 @@ Matrix inverted(const Matrix& m) {
 }  // namespace
 
 BaseObject* BaseObject::Alloc(LONG type) {
+  if (type == Opolygon) return PolygonObject::Alloc(0, 0);
   auto* op = new BaseObject(type);
   if (!op->attachPluginData(LONG(PluginKind::Object))) {
     GeListNode::Destroy(op);
     return nullptr;
   }
+  op->SetData(HostObjectDefaults(type));
+  if (String name = HostObjectName(type); name.Content()) op->SetName(name);
   return op;
 }
 
@@ -78,10 +91,99 @@ void BaseObject::HostSetCache(BaseObject* first) {
   }
 }
 
+BaseObject* BaseObject::GetDeformCache() const { return static_cast<BaseObject*>(deformCache_.first); }
+
+void BaseObject::HostSetDeformCache(BaseObject* deformed) {
+  deformCache_.destroyAll();
+  if (!deformed) return;
+  deformCache_.append(deformed);
+  deformed->cacheParent_ = this;
+}
+
+void* BaseObject::GetTagData(LONG type) {
+  auto* tag = dynamic_cast<VariableTag*>(GetTag(type));
+  return tag ? tag->GetWriteAddress() : nullptr;
+}
+
+const void* BaseObject::GetTagData(LONG type) const {
+  auto* tag = dynamic_cast<const VariableTag*>(GetTag(type));
+  return tag ? tag->GetReadAddress() : nullptr;
+}
+
+LONG BaseObject::GetTagDataCount(LONG type) const {
+  auto* tag = dynamic_cast<const VariableTag*>(GetTag(type));
+  return tag ? tag->GetElementCount() : 0;
+}
+
+namespace {
+
+// Bounding box of points as centre and half size.
+void pointBounds(const Vector* points, LONG count, Vector& mp, Vector& rad) {
+  mp = rad = Vector();
+  if (!points || count <= 0) return;
+  Vector lo = points[0], hi = points[0];
+  for (LONG i = 1; i < count; ++i) {
+    const Vector& p = points[i];
+    lo = Vector(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+    hi = Vector(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+  }
+  mp = (lo + hi) * 0.5f;
+  rad = (hi - lo) * 0.5f;
+}
+
+void objectBounds(const BaseObject* op, Vector& mp, Vector& rad) {
+  mp = rad = Vector();
+  if (op->GetTag(Tpoint)) {
+    pointBounds(static_cast<const Vector*>(op->GetTagData(Tpoint)), op->GetTagDataCount(Tpoint), mp, rad);
+  } else if (auto* data = dynamic_cast<ObjectData*>(op->GetNodeData())) {
+    data->GetDimension(const_cast<BaseObject*>(op), &mp, &rad);
+  } else if (IsHostPrimitive(op->GetType())) {
+    BaseObject* poly = GeneratePrimitive(nullptr, op->GetType(), op->GetData(), 1.0f);
+    if (poly) objectBounds(poly, mp, rad);
+    BaseObject::Free(poly);
+  } else if (BaseObject* cache = op->GetCache()) {
+    objectBounds(cache, mp, rad);
+  }
+}
+
+}  // namespace
+
+Vector BaseObject::GetMp() const {
+  Vector mp, rad;
+  objectBounds(this, mp, rad);
+  return mp;
+}
+
+Vector BaseObject::GetRad() const {
+  Vector mp, rad;
+  objectBounds(this, mp, rad);
+  return rad;
+}
+
+LayerObject* BaseObject::GetLayerObject(const BaseDocument* doc) const {
+  return dynamic_cast<LayerObject*>(layer_.GetLink(doc, ID_HOST_LAYER));
+}
+
+void BaseObject::SetLayerObject(LayerObject* layer) { layer_.SetBaseList2D(layer); }
+
+void BaseObject::HostSetKey(const BaseTime& time, const Matrix& ml) {
+  auto it = std::lower_bound(keys_.begin(), keys_.end(), time,
+                             [](const std::pair<BaseTime, Matrix>& k, const BaseTime& t) { return k.first < t; });
+  if (it != keys_.end() && it->first == time)
+    it->second = ml;
+  else
+    keys_.insert(it, {time, ml});
+}
+
 C4DAtom* BaseObject::cloneAtom(LONG flags) const {
-  auto* op = new BaseObject(GetType());
+  BaseObject* op = newSameKind();
   copyBaseTo(op, flags);
   op->ml_ = ml_;
+  op->renderMode_ = renderMode_;
+  op->editorMode_ = editorMode_;
+  op->enabled_ = enabled_;
+  op->layer_ = layer_;
+  op->keys_ = keys_;
   for (BaseTag* t = GetFirstTag(); t; t = t->GetNext()) {
     if (auto* copy = static_cast<BaseTag*>(t->GetClone(flags))) op->tags_.append(copy);
   }

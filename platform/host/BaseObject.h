@@ -3,9 +3,19 @@
 #pragma once
 
 #include "platform/host/BaseList2D.h"
+#include "platform/host/BaseTime.h"
 #include "platform/host/Matrix.h"
 
+#include <utility>
+#include <vector>
+
 class BaseTag;
+class LayerObject;
+
+// Render and editor modes of an object: shown, hidden, or as its parent.
+constexpr LONG MODE_ON = 0;
+constexpr LONG MODE_OFF = 1;
+constexpr LONG MODE_UNDEF = 2;
 
 class BaseObject : public BaseList2D {
  public:
@@ -40,15 +50,55 @@ class BaseObject : public BaseList2D {
   // Host side: replaces the generator's cache with the given objects (the object and its following
   // siblings), which the generator then owns.
   void HostSetCache(BaseObject* first);
+  // The deformed copy of the object that deformers made, held like a cache (its cache parent is this).
+  BaseObject* GetDeformCache() const;
+  void HostSetDeformCache(BaseObject* deformed);
+
+  // The array of the first variable tag of the type (Tpoint: points, Tpolygon: polygons) and its element
+  // count; null and 0 without such a tag.
+  void* GetTagData(LONG type);
+  const void* GetTagData(LONG type) const;
+  LONG GetTagDataCount(LONG type) const;
+
+  // Centre and half size of the bounding box in the object's own coordinates: of a polygon object's
+  // points, of what an object plug-in reports, of a primitive's geometry, or of the first cache object;
+  // zero for anything else.
+  Vector GetMp() const;
+  Vector GetRad() const;
+
+  // Visibility in renders and in the editor: MODE_ON, MODE_OFF or MODE_UNDEF (as the parent).
+  LONG GetRenderMode() const { return renderMode_; }
+  void SetRenderMode(LONG mode) { renderMode_ = mode; }
+  LONG GetEditorMode() const { return editorMode_; }
+  void SetEditorMode(LONG mode) { editorMode_ = mode; }
+  // The object's enabled switch (a light that is switched off, a generator that is off).
+  Bool GetEnabled() const { return enabled_; }
+  void SetEnabled(Bool on) { enabled_ = on ? TRUE : FALSE; }
+  // The layer the object is assigned to while that layer lies in the document; null for none.
+  LayerObject* GetLayerObject(const BaseDocument* doc) const;
+  void SetLayerObject(LayerObject* layer);
+
+  // Host side: key frames of the local matrix, ascending in time; animating the object to a time sets
+  // its local matrix from them (BaseDocument::AnimateObject).
+  void HostSetKey(const BaseTime& time, const Matrix& ml);
+  const std::vector<std::pair<BaseTime, Matrix>>& HostKeys() const { return keys_; }
 
  protected:
   explicit BaseObject(LONG type) : BaseList2D(type) {}
   ~BaseObject() override = default;
   C4DAtom* cloneAtom(LONG flags) const override;
+  // An empty object of the same kind and type, which cloneAtom fills.
+  virtual BaseObject* newSameKind() const { return new BaseObject(GetType()); }
 
  private:
   Matrix ml_;
   BaseObject* cacheParent_ = nullptr;
   ListAnchor tags_{this, false};
   ListAnchor cache_{this, false};
+  ListAnchor deformCache_{this, false};
+  LONG renderMode_ = MODE_UNDEF;
+  LONG editorMode_ = MODE_UNDEF;
+  Bool enabled_ = TRUE;
+  GeData layer_;
+  std::vector<std::pair<BaseTime, Matrix>> keys_;
 };

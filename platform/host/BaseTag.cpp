@@ -2,16 +2,22 @@
 
 #include "platform/host/BaseObject.h"
 #include "platform/host/HostIds.h"
+#include "platform/host/HostNodeDefaults.h"
 #include "platform/host/PluginRecord.h"
+#include "platform/host/SelectionTag.h"
 #include "platform/host/TextureTag.h"
+#include "platform/host/VariableTag.h"
 
 BaseTag* BaseTag::Alloc(LONG type) {
   if (type == Ttexture) return TextureTag::Alloc();
+  if (type == Tpolygonselection) return SelectionTag::Alloc(type);
+  if (VariableTag::ElementSize(type) > 0) return VariableTag::Alloc(type, 0);
   auto* tag = new BaseTag(type);
   if (!tag->attachPluginData(LONG(PluginKind::Tag))) {
     GeListNode::Destroy(tag);
     return nullptr;
   }
+  tag->SetData(HostTagDefaults(type));
   return tag;
 }
 

@@ -34,6 +34,12 @@ void remove(std::uint64_t serial) {
   r.nodes.erase(serial);
 }
 
+void rebind(std::uint64_t serial, BaseList2D* node) {
+  Registry& r = registry();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  r.nodes[serial] = node;
+}
+
 BaseList2D* find(std::uint64_t serial) {
   Registry& r = registry();
   std::lock_guard<std::mutex> lock(r.mutex);

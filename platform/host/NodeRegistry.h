@@ -11,5 +11,7 @@ namespace NodeRegistry {
 std::uint64_t add(BaseList2D* node);
 void remove(std::uint64_t serial);
 BaseList2D* find(std::uint64_t serial);
+// Points a serial number at another node.
+void rebind(std::uint64_t serial, BaseList2D* node);
 
 }  // namespace NodeRegistry

@@ -4,6 +4,8 @@
 #include "platform/host/NodeData.h"
 
 class BaseDocument;
+class BaseDraw;
+class BaseDrawHelp;
 class BaseObject;
 class BaseTag;
 
@@ -16,4 +18,6 @@ class TagData : public NodeData {
                        LONG /*flags*/) {
     return EXECUTION_OK;
   }
+  // Draws into the view for the object that carries the tag; TRUE when done.
+  virtual Bool Draw(BaseTag* /*tag*/, BaseObject* /*op*/, BaseDraw* /*bd*/, BaseDrawHelp* /*bh*/) { return TRUE; }
 };

@@ -2,10 +2,15 @@
 
 #include "platform/host/BaseMaterial.h"
 #include "platform/host/HostIds.h"
+#include "platform/host/HostNodeDefaults.h"
 
 TextureTag::TextureTag() : BaseTag(Ttexture) {}
 
-TextureTag* TextureTag::Alloc() { return new TextureTag(); }
+TextureTag* TextureTag::Alloc() {
+  auto* tag = new TextureTag();
+  tag->SetData(HostTagDefaults(Ttexture));
+  return tag;
+}
 
 BaseMaterial* TextureTag::GetMaterial() const {
   return dynamic_cast<BaseMaterial*>(GetDataInstance()->GetLink(HOST_TEXTURETAG_MATERIAL, nullptr));
@@ -16,5 +21,6 @@ void TextureTag::SetMaterial(BaseMaterial* mat) { GetDataInstance()->SetLink(HOS
 C4DAtom* TextureTag::cloneAtom(LONG flags) const {
   auto* tag = new TextureTag();
   copyBaseTo(tag, flags);
+  tag->ml_ = ml_;
   return tag;
 }

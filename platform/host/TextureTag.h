@@ -1,7 +1,9 @@
-// The host's texture tag: puts a material on the object that carries it.
+// The host's texture tag: puts a material on the object that carries it, projected through the tag's
+// projection matrix (placed relative to that object; its axis lengths give the texture's size).
 #pragma once
 
 #include "platform/host/BaseTag.h"
+#include "platform/host/Matrix.h"
 
 class BaseMaterial;
 
@@ -13,8 +15,15 @@ class TextureTag : public BaseTag {
   BaseMaterial* GetMaterial() const;
   void SetMaterial(BaseMaterial* mat);
 
+  // The projection matrix (identity for a new tag).
+  Matrix GetMl() const { return ml_; }
+  void SetMl(const Matrix& m) { ml_ = m; }
+
  protected:
   TextureTag();
   ~TextureTag() override = default;
   C4DAtom* cloneAtom(LONG flags) const override;
+
+ private:
+  Matrix ml_;
 };

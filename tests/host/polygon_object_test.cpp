@@ -1,0 +1,179 @@
+#include "platform/host/HostApi.h"
+#include "platform/host/harness/HostHarness.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+class HostPolygonObjectTest : public ::testing::Test {
+ protected:
+  HostHarness host;
+  BaseDocument* doc() { return host.document(); }
+};
+
+TEST_F(HostPolygonObjectTest, PointsAndPolygonsAreTheTagsArrays) {
+  PolygonObject* op = PolygonObject::Alloc(3, 1);
+  doc()->InsertObject(op, nullptr, nullptr);
+  op->GetPoints()[2] = Vector(1, 2, 3);
+  op->GetPolygons()[0] = {0, 1, 2, 2};
+
+  EXPECT_EQ(op->GetTagDataCount(Tpoint), 3);
+  EXPECT_EQ(op->GetTagDataCount(Tpolygon), 1);
+  EXPECT_EQ(op->GetTagDataCount(Tuvw), 0);
+  EXPECT_EQ(op->GetTagData(Tuvw), nullptr);
+  const auto* points = static_cast<const float*>(op->GetTagData(Tpoint));
+  EXPECT_THAT(std::vector<float>(points + 6, points + 9), ::testing::ElementsAre(1.0f, 2.0f, 3.0f));
+  const auto* polygons = static_cast<const LONG*>(op->GetTagData(Tpolygon));
+  EXPECT_THAT(std::vector<LONG>(polygons, polygons + 4), ::testing::ElementsAre(0, 1, 2, 2));
+  EXPECT_TRUE(op->GetPolygons()[0].IsTriangle());
+
+  auto* pointTag = dynamic_cast<VariableTag*>(op->GetTag(Tpoint));
+  ASSERT_NE(pointTag, nullptr);
+  EXPECT_EQ(pointTag->GetElementSize(), 12);
+  EXPECT_EQ(pointTag->GetReadAddress(), op->GetPoints());
+  EXPECT_EQ(dynamic_cast<VariableTag*>(op->GetTag(Tpolygon))->GetElementSize(), 16);
+
+  // Growing keeps the points there are and zeroes the new ones.
+  ASSERT_TRUE(op->Resize(4, 2));
+  EXPECT_EQ(op->GetPoints()[2], Vector(1, 2, 3));
+  EXPECT_EQ(op->GetPoints()[3], Vector());
+  EXPECT_EQ(op->GetPolygons()[1], PolygonIndices());
+  EXPECT_FALSE(op->Resize(-1, 0));
+}
+
+TEST_F(HostPolygonObjectTest, AllocatingAPolygonTypeGivesAnEmptyPolygonObject) {
+  BaseObject* op = BaseObject::Alloc(Opolygon);
+  ASSERT_NE(dynamic_cast<PolygonObject*>(op), nullptr);
+  EXPECT_EQ(op->GetTagDataCount(Tpoint), 0);
+  EXPECT_NE(op->GetTag(Tpoint), nullptr);
+  EXPECT_EQ(PolygonObject::Alloc(-1, 0), nullptr);
+  BaseObject::Free(op);
+}
+
+TEST_F(HostPolygonObjectTest, ClonesCopyTheGeometry) {
+  PolygonObject* op = PolygonObject::Alloc(1, 1);
+  op->GetPoints()[0] = Vector(4, 5, 6);
+  auto* copy = dynamic_cast<PolygonObject*>(static_cast<BaseObject*>(op->GetClone()));
+  ASSERT_NE(copy, nullptr);
+  op->GetPoints()[0] = Vector();
+  EXPECT_EQ(copy->GetPointCount(), 1);
+  EXPECT_EQ(copy->GetPoints()[0], Vector(4, 5, 6));
+  BaseObject* a = op;
+  BaseObject* b = copy;
+  BaseObject::Free(a);
+  BaseObject::Free(b);
+}
+
+TEST_F(HostPolygonObjectTest, UvwTagHoldsFourCoordinatesPerPolygon) {
+  UVWTag* tag = UVWTag::Alloc(2);
+  ASSERT_NE(tag, nullptr);
+  EXPECT_EQ(tag->GetElementSize(), 48);
+  PolygonUVW uvw{Vector(0, 0, 0), Vector(1, 0, 0), Vector(1, 1, 0), Vector(0, 1, 0)};
+  tag->SetUVW(1, uvw);
+  EXPECT_EQ(tag->GetUVW(1), uvw);
+  EXPECT_EQ(static_cast<const float*>(tag->GetReadAddress())[12 + 6], 1.0f);  // polygon 1, corner c, u
+  // Indices outside the tag read as zero and write nothing.
+  tag->SetUVW(2, uvw);
+  EXPECT_EQ(tag->GetUVW(2), PolygonUVW());
+  EXPECT_EQ(tag->GetUVW(-1), PolygonUVW());
+
+  UVWTag* other = UVWTag::Alloc(1);
+  other->CopyUVWFrom(0, tag, 1);
+  EXPECT_EQ(other->GetUVW(0), uvw);
+  other->CopyUVWFrom(0, tag, 5);
+  EXPECT_EQ(other->GetUVW(0), PolygonUVW());
+
+  auto* copy = static_cast<UVWTag*>(tag->GetClone());
+  EXPECT_EQ(copy->GetUVW(1), uvw);
+  EXPECT_EQ(UVWTag::Alloc(-1), nullptr);
+  // Allocated by type, a UVW tag is the host's UVW tag.
+  BaseTag* byType = BaseTag::Alloc(Tuvw);
+  EXPECT_NE(dynamic_cast<UVWTag*>(byType), nullptr);
+  for (BaseTag* t : {static_cast<BaseTag*>(tag), static_cast<BaseTag*>(other), static_cast<BaseTag*>(copy), byType})
+    BaseTag::Free(t);
+}
+
+// A Phong-tagged cube whose corner normals are compared with its face normals.
+class HostPhongNormalsTest : public ::testing::TestWithParam<std::tuple<bool, double, bool>> {
+ protected:
+  HostHarness host;
+};
+
+TEST_P(HostPhongNormalsTest, CubeCornersFollowTheAngleLimit) {
+  auto [limitOn, degrees, smoothed] = GetParam();
+  BaseContainer bc;
+  bc.SetVector(HOST_CUBE_SIZE, Vector(2.0f));
+  auto* cube = static_cast<PolygonObject*>(GeneratePrimitive(nullptr, Ocube, bc, 1.0f));
+  BaseTag* phong = cube->MakeTag(Tphong);
+  phong->GetDataInstance()->SetBool(HOST_PHONGTAG_ANGLE_LIMIT, limitOn);
+  phong->GetDataInstance()->SetReal(HOST_PHONGTAG_ANGLE, Real(degrees * std::numbers::pi / 180.0));
+
+  Vector* normals = cube->CreatePhongNormals();
+  ASSERT_NE(normals, nullptr);
+  const Vector* points = cube->GetPoints();
+  const PolygonIndices* polygons = cube->GetPolygons();
+  const Real third = Real(1.0 / std::sqrt(3.0));
+  for (LONG i = 0; i < cube->GetPolygonCount(); ++i) {
+    const PolygonIndices& p = polygons[i];
+    Vector face = Cross(points[p.c] - points[p.a], points[p.d] - points[p.b]);
+    face = face / face.Len();
+    const LONG corners[4] = {p.a, p.b, p.c, p.d};
+    for (int k = 0; k < 4; ++k) {
+      // Smoothed, a corner's normal points along its diagonal (the cube's corners are at +-1).
+      Vector expected = smoothed ? points[corners[k]] * third : face;
+      Vector n = normals[i * 4 + k];
+      EXPECT_NEAR(n.x, expected.x, 1e-6) << "polygon " << i << " corner " << k;
+      EXPECT_NEAR(n.y, expected.y, 1e-6) << "polygon " << i << " corner " << k;
+      EXPECT_NEAR(n.z, expected.z, 1e-6) << "polygon " << i << " corner " << k;
+    }
+  }
+  PolygonObject::FreePhongNormals(normals);
+  EXPECT_EQ(normals, nullptr);
+  BaseObject* op = cube;
+  BaseObject::Free(op);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, HostPhongNormalsTest,
+                         ::testing::Values(std::make_tuple(true, 89.0, false), std::make_tuple(true, 80.0, false),
+                                           std::make_tuple(true, 91.0, true), std::make_tuple(true, 180.0, true),
+                                           std::make_tuple(false, 10.0, true)));
+
+TEST_F(HostPolygonObjectTest, NoPhongNormalsWithoutAPhongTag) {
+  BaseContainer bc;
+  auto* cube = static_cast<PolygonObject*>(GeneratePrimitive(nullptr, Ocube, bc, 1.0f));
+  EXPECT_EQ(cube->CreatePhongNormals(), nullptr);
+  // A new Phong tag limits smoothing to 80 degrees: a cube keeps its hard edges.
+  BaseTag* phong = cube->MakeTag(Tphong);
+  EXPECT_TRUE(phong->GetDataInstance()->GetBool(HOST_PHONGTAG_ANGLE_LIMIT));
+  EXPECT_NEAR(phong->GetDataInstance()->GetReal(HOST_PHONGTAG_ANGLE), 80.0 * std::numbers::pi / 180.0, 1e-6);
+  Vector* normals = cube->CreatePhongNormals();
+  EXPECT_EQ(normals[0], normals[1]);
+  PolygonObject::FreePhongNormals(normals);
+  BaseObject* op = cube;
+  BaseObject::Free(op);
+}
+
+TEST_F(HostPolygonObjectTest, BadCornerIndicesDoNotReachThePoints) {
+  PolygonObject* op = PolygonObject::Alloc(3, 2);
+  op->GetPoints()[0] = Vector(0, 0, 0);
+  op->GetPoints()[1] = Vector(0, 0, 1);
+  op->GetPoints()[2] = Vector(1, 0, 0);
+  op->GetPolygons()[0] = {0, 1, 2, 2};
+  op->GetPolygons()[1] = {0, 1, 7, -3};
+  op->MakeTag(Tphong);
+  Vector* normals = op->CreatePhongNormals();
+  ASSERT_NE(normals, nullptr);
+  EXPECT_NEAR(normals[0].y, 1.0f, 1e-6);
+  // A polygon with corners outside the points has no face normal of its own.
+  EXPECT_EQ(normals[6], Vector());
+  PolygonObject::FreePhongNormals(normals);
+  BaseObject* b = op;
+  BaseObject::Free(b);
+}
+
+}  // namespace
