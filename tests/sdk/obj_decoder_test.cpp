@@ -245,6 +245,17 @@ TEST_F(ObjFiles, LoaderPicksTheObjDecoder) {
     }
 }
 
+TEST_F(ObjFiles, LoadsAFixtureWithEverything) {
+    CSModelLoader loader;
+    Zorvan::Mesh mesh;
+    loader.loadModel(ZV_TEST_DATA_DIR "/models/square_uv_normals.obj", mesh, 1.0f);
+    EXPECT_EQ(polygons(mesh), "t(0 0 0)(1 0 0)(1 1 0)/0 1 2 @0\nt(0 0 0)(1 1 0)(0 1 0)/0 2 3 @1\n");
+    EXPECT_EQ(materials(mesh), "[front][back]");
+    EXPECT_EQ(mesh.normals.size(), 6u);
+    EXPECT_EQ(mesh.uv_pairs.size(), 4u);
+    EXPECT_DOUBLE_EQ(model_test::area(mesh), 1.0);
+}
+
 TEST_F(ObjFiles, FileFailures) {
     const std::string missing = folder.pathOf("missing.obj");
     EXPECT_EQ(loaderFailure(missing), "Error loading model '" + missing + "': File open failed.");
