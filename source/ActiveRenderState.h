@@ -1,0 +1,25 @@
+// The in-host render that is running (or last ran): its renderer, its scene and the flags that the render
+// commands and the tonemapping dialog exchange with it. One process-wide instance, gActiveRender, guarded by
+// gActiveRenderMutex (PluginGlobals.h).
+#pragma once
+
+#include "sdk/render/Renderer.h"
+#include "sdk/scene/SceneNodeRoot.h"
+#include "utils/Reference.h"
+
+class ActiveRenderState {
+ public:
+  ActiveRenderState();
+  ActiveRenderState(const ActiveRenderState&) = delete;
+  ActiveRenderState& operator=(const ActiveRenderState&) = delete;
+
+  // Releases the renderer, then the scene, and clears the flags. Takes no lock: callers hold
+  // gActiveRenderMutex, except the plug-in's end, when nothing else runs any more.
+  void reset();
+
+  Reference<Zorvan::Renderer> renderer;
+  Reference<Zorvan::SceneNodeRoot> sceneRoot;
+  int paused = 0;
+  int updateRequested = 0;
+  int dialogRefreshPending = 0;
+};

@@ -1,0 +1,114 @@
+#include "source/DescriptionHelpers.h"
+
+#include "platform/host/DataTypes.h"
+#include "platform/host/Description.h"
+#include "platform/host/HostIds.h"
+#include "platform/host/StringConversion.h"
+#include "source/DocumentHelpers.h"
+#include "source/PluginIds.h"
+
+namespace {
+
+// The group the light-layer choice lies in.
+constexpr LONG kLightLayerGroup = 803;
+constexpr LONG kLayerCount = 10;
+// The link box's own setting that shader links switch on.
+constexpr LONG kLinkBoxShaderSetting = 65;
+
+void setParameter(Description* description, LONG id, LONG type, const BaseContainer& settings, LONG parentGroup) {
+  if (description) description->SetParameter(DescID(DescLevel(id, type, 0)), settings, DescID(parentGroup));
+}
+
+}  // namespace
+
+void addCycleParameter(Description* description, LONG id, const String& name, LONG parentGroup,
+                       const BaseContainer& cycle) {
+  BaseContainer bc = GetCustomDataTypeDefault(DTYPE_LONG);
+  bc.SetString(DESCSET_NAME, name);
+  bc.SetContainer(DESCSET_CYCLE, cycle);
+  setParameter(description, id, DTYPE_LONG, bc, parentGroup);
+}
+
+void addGroupParameter(Description* description, LONG id, LONG parentGroup) {
+  setParameter(description, id, DTYPE_GROUP, GetCustomDataTypeDefault(DTYPE_GROUP), parentGroup);
+}
+
+void addBoolParameter(Description* description, LONG id, const String& name, LONG parentGroup) {
+  BaseContainer bc = GetCustomDataTypeDefault(DTYPE_BOOL);
+  bc.SetString(DESCSET_NAME, name);
+  setParameter(description, id, DTYPE_BOOL, bc, parentGroup);
+}
+
+void addSeparator(Description* description, LONG parentGroup) {
+  BaseContainer bc = GetCustomDataTypeDefault(DTYPE_SEPARATOR);
+  bc.SetLong(DESCSET_CUSTOMGUI, DTYPE_SEPARATOR);
+  bc.SetBool(DESCSET_SEPARATORLINE, TRUE);
+  setParameter(description, 0, DTYPE_SEPARATOR, bc, parentGroup);
+}
+
+void addShaderLinkParameter(Description* description, LONG id, const String& name, LONG parentGroup) {
+  BaseContainer bc = GetCustomDataTypeDefault(DTYPE_BASELISTLINK);
+  bc.SetString(DESCSET_NAME, name);
+  bc.SetLong(DESCSET_CUSTOMGUI, HOST_CUSTOMGUI_LINKBOX);
+  bc.SetBool(kLinkBoxShaderSetting, TRUE);
+  setParameter(description, id, DTYPE_BASELISTLINK, bc, parentGroup);
+}
+
+void addRealSliderParameter(Description* description, LONG id, const String& name, LONG parentGroup, LONG unit,
+                            Real min, Real max, Real step, Real sliderMin, Real sliderMax) {
+  BaseContainer bc = GetCustomDataTypeDefault(DTYPE_REAL);
+  bc.SetString(DESCSET_NAME, name);
+  bc.SetReal(DESCSET_MIN, min);
+  bc.SetReal(DESCSET_MAX, max);
+  bc.SetReal(DESCSET_STEP, step);
+  bc.SetLong(DESCSET_UNIT, unit);
+  bc.SetLong(DESCSET_CUSTOMGUI, HOST_CUSTOMGUI_REALSLIDER);
+  bc.SetReal(DESCSET_MINSLIDER, sliderMin);
+  bc.SetReal(DESCSET_MAXSLIDER, sliderMax);
+  setParameter(description, id, DTYPE_REAL, bc, parentGroup);
+}
+
+void addRealParameter(Description* description, LONG id, const String& name, LONG parentGroup, LONG unit, Real min,
+                      Real max, Real step) {
+  BaseContainer bc = GetCustomDataTypeDefault(DTYPE_REAL);
+  bc.SetString(DESCSET_NAME, name);
+  bc.SetReal(DESCSET_MIN, min);
+  bc.SetReal(DESCSET_MAX, max);
+  bc.SetReal(DESCSET_STEP, step);
+  bc.SetLong(DESCSET_UNIT, unit);
+  setParameter(description, id, DTYPE_REAL, bc, parentGroup);
+}
+
+void addColorParameter(Description* description, LONG id, const String& name, LONG parentGroup) {
+  BaseContainer bc = GetCustomDataTypeDefault(DTYPE_COLOR);
+  bc.SetString(DESCSET_NAME, name);
+  bc.SetBool(DESCSET_GUIOPEN, TRUE);
+  setParameter(description, id, DTYPE_COLOR, bc, parentGroup);
+}
+
+bool fillLightLayerCycle(Description* description, BaseContainer* data, LONG id, BaseDocument* document) {
+  if (!description || !data || !document) return false;
+  BaseContainer* element = description->GetParameterI(DescID(DescLevel(id)));
+  if (!element) return true;
+  String name = element->GetString(DESCSET_NAME);
+  LONG current = data->GetLong(id, 0);
+
+  const BaseContainer* renderSettings = findRenderSettings(document);
+  BaseContainer cycle;
+  for (LONG k = 1; k <= kLayerCount; ++k) {
+    String text = String("Layer ") + LongToString(k);
+    if (renderSettings) {
+      const GeData* layerName = renderSettings->GetDataPointer(ZORVAN_RS_LIGHT_LAYER_NAME_1 + k - 1);
+      text += String(": ") + (layerName && layerName->GetType() == DTYPE_STRING ? layerName->GetString()
+                                                                                 : String("Layer ") + LongToString(k));
+    }
+    cycle.SetString(k - 1, text);
+  }
+  if (current < 0 || current > kLayerCount - 1) current = 0;
+
+  BaseContainer bc = GetCustomDataTypeDefault(DTYPE_LONG);
+  bc.SetString(DESCSET_NAME, name);
+  bc.SetContainer(DESCSET_CYCLE, cycle);
+  data->SetLong(id, current);
+  return description->SetParameter(DescID(DescLevel(id, DTYPE_LONG, 0)), bc, DescID(kLightLayerGroup)) != FALSE;
+}

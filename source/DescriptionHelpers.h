@@ -1,0 +1,27 @@
+// Building description elements in code (the custom material's parameters) and the light-layer choice shown
+// by the light tag and the custom material.
+#pragma once
+
+#include "platform/host/BaseContainer.h"
+
+class BaseDocument;
+class Description;
+
+// Each adds one element under its id inside the group parentGroup; the host's answer is not reported.
+void addCycleParameter(Description* description, LONG id, const String& name, LONG parentGroup,
+                       const BaseContainer& cycle);
+void addGroupParameter(Description* description, LONG id, LONG parentGroup);
+void addBoolParameter(Description* description, LONG id, const String& name, LONG parentGroup);
+// The separator's own id is 0.
+void addSeparator(Description* description, LONG parentGroup);
+void addShaderLinkParameter(Description* description, LONG id, const String& name, LONG parentGroup);
+void addRealSliderParameter(Description* description, LONG id, const String& name, LONG parentGroup, LONG unit,
+                            Real min, Real max, Real step, Real sliderMin, Real sliderMax);
+void addRealParameter(Description* description, LONG id, const String& name, LONG parentGroup, LONG unit, Real min,
+                      Real max, Real step);
+void addColorParameter(Description* description, LONG id, const String& name, LONG parentGroup);
+
+// Turns the described integer parameter id into a choice of the ten light layers, named after the render
+// settings' layer names, and puts a value without a choice back to the first layer. false without a
+// description, data or document; true, changing nothing, when the description has no such element.
+bool fillLightLayerCycle(Description* description, BaseContainer* data, LONG id, BaseDocument* document);

@@ -1,0 +1,122 @@
+#include "source/DocumentHelpers.h"
+
+#include "platform/host/AtomArray.h"
+#include "platform/host/BaseDocument.h"
+#include "platform/host/BaseObject.h"
+#include "platform/host/BaseShader.h"
+#include "platform/host/BaseTag.h"
+#include "platform/host/BaseVideoPost.h"
+#include "platform/host/HostIds.h"
+#include "platform/host/HostInfo.h"
+#include "platform/host/RenderData.h"
+#include "platform/host/TexturePath.h"
+#include "platform/host/TextureTag.h"
+#include "source/PluginIds.h"
+
+namespace {
+
+constexpr LONG kBitmapShaderFile = 1000;
+
+BaseObject* upwards(BaseObject* object) { return object->GetUp() ? object->GetUp() : object->GetCacheParent(); }
+
+}  // namespace
+
+BaseContainer* findRenderSettings(BaseDocument* document) {
+  RenderData* renderData = document ? document->GetActiveRenderData() : nullptr;
+  if (!renderData) return nullptr;
+  for (BaseVideoPost* vp = renderData->GetFirstVideoPost(); vp; vp = vp->GetNext()) {
+    if (vp->GetType() == ID_ZORVAN_RENDER_SETTINGS && !(vp->GetAllBits() & BIT_VIDEOPOST_DISABLED))
+      return vp->GetDataInstance();
+  }
+  return nullptr;
+}
+
+Real getUnitScale(const BaseContainer* renderSettings) {
+  if (renderSettings) {
+    switch (renderSettings->GetLong(ZORVAN_RS_SCENE_UNIT, ZORVAN_RS_SCENE_UNIT_CM)) {
+      case ZORVAN_RS_SCENE_UNIT_KM: return 1000.0f;
+      case ZORVAN_RS_SCENE_UNIT_CM: return 0.01f;
+      case ZORVAN_RS_SCENE_UNIT_MM: return 0.001f;
+      case ZORVAN_RS_SCENE_UNIT_CUSTOM: return renderSettings->GetReal(ZORVAN_RS_CUSTOM_UNIT_SCALE);
+      default: return 1.0f;
+    }
+  }
+  switch (GetWorldContainer().GetLong(HOST_PREF_UNIT, 0)) {
+    case 1: return 1000.0f;
+    case 3: return 0.01f;
+    case 4: return 0.001f;
+    default: return 1.0f;
+  }
+}
+
+void gatherObjects(BaseObject* object, AtomArray* list) {
+  if (!list) return;
+  for (BaseObject* o = object; o; o = o->GetNext()) {
+    list->Append(o);
+    gatherObjects(o->GetDown(), list);
+  }
+}
+
+BaseTag* getTagAt(BaseObject* object, LONG n) {
+  if (!object || n < 0) return nullptr;
+  BaseTag* tag = object->GetFirstTag();
+  for (LONG i = 0; tag && i < n; ++i) tag = tag->GetNext();
+  return tag;
+}
+
+bool isInHierarchy(BaseObject* start, BaseObject* target) {
+  for (BaseObject* o = start; o; o = upwards(o))
+    if (o == target) return true;
+  return false;
+}
+
+TextureTag* findTextureTag(BaseObject* object, BaseTag* selectionTag) {
+  for (BaseObject* o = object; o; o = upwards(o)) {
+    BaseTag* last = o->GetFirstTag();
+    while (last && last->GetNext()) last = last->GetNext();
+    for (BaseTag* tag = last; tag; tag = tag->GetPred()) {
+      if (tag->GetType() != Ttexture) continue;
+      String restriction = tag->GetDataInstance()->GetString(HOST_TEXTURETAG_RESTRICTION);
+      if (!restriction.Content() || (selectionTag && restriction == selectionTag->GetName()))
+        return static_cast<TextureTag*>(tag);
+    }
+  }
+  return nullptr;
+}
+
+BaseTag* generateUvwTag(BaseDocument* /*document*/, TextureTag* /*textureTag*/, BaseObject* /*object*/) {
+  return nullptr;
+}
+
+bool bakeShaderToBitmap(BaseBitmap* /*bitmap*/, BaseShader* /*shader*/, BaseDocument* /*document*/) {
+  return false;
+}
+
+void transposeMatrix(Matrix& destination, const Matrix& source) {
+  Matrix m;
+  m.off = source.off;
+  m.v1 = Vector(source.v1.x, source.v2.x, source.v3.x);
+  m.v2 = Vector(source.v1.y, source.v2.y, source.v3.y);
+  m.v3 = Vector(source.v1.z, source.v2.z, source.v3.z);
+  destination = m;
+}
+
+Filename resolveTexturePath(const Filename& file, const Filename& documentPath, const Filename& suggestedFolder) {
+  const String& text = file.GetString();
+  if (text.GetLength() >= 2 && text[1] == ':') return file;
+  Filename found;
+  if (!GenerateTexturePath(documentPath, file, suggestedFolder, &found)) return Filename();
+  return found.Content() ? found : file;
+}
+
+void absolutizeBitmapShaderPaths(BaseShader* shader, BaseDocument* document) {
+  Filename documentPath = document ? document->GetDocumentPath() : Filename();
+  for (BaseShader* s = shader; s; s = s->GetNext()) {
+    if (s->GetType() == Xbitmap) {
+      BaseContainer* data = s->GetDataInstance();
+      data->SetFilename(kBitmapShaderFile,
+                        resolveTexturePath(data->GetFilename(kBitmapShaderFile), documentPath, Filename()));
+    }
+    absolutizeBitmapShaderPaths(s->GetDown(), document);
+  }
+}

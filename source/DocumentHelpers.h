@@ -1,0 +1,48 @@
+// Small operations on the host's documents, objects, tags and shaders that several plug-in classes share:
+// the render settings and their scene unit, walks over objects and tags, texture tags and texture paths.
+#pragma once
+
+#include "platform/host/BaseContainer.h"
+#include "platform/host/Filename.h"
+#include "platform/host/Matrix.h"
+
+class AtomArray;
+class BaseBitmap;
+class BaseDocument;
+class BaseObject;
+class BaseShader;
+class BaseTag;
+class TextureTag;
+
+// The settings of the document's first enabled render-settings video post, in its active render data;
+// null when there is none.
+BaseContainer* findRenderSettings(BaseDocument* document);
+// Metres per scene unit, from the render settings' scene unit or, without render settings, from the host's
+// document unit.
+Real getUnitScale(const BaseContainer* renderSettings);
+
+// The object, then depth first its children, then each following sibling with its descendants.
+void gatherObjects(BaseObject* object, AtomArray* list);
+// The n-th tag (from 0) of the object, or null.
+BaseTag* getTagAt(BaseObject* object, LONG n);
+// True when target is start or one of the objects above it, stepping to the parent or, without one, to the
+// generator whose cache holds the object.
+bool isInHierarchy(BaseObject* start, BaseObject* target);
+// The texture tag that puts a material on the object (or on the given polygon selection of it): the last
+// unrestricted or matching tag on the nearest object upwards; null when there is none.
+TextureTag* findTextureTag(BaseObject* object, BaseTag* selectionTag);
+// A UVW tag with the texture tag's projection baked for the object. Not available yet (the host's texture
+// coordinate generation is not part of this module's host yet): always null, meaning it could not be made.
+BaseTag* generateUvwTag(BaseDocument* document, TextureTag* textureTag, BaseObject* object);
+// Bakes the shader into the bitmap. Not available yet (the host's texture baking is not part of this
+// module's host yet): always false, leaving the bitmap untouched.
+bool bakeShaderToBitmap(BaseBitmap* bitmap, BaseShader* shader, BaseDocument* document);
+
+// The offset unchanged and the 3x3 part transposed.
+void transposeMatrix(Matrix& destination, const Matrix& source);
+// The texture file a name refers to, found beside the document or in the suggested folder; a name with a
+// drive letter as it stands; an empty file name when the file cannot be found.
+Filename resolveTexturePath(const Filename& file, const Filename& documentPath, const Filename& suggestedFolder);
+// Makes the file names of every bitmap shader in the shader list (from shader on, sub-shaders included)
+// absolute against the document's folder.
+void absolutizeBitmapShaderPaths(BaseShader* shader, BaseDocument* document);

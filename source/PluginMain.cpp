@@ -1,0 +1,148 @@
+// The module's three entries, called by the host's entry glue: start, messages and end.
+#include "platform/host/Console.h"
+#include "platform/host/FileOps.h"
+#include "platform/host/GeResource.h"
+#include "platform/host/Libraries.h"
+#include "platform/host/PluginEntry.h"
+#include "platform/host/StringConversion.h"
+#include "sdk/render/HardwareInfo.h"
+#include "source/HostStringConversion.h"
+#include "source/Menus.h"
+#include "source/PluginGlobals.h"
+#include "source/PluginIds.h"
+#include "source/PluginRegistration.h"
+#include "source/PluginVersion.h"
+#include "source/RendererLaunch.h"
+#include "utils/Exception.h"
+#include "utils/FileUtils.h"
+#include "utils/PlatformUtils.h"
+
+#include <exception>
+#include <string>
+
+namespace {
+
+const CHAR* const kBannerSeparator =
+    ".__.--._.-._.-.__.--._.-.__.--._.-._.-.__.--._.-.__.--._.-._.-.__.--._.-.__.--._.-._.-.__.--._.-.__."
+    "--._.-._.-.__.--._.-.__.--.";
+
+// The user's application data folder for the renderer library; empty, with one console line, when the
+// user's application data folder cannot be found (the library then runs without one).
+std::string applicationDataDirectory() {
+  try {
+    return PlatformUtils::getUserAppSupportDir() + "/" + "Zorvan Renderer";
+  } catch (const PlatformUtils::PlatformUtilsExcep& e) {
+    GePrint(toHostString(e.what()));
+    return std::string();
+  }
+}
+
+void createRendererContext(const Filename& sdkDirectory) {
+  // The assignment releases a context left from an earlier start.
+  gZorvanContext = new Zorvan::ZorvanContext();
+  Zorvan::String errorText;
+  int code = gZorvanContext->initialise(Zorvan::String(toStdString(sdkDirectory)),
+                                        Zorvan::String(applicationDataDirectory()), errorText);
+  if (code != Zorvan::ZorvanContext::INIT_OK) {
+    GePrint(String("Failed initialising Zorvan sdk (error code:") + LongToString(code) + String("):"));
+    GePrint(toHostString(errorText.toStdString()));
+  }
+
+  if (gZorvanContext->isValid()) {
+    // The query's objects go before the context could: they belong to the loaded library.
+    Zorvan::HardwareInfo hardware(gZorvanContext);
+    LibraryReference<GpuDeviceList> devices = hardware.queryGpuDevices();
+    if (devices) gGpuDevices = devices->devices;
+  }
+
+  gIsRtEdition = GeFExist(sdkDirectory + Filename("zorvan_sdk.so")) ? 0 : 1;
+  if (gZorvanContext->isValid())
+    GePrint(gIsRtEdition.load() ? "Successfully initialised Zorvan RT." : "Successfully initialised Zorvan Renderer.");
+}
+
+void registerPreviewScenes(const Filename& folder) {
+  std::vector<std::string> entries;
+  try {
+    entries = FileUtils::getFilesInDir(toStdString(folder));
+  } catch (const FileUtils::FileUtilsExcep& e) {
+    GePrint(toHostString(e.what()));
+    return;
+  }
+  for (const std::string& name : entries) {
+    if (name == "." || name == "..") continue;
+    Filename scene = folder + Filename(toHostString(name));
+    if (!AddUserPreviewScene(scene, ID_CUSTOM_ZORVAN_MATERIAL, nullptr))
+      GePrint(String("Failed loading preview scene: ") + toHostString(name));
+  }
+}
+
+void printBanner() {
+  GePrint(String("\n") + kBannerSeparator);
+  GePrint(toHostString("._.-. " + PLUGIN_TITLE));
+  GePrint("._.-. Plug-in by Haldrun Technologies");
+  GePrint("._.-. Documentation: http://docs.zorvan.example/cinema4d");
+  GePrint(String(kBannerSeparator) + "\n");
+}
+
+// Exceptions end here: none may reach the host.
+void reportUnexpected(const char* where, const std::exception_ptr& error) {
+  std::string reason = "unknown error";
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    reason = e.what();
+  } catch (const Zorvan::Exception& e) {
+    reason = e.what();
+  } catch (...) {
+  }
+  try {
+    GePrint(toHostString(std::string("Zorvan: ") + where + " failed: " + reason));
+  } catch (...) {
+  }
+}
+
+}  // namespace
+
+Bool PluginStart() {
+  try {
+    Filename pluginFolder = GeGetPluginPath();
+    createRendererContext(pluginFolder + Filename("zorvan"));
+    if (!registerPluginClasses()) return FALSE;
+    registerPreviewScenes(pluginFolder + Filename("res") + Filename("materialpreview"));
+    printBanner();
+    return TRUE;
+  } catch (...) {
+    reportUnexpected("start", std::current_exception());
+    return FALSE;
+  }
+}
+
+void PluginEnd() {
+  try {
+    // No render and no command runs any more, so the state is reset without its mutex.
+    gActiveRender.reset();
+    gZorvanContext.reset();
+    reapEndedApplications();
+  } catch (...) {
+    reportUnexpected("end", std::current_exception());
+  }
+}
+
+Bool PluginMessage(LONG id, void* /*data*/) {
+  try {
+    switch (id) {
+      case PLUGINMSG_INIT_RESOURCE:
+        return gPluginResource.Init();
+      case PLUGINMSG_BUILD_MENU:
+        insertMenus();
+        return TRUE;
+      case 0:
+        return TRUE;
+      default:
+        return FALSE;
+    }
+  } catch (...) {
+    reportUnexpected("message", std::current_exception());
+    return FALSE;
+  }
+}

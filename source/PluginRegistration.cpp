@@ -1,0 +1,27 @@
+#include "source/PluginRegistration.h"
+
+#include "source/object/ZorvanMessageData.h"
+#include "source/tag/CameraTag.h"
+
+namespace {
+
+using RegisterFunction = bool (*)();
+
+// The host lists the classes in this order. Classes join at their place as they come:
+//   light, exit-portal, camera, subdivision and compositing tags; the UVW-tag, bake, about,
+//   convert-materials, import, quick-render, create-instances and new-material commands; the resume,
+//   pause, update-image and tonemapping commands; the instance and section-plane objects; the
+//   render-settings video post; the menu separator; the header custom GUI; the ZSL channel shader; the
+//   custom material; the ZSL noise, blend, gradient and normal shaders; the message plug-in.
+const RegisterFunction kRegistrations[] = {
+    registerMenuSeparatorCommand,
+    registerZorvanMessageData,
+};
+
+}  // namespace
+
+bool registerPluginClasses() {
+  for (RegisterFunction registerClass : kRegistrations)
+    if (!registerClass()) return false;
+  return true;
+}

@@ -1,0 +1,169 @@
+#include "source/RendererLaunch.h"
+
+#include "platform/host/Console.h"
+#include "platform/host/FileOps.h"
+#include "platform/host/HostInfo.h"
+#include "platform/host/Random.h"
+#include "platform/host/StringConversion.h"
+#include "source/HostStringConversion.h"
+#include "source/RendererLocation.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <mutex>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace {
+
+// Applications started and not yet reaped. Launches run on the export thread and on the main thread.
+std::mutex gStartedMutex;
+std::vector<pid_t> gStarted;
+
+void reapEndedLocked() {
+  std::erase_if(gStarted, [](pid_t pid) {
+    int status = 0;
+    pid_t r = ::waitpid(pid, &status, WNOHANG);
+    // Ended, or no longer our child to wait for (reaped elsewhere).
+    return r == pid || (r < 0 && errno == ECHILD);
+  });
+}
+
+bool isDirectory(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The executable of an application bundle, or the path itself for a plain executable.
+std::string executableOf(std::string application) {
+  while (application.size() > 1 && application.back() == '/') application.pop_back();
+  const std::string suffix = ".app";
+  if (application.size() > suffix.size() &&
+      application.compare(application.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+      isDirectory(application)) {
+    size_t slash = application.rfind('/');
+    std::string name = application.substr(slash == std::string::npos ? 0 : slash + 1);
+    name.resize(name.size() - suffix.size());
+    return application + "/Contents/MacOS/" + name;
+  }
+  return application;
+}
+
+class SpawnSettings {
+ public:
+  SpawnSettings() {
+    ::posix_spawn_file_actions_init(&actions_);
+    ::posix_spawnattr_init(&attributes_);
+    // The renderer starts with default signal handling and its own process group, so it neither inherits the
+    // host's ignored signals nor goes down with the host's terminal; it gets none of the host's open files.
+    sigset_t none;
+    sigset_t all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    ::posix_spawnattr_setsigmask(&attributes_, &none);
+    ::posix_spawnattr_setsigdefault(&attributes_, &all);
+    ::posix_spawnattr_setpgroup(&attributes_, 0);
+    ::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+    ::posix_spawn_file_actions_addclosefrom_np(&actions_, 3);
+#endif
+  }
+  ~SpawnSettings() {
+    ::posix_spawnattr_destroy(&attributes_);
+    ::posix_spawn_file_actions_destroy(&actions_);
+  }
+  SpawnSettings(const SpawnSettings&) = delete;
+  SpawnSettings& operator=(const SpawnSettings&) = delete;
+
+  const posix_spawn_file_actions_t* actions() const { return &actions_; }
+  const posix_spawnattr_t* attributes() const { return &attributes_; }
+
+ private:
+  posix_spawn_file_actions_t actions_;
+  posix_spawnattr_t attributes_;
+};
+
+}  // namespace
+
+LONG computeLaunchSeed(LONG timer, Real random) {
+  double seed = std::floor(double(timer) * double(random));
+  if (!(seed > 0.0)) return 0;
+  return seed >= 2147483647.0 ? LONG(2147483647) : LONG(seed);
+}
+
+bool runApplication(const std::vector<std::string>& arguments) {
+  if (arguments.size() < 2) return false;
+
+  std::string executable = executableOf(arguments[0]);
+  std::vector<std::string> argv = arguments;
+  argv[0] = executable;
+  std::vector<char*> pointers;
+  pointers.reserve(argv.size() + 1);
+  for (std::string& a : argv) pointers.push_back(a.data());
+  pointers.push_back(nullptr);
+
+  SpawnSettings settings;
+  std::lock_guard<std::mutex> lock(gStartedMutex);
+  reapEndedLocked();
+  pid_t pid = -1;
+  if (::posix_spawn(&pid, executable.c_str(), settings.actions(), settings.attributes(), pointers.data(), environ) != 0)
+    return false;
+  gStarted.push_back(pid);
+  return true;
+}
+
+void reapEndedApplications() {
+  std::lock_guard<std::mutex> lock(gStartedMutex);
+  reapEndedLocked();
+}
+
+bool launchRenderer(const Filename& scenePath, bool useNetwork, LONG networkPort, const Filename& outputImage,
+                    LONG haltSpp) {
+  GePrint("Launching Zorvan...");
+
+  Filename application;
+  if (!findRendererDirectory(application, true, false)) return false;
+
+  Random random;
+  random.Init(ULONG(GeGetTimer()));
+  Real r = random.Get01();
+  LONG seed = computeLaunchSeed(GeGetTimer(), r);
+
+  std::vector<std::string> arguments = {toStdString(application), toStdString(scenePath), "-seed",
+                                        toStdString(LongToString(seed))};
+  if (useNetwork) {
+    for (const char* a : {"-n", "wm", "-p"}) arguments.emplace_back(a);
+    arguments.push_back(toStdString(LongToString(networkPort)));
+  }
+  if (haltSpp != -1) {
+    arguments.emplace_back("-haltspp");
+    arguments.push_back(toStdString(LongToString(haltSpp)));
+  }
+  if (outputImage.Content()) {
+    Filename image = outputImage;
+    image.ClearSuffix();
+    arguments.emplace_back("-o");
+    arguments.push_back(toStdString(image.GetDirectory()) + "/" + toStdString(image.GetFile()) + ".png");
+  }
+  return runApplication(arguments);
+}
+
+void runRendererPackTool(bool pack, const String& first, const String& second) {
+  Filename application;
+  bool found = findRendererDirectory(application, true, true);
+  if (!found && askRendererDirectory()) found = findRendererDirectory(application, true, true);
+  if (!found) return;
+  runApplication({toStdString(application), pack ? "--pack" : "--unpack", toStdString(first), toStdString(second)});
+}
+
+bool packWithRenderer(const String& first, const String& second) {
+  runRendererPackTool(true, first, second);
+  return true;
+}
+
+void PackPzvmPc() { MessageDialog("PackPzvmPc() called on Mac!"); }

@@ -1,0 +1,96 @@
+#include "source/RendererLocation.h"
+
+#include "platform/host/FileOps.h"
+#include "source/HostStringConversion.h"
+#include "source/PluginGlobals.h"
+#include "source/XmlElementHelpers.h"
+#include "utils/PlatformUtils.h"
+
+namespace {
+
+const CHAR* const kSettingsFolderName = "Zorvan for Cinema 4D";
+const CHAR* const kSettingsFileName = "tarvilSettings.cfg";
+const CHAR* const kRendererAppName = "Zorvan.app";
+constexpr LONG kAnyFileType = 0;
+
+// Registry values; there is no registry on this platform.
+String readRegistryValue(const CHAR* /*key*/, const CHAR* /*value*/) { return String(); }
+
+}  // namespace
+
+Filename getSettingsDirectory() {
+  // The file system's paths are UTF-8, so the folder is read as such: non-ASCII user folders stay reachable.
+  Filename folder(toHostString(PlatformUtils::getUserAppSupportDir() + "/" + kSettingsFolderName));
+  if (!GeFExist(folder, TRUE)) GeFCreateDir(folder);
+  return folder;
+}
+
+Filename getSettingsFilePath() { return getSettingsDirectory() + Filename(kSettingsFileName); }
+
+bool hasRendererApp(const Filename& folder) {
+  return folder.Content() && GeFExist(folder + Filename(kRendererAppName), TRUE);
+}
+
+Filename readInstallDirectory() {
+  String renderer = readRegistryValue("Software\\Haldrun Technologies\\Zorvan Renderer", "InstallDirectory");
+  String rt = readRegistryValue("Software\\Haldrun Technologies\\Zorvan RT", "InstallDirectory");
+  if (gIsRtEdition.load() && rt.Content()) return Filename(rt);
+  if (renderer.Content()) return Filename(renderer);
+  return Filename(rt);
+}
+
+bool findRendererDirectory(Filename& out, bool wantApp, bool wantConsole) {
+  Filename folder = readInstallDirectory();
+  if (folder.Content() && hasRendererApp(folder)) {
+    out = folder;
+    if (wantApp) out = folder + Filename(wantConsole ? "zorvan_console.exe" : "zorvan.exe");
+    return true;
+  }
+
+  Filename settingsFile;
+  try {
+    settingsFile = getSettingsFilePath();
+  } catch (const PlatformUtils::PlatformUtilsExcep&) {
+    return false;  // no application data folder, so nothing can have been stored
+  }
+  TiXmlDocument document;
+  if (!loadXmlDocument(document, toStdString(settingsFile))) return false;
+  const TiXmlElement* settings = document.FirstChildElement("global_settings");
+  const TiXmlElement* path = settings ? settings->FirstChildElement("PATH") : nullptr;
+  const char* text = path ? path->GetText() : nullptr;
+  if (!text) return false;
+
+  folder = Filename(toHostStringFromUtf8Or8Bit(text));
+  if (!hasRendererApp(folder)) return false;
+  out = folder;
+  if (wantApp) out = folder + Filename(kRendererAppName);
+  return true;
+}
+
+void saveRendererDirectory(const String& folder) {
+  std::string path;
+  try {
+    path = toStdString(getSettingsFilePath());
+  } catch (const PlatformUtils::PlatformUtilsExcep&) {
+    return;  // nowhere to keep it
+  }
+  TiXmlDocument document;
+  loadXmlDocument(document, path);
+  if (TiXmlElement* old = document.FirstChildElement("global_settings")) document.RemoveChild(old);
+
+  auto* settings = new TiXmlElement("global_settings");
+  document.LinkEndChild(settings);
+  addXmlTextElement("PATH", toStdString(folder), settings);
+  // A failed save leaves the previous file in place; the next lookup simply asks again.
+  saveXmlDocument(document, path);
+}
+
+bool askRendererDirectory() {
+  for (;;) {
+    Filename folder;
+    if (!folder.FileSelect(kAnyFileType, FILESELECT_DIRECTORY, "Please choose the Zorvan directory.")) return false;
+    if (!hasRendererApp(folder)) continue;
+    saveRendererDirectory(folder.GetString());
+    return true;
+  }
+}

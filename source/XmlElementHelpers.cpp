@@ -1,0 +1,112 @@
+#include "source/XmlElementHelpers.h"
+
+#include "source/HostStringConversion.h"
+#include "utils/ZorvanXMLDoc.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+void appendTextElement(const std::string& name, const std::string& text, TiXmlNode* parent) {
+  auto* element = new TiXmlElement(name);
+  auto* textNode = new TiXmlText(text);
+  element->LinkEndChild(textNode);
+  parent->LinkEndChild(element);
+}
+
+// The mode a freshly created file would get, or the mode of the file being replaced.
+mode_t modeForReplacement(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) return st.st_mode & 07777;
+  return 0644;
+}
+
+}  // namespace
+
+std::string formatXmlFloat(float value) {
+  double v = value;
+  // printf pads infinities and NaN with blanks, numbers with zeros after the sign.
+  if (!std::isfinite(v)) {
+    std::string text = std::isnan(v) ? (std::signbit(v) ? "-nan" : "nan") : (v < 0 ? "-inf" : "inf");
+    return std::string(text.size() < 8 ? 8 - text.size() : 0, ' ') + text;
+  }
+  char buffer[400];
+  auto result = std::to_chars(buffer, buffer + sizeof(buffer), v, std::chars_format::fixed, 6);
+  std::string text(buffer, result.ptr);
+  if (text.size() < 8) text.insert(text[0] == '-' ? 1 : 0, 8 - text.size(), '0');
+  return text;
+}
+
+void addXmlTextElement(const std::string& name, const std::string& text, TiXmlNode* parent) {
+  appendTextElement(name, text, parent);
+}
+
+void addXmlIntElement(const std::string& name, int value, TiXmlNode* parent) {
+  appendTextElement(name, std::to_string(value), parent);
+}
+
+void addXmlVectorElement(const std::string& name, const Vector& value, TiXmlNode* parent, bool swapYZ) {
+  float second = swapYZ ? value.z : value.y;
+  float third = swapYZ ? value.y : value.z;
+  appendTextElement(name, formatXmlFloat(value.x) + " " + formatXmlFloat(second) + " " + formatXmlFloat(third),
+                    parent);
+}
+
+void addXmlFloatElement(const std::string& name, TiXmlNode* parent, float value) {
+  appendTextElement(name, formatXmlFloat(value), parent);
+}
+
+void addXmlBoolElement(const std::string& name, bool value, TiXmlNode* parent) {
+  appendTextElement(name, value ? "true" : "false", parent);
+}
+
+void addXmlStringElement(const std::string& name, const String& value, TiXmlNode* parent) {
+  appendTextElement(name, toStdString(value), parent);
+}
+
+void addXmlComment(const std::string& text, TiXmlNode* parent) {
+  auto* comment = new TiXmlComment(text.c_str());
+  parent->LinkEndChild(comment);
+}
+
+void addXmlHostComment(const String& text, TiXmlNode* parent) { addXmlComment(toStdString(text), parent); }
+
+void addXmlInclude(const Filename& path, TiXmlNode* parent) {
+  auto* include = new TiXmlElement("include");
+  parent->LinkEndChild(include);
+  appendTextElement("pathname", toStdString(path), include);
+}
+
+bool saveXmlDocument(const TiXmlDocument& document, const std::string& path) {
+  std::string temporary = path + ".XXXXXX";
+  int fd = ::mkstemp(temporary.data());
+  if (fd < 0) return false;
+  ::fchmod(fd, modeForReplacement(path));
+  FILE* file = ::fdopen(fd, "w");
+  if (!file) {
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  document.SaveFile(file);
+  bool written = std::fflush(file) == 0 && !std::ferror(file);
+  written = std::fclose(file) == 0 && written;
+  if (written && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
+  ::unlink(temporary.c_str());
+  return false;
+}
+
+bool loadXmlDocument(TiXmlDocument& document, const std::string& path) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  ZorvanXMLDoc::keepTextWhiteSpace();
+  document.LoadFile(file);
+  std::fclose(file);
+  return true;
+}

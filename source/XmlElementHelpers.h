@@ -1,0 +1,38 @@
+// Building and storing the plug-in's own small XML documents (settings file, render queue, IES preview
+// scene) with TinyXML: typed element helpers that append one element holding one text node, and loading
+// and saving a whole document by path.
+#pragma once
+
+#include "platform/host/Filename.h"
+#include "platform/host/Vector.h"
+
+#include <string>
+
+#include <tinyxml.h>
+
+void addXmlTextElement(const std::string& name, const std::string& text, TiXmlNode* parent);
+// "%i".
+void addXmlIntElement(const std::string& name, int value, TiXmlNode* parent);
+// "%08f %08f %08f" of x, y, z; with swapYZ of x, z, y.
+void addXmlVectorElement(const std::string& name, const Vector& value, TiXmlNode* parent, bool swapYZ);
+// "%08f": six decimals, at least eight characters.
+void addXmlFloatElement(const std::string& name, TiXmlNode* parent, float value);
+// "true" or "false".
+void addXmlBoolElement(const std::string& name, bool value, TiXmlNode* parent);
+// The String as UTF-8.
+void addXmlStringElement(const std::string& name, const String& value, TiXmlNode* parent);
+void addXmlComment(const std::string& text, TiXmlNode* parent);
+void addXmlHostComment(const String& text, TiXmlNode* parent);
+// An element "include" holding a text element "pathname" with the path.
+void addXmlInclude(const Filename& path, TiXmlNode* parent);
+
+// Prints the document (with a UTF-8 byte-order mark only when the document asks for one) into a temporary
+// file beside path and renames it into place. false, with an existing file at path left as it was, when the
+// file cannot be written completely.
+bool saveXmlDocument(const TiXmlDocument& document, const std::string& path);
+// Replaces the document's content with the parsed file. false only when the file cannot be opened: a parse
+// error leaves whatever the parser kept, and the caller finds fewer nodes than it expects.
+bool loadXmlDocument(TiXmlDocument& document, const std::string& path);
+
+// The "%08f" text of a float widened to double, independent of the process locale.
+std::string formatXmlFloat(float value);

@@ -1,0 +1,206 @@
+// The built plug-in folder loaded and driven through the host harness: start, registrations, menus, core
+// messages from worker threads, end and unload.
+#include "platform/host/HostApi.h"
+#include "platform/host/harness/HostHarness.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+constexpr LONG kMessageId = 1027562;
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+bool isMapped(const std::string& fileName) { return readFile("/proc/self/maps").find(fileName) != std::string::npos; }
+
+// A private folder with a copy of the built plug-in folder and a private user data folder.
+class PluginFolder {
+ public:
+  PluginFolder() {
+    char pattern[] = "/tmp/zv_e2e_XXXXXX";
+    root_ = ::mkdtemp(pattern) ? pattern : "/tmp";
+    fs::copy(ZV_PLUGIN_FOLDER, folder(), fs::copy_options::recursive);
+    ::setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
+    ::setenv("ZORVAN_STANDIN_LOG", log().c_str(), 1);
+  }
+  ~PluginFolder() {
+    ::unsetenv("ZORVAN_STANDIN_LOG");
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+  std::string folder() const { return root_ + "/plugin"; }
+  std::string log() const { return root_ + "/calls.log"; }
+
+ private:
+  std::string root_;
+};
+
+std::vector<std::string> commandsOf(const BaseContainer& menu) {
+  std::vector<std::string> out;
+  for (LONG i = 0; i < menu.GetEntryCount(); ++i) {
+    const GeData* d = menu.GetIndexData(i);
+    if (d->GetType() == DTYPE_STRING) out.push_back(std::to_string(menu.GetIndexId(i)) + " " + ToUtf8(d->GetString()));
+    if (const BaseContainer* sub = d->GetContainer())
+      out.push_back(std::to_string(menu.GetIndexId(i)) + " [" + ToUtf8(sub->GetString(MENU_ENTRY_TITLE)) + "]");
+  }
+  return out;
+}
+
+// The host's start-up after a load (which gives a fresh host), for tests that set the host up in between.
+void startLoaded(HostHarness& host) {
+  ASSERT_EQ(host.init(), 1);
+  ASSERT_EQ(host.message(PLUGINMSG_INIT_RESOURCE), 1);
+  ASSERT_EQ(host.start(), 1);
+  ASSERT_EQ(host.message(PLUGINMSG_BUILD_MENU), 1);
+}
+
+TEST(PluginE2eTest, BuiltFolderStartsRegistersAndEnds) {
+  PluginFolder copy;
+  HostHarness host;
+  ASSERT_TRUE(host.startPlugin(copy.folder())) << host.error();
+  std::vector<std::string> console = host.console();
+  ASSERT_EQ(console.size(), 6u);
+  EXPECT_EQ(console[0], "Successfully initialised Zorvan Renderer.");
+  EXPECT_EQ(console[2], "._.-. Zorvan for Cinema 4D 3.6.12 SDK");
+
+  std::vector<std::string> lines;
+  for (const PluginRecord& r : host.registrations()) lines.push_back(HostHarness::describeRegistration(r));
+  EXPECT_THAT(lines, ElementsAre("command 1022283 \"#$3 --\" info 0 help \"\"", "message 1027562 \"Zorvan Message\" info 0"));
+  EXPECT_TRUE(isMapped(copy.folder() + "/zorvan/zorvan_sdk.so"));
+  EXPECT_TRUE(isMapped(copy.folder() + "/zorvan_plugin.so"));
+
+  // The separator command does nothing of its own.
+  EXPECT_TRUE(host.runCommand(1022283));
+  EXPECT_EQ(host.console().size(), 6u);
+
+  EXPECT_EQ(host.end(), 1);
+  EXPECT_THAT(readFile(copy.log()), HasSubstr("zorvanGlobalLibraryShutdown\n"));
+  EXPECT_FALSE(isMapped(copy.folder() + "/zorvan/zorvan_sdk.so"));
+  host.unload();
+  EXPECT_FALSE(isMapped(copy.folder() + "/zorvan_plugin.so"));
+}
+
+TEST(PluginE2eTest, RtLibraryAloneOrNoLibrary) {
+  {
+    PluginFolder copy;
+    fs::rename(copy.folder() + "/zorvan/zorvan_sdk.so", copy.folder() + "/zorvan/zorvan_rt_sdk.so");
+    HostHarness host;
+    ASSERT_TRUE(host.startPlugin(copy.folder())) << host.error();
+    EXPECT_EQ(host.console().front(), "Successfully initialised Zorvan RT.");
+    host.unload();
+    EXPECT_FALSE(isMapped(copy.folder() + "/zorvan/zorvan_rt_sdk.so"));
+  }
+  {
+    PluginFolder copy;
+    fs::remove(copy.folder() + "/zorvan/zorvan_sdk.so");
+    HostHarness host;
+    ASSERT_TRUE(host.startPlugin(copy.folder())) << host.error();
+    std::vector<std::string> console = host.console();
+    ASSERT_EQ(console.size(), 7u);
+    EXPECT_EQ(console[0], "Failed initialising Zorvan sdk (error code:20):");
+    EXPECT_EQ(console[1], "Failed to load shared library from '" + copy.folder() + "/zorvan'");
+    for (const std::string& line : console) EXPECT_EQ(line.find("Successfully"), std::string::npos);
+    EXPECT_EQ(host.registrations().size(), 2u);
+  }
+}
+
+TEST(PluginE2eTest, MenusAreInsertedOnceAndOnlyOnHostsThatAskForThem) {
+  PluginFolder copy;
+  HostHarness host;
+  ASSERT_TRUE(host.startPlugin(copy.folder())) << host.error();
+  // The harness's start sent the menu message once; a second build inserts nothing more.
+  EXPECT_EQ(host.message(PLUGINMSG_BUILD_MENU), 1);
+
+  BaseContainer* material = GetMenuResource("M_MATERIAL_MANAGER");
+  EXPECT_THAT(commandsOf(*material->GetContainerInstance(MENU_ENTRY_SUBMENU)),
+              ElementsAre("4 IDS_MATERIAL_MENU_FILE", "1 [IDS_MATERIAL_MENU_NEW]", "3 PLUGIN_CMD_1024454",
+                          "3 CMD_LOAD_MATERIALS", "3 CMD_SAVE_MATERIAL"));
+  BaseContainer* pv = GetMenuResource("M_PV");
+  EXPECT_THAT(commandsOf(*pv), ElementsAre("1 [IDS_PV_M_FILE]", "1 [IDS_PV_M_EDIT]", "1 [IDS_PV_M_RAMPLAYER]",
+                                           "5 [Zorvan Renderer]", "1 [IDS_PV_M_VIEW]"));
+  EXPECT_THAT(commandsOf(*pv->GetIndexData(3)->GetContainer()),
+              ElementsAre("4 Zorvan Renderer", "3 PLUGIN_CMD_1023599", "3 PLUGIN_CMD_1023695", "3 PLUGIN_CMD_1023696",
+                          "3 PLUGIN_CMD_1027825"));
+}
+
+TEST(PluginE2eTest, VersionBitClearInsertsNoMenus) {
+  PluginFolder copy;
+  HostHarness host;
+  ASSERT_TRUE(host.load(copy.folder())) << host.error();
+  host.setVersionType(2);
+  BaseContainer materialBefore = *GetMenuResource("M_MATERIAL_MANAGER");
+  BaseContainer pvBefore = *GetMenuResource("M_PV");
+  startLoaded(host);
+  EXPECT_EQ(host.message(PLUGINMSG_BUILD_MENU), 1);
+  EXPECT_EQ(*GetMenuResource("M_MATERIAL_MANAGER"), materialBefore);
+  EXPECT_EQ(*GetMenuResource("M_PV"), pvBefore);
+}
+
+TEST(PluginE2eTest, MenusTheUserPlacedAlreadyGetNothing) {
+  PluginFolder copy;
+  HostHarness host;
+  ASSERT_TRUE(host.load(copy.folder())) << host.error();
+  GetMenuResource("M_PV")->InsData(MENU_ENTRY_COMMAND, String("PLUGIN_CMD_1023599"));
+  BaseContainer* newMenu =
+      GetMenuResource("M_MATERIAL_MANAGER")->GetContainerInstance(MENU_ENTRY_SUBMENU)->GetContainerInstance(1);
+  newMenu->InsData(MENU_ENTRY_COMMAND, String("PLUGIN_CMD_1024454"));
+  BaseContainer materialBefore = *GetMenuResource("M_MATERIAL_MANAGER");
+  BaseContainer pvBefore = *GetMenuResource("M_PV");
+  startLoaded(host);
+  EXPECT_EQ(*GetMenuResource("M_MATERIAL_MANAGER"), materialBefore);
+  EXPECT_EQ(*GetMenuResource("M_PV"), pvBefore);
+}
+
+TEST(PluginE2eTest, TextsPostedFromWorkerThreadsAreShownOnTheNextPump) {
+  PluginFolder copy;
+  HostHarness host;
+  ASSERT_TRUE(host.startPlugin(copy.folder())) << host.error();
+  std::thread worker([] {
+    for (const char* text : {"Render failed: 'scene.zvs' not found.", "Second message"})
+      SpecialEventAdd(kMessageId, 1, reinterpret_cast<std::uintptr_t>(new String(text)));
+  });
+  worker.join();
+  EXPECT_TRUE(host.messageDialogs().empty());
+  EXPECT_EQ(host.pumpEvents(), 2);
+  EXPECT_THAT(host.messageDialogs(), ElementsAre("Render failed: 'scene.zvs' not found.", "Second message"));
+
+  // Without the first value nothing is shown; other ids pass by.
+  String kept("not shown");
+  SpecialEventAdd(kMessageId, 0, reinterpret_cast<std::uintptr_t>(&kept));
+  SpecialEventAdd(kMessageId, 1, 0);
+  SpecialEventAdd(4242, 1, reinterpret_cast<std::uintptr_t>(&kept));
+  EXPECT_EQ(host.pumpEvents(), 3);
+  EXPECT_EQ(host.messageDialogs().size(), 2u);
+  EXPECT_EQ(ToUtf8(kept), "not shown");
+}
+
+TEST(PluginE2eTest, OldHostIsRefused) {
+  PluginFolder copy;
+  HostHarness host;
+  ASSERT_TRUE(host.load(copy.folder())) << host.error();
+  EXPECT_EQ(host.init(11499), -3);
+  EXPECT_EQ(host.init(), 1);
+  EXPECT_EQ(host.message(PLUGINMSG_INIT_RESOURCE), 1);
+  EXPECT_EQ(host.start(), 1);
+  EXPECT_EQ(host.message(77777), -1);
+  EXPECT_EQ(host.message(0), 1);
+}
+
+}  // namespace

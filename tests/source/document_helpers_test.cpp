@@ -1,0 +1,278 @@
+#include "source/DocumentHelpers.h"
+
+#include "platform/host/AtomArray.h"
+#include "platform/host/BaseDocument.h"
+#include "platform/host/BaseObject.h"
+#include "platform/host/BaseShader.h"
+#include "platform/host/BaseTag.h"
+#include "platform/host/BaseVideoPost.h"
+#include "platform/host/DataTypes.h"
+#include "platform/host/Description.h"
+#include "platform/host/HostIds.h"
+#include "platform/host/RenderData.h"
+#include "platform/host/TextureTag.h"
+#include "platform/host/harness/HostHarness.h"
+#include "source/DescriptionHelpers.h"
+#include "source/HostStringConversion.h"
+#include "source/PluginIds.h"
+#include "tests/source/PluginTestSupport.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = plugintest::fs;
+using ::testing::ElementsAre;
+
+constexpr LONG Onull = 5140;
+
+class DocumentHelpersTest : public testing::Test {
+ protected:
+  BaseDocument* doc() { return host_.document(); }
+
+  // Active render data holding the given video posts in order.
+  RenderData* renderData(std::initializer_list<BaseVideoPost*> posts) {
+    RenderData* rd = RenderData::Alloc();
+    doc()->InsertRenderData(rd);
+    doc()->SetActiveRenderData(rd);
+    BaseVideoPost* pred = nullptr;
+    for (BaseVideoPost* vp : posts) {
+      rd->InsertVideoPost(vp, pred);
+      pred = vp;
+    }
+    return rd;
+  }
+
+  BaseObject* object(const char* name, BaseObject* parent = nullptr, BaseObject* pred = nullptr) {
+    BaseObject* op = BaseObject::Alloc(Onull);
+    op->SetName(name);
+    doc()->InsertObject(op, parent, pred);
+    return op;
+  }
+
+  HostHarness host_;
+};
+
+TEST_F(DocumentHelpersTest, RenderSettingsAreTheFirstEnabledVideoPostOfTheActiveRenderData) {
+  EXPECT_EQ(findRenderSettings(nullptr), nullptr);
+  EXPECT_EQ(findRenderSettings(doc()), nullptr);
+
+  BaseVideoPost* other = BaseVideoPost::Alloc(1000001);
+  BaseVideoPost* disabled = BaseVideoPost::Alloc(ID_ZORVAN_RENDER_SETTINGS);
+  disabled->SetBit(BIT_VIDEOPOST_DISABLED);
+  BaseVideoPost* enabled = BaseVideoPost::Alloc(ID_ZORVAN_RENDER_SETTINGS);
+  renderData({other, disabled, enabled});
+  EXPECT_EQ(findRenderSettings(doc()), enabled->GetDataInstance());
+}
+
+TEST_F(DocumentHelpersTest, UnitScaleFromRenderSettingsOrDocumentUnit) {
+  struct Case {
+    LONG unit;
+    Real scale;
+  };
+  for (const Case& c : {Case{ZORVAN_RS_SCENE_UNIT_KM, 1000.0f}, Case{ZORVAN_RS_SCENE_UNIT_M, 1.0f},
+                        Case{ZORVAN_RS_SCENE_UNIT_CM, 0.01f}, Case{ZORVAN_RS_SCENE_UNIT_MM, 0.001f},
+                        Case{ZORVAN_RS_SCENE_UNIT_CUSTOM, 0.0254f}, Case{42, 1.0f}}) {
+    BaseContainer rs;
+    rs.SetLong(ZORVAN_RS_SCENE_UNIT, c.unit);
+    rs.SetReal(ZORVAN_RS_CUSTOM_UNIT_SCALE, 0.0254f);
+    EXPECT_EQ(getUnitScale(&rs), c.scale) << c.unit;
+  }
+  BaseContainer empty;
+  EXPECT_EQ(getUnitScale(&empty), 0.01f);
+
+  for (const Case& c : {Case{1, 1000.0f}, Case{2, 1.0f}, Case{3, 0.01f}, Case{4, 0.001f}, Case{9, 1.0f}}) {
+    host_.worldPreferences().SetLong(HOST_PREF_UNIT, c.unit);
+    EXPECT_EQ(getUnitScale(nullptr), c.scale) << c.unit;
+  }
+}
+
+TEST_F(DocumentHelpersTest, ObjectWalksAndHierarchy) {
+  BaseObject* a = object("a");
+  BaseObject* b = object("b", nullptr, a);
+  BaseObject* a1 = object("a1", a);
+  BaseObject* a11 = object("a11", a1);
+  BaseObject* a2 = object("a2", a, a1);
+  AtomArray list;
+  gatherObjects(a, &list);
+  std::vector<C4DAtom*> order;
+  for (LONG i = 0; i < list.GetCount(); ++i) order.push_back(list.GetIndex(i));
+  EXPECT_THAT(order, ElementsAre(a, a1, a11, a2, b));
+
+  EXPECT_TRUE(isInHierarchy(a11, a));
+  EXPECT_TRUE(isInHierarchy(a, a));
+  EXPECT_FALSE(isInHierarchy(a, a11));
+  EXPECT_FALSE(isInHierarchy(b, a));
+  // A cached object belongs to the generator that holds it.
+  BaseObject* cached = BaseObject::Alloc(Onull);
+  a2->HostSetCache(cached);
+  EXPECT_TRUE(isInHierarchy(cached, a));
+  EXPECT_FALSE(isInHierarchy(nullptr, a));
+}
+
+TEST_F(DocumentHelpersTest, TagsByPositionAndTextureTags) {
+  BaseObject* parent = object("parent");
+  BaseObject* child = object("child", parent);
+  EXPECT_EQ(getTagAt(child, 0), nullptr);
+  EXPECT_EQ(getTagAt(nullptr, 0), nullptr);
+
+  BaseTag* parentTexture = parent->MakeTag(Ttexture);
+  BaseTag* first = child->MakeTag(Ttexture);
+  BaseTag* restricted = child->MakeTag(Ttexture, first);
+  restricted->GetDataInstance()->SetString(HOST_TEXTURETAG_RESTRICTION, "Top");
+  BaseTag* second = child->MakeTag(Ttexture, restricted);
+  BaseTag* selection = child->MakeTag(5673, second);
+  selection->SetName("Top");
+
+  EXPECT_EQ(getTagAt(child, 1), restricted);
+  EXPECT_EQ(getTagAt(child, 3), selection);
+  EXPECT_EQ(getTagAt(child, 4), nullptr);
+
+  // The later of two unrestricted tags; the restricted one only for its selection.
+  EXPECT_EQ(findTextureTag(child, nullptr), second);
+  second->GetDataInstance()->SetString(HOST_TEXTURETAG_RESTRICTION, "Other");
+  EXPECT_EQ(findTextureTag(child, selection), restricted);
+  restricted->GetDataInstance()->SetString(HOST_TEXTURETAG_RESTRICTION, "top");
+  EXPECT_EQ(findTextureTag(child, selection), first);
+  first->GetDataInstance()->SetString(HOST_TEXTURETAG_RESTRICTION, "x");
+  EXPECT_EQ(findTextureTag(child, selection), parentTexture);
+  EXPECT_EQ(findTextureTag(nullptr, nullptr), nullptr);
+}
+
+TEST_F(DocumentHelpersTest, TransposeKeepsTheOffset) {
+  Matrix m(Vector(1, 2, 3), Vector(4, 5, 6), Vector(7, 8, 9), Vector(10, 11, 12));
+  Matrix t;
+  transposeMatrix(t, m);
+  EXPECT_EQ(t, Matrix(Vector(1, 2, 3), Vector(4, 7, 10), Vector(5, 8, 11), Vector(6, 9, 12)));
+  transposeMatrix(m, m);
+  EXPECT_EQ(m, t);
+}
+
+TEST_F(DocumentHelpersTest, TexturePathsAndBitmapShaders) {
+  plugintest::TempDir dir;
+  fs::create_directories(dir / "tex");
+  plugintest::writeFile(dir / "tex/wood.jpg", "x");
+  Filename docPath(toHostString(dir.path()));
+
+  EXPECT_EQ(resolveTexturePath(Filename("C:\\textures\\a.jpg"), docPath, Filename()), Filename("C:\\textures\\a.jpg"));
+  EXPECT_EQ(toStdString(resolveTexturePath(Filename("wood.jpg"), docPath, Filename())), dir / "tex/wood.jpg");
+  EXPECT_FALSE(resolveTexturePath(Filename("missing.jpg"), docPath, Filename()).Content());
+
+  doc()->SetDocumentPath(docPath);
+  BaseShader* bitmap = BaseShader::Alloc(Xbitmap);
+  bitmap->GetDataInstance()->SetFilename(1000, Filename("wood.jpg"));
+  BaseShader* other = BaseShader::Alloc(1011100);
+  other->GetDataInstance()->SetFilename(1000, Filename("wood.jpg"));
+  BaseShader* nested = BaseShader::Alloc(Xbitmap);
+  nested->GetDataInstance()->SetFilename(1000, Filename("wood.jpg"));
+  nested->InsertUnder(other);
+  doc()->InsertShader(bitmap);
+  doc()->InsertShader(other, bitmap);
+
+  absolutizeBitmapShaderPaths(bitmap, doc());
+  EXPECT_EQ(toStdString(bitmap->GetDataInstance()->GetFilename(1000)), dir / "tex/wood.jpg");
+  EXPECT_EQ(toStdString(other->GetDataInstance()->GetFilename(1000)), "wood.jpg");
+  EXPECT_EQ(toStdString(nested->GetDataInstance()->GetFilename(1000)), dir / "tex/wood.jpg");
+}
+
+TEST_F(DocumentHelpersTest, HostServicesNotYetAvailableReportFailure) {
+  BaseObject* op = object("o");
+  EXPECT_EQ(generateUvwTag(doc(), static_cast<TextureTag*>(op->MakeTag(Ttexture)), op), nullptr);
+  EXPECT_FALSE(bakeShaderToBitmap(nullptr, nullptr, doc()));
+}
+
+class LightLayerCycleTest : public DocumentHelpersTest {
+ protected:
+  static constexpr LONG kId = 3000;
+
+  LightLayerCycleTest() {
+    BaseContainer element = GetCustomDataTypeDefault(DTYPE_LONG);
+    element.SetString(DESCSET_NAME, "Light Layer");
+    description_.SetParameter(DescID(DescLevel(kId, DTYPE_LONG, 0)), element, DescID(803));
+  }
+  std::vector<std::string> choices() {
+    const BaseContainer* element = description_.GetParameterI(DescID(kId));
+    std::vector<std::string> out;
+    BaseContainer cycle = element->GetContainer(DESCSET_CYCLE);
+    for (LONG i = 0; i < cycle.GetEntryCount(); ++i)
+      out.push_back(std::to_string(cycle.GetIndexId(i)) + "=" + toStdString(cycle.GetIndexData(i)->GetString()));
+    return out;
+  }
+
+  Description description_;
+  BaseContainer data_;
+};
+
+TEST_F(LightLayerCycleTest, ChoicesNamedAfterTheRenderSettingsLayers) {
+  BaseVideoPost* rs = BaseVideoPost::Alloc(ID_ZORVAN_RENDER_SETTINGS);
+  renderData({rs});
+  rs->GetDataInstance()->SetString(ZORVAN_RS_LIGHT_LAYER_NAME_1, "Sun");
+  rs->GetDataInstance()->SetString(ZORVAN_RS_LIGHT_LAYER_NAME_10, "Last");
+  data_.SetLong(kId, 9);
+  ASSERT_TRUE(fillLightLayerCycle(&description_, &data_, kId, doc()));
+  EXPECT_THAT(choices(), ElementsAre("0=Layer 1: Sun", "1=Layer 2: Layer 2", "2=Layer 3: Layer 3", "3=Layer 4: Layer 4",
+                                     "4=Layer 5: Layer 5", "5=Layer 6: Layer 6", "6=Layer 7: Layer 7",
+                                     "7=Layer 8: Layer 8", "8=Layer 9: Layer 9", "9=Layer 10: Last"));
+  EXPECT_EQ(data_.GetLong(kId), 9);
+  EXPECT_EQ(toStdString(description_.GetParameterI(DescID(kId))->GetString(DESCSET_NAME)), "Light Layer");
+}
+
+TEST_F(LightLayerCycleTest, WithoutRenderSettingsPlainNamesAndOutOfRangeValuesBecomeTheFirst) {
+  data_.SetLong(kId, 10);
+  ASSERT_TRUE(fillLightLayerCycle(&description_, &data_, kId, doc()));
+  EXPECT_EQ(choices().front(), "0=Layer 1");
+  EXPECT_EQ(choices().back(), "9=Layer 10");
+  EXPECT_EQ(data_.GetLong(kId), 0);
+  data_.SetLong(kId, -1);
+  fillLightLayerCycle(&description_, &data_, kId, doc());
+  EXPECT_EQ(data_.GetLong(kId), 0);
+}
+
+TEST_F(LightLayerCycleTest, MissingPiecesChangeNothing) {
+  EXPECT_FALSE(fillLightLayerCycle(nullptr, &data_, kId, doc()));
+  EXPECT_FALSE(fillLightLayerCycle(&description_, nullptr, kId, doc()));
+  EXPECT_FALSE(fillLightLayerCycle(&description_, &data_, kId, nullptr));
+  data_.SetLong(4000, 12);
+  EXPECT_TRUE(fillLightLayerCycle(&description_, &data_, 4000, doc()));
+  EXPECT_EQ(data_.GetLong(4000), 12);
+}
+
+TEST(DescriptionElementsTest, ElementsCarryTheirSettings) {
+  HostHarness host;
+  Description d;
+  BaseContainer cycle;
+  cycle.SetString(0, "A");
+  addCycleParameter(&d, 10, "Cycle", 1, cycle);
+  addGroupParameter(&d, 11, 1);
+  addBoolParameter(&d, 12, "Bool", 11);
+  addSeparator(&d, 11);
+  addShaderLinkParameter(&d, 13, "Link", 11);
+  addRealSliderParameter(&d, 14, "Slider", 11, 2, 0.0f, 10.0f, 0.5f, 1.0f, 5.0f);
+  addRealParameter(&d, 15, "Real", 11, 3, -1.0f, 1.0f, 0.1f);
+  addColorParameter(&d, 16, "Colour", 11);
+
+  const std::vector<DescriptionElement>& e = d.HostElements();
+  ASSERT_EQ(e.size(), 8u);
+  std::vector<LONG> types;
+  for (const DescriptionElement& el : e) types.push_back(el.id[0].dtype);
+  EXPECT_THAT(types, ElementsAre(DTYPE_LONG, DTYPE_GROUP, DTYPE_BOOL, DTYPE_SEPARATOR, DTYPE_BASELISTLINK, DTYPE_REAL,
+                                 DTYPE_REAL, DTYPE_COLOR));
+  EXPECT_EQ(e[0].settings.GetContainer(DESCSET_CYCLE), cycle);
+  EXPECT_EQ(e[0].group, DescID(1));
+  EXPECT_EQ(e[3].id[0].id, 0);
+  EXPECT_EQ(e[3].settings.GetLong(DESCSET_CUSTOMGUI), DTYPE_SEPARATOR);
+  EXPECT_TRUE(e[3].settings.GetBool(DESCSET_SEPARATORLINE));
+  EXPECT_EQ(e[4].settings.GetLong(DESCSET_CUSTOMGUI), HOST_CUSTOMGUI_LINKBOX);
+  EXPECT_TRUE(e[4].settings.GetBool(65));
+  const BaseContainer& slider = e[5].settings;
+  EXPECT_EQ(slider.GetLong(DESCSET_CUSTOMGUI), HOST_CUSTOMGUI_REALSLIDER);
+  EXPECT_EQ(slider.GetReal(DESCSET_MAXSLIDER), 5.0f);
+  EXPECT_EQ(slider.GetLong(DESCSET_UNIT), 2);
+  EXPECT_EQ(e[6].settings.GetReal(DESCSET_STEP), 0.1f);
+  EXPECT_EQ(e[6].settings.GetDataPointer(DESCSET_CUSTOMGUI), nullptr);
+  EXPECT_TRUE(e[7].settings.GetBool(DESCSET_GUIOPEN));
+  EXPECT_EQ(toStdString(e[7].settings.GetString(DESCSET_NAME)), "Colour");
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+// The plug-in's start, messages and end, run in the test process on a copy of the built plug-in folder.
+#include "platform/host/HostState.h"
+#include "platform/host/PluginEntry.h"
+#include "platform/host/harness/HostHarness.h"
+#include "source/HostStringConversion.h"
+#include "source/PluginGlobals.h"
+#include "source/PluginIds.h"
+#include "source/PluginVersion.h"
+#include "tests/source/PluginTestSupport.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = plugintest::fs;
+using plugintest::ScopedEnv;
+using plugintest::TempDir;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+const char* const kSeparator =
+    ".__.--._.-._.-.__.--._.-.__.--._.-._.-.__.--._.-.__.--._.-._.-.__.--._.-.__.--._.-._.-.__.--._.-.__.--._.-._.-."
+    "__.--._.-.__.--.";
+
+std::vector<std::string> banner() {
+  return {std::string("\n") + kSeparator, "._.-. Zorvan for Cinema 4D 3.6.12 SDK", "._.-. Plug-in by Haldrun Technologies",
+          "._.-. Documentation: http://docs.zorvan.example/cinema4d", std::string(kSeparator) + "\n"};
+}
+
+std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+bool libraryIsLoaded(const std::string& path) {
+  return plugintest::readFile("/proc/self/maps").find(path) != std::string::npos;
+}
+
+GpuDeviceInfo device(const char* name, int32_t kind) {
+  GpuDeviceInfo d;
+  d.name = Zorvan::String(name);
+  d.kind = kind;
+  return d;
+}
+
+class PluginStartTest : public testing::Test {
+ protected:
+  PluginStartTest()
+      : xdg_("XDG_DATA_HOME", home_.path()),
+        log_("ZORVAN_STANDIN_LOG", work_ / "calls.log"),
+        devices_("ZORVAN_STANDIN_GPU_DEVICES", "1:Fast CUDA Card;2:Open CL: the second;7:") {
+    plugintest::copyTree(ZV_PLUGIN_FOLDER, plugin());
+    gPluginPath = Filename(toHostString(plugin()));
+  }
+  ~PluginStartTest() override {
+    PluginEnd();
+    gPluginPath = Filename();
+    gPluginResource.Free();
+  }
+
+  std::string plugin() const { return work_ / "plugin folder"; }
+  std::string sdkFolder() const { return plugin() + "/zorvan"; }
+  bool start() { return PluginMessage(PLUGINMSG_INIT_RESOURCE, nullptr) && PluginStart(); }
+  std::vector<std::string> calls() const { return plugintest::readLines(work_ / "calls.log"); }
+  std::vector<std::string> registrations() const {
+    std::vector<std::string> out;
+    for (const PluginRecord& r : host_.registrations()) out.push_back(HostHarness::describeRegistration(r));
+    return out;
+  }
+
+  HostHarness host_;
+  TempDir home_;
+  TempDir work_;
+  ScopedEnv xdg_;
+  ScopedEnv log_;
+  ScopedEnv devices_;
+};
+
+// First in this file: the globals as the module's load left them.
+TEST(PluginGlobalsTest, LoadTimeValues) {
+  EXPECT_TRUE(gZorvanContext.isNull());
+  ASSERT_EQ(gGpuDevices.size(), 12u);
+  EXPECT_EQ(gGpuDevices.capacity(), 12u);
+  for (const GpuDeviceInfo& d : gGpuDevices) EXPECT_EQ(d, GpuDeviceInfo());
+  EXPECT_EQ(gIsRtEdition.load(), 0);
+  EXPECT_TRUE(gActiveRender.renderer.isNull());
+  EXPECT_TRUE(gActiveRender.sceneRoot.isNull());
+  EXPECT_EQ(gActiveRender.paused + gActiveRender.updateRequested + gActiveRender.dialogRefreshPending, 0);
+  EXPECT_EQ(PLUGIN_TITLE, "Zorvan for Cinema 4D 3.6.12 SDK");
+}
+
+TEST_F(PluginStartTest, StartsWithTheFullLibraryAndEnds) {
+  ASSERT_TRUE(start());
+  EXPECT_EQ(host_.console(), joined({"Successfully initialised Zorvan Renderer."}, banner()));
+  EXPECT_EQ(gIsRtEdition.load(), 0);
+  ASSERT_FALSE(gZorvanContext.isNull());
+  EXPECT_TRUE(gZorvanContext->isValid());
+  // The devices the library reports, in its order.
+  ASSERT_EQ(gGpuDevices.size(), 3u);
+  EXPECT_EQ(gGpuDevices[0], device("Fast CUDA Card", 1));
+  EXPECT_EQ(gGpuDevices[1], device("Open CL: the second", 2));
+  EXPECT_EQ(gGpuDevices[2], device("", 7));
+  EXPECT_THAT(registrations(), ElementsAre("command 1022283 \"#$3 --\" info 0 help \"\"",
+                                           "message 1027562 \"Zorvan Message\" info 0"));
+  EXPECT_TRUE(libraryIsLoaded(sdkFolder() + "/zorvan_sdk.so"));
+
+  PluginEnd();
+  EXPECT_TRUE(gZorvanContext.isNull());
+  EXPECT_THAT(calls(), ElementsAre("zorvanGlobalLibraryInit sdkDirectory=" + sdkFolder(),
+                                   "zorvanCreateInstance name=HardwareInfoDLLAPI result=0",
+                                   "HardwareInfoDLLAPI.queryGpuDevices devices=3", "GpuDeviceList.release devices=3",
+                                   "HardwareInfoDLLAPI.release", "zorvanGlobalLibraryShutdown"));
+  EXPECT_FALSE(libraryIsLoaded(sdkFolder() + "/zorvan_sdk.so"));
+  // The devices and the flag keep their values after the end; a second end releases nothing more.
+  EXPECT_EQ(gGpuDevices.size(), 3u);
+  PluginEnd();
+  EXPECT_EQ(calls().size(), 6u);
+}
+
+TEST_F(PluginStartTest, OnlyTheRtLibraryStartsTheRtEdition) {
+  fs::rename(sdkFolder() + "/zorvan_sdk.so", sdkFolder() + "/zorvan_rt_sdk.so");
+  ASSERT_TRUE(start());
+  EXPECT_EQ(host_.console(), joined({"Successfully initialised Zorvan RT."}, banner()));
+  EXPECT_EQ(gIsRtEdition.load(), 1);
+  EXPECT_EQ(gGpuDevices.size(), 3u);
+  PluginEnd();
+  EXPECT_FALSE(libraryIsLoaded(sdkFolder() + "/zorvan_rt_sdk.so"));
+}
+
+TEST_F(PluginStartTest, WithoutALibraryStartGoesOnWithTheErrorLines) {
+  fs::remove(sdkFolder() + "/zorvan_sdk.so");
+  Zorvan::Vector<GpuDeviceInfo> before = gGpuDevices;
+  ASSERT_TRUE(start());
+  EXPECT_EQ(host_.console(), joined({"Failed initialising Zorvan sdk (error code:20):",
+                                     "Failed to load shared library from '" + sdkFolder() + "'"},
+                                    banner()));
+  EXPECT_EQ(gIsRtEdition.load(), 1);
+  EXPECT_FALSE(gZorvanContext->isValid());
+  EXPECT_EQ(gGpuDevices, before);
+  EXPECT_EQ(registrations().size(), 2u);
+  EXPECT_FALSE(fs::exists(work_ / "calls.log"));
+}
+
+TEST_F(PluginStartTest, SecondStartReplacesTheContext) {
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(PluginStart());
+  std::vector<std::string> c = calls();
+  ASSERT_EQ(c.size(), 11u);
+  EXPECT_EQ(c[5], "zorvanGlobalLibraryShutdown");
+  EXPECT_EQ(c[6], "zorvanGlobalLibraryInit sdkDirectory=" + sdkFolder());
+  EXPECT_EQ(registrations().size(), 2u);
+  PluginEnd();
+  EXPECT_EQ(calls().back(), "zorvanGlobalLibraryShutdown");
+}
+
+TEST_F(PluginStartTest, EmptyStringTableStillStarts) {
+  plugintest::writeFile(plugin() + "/res/strings.txt", "");
+  ASSERT_TRUE(start());
+  EXPECT_EQ(registrations().size(), 2u);
+  EXPECT_EQ(host_.console(), joined({"Successfully initialised Zorvan Renderer."}, banner()));
+}
+
+TEST_F(PluginStartTest, PreviewScenesAreRegisteredForTheMaterial) {
+  std::string folder = plugin() + "/res/materialpreview";
+  for (const char* name : {"cube.c4d", "sphere.c4d", "broken.c4d"}) plugintest::writeFile(folder + "/" + name, "scene");
+  HostState::get().refusePreviewScene("broken.c4d");
+  ASSERT_TRUE(start());
+  std::vector<PreviewScene> scenes = HostState::get().previewScenes();
+  std::vector<std::string> files;
+  for (const PreviewScene& s : scenes) {
+    files.push_back(toStdString(s.file));
+    EXPECT_EQ(s.pluginId, ID_CUSTOM_ZORVAN_MATERIAL);
+    EXPECT_FALSE(s.name.Content());
+  }
+  EXPECT_THAT(files, testing::UnorderedElementsAre(folder + "/cube.c4d", folder + "/sphere.c4d"));
+  EXPECT_THAT(host_.console(), Contains("Failed loading preview scene: broken.c4d"));
+  EXPECT_EQ(host_.console().size(), 7u);
+}
+
+TEST_F(PluginStartTest, MissingPreviewFolderCostsOneLine) {
+  fs::remove_all(plugin() + "/res/materialpreview");
+  ASSERT_TRUE(start());
+  EXPECT_EQ(host_.console(), joined({"Successfully initialised Zorvan Renderer.",
+                                     "Failed to open dir '" + plugin() + "/res/materialpreview'"},
+                                    banner()));
+}
+
+TEST_F(PluginStartTest, MessagesOtherThanResourceAndMenus) {
+  EXPECT_TRUE(PluginMessage(0, nullptr));
+  EXPECT_FALSE(PluginMessage(12345, nullptr));
+  fs::remove_all(plugin() + "/res");
+  EXPECT_FALSE(PluginMessage(PLUGINMSG_INIT_RESOURCE, nullptr));
+}
+
+}  // namespace

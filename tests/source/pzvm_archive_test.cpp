@@ -1,0 +1,136 @@
+#include "source/PzvmArchive.h"
+
+#include "platform/host/harness/HostHarness.h"
+#include "source/HostStringConversion.h"
+#include "tests/source/PluginTestSupport.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <zip.h>
+
+namespace {
+
+namespace fs = plugintest::fs;
+using plugintest::readFile;
+using plugintest::TempDir;
+using ::testing::ElementsAre;
+
+struct ArchiveEntry {
+  std::string name;
+  std::string contents;
+  bool symlink = false;
+};
+
+// Writes a ZIP archive with exactly the given entry names (a name ending in "/" is a folder).
+void writeArchive(const std::string& path, const std::vector<ArchiveEntry>& entries) {
+  int error = 0;
+  zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  ASSERT_NE(archive, nullptr);
+  for (const ArchiveEntry& e : entries) {
+    zip_int64_t index;
+    if (!e.name.empty() && e.name.back() == '/') {
+      index = zip_dir_add(archive, e.name.c_str(), ZIP_FL_ENC_RAW);
+    } else {
+      zip_source_t* source = zip_source_buffer(archive, e.contents.data(), e.contents.size(), 0);
+      index = zip_file_add(archive, e.name.c_str(), source, ZIP_FL_ENC_RAW | ZIP_FL_OVERWRITE);
+    }
+    ASSERT_GE(index, 0) << e.name << ": " << zip_strerror(archive);
+    if (e.symlink)
+      zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, (S_IFLNK | 0777) << 16);
+  }
+  ASSERT_EQ(zip_close(archive), 0);
+}
+
+class PzvmArchiveTest : public testing::Test {
+ protected:
+  Filename unpack(const std::vector<ArchiveEntry>& entries, const PzvmLimits& limits = PzvmLimits()) {
+    writeArchive(work_ / "material.pzvm", entries);
+    return unpackPzvmArchive(Filename(toHostString(work_ / "material.pzvm")), Filename(toHostString(destination())),
+                             limits);
+  }
+  std::string destination() const { return work_ / "out/unpacked"; }
+  // Everything in the work folder except the archive itself.
+  std::vector<std::string> filesWritten() const {
+    std::vector<std::string> files;
+    for (auto& e : fs::recursive_directory_iterator(work_.path()))
+      if (e.path().filename() != "material.pzvm") files.push_back(fs::relative(e.path(), work_.path()).string());
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+
+  HostHarness host_;
+  TempDir work_;
+};
+
+TEST_F(PzvmArchiveTest, GoodArchiveYieldsItsMaterialFile) {
+  Filename found = unpack({{"textures/", ""},
+                           {"textures/wood.jpg", "jpeg bytes"},
+                           {"readme.txt", "hello"},
+                           {"wood.zvm", "<scenedata/>"},
+                           {"z_other.zvm", "<scenedata/>"}});
+  EXPECT_EQ(toStdString(found), destination() + "/wood.zvm");
+  EXPECT_EQ(readFile(destination() + "/wood.zvm"), "<scenedata/>");
+  EXPECT_EQ(readFile(destination() + "/textures/wood.jpg"), "jpeg bytes");
+  // Each entry looked at is named on the console, up to the material file.
+  EXPECT_THAT(host_.console(), ElementsAre("readme.txt", "textures", "wood.zvm"));
+}
+
+TEST_F(PzvmArchiveTest, ArchiveWithoutMaterialFileIsNotFoundAndKeepsItsFiles) {
+  EXPECT_FALSE(unpack({{"a.txt", "a"}, {"sub/b.ZVM.txt", "b"}}).Content());
+  EXPECT_TRUE(fs::exists(destination() + "/a.txt"));
+  EXPECT_TRUE(fs::exists(destination() + "/sub/b.ZVM.txt"));
+}
+
+TEST_F(PzvmArchiveTest, SuffixIsComparedWithoutCase) {
+  EXPECT_EQ(toStdString(unpack({{"Mat.ZVM", "x"}})), destination() + "/Mat.ZVM");
+}
+
+TEST_F(PzvmArchiveTest, EntriesLeavingTheDestinationRefuseTheWholeArchive) {
+  for (const char* evil : {"../evil.zvm", "a/../../evil.zvm", "/tmp/evil.zvm", "..\\evil.zvm", "C:/evil.zvm",
+                           "a/./../../../evil.zvm"}) {
+    Filename found = unpack({{"good.zvm", "fine"}, {evil, "evil"}});
+    EXPECT_FALSE(found.Content()) << evil;
+    EXPECT_THAT(filesWritten(), ElementsAre()) << evil;
+  }
+  EXPECT_FALSE(fs::exists("/tmp/evil.zvm"));
+  EXPECT_TRUE(host_.console().empty());
+}
+
+TEST_F(PzvmArchiveTest, PathsThatStayInsideAreFine) {
+  EXPECT_EQ(toStdString(unpack({{"a/../b/./m.zvm", "m"}})), "");
+  EXPECT_EQ(readFile(destination() + "/b/m.zvm"), "m");
+}
+
+TEST_F(PzvmArchiveTest, SymbolicLinksAreSkipped) {
+  Filename found = unpack({{"link.zvm", "/etc/passwd", true}, {"real.zvm", "r"}});
+  EXPECT_EQ(toStdString(found), destination() + "/real.zvm");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(destination() + "/link.zvm")));
+}
+
+TEST_F(PzvmArchiveTest, LimitsRefuseTheArchive) {
+  PzvmLimits fewEntries;
+  fewEntries.maxEntries = 2;
+  EXPECT_FALSE(unpack({{"a", "1"}, {"b", "2"}, {"c.zvm", "3"}}, fewEntries).Content());
+  EXPECT_THAT(filesWritten(), ElementsAre());
+
+  PzvmLimits fewBytes;
+  fewBytes.maxTotalBytes = 10;
+  EXPECT_FALSE(unpack({{"a.zvm", "123456"}, {"b", "789012"}}, fewBytes).Content());
+  EXPECT_THAT(filesWritten(), ElementsAre());
+
+  fewBytes.maxTotalBytes = 12;
+  EXPECT_EQ(toStdString(unpack({{"a.zvm", "123456"}, {"b", "789012"}}, fewBytes)), destination() + "/a.zvm");
+}
+
+TEST_F(PzvmArchiveTest, ArchiveThatIsNoZipFileIsLookedThroughAsItIs) {
+  plugintest::writeFile(work_ / "material.pzvm", "not a zip file");
+  fs::create_directories(destination());
+  plugintest::writeFile(destination() + "/left.zvm", "earlier");
+  Filename found = unpackPzvmArchive(Filename(toHostString(work_ / "material.pzvm")),
+                                     Filename(toHostString(destination())));
+  EXPECT_EQ(toStdString(found), destination() + "/left.zvm");
+}
+
+}  // namespace

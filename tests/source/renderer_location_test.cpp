@@ -1,0 +1,141 @@
+#include "source/RendererLocation.h"
+
+#include "platform/host/harness/HostHarness.h"
+#include "source/HostStringConversion.h"
+#include "tests/source/PluginTestSupport.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = plugintest::fs;
+using plugintest::readFile;
+using plugintest::ScopedEnv;
+using plugintest::TempDir;
+using plugintest::writeFile;
+
+class RendererLocationTest : public testing::Test {
+ protected:
+  RendererLocationTest() : xdg_("XDG_DATA_HOME", home_.path()) {}
+
+  std::string settingsFile() const { return home_ / "Zorvan for Cinema 4D/tarvilSettings.cfg"; }
+  // A folder that holds the application.
+  std::string rendererFolder(const std::string& name) {
+    std::string folder = work_ / name;
+    fs::create_directories(folder + "/Zorvan.app/Contents/MacOS");
+    return folder;
+  }
+
+  HostHarness host_;
+  TempDir home_;
+  TempDir work_;
+  ScopedEnv xdg_;
+};
+
+TEST_F(RendererLocationTest, SettingsFolderIsCreatedBelowTheUserDataFolder) {
+  EXPECT_EQ(getSettingsDirectory(), Filename(toHostString(home_ / "Zorvan for Cinema 4D")));
+  EXPECT_TRUE(fs::is_directory(home_ / "Zorvan for Cinema 4D"));
+  EXPECT_EQ(getSettingsFilePath(), Filename(toHostString(settingsFile())));
+}
+
+TEST_F(RendererLocationTest, SavedFileHasTheDocumentedBytes) {
+  saveRendererDirectory("/Applications/Zorvan");
+  EXPECT_EQ(readFile(settingsFile()), "<global_settings>\n    <PATH>/Applications/Zorvan</PATH>\n</global_settings>\n");
+
+  // Saving again replaces the entry and keeps the file's other top-level nodes.
+  writeFile(settingsFile(),
+            "<!--kept-->\n<global_settings>\n    <PATH>/old</PATH>\n</global_settings>\n<other>1</other>\n");
+  saveRendererDirectory("/opt/Zorvan & Co <1>");
+  EXPECT_EQ(readFile(settingsFile()),
+            "<!--kept-->\n<other>1</other>\n<global_settings>\n    <PATH>/opt/Zorvan &amp; Co &lt;1&gt;</PATH>\n"
+            "</global_settings>\n");
+}
+
+TEST_F(RendererLocationTest, FindsTheStoredFolderOrItsApplication) {
+  std::string folder = rendererFolder("Zorvan Renderer ü");
+  saveRendererDirectory(toHostString(folder));
+
+  Filename found;
+  ASSERT_TRUE(findRendererDirectory(found, false, false));
+  EXPECT_EQ(toStdString(found), folder);
+  Filename app;
+  ASSERT_TRUE(findRendererDirectory(app, true, false));
+  EXPECT_EQ(toStdString(app), folder + "/Zorvan.app");
+  ASSERT_TRUE(findRendererDirectory(app, true, true));
+  EXPECT_EQ(toStdString(app), folder + "/Zorvan.app");
+}
+
+TEST_F(RendererLocationTest, NothingUsableStoredIsNotFound) {
+  Filename out("/untouched");
+  // No file.
+  EXPECT_FALSE(findRendererDirectory(out, true, false));
+
+  struct Case {
+    const char* name;
+    std::string contents;
+  };
+  std::string plain = work_ / "plain";
+  fs::create_directories(plain);
+  writeFile(plain + "/Zorvan.app", "a file, not the application");
+  std::vector<Case> cases = {
+      {"empty file", ""},
+      {"malformed", "<global_settings><PATH>/x"},
+      {"no settings element", "<other><PATH>" + rendererFolder("a") + "</PATH></other>"},
+      {"no PATH", "<global_settings><path>" + rendererFolder("b") + "</path></global_settings>"},
+      {"empty PATH", "<global_settings><PATH></PATH></global_settings>"},
+      {"folder gone", "<global_settings><PATH>" + work_ / "gone" + "</PATH></global_settings>"},
+      {"Zorvan.app is a file", "<global_settings><PATH>" + plain + "</PATH></global_settings>"},
+  };
+  fs::create_directories(home_ / "Zorvan for Cinema 4D");
+  for (const Case& c : cases) {
+    writeFile(settingsFile(), c.contents);
+    EXPECT_FALSE(findRendererDirectory(out, false, false)) << c.name;
+    EXPECT_FALSE(hasRendererApp(Filename(toHostString(plain))));
+  }
+  EXPECT_EQ(out, Filename("/untouched"));
+}
+
+TEST_F(RendererLocationTest, PathWrittenInThe8BitEncodingStillReads) {
+  std::string folder = rendererFolder("Caf\xc3\xa9");
+  fs::create_directories(home_ / "Zorvan for Cinema 4D");
+  // "Café" with é as the single 8-bit byte E9.
+  writeFile(settingsFile(), "<global_settings>\n    <PATH>" + work_ / "Caf\xe9" + "</PATH>\n</global_settings>\n");
+  Filename found;
+  ASSERT_TRUE(findRendererDirectory(found, false, false));
+  EXPECT_EQ(toStdString(found), folder);
+}
+
+TEST_F(RendererLocationTest, AskingRepeatsUntilAFolderWithTheApplicationOrACancel) {
+  std::string good = rendererFolder("good");
+  std::string bad = work_ / "bad";
+  fs::create_directories(bad);
+  host_.answerPath(bad);
+  host_.answerPath(work_ / "missing");
+  host_.answerPath(good);
+  EXPECT_TRUE(askRendererDirectory());
+  std::vector<DialogRecord> dialogs = host_.dialogs();
+  ASSERT_EQ(dialogs.size(), 3u);
+  for (const DialogRecord& d : dialogs) {
+    EXPECT_EQ(d.kind, DialogKind::Folder);
+    EXPECT_EQ(ToUtf8(d.title), "Please choose the Zorvan directory.");
+  }
+  EXPECT_TRUE(host_.messageDialogs().empty());
+  EXPECT_EQ(readFile(settingsFile()), "<global_settings>\n    <PATH>" + good + "</PATH>\n</global_settings>\n");
+
+  // A cancel after a wrong choice: false, and the file stays as it was.
+  host_.answerPath(bad);
+  host_.answerCancel();
+  EXPECT_FALSE(askRendererDirectory());
+  EXPECT_EQ(host_.dialogs().size(), 5u);
+  EXPECT_EQ(readFile(settingsFile()), "<global_settings>\n    <PATH>" + good + "</PATH>\n</global_settings>\n");
+}
+
+TEST_F(RendererLocationTest, CancelWithoutASettingsFileWritesNothing) {
+  host_.answerCancel();
+  EXPECT_FALSE(askRendererDirectory());
+  EXPECT_FALSE(fs::exists(settingsFile()));
+  EXPECT_TRUE(readInstallDirectory().GetString() == String());
+}
+
+}  // namespace
