@@ -4,6 +4,7 @@
 #include "source/HostStringConversion.h"
 #include "source/PluginGlobals.h"
 #include "source/XmlElementHelpers.h"
+#include "utils/FileUtils.h"
 #include "utils/PlatformUtils.h"
 
 namespace {
@@ -20,8 +21,17 @@ String readRegistryValue(const CHAR* /*key*/, const CHAR* /*value*/) { return St
 
 Filename getSettingsDirectory() {
   // The file system's paths are UTF-8, so the folder is read as such: non-ASCII user folders stay reachable.
-  Filename folder(toHostString(PlatformUtils::getUserAppSupportDir() + "/" + kSettingsFolderName));
-  if (!GeFExist(folder, TRUE)) GeFCreateDir(folder);
+  std::string path = PlatformUtils::getUserAppSupportDir() + "/" + kSettingsFolderName;
+  Filename folder(toHostString(path));
+  if (!GeFExist(folder, TRUE)) {
+    // The user's data folder itself may not exist yet on a fresh account; a failure shows later as a
+    // settings file that cannot be read or written.
+    try {
+      FileUtils::createDirsForPath(path + "/" + kSettingsFileName);
+    } catch (const FileUtils::FileUtilsExcep&) {
+    }
+    GeFCreateDir(folder);
+  }
   return folder;
 }
 

@@ -39,6 +39,12 @@ TEST_F(RendererLocationTest, SettingsFolderIsCreatedBelowTheUserDataFolder) {
   EXPECT_EQ(getSettingsFilePath(), Filename(toHostString(settingsFile())));
 }
 
+TEST_F(RendererLocationTest, MissingUserDataFolderIsCreatedWithTheSettingsFolder) {
+  ScopedEnv fresh("XDG_DATA_HOME", home_ / "new/share");
+  saveRendererDirectory("/Applications/Zorvan");
+  EXPECT_TRUE(fs::exists(home_ / "new/share/Zorvan for Cinema 4D/tarvilSettings.cfg"));
+}
+
 TEST_F(RendererLocationTest, SavedFileHasTheDocumentedBytes) {
   saveRendererDirectory("/Applications/Zorvan");
   EXPECT_EQ(readFile(settingsFile()), "<global_settings>\n    <PATH>/Applications/Zorvan</PATH>\n</global_settings>\n");
