@@ -1,0 +1,32 @@
+#pragma once
+// The internal medium of the transmissive kinds (specular, glossy transparent, diffuse transmitter): the medium
+// node that fills the volume behind the surface, referred to by uid and, once bound, by node.
+#include <cstdint>
+
+#include "sdk/material/MaterialNodeReference.h"
+#include "sdk/scene/SceneNode.h"
+#include "sdk/scene/WriteOptions.h"
+#include "utils/OStream.h"
+#include "utils/ZorvanString.h"
+#include "utils/ZorvanVector.h"
+
+namespace Zorvan {
+
+// The binding failure for a reference that should name a medium node.
+inline constexpr const char* REFERENCED_NODE_NOT_MEDIUM = "Referenced node did not have type SceneNodeMedium";
+
+// Binds an unbound reference through the owner's root: ZorvanException "Could not find root node in <kind>::doVisit()."
+// when the owner is in no scene, "Failed to find medium for UID <uid>" when nothing has the uid, or the type
+// text when the node found is no medium node.
+void bindInternalMedium(MaterialNodeReference& medium, SceneNode* owner, const char* kindName);
+
+// The bound node's own dependency uids and then its uid; nothing while unbound.
+void appendInternalMediumDependencyUIDs(const MaterialNodeReference& medium, Vector<uint32_t>& uids);
+
+// The medium line one level below depth: "internal_medium_uid" with the bound node's uid, or
+// "internal_medium_name" with its name. An unbound medium has no form in the document, so writing it throws
+// ZorvanException naming the material.
+void writeInternalMediumElement(OStream& stream, unsigned depth, const MaterialNodeReference& medium,
+                                const WriteOptions& options, const String& materialName);
+
+}  // namespace Zorvan
