@@ -63,8 +63,9 @@ TEST_F(HostModelingTest, CubeMadeEditableInPlace) {
               ::testing::ElementsAre(Vector(-1, -2, -3), Vector(1, -2, -3), Vector(-1, 2, -3), Vector(1, 2, -3),
                                      Vector(-1, -2, 3), Vector(1, -2, 3), Vector(-1, 2, 3), Vector(1, 2, 3)));
   EXPECT_THAT(std::vector<PolygonIndices>(poly->GetPolygons(), poly->GetPolygons() + poly->GetPolygonCount()),
-              ::testing::ElementsAre(PolygonIndices{1, 3, 7, 5}, PolygonIndices{0, 4, 6, 2}, PolygonIndices{2, 6, 7, 3},
-                                     PolygonIndices{0, 1, 5, 4}, PolygonIndices{4, 5, 7, 6}, PolygonIndices{0, 2, 3, 1}));
+              ::testing::ElementsAre(PolygonIndices{1, 3, 7, 5}, PolygonIndices{0, 4, 6, 2},
+                                     PolygonIndices{2, 6, 7, 3}, PolygonIndices{0, 1, 5, 4},
+                                     PolygonIndices{4, 5, 7, 6}, PolygonIndices{0, 2, 3, 1}));
   for (LONG i = 0; i < 6; ++i) EXPECT_GT(Dot(faceNormal(poly, i), centroid(poly, i)), 0.0f) << "polygon " << i;
 
   // Everything but the geometry comes from the cube.
