@@ -1,0 +1,30 @@
+// Small host helpers that belong to the plug-in's helper set but that no plug-in class uses at present:
+// kept here, apart from the helpers in use, so they stay available without crowding those files.
+#pragma once
+
+#include "platform/host/HostTypes.h"
+#include "platform/host/String.h"
+
+class BaseDocument;
+class BaseMaterial;
+class BaseObject;
+class BaseTag;
+class TextureTag;
+
+// Number of tags on the object; -1 for no object.
+LONG countTags(const BaseObject* object);
+// The first animation tag on the object or, failing that, on the nearest parent carrying one; null for none.
+BaseTag* findAnimationTag(BaseObject* object);
+// Whether the object shows in renders: the first object upwards whose render mode is not "as the parent"
+// decides; when every object leaves it to its parent, it shows.
+bool isRenderedInHierarchy(const BaseObject* object);
+// The polygon-selection restriction of the texture tag; empty for no tag.
+String getRestriction(const TextureTag* tag);
+// The number in decimal, as "%u" writes it.
+String uintToString(ULONG value);
+// A name that tells materials of one document apart: the name + "_mid" + the material's index in the
+// document's material list, or the name + "_NID" when it is not in that list.
+String makeMaterialName(const BaseDocument* document, const BaseMaterial* material);
+// Replaces every occurrence of search; the search resumes after each inserted replacement, and an empty
+// search replaces nothing.
+void replaceAll(String& text, const String& search, const String& replacement);
