@@ -2,6 +2,7 @@
 
 #include "platform/host/AtomArray.h"
 #include "platform/host/BaseDocument.h"
+#include "platform/host/BaseMaterial.h"
 #include "platform/host/BaseObject.h"
 #include "platform/host/BaseShader.h"
 #include "platform/host/BaseTag.h"
@@ -11,6 +12,8 @@
 #include "platform/host/RenderData.h"
 #include "platform/host/TexturePath.h"
 #include "platform/host/TextureTag.h"
+#include "platform/host/UVWProjection.h"
+#include "platform/host/UVWTag.h"
 #include "source/PluginIds.h"
 
 namespace {
@@ -84,8 +87,21 @@ TextureTag* findTextureTag(BaseObject* object, BaseTag* selectionTag) {
   return nullptr;
 }
 
-BaseTag* generateUvwTag(BaseDocument* /*document*/, TextureTag* /*textureTag*/, BaseObject* /*object*/) {
-  return nullptr;
+BaseTag* generateUvwTag(BaseDocument* document, TextureTag* textureTag, BaseObject* object) {
+  if (!document || !textureTag || !object) return nullptr;
+  // The projection is generated from a copy linked to a material of its own, so the user's tag and its
+  // material are never touched.
+  auto* copy = static_cast<TextureTag*>(textureTag->GetClone());
+  if (!copy) return nullptr;
+  BaseMaterial* material = BaseMaterial::Alloc(Mmaterial);
+  copy->SetMaterial(material);
+  BaseObject* carrier = textureTag->GetObject();
+  UVWTag* generated = GenerateUVW(object, object->GetMg(), copy, carrier ? carrier->GetMg() : Matrix(),
+                                  document->GetActiveBaseDraw());
+  BaseTag* copyAsTag = copy;
+  BaseTag::Free(copyAsTag);
+  if (material) BaseMaterial::Free(material);
+  return generated;
 }
 
 bool bakeShaderToBitmap(BaseBitmap* /*bitmap*/, BaseShader* /*shader*/, BaseDocument* /*document*/) {

@@ -31,8 +31,8 @@ bool isInHierarchy(BaseObject* start, BaseObject* target);
 // The texture tag that puts a material on the object (or on the given polygon selection of it): the last
 // unrestricted or matching tag on the nearest object upwards; null when there is none.
 TextureTag* findTextureTag(BaseObject* object, BaseTag* selectionTag);
-// A UVW tag with the texture tag's projection baked for the object. Not available yet (the host's texture
-// coordinate generation is not part of this module's host yet): always null, meaning it could not be made.
+// A new UVW tag, in no list, with the coordinates the texture tag's projection gives the object; null when the
+// host generates none for that projection (a UVW projection on an object without UVW coordinates included).
 BaseTag* generateUvwTag(BaseDocument* document, TextureTag* textureTag, BaseObject* object);
 // Bakes the shader into the bitmap. Not available yet (the host's texture baking is not part of this
 // module's host yet): always false, leaving the bitmap untouched.
