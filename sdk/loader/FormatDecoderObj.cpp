@@ -1,6 +1,10 @@
 #include "sdk/loader/FormatDecoderObj.h"
 
+#include <sys/mman.h>
+
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +32,7 @@ public:
     }
 
     void run() {
+        reserve();
         while (pos_ < size_) {
             ++line_;
             skipBlanks();
@@ -38,6 +43,37 @@ public:
     }
 
 private:
+    // Room for what the statements at the line starts announce, so the arrays are not copied while they grow.
+    // Valid face lines take at least 7 bytes ("f 1 2 3"), which bounds what a file of bogus lines can reserve.
+    void reserve() {
+        if (size_ == 0) return;
+        uint64_t num_positions = 0, num_tex_coords = 0, num_normals = 0, num_faces = 0;
+        auto classify = [&](const char* line, const char* end) {
+            if (end - line < 2) return;
+            const bool blank_after_one = line[1] == ' ' || line[1] == '\t';
+            if (line[0] == 'f' && blank_after_one)
+                ++num_faces;
+            else if (line[0] == 'v' && blank_after_one)
+                ++num_positions;
+            else if (line[0] == 'v' && end - line > 2 && (line[2] == ' ' || line[2] == '\t'))
+                num_tex_coords += line[1] == 't', num_normals += line[1] == 'n';
+        };
+        const char* end = text_ + size_;
+        const char* line = text_;
+        classify(line, end);
+        while ((line = static_cast<const char*>(std::memchr(line, '\n', static_cast<size_t>(end - line))))) {
+            ++line;
+            classify(line, end);
+        }
+        num_faces = std::min<uint64_t>(num_faces, size_ / 7);
+        positions_.reserve(num_positions);
+        normals_.reserve(num_normals);
+        mesh_.uv_pairs.reserve(num_tex_coords);
+        mesh_.verts.reserve(3 * num_faces);
+        if (num_normals > 0) mesh_.normals.reserve(3 * num_faces);
+        mesh_.triangles.reserve(num_faces);
+    }
+
     static bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
     static bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -131,6 +167,16 @@ private:
     bool readIndex(uint32_t& out) {
         const uint32_t start = pos_;
         uint64_t value = 0;
+        if (size_ - pos_ >= 8) {
+            uint32_t count = 0;
+            value = ModelNumberParser::leadingDigits8(text_ + pos_, count);
+            pos_ += count;
+            if (count < 8) {
+                out = static_cast<uint32_t>(value);
+                return count > 0;
+            }
+        }
+        // Runs of more than eight digits, and the last bytes of the text.
         while (pos_ < size_ && isDigit(text_[pos_])) {
             value = value * 10 + static_cast<uint64_t>(text_[pos_] - '0');
             ++pos_;
@@ -241,6 +287,10 @@ void decodeText(const char* data, uint64_t size, Zorvan::Mesh& mesh, float scale
 void FormatDecoderObj::decode(const std::string& path, Zorvan::Mesh& mesh, float scale) {
     try {
         MemMappedFile file(path);
+        // The text is read once from start to end: map it all in one go instead of one page fault at a time.
+        // Only advice; a kernel without it reads the same bytes on demand.
+        if (file.fileData())
+            madvise(const_cast<void*>(file.fileData()), static_cast<size_t>(file.fileSize()), MADV_POPULATE_READ);
         decodeText(static_cast<const char*>(file.fileData()), file.fileSize(), mesh, scale);
     } catch (const Zorvan::Exception& e) {
         throw ModelFormatDecoderExcep(e.what());

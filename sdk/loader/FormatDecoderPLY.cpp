@@ -54,7 +54,11 @@ int plyFaceCallback(p_ply_argument argument) {
     PlyDecodeState& state = stateOf(argument, unused);
     long length = 0, value_index = 0;
     ply_get_argument_property(argument, nullptr, &length, &value_index);
-    if (value_index < 0) return 1;
+    if (value_index < 0) {
+        // The reader has checked that the list fits in the rest of the file.
+        if (static_cast<size_t>(length) > state.face.size()) state.face.resize(static_cast<size_t>(length));
+        return 1;
+    }
 
     const double value = ply_get_argument_value(argument);
     if (!(value >= 0.0 && value < 4294967296.0)) {
@@ -63,13 +67,15 @@ int plyFaceCallback(p_ply_argument argument) {
         throw ModelFormatDecoderExcep("invalid vertex index " + StringUtils::doubleToString(value) + " in face " +
                                       StringUtils::int64ToString(face) + ".");
     }
-    if (value_index == 0) state.face.clear();
-    state.face.push_back(static_cast<uint32_t>(value));
+    // A scalar property gets no length call: its one value has index 0.
+    if (state.face.empty()) state.face.resize(1);
+    state.face[static_cast<size_t>(value_index)] = static_cast<uint32_t>(value);
 
     if (value_index == length - 1 && length >= 3) {
         const uint32_t uvs[3] = {0, 0, 0};
-        for (size_t i = 1; i + 1 < state.face.size(); ++i) {
-            const uint32_t corners[3] = {state.face[0], state.face[i], state.face[i + 1]};
+        for (long i = 1; i + 1 < length; ++i) {
+            const uint32_t corners[3] = {state.face[0], state.face[static_cast<size_t>(i)],
+                                         state.face[static_cast<size_t>(i) + 1]};
             state.mesh->addTriangle(corners, uvs, 0);
         }
     }

@@ -34,9 +34,12 @@ void expectSameAsParser(const std::string& text) {
     EXPECT_EQ(std::bit_cast<Bits>(actual), std::bit_cast<Bits>(expected)) << text;
 }
 
+// Each text alone and followed by more bytes: the quick paths need 8 or 18 bytes to look at.
 void expectBothSameAsParser(const std::string& text) {
-    expectSameAsParser<float>(text);
-    expectSameAsParser<double>(text);
+    for (const char* after : {"", "                    ", "/123456789012345678", "\n123456789.123456789"}) {
+        expectSameAsParser<float>(text + after);
+        expectSameAsParser<double>(text + after);
+    }
 }
 
 TEST(ModelNumberParser, ReadsWhatParserReads) {
@@ -46,6 +49,7 @@ TEST(ModelNumberParser, ReadsWhatParserReads) {
         "0.00000000000000000000001", "1.5f", "1.5F", "2.f", "7.", ".5", "-.5", "+5", "+", "-", "", " 1", "1e5", "1E-5",
         "1e", "1e+", "1.2.3", "1..2", "abc", "nan", "inf", "1x", "3 4", "1e39", "-1e39", "1e-50", "0.5/2", "5/",
         "340282356779733661637539395458142568448", "0.000000000000000000000000000000000000000000001",
+        "1234567.1234567", "12345678.1", "1.12345678", "-9999999.9999999", "0.5e", "0.5E+1", "7.5.", "-0.1f",
     };
     for (const char* text : cases) expectBothSameAsParser(text);
 }
@@ -53,7 +57,7 @@ TEST(ModelNumberParser, ReadsWhatParserReads) {
 // Random plain decimals of every length, many of them near float rounding boundaries.
 TEST(ModelNumberParser, RandomDecimalsMatchParser) {
     std::mt19937_64 random(12345);
-    for (int i = 0; i < 200000; ++i) {
+    for (int i = 0; i < 100000; ++i) {
         const uint64_t mantissa = random() % (i % 3 == 0 ? 100000000ull : 10000000000000000ull);
         const int fraction_digits = static_cast<int>(random() % 20);
         std::string digits = std::to_string(mantissa);
