@@ -30,6 +30,18 @@ constexpr LONG ID_HOST_RENDERDATA = 110001;
 constexpr LONG ID_HOST_LAYER = 110002;
 constexpr LONG ID_HOST_BASEDRAW = 110003;
 
+// Render data: the render engine (1 the host's own, or a video post's plug-in id), the output size in
+// pixels, the frame range (mode 0 manual, 2 all frames, 3 preview range; first and last frame as times) and
+// the frame rate.
+constexpr LONG HOST_RDATA_5002 = 5002;
+constexpr LONG HOST_RDATA_XRES = 5008;
+constexpr LONG HOST_RDATA_YRES = 5009;
+constexpr LONG HOST_RDATA_FRAME_SEQUENCE = 5016;
+constexpr LONG HOST_RDATA_FRAME_FROM = 5017;
+constexpr LONG HOST_RDATA_FRAME_TO = 5018;
+constexpr LONG HOST_RDATA_FRAME_RATE = 5020;
+constexpr LONG HOST_RDATA_RENDER_ENGINE = 5300;
+
 // World preferences: the document unit (1 km, 2 m, 3 cm, 4 mm).
 constexpr LONG HOST_PREF_UNIT = 10000;
 
