@@ -1,15 +1,14 @@
 #include "source/XmlElementHelpers.h"
 
 #include "source/HostStringConversion.h"
+#include "utils/FileReplacement.h"
 #include "utils/ZorvanXMLDoc.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -84,22 +83,15 @@ void addXmlInclude(const Filename& path, TiXmlNode* parent) {
 }
 
 bool saveXmlDocument(const TiXmlDocument& document, const std::string& path) {
-  std::string temporary = path + ".XXXXXX";
-  int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return false;
-  ::fchmod(fd, modeForReplacement(path));
-  FILE* file = ::fdopen(fd, "w");
-  if (!file) {
-    ::close(fd);
-    ::unlink(temporary.c_str());
-    return false;
-  }
+  FileReplacement replacement(path);
+  if (!replacement.isOpen()) return false;
+  ::chmod(replacement.temporaryPath().c_str(), modeForReplacement(path));
+  FILE* file = std::fopen(replacement.temporaryPath().c_str(), "w");
+  if (!file) return false;
   document.SaveFile(file);
   bool written = std::fflush(file) == 0 && !std::ferror(file);
   written = std::fclose(file) == 0 && written;
-  if (written && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
-  ::unlink(temporary.c_str());
-  return false;
+  return written && replacement.commit();
 }
 
 bool loadXmlDocument(TiXmlDocument& document, const std::string& path) {

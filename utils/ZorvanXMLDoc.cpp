@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
-#include <random>
 #include <system_error>
 
 #include "utils/Exception.h"
 #include "utils/FileHandle.h"
+#include "utils/FileReplacement.h"
 #include "utils/StringUtils.h"
 
 namespace {
@@ -36,13 +36,6 @@ void requireRegularFile(FILE* file, const std::string& path) {
 
 std::string systemErrorText(int error) {
     return std::generic_category().message(error);
-}
-
-// A name beside path that no other writer uses, so the rename that ends a save is atomic on the same file system.
-std::string temporarySiblingPath(const std::string& path) {
-    std::random_device randomSource;
-    const uint64_t token = (uint64_t(randomSource()) << 32) ^ randomSource();
-    return path + ".tmp" + StringUtils::uInt64ToHexString(token);
 }
 
 }  // namespace
@@ -90,13 +83,14 @@ TiXmlElement* ZorvanXMLDoc::getRootElementNamed(const std::string& name) {
 }
 
 void ZorvanXMLDoc::saveDoc(const std::string& path) {
-    const std::string tempPath = temporarySiblingPath(path);
+    FileReplacement replacement(path);
+    if (!replacement.isOpen())
+        throw ZorvanXMLDocExcep("Failed to open file '" + path + "' for writing.");
     int writeError = 0;
     {
         FileHandle file;
         try {
-            // "x": never write through a file someone else put at the temporary name.
-            file.open(tempPath, "wbx");
+            file.open(replacement.temporaryPath(), "wb");
         } catch (const Zorvan::Exception&) {
             throw ZorvanXMLDocExcep("Failed to open file '" + path + "' for writing.");
         }
@@ -107,10 +101,8 @@ void ZorvanXMLDoc::saveDoc(const std::string& path) {
         if (!written)
             writeError = errno != 0 ? errno : EIO;
     }
-    if (writeError == 0 && rename(tempPath.c_str(), path.c_str()) != 0)
+    if (writeError == 0 && !replacement.commit())
         writeError = errno;
-    if (writeError != 0) {
-        std::remove(tempPath.c_str());
+    if (writeError != 0)
         throw ZorvanXMLDocExcep("Failed to save XML document to '" + path + "': " + systemErrorText(writeError));
-    }
 }

@@ -1,12 +1,7 @@
 #include "sdk/scene/Mesh.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
 #include <bit>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +15,7 @@
 
 #include "sdk/scene/ZorvanException.h"
 #include "utils/Checksum.h"
+#include "utils/FileReplacement.h"
 #include "utils/FileUtils.h"
 #include "utils/StringUtils.h"
 
@@ -78,40 +74,6 @@ uint32_t updateWithArray(uint32_t crc, const Vector<T>& array) {
 }
 
 // --- Writing. ---
-
-// A new, empty file beside path under a name no other writer picks, with an ordinary new file's permissions.
-// Empty when the folder takes no new file.
-std::string createTemporaryBeside(const std::string& path) {
-    static std::atomic<uint64_t> sequence{0};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string candidate = path + ".tmp" + std::to_string(getpid()) + "-" +
-                                      std::to_string(sequence.fetch_add(1, std::memory_order_relaxed));
-        const int file = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (file >= 0) {
-            ::close(file);
-            return candidate;
-        }
-        if (errno != EEXIST) break;
-    }
-    return std::string();
-}
-
-// Deletes the temporary file unless the write completed and it was renamed into place.
-class TemporaryFile {
-public:
-    explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
-    ~TemporaryFile() {
-        if (!path_.empty()) std::remove(path_.c_str());
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-    const std::string& path() const { return path_; }
-    void release() { path_.clear(); }
-
-private:
-    std::string path_;
-};
 
 // Hands the bytes of the mesh's file to sink(data, byte count) in file order: the header words and counts one
 // by one, each packed array in one piece.
@@ -415,10 +377,10 @@ void Mesh::writeToFile(const String& path, const Mesh& mesh) {
     const String openFailure = String("Failed to open file '") + path + String("' for writing.");
     const String writeFailure = String("Error while writing to '") + path + String("'.");
 
-    TemporaryFile temporary(createTemporaryBeside(target));
-    if (temporary.path().empty()) fail(openFailure);
+    FileReplacement replacement(target);
+    if (!replacement.isOpen()) fail(openFailure);
     {
-        std::ofstream out(temporary.path(), std::ios::binary | std::ios::trunc);
+        std::ofstream out(replacement.temporaryPath(), std::ios::binary | std::ios::trunc);
         if (!out.is_open()) fail(openFailure);
 
         emitFileBytes(mesh, [&out](const void* data, uint64_t count) {
@@ -429,8 +391,7 @@ void Mesh::writeToFile(const String& path, const Mesh& mesh) {
         if (out.fail()) fail(writeFailure);
     }
     // A folder (or anything else that a file cannot replace) at the target refuses the file as opening it would.
-    if (std::rename(temporary.path().c_str(), target.c_str()) != 0) fail(openFailure);
-    temporary.release();
+    if (!replacement.commit()) fail(openFailure);
 }
 
 void Mesh::readFromFile(const String& path, Mesh& mesh) {

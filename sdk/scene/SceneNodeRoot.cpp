@@ -1,11 +1,5 @@
 #include "sdk/scene/SceneNodeRoot.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cerrno>
-#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -17,6 +11,7 @@
 #include "sdk/scene/XMLElementWriters.h"
 #include "sdk/scene/ZorvanException.h"
 #include "utils/FileUtils.h"
+#include "utils/FileReplacement.h"
 #include "utils/OFStream.h"
 
 namespace Zorvan {
@@ -24,40 +19,6 @@ namespace Zorvan {
 namespace {
 
 const char* const xmlDeclaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
-
-// Creates a new, empty file beside path under a name no other writer uses, with the permissions an ordinary new
-// file gets. Returns its path, or the empty string when the folder does not take new files.
-std::string createTemporaryBeside(const std::string& path) {
-    static std::atomic<uint64_t> sequence{0};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string candidate = path + ".tmp" + std::to_string(getpid()) + "-" +
-                                      std::to_string(sequence.fetch_add(1, std::memory_order_relaxed));
-        const int file = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (file >= 0) {
-            ::close(file);
-            return candidate;
-        }
-        if (errno != EEXIST) break;
-    }
-    return std::string();
-}
-
-// Removes the temporary file when the write does not complete.
-class TemporaryFile {
-public:
-    explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
-    ~TemporaryFile() {
-        if (!path_.empty()) std::remove(path_.c_str());
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-    const std::string& path() const { return path_; }
-    void keep() { path_.clear(); }
-
-private:
-    std::string path_;
-};
 
 }  // namespace
 
@@ -160,11 +121,11 @@ void SceneNodeRoot::writeToFile(const String& path, bool absolutePaths) {
     const String openFailure = String("Failed to open file '") + path + String("' for writing.");
     const String writeFailure = String("Error while writing to '") + path + String("'.");
 
-    TemporaryFile temporary(createTemporaryBeside(target));
-    if (temporary.path().empty()) throw ZorvanException(openFailure);
+    FileReplacement replacement(target);
+    if (!replacement.isOpen()) throw ZorvanException(openFailure);
 
     {
-        OFStream stream{String(temporary.path())};
+        OFStream stream{String(replacement.temporaryPath())};
         if (!stream.isOpen()) throw ZorvanException(openFailure);
 
         stream.writeString(String(xmlDeclaration));
@@ -185,8 +146,7 @@ void SceneNodeRoot::writeToFile(const String& path, bool absolutePaths) {
         if (!stream.close()) throw ZorvanException(writeFailure);
     }
 
-    if (std::rename(temporary.path().c_str(), target.c_str()) != 0) throw ZorvanException(writeFailure);
-    temporary.keep();
+    if (!replacement.commit()) throw ZorvanException(writeFailure);
 }
 
 void validateSceneGraph(const SceneNodeRoot& root) {
