@@ -12,6 +12,8 @@ class BaseShader;
 constexpr LONG BIT_ACTIVE = 2;
 // A video post switched off by the user.
 constexpr LONG BIT_VIDEOPOST_DISABLED = 4;
+// A bit of the host's own on some objects; the plug-in neither draws nor exports an object that carries it.
+constexpr LONG HOST_BIT_0X200 = 0x200;
 
 class BaseList2D : public GeListNode {
  public:

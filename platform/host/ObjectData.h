@@ -9,6 +9,9 @@ class BaseDrawHelp;
 class BaseObject;
 class HierarchyHelp;
 
+// Draw passes: the object itself (others draw handles and highlights).
+constexpr LONG DRAWPASS_OBJECT = 0;
+
 // Results of ObjectData::Draw.
 constexpr LONG DRAW_ERROR = 0;
 constexpr LONG DRAW_OK = 1;
