@@ -44,34 +44,54 @@ public:
 
 private:
     // Room for what the statements at the line starts announce, so the arrays are not copied while they grow.
-    // Valid face lines take at least 7 bytes ("f 1 2 3"), which bounds what a file of bogus lines can reserve.
+    // The first face line tells triangles from quads. Valid face lines take at least 7 bytes ("f 1 2 3"), which
+    // bounds what a file of bogus lines can reserve.
     void reserve() {
         if (size_ == 0) return;
         uint64_t num_positions = 0, num_tex_coords = 0, num_normals = 0, num_faces = 0;
-        auto classify = [&](const char* line, const char* end) {
+        uint64_t first_face_corners = 0;
+        const char* end = text_ + size_;
+        auto classify = [&](const char* line) {
             if (end - line < 2) return;
             const bool blank_after_one = line[1] == ' ' || line[1] == '\t';
-            if (line[0] == 'f' && blank_after_one)
-                ++num_faces;
-            else if (line[0] == 'v' && blank_after_one)
+            if (line[0] == 'f' && blank_after_one) {
+                if (num_faces++ == 0) first_face_corners = countCorners(line + 1, end);
+            } else if (line[0] == 'v' && blank_after_one) {
                 ++num_positions;
-            else if (line[0] == 'v' && end - line > 2 && (line[2] == ' ' || line[2] == '\t'))
-                num_tex_coords += line[1] == 't', num_normals += line[1] == 'n';
+            } else if (line[0] == 'v' && end - line > 2 && (line[2] == ' ' || line[2] == '\t')) {
+                num_tex_coords += line[1] == 't';
+                num_normals += line[1] == 'n';
+            }
         };
-        const char* end = text_ + size_;
         const char* line = text_;
-        classify(line, end);
+        classify(line);
         while ((line = static_cast<const char*>(std::memchr(line, '\n', static_cast<size_t>(end - line))))) {
             ++line;
-            classify(line, end);
+            classify(line);
         }
         num_faces = std::min<uint64_t>(num_faces, size_ / 7);
+        const uint64_t corners_per_face = first_face_corners == 4 ? 4 : 3;
         positions_.reserve(num_positions);
         normals_.reserve(num_normals);
         mesh_.uv_pairs.reserve(num_tex_coords);
-        mesh_.verts.reserve(3 * num_faces);
-        if (num_normals > 0) mesh_.normals.reserve(3 * num_faces);
-        mesh_.triangles.reserve(num_faces);
+        mesh_.verts.reserve(corners_per_face * num_faces);
+        if (num_normals > 0) mesh_.normals.reserve(corners_per_face * num_faces);
+        if (corners_per_face == 4)
+            mesh_.quads.reserve(num_faces);
+        else
+            mesh_.triangles.reserve(num_faces);
+    }
+
+    // The blank-separated words up to the end of the line.
+    static uint64_t countCorners(const char* p, const char* end) {
+        uint64_t words = 0;
+        bool in_word = false;
+        for (; p < end && *p != '\n' && *p != '\r'; ++p) {
+            const bool blank = *p == ' ' || *p == '\t';
+            words += !blank && !in_word;
+            in_word = !blank;
+        }
+        return words;
     }
 
     static bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }

@@ -1,5 +1,6 @@
 #include "sdk/loader/ply/PlyReader.h"
 
+#include <bit>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -7,6 +8,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "sdk/loader/ModelNumberParser.h"
@@ -228,15 +230,18 @@ void readHeader(t_ply_& ply) {
 
 template <class T>
 T loadRaw(const unsigned char* bytes, bool swap) {
-    unsigned char ordered[sizeof(T)];
-    if (swap) {
-        for (size_t i = 0; i < sizeof(T); ++i) ordered[i] = bytes[sizeof(T) - 1 - i];
-    } else {
-        std::memcpy(ordered, bytes, sizeof(T));
-    }
-    T value;
-    std::memcpy(&value, ordered, sizeof(T));
-    return value;
+    using Bits = std::conditional_t<sizeof(T) == 1, uint8_t,
+                                    std::conditional_t<sizeof(T) == 2, uint16_t,
+                                                       std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>>>;
+    Bits bits;
+    std::memcpy(&bits, bytes, sizeof(T));
+    if constexpr (sizeof(T) == 2)
+        if (swap) bits = __builtin_bswap16(bits);
+    if constexpr (sizeof(T) == 4)
+        if (swap) bits = __builtin_bswap32(bits);
+    if constexpr (sizeof(T) == 8)
+        if (swap) bits = __builtin_bswap64(bits);
+    return std::bit_cast<T>(bits);
 }
 
 class BinaryInput {
@@ -245,27 +250,23 @@ public:
         : p_(data + position), end_(data + size), swap_(swap) {}
 
     double read(e_ply_type type) {
-        const size_t size = typeSize(type);
-        if (static_cast<size_t>(end_ - p_) < size) fail("The file ends inside the body.");
-        const unsigned char* at = p_;
-        p_ += size;
         switch (type) {
             case PLY_INT8:
-                return static_cast<int8_t>(*at);
+                return take<int8_t>();
             case PLY_UINT8:
-                return *at;
+                return take<uint8_t>();
             case PLY_INT16:
-                return loadRaw<int16_t>(at, swap_);
+                return take<int16_t>();
             case PLY_UINT16:
-                return loadRaw<uint16_t>(at, swap_);
+                return take<uint16_t>();
             case PLY_INT32:
-                return loadRaw<int32_t>(at, swap_);
+                return take<int32_t>();
             case PLY_UINT32:
-                return loadRaw<uint32_t>(at, swap_);
+                return take<uint32_t>();
             case PLY_FLOAT32:
-                return loadRaw<float>(at, swap_);
+                return take<float>();
             case PLY_FLOAT64:
-                return loadRaw<double>(at, swap_);
+                return take<double>();
             case PLY_LIST:
                 break;
         }
@@ -283,6 +284,14 @@ public:
     }
 
 private:
+    template <class T>
+    double take() {
+        if (static_cast<size_t>(end_ - p_) < sizeof(T)) fail("The file ends inside the body.");
+        const T value = loadRaw<T>(p_, swap_);
+        p_ += sizeof(T);
+        return static_cast<double>(value);
+    }
+
     const unsigned char* p_;
     const unsigned char* end_;
     bool swap_;
