@@ -296,9 +296,13 @@ private:
     int64_t line_ = 0;
 };
 
-void decodeText(const char* data, uint64_t size, Zorvan::Mesh& mesh, float scale) {
+void refuseTooLarge(uint64_t size) {
     if (size > maxTextSize)
         throw ModelFormatDecoderExcep("OBJ file too large: files of 4 GiB or more are not supported.");
+}
+
+void decodeText(const char* data, uint64_t size, Zorvan::Mesh& mesh, float scale) {
+    refuseTooLarge(size);
     ObjDecode(data, static_cast<uint32_t>(size), mesh, scale).run();
 }
 
@@ -307,6 +311,7 @@ void decodeText(const char* data, uint64_t size, Zorvan::Mesh& mesh, float scale
 void FormatDecoderObj::decode(const std::string& path, Zorvan::Mesh& mesh, float scale) {
     try {
         MemMappedFile file(path);
+        refuseTooLarge(file.fileSize());
         // The text is read once from start to end: map it all in one go instead of one page fault at a time.
         // Only advice; a kernel without it reads the same bytes on demand.
         if (file.fileData())
