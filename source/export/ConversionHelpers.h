@@ -1,0 +1,9 @@
+// Conversions of host values into the renderer's.
+#pragma once
+
+#include "platform/host/Vector.h"
+#include "utils/VectorTypes.h"
+
+// The renderer's z axis points up where the host's y axis does: with exchangeYZ the result is (x, z, y).
+// Components are widened to double.
+Vec3d toZorvanVector(const Vector& v, bool exchangeYZ);

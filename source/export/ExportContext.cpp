@@ -1,0 +1,67 @@
+#include "source/export/ExportContext.h"
+
+#include "platform/host/FileOps.h"
+#include "source/DocumentHelpers.h"
+#include "source/HostStringConversion.h"
+#include "source/export/CameraTagIds.h"
+#include "source/export/SceneFileNames.h"
+#include "source/export/TemporaryTextureFolder.h"
+#include "utils/PlatformUtils.h"
+
+namespace {
+
+// Exposure time of a camera without a camera tag (or with a shutter speed that gives none), in seconds.
+constexpr Real defaultShutterTime = 0.05f;
+
+}  // namespace
+
+ExportContext::ExportContext(BaseDocument* document, const Filename& sceneFile, BakedImageList* bakedImages,
+                             LONG frame, LONG width, LONG height, LONG animation, LONG noVertexMerge, LONG verbose,
+                             LONG preview)
+    : document(document),
+      sceneDirectory(sceneFile.GetDirectory()),
+      frame(frame),
+      width(width),
+      height(height),
+      shutterTime(defaultShutterTime),
+      unitScale(1.0f),
+      animation(animation),
+      noVertexMerge(noVertexMerge),
+      verbose(verbose),
+      preview(preview),
+      bakedImages(bakedImages),
+      renderSettings(nullptr) {
+  cameraInfo.find(document);
+
+  Filename file = sceneFile.GetFile();
+  file.ClearSuffix();
+  baseName = file.GetString();
+
+  if (bakedImages) {
+    textureFolderOwner = std::make_shared<TemporaryTextureFolder>(PlatformUtils::getTempDirPath());
+    textureDirectory = Filename(toHostString(textureFolderOwner->path()));
+  } else {
+    textureDirectory = sceneDirectory + Filename(makeTextureFolderName(baseName));
+    // An existing folder is fine; a folder that cannot be made shows when images are written into it.
+    GeFCreateDir(textureDirectory);
+  }
+
+  // A shutter speed of 0 or below would give an infinite or negative exposure.
+  if (cameraInfo.hasCameraTag) {
+    const Real shutterSpeed = cameraInfo.tagData.GetReal(CAMERATAG_SHUTTER_SPEED, 0.0f);
+    if (shutterSpeed > 0.0f) shutterTime = 1.0f / shutterSpeed;
+  }
+
+  renderSettings = findRenderSettings(document);
+  unitScale = getUnitScale(renderSettings);
+}
+
+ExportContext::~ExportContext() = default;
+
+LONG ExportContext::getOrAssignId(LONG key) {
+  auto found = lightLayerIds.find(key);
+  if (found != lightLayerIds.end()) return found->second;
+  const LONG index = LONG(lightLayerIds.size());
+  lightLayerIds.emplace(key, index);
+  return index;
+}

@@ -1,0 +1,78 @@
+// The settings and caches of one exported frame: which document and frame, where the scene and its baked
+// textures go, the image size, the camera and render settings found in the document, and the tables the
+// converters share while the scene is built. Every caller of the export makes one per frame and destroys it
+// (after the exporter) when the export is over.
+#pragma once
+
+#include "platform/host/BaseContainer.h"
+#include "platform/host/Filename.h"
+#include "platform/host/String.h"
+#include "platform/host/Vector.h"
+#include "sdk/scene/SceneNode.h"
+#include "source/export/SceneCameraInfo.h"
+#include "utils/Reference.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+class BaseDocument;
+class BaseMaterial;
+class TemporaryTextureFolder;
+
+// Paths of the images baked during an in-host render, which the render deletes when it closes.
+using BakedImageList = std::vector<String>;
+
+// A uid that names no node.
+constexpr std::uint32_t NO_NODE_UID = 0xFFFFFFFFu;
+
+class ExportContext {
+ public:
+  // bakedImages is given by the in-host render only; it then receives every baked image's path, and the
+  // textures go to a private temporary folder (textureFolderOwner) instead of a folder beside the scene.
+  ExportContext(BaseDocument* document, const Filename& sceneFile, BakedImageList* bakedImages, LONG frame,
+                LONG width, LONG height, LONG animation, LONG noVertexMerge, LONG verbose, LONG preview);
+  ~ExportContext();
+  ExportContext(const ExportContext&) = delete;
+  ExportContext& operator=(const ExportContext&) = delete;
+
+  // The compact light-layer index of a layer key: its index when the key was used before in this export,
+  // else the next free one (0, 1, 2 ... in order of first use).
+  LONG getOrAssignId(LONG key);
+
+  BaseDocument* document;
+  // Light-layer keys (user layers 0..9; -2 sun, -1 sky) to light-layer indices.
+  std::map<LONG, LONG> lightLayerIds;
+  Filename sceneDirectory;
+  Filename textureDirectory;
+  String baseName;
+  LONG frame;
+  LONG width;
+  LONG height;
+  // Exposure time in seconds.
+  Real shutterTime;
+  // Metres per host length unit.
+  Real unitScale;
+  LONG animation;
+  LONG clayRender = 0;
+  LONG noVertexMerge;
+  LONG verbose;
+  LONG preview;
+  LONG gpu = 0;
+  Vector clayColour{0.71f, 0.62f, 0.53f};
+  std::uint32_t nullMaterialUid = NO_NODE_UID;
+  std::uint32_t defaultMaterialUid = NO_NODE_UID;
+  std::uint32_t lightMaterialUid = NO_NODE_UID;
+  std::uint32_t exitPortalMaterialUid = NO_NODE_UID;
+  BakedImageList* bakedImages;
+  // The material node made for each host material in this export.
+  std::map<BaseMaterial*, Reference<Zorvan::SceneNode>> materialNodes;
+  SceneCameraInfo cameraInfo;
+  // The render-settings video post's parameters; null when the document has none.
+  BaseContainer* renderSettings;
+  // The private folder behind textureDirectory during an in-host render (null otherwise). The render keeps a
+  // copy until it closes, since the renderer reads the images after the export; the folder goes with the
+  // last copy.
+  std::shared_ptr<TemporaryTextureFolder> textureFolderOwner;
+};

@@ -1,0 +1,11 @@
+// Finds the host motion-blur tag that governs an object.
+#pragma once
+
+#include "platform/host/HostTypes.h"
+
+class BaseObject;
+
+// Looks at the object, then upwards (to the parent or, without one, to the generator whose cache holds the
+// object) for a motion-blur tag. At the first one found, its strength factor (default 1.0) goes to factor and
+// the result is true; false, with factor untouched, when the chain ends without one.
+bool findAncestorTagParam(BaseObject* object, Real& factor);

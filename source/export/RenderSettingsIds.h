@@ -1,0 +1,43 @@
+// Parameters of the render-settings video post that the scene export reads, with the values of its choices.
+// The light-layer names and the scene unit are in source/PluginIds.h.
+#pragma once
+
+#include "platform/host/HostTypes.h"
+
+constexpr LONG ZORVAN_RS_MAX_DEPTH = 1330;
+constexpr LONG ZORVAN_RS_MAX_NUM_CONSEC_REJECTIONS = 1331;
+constexpr LONG ZORVAN_RS_HALT_TIME = 1332;
+constexpr LONG ZORVAN_RS_SAVE_ZVI = 1333;
+
+constexpr LONG ZORVAN_RS_RENDER_MODE = 1334;
+constexpr LONG ZORVAN_RS_RENDER_MODE_PATH_TRACING = 1335;
+constexpr LONG ZORVAN_RS_RENDER_MODE_BIDIRECTIONAL = 1336;
+constexpr LONG ZORVAN_RS_RENDER_MODE_MLT_PATH_TRACING = 1337;
+constexpr LONG ZORVAN_RS_RENDER_MODE_MLT_BIDIRECTIONAL = 1338;
+constexpr LONG ZORVAN_RS_RENDER_MODE_MATERIAL_ID = 1432;
+constexpr LONG ZORVAN_RS_RENDER_MODE_SHADOW_PASS = 1438;
+constexpr LONG ZORVAN_RS_RENDER_MODE_DEPTH_PASS = 1439;
+
+constexpr LONG ZORVAN_RS_LARGE_MUTATION_PROB = 1350;
+constexpr LONG ZORVAN_RS_MAX_CHANGE = 1351;
+constexpr LONG ZORVAN_RS_LOGGING = 1352;
+constexpr LONG ZORVAN_RS_DISPLAY_PERIOD = 1353;
+constexpr LONG ZORVAN_RS_IMAGE_SAVE_PERIOD = 1354;
+constexpr LONG ZORVAN_RS_SAVE_UNTONEMAPPED_EXR = 1355;
+constexpr LONG ZORVAN_RS_SAVE_TONEMAPPED_EXR = 1356;
+constexpr LONG ZORVAN_RS_NUM_THREADS = 1357;
+constexpr LONG ZORVAN_RS_CACHE_TREES = 1358;
+constexpr LONG ZORVAN_RS_BIH_TRI_THRESHOLD = 1362;
+constexpr LONG ZORVAN_RS_HALT_SPP = 1382;
+constexpr LONG ZORVAN_RS_AUTO_CHOOSE_NUM_THREADS = 1383;
+constexpr LONG ZORVAN_RS_CLAY_RENDER = 1397;
+constexpr LONG ZORVAN_RS_RENDER_FOREGROUND_ALPHA = 1398;
+constexpr LONG ZORVAN_RS_CLAY_COLOUR = 1424;
+constexpr LONG ZORVAN_RS_WAIT_FOR_SLAVE_FRAMES_ON_STOP = 1426;
+constexpr LONG ZORVAN_RS_GLASS_ACCELERATION = 1428;
+constexpr LONG ZORVAN_RS_VERBOSE = 1429;
+constexpr LONG ZORVAN_RS_VIGNETTING = 1430;
+constexpr LONG ZORVAN_RS_GPU = 1435;
+// An index into the machine's GPU device list, -1 for none; stored through the boolean accessor.
+constexpr LONG ZORVAN_RS_GPU_DEVICE = 1436;
+constexpr LONG ZORVAN_RS_SAVE_PNG = 1437;

@@ -1,0 +1,60 @@
+// Builds the renderer scene of one frame of a host document: the root, its nodes in their fixed order, and
+// the tables the converters share while they fill it. One exporter serves one ExportContext; the scene root
+// it returns may outlive both.
+#pragma once
+
+#include "platform/host/Hierarchy.h"
+#include "platform/host/String.h"
+#include "sdk/scene/LayerSetting.h"
+#include "sdk/scene/SceneNodeRoot.h"
+#include "utils/Reference.h"
+#include "utils/ZorvanVector.h"
+
+#include <cstdint>
+#include <exception>
+#include <map>
+
+class AtomArray;
+class ExportContext;
+
+class SceneExporter final : public Hierarchy {
+ public:
+  SceneExporter();
+  ~SceneExporter();
+  SceneExporter(const SceneExporter&) = delete;
+  SceneExporter& operator=(const SceneExporter&) = delete;
+
+  void setContext(ExportContext* exportContext) { context = exportContext; }
+
+  // Runs the host's walk over the context's document, which builds the scene on its first object (the
+  // quick render's way in). The root, or an empty reference without a context or document or when the walk
+  // met no object. An exception of the export passes to the caller once the walk is over.
+  Reference<Zorvan::SceneNodeRoot> exportDocument(void* startData);
+  // Builds a new scene from the context (the in-host render's way in) and returns its root; the exporter
+  // keeps its own reference. Empty without a context or document.
+  Reference<Zorvan::SceneNodeRoot> buildScene();
+
+  // The host walk's callbacks: no per-object data; Do builds the whole scene and ends the walk.
+  void* Alloc() override { return nullptr; }
+  void Free(void* /*data*/) override {}
+  void CopyData(void* /*source*/, void* /*destination*/) override {}
+  Bool Do(void* data, BaseObject* op, const Matrix& mg) override;
+
+  ExportContext* context = nullptr;
+  Reference<Zorvan::SceneNodeRoot> root;
+  // Index = light-layer index; an empty entry where no layer was named.
+  Zorvan::Vector<Reference<Zorvan::LayerSetting>> lightLayers;
+  // Polygon objects that are the shapes of area lights; exists only while buildScene runs.
+  AtomArray* areaLightShapes = nullptr;
+  // Geometry fingerprint to the uid of its mesh node: equal geometry is exported once.
+  std::map<std::uint32_t, std::uint32_t> meshByFingerprint;
+  // 0 while the area-light shapes are gathered, 1 while objects are exported.
+  LONG pass = 0;
+  LONG instancesExported = 0;
+  // This frame's scene file name, without directory.
+  String sceneFileName;
+
+ private:
+  // An exception of Do, kept until the host walk has returned.
+  std::exception_ptr walkFailure_;
+};
