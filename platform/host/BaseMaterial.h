@@ -3,6 +3,9 @@
 
 #include "platform/host/BaseList2D.h"
 
+// The base type that every material is an instance of.
+constexpr LONG Mbase = 5702;
+
 class BaseMaterial : public BaseList2D {
  public:
   // A new material of a host type (Mmaterial) or of a registered material plug-in.
@@ -16,4 +19,5 @@ class BaseMaterial : public BaseList2D {
   explicit BaseMaterial(LONG type) : BaseList2D(type) {}
   ~BaseMaterial() override = default;
   C4DAtom* cloneAtom(LONG flags) const override;
+  bool isOfBaseType(LONG type) const override { return type == Mbase; }
 };

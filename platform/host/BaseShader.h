@@ -3,6 +3,9 @@
 
 #include "platform/host/BaseList2D.h"
 
+// The base type that every shader is an instance of.
+constexpr LONG Xbase = 5707;
+
 class BaseShader : public BaseList2D {
  public:
   // A new shader of a host type (Xbitmap) or of a registered shader plug-in.
@@ -17,4 +20,5 @@ class BaseShader : public BaseList2D {
   explicit BaseShader(LONG type) : BaseList2D(type) {}
   ~BaseShader() override = default;
   C4DAtom* cloneAtom(LONG flags) const override;
+  bool isOfBaseType(LONG type) const override { return type == Xbase; }
 };

@@ -10,7 +10,9 @@ class C4DAtom {
   C4DAtom& operator=(const C4DAtom&) = delete;
 
   LONG GetType() const { return type_; }
-  Bool IsInstanceOf(LONG type) const { return type_ == type ? TRUE : FALSE; }
+  // Also TRUE for the host's base type of the node's kind (every shader is an Xbase, every material an
+  // Mbase).
+  Bool IsInstanceOf(LONG type) const { return type_ == type || isOfBaseType(type) ? TRUE : FALSE; }
 
   // A copy of the node with its settings, its plug-in data and, for objects, its tags and children. The
   // copy lies in no list; the caller owns it.
@@ -29,6 +31,7 @@ class C4DAtom {
   virtual ~C4DAtom() = default;
 
   virtual C4DAtom* cloneAtom(LONG flags) const = 0;
+  virtual bool isOfBaseType(LONG /*type*/) const { return false; }
   virtual Bool atomMessage(LONG type, void* data) = 0;
   virtual Bool atomGetParameter(const DescID& id, GeData& data, LONG flags) = 0;
   virtual Bool atomSetParameter(const DescID& id, const GeData& data, LONG flags) = 0;

@@ -68,6 +68,11 @@ BaseDocument* GeListNode::GetDocument() const {
   return nullptr;
 }
 
+void GeListNode::HostAttachNodeData(NodeData* data) {
+  nodeData_ = data;
+  if (data) data->HostSetNode(this);
+}
+
 void GeListNode::releaseNodeData() {
   if (!nodeData_) return;
   NodeData* data = nodeData_;

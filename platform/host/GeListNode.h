@@ -58,7 +58,7 @@ class GeListNode : public C4DAtom {
   static void Destroy(GeListNode* node);
   // Host side: the list holding the node, and the plug-in data attached to a new plug-in node.
   ListAnchor* HostList() const { return list_; }
-  void HostAttachNodeData(NodeData* data) { nodeData_ = data; }
+  void HostAttachNodeData(NodeData* data);
 
  protected:
   explicit GeListNode(LONG type) : C4DAtom(type) {}

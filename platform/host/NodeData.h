@@ -19,6 +19,11 @@ class NodeData {
  public:
   virtual ~NodeData() = default;
 
+  // The node this data belongs to; null while the data is attached to none.
+  GeListNode* GetNode() const { return node_; }
+  // Host side: set when the data is attached to its node.
+  void HostSetNode(GeListNode* node) { node_ = node; }
+
   virtual Bool Init(GeListNode* /*node*/) { return TRUE; }
   virtual void Free(GeListNode* /*node*/) {}
   virtual Bool Message(GeListNode* /*node*/, LONG /*type*/, void* /*data*/) { return TRUE; }
@@ -38,6 +43,9 @@ class NodeData {
                             const BaseContainer* /*itemDescription*/) {
     return TRUE;
   }
+
+ private:
+  GeListNode* node_ = nullptr;
 };
 
 // The registered allocation function of a node plug-in.

@@ -89,6 +89,14 @@ String& String::operator+=(const String& o) {
 
 String operator+(const CHAR* a, const String& b) { return String(a) + b; }
 
+String String::ToLower() const {
+  String out = *this;
+  for (char32_t& c : out.chars_) {
+    if ((c >= U'A' && c <= U'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) c += 0x20;
+  }
+  return out;
+}
+
 LONG String::Compare(const String& o) const {
   int c = chars_.compare(o.chars_);
   return c < 0 ? -1 : c > 0 ? 1 : 0;

@@ -26,6 +26,8 @@ class String {
   bool operator!=(const String& o) const { return chars_ != o.chars_; }
   // Negative, zero or positive, by character code.
   LONG Compare(const String& o) const;
+  // The text with its upper-case letters (ASCII and Latin-1) in lower case.
+  String ToLower() const;
 
   // Finds text or a character at or after start; pos receives its index.
   Bool FindFirst(const String& what, LONG* pos, LONG start = 0) const;
