@@ -1,0 +1,42 @@
+// The custom material's description beyond its static resource: the n/k data choice, the parameter groups
+// built in code, and the rules that hide what the material type and the channel switches leave unused.
+#pragma once
+
+#include "platform/host/BaseContainer.h"
+
+class Description;
+
+// Labels of the elements built in code, from the plug-in's string table.
+constexpr LONG IDS_SPECTRUM_KIND = 1;
+constexpr LONG IDS_RGB_COLOUR = 3;
+constexpr LONG IDS_RGB_GAIN = 4;
+constexpr LONG IDS_RGB_GAMMA = 5;
+constexpr LONG IDS_BLACKBODY_TEMPERATURE = 7;
+constexpr LONG IDS_BLACKBODY_GAIN = 8;
+constexpr LONG IDS_PEAK_MIN = 10;
+constexpr LONG IDS_PEAK_WIDTH = 11;
+constexpr LONG IDS_PEAK_VALUE = 12;
+constexpr LONG IDS_BASE_VALUE = 13;
+constexpr LONG IDS_UNIFORM_VALUE = 15;
+constexpr LONG IDS_TEXTURE_LINK = 16;
+constexpr LONG IDS_TEXTURE_EXPONENT = 17;
+constexpr LONG IDS_TEXTURE_A = 18;
+constexpr LONG IDS_TEXTURE_B = 19;
+constexpr LONG IDS_TEXTURE_C = 20;
+constexpr LONG IDS_CONSTANT_VALUE = 21;
+constexpr LONG IDS_TEXTURE_SMOOTH = 22;
+
+// Turns the n/k element into a choice of the n/k data files, takes a file name stored by the material import
+// as the chosen index (and removes it), and puts an index outside the list back to the first file. false
+// without a description or data, or when the host refuses the element; true, changing nothing, when the
+// description has no n/k element.
+bool fillNkDataCycle(Description* description, BaseContainer* data);
+
+// The elements of a spectrum group (10000, 16000) or of a scalar group (the others), added to the
+// description group parentGroup.
+void addSpectrumGroup(Description* description, LONG groupBase, LONG parentGroup);
+void addScalarGroup(Description* description, LONG groupBase, LONG parentGroup);
+
+// Shows the switches that the material type offers and hides the others, then hides the group of every
+// switch that is off (a switch the data does not hold counts as on).
+void hideChannelsByMaterialType(Description* description, const BaseContainer& data);

@@ -1,0 +1,32 @@
+// The ZSL channel shader: hand-written ZSL code for one channel of the custom material, with up to three
+// texture files. While its code is the placeholder "default", the first message it gets inside a custom
+// material replaces it by a default function that fits the channel it is linked into.
+#pragma once
+
+#include "platform/host/ShaderData.h"
+
+class BaseList2D;
+
+constexpr LONG ZSLSHADER_TEXTURE_1 = 1400;
+constexpr LONG ZSLSHADER_TEXTURE_2 = 1401;
+constexpr LONG ZSLSHADER_TEXTURE_3 = 1402;
+constexpr LONG ZSLSHADER_CODE = 1405;
+
+class ZslShader : public ShaderData {
+ public:
+  static NodeData* Alloc();
+
+  Bool Init(GeListNode* node) override;
+  Bool Message(GeListNode* node, LONG type, void* data) override;
+  Bool GetDDescription(GeListNode* node, Description* description, LONG& flags) override;
+  LONG GetRenderInfo(BaseShader* sh) override;
+  LONG InitRender(BaseShader* sh, const InitRenderStruct& irs) override;
+  void FreeRender(BaseShader* sh) override;
+  // The code runs only in the renderer; the host sees plain white.
+  Vector Output(BaseShader* sh, ChannelData* cd) override;
+};
+
+bool registerZslShader();
+
+// The element a link parameter of the node points to in the node's document, or none.
+BaseList2D* getLinkedObject(GeListNode* node, LONG id);
