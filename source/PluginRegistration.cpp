@@ -1,6 +1,12 @@
 #include "source/PluginRegistration.h"
 
 #include "source/object/ZorvanMessageData.h"
+#include "source/shader/CustomZorvanMaterial.h"
+#include "source/shader/ZslBlendShader.h"
+#include "source/shader/ZslGradientShader.h"
+#include "source/shader/ZslNoiseShader.h"
+#include "source/shader/ZslNormalShader.h"
+#include "source/shader/ZslShader.h"
 #include "source/tag/CameraTag.h"
 
 namespace {
@@ -15,6 +21,12 @@ using RegisterFunction = bool (*)();
 //   custom material; the ZSL noise, blend, gradient and normal shaders; the message plug-in.
 const RegisterFunction kRegistrations[] = {
     registerMenuSeparatorCommand,
+    registerZslShader,
+    registerCustomZorvanMaterial,
+    registerZslNoiseShader,
+    registerZslBlendShader,
+    registerZslGradientShader,
+    registerZslNormalShader,
     registerZorvanMessageData,
 };
 
