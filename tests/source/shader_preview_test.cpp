@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "platform/host/ShaderLists.h"
@@ -290,6 +291,28 @@ TEST_F(ShaderPreviewTest, BlendsLinkedInACircleStillPreview) {
   a->GetNodeData<ShaderData>()->FreeRender(a);
   EXPECT_EQ(a->GetNodeData<ZslBlendShader>()->subShaderA(), nullptr);
   EXPECT_EQ(b->GetNodeData<ZslBlendShader>()->subShaderA(), nullptr);
+}
+
+TEST_F(ShaderPreviewTest, RenderThreadsSampleTogether) {
+  BaseShader* blend = node(ID_ZSL_BLEND);
+  BaseShader* noise = node(ID_ZSL_NOISE, blend);
+  BaseShader* loop = node(ID_ZSL_BLEND, blend);
+  settings(blend)->SetLink(ZSLBLEND_SHADER_A, noise);
+  settings(blend)->SetLink(ZSLBLEND_SHADER_B, loop);
+  settings(loop)->SetLink(ZSLBLEND_SHADER_A, blend);
+  settings(noise)->SetLong(ZSLNOISE_KIND, ZSLNOISE_KIND_FBM);
+  initRender(blend);
+
+  std::vector<Vector> expected;
+  for (int k = 0; k < 64; ++k) expected.push_back(sample(blend, Vector(k * 0.013f, k * 0.029f, 0.0f)));
+  std::vector<std::vector<Vector>> results(4);
+  std::vector<std::thread> threads;
+  for (auto& out : results)
+    threads.emplace_back([&out, blend] {
+      for (int k = 0; k < 64; ++k) out.push_back(sample(blend, Vector(k * 0.013f, k * 0.029f, 0.0f)));
+    });
+  for (std::thread& t : threads) t.join();
+  for (const auto& out : results) EXPECT_EQ(out, expected);
 }
 
 TEST_F(ShaderPreviewTest, DroppedShaderBecomesSubShaderA) {
