@@ -127,6 +127,15 @@ inline BaseTag* addCameraTag(BaseObject* camera, const BaseContainer& parameters
   return tag;
 }
 
+// A document of its own for one case of a table (only one host harness may exist), freed with the case.
+struct ScratchDocument {
+  BaseDocument* doc = BaseDocument::Alloc();
+  ScratchDocument() = default;
+  ~ScratchDocument() { BaseDocument::Free(doc); }
+  ScratchDocument(const ScratchDocument&) = delete;
+  ScratchDocument& operator=(const ScratchDocument&) = delete;
+};
+
 // Replaces the process's GPU device list for the lifetime of the object.
 class ScopedGpuDevices {
  public:
