@@ -5,6 +5,7 @@
 
 #include "platform/host/BaseDocument.h"
 #include "platform/host/BaseObject.h"
+#include "platform/host/Hierarchy.h"
 #include "platform/host/harness/HostHarness.h"
 #include "sdk/scene/SceneNodeCamera.h"
 #include "sdk/scene/SceneNodeRenderSettings.h"
@@ -19,6 +20,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -229,6 +231,54 @@ TEST_F(ExportSceneTest, DocumentWithoutSceneCameraExportsTheDefaultCamera) {
   Reference<Zorvan::SceneNodeRenderSettings> rs = root->getRenderSettings();
   EXPECT_EQ(rs->getInt("width"), 640);
   EXPECT_EQ(rs->whitePoint->x, 0.31273);
+}
+
+// A walker that records what the host's walk offers and ends the walk at a chosen object.
+class RecordingWalker final : public Hierarchy {
+ public:
+  void* Alloc() override { return new int(0); }
+  void Free(void* data) override { delete static_cast<int*>(data); }
+  void CopyData(void* source, void* destination) override {
+    *static_cast<int*>(destination) = *static_cast<int*>(source) + 1;
+  }
+  Bool Do(void* data, BaseObject* op, const Matrix& mg) override {
+    visits.push_back(ToUtf8(op->GetName()) + "@" + std::to_string(*static_cast<int*>(data)) + ":" +
+                     std::to_string(int(mg.off.x)));
+    return op->GetName() != String(stopAt.c_str());
+  }
+  BaseDocument* document() const { return document_; }
+  void* startData() const { return startData_; }
+
+  std::vector<std::string> visits;
+  std::string stopAt;
+};
+
+TEST_F(ExportSceneTest, HostWalkOffersObjectsDepthFirstUntilDoEndsIt) {
+  auto add = [&](const char* name, BaseObject* parent, Real x) {
+    BaseObject* op = BaseObject::Alloc(Ocube);
+    op->SetName(name);
+    op->SetMl(Matrix(Vector(x, 0.0f, 0.0f), Vector(1.0f, 0.0f, 0.0f), Vector(0.0f, 1.0f, 0.0f),
+                     Vector(0.0f, 0.0f, 1.0f)));
+    doc()->InsertObject(op, parent, parent ? parent->GetDownLast() : doc()->GetFirstObject());
+    return op;
+  };
+  BaseObject* a = add("a", nullptr, 1.0f);
+  add("a1", a, 10.0f);
+  add("a2", a, 20.0f);
+  add("b", nullptr, 2.0f);
+
+  RecordingWalker walker;
+  int start = 0;
+  EXPECT_EQ(walker.Run(nullptr, TRUE, 1.0f, 20, 0, &start), FALSE);
+  EXPECT_EQ(walker.Run(doc(), TRUE, 1.0f, 20, 0, &start), TRUE);
+  EXPECT_EQ(walker.document(), doc());
+  EXPECT_EQ(walker.startData(), &start);
+  EXPECT_THAT(walker.visits, ElementsAre("a@0:1", "a1@1:11", "a2@1:21", "b@0:2"));
+
+  walker.visits.clear();
+  walker.stopAt = "a1";
+  walker.Run(doc(), TRUE, 1.0f, 20, 0, nullptr);
+  EXPECT_THAT(walker.visits, ElementsAre("a@0:1", "a1@1:11"));
 }
 
 }  // namespace
