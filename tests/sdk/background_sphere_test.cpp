@@ -16,32 +16,17 @@
 #include "sdk/scene/SceneNodeRoot.h"
 #include "sdk/scene/SceneNodeSphere.h"
 #include "sdk/scene/ZorvanException.h"
+#include "tests/sdk/scene_test_support.h"
 
 namespace Zorvan {
 namespace {
 
 constexpr uint32_t none = SceneNode::NO_UID;
 
-std::string messageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const ZorvanException& e) {
-        return e.what().toStdString();
-    }
-    return "(no exception)";
-}
-
-std::vector<uint32_t> listOf(const Vector<uint32_t>& uids) { return std::vector<uint32_t>(uids.begin(), uids.end()); }
-
 std::string nodeXML(const SceneNode& node, bool byUID = true) {
     WriteOptions options;
     options.referencesByUID = byUID;
     return written([&](OStream& stream) { node.writeXML(stream, 1, options); });
-}
-
-void bind(SceneNode& node) {
-    NodeVisitor binder(VISIT_BIND_UIDS);
-    node.doVisit(binder);
 }
 
 TEST(BackgroundSettingsTest, EmptyNodeWritesOnlyItsHead) {

@@ -15,6 +15,7 @@
 #include "sdk/scene/SceneNodeMedium.h"
 #include "sdk/scene/SceneNodeRoot.h"
 #include "sdk/scene/ZorvanException.h"
+#include "tests/sdk/scene_test_support.h"
 
 namespace Zorvan {
 namespace {
@@ -27,17 +28,6 @@ std::string elementOf(const Material& material, bool byUID = true) {
     options.referencesByUID = byUID;
     return written([&](OStream& stream) { material.writeXML(stream, 0, options); });
 }
-
-std::string messageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const ZorvanException& e) {
-        return e.what().toStdString();
-    }
-    return "(no exception)";
-}
-
-std::vector<uint32_t> listOf(const Vector<uint32_t>& uids) { return std::vector<uint32_t>(uids.begin(), uids.end()); }
 
 // A scene of material nodes added in order (uids 1, 2, ...).
 class CompositeTest : public ::testing::Test {

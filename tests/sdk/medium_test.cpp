@@ -19,22 +19,12 @@
 #include "sdk/scene/SceneNodeMedium.h"
 #include "sdk/scene/SceneNodeRoot.h"
 #include "sdk/scene/ZorvanException.h"
+#include "tests/sdk/scene_test_support.h"
 
 namespace Zorvan {
 namespace {
 
 constexpr uint32_t none = SceneNode::NO_UID;
-
-std::string messageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const ZorvanException& e) {
-        return e.what().toStdString();
-    }
-    return "(no exception)";
-}
-
-std::vector<uint32_t> listOf(const Vector<uint32_t>& uids) { return std::vector<uint32_t>(uids.begin(), uids.end()); }
 
 std::string mediumXML(const Medium& medium, unsigned depth) {
     return written([&](OStream& stream) { medium.writeXML(stream, depth); });

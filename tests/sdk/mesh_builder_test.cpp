@@ -9,22 +9,13 @@
 #include <string>
 
 #include "sdk/scene/ZorvanException.h"
+#include "tests/sdk/scene_test_support.h"
 
 namespace Zorvan {
 namespace {
 
 const float inf = std::numeric_limits<float>::infinity();
 const float nan = std::numeric_limits<float>::quiet_NaN();
-
-template <class Call>
-std::string messageOf(Call call) {
-    try {
-        call();
-    } catch (const ZorvanException& e) {
-        return e.message.toStdString();
-    }
-    return "<nothing thrown>";
-}
 
 // Vertices (0,0,0) (1,0,0) (0,1,0) (1,1,0) and, with one mapping, one uv pair per vertex.
 Mesh squareMesh(uint32_t mappings) {

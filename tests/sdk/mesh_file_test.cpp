@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "sdk/scene/ZorvanException.h"
+#include "tests/sdk/scene_test_support.h"
 
 namespace Zorvan {
 namespace {
@@ -82,16 +83,6 @@ protected:
 
     std::string dir_;
 };
-
-template <class Call>
-std::string messageOf(Call call) {
-    try {
-        call();
-    } catch (const ZorvanException& e) {
-        return e.message.toStdString();
-    }
-    return "<nothing thrown>";
-}
 
 Mesh oneTriangleMesh() {
     Mesh mesh;

@@ -18,6 +18,7 @@
 #include "sdk/scene/SceneNodeParametricSurface.h"
 #include "sdk/scene/SceneNodeRoot.h"
 #include "sdk/scene/ZorvanException.h"
+#include "tests/sdk/scene_test_support.h"
 
 namespace Zorvan {
 namespace {
@@ -35,8 +36,6 @@ std::string failureOf(const std::function<void()>& action) {
     }
     return "(no exception)";
 }
-
-std::vector<uint32_t> listOf(const Vector<uint32_t>& uids) { return std::vector<uint32_t>(uids.begin(), uids.end()); }
 
 Vector<uint32_t> uids(std::initializer_list<uint32_t> values) {
     Vector<uint32_t> list;
@@ -56,11 +55,6 @@ Reference<Mesh> meshWithMaterials(uint32_t numMaterials, std::initializer_list<c
     for (const char* name : names) mesh->addUsedMaterial(String(name));
     mesh->endOfModel();
     return mesh;
-}
-
-void bind(SceneNode& node) {
-    NodeVisitor binder(VISIT_BIND_UIDS);
-    node.doVisit(binder);
 }
 
 TEST(ModelNodeTest, NewModel) {

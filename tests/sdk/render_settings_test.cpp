@@ -15,6 +15,7 @@
 #include "sdk/scene/ZorvanException.h"
 #include "utils/BufferOStream.h"
 #include "utils/FileUtils.h"
+#include "tests/sdk/scene_test_support.h"
 
 namespace Zorvan {
 namespace {
@@ -108,15 +109,6 @@ std::string elementOf(const SceneNode& node, unsigned depth = 1) {
     BufferOStream stream;
     node.writeXML(stream, depth, WriteOptions());
     return stream.buffer().toStdString();
-}
-
-std::string messageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const ZorvanException& e) {
-        return e.message.toStdString();
-    }
-    return "(no exception)";
 }
 
 TEST(RenderSettings, DefaultsElementInTheSceneFile) {

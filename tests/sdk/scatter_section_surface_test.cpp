@@ -14,30 +14,15 @@
 #include "sdk/scene/SceneNodeScatter.h"
 #include "sdk/scene/SceneNodeSectionPlane.h"
 #include "sdk/scene/ZorvanException.h"
+#include "tests/sdk/scene_test_support.h"
 
 namespace Zorvan {
 namespace {
 
 constexpr uint32_t none = SceneNode::NO_UID;
 
-std::string messageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const ZorvanException& e) {
-        return e.what().toStdString();
-    }
-    return "(no exception)";
-}
-
-std::vector<uint32_t> listOf(const Vector<uint32_t>& uids) { return std::vector<uint32_t>(uids.begin(), uids.end()); }
-
 std::string nodeXML(const SceneNode& node) {
     return written([&](OStream& stream) { node.writeXML(stream, 1, WriteOptions()); });
-}
-
-void bind(SceneNode& node) {
-    NodeVisitor binder(VISIT_BIND_UIDS);
-    node.doVisit(binder);
 }
 
 int32_t numberIn(const String& name, const char* prefix) { return std::stoi(name.toStdString().substr(std::string(prefix).size())); }

@@ -29,6 +29,7 @@
 #include "sdk/scene/ZorvanException.h"
 #include "utils/BufferOStream.h"
 #include "utils/FileUtils.h"
+#include "tests/sdk/scene_test_support.h"
 
 namespace Zorvan {
 namespace {
@@ -108,15 +109,6 @@ std::set<std::string> entriesOf(const std::string& dir) {
         closedir(d);
     }
     return names;
-}
-
-std::string messageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const ZorvanException& e) {
-        return e.message.toStdString();
-    }
-    return "(no exception)";
 }
 
 class SceneNodeRootFiles : public ::testing::Test {

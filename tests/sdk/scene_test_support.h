@@ -1,0 +1,36 @@
+#pragma once
+// What the scene-graph suites share: the message of the ZorvanException an action throws, a uid list as a
+// standard vector, and a bind pass over one node.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "sdk/scene/NodeVisitor.h"
+#include "sdk/scene/SceneNode.h"
+#include "sdk/scene/ZorvanException.h"
+#include "utils/ZorvanVector.h"
+
+namespace Zorvan {
+
+// "(no exception)" when the action throws nothing.
+inline std::string messageOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const ZorvanException& e) {
+        return e.message.toStdString();
+    }
+    return "(no exception)";
+}
+
+inline std::vector<uint32_t> listOf(const Vector<uint32_t>& uids) {
+    return std::vector<uint32_t>(uids.begin(), uids.end());
+}
+
+// The bind pass on this node alone, as finalise runs it on each node.
+inline void bind(SceneNode& node) {
+    NodeVisitor binder(VISIT_BIND_UIDS);
+    node.doVisit(binder);
+}
+
+}  // namespace Zorvan
