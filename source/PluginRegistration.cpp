@@ -1,6 +1,8 @@
 #include "source/PluginRegistration.h"
 
+#include "source/object/ZorvanInstanceObject.h"
 #include "source/object/ZorvanMessageData.h"
+#include "source/object/ZorvanSectionPlaneObject.h"
 #include "source/shader/CustomZorvanMaterial.h"
 #include "source/shader/ZslBlendShader.h"
 #include "source/shader/ZslGradientShader.h"
@@ -8,6 +10,10 @@
 #include "source/shader/ZslNormalShader.h"
 #include "source/shader/ZslShader.h"
 #include "source/tag/CameraTag.h"
+#include "source/tag/MyExitPortalTag.h"
+#include "source/tag/MyLightTag.h"
+#include "source/tag/SubdivisionTag.h"
+#include "source/tag/ZorvanCompositingTag.h"
 
 namespace {
 
@@ -20,6 +26,13 @@ using RegisterFunction = bool (*)();
 //   render-settings video post; the menu separator; the header custom GUI; the ZSL channel shader; the
 //   custom material; the ZSL noise, blend, gradient and normal shaders; the message plug-in.
 const RegisterFunction kRegistrations[] = {
+    registerMyLightTag,
+    registerMyExitPortalTag,
+    registerCameraTag,
+    registerSubdivisionTag,
+    registerZorvanCompositingTag,
+    registerZorvanInstanceObject,
+    registerZorvanSectionPlaneObject,
     registerMenuSeparatorCommand,
     registerZslShader,
     registerCustomZorvanMaterial,

@@ -1,0 +1,55 @@
+#include "source/object/ZorvanSectionPlaneObject.h"
+
+#include "platform/host/BaseDraw.h"
+#include "platform/host/BaseObject.h"
+#include "platform/host/Description.h"
+#include "platform/host/GeResource.h"
+#include "platform/host/Registration.h"
+#include "source/PluginIds.h"
+
+namespace {
+
+constexpr Real kHalfSize = 1000.0f;
+constexpr LONG kTransparency = -200;
+
+}  // namespace
+
+NodeData* ZorvanSectionPlaneObject::Alloc() { return new ZorvanSectionPlaneObject; }
+
+Bool ZorvanSectionPlaneObject::Init(GeListNode* node) {
+  static_cast<BaseList2D*>(node)->GetDataInstance()->SetBool(ZORVAN_SECTIONPLANE_CULL_GEOMETRY, TRUE);
+  return TRUE;
+}
+
+Bool ZorvanSectionPlaneObject::Message(GeListNode* /*node*/, LONG /*type*/, void* /*data*/) { return TRUE; }
+
+Bool ZorvanSectionPlaneObject::GetDDescription(GeListNode* node, Description* description, LONG& flags) {
+  if (!node || !description || !description->LoadDescription(node->GetType())) return FALSE;
+  flags |= DESCFLAG_LOADED;
+  return TRUE;
+}
+
+void ZorvanSectionPlaneObject::GetDimension(BaseObject* /*op*/, Vector* /*mp*/, Vector* /*rad*/) {}
+
+LONG ZorvanSectionPlaneObject::Draw(BaseObject* op, LONG drawPass, BaseDraw* bd, BaseDrawHelp* bh) {
+  if (drawPass == DRAWPASS_OBJECT && op && bd) {
+    const Vector corners[4] = {Vector(-kHalfSize, -kHalfSize, 0.0f), Vector(-kHalfSize, kHalfSize, 0.0f),
+                               Vector(kHalfSize, kHalfSize, 0.0f), Vector(kHalfSize, -kHalfSize, 0.0f)};
+    const Vector white[4] = {Vector(1.0f), Vector(1.0f), Vector(1.0f), Vector(1.0f)};
+    const Vector facing(0.0f, 0.0f, 1.0f);
+    const Vector normals[4] = {facing, facing, facing, facing};
+    bd->SetMatrix(op->GetMg());
+    bd->SetTransparency(kTransparency);
+    bd->Polygon3D(corners, white, normals, TRUE);
+  }
+  return ObjectData::Draw(op, drawPass, bd, bh);
+}
+
+BaseObject* ZorvanSectionPlaneObject::GetVirtualObjects(BaseObject* /*op*/, HierarchyHelp* /*hh*/) { return nullptr; }
+
+bool registerZorvanSectionPlaneObject() {
+  String name = GeLoadString(IDS_ZORVAN_SECTION_PLANE);
+  if (!name.Content()) return true;
+  return RegisterObjectPlugin(ID_ZORVAN_SECTION_PLANE, name, 0, ZorvanSectionPlaneObject::Alloc,
+                              "Ozorvansectionplane", "instance.tif", 0) != FALSE;
+}

@@ -1,0 +1,28 @@
+// The section-plane object: marks the renderer's section plane, placed by the object's global matrix. The
+// exporter turns it into a section-plane node; in the viewport it is a white square.
+#pragma once
+
+#include "platform/host/ObjectData.h"
+
+constexpr LONG ZORVAN_SECTIONPLANE_CULL_GEOMETRY = 10016;
+
+class ZorvanSectionPlaneObject : public ObjectData {
+ public:
+  static NodeData* Alloc();
+
+  Bool Init(GeListNode* node) override;
+  Bool Message(GeListNode* node, LONG type, void* data) override;
+  Bool GetDDescription(GeListNode* node, Description* description, LONG& flags) override;
+  // The plane has no extent of its own.
+  void GetDimension(BaseObject* op, Vector* mp, Vector* rad) override;
+  // A 2000-unit square in the object's XY plane, see-through.
+  LONG Draw(BaseObject* op, LONG drawPass, BaseDraw* bd, BaseDrawHelp* bh) override;
+  BaseObject* GetVirtualObjects(BaseObject* op, HierarchyHelp* hh) override;
+
+ private:
+  ZorvanSectionPlaneObject() = default;
+};
+
+// Registers the section-plane object under its name from the string table; true, registering nothing, when
+// that name is empty.
+bool registerZorvanSectionPlaneObject();

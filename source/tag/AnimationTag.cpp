@@ -1,0 +1,32 @@
+#include "source/tag/AnimationTag.h"
+
+#include "platform/host/BaseList2D.h"
+#include "platform/host/Description.h"
+#include "platform/host/GeResource.h"
+#include "platform/host/Registration.h"
+#include "source/PluginIds.h"
+
+NodeData* AnimationTag::Alloc() { return new AnimationTag; }
+
+Bool AnimationTag::Init(GeListNode* node) {
+  BaseContainer* data = static_cast<BaseList2D*>(node)->GetDataInstance();
+  data->SetLong(ANIMTAG_PARAM_70001, 0);
+  data->SetLong(ANIMTAG_PARAM_70002, 0);
+  return TRUE;
+}
+
+Bool AnimationTag::GetDDescription(GeListNode* /*node*/, Description* description, LONG& /*flags*/) {
+  return description && description->LoadDescription(ID_ANIMATION_TAG) ? TRUE : FALSE;
+}
+
+LONG AnimationTag::Execute(BaseTag* /*tag*/, BaseDocument* /*doc*/, BaseObject* /*op*/, LONG /*priority*/,
+                           LONG /*flags*/) {
+  return EXECUTION_OK;
+}
+
+bool registerAnimationTag() {
+  String name = GeLoadString(IDS_ANIMATION_TAG);
+  if (!name.Content()) return true;
+  return RegisterTagPlugin(ID_ANIMATION_TAG, name, 1, AnimationTag::Alloc, "TAnimationTag", "animationtag.tif", 0) !=
+         FALSE;
+}

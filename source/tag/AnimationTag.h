@@ -1,0 +1,23 @@
+// The animation tag: a tag with two integer settings that nothing reads. Its registration exists but the
+// plug-in's start does not call it, so the host never creates the tag.
+#pragma once
+
+#include "platform/host/TagData.h"
+
+constexpr LONG ANIMTAG_PARAM_70001 = 70001;
+constexpr LONG ANIMTAG_PARAM_70002 = 70002;
+
+class AnimationTag : public TagData {
+ public:
+  static NodeData* Alloc();
+
+  Bool Init(GeListNode* node) override;
+  Bool GetDDescription(GeListNode* node, Description* description, LONG& flags) override;
+  LONG Execute(BaseTag* tag, BaseDocument* doc, BaseObject* op, LONG priority, LONG flags) override;
+
+ private:
+  AnimationTag() = default;
+};
+
+// Registers the tag under its name from the string table; true, registering nothing, when that name is empty.
+bool registerAnimationTag();

@@ -1,0 +1,30 @@
+#include "source/tag/MyExitPortalTag.h"
+
+#include "platform/host/BaseList2D.h"
+#include "platform/host/Description.h"
+#include "platform/host/GeResource.h"
+#include "platform/host/Registration.h"
+#include "source/PluginIds.h"
+
+NodeData* MyExitPortalTag::Alloc() { return new MyExitPortalTag; }
+
+Bool MyExitPortalTag::Init(GeListNode* node) {
+  static_cast<BaseList2D*>(node)->GetDataInstance()->SetBool(EXITPORTALTAG_ENABLED, TRUE);
+  return TRUE;
+}
+
+Bool MyExitPortalTag::GetDDescription(GeListNode* /*node*/, Description* description, LONG& /*flags*/) {
+  return description && description->LoadDescription(ID_EXIT_PORTAL_TAG) ? TRUE : FALSE;
+}
+
+LONG MyExitPortalTag::Execute(BaseTag* /*tag*/, BaseDocument* /*doc*/, BaseObject* /*op*/, LONG /*priority*/,
+                              LONG /*flags*/) {
+  return EXECUTION_OK;
+}
+
+bool registerMyExitPortalTag() {
+  String name = GeLoadString(IDS_EXIT_PORTAL_TAG);
+  if (!name.Content()) return true;
+  return RegisterTagPlugin(ID_EXIT_PORTAL_TAG, name, 1, MyExitPortalTag::Alloc, "TMyExitPortal", "ExitPortal.tif",
+                           0) != FALSE;
+}

@@ -1,0 +1,22 @@
+// The exit-portal tag: turns its polygon object into an exit portal while it is enabled, and keeps the object
+// out of the scene while it is not. The exporter reads its settings container.
+#pragma once
+
+#include "platform/host/TagData.h"
+
+constexpr LONG EXITPORTALTAG_ENABLED = 1100;
+
+class MyExitPortalTag : public TagData {
+ public:
+  static NodeData* Alloc();
+
+  Bool Init(GeListNode* node) override;
+  Bool GetDDescription(GeListNode* node, Description* description, LONG& flags) override;
+  LONG Execute(BaseTag* tag, BaseDocument* doc, BaseObject* op, LONG priority, LONG flags) override;
+
+ private:
+  MyExitPortalTag() = default;
+};
+
+// Registers the tag under its name from the string table; true, registering nothing, when that name is empty.
+bool registerMyExitPortalTag();

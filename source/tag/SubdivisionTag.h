@@ -1,0 +1,30 @@
+// The subdivision tag: the renderer's mesh subdivision settings for its polygon object. The exporter reads its
+// settings container.
+#pragma once
+
+#include "platform/host/TagData.h"
+
+constexpr LONG SUBDIVTAG_MAX_SUBDIVISIONS = 1501;
+constexpr LONG SUBDIVTAG_PIXEL_THRESHOLD = 1502;  // used only with view-dependent subdivision
+constexpr LONG SUBDIVTAG_CURVATURE_THRESHOLD = 1503;
+constexpr LONG SUBDIVTAG_SMOOTHING = 1504;
+constexpr LONG SUBDIVTAG_VIEW_DEPENDENT = 1505;
+constexpr LONG SUBDIVTAG_DISPLACEMENT_ERROR = 1506;
+
+class SubdivisionTag : public TagData {
+ public:
+  static NodeData* Alloc();
+
+  Bool Init(GeListNode* node) override;
+  Bool GetDDescription(GeListNode* node, Description* description, LONG& flags) override;
+  // The pixel threshold can be edited only while view-dependent subdivision is on.
+  Bool GetDEnabling(GeListNode* node, const DescID& id, const GeData& data, LONG flags,
+                    const BaseContainer* itemDescription) override;
+  LONG Execute(BaseTag* tag, BaseDocument* doc, BaseObject* op, LONG priority, LONG flags) override;
+
+ private:
+  SubdivisionTag() = default;
+};
+
+// Registers the tag under its name from the string table; true, registering nothing, when that name is empty.
+bool registerSubdivisionTag();

@@ -1,0 +1,30 @@
+#include "source/tag/ZorvanCompositingTag.h"
+
+#include "platform/host/BaseList2D.h"
+#include "platform/host/Description.h"
+#include "platform/host/GeResource.h"
+#include "platform/host/Registration.h"
+#include "source/PluginIds.h"
+
+NodeData* ZorvanCompositingTag::Alloc() { return new ZorvanCompositingTag; }
+
+Bool ZorvanCompositingTag::Init(GeListNode* node) {
+  static_cast<BaseList2D*>(node)->GetDataInstance()->SetBool(COMPOSITINGTAG_INVISIBLE_TO_CAMERA, FALSE);
+  return TRUE;
+}
+
+Bool ZorvanCompositingTag::GetDDescription(GeListNode* /*node*/, Description* description, LONG& /*flags*/) {
+  return description && description->LoadDescription(ID_COMPOSITING_TAG) ? TRUE : FALSE;
+}
+
+LONG ZorvanCompositingTag::Execute(BaseTag* /*tag*/, BaseDocument* /*doc*/, BaseObject* /*op*/, LONG /*priority*/,
+                                   LONG /*flags*/) {
+  return EXECUTION_OK;
+}
+
+bool registerZorvanCompositingTag() {
+  String name = GeLoadString(IDS_COMPOSITING_TAG);
+  if (!name.Content()) return true;
+  return RegisterTagPlugin(ID_COMPOSITING_TAG, name, 1, ZorvanCompositingTag::Alloc, "TZorvanCompositing",
+                           "animationtag.tif", 0) != FALSE;
+}

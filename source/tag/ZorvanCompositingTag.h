@@ -1,0 +1,22 @@
+// The compositing tag: makes the models of its object and of everything below it invisible to the camera
+// (the nearest tag above an object decides). The exporter reads its settings container.
+#pragma once
+
+#include "platform/host/TagData.h"
+
+constexpr LONG COMPOSITINGTAG_INVISIBLE_TO_CAMERA = 1100;
+
+class ZorvanCompositingTag : public TagData {
+ public:
+  static NodeData* Alloc();
+
+  Bool Init(GeListNode* node) override;
+  Bool GetDDescription(GeListNode* node, Description* description, LONG& flags) override;
+  LONG Execute(BaseTag* tag, BaseDocument* doc, BaseObject* op, LONG priority, LONG flags) override;
+
+ private:
+  ZorvanCompositingTag() = default;
+};
+
+// Registers the tag under its name from the string table; true, registering nothing, when that name is empty.
+bool registerZorvanCompositingTag();

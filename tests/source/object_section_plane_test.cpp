@@ -1,0 +1,75 @@
+// The section-plane object: its settings after Init, its description and registration, and the square it
+// draws in its own plane.
+#include "platform/host/BaseDraw.h"
+#include "platform/host/BaseObject.h"
+#include "platform/host/HierarchyHelp.h"
+#include "source/PluginIds.h"
+#include "source/object/ZorvanSectionPlaneObject.h"
+#include "tests/source/TagTestSupport.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class SectionPlaneTest : public tagtest::TagPluginTest {
+ protected:
+  SectionPlaneTest() {
+    EXPECT_TRUE(registerZorvanSectionPlaneObject());
+    plane_ = BaseObject::Alloc(ID_ZORVAN_SECTION_PLANE);
+    doc()->InsertObject(plane_, nullptr, nullptr);
+  }
+
+  BaseObject* plane_ = nullptr;
+};
+
+TEST_F(SectionPlaneTest, InitDescriptionAndRegistration) {
+  EXPECT_THAT(tagtest::containerLines(plane_->GetData()), ElementsAre("10016 long 1"));
+  Description d = describe(plane_);
+  ASSERT_NE(d.GetParameterI(DescID(ZORVAN_SECTIONPLANE_CULL_GEOMETRY)), nullptr);
+  EXPECT_EQ(ToUtf8(d.GetParameterI(DescID(ZORVAN_SECTIONPLANE_CULL_GEOMETRY))->GetString(DESCSET_NAME)),
+            "Cull Geometry");
+  std::vector<std::string> lines;
+  for (const PluginRecord& r : host_.registrations()) lines.push_back(HostHarness::describeRegistration(r));
+  EXPECT_THAT(lines, ElementsAre("object 1028908 \"Zorvan Section Plane\" info 0 icon \"instance.tif\" description "
+                                 "\"Ozorvansectionplane\""));
+}
+
+TEST_F(SectionPlaneTest, DrawsOneWhiteSquareInItsPlane) {
+  const Matrix placed(Vector(5, 6, 7), Vector(0, 2, 0), Vector(-2, 0, 0), Vector(0, 0, 2));
+  plane_->SetMl(placed);
+  BaseDraw* bd = host_.document()->GetActiveBaseDraw();
+  BaseDrawHelp bh(bd, doc());
+  bd->HostBeginDraw();
+  EXPECT_EQ(plane_->GetNodeData<ObjectData>()->Draw(plane_, DRAWPASS_OBJECT, bd, &bh), DRAW_OK);
+
+  const std::vector<DrawRecord>& log = bd->HostDrawLog();
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[0].call, DrawCall::Matrix);
+  EXPECT_EQ(log[0].matrix, placed);
+  EXPECT_EQ(log[1].call, DrawCall::Transparency);
+  EXPECT_EQ(log[1].value, -200);
+  EXPECT_EQ(log[2].call, DrawCall::Polygon3D);
+  EXPECT_EQ(log[2].matrix, placed);
+  EXPECT_THAT(log[2].points, ElementsAre(Vector(-1000, -1000, 0), Vector(-1000, 1000, 0), Vector(1000, 1000, 0),
+                                         Vector(1000, -1000, 0)));
+  EXPECT_THAT(log[2].colours, ElementsAre(Vector(1), Vector(1), Vector(1), Vector(1)));
+  EXPECT_THAT(log[2].normals, ElementsAre(Vector(0, 0, 1), Vector(0, 0, 1), Vector(0, 0, 1), Vector(0, 0, 1)));
+
+  bd->HostClearDrawLog();
+  EXPECT_EQ(plane_->GetNodeData<ObjectData>()->Draw(plane_, 2, bd, &bh), DRAW_OK);
+  EXPECT_THAT(bd->HostDrawLog(), IsEmpty());
+}
+
+TEST_F(SectionPlaneTest, HasNoSizeAndGeneratesNothing) {
+  EXPECT_EQ(plane_->GetRad(), Vector());
+  EXPECT_EQ(plane_->GetMp(), Vector());
+  HierarchyHelp editor(doc(), HIERARCHY_EDITOR);
+  EXPECT_EQ(plane_->GetNodeData<ObjectData>()->GetVirtualObjects(plane_, &editor), nullptr);
+  EXPECT_TRUE(plane_->Message(1));
+}
+
+}  // namespace
