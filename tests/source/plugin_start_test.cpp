@@ -25,6 +25,24 @@ const char* const kSeparator =
     ".__.--._.-._.-.__.--._.-.__.--._.-._.-.__.--._.-.__.--._.-._.-.__.--._.-.__.--._.-._.-.__.--._.-.__.--._.-._.-."
     "__.--._.-.__.--.";
 
+// Every registration of the start, in the host's order.
+const std::vector<std::string> kRegistrations = {
+    "tag 1020892 \"Zorvan Light Tag\" info 1 icon \"LightTag.tif\" description \"tMyLightTag\"",
+    "tag 1021223 \"Zorvan Exit Portal\" info 1 icon \"ExitPortal.tif\" description \"TMyExitPortal\"",
+    "tag 1022083 \"Zorvan Camera Tag\" info 1 icon \"CameraTag.tif\" description \"TCameraTag\"",
+    "tag 1022667 \"Zorvan Subdivision\" info 1 icon \"subdivtag.tif\" description \"tSubdivision\"",
+    "tag 1029978 \"Zorvan Compositing\" info 1 icon \"animationtag.tif\" description \"TZorvanCompositing\"",
+    "object 1022273 \"Zorvan Instance\" info 536870916 icon \"instance.tif\" description \"Ozorvaninstance\"",
+    "object 1028908 \"Zorvan Section Plane\" info 0 icon \"instance.tif\" description \"Ozorvansectionplane\"",
+    "command 1022283 \"#$3 --\" info 0 help \"\"",
+    "shader 1023863 \"ZSL Shader\" info 0 description \"xtarvilzslshader\"",
+    "material 1024337 \"Zorvan Material\" info 536870913 description \"Mzorvanmaterial\"",
+    "shader 1024768 \"ZSL Noise\" info 0 description \"xzslnoise\"",
+    "shader 1024769 \"ZSL Blend\" info 0 description \"xzslblend\"",
+    "shader 1024770 \"ZSL Gradient\" info 0 description \"xzslgradient\"",
+    "shader 1029836 \"ZSL Normal\" info 0 description \"xzslnormal\"",
+    "message 1027562 \"Zorvan Message\" info 0"};
+
 std::vector<std::string> banner() {
   return {std::string("\n") + kSeparator, "._.-. Zorvan for Cinema 4D 3.6.12 SDK", "._.-. Plug-in by Haldrun Technologies",
           "._.-. Documentation: http://docs.zorvan.example/cinema4d", std::string(kSeparator) + "\n"};
@@ -103,8 +121,7 @@ TEST_F(PluginStartTest, StartsWithTheFullLibraryAndEnds) {
   EXPECT_EQ(gGpuDevices[0], device("Fast CUDA Card", 1));
   EXPECT_EQ(gGpuDevices[1], device("Open CL: the second", 2));
   EXPECT_EQ(gGpuDevices[2], device("", 7));
-  EXPECT_THAT(registrations(), ElementsAre("command 1022283 \"#$3 --\" info 0 help \"\"",
-                                           "message 1027562 \"Zorvan Message\" info 0"));
+  EXPECT_EQ(registrations(), kRegistrations);
   EXPECT_TRUE(libraryIsLoaded(sdkFolder() + "/zorvan_sdk.so"));
 
   PluginEnd();
@@ -140,7 +157,7 @@ TEST_F(PluginStartTest, WithoutALibraryStartGoesOnWithTheErrorLines) {
   EXPECT_EQ(gIsRtEdition.load(), 1);
   EXPECT_FALSE(gZorvanContext->isValid());
   EXPECT_EQ(gGpuDevices, before);
-  EXPECT_EQ(registrations().size(), 2u);
+  EXPECT_EQ(registrations().size(), kRegistrations.size());
   EXPECT_FALSE(fs::exists(work_ / "calls.log"));
 }
 
@@ -151,7 +168,7 @@ TEST_F(PluginStartTest, SecondStartReplacesTheContext) {
   ASSERT_EQ(c.size(), 11u);
   EXPECT_EQ(c[5], "zorvanGlobalLibraryShutdown");
   EXPECT_EQ(c[6], "zorvanGlobalLibraryInit sdkDirectory=" + sdkFolder());
-  EXPECT_EQ(registrations().size(), 2u);
+  EXPECT_EQ(registrations().size(), kRegistrations.size());
   PluginEnd();
   EXPECT_EQ(calls().back(), "zorvanGlobalLibraryShutdown");
 }
@@ -159,7 +176,11 @@ TEST_F(PluginStartTest, SecondStartReplacesTheContext) {
 TEST_F(PluginStartTest, EmptyStringTableStillStarts) {
   plugintest::writeFile(plugin() + "/res/strings.txt", "");
   ASSERT_TRUE(start());
-  EXPECT_EQ(registrations().size(), 2u);
+  // Only the classes with literal names, and the ZSL channel shader under its empty name.
+  EXPECT_THAT(registrations(),
+              ElementsAre(kRegistrations[7], "shader 1023863 \"\" info 0 description \"xtarvilzslshader\"",
+                          kRegistrations[10], kRegistrations[11], kRegistrations[12], kRegistrations[13],
+                          kRegistrations[14]));
   EXPECT_EQ(host_.console(), joined({"Successfully initialised Zorvan Renderer."}, banner()));
 }
 

@@ -1,0 +1,115 @@
+// The export's tags and objects in the built plug-in folder, loaded and started through the host harness:
+// registered in the start-up order, made by the host with their settings, described from the folder's
+// resources, and the IES preview scene in the folder's own "preview" folder.
+#include "platform/host/HostApi.h"
+#include "platform/host/harness/HostHarness.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+
+// Every plug-in id of the start-up order.
+const std::vector<LONG> kTableOrder = {1020892, 1021223, 1022083, 1022667, 1029978, 1024339, 1024338, 1020894,
+                                       1021852, 1022469, 1023920, 1023984, 1024454, 1023696, 1023695, 1027825,
+                                       1023599, 1022273, 1028908, 1020896, 1022283, 1024271, 1023863, 1024337,
+                                       1024768, 1024769, 1024770, 1029836, 1027562};
+// The export's tags and objects and the separator the camera tag's unit registers.
+const std::vector<LONG> kExportIds = {1020892, 1021223, 1022083, 1022667, 1029978, 1022273, 1028908, 1022283};
+
+class ExportRegistrationsTest : public testing::Test {
+ protected:
+  ExportRegistrationsTest() {
+    char pattern[] = "/tmp/zv_e2e_tags_XXXXXX";
+    root_ = ::mkdtemp(pattern) ? pattern : "/tmp";
+    fs::copy(ZV_PLUGIN_FOLDER, folder(), fs::copy_options::recursive);
+    ::setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
+  }
+  ~ExportRegistrationsTest() override {
+    host_.unload();
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+  std::string folder() const { return root_ + "/plugin"; }
+
+  std::string root_;
+  HostHarness host_;
+};
+
+TEST_F(ExportRegistrationsTest, RegisteredInTheStartUpOrder) {
+  ASSERT_TRUE(host_.startPlugin(folder())) << host_.error();
+  std::vector<PluginRecord> records = host_.registrations();
+
+  // Whatever else is registered, every class stands at its place in the table's order.
+  std::vector<size_t> places;
+  for (const PluginRecord& r : records) {
+    auto at = std::find(kTableOrder.begin(), kTableOrder.end(), r.id);
+    ASSERT_NE(at, kTableOrder.end()) << r.id;
+    places.push_back(size_t(at - kTableOrder.begin()));
+  }
+  EXPECT_TRUE(std::is_sorted(places.begin(), places.end()));
+
+  std::vector<std::string> exportLines;
+  for (const PluginRecord& r : records)
+    if (std::find(kExportIds.begin(), kExportIds.end(), r.id) != kExportIds.end())
+      exportLines.push_back(HostHarness::describeRegistration(r));
+  EXPECT_THAT(exportLines,
+              ElementsAre("tag 1020892 \"Zorvan Light Tag\" info 1 icon \"LightTag.tif\" description \"tMyLightTag\"",
+                          "tag 1021223 \"Zorvan Exit Portal\" info 1 icon \"ExitPortal.tif\" description "
+                          "\"TMyExitPortal\"",
+                          "tag 1022083 \"Zorvan Camera Tag\" info 1 icon \"CameraTag.tif\" description \"TCameraTag\"",
+                          "tag 1022667 \"Zorvan Subdivision\" info 1 icon \"subdivtag.tif\" description "
+                          "\"tSubdivision\"",
+                          "tag 1029978 \"Zorvan Compositing\" info 1 icon \"animationtag.tif\" description "
+                          "\"TZorvanCompositing\"",
+                          "object 1022273 \"Zorvan Instance\" info 536870916 icon \"instance.tif\" description "
+                          "\"Ozorvaninstance\"",
+                          "object 1028908 \"Zorvan Section Plane\" info 0 icon \"instance.tif\" description "
+                          "\"Ozorvansectionplane\"",
+                          "command 1022283 \"#$3 --\" info 0 help \"\""));
+  // The animation tag is never registered.
+  for (const PluginRecord& r : records) EXPECT_NE(r.id, 1022560);
+}
+
+TEST_F(ExportRegistrationsTest, HostMakesAndDescribesEachTagAndObject) {
+  ASSERT_TRUE(host_.startPlugin(folder())) << host_.error();
+  BaseDocument* doc = host_.document();
+  BaseObject* light = BaseObject::Alloc(Olight);
+  doc->InsertObject(light, nullptr, nullptr);
+  struct Case {
+    LONG id;
+    LONG firstSetting;
+    LONG firstValue;
+  };
+  for (const Case& c : {Case{1020892, 1215, 1217}, Case{1021223, 1100, 1}, Case{1022083, 1917, 1908},
+                        Case{1022667, 1501, 3}, Case{1029978, 1100, 0}}) {
+    BaseTag* tag = light->MakeTag(c.id);
+    ASSERT_NE(tag, nullptr) << c.id;
+    EXPECT_EQ(tag->GetDataInstance()->GetIndexId(0), c.firstSetting) << c.id;
+    EXPECT_EQ(tag->GetDataInstance()->GetLong(c.firstSetting), c.firstValue) << c.id;
+    Description d;
+    ASSERT_TRUE(host_.describe(tag, d)) << c.id;
+    EXPECT_NE(d.GetParameterI(DescID(c.firstSetting)), nullptr) << c.id;
+  }
+  for (const Case& c : {Case{1022273, 10011, 10014}, Case{1028908, 10016, 1}}) {
+    BaseObject* op = BaseObject::Alloc(c.id);
+    ASSERT_NE(op, nullptr) << c.id;
+    doc->InsertObject(op, nullptr, nullptr);
+    EXPECT_EQ(op->GetDataInstance()->GetLong(c.firstSetting), c.firstValue) << c.id;
+    Description d;
+    ASSERT_TRUE(host_.describe(op, d)) << c.id;
+    EXPECT_NE(d.GetParameterI(DescID(c.firstSetting)), nullptr) << c.id;
+  }
+  EXPECT_TRUE(fs::is_regular_file(folder() + "/preview/iespreview.zvs"));
+  EXPECT_TRUE(fs::is_directory(folder() + "/preview/renders"));
+  EXPECT_FALSE(fs::exists(folder() + "/res/preview"));
+}
+
+}  // namespace
