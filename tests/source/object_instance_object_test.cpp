@@ -233,6 +233,21 @@ TEST_F(InstanceObjectTest, GeneratorsAreDrawnThroughTheirCaches) {
   EXPECT_EQ(bd_->HostDrawLog().back().object, sphere->GetCache());
 }
 
+TEST_F(InstanceObjectTest, DeformedObjectsAreDrawnAsDeformed) {
+  // The deformed copy replaces the object in the drawing, placed where the object is.
+  BaseObject* group = BaseObject::Alloc(HOST_OBJECT_TYPE_1011146);
+  doc()->InsertObject(group, nullptr, nullptr);
+  PolygonObject* target = polygon(Vector(0, 0, 50), group);
+  PolygonObject* deformed = PolygonObject::Alloc(2, 0);
+  deformed->GetPoints()[0] = Vector(-4, -4, -4);
+  deformed->GetPoints()[1] = Vector(4, 4, 4);
+  deformed->SetMl(kAt(Vector(999, 0, 0)));
+  target->HostSetDeformCache(deformed);
+  BaseObject* op = instance(group, ZORVAN_INSTANCE_DISPLAY_BOX);
+  draw(op);
+  EXPECT_EQ(lines(), box(Vector(0, 0, 50), Vector(4, 4, 4)));
+}
+
 TEST_F(InstanceObjectTest, NestedInstancesAreFollowedUnlessTheyLeadBack) {
   PolygonObject* target = polygon(Vector(500, 0, 0));
   BaseObject* inner = instance(target);

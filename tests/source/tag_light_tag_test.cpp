@@ -35,14 +35,19 @@ using ::testing::IsEmpty;
 
 class LightTagTest : public tagtest::TagPluginTest {
  protected:
-  explicit LightTagTest(bool privateCopy = false) : TagPluginTest(privateCopy) { EXPECT_TRUE(registerMyLightTag()); }
-  ~LightTagTest() override { gIsRtEdition = 0; }
+  explicit LightTagTest(bool privateCopy = false) : TagPluginTest(privateCopy), rtEdition_(gIsRtEdition.load()) {
+    EXPECT_TRUE(registerMyLightTag());
+  }
+  ~LightTagTest() override { gIsRtEdition = rtEdition_; }
 
   BaseTag* lightWithTag() {
     BaseObject* light = BaseObject::Alloc(Olight);
     doc()->InsertObject(light, nullptr, nullptr);
     return light->MakeTag(ID_LIGHT_TAG);
   }
+
+ private:
+  int rtEdition_;
 };
 
 TEST_F(LightTagTest, InitWritesTheDefaultsInOrder) {
