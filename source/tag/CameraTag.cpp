@@ -12,7 +12,7 @@
 #include "platform/host/RenderData.h"
 #include "source/DescriptionHelpers.h"
 #include "source/PluginIds.h"
-#include "source/tag/CameraResponseFunctions.h"
+#include "source/export/CameraResponseFunctions.h"
 #include "source/tag/CameraTagIds.h"
 
 #include <cmath>
@@ -85,12 +85,12 @@ bool buildResponseFunctionCycle(Description* description, BaseContainer* data) {
   String pickedLower = picked.ToLower();
 
   BaseContainer cycle;
-  for (LONG i = 0; i < kCameraResponseFunctionCount; ++i) {
-    String function(kCameraResponseFunctions[i]);
+  for (LONG i = 0; i < CAMERA_RESPONSE_FUNCTION_COUNT; ++i) {
+    String function(CAMERA_RESPONSE_FUNCTIONS[i]);
     cycle.SetString(i, function);
     if (picked.Content() && function.ToLower() == pickedLower) selected = i;
   }
-  if (selected < 0 || selected > kCameraResponseFunctionCount - 1) selected = 0;
+  if (selected < 0 || selected > CAMERA_RESPONSE_FUNCTION_COUNT - 1) selected = 0;
 
   addCycleParameter(description, CAMERATAG_CRF, name, CAMERATAG_CRF_GROUP, cycle);
   data->SetLong(CAMERATAG_CRF, selected);
@@ -135,7 +135,7 @@ Bool CameraTag::Init(GeListNode* node) {
   data->SetReal(CAMERATAG_BLADE_OFFSET, 0.4f);
   data->SetReal(CAMERATAG_BLADE_CURVATURE, 3.0f);
   data->SetReal(CAMERATAG_START_ANGLE, 0.2f);
-  data->SetLong(CAMERATAG_SPLAT_FILTER, CAMERATAG_FILTER_BOX);
+  data->SetLong(CAMERATAG_SPLAT_FILTER, CAMERATAG_FILTER_FAST_BOX);
   data->SetLong(CAMERATAG_DOWNSIZE_FILTER, CAMERATAG_FILTER_MN_CUBIC);
   data->SetLong(CAMERATAG_DIFFRACTION, CAMERATAG_DIFFRACTION_POST_PROCESS);
   data->SetBool(CAMERATAG_APERTURE_DIFFRACTION, FALSE);

@@ -7,7 +7,7 @@
 #include "platform/host/HostIds.h"
 #include "platform/host/RenderData.h"
 #include "source/PluginIds.h"
-#include "source/tag/CameraResponseFunctions.h"
+#include "source/export/CameraResponseFunctions.h"
 #include "source/tag/CameraTag.h"
 #include "source/tag/CameraTagIds.h"
 #include "tests/source/TagTestSupport.h"
@@ -87,10 +87,10 @@ TEST_F(CameraTagTest, ResponseFunctionsAreTheChoicesUnderTheirGroup) {
   ASSERT_EQ(cycle.GetEntryCount(), 58);
   for (LONG i = 0; i < 58; ++i) {
     EXPECT_EQ(cycle.GetIndexId(i), i);
-    EXPECT_EQ(ToUtf8(cycle.GetString(i)), kCameraResponseFunctions[i]);
+    EXPECT_EQ(ToUtf8(cycle.GetString(i)), CAMERA_RESPONSE_FUNCTIONS[i]);
   }
   EXPECT_EQ(ToUtf8(cycle.GetString(1)), "Advantix-200CD.txt");
-  EXPECT_EQ(std::string(kCameraResponseFunctions[58]), "");
+  EXPECT_EQ(std::string(CAMERA_RESPONSE_FUNCTIONS[58]), "");
   for (const DescriptionElement& e : d.HostElements()) {
     if (e.id[0].id == CAMERATAG_CRF) {
       EXPECT_EQ(e.group[0].id, CAMERATAG_CRF_GROUP);
