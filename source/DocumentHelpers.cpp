@@ -1,6 +1,7 @@
 #include "source/DocumentHelpers.h"
 
 #include "platform/host/AtomArray.h"
+#include "platform/host/BaseBitmap.h"
 #include "platform/host/BaseDocument.h"
 #include "platform/host/BaseMaterial.h"
 #include "platform/host/BaseObject.h"
@@ -9,7 +10,9 @@
 #include "platform/host/BaseVideoPost.h"
 #include "platform/host/HostIds.h"
 #include "platform/host/HostInfo.h"
+#include "platform/host/Primitives.h"
 #include "platform/host/RenderData.h"
+#include "platform/host/TextureBaking.h"
 #include "platform/host/TexturePath.h"
 #include "platform/host/TextureTag.h"
 #include "platform/host/UVWProjection.h"
@@ -104,8 +107,53 @@ BaseTag* generateUvwTag(BaseDocument* document, TextureTag* textureTag, BaseObje
   return generated;
 }
 
-bool bakeShaderToBitmap(BaseBitmap* /*bitmap*/, BaseShader* /*shader*/, BaseDocument* /*document*/) {
-  return false;
+bool bakeShaderToBitmap(BaseBitmap* bitmap, BaseShader* shader, BaseDocument* document) {
+  if (!bitmap || !shader) return false;
+  // The shader is baked as the colour channel of a material of its own on a plane of a document of its own,
+  // so that nothing of the user's document is touched.
+  BaseDocument* bakeDoc = BaseDocument::Alloc();
+  if (!bakeDoc) return false;
+  if (document) bakeDoc->SetTime(document->GetTime());
+
+  BaseContainer settings;
+  settings.SetLong(HOST_BAKE_COLOR, 1);
+  settings.SetLong(HOST_BAKE_1009, 0);
+  settings.SetLong(HOST_BAKE_WIDTH, bitmap->GetBw());
+  settings.SetLong(HOST_BAKE_HEIGHT, bitmap->GetBh());
+  settings.SetLong(HOST_BAKE_1006, 0);
+  settings.SetReal(HOST_BAKE_U_MIN, 0.0f);
+  settings.SetReal(HOST_BAKE_U_MAX, 1.0f);
+  settings.SetReal(HOST_BAKE_V_MIN, 0.0f);
+  settings.SetReal(HOST_BAKE_V_MAX, 1.0f);
+
+  bool baked = false;
+  BaseObject* plane = GeneratePrimitive(bakeDoc, Oplane, BaseContainer(), 1.0f);
+  BaseMaterial* material = BaseMaterial::Alloc(Mmaterial);
+  auto* copy = static_cast<BaseShader*>(shader->GetClone());
+  auto* textureTag = plane ? static_cast<TextureTag*>(plane->MakeTag(Ttexture)) : nullptr;
+  if (plane) bakeDoc->InsertObject(plane, nullptr, nullptr);
+  if (material) bakeDoc->InsertMaterial(material);
+  if (plane && material && copy && textureTag) {
+    textureTag->SetMaterial(material);
+    textureTag->GetDataInstance()->SetLong(HOST_TEXTURETAG_PROJECTION, HOST_TEXTURETAG_PROJECTION_UVW);
+    material->GetDataInstance()->SetLink(HOST_MATERIAL_COLOR_SHADER, copy);
+    material->InsertShader(copy);
+    copy = nullptr;
+    absolutizeBitmapShaderPaths(material->GetFirstShader(), document);
+
+    auto* uvw = static_cast<UVWTag*>(plane->GetTag(Tuvw, 0));
+    LONG error = HOST_BAKE_OK;
+    BaseDocument* bake = InitBakeTexture(bakeDoc, textureTag, uvw, uvw, settings, &error, nullptr);
+    if (bake) {
+      baked = BakeTexture(bake, settings, bitmap, nullptr) == HOST_BAKE_OK;
+      BaseDocument::Free(bake);
+    }
+  }
+  if (copy) BaseShader::Free(copy);
+  if (plane && !plane->GetDocument()) BaseObject::Free(plane);
+  if (material && !material->GetDocument()) BaseMaterial::Free(material);
+  BaseDocument::Free(bakeDoc);
+  return baked;
 }
 
 void transposeMatrix(Matrix& destination, const Matrix& source) {

@@ -34,8 +34,9 @@ TextureTag* findTextureTag(BaseObject* object, BaseTag* selectionTag);
 // A new UVW tag, in no list, with the coordinates the texture tag's projection gives the object; null when the
 // host generates none for that projection (a UVW projection on an object without UVW coordinates included).
 BaseTag* generateUvwTag(BaseDocument* document, TextureTag* textureTag, BaseObject* object);
-// Bakes the shader into the bitmap. Not available yet (the host's texture baking is not part of this
-// module's host yet): always false, leaving the bitmap untouched.
+// Renders the shader (a copy of it, its bitmap files made absolute against the document's folder) into the
+// whole bitmap at the document's current time, through the host's texture bake. False when there is no
+// bitmap or shader or the host cannot bake; the bitmap may then be partly written.
 bool bakeShaderToBitmap(BaseBitmap* bitmap, BaseShader* shader, BaseDocument* document);
 
 // The offset unchanged and the 3x3 part transposed.

@@ -1,12 +1,24 @@
 #include "platform/host/BaseBitmap.h"
 
+#include "platform/host/BaseContainer.h"
 #include "platform/host/FileOps.h"
 #include "platform/host/HostPath.h"
 #include "platform/host/ImageFile.h"
 
+#include <csetjmp>
+#include <cstdio>
 #include <fstream>
+#include <new>
+
+#include <jpeglib.h>
 
 namespace {
+
+// The largest image the stand-in holds (64 Mi pixels); larger sizes fail as an allocation would.
+constexpr long long maxPixels = 1LL << 26;
+// The largest side a JPEG file can have.
+constexpr LONG maxJpegSide = 65500;
+constexpr LONG defaultJpegQuality = 80;
 
 // The size a PNG or BMP file states in its header; 0 x 0 for other formats.
 void imageSize(const Filename& file, LONG& w, LONG& h) {
@@ -24,9 +36,99 @@ void imageSize(const Filename& file, LONG& w, LONG& h) {
   }
 }
 
+bool holdable(long long w, long long h) { return w > 0 && h > 0 && w * h <= maxPixels; }
+
+// libjpeg reports a fatal error by calling error_exit, which must not return: it jumps back to the call
+// that set up the jump buffer. Only libjpeg's own C frames lie in between.
+struct JpegError {
+  jpeg_error_mgr manager;
+  std::jmp_buf jump;
+};
+
+[[noreturn]] void jumpOnJpegError(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
+void ignoreJpegMessage(j_common_ptr /*info*/) {}
+
+// The pixels of a JPEG file as RGB; false when libjpeg cannot read it or it is too large to hold.
+bool decodeJpeg(std::FILE* file, LONG& width, LONG& height, std::vector<unsigned char>& pixels) {
+  jpeg_decompress_struct info;
+  JpegError error;
+  info.err = jpeg_std_error(&error.manager);
+  error.manager.error_exit = jumpOnJpegError;
+  error.manager.output_message = ignoreJpegMessage;
+  if (setjmp(error.jump)) {
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  jpeg_create_decompress(&info);
+  jpeg_stdio_src(&info, file);
+  jpeg_read_header(&info, TRUE);
+  info.out_color_space = JCS_RGB;
+  if (!holdable(info.image_width, info.image_height)) {
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  jpeg_start_decompress(&info);
+  width = LONG(info.output_width);
+  height = LONG(info.output_height);
+  pixels.assign(size_t(width) * size_t(height) * 3, 0);
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW row = pixels.data() + size_t(info.output_scanline) * size_t(width) * 3;
+    jpeg_read_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  return true;
+}
+
+// Writes the RGB pixels as a JPEG file (grey: one channel, the mean of the three); false on any failure.
+bool encodeJpeg(std::FILE* file, LONG width, LONG height, const std::vector<unsigned char>& pixels, bool grey,
+                int quality) {
+  std::vector<unsigned char> greyRow(grey ? size_t(width) : 0);
+  jpeg_compress_struct info;
+  JpegError error;
+  info.err = jpeg_std_error(&error.manager);
+  error.manager.error_exit = jumpOnJpegError;
+  error.manager.output_message = ignoreJpegMessage;
+  if (setjmp(error.jump)) {
+    jpeg_destroy_compress(&info);
+    return false;
+  }
+  jpeg_create_compress(&info);
+  jpeg_stdio_dest(&info, file);
+  info.image_width = JDIMENSION(width);
+  info.image_height = JDIMENSION(height);
+  info.input_components = grey ? 1 : 3;
+  info.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, quality, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  while (info.next_scanline < info.image_height) {
+    const unsigned char* source = pixels.data() + size_t(info.next_scanline) * size_t(width) * 3;
+    JSAMPROW row = const_cast<unsigned char*>(source);
+    if (grey) {
+      for (LONG x = 0; x < width; ++x)
+        greyRow[size_t(x)] = static_cast<unsigned char>((source[3 * x] + source[3 * x + 1] + source[3 * x + 2]) / 3);
+      row = greyRow.data();
+    }
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  return true;
+}
+
+bool isJpegFile(const Filename& file) {
+  std::ifstream in(HostPath(file), std::ios::binary);
+  unsigned char head[3] = {};
+  in.read(reinterpret_cast<char*>(head), sizeof head);
+  return in.gcount() == 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF;
+}
+
+unsigned char component(LONG v) { return static_cast<unsigned char>(v < 0 ? 0 : v > 255 ? 255 : v); }
+
 }  // namespace
 
-BaseBitmap* BaseBitmap::Alloc() { return new BaseBitmap(); }
+BaseBitmap* BaseBitmap::Alloc() { return new (std::nothrow) BaseBitmap(); }
 
 void BaseBitmap::Free(BaseBitmap*& bitmap) {
   delete bitmap;
@@ -34,7 +136,12 @@ void BaseBitmap::Free(BaseBitmap*& bitmap) {
 }
 
 LONG BaseBitmap::Init(LONG w, LONG h, LONG /*depth*/, LONG /*flags*/) {
-  if (w <= 0 || h <= 0) return IMAGE_NOMEM;
+  if (!holdable(w, h)) return IMAGE_NOMEM;
+  try {
+    pixels_.assign(size_t(w) * size_t(h) * 3, 0);
+  } catch (const std::bad_alloc&) {
+    return IMAGE_NOMEM;
+  }
   width_ = w;
   height_ = h;
   file_ = Filename();
@@ -44,7 +151,62 @@ LONG BaseBitmap::Init(LONG w, LONG h, LONG /*depth*/, LONG /*flags*/) {
 LONG BaseBitmap::Init(const Filename& file, LONG /*frame*/) {
   if (!GeFExist(file)) return IMAGE_NOTEXISTING;
   if (!IsLoadableImageFile(file)) return IMAGE_WRONGTYPE;
-  imageSize(file, width_, height_);
+  LONG w = 0;
+  LONG h = 0;
+  std::vector<unsigned char> pixels;
+  if (isJpegFile(file)) {
+    std::FILE* in = std::fopen(HostPath(file).c_str(), "rb");
+    if (!in) return IMAGE_NOTEXISTING;
+    const bool decoded = decodeJpeg(in, w, h, pixels);
+    std::fclose(in);
+    if (!decoded) return IMAGE_WRONGTYPE;
+  } else {
+    imageSize(file, w, h);
+    if (holdable(w, h)) pixels.assign(size_t(w) * size_t(h) * 3, 0);
+  }
+  width_ = w;
+  height_ = h;
+  pixels_ = std::move(pixels);
   file_ = file;
+  return IMAGE_OK;
+}
+
+void BaseBitmap::SetPixel(LONG x, LONG y, LONG r, LONG g, LONG b) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_ || pixels_.empty()) return;
+  unsigned char* p = pixels_.data() + (size_t(y) * size_t(width_) + size_t(x)) * 3;
+  p[0] = component(r);
+  p[1] = component(g);
+  p[2] = component(b);
+}
+
+void BaseBitmap::GetPixel(LONG x, LONG y, LONG* r, LONG* g, LONG* b) const {
+  LONG rgb[3] = {0, 0, 0};
+  if (x >= 0 && y >= 0 && x < width_ && y < height_ && !pixels_.empty()) {
+    const unsigned char* p = pixels_.data() + (size_t(y) * size_t(width_) + size_t(x)) * 3;
+    rgb[0] = p[0];
+    rgb[1] = p[1];
+    rgb[2] = p[2];
+  }
+  if (r) *r = rgb[0];
+  if (g) *g = rgb[1];
+  if (b) *b = rgb[2];
+}
+
+LONG BaseBitmap::Save(const Filename& file, LONG format, const BaseContainer* data, LONG saveBits) const {
+  if (format != HOST_FILTER_JPG || pixels_.empty() || width_ > maxJpegSide || height_ > maxJpegSide)
+    return IMAGE_WRONGTYPE;
+  LONG quality = data ? data->GetLong(HOST_JPG_QUALITY, defaultJpegQuality) : defaultJpegQuality;
+  quality = quality < 0 ? 0 : quality > 100 ? 100 : quality;
+
+  const std::string path = HostPath(file);
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (!out) return IMAGE_DISKERROR;
+  bool written = encodeJpeg(out, width_, height_, pixels_, (saveBits & HOST_SAVEBIT_GREY) != 0, int(quality));
+  written = std::fflush(out) == 0 && std::ferror(out) == 0 && written;
+  written = std::fclose(out) == 0 && written;
+  if (!written) {
+    std::remove(path.c_str());
+    return IMAGE_DISKERROR;
+  }
   return IMAGE_OK;
 }

@@ -1,21 +1,36 @@
-// The host's bitmap: an image of a given size, or one loaded from an image file. The stand-in keeps the size
-// and, for a loaded image, the file it came from; it does not decode pixels.
+// The host's bitmap: an image of a given size, or one loaded from an image file, with 8-bit RGB pixels. The
+// stand-in decodes the pixels of JPEG files (other formats give their size where the header tells it, and
+// black pixels) and saves JPEG files.
 #pragma once
 
 #include "platform/host/Filename.h"
 
-// Results of BaseBitmap::Init.
+#include <vector>
+
+class BaseContainer;
+
+// Results of BaseBitmap::Init and BaseBitmap::Save.
 constexpr LONG IMAGE_OK = 1;
 constexpr LONG IMAGE_NOTEXISTING = -1;
 constexpr LONG IMAGE_WRONGTYPE = 2;
 constexpr LONG IMAGE_NOMEM = 3;
+// The file could not be written completely.
+constexpr LONG IMAGE_DISKERROR = 4;
+
+// Save formats.
+constexpr LONG HOST_FILTER_JPG = 1104;
+// Save settings: the JPEG quality, 0 to 100.
+constexpr LONG HOST_JPG_QUALITY = 10021;
+// Save flags: one grey channel (the mean of red, green and blue) instead of colour.
+constexpr LONG HOST_SAVEBIT_GREY = 16;
 
 class BaseBitmap {
  public:
   static BaseBitmap* Alloc();
   static void Free(BaseBitmap*& bitmap);
 
-  // An image of w x h pixels at the given bit depth; IMAGE_NOMEM for a size that is not positive.
+  // An image of w x h black pixels at the given bit depth; IMAGE_NOMEM for a size that is not positive or
+  // that the host cannot hold.
   LONG Init(LONG w, LONG h, LONG depth = 24, LONG flags = 0);
   // Loads an image file (frame -1: the file's only or first frame); IMAGE_NOTEXISTING when there is no
   // such file, IMAGE_WRONGTYPE when it is not an image the host can load.
@@ -23,6 +38,15 @@ class BaseBitmap {
 
   LONG GetBw() const { return width_; }
   LONG GetBh() const { return height_; }
+
+  // Pixel components 0 to 255; a position outside the image is ignored (set) or reads black (get).
+  void SetPixel(LONG x, LONG y, LONG r, LONG g, LONG b);
+  void GetPixel(LONG x, LONG y, LONG* r, LONG* g, LONG* b) const;
+
+  // Writes the image to the file in the format (HOST_FILTER_JPG only), with the format's settings from
+  // data (may be null) and the HOST_SAVEBIT_ flags. IMAGE_OK on success; IMAGE_WRONGTYPE for another format
+  // or an empty image, IMAGE_DISKERROR when the file cannot be written (no partial file is left).
+  LONG Save(const Filename& file, LONG format, const BaseContainer* data, LONG saveBits) const;
 
   // Host side: the file the image was loaded from (empty for an image made by size).
   const Filename& HostLoadedFile() const { return file_; }
@@ -33,4 +57,6 @@ class BaseBitmap {
   LONG width_ = 0;
   LONG height_ = 0;
   Filename file_;
+  // Row after row from the top, three bytes (red, green, blue) per pixel.
+  std::vector<unsigned char> pixels_;
 };

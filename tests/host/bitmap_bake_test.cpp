@@ -1,0 +1,218 @@
+// Bitmaps saved and loaded as JPEG, file copies and recursive deletes, the standard material's channels and
+// the texture bake.
+#include "platform/host/BaseBitmap.h"
+#include "platform/host/BaseContainer.h"
+#include "platform/host/BaseDocument.h"
+#include "platform/host/BaseMaterial.h"
+#include "platform/host/BaseObject.h"
+#include "platform/host/FileOps.h"
+#include "platform/host/HostIds.h"
+#include "platform/host/Primitives.h"
+#include "platform/host/StandardMaterial.h"
+#include "platform/host/TextureBaking.h"
+#include "platform/host/TextureTag.h"
+#include "platform/host/UVWTag.h"
+#include "platform/host/harness/HostHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "zv_host_bitmap_XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(path_, ec);
+  }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+void writeFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+std::string readFile(const std::string& path) {
+  std::ostringstream out;
+  out << std::ifstream(path, std::ios::binary).rdbuf();
+  return out.str();
+}
+
+struct Rgb {
+  LONG r, g, b;
+};
+
+Rgb pixel(const BaseBitmap* bitmap, LONG x, LONG y) {
+  Rgb c{};
+  bitmap->GetPixel(x, y, &c.r, &c.g, &c.b);
+  return c;
+}
+
+TEST(BitmapTest, JpegFilesKeepSizeAndColoursAndGreySavesOneChannel) {
+  HostHarness host;
+  TempFolder dir;
+  BaseBitmap* bitmap = BaseBitmap::Alloc();
+  ASSERT_EQ(bitmap->Init(24, 16), IMAGE_OK);
+  EXPECT_EQ(pixel(bitmap, 3, 3).r, 0);
+  for (LONG y = 0; y < 16; ++y)
+    for (LONG x = 0; x < 24; ++x) bitmap->SetPixel(x, y, 200, 100, 20);
+  BaseContainer quality;
+  quality.SetLong(HOST_JPG_QUALITY, 100);
+  ASSERT_EQ(bitmap->Save(Filename((dir / "colour.jpg").c_str()), HOST_FILTER_JPG, &quality, 0), IMAGE_OK);
+  ASSERT_EQ(bitmap->Save(Filename((dir / "grey.jpg").c_str()), HOST_FILTER_JPG, &quality, HOST_SAVEBIT_GREY),
+            IMAGE_OK);
+  BaseBitmap::Free(bitmap);
+
+  BaseBitmap* colour = BaseBitmap::Alloc();
+  ASSERT_EQ(colour->Init(Filename((dir / "colour.jpg").c_str())), IMAGE_OK);
+  EXPECT_EQ(colour->GetBw(), 24);
+  EXPECT_EQ(colour->GetBh(), 16);
+  Rgb c = pixel(colour, 10, 7);
+  EXPECT_NEAR(c.r, 200, 3);
+  EXPECT_NEAR(c.g, 100, 3);
+  EXPECT_NEAR(c.b, 20, 3);
+  BaseBitmap::Free(colour);
+
+  BaseBitmap* grey = BaseBitmap::Alloc();
+  ASSERT_EQ(grey->Init(Filename((dir / "grey.jpg").c_str())), IMAGE_OK);
+  c = pixel(grey, 10, 7);
+  EXPECT_NEAR(c.r, 106, 2);  // (200 + 100 + 20) / 3
+  EXPECT_EQ(c.g, c.r);
+  EXPECT_EQ(c.b, c.r);
+  BaseBitmap::Free(grey);
+}
+
+TEST(BitmapTest, FailuresOfSizeFormatAndDiskLeaveNoFile) {
+  HostHarness host;
+  TempFolder dir;
+  BaseBitmap* bitmap = BaseBitmap::Alloc();
+  EXPECT_EQ(bitmap->Init(0, 5), IMAGE_NOMEM);
+  EXPECT_EQ(bitmap->Init(100000, 100000), IMAGE_NOMEM);
+  EXPECT_EQ(bitmap->Save(Filename((dir / "empty.jpg").c_str()), HOST_FILTER_JPG, nullptr, 0), IMAGE_WRONGTYPE);
+  ASSERT_EQ(bitmap->Init(4, 4), IMAGE_OK);
+  EXPECT_EQ(bitmap->Save(Filename((dir / "a.png").c_str()), 1101, nullptr, 0), IMAGE_WRONGTYPE);
+  EXPECT_EQ(bitmap->Save(Filename((dir / "missing/a.jpg").c_str()), HOST_FILTER_JPG, nullptr, 0), IMAGE_DISKERROR);
+  EXPECT_FALSE(fs::exists(dir / "a.png"));
+  EXPECT_FALSE(fs::exists(dir / "missing"));
+
+  writeFile(dir / "broken.jpg", std::string("\xFF\xD8\xFF\xE0", 4) + "not really");
+  EXPECT_EQ(bitmap->Init(Filename((dir / "broken.jpg").c_str())), IMAGE_WRONGTYPE);
+  BaseBitmap::Free(bitmap);
+}
+
+TEST(FileOpsTest, CopiesFilesAndDeletesFoldersWithTheirContents) {
+  HostHarness host;
+  TempFolder dir;
+  writeFile(dir / "a.txt", "alpha");
+  writeFile(dir / "empty.txt", "");
+  writeFile(dir / "b.txt", "beta");
+  EXPECT_TRUE(GeFCopyFile(Filename((dir / "a.txt").c_str()), Filename((dir / "c.txt").c_str())));
+  EXPECT_EQ(readFile(dir / "c.txt"), "alpha");
+  EXPECT_TRUE(GeFCopyFile(Filename((dir / "empty.txt").c_str()), Filename((dir / "d.txt").c_str())));
+  EXPECT_TRUE(fs::exists(dir / "d.txt"));
+  EXPECT_FALSE(GeFCopyFile(Filename((dir / "a.txt").c_str()), Filename((dir / "b.txt").c_str())));
+  EXPECT_EQ(readFile(dir / "b.txt"), "beta");
+  EXPECT_TRUE(GeFCopyFile(Filename((dir / "a.txt").c_str()), Filename((dir / "b.txt").c_str()),
+                          HOST_FCOPY_OVERWRITE));
+  EXPECT_EQ(readFile(dir / "b.txt"), "alpha");
+  EXPECT_FALSE(GeFCopyFile(Filename((dir / "none.txt").c_str()), Filename((dir / "e.txt").c_str())));
+  EXPECT_FALSE(GeFCopyFile(Filename((dir / "a.txt").c_str()), Filename((dir / "no/e.txt").c_str())));
+
+  fs::create_directories(dir / "tree/sub");
+  writeFile(dir / "tree/sub/x.txt", "x");
+  EXPECT_FALSE(GeFKill(Filename((dir / "tree").c_str()), HOST_FKILL_DIRECTORY));
+  EXPECT_TRUE(fs::exists(dir / "tree/sub/x.txt"));
+  EXPECT_TRUE(GeFKill(Filename((dir / "tree").c_str()), HOST_FKILL_DIRECTORY | HOST_FKILL_RECURSIVE));
+  EXPECT_FALSE(fs::exists(dir / "tree"));
+}
+
+TEST(StandardMaterialTest, ChannelsAreSwitchedPerStandardMaterial) {
+  HostHarness host;
+  BaseMaterial* standard = BaseMaterial::Alloc(Mmaterial);
+  EXPECT_FALSE(GetChannelState(standard, HOST_MATERIAL_CHANNEL_TRANSPARENCY));
+  SetChannelState(standard, HOST_MATERIAL_CHANNEL_TRANSPARENCY, TRUE);
+  EXPECT_TRUE(GetChannelState(standard, HOST_MATERIAL_CHANNEL_TRANSPARENCY));
+  EXPECT_FALSE(GetChannelState(standard, HOST_MATERIAL_CHANNEL_REFLECTION));
+  BaseMaterial* copy = static_cast<BaseMaterial*>(standard->GetClone());
+  EXPECT_TRUE(GetChannelState(copy, HOST_MATERIAL_CHANNEL_TRANSPARENCY));
+  EXPECT_FALSE(GetChannelState(nullptr, HOST_MATERIAL_CHANNEL_TRANSPARENCY));
+  BaseMaterial::Free(copy);
+  BaseMaterial::Free(standard);
+}
+
+// A plane in its own document with a texture tag of a standard material, ready to bake.
+class TextureBakeTest : public testing::Test {
+ protected:
+  TextureBakeTest() {
+    doc_ = BaseDocument::Alloc();
+    plane_ = GeneratePrimitive(doc_, Oplane, BaseContainer(), 1.0f);
+    doc_->InsertObject(plane_, nullptr, nullptr);
+    material_ = BaseMaterial::Alloc(Mmaterial);
+    doc_->InsertMaterial(material_);
+    tag_ = static_cast<TextureTag*>(plane_->MakeTag(Ttexture));
+    tag_->SetMaterial(material_);
+    uvw_ = static_cast<UVWTag*>(plane_->GetTag(Tuvw));
+    settings_.SetLong(HOST_BAKE_COLOR, 1);
+    settings_.SetLong(HOST_BAKE_WIDTH, 2);
+    settings_.SetLong(HOST_BAKE_HEIGHT, 2);
+  }
+  ~TextureBakeTest() override { BaseDocument::Free(doc_); }
+
+  HostHarness host_;
+  BaseDocument* doc_;
+  BaseObject* plane_;
+  BaseMaterial* material_;
+  TextureTag* tag_;
+  UVWTag* uvw_;
+  BaseContainer settings_;
+};
+
+TEST_F(TextureBakeTest, WithoutAColourShaderTheColourTimesBrightnessIsBaked) {
+  material_->GetDataInstance()->SetVector(HOST_MATERIAL_COLOR, Vector(1.0f, 0.5f, 0.0f));
+  material_->GetDataInstance()->SetReal(HOST_MATERIAL_COLOR_BRIGHTNESS, 0.8f);
+  LONG error = -1;
+  BaseDocument* bake = InitBakeTexture(doc_, tag_, uvw_, uvw_, settings_, &error);
+  ASSERT_NE(bake, nullptr);
+  EXPECT_EQ(error, HOST_BAKE_OK);
+  BaseBitmap* bitmap = BaseBitmap::Alloc();
+  bitmap->Init(2, 2);
+  EXPECT_EQ(BakeTexture(bake, settings_, bitmap), HOST_BAKE_OK);
+  Rgb c = pixel(bitmap, 1, 1);
+  EXPECT_EQ(c.r, 204);
+  EXPECT_EQ(c.g, 102);
+  EXPECT_EQ(c.b, 0);
+
+  bitmap->Init(3, 2);
+  EXPECT_EQ(BakeTexture(bake, settings_, bitmap), HOST_BAKE_ERROR_SIZE);
+  BaseBitmap::Free(bitmap);
+  BaseDocument::Free(bake);
+}
+
+TEST_F(TextureBakeTest, MissingPiecesAreRefused) {
+  LONG error = HOST_BAKE_OK;
+  EXPECT_EQ(InitBakeTexture(doc_, tag_, nullptr, uvw_, settings_, &error), nullptr);
+  EXPECT_EQ(error, HOST_BAKE_ERROR_ARGUMENTS);
+  BaseContainer noChannel = settings_;
+  noChannel.SetLong(HOST_BAKE_COLOR, 0);
+  EXPECT_EQ(InitBakeTexture(doc_, tag_, uvw_, uvw_, noChannel, &error), nullptr);
+  BaseDocument* other = BaseDocument::Alloc();
+  EXPECT_EQ(InitBakeTexture(other, tag_, uvw_, uvw_, settings_, &error), nullptr);
+  BaseDocument::Free(other);
+  tag_->SetMaterial(nullptr);
+  EXPECT_EQ(InitBakeTexture(doc_, tag_, uvw_, uvw_, settings_, &error), nullptr);
+  EXPECT_EQ(BakeTexture(nullptr, settings_, nullptr), HOST_BAKE_ERROR_ARGUMENTS);
+}
+
+}  // namespace
