@@ -176,7 +176,9 @@ class IesPreviewTest : public LightTagTest {
   std::string renders() const { return pluginFolder() + "/preview/renders"; }
   std::string executable() const { return renderer_ + "/Zorvan.app/Contents/MacOS/Zorvan"; }
   std::vector<std::string> arguments() { return waitForArguments(work_ / "args"); }
-  std::string storedImage() { return ToUtf8(tag_->GetDataInstance()->GetFilename(LIGHTTAG_IES_PREVIEW_IMAGE).GetString()); }
+  std::string storedImage() {
+    return ToUtf8(tag_->GetDataInstance()->GetFilename(LIGHTTAG_IES_PREVIEW_IMAGE).GetString());
+  }
 
   Bool press() {
     DescriptionCommand command;
@@ -294,7 +296,8 @@ TEST_F(IesPreviewTest, AFrozenClockGivesUpInsteadOfLooping) {
   EXPECT_TRUE(press());
   EXPECT_FALSE(tag_->GetDataInstance()->GetDataPointer(LIGHTTAG_IES_PREVIEW_IMAGE));
   EXPECT_THAT(host_.console(),
-              ElementsAre("No free name for the IES preview image in '" + renders() + "'; the preview is not rendered."));
+              ElementsAre("No free name for the IES preview image in '" + renders() +
+                          "'; the preview is not rendered."));
   EXPECT_FALSE(fs::exists(work_ / "args"));
 }
 
