@@ -7,3 +7,8 @@
 
 std::string HostPath(const Filename& file);
 std::string HostUtf8(const String& text);
+
+// Host side: the folder of the host's content library, which file names beginning "preset://" name (the
+// rest of the name is the path inside it, a slash or a backslash separating folders); empty (the start) makes
+// such names refer to nothing.
+void HostSetPresetLibrary(const std::string& folder);
