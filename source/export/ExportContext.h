@@ -68,6 +68,9 @@ class ExportContext {
   BakedImageList* bakedImages;
   // The material node made for each host material in this export.
   std::map<BaseMaterial*, Reference<Zorvan::SceneNode>> materialNodes;
+  // The medium node made for each host material in this export (transmissive materials share it through
+  // their medium links).
+  std::map<BaseMaterial*, Reference<Zorvan::SceneNode>> mediumNodes;
   SceneCameraInfo cameraInfo;
   // The render-settings video post's parameters; null when the document has none.
   BaseContainer* renderSettings;
