@@ -14,34 +14,11 @@ namespace {
 constexpr LONG kMaterialInfo = 0x20000001;
 constexpr LONG kRenderInfo = 0x06000006;
 
-// The channel switches, in the column order of kTypeSwitches.
-constexpr LONG kSwitches[] = {ZMAT_BLEND_ENABLE,
-                              ZMAT_ALBEDO_ENABLE,
-                              ZMAT_PHONG_OPTIONS_ENABLE,
-                              ZMAT_BUMP_ENABLE,
-                              ZMAT_DISPLACEMENT_ENABLE,
-                              ZMAT_EMISSION_ENABLE,
-                              ZMAT_EXPONENT_ENABLE,
-                              ZMAT_SIGMA_ENABLE,
-                              ZMAT_MEDIUM_ENABLE,
-                              ZMAT_SPECULAR_OPTIONS_ENABLE,
-                              ZMAT_ABSORPTION_LAYER_ENABLE,
-                              ZMAT_NORMAL_MAP_ENABLE,
-                              ZMAT_COATING_ENABLE,
-                              ZMAT_DST_ENABLE,
-                              ZMAT_COATING_ABSORPTION_ENABLE,
-                              ZMAT_COATING_THICKNESS_ENABLE,
-                              ZMAT_ROUGHNESS_ENABLE,
-                              ZMAT_FRESNEL_SCALE_ENABLE,
-                              ZMAT_DST_BACK_FRESNEL_SCALE_ENABLE,
-                              ZMAT_DST_BACK_ROUGHNESS_ENABLE,
-                              ZMAT_DST_TRANSMITTANCE_ENABLE,
-                              ZMAT_DST_R_F_ENABLE};
-constexpr int kSwitchCount = sizeof kSwitches / sizeof kSwitches[0];
+constexpr int kSwitchCount = sizeof ZMAT_CHANNEL_SWITCHES / sizeof ZMAT_CHANNEL_SWITCHES[0];
 
 struct TypeSwitches {
   LONG type;
-  LONG values[kSwitchCount];
+  LONG values[kSwitchCount];  // in the order of ZMAT_CHANNEL_SWITCHES
 };
 
 // Per material type, the value each switch takes: 1 on, 0 off, -1 left as the user set it.
@@ -235,7 +212,7 @@ void setChannelSwitchesForMaterialType(CustomZorvanMaterial* /*material*/, BaseC
   for (const TypeSwitches& row : kTypeSwitches) {
     if (row.type != type) continue;
     for (int i = 0; i < kSwitchCount; ++i)
-      if (row.values[i] >= 0) data->SetBool(kSwitches[i], row.values[i]);
+      if (row.values[i] >= 0) data->SetBool(ZMAT_CHANNEL_SWITCHES[i], row.values[i]);
     return;
   }
 }

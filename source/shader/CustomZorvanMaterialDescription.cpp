@@ -22,29 +22,6 @@ constexpr LONG kScalarGroups[] = {ZMAT_COATING_THICKNESS,      ZMAT_ROUGHNESS,
                                   ZMAT_DST_BACK_ROUGHNESS,     ZMAT_FRESNEL_SCALE,
                                   ZMAT_DST_BACK_FRESNEL_SCALE, ZMAT_DST_R_F};
 
-constexpr LONG kAllSwitches[] = {ZMAT_BLEND_ENABLE,
-                                 ZMAT_ALBEDO_ENABLE,
-                                 ZMAT_PHONG_OPTIONS_ENABLE,
-                                 ZMAT_BUMP_ENABLE,
-                                 ZMAT_DISPLACEMENT_ENABLE,
-                                 ZMAT_EMISSION_ENABLE,
-                                 ZMAT_EXPONENT_ENABLE,
-                                 ZMAT_SIGMA_ENABLE,
-                                 ZMAT_MEDIUM_ENABLE,
-                                 ZMAT_SPECULAR_OPTIONS_ENABLE,
-                                 ZMAT_ABSORPTION_LAYER_ENABLE,
-                                 ZMAT_NORMAL_MAP_ENABLE,
-                                 ZMAT_COATING_ENABLE,
-                                 ZMAT_DST_ENABLE,
-                                 ZMAT_COATING_ABSORPTION_ENABLE,
-                                 ZMAT_COATING_THICKNESS_ENABLE,
-                                 ZMAT_ROUGHNESS_ENABLE,
-                                 ZMAT_FRESNEL_SCALE_ENABLE,
-                                 ZMAT_DST_BACK_FRESNEL_SCALE_ENABLE,
-                                 ZMAT_DST_BACK_ROUGHNESS_ENABLE,
-                                 ZMAT_DST_TRANSMITTANCE_ENABLE,
-                                 ZMAT_DST_R_F_ENABLE};
-
 struct TypeOffer {
   LONG type;
   std::initializer_list<LONG> switches;
@@ -263,7 +240,7 @@ void hideChannelsByMaterialType(Description* description, const BaseContainer& d
   LONG type = data.GetLong(ZMAT_TYPE, ZMAT_TYPE_DIFFUSE);
   for (const TypeOffer& offer : kTypeOffers) {
     if (offer.type != type) continue;
-    for (LONG s : kAllSwitches) {
+    for (LONG s : ZMAT_CHANNEL_SWITCHES) {
       bool offered = false;
       for (LONG o : offer.switches) offered = offered || o == s;
       setHidden(description, s, !offered);
