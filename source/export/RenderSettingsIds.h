@@ -41,3 +41,15 @@ constexpr LONG ZORVAN_RS_GPU = 1435;
 // An index into the machine's GPU device list, -1 for none; stored through the boolean accessor.
 constexpr LONG ZORVAN_RS_GPU_DEVICE = 1436;
 constexpr LONG ZORVAN_RS_SAVE_PNG = 1437;
+
+// The environment: sun and sky, a custom material as background, or none.
+constexpr LONG ZORVAN_RS_ENVIRONMENT = 1368;
+constexpr LONG ZORVAN_RS_ENVIRONMENT_SUN_SKY = 1364;
+constexpr LONG ZORVAN_RS_ENVIRONMENT_BACKGROUND_MATERIAL = 1365;
+constexpr LONG ZORVAN_RS_ENVIRONMENT_NONE = 1379;
+constexpr LONG ZORVAN_RS_SUN_DIRECTION_OBJECT = 1301;
+constexpr LONG ZORVAN_RS_TURBIDITY = 1303;
+constexpr LONG ZORVAN_RS_EXTRA_ATMOSPHERIC = 1381;
+constexpr LONG ZORVAN_RS_SEPARATE_SUN_SKY_LAYERS = 1392;
+constexpr LONG ZORVAN_RS_CAPTURED_SIMULATION_SKY = 1434;
+constexpr LONG ZORVAN_RS_BACKGROUND_MATERIAL = 1384;

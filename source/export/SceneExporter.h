@@ -7,6 +7,7 @@
 #include "platform/host/String.h"
 #include "sdk/scene/LayerSetting.h"
 #include "sdk/scene/SceneNodeRoot.h"
+#include "source/export/GeometryFingerprint.h"
 #include "utils/Reference.h"
 #include "utils/ZorvanVector.h"
 
@@ -46,8 +47,8 @@ class SceneExporter final : public Hierarchy {
   Zorvan::Vector<Reference<Zorvan::LayerSetting>> lightLayers;
   // Polygon objects that are the shapes of area lights; exists only while buildScene runs.
   AtomArray* areaLightShapes = nullptr;
-  // Geometry fingerprint to the uid of its mesh node: equal geometry is exported once.
-  std::map<std::uint32_t, std::uint32_t> meshByFingerprint;
+  // Geometry key to the uid of its mesh node: equal geometry is exported once.
+  SharedMeshTable meshByFingerprint;
   // 0 while the area-light shapes are gathered, 1 while objects are exported.
   LONG pass = 0;
   LONG instancesExported = 0;

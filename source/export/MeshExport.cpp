@@ -1,0 +1,274 @@
+#include "source/export/MeshExport.h"
+
+#include "platform/host/BaseObject.h"
+#include "platform/host/Console.h"
+#include "platform/host/HostInfo.h"
+#include "platform/host/HostIds.h"
+#include "platform/host/PolygonObject.h"
+#include "platform/host/StringConversion.h"
+#include "platform/host/UVWTag.h"
+#include "source/export/MaterialGroups.h"
+#include "source/export/UvTransform.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+namespace {
+
+// Corner normals of the host, normalised once more in single precision: near-zero ones point along x.
+Vec3f rendererNormal(const Vector& hostNormal) {
+  Vector n = hostNormal;
+  const Real length = n.Len();
+  if (std::fabs(length) < 1e-7)
+    n = Vector(1.0f, 0.0f, 0.0f);
+  else if (std::fabs(length - 1.0f) >= 1e-7)
+    n = n / length;
+  return Vec3f{n.x, n.z, n.y};
+}
+
+// Every corner a vertex and a uv pair of its own.
+class CornerIndexer {
+ public:
+  CornerIndexer(MeshExportInfo& info, Zorvan::Mesh& mesh) : info_(info), mesh_(mesh) {}
+
+  std::uint32_t vertex(const Vec3f& position, const Vec3f& normal) {
+    info_.vertexEntries.push_back(MeshVertexEntry{position, normal});
+    return std::uint32_t(info_.vertexEntries.size() - 1);
+  }
+  std::uint32_t uv(Real u, Real v) {
+    mesh_.uv_pairs.push_back(Vec2f{u, v});
+    return std::uint32_t(mesh_.uv_pairs.size() - 1);
+  }
+  // Vertices and uv pairs a conversion of so many corners appends.
+  void reserve(std::uint64_t corners) {
+    info_.vertexEntries.reserve(corners);
+    mesh_.uv_pairs.reserve(corners);
+  }
+
+ private:
+  MeshExportInfo& info_;
+  Zorvan::Mesh& mesh_;
+};
+
+// The bits of a float as a key of exact comparison: +0 and -0 are one key (they compare equal), and every
+// NaN is one key, so no value breaks the table.
+std::uint32_t floatKey(float value) {
+  if (value == 0.0f) return 0u;
+  if (std::isnan(value)) return 0x7fc00000u;
+  return std::bit_cast<std::uint32_t>(value);
+}
+
+template <std::size_t N>
+struct FloatKey {
+  std::uint32_t bits[N];
+  bool operator==(const FloatKey&) const = default;
+};
+
+template <std::size_t N>
+struct FloatKeyHash {
+  std::size_t operator()(const FloatKey<N>& key) const {
+    std::uint64_t h = 0x9e3779b97f4a7c15ull;
+    for (std::uint32_t b : key.bits) {
+      h ^= b;
+      h *= 0xff51afd7ed558ccdull;
+      h ^= h >> 32;
+    }
+    return std::size_t(h);
+  }
+};
+
+// Corners of equal position and normal share a vertex, corners of equal uv a uv pair; indices follow the
+// order in which each distinct value first appears. The uv pairs are written as (u, 1 - v).
+class WeldingIndexer {
+ public:
+  WeldingIndexer(MeshExportInfo& info, Zorvan::Mesh& mesh) : info_(info), mesh_(mesh) {}
+
+  std::uint32_t vertex(const Vec3f& position, const Vec3f& normal) {
+    const FloatKey<6> key{{floatKey(position.x), floatKey(position.y), floatKey(position.z), floatKey(normal.x),
+                           floatKey(normal.y), floatKey(normal.z)}};
+    auto [it, inserted] = vertices_.try_emplace(key, std::uint32_t(info_.vertexEntries.size()));
+    if (inserted) info_.vertexEntries.push_back(MeshVertexEntry{position, normal});
+    return it->second;
+  }
+  std::uint32_t uv(Real u, Real v) {
+    const Real flipped = 1.0f - v;
+    const FloatKey<2> key{{floatKey(u), floatKey(flipped)}};
+    auto [it, inserted] = uvs_.try_emplace(key, std::uint32_t(mesh_.uv_pairs.size()));
+    if (inserted) mesh_.uv_pairs.push_back(Vec2f{u, flipped});
+    return it->second;
+  }
+  void reserve(std::uint64_t corners) {
+    vertices_.reserve(corners);
+    uvs_.reserve(corners);
+  }
+
+ private:
+  MeshExportInfo& info_;
+  Zorvan::Mesh& mesh_;
+  std::unordered_map<FloatKey<6>, std::uint32_t, FloatKeyHash<6>> vertices_;
+  std::unordered_map<FloatKey<2>, std::uint32_t, FloatKeyHash<2>> uvs_;
+};
+
+// The polygons already emitted, one bit each.
+class PolygonBits {
+ public:
+  explicit PolygonBits(LONG count) : words_((std::size_t(count) + 63) / 64, 0) {}
+  bool test(LONG i) const { return (words_[std::size_t(i) >> 6] >> (i & 63)) & 1u; }
+  void set(LONG i) { words_[std::size_t(i) >> 6] |= std::uint64_t(1) << (i & 63); }
+
+ private:
+  std::vector<std::uint64_t> words_;
+};
+
+// Frees the host's Phong normals when the builder ends.
+struct PhongNormals {
+  Vector* normals = nullptr;
+  ~PhongNormals() { PolygonObject::FreePhongNormals(normals); }
+};
+
+struct TemporaryUvwTag {
+  UVWTag* tag;
+  ~TemporaryUvwTag() {
+    BaseTag* asTag = tag;
+    if (asTag) BaseTag::Free(asTag);
+  }
+};
+
+template <class Indexer>
+bool buildMesh(MeshExportInfo& info, BaseObject* object, LONG light, MaterialSlots& slots) {
+  if (!info.mesh || !object) return false;
+  Zorvan::Mesh& mesh = *info.mesh;
+  const LONG polygonCount = info.faceCount;
+  const LONG pointCount = object->GetTagDataCount(Tpoint);
+  const auto* points = static_cast<const Vector*>(object->GetTagData(Tpoint));
+  const auto* polygons = static_cast<const PolygonIndices*>(object->GetTagData(Tpolygon));
+
+  TemporaryUvwTag uvw{UVWTag::Alloc(polygonCount)};
+  if (!uvw.tag) return false;
+  const MaterialGroups groups(object);
+  computeTextureTagUVTransform(info.document, object, groups, uvw.tag);
+
+  PhongNormals phong;
+  if (info.hasPhong)
+    if (const auto* polygonObject = dynamic_cast<const PolygonObject*>(object))
+      phong.normals = polygonObject->CreatePhongNormals();
+  // A smoothed object whose normals the host cannot give is exported without normals.
+  const bool withNormals = phong.normals != nullptr;
+
+  std::uint64_t triangleCount = 0;
+  for (LONG i = 0; i < polygonCount; ++i)
+    if (polygons[i].IsTriangle()) ++triangleCount;
+  mesh.triangles.reserve(triangleCount);
+  mesh.quads.reserve(std::uint64_t(polygonCount) - triangleCount);
+
+  Indexer indexer(info, mesh);
+  indexer.reserve(3 * triangleCount + 4 * (std::uint64_t(polygonCount) - triangleCount));
+
+  const Real s = info.unitScale;
+  auto cornerIndices = [&](LONG polygon, int corner, LONG point, const Vector& uv, std::uint32_t& vertexIndex,
+                           std::uint32_t& uvIndex) {
+    const Vector& p = points[point];
+    const Vec3f position{s * p.x, s * p.z, s * p.y};
+    const Vec3f normal = withNormals ? rendererNormal(phong.normals[4 * std::size_t(polygon) + std::size_t(corner)])
+                                     : Vec3f{0.0f, 0.0f, 0.0f};
+    vertexIndex = indexer.vertex(position, normal);
+    uvIndex = indexer.uv(uv.x, uv.y);
+  };
+  auto validPoint = [pointCount](LONG index) { return index >= 0 && index < pointCount; };
+
+  auto emitPolygon = [&](LONG i, std::uint32_t slot) {
+    const PolygonIndices& polygon = polygons[i];
+    // A corner that names no point of the object cannot be placed; such a polygon is left out.
+    if (!validPoint(polygon.a) || !validPoint(polygon.b) || !validPoint(polygon.c) || !validPoint(polygon.d)) return;
+    const PolygonUVW uv = uvw.tag->GetUVW(i);
+    std::uint32_t va, vb, vc, vd, ua, ub, uc, ud;
+    cornerIndices(i, 0, polygon.a, uv.a, va, ua);
+    cornerIndices(i, 1, polygon.b, uv.b, vb, ub);
+    cornerIndices(i, 2, polygon.c, uv.c, vc, uc);
+    if (polygon.IsTriangle()) {
+      mesh.triangles.push_back(Zorvan::Mesh::Triangle{{vc, vb, va}, {uc, ub, ua}, slot});
+      return;
+    }
+    cornerIndices(i, 3, polygon.d, uv.d, vd, ud);
+    mesh.quads.push_back(Zorvan::Mesh::Quad{{vd, vc, vb, va}, {ud, uc, ub, ua}, slot});
+  };
+
+  PolygonBits emitted(polygonCount);
+  for (const MaterialGroup& group : groups.groups()) {
+    slots.uids.push_back(materialGroupUid(group, light != 0, slots));
+    const std::uint32_t slot = std::uint32_t(slots.uids.size() - 1);
+    mesh.used_materials.push_back(Zorvan::String("default" + std::to_string(slot)));
+    forEachSelectedPolygon(group.selection, polygonCount, [&](LONG i) {
+      if (emitted.test(i)) return;
+      emitPolygon(i, slot);
+      emitted.set(i);
+    });
+  }
+
+  info.vertexCount = LONG(info.vertexEntries.size());
+  info.faceCount = LONG(mesh.triangles.size() + mesh.quads.size());
+  info.uvCount = LONG(mesh.uv_pairs.size());
+
+  mesh.verts.reserve(info.vertexEntries.size());
+  for (const MeshVertexEntry& entry : info.vertexEntries) mesh.verts.push_back(entry.position);
+  if (withNormals) {
+    mesh.normals.reserve(info.vertexEntries.size());
+    for (const MeshVertexEntry& entry : info.vertexEntries) mesh.normals.push_back(entry.normal);
+  }
+  return true;
+}
+
+String secondsText(LONG milliseconds) { return RealToString(Real(milliseconds) / 1000.0f, -1, 3); }
+
+}  // namespace
+
+void initMeshExportInfo(MeshExportInfo& info) {
+  info.faceCount = 0;
+  info.vertexCount = 0;
+  info.uvCount = 0;
+  info.mesh = nullptr;
+  info.vertexEntries.clear();
+}
+
+Reference<Zorvan::Mesh> convertPolygonObjectToMesh(Reference<Zorvan::Mesh>& result, MeshExportInfo& info,
+                                                   BaseDocument* document, BaseObject* object, LONG light,
+                                                   LONG noMerge, Real unitScale, LONG verbose, MaterialSlots& slots) {
+  if (!object) return Reference<Zorvan::Mesh>();
+  result = new Zorvan::Mesh();
+  info.mesh = result.get();
+  const LONG t0 = GeGetTimer();
+
+  info.document = document;
+  info.hasPhong = object->GetTag(Tphong) != nullptr;
+  info.faceCount = object->GetTagDataCount(Tpolygon);
+  info.vertexCount = object->GetTagDataCount(Tpoint);
+  info.unitScale = unitScale;
+
+  if (noMerge)
+    buildWeldedMesh(info, object, light, slots);
+  else
+    buildCornerMesh(info, object, light, slots);
+  result->num_uv_mappings = 1;
+
+  const LONG t1 = GeGetTimer();
+  const LONG t2 = GeGetTimer();
+  if (verbose) {
+    GePrint(String("--Exported ") + object->GetName() + String(": ") + LongToString(info.faceCount) +
+            String(" Faces, ") + LongToString(info.vertexCount) + String(" Vertices, ") +
+            LongToString(info.uvCount) + String(" UVs. Processing Time: ") + secondsText(t1 - t0) +
+            String("s. Export Time: ") + secondsText(t2 - t0) + String("s"));
+  }
+  return result;
+}
+
+bool buildCornerMesh(MeshExportInfo& info, BaseObject* object, LONG light, MaterialSlots& slots) {
+  return buildMesh<CornerIndexer>(info, object, light, slots);
+}
+
+bool buildWeldedMesh(MeshExportInfo& info, BaseObject* object, LONG light, MaterialSlots& slots) {
+  return buildMesh<WeldingIndexer>(info, object, light, slots);
+}

@@ -1,0 +1,50 @@
+// Turns a host polygon object into a renderer mesh: positions in renderer axes and units, Phong normals when
+// the object is smoothed, one uv set from the uv pass, triangles and quads, and one material slot per material
+// group. Two builders: the corner builder gives every polygon corner its own vertex and leaves merging to the
+// renderer; the welded builder merges corners of equal position and normal (and equal uv) itself.
+#pragma once
+
+#include "platform/host/HostTypes.h"
+#include "sdk/scene/Mesh.h"
+#include "utils/Reference.h"
+#include "utils/VectorTypes.h"
+
+#include <vector>
+
+class BaseDocument;
+class BaseObject;
+struct MaterialSlots;
+
+// One vertex of the mesh being built, in renderer axes.
+struct MeshVertexEntry {
+  Vec3f position;
+  Vec3f normal;
+};
+
+// The state of one conversion.
+struct MeshExportInfo {
+  BaseDocument* document = nullptr;
+  // The host's polygon and point counts at the start; triangles + quads and vertices written at the end.
+  LONG faceCount = 0;
+  LONG vertexCount = 0;
+  LONG uvCount = 0;
+  bool hasPhong = false;
+  Real unitScale = 1.0f;
+  // The mesh being filled; owned by the reference the conversion returns.
+  Zorvan::Mesh* mesh = nullptr;
+  std::vector<MeshVertexEntry> vertexEntries;
+};
+
+// Clears the counts, the mesh pointer and the vertex entries.
+void initMeshExportInfo(MeshExportInfo& info);
+
+// Builds the mesh of the object (an empty reference without one) with the welded builder when noMerge is set,
+// else with the corner builder, appending one uid per material group to slots (the light material's in light
+// mode). With verbose, prints the object's counts and times on the console. The mesh goes to result too.
+Reference<Zorvan::Mesh> convertPolygonObjectToMesh(Reference<Zorvan::Mesh>& result, MeshExportInfo& info,
+                                                   BaseDocument* document, BaseObject* object, LONG light,
+                                                   LONG noMerge, Real unitScale, LONG verbose, MaterialSlots& slots);
+
+// The two builders; false (nothing written) when the temporary uvw tag cannot be made.
+bool buildCornerMesh(MeshExportInfo& info, BaseObject* object, LONG light, MaterialSlots& slots);
+bool buildWeldedMesh(MeshExportInfo& info, BaseObject* object, LONG light, MaterialSlots& slots);

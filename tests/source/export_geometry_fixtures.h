@@ -1,0 +1,77 @@
+// Fixtures of the geometry export suites: a quad cube with its own uvw coordinates, polygon-selection tags,
+// texture tags restricted to them, and a look at the mesh an object turns into.
+#pragma once
+
+#include "platform/host/BaseDocument.h"
+#include "platform/host/BaseMaterial.h"
+#include "platform/host/BaseObject.h"
+#include "platform/host/BaseSelect.h"
+#include "platform/host/BaseTag.h"
+#include "platform/host/HostIds.h"
+#include "platform/host/PolygonObject.h"
+#include "platform/host/SelectionTag.h"
+#include "platform/host/TextureTag.h"
+#include "platform/host/UVWTag.h"
+
+#include <initializer_list>
+#include <utility>
+
+namespace geometrytest {
+
+// Appends the tag after the object's last tag.
+inline void appendTag(BaseObject* object, BaseTag* tag) {
+  BaseTag* last = object->GetFirstTag();
+  while (last && last->GetNext()) last = last->GetNext();
+  object->InsertTag(tag, last);
+}
+
+// The unit cube from (0, 0, 0) to (1, 1, 1): points 0..3 at z = 0 and 4..7 at z = 1, each square counter-
+// clockwise from its corner at the origin; its six quads face outwards. Every quad's uvw coordinates run
+// (0, 0), (1, 0), (1, 1), (0, 1) over its corners a to d.
+inline PolygonObject* makeCube(const char* name = "Cube") {
+  PolygonObject* cube = PolygonObject::Alloc(8, 6);
+  cube->SetName(name);
+  const Vector points[8] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+  for (int i = 0; i < 8; ++i) cube->GetPoints()[i] = points[i];
+  const PolygonIndices quads[6] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {2, 3, 7, 6}, {1, 2, 6, 5}, {3, 0, 4, 7}};
+  for (int i = 0; i < 6; ++i) cube->GetPolygons()[i] = quads[i];
+  UVWTag* uvw = UVWTag::Alloc(6);
+  for (LONG i = 0; i < 6; ++i) uvw->SetUVW(i, PolygonUVW{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+  appendTag(cube, uvw);
+  return cube;
+}
+
+// A polygon-selection tag of the given polygons, appended to the object's tags.
+inline SelectionTag* addSelection(BaseObject* object, const char* name, std::initializer_list<LONG> polygons) {
+  SelectionTag* tag = SelectionTag::Alloc(Tpolygonselection);
+  tag->SetName(name);
+  for (LONG i : polygons) tag->GetSelection()->Select(i);
+  appendTag(object, tag);
+  return tag;
+}
+
+// A texture tag (UVW projection unless said otherwise) linking the material, restricted to the named
+// selection when one is given, appended to the object's tags.
+inline TextureTag* addTextureTag(BaseObject* object, BaseMaterial* material, const char* restriction = nullptr,
+                                 Real offsetX = 0.0f, Real offsetY = 0.0f, Real lengthX = 1.0f, Real lengthY = 1.0f) {
+  TextureTag* tag = TextureTag::Alloc();
+  tag->SetMaterial(material);
+  BaseContainer* settings = tag->GetDataInstance();
+  if (restriction) settings->SetString(HOST_TEXTURETAG_RESTRICTION, restriction);
+  settings->SetReal(HOST_TEXTURETAG_OFFSET_X, offsetX);
+  settings->SetReal(HOST_TEXTURETAG_OFFSET_Y, offsetY);
+  settings->SetReal(HOST_TEXTURETAG_LENGTH_X, lengthX);
+  settings->SetReal(HOST_TEXTURETAG_LENGTH_Y, lengthY);
+  appendTag(object, tag);
+  return tag;
+}
+
+// A host standard material of the given name in the document.
+inline BaseMaterial* addStandardMaterial(BaseDocument* doc, const char* name) {
+  BaseMaterial* material = BaseMaterial::Alloc(Mmaterial);
+  material->SetName(name);
+  doc->InsertMaterial(material);
+  return material;
+}
+
+}  // namespace geometrytest

@@ -1,0 +1,350 @@
+// Polygon objects to meshes: material groups from selection tags, the uv pass, the corner and welded
+// builders, and the geometry fingerprint with the key that decides mesh sharing.
+#include "source/export/GeometryFingerprint.h"
+#include "source/export/MaterialGroups.h"
+#include "source/export/MeshExport.h"
+
+#include "platform/host/BaseTag.h"
+#include "platform/host/harness/HostHarness.h"
+#include "sdk/scene/SceneNodeMaterial.h"
+#include "source/PluginIds.h"
+#include "source/tag/SubdivisionTag.h"
+#include "tests/source/export_geometry_fixtures.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace geometrytest;
+using ::testing::ElementsAre;
+
+constexpr std::uint32_t defaultUid = 6;
+constexpr std::uint32_t lightUid = 9;
+
+std::vector<std::string> names(const Zorvan::Mesh& mesh) {
+  std::vector<std::string> out;
+  for (const Zorvan::String& name : mesh.used_materials) out.push_back(name.toStdString());
+  return out;
+}
+
+std::vector<std::uint32_t> uids(const MaterialSlots& slots) {
+  return std::vector<std::uint32_t>(slots.uids.begin(), slots.uids.end());
+}
+
+std::vector<std::uint32_t> quadVertices(const Zorvan::Mesh::Quad& q) {
+  return {q.vertex_indices[0], q.vertex_indices[1], q.vertex_indices[2], q.vertex_indices[3]};
+}
+std::vector<std::uint32_t> quadUvs(const Zorvan::Mesh::Quad& q) {
+  return {q.uv_indices[0], q.uv_indices[1], q.uv_indices[2], q.uv_indices[3]};
+}
+
+bool sameVec(const Vec3f& a, const Vec3f& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+class MeshExportTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    slots_.materialNodes = &materialNodes_;
+    slots_.defaultMaterialUid = defaultUid;
+    slots_.lightMaterialUid = lightUid;
+  }
+
+  BaseDocument* doc() { return host_.document(); }
+
+  // The object, put into the document, converted with the given builder.
+  Reference<Zorvan::Mesh> convert(BaseObject* object, LONG noMerge, Real unitScale = 1.0f, LONG light = 0,
+                                  LONG verbose = 0) {
+    if (!object->GetDocument()) doc()->InsertObject(object, nullptr, nullptr);
+    MeshExportInfo info;
+    initMeshExportInfo(info);
+    Reference<Zorvan::Mesh> result;
+    Reference<Zorvan::Mesh> mesh =
+        convertPolygonObjectToMesh(result, info, doc(), object, light, noMerge, unitScale, verbose, slots_);
+    EXPECT_EQ(mesh.get(), result.get());
+    info_ = info;
+    return mesh;
+  }
+
+  // A material node of the given uid, cached for the host material as the material entry would.
+  void cacheMaterial(BaseMaterial* material, std::uint32_t uid) {
+    Reference<Zorvan::SceneNode> node(new Zorvan::SceneNodeMaterial());
+    node->setUID(uid);
+    materialNodes_[material] = node;
+  }
+
+  HostHarness host_;
+  std::map<BaseMaterial*, Reference<Zorvan::SceneNode>> materialNodes_;
+  MaterialSlots slots_;
+  MeshExportInfo info_;
+};
+
+// A cube whose uv coordinates come from its UVW tag through a texture tag without a material (without a
+// texture tag, no uv coordinates are written).
+PolygonObject* texturedCube() {
+  PolygonObject* cube = makeCube();
+  addTextureTag(cube, nullptr);
+  return cube;
+}
+
+TEST_F(MeshExportTest, CornerBuilderGivesEveryCornerItsOwnVertexAndUv) {
+  Reference<Zorvan::Mesh> mesh = convert(texturedCube(), 0);
+  ASSERT_TRUE(mesh);
+  EXPECT_EQ(mesh->verts.size(), 24u);
+  EXPECT_EQ(mesh->uv_pairs.size(), 24u);
+  EXPECT_EQ(mesh->quads.size(), 6u);
+  EXPECT_EQ(mesh->triangles.size(), 0u);
+  EXPECT_EQ(mesh->normals.size(), 0u);
+  EXPECT_EQ(mesh->num_uv_mappings, 1u);
+  EXPECT_THAT(names(*mesh), ElementsAre("default0"));
+  EXPECT_THAT(uids(slots_), ElementsAre(defaultUid));
+  // The first quad (corners 0, 3, 2, 1) in reversed corner order, v as the uvw data holds it.
+  EXPECT_THAT(quadVertices(mesh->quads[0]), ElementsAre(3, 2, 1, 0));
+  EXPECT_THAT(quadUvs(mesh->quads[0]), ElementsAre(3, 2, 1, 0));
+  EXPECT_EQ(mesh->quads[5].material_index, 0u);
+  EXPECT_TRUE(sameVec(mesh->verts[1], Vec3f{0, 0, 1}));  // host point (0, 1, 0)
+  EXPECT_EQ(mesh->uv_pairs[1].x, 1.0f);
+  EXPECT_EQ(mesh->uv_pairs[1].y, 0.0f);
+  EXPECT_EQ(info_.faceCount, 6);
+  EXPECT_EQ(info_.vertexCount, 24);
+  EXPECT_EQ(info_.uvCount, 24);
+}
+
+TEST_F(MeshExportTest, WeldedBuilderMergesEqualCornersAndFlipsV) {
+  Reference<Zorvan::Mesh> mesh = convert(texturedCube(), 1);
+  ASSERT_TRUE(mesh);
+  // Vertices in order of first appearance: points 0, 3, 2, 1 of the first quad, then 4 to 7.
+  ASSERT_EQ(mesh->verts.size(), 8u);
+  const Vec3f expected[8] = {{0, 0, 0}, {0, 0, 1}, {1, 0, 1}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 1, 1}, {0, 1, 1}};
+  for (int i = 0; i < 8; ++i) EXPECT_TRUE(sameVec(mesh->verts[std::uint64_t(i)], expected[i])) << i;
+  ASSERT_EQ(mesh->uv_pairs.size(), 4u);
+  const float u[4] = {0, 1, 1, 0};
+  const float v[4] = {1, 1, 0, 0};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(mesh->uv_pairs[std::uint64_t(i)].x, u[i]);
+    EXPECT_EQ(mesh->uv_pairs[std::uint64_t(i)].y, v[i]);
+  }
+  EXPECT_THAT(quadVertices(mesh->quads[0]), ElementsAre(3, 2, 1, 0));
+  EXPECT_THAT(quadVertices(mesh->quads[1]), ElementsAre(7, 6, 5, 4));
+  EXPECT_THAT(quadUvs(mesh->quads[1]), ElementsAre(3, 2, 1, 0));
+  EXPECT_EQ(mesh->normals.size(), 0u);
+}
+
+TEST_F(MeshExportTest, PhongTagGivesNormalsThatKeepCornersApartWhenTheyDiffer) {
+  for (LONG noMerge : {0, 1}) {
+    PolygonObject* cube = makeCube();
+    appendTag(cube, BaseTag::Alloc(Tphong));  // 80 degree limit: every face keeps its own normal
+    Reference<Zorvan::Mesh> mesh = convert(cube, noMerge);
+    ASSERT_TRUE(mesh);
+    EXPECT_EQ(mesh->verts.size(), 24u) << noMerge;
+    ASSERT_EQ(mesh->normals.size(), 24u) << noMerge;
+    // The first quad lies at z = 0 and faces -z: (0, -1, 0) in renderer axes.
+    EXPECT_TRUE(sameVec(mesh->normals[0], Vec3f{0, -1, 0})) << noMerge;
+    slots_.uids.clear();
+  }
+}
+
+TEST_F(MeshExportTest, TriangleKeepsThreeCornersInReversedOrderAndPointsAreScaled) {
+  PolygonObject* triangle = PolygonObject::Alloc(3, 1);
+  triangle->GetPoints()[0] = Vector(1, 2, 3);
+  triangle->GetPoints()[1] = Vector(4, 0, 0);
+  triangle->GetPoints()[2] = Vector(0, 4, 0);
+  triangle->GetPolygons()[0] = PolygonIndices{0, 1, 2, 2};
+  Reference<Zorvan::Mesh> mesh = convert(triangle, 0, 0.01f);
+  ASSERT_TRUE(mesh);
+  ASSERT_EQ(mesh->triangles.size(), 1u);
+  EXPECT_EQ(mesh->quads.size(), 0u);
+  const Zorvan::Mesh::Triangle& t = mesh->triangles[0];
+  EXPECT_EQ(t.vertex_indices[0], 2u);
+  EXPECT_EQ(t.vertex_indices[1], 1u);
+  EXPECT_EQ(t.vertex_indices[2], 0u);
+  EXPECT_EQ(mesh->verts.size(), 3u);
+  EXPECT_TRUE(sameVec(mesh->verts[0], Vec3f{0.01f * 1.0f, 0.01f * 3.0f, 0.01f * 2.0f}));
+  // Without a UVW tag or a texture tag, the uv coordinates stay 0.
+  EXPECT_EQ(mesh->uv_pairs[0].x, 0.0f);
+}
+
+TEST_F(MeshExportTest, OverlappingSelectionsEmitOnceWithTheFirstSlotAndTheLastUvs) {
+  PolygonObject* cube = makeCube();
+  BaseMaterial* red = addStandardMaterial(doc(), "Red");
+  BaseMaterial* blue = addStandardMaterial(doc(), "Blue");
+  addSelection(cube, "A", {0, 1, 2});
+  addSelection(cube, "B", {2, 3});
+  addTextureTag(cube, red, "A");
+  addTextureTag(cube, blue, "B", 0.5f, 0.0f, 2.0f, 1.0f);
+  cacheMaterial(red, 20);
+  cacheMaterial(blue, 21);
+
+  Reference<Zorvan::Mesh> mesh = convert(cube, 0);
+  ASSERT_TRUE(mesh);
+  EXPECT_THAT(names(*mesh), ElementsAre("default0", "default1", "default2"));
+  EXPECT_THAT(uids(slots_), ElementsAre(20, 21, defaultUid));
+  ASSERT_EQ(mesh->quads.size(), 6u);
+  const std::uint32_t slotOf[6] = {0, 0, 0, 1, 2, 2};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(mesh->quads[std::uint64_t(i)].material_index, slotOf[i]) << i;
+  // Polygon 2 (slot 0) took its uv coordinates from B's tag: u = (u - 0.5) / 2, v unchanged.
+  const float u[4] = {-0.25f, 0.25f, 0.25f, -0.25f};
+  const float v[4] = {0, 0, 1, 1};
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(mesh->uv_pairs[std::uint64_t(8 + k)].x, u[k]) << k;
+    EXPECT_EQ(mesh->uv_pairs[std::uint64_t(8 + k)].y, v[k]) << k;
+  }
+  // Polygon 4 belongs to the rest group, which has no texture tag: its uv coordinates stay 0.
+  EXPECT_EQ(mesh->uv_pairs[16 + 1].x, 0.0f);
+
+  // The same slots without a mesh.
+  MaterialSlots again = slots_;
+  again.uids.clear();
+  mapPolygonsToMaterialSlots(cube, 0, again);
+  EXPECT_THAT(uids(again), ElementsAre(20, 21, defaultUid));
+  again.uids.clear();
+  mapPolygonsToMaterialSlots(cube, 1, again);
+  EXPECT_THAT(uids(again), ElementsAre(lightUid, lightUid, lightUid));
+}
+
+TEST_F(MeshExportTest, GroupsFollowWhatTheSelectionsHold) {
+  struct Case {
+    const char* what;
+    std::vector<std::vector<LONG>> selections;
+    std::vector<std::string> slots;
+    std::vector<std::uint32_t> polygonSlots;
+  };
+  const Case cases[] = {
+      {"an empty selection forms no group", {{}, {0}}, {"default0", "default1"}, {0, 1, 1, 1, 1, 1}},
+      {"selections holding every polygon leave no rest", {{0, 1, 2}, {3, 4, 5}}, {"default0", "default1"},
+       {0, 0, 0, 1, 1, 1}},
+      {"indices beyond the polygons are no polygons", {{1, 10, 11}, {20}}, {"default0", "default1"},
+       {1, 0, 1, 1, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    slots_.uids.clear();
+    PolygonObject* cube = makeCube();
+    for (const std::vector<LONG>& selection : c.selections) {
+      SelectionTag* tag = addSelection(cube, "S", {});
+      for (LONG i : selection) tag->GetSelection()->Select(i);
+    }
+    Reference<Zorvan::Mesh> mesh = convert(cube, 0);
+    ASSERT_TRUE(mesh);
+    EXPECT_EQ(names(*mesh), c.slots) << c.what;
+    EXPECT_EQ(slots_.uids.size(), c.slots.size()) << c.what;
+    ASSERT_EQ(mesh->quads.size(), 6u) << c.what;
+    // Quads in emission order: by group, then ascending polygon index.
+    std::vector<std::uint32_t> slotCount(c.slots.size(), 0);
+    for (const auto& q : mesh->quads) ++slotCount[q.material_index];
+    std::vector<std::uint32_t> expectedCount(c.slots.size(), 0);
+    for (std::uint32_t s : c.polygonSlots) ++expectedCount[s];
+    EXPECT_EQ(slotCount, expectedCount) << c.what;
+  }
+}
+
+TEST_F(MeshExportTest, TextureLengthOfZeroKeepsCoordinatesFinite) {
+  PolygonObject* cube = makeCube();
+  BaseMaterial* material = addStandardMaterial(doc(), "M");
+  addTextureTag(cube, material, nullptr, 0.25f, 0.5f, 0.0f, 0.0f);
+  Reference<Zorvan::Mesh> mesh = convert(cube, 0);
+  ASSERT_TRUE(mesh);
+  for (const Vec2f& uv : mesh->uv_pairs) {
+    EXPECT_TRUE(std::isfinite(uv.x));
+    EXPECT_TRUE(std::isfinite(uv.y));
+  }
+  // Offsets still apply: u = 1 - 0.25.
+  EXPECT_EQ(mesh->uv_pairs[1].x, 0.75f);
+  EXPECT_EQ(mesh->uv_pairs[1].y, -0.5f);
+}
+
+TEST_F(MeshExportTest, PolygonNamingAMissingPointIsLeftOut) {
+  PolygonObject* object = PolygonObject::Alloc(4, 2);
+  object->GetPolygons()[0] = PolygonIndices{0, 1, 2, 3};
+  object->GetPolygons()[1] = PolygonIndices{0, 1, 7, 3};
+  Reference<Zorvan::Mesh> mesh = convert(object, 0);
+  ASSERT_TRUE(mesh);
+  EXPECT_EQ(mesh->quads.size(), 1u);
+  EXPECT_EQ(mesh->verts.size(), 4u);
+  EXPECT_THAT(names(*mesh), ElementsAre("default0"));
+}
+
+TEST_F(MeshExportTest, VerboseConversionPrintsCountsAndTimes) {
+  host_.setTimer(1000, 4);
+  convert(makeCube(), 0, 1.0f, 0, 1);
+  EXPECT_THAT(host_.console(),
+              ElementsAre("--Exported Cube: 6 Faces, 24 Vertices, 24 UVs. Processing Time: 0.004s. Export Time: "
+                          "0.008s"));
+}
+
+TEST_F(MeshExportTest, NoObjectGivesNoMeshAndFingerprintZero) {
+  MeshExportInfo info;
+  initMeshExportInfo(info);
+  Reference<Zorvan::Mesh> result;
+  EXPECT_FALSE(convertPolygonObjectToMesh(result, info, doc(), nullptr, 0, 0, 1.0f, 0, slots_));
+  EXPECT_EQ(computeGeometryFingerprint(nullptr, 0, doc(), {}, 1.0f), 0u);
+}
+
+// Fingerprint and key of an object, with its texture tags gathered as the exporter gathers them.
+struct Identity {
+  std::uint32_t fingerprint;
+  GeometryKey key;
+};
+
+Identity identify(BaseObject* object, LONG emitter = 0, Real unitScale = 1.0f) {
+  std::vector<TextureTag*> tags;
+  gatherMaterialSelections(object, tags);
+  return {computeGeometryFingerprint(object, emitter, nullptr, tags, unitScale),
+          computeGeometryKey(object, emitter, nullptr, tags, unitScale)};
+}
+
+TEST_F(MeshExportTest, FingerprintIgnoresPlacementAndMaterials) {
+  PolygonObject* a = makeCube("A");
+  PolygonObject* b = makeCube("B");
+  b->SetMl(Matrix(Vector(100, 0, 0), Vector(2, 0, 0), Vector(0, 2, 0), Vector(0, 0, 2)));
+  addTextureTag(a, addStandardMaterial(doc(), "Red"));
+  addTextureTag(b, addStandardMaterial(doc(), "Blue"));
+  const Identity ia = identify(a);
+  const Identity ib = identify(b);
+  EXPECT_EQ(ia.fingerprint, ib.fingerprint);
+  EXPECT_EQ(ia.key, ib.key);
+  EXPECT_EQ(ia.key.fingerprint, ia.fingerprint);
+  for (PolygonObject* p : {a, b}) {
+    BaseObject* o = p;
+    BaseObject::Free(o);
+  }
+}
+
+TEST_F(MeshExportTest, FingerprintFollowsUnitScaleEmitterAndTextureSettings) {
+  PolygonObject* cube = makeCube();
+  TextureTag* tag = addTextureTag(cube, nullptr);
+  const Identity base = identify(cube);
+  EXPECT_NE(identify(cube, 0, 0.01f).fingerprint, base.fingerprint);
+  EXPECT_NE(identify(cube, 1).fingerprint, base.fingerprint);
+  tag->GetDataInstance()->SetReal(HOST_TEXTURETAG_OFFSET_X, 0.5f);
+  EXPECT_NE(identify(cube).fingerprint, base.fingerprint);
+  BaseObject* asObject = cube;
+  BaseObject::Free(asObject);
+}
+
+TEST_F(MeshExportTest, KeyTellsApartWhatTheFingerprintLeavesOut) {
+  // Equal points but different selections: equal fingerprints, different keys.
+  PolygonObject* a = makeCube("A");
+  PolygonObject* b = makeCube("B");
+  addSelection(a, "S", {0, 1});
+  addSelection(b, "S", {0, 2});
+  EXPECT_EQ(identify(a).fingerprint, identify(b).fingerprint);
+  EXPECT_NE(identify(a).key, identify(b).key);
+
+  // Equal geometry, one with a subdivision tag.
+  PolygonObject* c = makeCube("C");
+  PolygonObject* d = makeCube("D");
+  appendTag(d, BaseTag::Alloc(ID_SUBDIVISION_TAG));
+  d->GetTag(ID_SUBDIVISION_TAG)->GetDataInstance()->SetLong(SUBDIVTAG_MAX_SUBDIVISIONS, 3);
+  EXPECT_EQ(identify(c).fingerprint, identify(d).fingerprint);
+  EXPECT_NE(identify(c).key, identify(d).key);
+
+  for (PolygonObject* p : {a, b, c, d}) {
+    BaseObject* o = p;
+    BaseObject::Free(o);
+  }
+}
+
+}  // namespace
