@@ -35,6 +35,10 @@ class CustomZorvanMaterial : public MaterialData {
 
   bool previewGivenUp() const { return previewGivenUp_; }
 
+  // 1 while the material is exported as the scene's background material (its emission texture is then
+  // mapped spherically), 0 while it is exported as an ordinary material.
+  LONG backgroundExport = 0;
+
  private:
   LONG type_ = 0;
   std::unique_ptr<ChannelSampler> albedoSampler_;
