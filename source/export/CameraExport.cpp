@@ -6,6 +6,7 @@
 #include "source/export/CameraTagIds.h"
 #include "source/export/ConversionHelpers.h"
 #include "source/export/ExportContext.h"
+#include "source/export/ModelPlacement.h"
 
 #include <algorithm>
 #include <cmath>
@@ -106,7 +107,7 @@ void fillImageSettings(Zorvan::SceneNodeRenderSettings& rs, const ExportContext&
   rs.setWhitePoint(white.x, white.y);
 }
 
-void fillCameraNode(Zorvan::SceneNodeCamera& cam, BaseObject* object, const ExportContext& context) {
+void fillCameraNode(Zorvan::SceneNodeCamera& cam, BaseObject* object, ExportContext& context) {
   const BaseContainer& data = context.cameraInfo.cameraData;
   const BaseContainer& tag = context.cameraInfo.tagData;
   const bool hasTag = context.cameraInfo.hasCameraTag != 0;
@@ -165,8 +166,9 @@ void fillCameraNode(Zorvan::SceneNodeCamera& cam, BaseObject* object, const Expo
   // stays where the host shows it.
   const Vector shift = mg.v2 * shiftUp + mg.v1 * shiftRight;
 
-  // Motion blur: sampleMotionBlurTransforms joins here; when it samples the camera's keyframes, the single
-  // position and directions below are left out.
+  // With motion blur the sampled keyframes carry position and orientation; the single position and
+  // directions below are left out.
+  if (sampleMotionBlurTransforms(cam.keyframes, object, mg, context, shift)) return;
   const Vector position = mg.off * unitScale - shift;
   cam.setPosition(toZorvanVector(position, true));
   cam.up = toZorvanVector(mg.v2, true);

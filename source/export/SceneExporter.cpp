@@ -6,7 +6,10 @@
 #include "sdk/scene/SceneNodeCamera.h"
 #include "sdk/scene/SceneNodeRenderSettings.h"
 #include "sdk/scene/SceneNodeTonemapping.h"
+#include "source/export/BackgroundExport.h"
 #include "source/export/CameraExport.h"
+#include "source/export/DefaultMaterials.h"
+#include "source/export/DocumentWalk.h"
 #include "source/export/ElapsedTime.h"
 #include "source/export/ExportContext.h"
 #include "source/export/LightLayers.h"
@@ -99,15 +102,16 @@ Reference<Zorvan::SceneNodeRoot> SceneExporter::buildScene() {
   root->addChild(camera);
   fillCamera(camera, renderSettings, ctx);
 
-  // Environment (background, sun and sky, and their light layers): addBackgroundSettings joins here.
+  addBackgroundSettings(*this);
 
   Reference<Zorvan::SceneNodeTonemapping> tonemapping(new Zorvan::SceneNodeTonemapping());
   root->addChild(tonemapping);
   fillTonemapping(tonemapping, ctx);
 
-  // Default materials (null and default or clay material): addDefaultMaterials joins here.
+  addDefaultMaterials(*this);
 
-  // The document's objects: runAreaLightShapePass, then runMainPass, join here.
+  runAreaLightShapePass(*this);
+  runMainPass(*this);
 
   addLightLayers(*this, renderSettings);
 

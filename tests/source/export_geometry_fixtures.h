@@ -75,3 +75,23 @@ inline BaseMaterial* addStandardMaterial(BaseDocument* doc, const char* name) {
 }
 
 }  // namespace geometrytest
+
+namespace geometrytest {
+
+// A one-quad polygon object (a unit square in the xy plane) of the given name, placed by ml.
+inline PolygonObject* makeQuad(const char* name, const Matrix& ml = Matrix()) {
+  PolygonObject* quad = PolygonObject::Alloc(4, 1);
+  quad->SetName(name);
+  const Vector points[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  for (int i = 0; i < 4; ++i) quad->GetPoints()[i] = points[i];
+  quad->GetPolygons()[0] = PolygonIndices{0, 1, 2, 3};
+  quad->SetMl(ml);
+  return quad;
+}
+
+// A placement by offset alone.
+inline Matrix at(Real x, Real y, Real z) {
+  return Matrix(Vector(x, y, z), Vector(1, 0, 0), Vector(0, 1, 0), Vector(0, 0, 1));
+}
+
+}  // namespace geometrytest

@@ -4,6 +4,7 @@
 #include "source/export/ModelPlacement.h"
 
 #include "platform/host/BaseDocument.h"
+#include "platform/host/BaseDraw.h"
 #include "platform/host/BaseMaterial.h"
 #include "platform/host/BaseObject.h"
 #include "platform/host/BaseTag.h"
@@ -11,11 +12,14 @@
 #include "platform/host/HostIds.h"
 #include "platform/host/harness/HostHarness.h"
 #include "sdk/material/Rotation.h"
+#include "sdk/scene/SceneNodeCamera.h"
 #include "sdk/scene/SceneNodeMaterial.h"
 #include "sdk/scene/SceneNodeModel.h"
+#include "sdk/scene/SceneNodeRenderSettings.h"
 #include "sdk/scene/SceneNodeRoot.h"
 #include "source/HostStringConversion.h"
 #include "source/PluginIds.h"
+#include "source/export/CameraExport.h"
 #include "source/export/ExportContext.h"
 #include "source/export/SceneExporter.h"
 #include "source/shader/CustomZorvanMaterialIds.h"
@@ -180,6 +184,29 @@ TEST_F(MotionBlurTest, OffsetIsSubtractedFromEverySample) {
   BaseObject* untagged = addObject(Matrix());
   EXPECT_FALSE(sampleMotionBlurTransforms(keys, untagged, Matrix(), *context_, Vector()));
   EXPECT_EQ(keys.size(), 4u);
+}
+
+TEST_F(MotionBlurTest, CameraUnderTheTagTakesSampledKeyframesInPlaceOfItsPlacement) {
+  BaseObject* camera = BaseObject::Alloc(Ocamera);
+  doc()->InsertObject(camera, parent_, nullptr);
+  camera->HostSetKey(BaseTime(0, 24), Matrix());
+  camera->HostSetKey(BaseTime(3, 24), Matrix(Vector(0, 0, 600), Vector(1, 0, 0), Vector(0, 1, 0), Vector(0, 0, 1)));
+  doc()->GetActiveBaseDraw()->SetSceneCamera(camera);
+  addMotionBlurTag(parent_, 1.0f);
+  ExportContext context(doc(), Filename((dir_ / "camera.zvs").c_str()), nullptr, 0, 640, 480, 0, 0, 0, 0);
+  context.shutterTime = 0.125f;
+  Reference<Zorvan::SceneNodeCamera> node(new Zorvan::SceneNodeCamera());
+  Reference<Zorvan::SceneNodeRenderSettings> settings = Zorvan::SceneNodeRenderSettings::getDefaults();
+  ASSERT_TRUE(fillCamera(node, settings, context));
+  ASSERT_EQ(node->keyframes.size(), 4u);
+  const double s = context.unitScale;
+  EXPECT_EQ(node->keyframes[2].time, 2.0 / 3.0);
+  EXPECT_NEAR(node->keyframes[2].pos.y, 400 * s, 1e-6);
+  EXPECT_NEAR(node->keyframes[3].pos.y, 600 * s, 1e-6);
+  // Orientation comes from the keyframes: up and forwards keep the node's own values.
+  const Zorvan::SceneNodeCamera defaults;
+  EXPECT_EQ(node->up.z, defaults.up.z);
+  EXPECT_EQ(node->forwards.y, defaults.forwards.y);
 }
 
 TEST_F(ModelExportTest, LightGeometryTakesTheLightMaterialAndItsTagsEmission) {

@@ -142,7 +142,6 @@ TEST_F(ExportSceneTest, ClayRenderAndChangedCameraTag) {
   rs.SetBool(ZORVAN_RS_GPU_DEVICE, 5);
   addRenderSettingsPost(doc(), rs);
 
-  // Clay shows in the scene once the default materials join; until then it reaches the context.
   EXPECT_EQ(exportAndWrite(nullptr,
                            [](const ExportContext& context) {
                              EXPECT_EQ(context.clayRender, 1);
@@ -160,7 +159,8 @@ TEST_F(ExportSceneTest, VerboseExportPrintsItsLinesInOrder) {
   exporter.setContext(&context);
   ASSERT_TRUE(exporter.buildScene());
   EXPECT_THAT(host_.console(),
-              ElementsAre(banner, "Starting export...", "Processing time: 0 m, 0.004 s",
+              ElementsAre(banner, "Starting export...", "Exporting materials, objects and lights...",
+                          "Object export time: 0.004 s", "Instances exported: 0", " ", "Processing time: 0 m, 0.012 s",
                           "Saved scene to: " + dir_.path() + "/quickrender_frame000007.zvs", "Saving time: 0.004 s",
                           banner));
   EXPECT_EQ(exporter.sceneFileName, String("quickrender_frame000007.zvs"));
@@ -180,10 +180,12 @@ TEST_F(ExportSceneTest, NodesFollowTheFixedOrderAndEveryBuildMakesANewRoot) {
   Reference<Zorvan::SceneNodeRoot> first = exporter.buildScene();
   ASSERT_TRUE(first);
   EXPECT_EQ(first->getUID(), 0u);
-  ASSERT_EQ(first->getChildren().size(), 4u);
-  const int32_t types[] = {Zorvan::NODE_TYPE_METADATA, Zorvan::NODE_TYPE_RENDER_SETTINGS, Zorvan::NODE_TYPE_CAMERA,
-                           Zorvan::NODE_TYPE_TONEMAPPING};
-  for (uint32_t i = 0; i < 4; ++i) {
+  ASSERT_EQ(first->getChildren().size(), 7u);
+  const int32_t types[] = {Zorvan::NODE_TYPE_METADATA,    Zorvan::NODE_TYPE_RENDER_SETTINGS,
+                           Zorvan::NODE_TYPE_CAMERA,      Zorvan::NODE_TYPE_BACKGROUND_SETTINGS,
+                           Zorvan::NODE_TYPE_TONEMAPPING, Zorvan::NODE_TYPE_MATERIAL,
+                           Zorvan::NODE_TYPE_MATERIAL};
+  for (uint32_t i = 0; i < 7; ++i) {
     EXPECT_EQ(first->getChildren()[i]->getType(), types[i]) << i;
     EXPECT_EQ(first->getChildren()[i]->getUID(), i + 1) << i;
   }
@@ -192,7 +194,7 @@ TEST_F(ExportSceneTest, NodesFollowTheFixedOrderAndEveryBuildMakesANewRoot) {
   Reference<Zorvan::SceneNodeRoot> second = exporter.buildScene();
   EXPECT_NE(second.get(), first.get());
   EXPECT_EQ(exporter.root.get(), second.get());
-  EXPECT_EQ(first->getChildren().size(), 4u);
+  EXPECT_EQ(first->getChildren().size(), 7u);
 }
 
 TEST_F(ExportSceneTest, NoContextNoDocumentOrNoObjectGivesNoRoot) {
