@@ -14,6 +14,7 @@
 #include "source/export/ElapsedTime.h"
 #include "source/export/ExportContext.h"
 #include "source/export/GeometryNodes.h"
+#include "source/export/LightExport.h"
 #include "source/export/SceneExporter.h"
 #include "source/object/ZorvanInstanceObject.h"
 #include "source/tag/ZorvanCompositingTag.h"
@@ -131,7 +132,7 @@ bool DocumentWalk::exportObjectByType(BaseObject* object, const Matrix& globalMa
         exportPolygonObject(exporter_, object, globalMatrix, &invisible);
       break;
     case Olight:
-      // Lights and their emitters (exportLight) join the export here; until then a light adds nothing.
+      if (object->GetEnabled()) exportLight(exporter_, object, globalMatrix, &invisible);
       break;
     case Oinstance:
     case ID_ZORVAN_INSTANCE_OBJECT:
