@@ -25,6 +25,24 @@ constexpr LONG kBitmapShaderFile = 1000;
 
 BaseObject* upwards(BaseObject* object) { return object->GetUp() ? object->GetUp() : object->GetCacheParent(); }
 
+// A host document that is freed when the scope is left, however it is left.
+class ScopedDocument {
+ public:
+  explicit ScopedDocument(BaseDocument* doc) : doc_(doc) {}
+  ~ScopedDocument() {
+    if (doc_) BaseDocument::Free(doc_);
+  }
+  ScopedDocument(const ScopedDocument&) = delete;
+  ScopedDocument& operator=(const ScopedDocument&) = delete;
+
+  BaseDocument* get() const { return doc_; }
+  BaseDocument* operator->() const { return doc_; }
+  explicit operator bool() const { return doc_ != nullptr; }
+
+ private:
+  BaseDocument* doc_;
+};
+
 }  // namespace
 
 BaseContainer* findRenderSettings(BaseDocument* document) {
@@ -110,8 +128,8 @@ BaseTag* generateUvwTag(BaseDocument* document, TextureTag* textureTag, BaseObje
 bool bakeShaderToBitmap(BaseBitmap* bitmap, BaseShader* shader, BaseDocument* document) {
   if (!bitmap || !shader) return false;
   // The shader is baked as the colour channel of a material of its own on a plane of a document of its own,
-  // so that nothing of the user's document is touched.
-  BaseDocument* bakeDoc = BaseDocument::Alloc();
+  // so that nothing of the user's document is touched. The documents go however the bake ends.
+  ScopedDocument bakeDoc(BaseDocument::Alloc());
   if (!bakeDoc) return false;
   if (document) bakeDoc->SetTime(document->GetTime());
 
@@ -126,34 +144,28 @@ bool bakeShaderToBitmap(BaseBitmap* bitmap, BaseShader* shader, BaseDocument* do
   settings.SetReal(HOST_BAKE_V_MIN, 0.0f);
   settings.SetReal(HOST_BAKE_V_MAX, 1.0f);
 
-  bool baked = false;
-  BaseObject* plane = GeneratePrimitive(bakeDoc, Oplane, BaseContainer(), 1.0f);
+  BaseObject* plane = GeneratePrimitive(bakeDoc.get(), Oplane, BaseContainer(), 1.0f);
+  if (!plane) return false;
+  bakeDoc->InsertObject(plane, nullptr, nullptr);
   BaseMaterial* material = BaseMaterial::Alloc(Mmaterial);
-  auto* copy = static_cast<BaseShader*>(shader->GetClone());
-  auto* textureTag = plane ? static_cast<TextureTag*>(plane->MakeTag(Ttexture)) : nullptr;
-  if (plane) bakeDoc->InsertObject(plane, nullptr, nullptr);
-  if (material) bakeDoc->InsertMaterial(material);
-  if (plane && material && copy && textureTag) {
-    textureTag->SetMaterial(material);
-    textureTag->GetDataInstance()->SetLong(HOST_TEXTURETAG_PROJECTION, HOST_TEXTURETAG_PROJECTION_UVW);
-    material->GetDataInstance()->SetLink(HOST_MATERIAL_COLOR_SHADER, copy);
-    material->InsertShader(copy);
-    copy = nullptr;
-    absolutizeBitmapShaderPaths(material->GetFirstShader(), document);
+  if (!material) return false;
+  bakeDoc->InsertMaterial(material);
+  auto* textureTag = static_cast<TextureTag*>(plane->MakeTag(Ttexture));
+  if (!textureTag) return false;
+  textureTag->SetMaterial(material);
+  textureTag->GetDataInstance()->SetLong(HOST_TEXTURETAG_PROJECTION, HOST_TEXTURETAG_PROJECTION_UVW);
 
-    auto* uvw = static_cast<UVWTag*>(plane->GetTag(Tuvw, 0));
-    LONG error = HOST_BAKE_OK;
-    BaseDocument* bake = InitBakeTexture(bakeDoc, textureTag, uvw, uvw, settings, &error, nullptr);
-    if (bake) {
-      baked = BakeTexture(bake, settings, bitmap, nullptr) == HOST_BAKE_OK;
-      BaseDocument::Free(bake);
-    }
-  }
-  if (copy) BaseShader::Free(copy);
-  if (plane && !plane->GetDocument()) BaseObject::Free(plane);
-  if (material && !material->GetDocument()) BaseMaterial::Free(material);
-  BaseDocument::Free(bakeDoc);
-  return baked;
+  auto* copy = static_cast<BaseShader*>(shader->GetClone());
+  if (!copy) return false;
+  material->InsertShader(copy);
+  material->GetDataInstance()->SetLink(HOST_MATERIAL_COLOR_SHADER, copy);
+  absolutizeBitmapShaderPaths(copy, document);
+
+  auto* uvw = static_cast<UVWTag*>(plane->GetTag(Tuvw, 0));
+  LONG error = HOST_BAKE_OK;
+  ScopedDocument bake(InitBakeTexture(bakeDoc.get(), textureTag, uvw, uvw, settings, &error, nullptr));
+  if (!bake) return false;
+  return BakeTexture(bake.get(), settings, bitmap, nullptr) == HOST_BAKE_OK;
 }
 
 void transposeMatrix(Matrix& destination, const Matrix& source) {

@@ -14,6 +14,7 @@
 #include "source/shader/ZslShaderBase.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 const char* const ZSL_NODE_SHADER_PRELUDE =
@@ -79,18 +80,15 @@ bool bakeShaderToJpeg(CustomZorvanMaterial* /*material*/, BaseShader* shader, co
   LONG height = data->GetLong(ZMAT_BAKE_HEIGHT, 0);
   limitBakeSize(width, height, context->preview != 0);
 
-  BaseBitmap* bitmap = BaseBitmap::Alloc();
-  if (!bitmap) return false;
-  if (bitmap->Init(width, height, 24) != IMAGE_OK) {
-    BaseBitmap::Free(bitmap);
-    return false;
-  }
-  bakeShaderToBitmap(bitmap, shader, context->document);
+  // The bitmap is freed however the bake ends.
+  std::unique_ptr<BaseBitmap, void (*)(BaseBitmap*)> bitmap(BaseBitmap::Alloc(), [](BaseBitmap* b) {
+    BaseBitmap::Free(b);
+  });
+  if (!bitmap || bitmap->Init(width, height, 24) != IMAGE_OK) return false;
+  bakeShaderToBitmap(bitmap.get(), shader, context->document);
   BaseContainer settings;
   settings.SetLong(HOST_JPG_QUALITY, bakeJpegQuality);
-  const LONG saved = bitmap->Save(file, HOST_FILTER_JPG, &settings, saveFlags);
-  BaseBitmap::Free(bitmap);
-  if (saved != IMAGE_OK) return false;
+  if (bitmap->Save(file, HOST_FILTER_JPG, &settings, saveFlags) != IMAGE_OK) return false;
   if (context->bakedImages) context->bakedImages->push_back(file.GetString());
   return true;
 }

@@ -4,10 +4,13 @@
 #pragma once
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "platform/host/BaseBitmap.h"
 #include "platform/host/BitmapShader.h"
+#include "platform/host/Registration.h"
+#include "platform/host/ShaderData.h"
 #include "sdk/material/DiffuseMaterial.h"
 #include "sdk/material/NullMaterial.h"
 #include "sdk/scene/SceneNodeMaterial.h"
@@ -22,12 +25,34 @@ namespace matexporttest {
 
 namespace fs = plugintest::fs;
 
+// A host shader of the test: one colour everywhere. It is neither a bitmap nor a ZSL shader, so the export
+// bakes it.
+constexpr LONG ID_TEST_COLOUR_SHADER = 1900101;
+// A host shader whose sampling fails with an exception.
+constexpr LONG ID_TEST_FAILING_SHADER = 1900102;
+
+class TestColourShader : public ShaderData {
+ public:
+  static NodeData* Alloc() { return new TestColourShader(); }
+  Vector Output(BaseShader* /*sh*/, ChannelData* /*cd*/) override { return Vector(1.0f, 0.5f, 0.25f); }
+};
+
+class TestFailingShader : public ShaderData {
+ public:
+  static NodeData* Alloc() { return new TestFailingShader(); }
+  Vector Output(BaseShader* /*sh*/, ChannelData* /*cd*/) override { throw std::runtime_error("sampling failed"); }
+};
+
 class MaterialExportTest : public shadertest::ShaderPluginTest {
  protected:
   MaterialExportTest() {
     fs::create_directories(dir_ / "scene/tex");
     doc()->SetDocumentPath(Filename(toHostString(dir_ / "scene")));
     host_.setTimer(1000);
+    EXPECT_TRUE(RegisterShaderPlugin(ID_TEST_COLOUR_SHADER, String("Test colour"), 0, TestColourShader::Alloc,
+                                     String(), 0));
+    EXPECT_TRUE(RegisterShaderPlugin(ID_TEST_FAILING_SHADER, String("Test failure"), 0, TestFailingShader::Alloc,
+                                     String(), 0));
   }
 
   // The context of an export of the document to scene/out.zvs (made on first use).
