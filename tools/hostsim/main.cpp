@@ -1,51 +1,174 @@
-// hostsim: a command-line host. `hostsim --plugin <folder>` starts the plug-in in the folder as the host
-// does, prints its console and its registrations, and ends it.
+// hostsim: a command-line host for the plug-in.
+//   hostsim [--plugin DIR]
+//       starts the plug-in module in the folder as the host does, prints its console and its registrations,
+//       and ends it.
+//   hostsim export [--plugin DIR] [--out DIR] [--name NAME] [MODEL...]
+//       builds a document (the built-in demo document, or the model files given: OBJ, PLY, .zvmesh) and exports
+//       one frame of it through the plug-in's export, as the quick render does, to DIR/NAME.zvs with its mesh
+//       folder DIR/NAME_meshes; prints where, what the scene holds and the time taken.
+//   hostsim check SCENE.zvs
+//       reads a written scene back (the document through TinyXML, every mesh file through the model loader)
+//       and says whether it is whole.
+// DIR of --plugin defaults to the plug-in folder of the build hostsim belongs to.
+#include "platform/host/BaseDocument.h"
 #include "platform/host/harness/HostHarness.h"
+#include "tools/hostsim/DemoDocument.h"
+#include "tools/hostsim/ModelImport.h"
+#include "tools/hostsim/PluginSession.h"
+#include "tools/hostsim/SceneCheck.h"
+#include "tools/hostsim/SceneExport.h"
 
+#include <chrono>
 #include <cstdio>
-#include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
+namespace fs = std::filesystem;
+
 int usage() {
-  std::fprintf(stderr, "usage: hostsim --plugin <plug-in folder>\n");
+  std::fprintf(stderr,
+               "usage: hostsim [--plugin DIR]\n"
+               "       hostsim export [--plugin DIR] [--out DIR] [--name NAME] [MODEL...]\n"
+               "       hostsim check SCENE.zvs\n");
   return 2;
 }
 
 void printConsoleFrom(const HostHarness& host, size_t& printed) {
   std::vector<std::string> lines = host.console();
   for (; printed < lines.size(); ++printed) std::printf("%s\n", lines[printed].c_str());
+  std::fflush(stdout);
+}
+
+struct Options {
+  std::string verb;
+  std::string plugin = ZV_PLUGIN_FOLDER;
+  std::string out = "zorvan-export";
+  std::string name;
+  std::vector<std::string> files;
+};
+
+bool parse(int argc, char** argv, Options& options) {
+  int i = 1;
+  if (i < argc && argv[i][0] != '-') options.verb = argv[i++];
+  for (; i < argc; ++i) {
+    const std::string argument = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (argument == "--plugin" && hasValue)
+      options.plugin = argv[++i];
+    else if (argument == "--out" && hasValue && options.verb == "export")
+      options.out = argv[++i];
+    else if (argument == "--name" && hasValue && options.verb == "export")
+      options.name = argv[++i];
+    else if (!argument.empty() && argument[0] != '-' && !options.verb.empty())
+      options.files.push_back(argument);
+    else
+      return false;
+  }
+  if (options.verb.empty() || options.verb == "export") return true;
+  return options.verb == "check" && options.files.size() == 1;
+}
+
+// The existing way: the module of the folder loaded and driven through the harness.
+int startAndEnd(const Options& options) {
+  int rc = 0;
+  HostHarness host;
+  size_t printed = 0;
+  bool started = host.startPlugin(options.plugin);
+  printConsoleFrom(host, printed);
+  std::vector<PluginRecord> records = host.registrations();
+  std::printf("Registrations: %zu\n", records.size());
+  for (const PluginRecord& r : records) std::printf("  %s\n", HostHarness::describeRegistration(r).c_str());
+  if (!started) {
+    std::fprintf(stderr, "hostsim: %s\n", host.error().c_str());
+    rc = 1;
+  }
+  host.end();
+  printConsoleFrom(host, printed);
+  return rc;
+}
+
+std::size_t countMeshFiles(const std::string& folder) {
+  std::size_t count = 0;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec))
+    if (entry.is_regular_file(ec) && entry.path().extension() == ".zvmesh") ++count;
+  return count;
+}
+
+int exportDocument(const Options& options) {
+  const auto start = std::chrono::steady_clock::now();
+  std::string name = options.name;
+  if (name.empty()) name = options.files.empty() ? "demo" : fs::path(options.files.front()).stem().string();
+  std::error_code ec;
+  fs::create_directories(options.out, ec);
+  if (!fs::is_directory(options.out, ec)) {
+    std::fprintf(stderr, "hostsim: cannot create the output folder '%s'.\n", options.out.c_str());
+    return 1;
+  }
+
+  int rc = 0;
+  HostHarness host;
+  size_t printed = 0;
+  {
+    PluginSession plugin(options.plugin);
+    printConsoleFrom(host, printed);
+    if (!plugin.started()) {
+      std::fprintf(stderr, "hostsim: %s\n", plugin.error().c_str());
+      return 1;
+    }
+    try {
+      BaseDocument* document = host.document();
+      if (options.files.empty())
+        buildDemoDocument(document);
+      else
+        buildModelDocument(document, options.files);
+      const ExportResult result = exportFrame(document, (fs::path(options.out) / (name + ".zvs")).string());
+      printConsoleFrom(host, printed);
+      const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      const SceneCounts& c = result.counts;
+      std::printf("Exported %s in %.3f s (building the scene %.3f s, writing it %.3f s).\n",
+                  options.files.empty() ? "the demo document" : "the models", total, result.buildSeconds,
+                  result.writeSeconds);
+      std::printf("  scene:  %s\n", result.scenePath.c_str());
+      std::printf("  meshes: %s (%zu files)\n", result.meshFolder.c_str(), countMeshFiles(result.meshFolder));
+      std::printf("  nodes %llu, meshes %llu, triangles %llu, materials %llu\n",
+                  (unsigned long long)c.nodes, (unsigned long long)c.meshes, (unsigned long long)c.triangles,
+                  (unsigned long long)c.materials);
+      std::printf("  models %llu, vertices %llu, media %llu, spheres %llu, section planes %llu\n",
+                  (unsigned long long)c.models, (unsigned long long)c.vertices, (unsigned long long)c.media,
+                  (unsigned long long)c.spheres, (unsigned long long)c.sectionPlanes);
+    } catch (const std::exception& e) {
+      printConsoleFrom(host, printed);
+      std::fprintf(stderr, "hostsim: export failed: %s\n", e.what());
+      rc = 1;
+    }
+  }
+  printConsoleFrom(host, printed);
+  return rc;
+}
+
+int checkWrittenScene(const Options& options) {
+  const SceneCheckReport report = checkScene(options.files.front());
+  for (const std::string& problem : report.problems) std::fprintf(stderr, "hostsim: %s\n", problem.c_str());
+  std::printf("%s\n", describeCheck(report).c_str());
+  return report.problems.empty() ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string folder;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--plugin") == 0 && i + 1 < argc)
-      folder = argv[++i];
-    else
-      return usage();
-  }
-  if (folder.empty()) return usage();
-
+  Options options;
+  if (!parse(argc, argv, options)) return usage();
   int rc = 0;
-  {
-    HostHarness host;
-    size_t printed = 0;
-    bool started = host.startPlugin(folder);
-    printConsoleFrom(host, printed);
-    std::vector<PluginRecord> records = host.registrations();
-    std::printf("Registrations: %zu\n", records.size());
-    for (const PluginRecord& r : records) std::printf("  %s\n", HostHarness::describeRegistration(r).c_str());
-    if (!started) {
-      std::fprintf(stderr, "hostsim: %s\n", host.error().c_str());
-      rc = 1;
-    }
-    host.end();
-    printConsoleFrom(host, printed);
-  }
+  if (options.verb.empty())
+    rc = startAndEnd(options);
+  else if (options.verb == "export")
+    rc = exportDocument(options);
+  else
+    rc = checkWrittenScene(options);
   std::fflush(stdout);
   return rc;
 }

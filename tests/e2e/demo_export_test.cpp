@@ -1,0 +1,187 @@
+// The main job as a user runs it: hostsim exports the demo document (and model files) through the plug-in
+// into a private folder, and reads the written scene back with its check verb.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// hostsim of the same build: beside the plug-in folder, in tools/hostsim.
+fs::path hostsimProgram() { return fs::path(ZV_PLUGIN_FOLDER).parent_path() / "tools" / "hostsim" / "hostsim"; }
+
+struct ProcessRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+class DemoExportTest : public testing::Test {
+ protected:
+  DemoExportTest() {
+    char pattern[] = "/tmp/zv_e2e_demo_XXXXXX";
+    root_ = ::mkdtemp(pattern) ? pattern : "/tmp/zv_e2e_demo";
+    ::setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
+  }
+  ~DemoExportTest() override {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+
+  // Runs hostsim with the arguments, its output and errors caught in files.
+  ProcessRun hostsim(std::vector<std::string> arguments) {
+    const fs::path program = hostsimProgram();
+    EXPECT_TRUE(fs::exists(program)) << program << " is not built";
+    arguments.insert(arguments.begin(), program.string());
+    std::vector<char*> argv;
+    for (std::string& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string outPath = (root_ / "stdout").string();
+    const std::string errPath = (root_ / "stderr").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    ProcessRun run;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+      int status = 0;
+      if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    run.out = readFile(outPath);
+    run.err = readFile(errPath);
+    return run;
+  }
+
+  ProcessRun exportTo(const std::string& folder, const std::vector<std::string>& models = {}) {
+    std::vector<std::string> arguments = {"export", "--plugin", ZV_PLUGIN_FOLDER, "--out", (root_ / folder).string()};
+    arguments.insert(arguments.end(), models.begin(), models.end());
+    return hostsim(arguments);
+  }
+
+  static std::vector<fs::path> meshFiles(const fs::path& folder) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+      if (entry.path().extension() == ".zvmesh") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+
+  // The number after "<label> " in text; -1 when absent.
+  static long countIn(const std::string& text, const std::string& label) {
+    std::smatch m;
+    if (!std::regex_search(text, m, std::regex("\\b" + label + " ([0-9]+)"))) return -1;
+    return std::stol(m[1]);
+  }
+
+  fs::path root_;
+};
+
+TEST_F(DemoExportTest, DemoDocumentIsExportedWholeWithEveryKindOfNode) {
+  const ProcessRun exported = exportTo("demo");
+  ASSERT_EQ(exported.status, 0) << exported.out << exported.err;
+  const fs::path scene = root_ / "demo" / "demo.zvs";
+  EXPECT_THAT(exported.out, HasSubstr("Starting export..."));
+  EXPECT_THAT(exported.out, HasSubstr("Saved scene to: " + (root_ / "demo").string() + "/demo.zvs"));
+  EXPECT_THAT(exported.out, HasSubstr("  scene:  " + scene.string() + "\n"));
+  EXPECT_THAT(exported.out, HasSubstr("  meshes: " + (root_ / "demo" / "demo_meshes").string()));
+  ASSERT_TRUE(fs::is_regular_file(scene));
+  const std::vector<fs::path> files = meshFiles(root_ / "demo" / "demo_meshes");
+  EXPECT_GE(files.size(), 5u);
+  EXPECT_EQ(countIn(exported.out, "meshes"), long(files.size()));
+  EXPECT_GT(countIn(exported.out, "triangles"), 1000);
+
+  const ProcessRun checked = hostsim({"check", scene.string()});
+  ASSERT_EQ(checked.status, 0) << checked.out << checked.err;
+  EXPECT_THAT(checked.out, HasSubstr("is whole"));
+  EXPECT_THAT(checked.out, HasSubstr(std::to_string(files.size()) + " mesh files loaded"));
+  // What the checker read agrees with what the export reported.
+  EXPECT_THAT(checked.out, HasSubstr(std::to_string(countIn(exported.out, "triangles")) + " triangles"));
+  // The demo puts every part of the export to work.
+  EXPECT_EQ(countIn(checked.out, "camera"), 1);
+  EXPECT_EQ(countIn(checked.out, "background_settings"), 1);
+  EXPECT_EQ(countIn(checked.out, "section_plane"), 1);
+  EXPECT_GE(countIn(checked.out, "sphere"), 2);  // the glass ball and the omni light
+  EXPECT_GE(countIn(checked.out, "medium"), 1);
+  EXPECT_GE(countIn(checked.out, "material"), 10);
+  EXPECT_GT(countIn(checked.out, "model2"), countIn(checked.out, "mesh"));  // instances reuse their mesh
+  const std::string document = readFile(scene);
+  for (const char* element : {"<sunsky>", "<oren_nayar>", "<phong>", "<specular>", "<glossy_transparent>",
+                              "<double_sided_thin>", "<diffuse_transmitter>", "<blend>", "<blackbody>"})
+    EXPECT_THAT(document, HasSubstr(element));
+}
+
+TEST_F(DemoExportTest, ModelFilesBecomePolygonObjects) {
+  ASSERT_EQ(exportTo("demo").status, 0);
+  // A .zvmesh written by the demo and an OBJ of two materials: a quad and a triangle.
+  const fs::path zvmesh = meshFiles(root_ / "demo" / "demo_meshes").front();
+  const fs::path obj = root_ / "two parts.obj";
+  std::ofstream(obj) << "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 2 0 0\n"
+                        "usemtl Red\nf 1 2 3 4\nusemtl Blue\nf 2 5 3\n";
+
+  const ProcessRun exported = exportTo("models", {obj.string(), zvmesh.string()});
+  ASSERT_EQ(exported.status, 0) << exported.out << exported.err;
+  // Named after the first model; both models placed, the OBJ with one material per part.
+  const fs::path scene = root_ / "models" / "two parts.zvs";
+  EXPECT_THAT(exported.out, HasSubstr("  scene:  " + scene.string() + "\n"));
+  EXPECT_EQ(countIn(exported.out, "meshes"), 2);
+  EXPECT_EQ(countIn(exported.out, "models"), 2);
+  const std::string document = readFile(scene);
+  EXPECT_THAT(document, HasSubstr("<name>Red</name>"));
+  EXPECT_THAT(document, HasSubstr("<name>Blue</name>"));
+  const ProcessRun checked = hostsim({"check", scene.string()});
+  EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+}
+
+TEST_F(DemoExportTest, CheckReportsADamagedScene) {
+  ASSERT_EQ(exportTo("demo").status, 0);
+  const fs::path scene = root_ / "demo" / "demo.zvs";
+  const fs::path damaged = meshFiles(root_ / "demo" / "demo_meshes").front();
+  fs::resize_file(damaged, fs::file_size(damaged) / 2);
+  ProcessRun checked = hostsim({"check", scene.string()});
+  EXPECT_EQ(checked.status, 1);
+  EXPECT_THAT(checked.err, HasSubstr(damaged.filename().string()));
+  EXPECT_THAT(checked.out, HasSubstr("is NOT whole"));
+
+  std::ofstream(scene, std::ios::trunc) << "<scene>\n\t<mesh>\n";
+  checked = hostsim({"check", scene.string()});
+  EXPECT_EQ(checked.status, 1);
+  EXPECT_THAT(checked.err, HasSubstr("is no XML document"));
+}
+
+TEST_F(DemoExportTest, AnUnreadableModelFailsTheExport) {
+  const fs::path bad = root_ / "broken.ply";
+  std::ofstream(bad) << "ply\nformat ascii 1.0\nelement vertex 9999999999\nend_header\n";
+  const ProcessRun exported = exportTo("bad", {bad.string()});
+  EXPECT_EQ(exported.status, 1);
+  EXPECT_THAT(exported.err, HasSubstr("export failed"));
+  EXPECT_THAT(exported.err, HasSubstr(bad.string()));
+  EXPECT_FALSE(fs::exists(root_ / "bad" / "broken.zvs"));
+}
+
+}  // namespace

@@ -1,0 +1,259 @@
+#include "tools/hostsim/DemoDocument.h"
+
+#include "platform/host/BaseContainer.h"
+#include "platform/host/BaseDocument.h"
+#include "platform/host/BaseMaterial.h"
+#include "platform/host/BaseObject.h"
+#include "platform/host/BaseSelect.h"
+#include "platform/host/BaseTag.h"
+#include "platform/host/HostIds.h"
+#include "platform/host/PolygonObject.h"
+#include "platform/host/Primitives.h"
+#include "platform/host/SelectionTag.h"
+#include "platform/host/StandardMaterial.h"
+#include "platform/host/TextureTag.h"
+#include "source/PluginIds.h"
+#include "source/object/ZorvanInstanceObject.h"
+#include "source/object/ZorvanSectionPlaneObject.h"
+#include "source/shader/CustomZorvanMaterial.h"
+#include "source/shader/CustomZorvanMaterialIds.h"
+#include "source/tag/LightTagIds.h"
+#include "tools/hostsim/SceneSetup.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+void appendTag(BaseObject* object, BaseTag* tag) {
+  BaseTag* last = object->GetFirstTag();
+  while (last && last->GetNext()) last = last->GetNext();
+  object->InsertTag(tag, last);
+}
+
+// Objects go in after the document's last top-level object, so the document reads in the order it was built.
+void appendObject(BaseDocument* document, BaseObject* object) {
+  BaseObject* last = document->GetFirstObject();
+  while (last && last->GetNext()) last = last->GetNext();
+  document->InsertObject(object, nullptr, last);
+}
+
+BaseMaterial* customMaterial(BaseDocument* document, const char* name, LONG type, const Vector& albedo) {
+  BaseMaterial* material = BaseMaterial::Alloc(ID_CUSTOM_ZORVAN_MATERIAL);
+  material->SetName(name);
+  BaseContainer* bc = material->GetDataInstance();
+  bc->SetLong(ZMAT_TYPE, type);
+  setChannelSwitchesForMaterialType(nullptr, bc);
+  bc->SetVector(ZMAT_ALBEDO_RGB, albedo);
+  document->InsertMaterial(material);
+  return material;
+}
+
+BaseMaterial* standardMaterial(BaseDocument* document, const char* name, const Vector& colour) {
+  BaseMaterial* material = BaseMaterial::Alloc(Mmaterial);
+  material->SetName(name);
+  SetChannelState(material, HOST_MATERIAL_CHANNEL_COLOR, TRUE);
+  material->GetDataInstance()->SetVector(HOST_MATERIAL_COLOR, colour);
+  material->GetDataInstance()->SetReal(HOST_MATERIAL_COLOR_BRIGHTNESS, 1.0f);
+  SetChannelState(material, HOST_MATERIAL_CHANNEL_SPECULAR, TRUE);
+  document->InsertMaterial(material);
+  return material;
+}
+
+// A texture tag putting the material on the object, on one of its polygon selections when restriction is set.
+void applyMaterial(BaseObject* object, BaseMaterial* material, const char* restriction = nullptr) {
+  TextureTag* tag = TextureTag::Alloc();
+  tag->SetMaterial(material);
+  if (restriction) tag->GetDataInstance()->SetString(HOST_TEXTURETAG_RESTRICTION, restriction);
+  appendTag(object, tag);
+}
+
+// The host's polygon geometry of a primitive as an editable polygon object of its own (with its UVW tag).
+PolygonObject* polygonPrimitive(BaseDocument* document, LONG type, const char* name, const BaseContainer& settings,
+                                const Matrix& placement) {
+  BaseContainer bc = settings;
+  auto* object = static_cast<PolygonObject*>(GeneratePrimitive(document, type, bc, 1.0f));
+  object->SetName(name);
+  object->SetMl(placement);
+  appendObject(document, object);
+  return object;
+}
+
+Matrix at(Real x, Real y, Real z) { return Matrix(Vector(x, y, z), {1, 0, 0}, {0, 1, 0}, {0, 0, 1}); }
+
+// The polygon whose face normal points most nearly along direction.
+LONG polygonFacing(const PolygonObject* object, const Vector& direction) {
+  const Vector* points = object->GetPoints();
+  LONG best = 0;
+  Real bestDot = -2.0f;
+  for (LONG i = 0; i < object->GetPolygonCount(); ++i) {
+    const PolygonIndices& p = object->GetPolygons()[i];
+    const Vector n = Cross(points[p.c] - points[p.a], points[p.d] - points[p.b]);
+    const Real length = n.Len();
+    if (length <= 0.0f) continue;
+    const Real dot = Dot(n / length, direction);
+    if (dot > bestDot) {
+      bestDot = dot;
+      best = i;
+    }
+  }
+  return best;
+}
+
+void addSelection(BaseObject* object, const char* name, LONG polygon) {
+  SelectionTag* tag = SelectionTag::Alloc(Tpolygonselection);
+  tag->SetName(name);
+  tag->GetSelection()->Select(polygon);
+  appendTag(object, tag);
+}
+
+BaseObject* addLight(BaseDocument* document, const char* name, LONG type, const Matrix& placement) {
+  BaseObject* light = BaseObject::Alloc(Olight);
+  light->SetName(name);
+  light->GetDataInstance()->SetLong(HOST_LIGHT_TYPE, type);
+  light->SetMl(placement);
+  appendObject(document, light);
+  return light;
+}
+
+}  // namespace
+
+void buildDemoDocument(BaseDocument* document) {
+  // Materials: every custom kind the demo shows, and one host standard material.
+  BaseMaterial* floor = customMaterial(document, "Floor", ZMAT_TYPE_OREN_NAYAR, Vector(0.55f, 0.5f, 0.45f));
+  floor->GetDataInstance()->SetReal(ZMAT_SIGMA, 0.35f);
+  BaseMaterial* plastic = customMaterial(document, "Red plastic", ZMAT_TYPE_PHONG, Vector(0.7f, 0.08f, 0.05f));
+  plastic->GetDataInstance()->SetReal(ZMAT_PHONG_IOR, 1.5f);
+  plastic->GetDataInstance()->SetReal(ZMAT_EXPONENT, 800.0f);
+  BaseMaterial* glass = customMaterial(document, "Glass", ZMAT_TYPE_SPECULAR, Vector(1.0f));
+  glass->GetDataInstance()->SetBool(ZMAT_SPECULAR_TRANSPARENT, TRUE);
+  glass->GetDataInstance()->SetReal(ZMAT_MEDIUM_IOR, 1.5f);
+  BaseMaterial* frosted = customMaterial(document, "Frosted glass", ZMAT_TYPE_GLOSSY_TRANSPARENT, Vector(1.0f));
+  frosted->GetDataInstance()->SetReal(ZMAT_EXPONENT, 2000.0f);
+  frosted->GetDataInstance()->SetReal(ZMAT_MEDIUM_IOR, 1.45f);
+  BaseMaterial* leaf = customMaterial(document, "Leaf", ZMAT_TYPE_DOUBLE_SIDED_THIN, Vector(0.2f, 0.5f, 0.1f));
+  BaseMaterial* paper = customMaterial(document, "Paper screen", ZMAT_TYPE_DIFFUSE_TRANSMITTER, Vector(0.9f));
+  BaseMaterial* mix = customMaterial(document, "Plastic and stone", ZMAT_TYPE_BLEND, Vector(0.8f));
+  mix->GetDataInstance()->SetLink(ZMAT_BLEND_MATERIAL_A, plastic);
+  mix->GetDataInstance()->SetLink(ZMAT_BLEND_MATERIAL_B, floor);
+  mix->GetDataInstance()->SetReal(ZMAT_BLEND_AMOUNT, 0.5f);
+  BaseMaterial* glow = customMaterial(document, "Warm glow", ZMAT_TYPE_DIFFUSE, Vector(0.8f));
+  glow->GetDataInstance()->SetBool(ZMAT_EMISSION_ENABLE, TRUE);
+  glow->GetDataInstance()->SetLong(ZMAT_EMISSION_KIND, ZMAT_SPECTRUM_BLACKBODY);
+  glow->GetDataInstance()->SetReal(ZMAT_EMISSION_BB_TEMPERATURE, 2700.0f);
+  glow->GetDataInstance()->SetReal(ZMAT_EMISSION_BB_GAIN, 1.0f);
+  BaseMaterial* concrete = standardMaterial(document, "Concrete", Vector(0.6f, 0.6f, 0.58f));
+
+  // The sun's direction object first (a group holds nothing to export), then the camera.
+  BaseObject* sun = BaseObject::Alloc(HOST_OBJECT_TYPE_1011146);
+  sun->SetName("Sun direction");
+  sun->SetMl(lookAt(Vector(600.0f, 900.0f, -400.0f), Vector(0.0f)));
+  appendObject(document, sun);
+  addRenderSettings(document, 960, 540, sun, ZORVAN_RS_SCENE_UNIT_CM);
+  addSceneCamera(document, Vector(60.0f, 220.0f, -650.0f), Vector(0.0f, 60.0f, 0.0f));
+
+  BaseContainer plane;
+  plane.SetReal(HOST_PLANE_WIDTH, 1400.0f);
+  plane.SetReal(HOST_PLANE_HEIGHT, 1400.0f);
+  plane.SetLong(HOST_PLANE_WIDTH_SEGMENTS, 4);
+  plane.SetLong(HOST_PLANE_HEIGHT_SEGMENTS, 4);
+  applyMaterial(polygonPrimitive(document, Oplane, "Floor", plane, Matrix()), floor);
+
+  // A pedestal in concrete whose top is red plastic and whose front is the blend.
+  BaseContainer cube;
+  cube.SetVector(HOST_CUBE_SIZE, Vector(120.0f));
+  PolygonObject* pedestal = polygonPrimitive(document, Ocube, "Pedestal", cube, at(-220.0f, 60.0f, 0.0f));
+  addSelection(pedestal, "Top", polygonFacing(pedestal, Vector(0.0f, 1.0f, 0.0f)));
+  addSelection(pedestal, "Front", polygonFacing(pedestal, Vector(0.0f, 0.0f, -1.0f)));
+  applyMaterial(pedestal, concrete);
+  applyMaterial(pedestal, plastic, "Top");
+  applyMaterial(pedestal, mix, "Front");
+
+  // A smooth ball on the pedestal: a polygon sphere with a Phong tag, so its mesh carries normals.
+  BaseContainer ball;
+  ball.SetReal(HOST_SPHERE_RADIUS, 40.0f);
+  ball.SetLong(HOST_SPHERE_SEGMENTS, 48);
+  PolygonObject* smooth = polygonPrimitive(document, Osphere, "Smooth ball", ball, at(-220.0f, 160.0f, 0.0f));
+  smooth->MakeTag(Tphong);
+  applyMaterial(smooth, plastic);
+
+  // A vase of frosted glass, repeated by a host instance and by a Zorvan instance.
+  BaseContainer cylinder;
+  cylinder.SetReal(HOST_CYLINDER_RADIUS, 30.0f);
+  cylinder.SetReal(HOST_CYLINDER_HEIGHT, 140.0f);
+  cylinder.SetLong(HOST_CYLINDER_ROTATION_SEGMENTS, 64);
+  PolygonObject* vase = polygonPrimitive(document, Ocylinder, "Vase", cylinder, at(0.0f, 70.0f, 0.0f));
+  applyMaterial(vase, frosted);
+  BaseObject* hostInstance = BaseObject::Alloc(Oinstance);
+  hostInstance->SetName("Vase (instance)");
+  hostInstance->GetDataInstance()->SetLink(HOST_INSTANCE_LINK, vase);
+  hostInstance->GetDataInstance()->SetBool(HOST_INSTANCE_RENDER_INSTANCE, TRUE);
+  hostInstance->SetMl(at(90.0f, 70.0f, 60.0f));
+  appendObject(document, hostInstance);
+  BaseObject* zorvanInstance = BaseObject::Alloc(ID_ZORVAN_INSTANCE_OBJECT);
+  zorvanInstance->SetName("Vase (Zorvan instance)");
+  zorvanInstance->GetDataInstance()->SetLink(ZORVAN_INSTANCE_LINK, vase);
+  zorvanInstance->SetMl(at(-60.0f, 70.0f, 110.0f));
+  appendObject(document, zorvanInstance);
+
+  // A perfect host sphere of glass: exported as a native sphere, not as polygons.
+  BaseObject* sphere = BaseObject::Alloc(Osphere);
+  sphere->SetName("Glass ball");
+  sphere->GetDataInstance()->SetReal(HOST_SPHERE_RADIUS, 45.0f);
+  sphere->GetDataInstance()->SetBool(HOST_SPHERE_PERFECT, TRUE);
+  sphere->SetMl(at(200.0f, 45.0f, -60.0f));
+  applyMaterial(sphere, glass);
+  appendObject(document, sphere);
+
+  // A leaf, a paper screen and a glowing bar.
+  BaseContainer leafPlane;
+  leafPlane.SetReal(HOST_PLANE_WIDTH, 80.0f);
+  leafPlane.SetReal(HOST_PLANE_HEIGHT, 50.0f);
+  leafPlane.SetLong(HOST_PLANE_WIDTH_SEGMENTS, 1);
+  leafPlane.SetLong(HOST_PLANE_HEIGHT_SEGMENTS, 1);
+  const Real tilt = Real(std::numbers::pi / 6.0);
+  applyMaterial(polygonPrimitive(document, Oplane, "Leaf", leafPlane,
+                                 Matrix(Vector(120.0f, 110.0f, 80.0f), {1, 0, 0}, {0, std::cos(tilt), std::sin(tilt)},
+                                        {0, -std::sin(tilt), std::cos(tilt)})),
+                leaf);
+  BaseContainer screen;
+  screen.SetReal(HOST_PLANE_WIDTH, 300.0f);
+  screen.SetReal(HOST_PLANE_HEIGHT, 200.0f);
+  screen.SetLong(HOST_PLANE_WIDTH_SEGMENTS, 1);
+  screen.SetLong(HOST_PLANE_HEIGHT_SEGMENTS, 1);
+  screen.SetLong(HOST_PRIMITIVE_ORIENTATION, 5);  // facing -z, towards the camera
+  applyMaterial(polygonPrimitive(document, Oplane, "Paper screen", screen, at(0.0f, 100.0f, 300.0f)), paper);
+  BaseContainer bar;
+  bar.SetVector(HOST_CUBE_SIZE, Vector(200.0f, 6.0f, 6.0f));
+  applyMaterial(polygonPrimitive(document, Ocube, "Glow bar", bar, at(0.0f, 195.0f, 295.0f)), glow);
+
+  // A section plane across the back of the room, beyond the paper screen.
+  BaseObject* section = BaseObject::Alloc(ID_ZORVAN_SECTION_PLANE);
+  section->SetName("Section plane");
+  section->SetMl(at(0.0f, 0.0f, 420.0f));
+  appendObject(document, section);
+
+  // Lights: a warm omni light and an area light with light tags, a plain spot light.
+  BaseObject* omni = addLight(document, "Omni light", HOST_LIGHT_TYPE_OMNI, at(250.0f, 320.0f, -200.0f));
+  BaseContainer* omniTag = omni->MakeTag(ID_LIGHT_TAG)->GetDataInstance();
+  omniTag->SetLong(LIGHTTAG_SPECTRUM, LIGHTTAG_SPECTRUM_BLACKBODY);
+  omniTag->SetReal(LIGHTTAG_BLACKBODY_TEMPERATURE, 3200.0f);
+  omniTag->SetBool(LIGHTTAG_USE_EMISSION_SCALE, TRUE);
+  omniTag->SetLong(LIGHTTAG_EMISSION_SCALE_MEASURE, LIGHTTAG_MEASURE_LUMINOUS_FLUX);
+  omniTag->SetReal(LIGHTTAG_EMISSION_SCALE_VALUE, 1500.0f);
+  omniTag->SetLong(LIGHTTAG_LIGHT_LAYER, 1);
+
+  BaseObject* spot = addLight(document, "Spot light", HOST_LIGHT_TYPE_SPOT,
+                              lookAt(Vector(-350.0f, 400.0f, -250.0f), Vector(-220.0f, 120.0f, 0.0f)));
+  spot->GetDataInstance()->SetVector(HOST_LIGHT_COLOR, Vector(1.0f, 0.9f, 0.8f));
+  spot->GetDataInstance()->SetReal(HOST_LIGHT_BRIGHTNESS, 2.0f);
+
+  BaseObject* area = addLight(document, "Area light", HOST_LIGHT_TYPE_AREA,
+                              lookAt(Vector(0.0f, 420.0f, 0.0f), Vector(0.0f, 0.0f, 0.0f)));
+  area->GetDataInstance()->SetReal(HOST_LIGHT_AREA_SIZE_X, 160.0f);
+  area->GetDataInstance()->SetReal(HOST_LIGHT_AREA_SIZE_Y, 160.0f);
+  BaseContainer* areaTag = area->MakeTag(ID_LIGHT_TAG)->GetDataInstance();
+  areaTag->SetLong(LIGHTTAG_SPECTRUM, LIGHTTAG_SPECTRUM_RGB);
+  areaTag->SetVector(LIGHTTAG_RGB_COLOUR, Vector(0.9f, 0.95f, 1.0f));
+  areaTag->SetLong(LIGHTTAG_LIGHT_LAYER, 2);
+}

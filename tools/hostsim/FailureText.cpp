@@ -1,0 +1,35 @@
+#include "tools/hostsim/FailureText.h"
+
+#include "sdk/loader/CSModelLoaderExcep.h"
+#include "sdk/loader/ModelFormatDecoderExcep.h"
+#include "sdk/loader/SceneParserExcep.h"
+#include "sdk/scene/ZorvanException.h"
+#include "utils/Exception.h"
+#include "utils/FileUtils.h"
+#include "utils/StringUtils.h"
+
+#include <exception>
+
+std::string currentFailureText() {
+  try {
+    throw;
+  } catch (const Zorvan::ZorvanException& e) {
+    return e.what().toStdString();
+  } catch (const Zorvan::SceneParserExcep& e) {
+    return e.what().toStdString();
+  } catch (const CSModelLoaderExcep& e) {
+    return e.what();
+  } catch (const ModelFormatDecoderExcep& e) {
+    return e.what();
+  } catch (const FileUtils::FileUtilsExcep& e) {
+    return e.what();
+  } catch (const StringUtilsExcep& e) {
+    return e.what();
+  } catch (const Zorvan::Exception& e) {
+    return e.what();
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "An unknown error has occurred.";
+  }
+}

@@ -1,0 +1,8 @@
+// The message of the exception being handled, whatever its class: the renderer SDK's and the utilities' own
+// exceptions are no std::exception, and hostsim reports each of them by its text.
+#pragma once
+
+#include <string>
+
+// Call only inside a catch block.
+std::string currentFailureText();

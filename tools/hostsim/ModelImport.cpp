@@ -1,0 +1,195 @@
+#include "tools/hostsim/ModelImport.h"
+
+#include "platform/host/BaseContainer.h"
+#include "platform/host/BaseDocument.h"
+#include "platform/host/BaseMaterial.h"
+#include "platform/host/BaseSelect.h"
+#include "platform/host/BaseTag.h"
+#include "platform/host/HostIds.h"
+#include "platform/host/PolygonObject.h"
+#include "platform/host/SelectionTag.h"
+#include "platform/host/TextureTag.h"
+#include "platform/host/UVWTag.h"
+#include "sdk/loader/CSModelLoader.h"
+#include "sdk/scene/Mesh.h"
+#include "source/HostStringConversion.h"
+#include "source/PluginIds.h"
+#include "source/shader/CustomZorvanMaterial.h"
+#include "source/shader/CustomZorvanMaterialIds.h"
+#include "tools/hostsim/FailureText.h"
+#include "tools/hostsim/SceneSetup.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <map>
+
+namespace {
+
+constexpr std::uint64_t kMaxHostCount = std::numeric_limits<LONG>::max();
+
+Vector hostPoint(const Vec3f& p, bool rendererAxes) {
+  return rendererAxes ? Vector(p.x, p.z, p.y) : Vector(p.x, p.y, p.z);
+}
+
+void appendTag(BaseObject* object, BaseTag* tag) {
+  BaseTag* last = object->GetFirstTag();
+  while (last && last->GetNext()) last = last->GetNext();
+  object->InsertTag(tag, last);
+}
+
+// The uv pair of one uv index in the first mapping (uv_layout 0 keeps a uv index's pairs together).
+Vector uvAt(const Zorvan::Mesh& mesh, std::uint32_t uvIndex) {
+  const std::uint64_t at = std::uint64_t(uvIndex) * mesh.num_uv_mappings;
+  if (mesh.num_uv_mappings == 0 || at >= mesh.uv_pairs.size()) return Vector(0.0f);
+  const Vec2f& uv = mesh.uv_pairs[at];
+  return Vector(uv.x, uv.y, 0.0f);
+}
+
+std::string lowerExtension(const std::string& path) {
+  std::string extension = std::filesystem::path(path).extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return char(std::tolower(c)); });
+  return extension;
+}
+
+// A diffuse custom material per material name, shared by every model of the document that names it.
+BaseMaterial* materialNamed(BaseDocument* document, const std::string& name, std::size_t index) {
+  const String hostName = toHostString(name);
+  for (BaseMaterial* m = document->GetFirstMaterial(); m; m = m->GetNext())
+    if (m->GetType() == ID_CUSTOM_ZORVAN_MATERIAL && m->GetName() == hostName) return m;
+  static const Vector palette[] = {{0.8f, 0.8f, 0.8f}, {0.7f, 0.25f, 0.2f}, {0.25f, 0.45f, 0.7f},
+                                   {0.3f, 0.6f, 0.3f}, {0.75f, 0.65f, 0.3f}, {0.5f, 0.35f, 0.6f}};
+  BaseMaterial* material = BaseMaterial::Alloc(ID_CUSTOM_ZORVAN_MATERIAL);
+  material->SetName(hostName);
+  BaseContainer* bc = material->GetDataInstance();
+  bc->SetLong(ZMAT_TYPE, ZMAT_TYPE_DIFFUSE);
+  setChannelSwitchesForMaterialType(nullptr, bc);
+  bc->SetVector(ZMAT_ALBEDO_RGB, palette[index % (sizeof palette / sizeof palette[0])]);
+  document->InsertMaterial(material);
+  return material;
+}
+
+// One polygon selection and texture tag per material the polygons use; all polygons of one material when the
+// file names none or one.
+void addMaterialGroups(BaseDocument* document, PolygonObject* object, const Zorvan::Mesh& mesh) {
+  const std::size_t names = mesh.used_materials.size();
+  std::vector<BaseSelect*> groups(std::max<std::size_t>(names, 1), nullptr);
+  std::vector<SelectionTag*> tags(groups.size(), nullptr);
+  LONG polygon = 0;
+  auto note = [&](std::uint32_t material) {
+    const std::size_t k = material < groups.size() ? material : 0;
+    if (!tags[k]) {
+      tags[k] = SelectionTag::Alloc(Tpolygonselection);
+      groups[k] = tags[k]->GetSelection();
+    }
+    groups[k]->Select(polygon++);
+  };
+  for (const Zorvan::Mesh::Triangle& t : mesh.triangles) note(t.material_index);
+  for (const Zorvan::Mesh::Quad& q : mesh.quads) note(q.material_index);
+
+  std::size_t used = 0;
+  for (SelectionTag* tag : tags) used += tag ? 1 : 0;
+  for (std::size_t k = 0; k < tags.size(); ++k) {
+    if (!tags[k]) continue;
+    const std::string name = k < names ? mesh.used_materials[k].toStdString() : std::string("Model");
+    TextureTag* texture = TextureTag::Alloc();
+    texture->SetMaterial(materialNamed(document, name.empty() ? "Model" : name, k));
+    if (used > 1) {
+      tags[k]->SetName(toHostString(name.empty() ? "Material " + std::to_string(k) : name));
+      appendTag(object, tags[k]);
+      texture->GetDataInstance()->SetString(HOST_TEXTURETAG_RESTRICTION, tags[k]->GetName());
+    } else {
+      BaseTag* unused = tags[k];
+      BaseTag::Free(unused);
+    }
+    appendTag(object, texture);
+  }
+}
+
+}  // namespace
+
+PolygonObject* makePolygonObject(const Zorvan::Mesh& mesh, bool rendererAxes) {
+  const std::uint64_t polygons = std::uint64_t(mesh.triangles.size()) + mesh.quads.size();
+  if (mesh.verts.size() > kMaxHostCount || polygons > kMaxHostCount)
+    throw ModelImportFailure("The model has more points or polygons than a host object can hold.");
+  PolygonObject* object = PolygonObject::Alloc(LONG(mesh.verts.size()), LONG(polygons));
+  if (!object) throw ModelImportFailure("The host could not make a polygon object for the model.");
+
+  Vector* points = object->GetPoints();
+  for (std::uint64_t i = 0; i < mesh.verts.size(); ++i) points[i] = hostPoint(mesh.verts[i], rendererAxes);
+
+  PolygonIndices* out = object->GetPolygons();
+  UVWTag* uvw = mesh.num_uv_mappings > 0 && !mesh.uv_pairs.empty() ? UVWTag::Alloc(LONG(polygons)) : nullptr;
+  auto* uvs = uvw ? static_cast<PolygonUVW*>(uvw->GetWriteAddress()) : nullptr;
+  LONG p = 0;
+  for (const Zorvan::Mesh::Triangle& t : mesh.triangles) {
+    out[p] = {LONG(t.vertex_indices[0]), LONG(t.vertex_indices[1]), LONG(t.vertex_indices[2]),
+              LONG(t.vertex_indices[2])};
+    if (uvs) {
+      const Vector c = uvAt(mesh, t.uv_indices[2]);
+      uvs[p] = {uvAt(mesh, t.uv_indices[0]), uvAt(mesh, t.uv_indices[1]), c, c};
+    }
+    ++p;
+  }
+  for (const Zorvan::Mesh::Quad& q : mesh.quads) {
+    out[p] = {LONG(q.vertex_indices[0]), LONG(q.vertex_indices[1]), LONG(q.vertex_indices[2]),
+              LONG(q.vertex_indices[3])};
+    if (uvs)
+      uvs[p] = {uvAt(mesh, q.uv_indices[0]), uvAt(mesh, q.uv_indices[1]), uvAt(mesh, q.uv_indices[2]),
+                uvAt(mesh, q.uv_indices[3])};
+    ++p;
+  }
+  if (uvw) appendTag(object, uvw);
+  // The host smooths what the file gave normals for; the export then writes normals again.
+  if (!mesh.normals.empty()) object->MakeTag(Tphong)->GetDataInstance()->SetBool(HOST_PHONGTAG_ANGLE_LIMIT, FALSE);
+  return object;
+}
+
+void buildModelDocument(BaseDocument* document, const std::vector<std::string>& paths) {
+  Vector low(std::numeric_limits<Real>::max());
+  Vector high(-std::numeric_limits<Real>::max());
+  Real nextX = 0.0f;
+  BaseObject* last = nullptr;
+  for (const std::string& path : paths) {
+    Zorvan::Mesh mesh;
+    try {
+      CSModelLoader loader;
+      loader.loadModel(path, mesh, 1.0f);
+    } catch (...) {
+      throw ModelImportFailure(currentFailureText());
+    }
+    if (mesh.verts.empty() || (mesh.triangles.empty() && mesh.quads.empty()))
+      throw ModelImportFailure("The model '" + path + "' holds no polygons.");
+
+    PolygonObject* object = makePolygonObject(mesh, lowerExtension(path) == ".zvmesh");
+    object->SetName(toHostString(std::filesystem::path(path).stem().string()));
+    addMaterialGroups(document, object, mesh);
+
+    // Stand the model on the ground, a little apart from the one before it.
+    Vector boxLow(std::numeric_limits<Real>::max());
+    Vector boxHigh(-std::numeric_limits<Real>::max());
+    for (LONG i = 0; i < object->GetPointCount(); ++i) {
+      const Vector& v = object->GetPoints()[i];
+      boxLow = Vector(std::min(boxLow.x, v.x), std::min(boxLow.y, v.y), std::min(boxLow.z, v.z));
+      boxHigh = Vector(std::max(boxHigh.x, v.x), std::max(boxHigh.y, v.y), std::max(boxHigh.z, v.z));
+    }
+    const Real width = boxHigh.x - boxLow.x;
+    const Vector offset(nextX - boxLow.x, -boxLow.y, -(boxLow.z + boxHigh.z) * 0.5f);
+    nextX += width + std::max(width, boxHigh.z - boxLow.z) * 0.25f;
+    object->SetMl(Matrix(offset, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}));
+    document->InsertObject(object, nullptr, last);
+    last = object;
+    const Vector placedLow = boxLow + offset;
+    const Vector placedHigh = boxHigh + offset;
+    low = Vector(std::min(low.x, placedLow.x), std::min(low.y, placedLow.y), std::min(low.z, placedLow.z));
+    high = Vector(std::max(high.x, placedHigh.x), std::max(high.y, placedHigh.y), std::max(high.z, placedHigh.z));
+  }
+
+  const Vector centre = (low + high) * 0.5f;
+  const Real radius = std::max((high - low).Len() * 0.5f, 1e-3f);
+  addRenderSettings(document, 960, 540, nullptr, ZORVAN_RS_SCENE_UNIT_M);
+  addSceneCamera(document, centre + Vector(0.35f, 0.45f, -1.0f) * (radius * 2.6f), centre);
+}

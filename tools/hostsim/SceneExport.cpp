@@ -1,0 +1,119 @@
+#include "tools/hostsim/SceneExport.h"
+
+#include "platform/host/BaseContainer.h"
+#include "platform/host/BaseDocument.h"
+#include "platform/host/BaseObject.h"
+#include "platform/host/CacheBuilder.h"
+#include "platform/host/HostIds.h"
+#include "platform/host/RenderData.h"
+#include "sdk/scene/SceneNodeMesh.h"
+#include "source/DocumentHelpers.h"
+#include "source/HostStringConversion.h"
+#include "source/export/ExportContext.h"
+#include "source/export/SceneExporter.h"
+#include "tools/hostsim/FailureText.h"
+#include "utils/FileUtils.h"
+
+#include <chrono>
+#include <filesystem>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The host's evaluation of the document at its current time: key frames, then generator caches, as the host
+// does before a render.
+void evaluateDocument(BaseDocument* document) {
+  for (BaseObject* op = document->GetFirstObject(); op; op = op->GetNext())
+    document->AnimateObject(op, document->GetTime(), 0);
+  HostBuildCaches(document, HIERARCHY_RENDER);
+}
+
+Reference<Zorvan::SceneNodeRoot> runExporter(BaseDocument* document, const std::string& scenePath) {
+  BaseContainer* renderSettings = findRenderSettings(document);
+  // Without render settings the renderer is left to weld nothing: the exporter does it itself.
+  const LONG noVertexMerge = renderSettings ? (renderSettings->GetBool(hostsim::ZORVAN_RS_NO_VERTEX_MERGE, TRUE) ? 1 : 0) : 1;
+  LONG width = 640;
+  LONG height = 480;
+  if (RenderData* renderData = document->GetActiveRenderData()) {
+    width = renderData->GetDataInstance()->GetLong(HOST_RDATA_XRES);
+    height = renderData->GetDataInstance()->GetLong(HOST_RDATA_YRES);
+  }
+  const LONG frame = document->GetTime().GetFrame(document->GetFps());
+
+  ExportContext context(document, Filename(toHostString(scenePath)), nullptr, frame, width, height, 0, noVertexMerge,
+                        1, 0);
+  SceneExporter exporter;
+  exporter.setContext(&context);
+  return exporter.exportDocument(nullptr);
+}
+
+std::string absolutePath(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+  return ec ? path : absolute.lexically_normal().string();
+}
+
+}  // namespace
+
+SceneCounts countScene(const Zorvan::SceneNodeRoot& root) {
+  SceneCounts counts;
+  for (const Reference<Zorvan::SceneNode>& node : root.getChildren()) {
+    ++counts.nodes;
+    switch (node->getType()) {
+      case Zorvan::NODE_TYPE_MESH: {
+        ++counts.meshes;
+        const auto& mesh = static_cast<const Zorvan::SceneNodeMesh&>(*node).mesh;
+        if (!mesh.isNull()) {
+          counts.triangles += mesh->triangles.size() + 2 * mesh->quads.size();
+          counts.vertices += mesh->verts.size();
+        }
+        break;
+      }
+      case Zorvan::NODE_TYPE_MODEL: ++counts.models; break;
+      case Zorvan::NODE_TYPE_MATERIAL: ++counts.materials; break;
+      case Zorvan::NODE_TYPE_MEDIUM: ++counts.media; break;
+      case Zorvan::NODE_TYPE_SPHERE: ++counts.spheres; break;
+      case Zorvan::NODE_TYPE_SECTION_PLANE: ++counts.sectionPlanes; break;
+      default: break;
+    }
+  }
+  return counts;
+}
+
+Reference<Zorvan::SceneNodeRoot> buildFrameScene(BaseDocument* document, const std::string& scenePath) {
+  evaluateDocument(document);
+  return runExporter(document, absolutePath(scenePath));
+}
+
+ExportResult exportFrame(BaseDocument* document, const std::string& scenePath) {
+  ExportResult result;
+  result.scenePath = absolutePath(scenePath);
+  try {
+    Clock::time_point start = Clock::now();
+    evaluateDocument(document);
+    Reference<Zorvan::SceneNodeRoot> root = runExporter(document, result.scenePath);
+    if (root.isNull()) throw ExportFailure("The document holds no object to export.");
+    result.buildSeconds = secondsSince(start);
+
+    start = Clock::now();
+    const Zorvan::String path(result.scenePath);
+    root->finalise(path);
+    root->writeToFile(path, true);
+    result.writeSeconds = secondsSince(start);
+
+    result.counts = countScene(*root);
+    result.meshFolder = Zorvan::SceneNodeMesh::getMeshDirectory(Zorvan::String(FileUtils::getDirectory(result.scenePath)),
+                                                                path)
+                            .toStdString();
+  } catch (const ExportFailure&) {
+    throw;
+  } catch (...) {
+    throw ExportFailure(currentFailureText());
+  }
+  return result;
+}

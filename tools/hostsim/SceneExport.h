@@ -1,0 +1,59 @@
+// One frame of a host document exported to a scene file as the quick render exports it: the document
+// evaluated at its current time, one ExportContext and one SceneExporter for the frame, the host's walk that
+// builds the scene, then the root finalised and written with absolute paths (its meshes go to the
+// "<name>_meshes" folder beside the scene).
+#pragma once
+
+#include "platform/host/HostTypes.h"
+#include "sdk/scene/SceneNodeRoot.h"
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+class BaseDocument;
+
+namespace hostsim {
+// The render setting the quick render takes its no-merge flag from (bool, default on); the export's own ids
+// do not include it, since only the quick render reads it.
+constexpr LONG ZORVAN_RS_NO_VERTEX_MERGE = 1431;
+}  // namespace hostsim
+
+// What a scene holds at its top level.
+struct SceneCounts {
+  std::uint64_t nodes = 0;
+  std::uint64_t meshes = 0;
+  std::uint64_t models = 0;
+  std::uint64_t materials = 0;
+  std::uint64_t media = 0;
+  std::uint64_t spheres = 0;
+  std::uint64_t sectionPlanes = 0;
+  // Every quad counts as two triangles.
+  std::uint64_t triangles = 0;
+  std::uint64_t vertices = 0;
+};
+
+SceneCounts countScene(const Zorvan::SceneNodeRoot& root);
+
+struct ExportResult {
+  std::string scenePath;
+  std::string meshFolder;
+  SceneCounts counts;
+  // Evaluating the document and building the scene graph.
+  double buildSeconds = 0.0;
+  // Finalising the scene and writing it with its mesh files.
+  double writeSeconds = 0.0;
+};
+
+class ExportFailure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Exports the document's current frame to scenePath (made absolute; its folder must exist). Throws
+// ExportFailure with the export's message when the export fails or finds nothing to export.
+ExportResult exportFrame(BaseDocument* document, const std::string& scenePath);
+
+// Only the scene graph of the document's current frame, as exportFrame builds it (nothing is written); an
+// empty reference when the document holds no object.
+Reference<Zorvan::SceneNodeRoot> buildFrameScene(BaseDocument* document, const std::string& scenePath);
