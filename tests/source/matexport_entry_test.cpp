@@ -93,6 +93,20 @@ TEST_F(EntryTest, TheTemporaryMaterialLeavesTheDocumentWhenTheExportFails) {
   EXPECT_TRUE(context().mediumNodes.empty());
 }
 
+// A transparent host material becomes a specular material with its own medium; the medium made under the
+// temporary custom material is forgotten with it, so no later material can be handed it.
+TEST_F(EntryTest, MediaOfTemporaryMaterialsAreNotKept) {
+  BaseMaterial* standard = material(Mmaterial);
+  standard->SetName(String("Window"));
+  SetChannelState(standard, HOST_MATERIAL_CHANNEL_TRANSPARENCY, TRUE);
+  standard->GetDataInstance()->SetReal(HOST_MATERIAL_TRANSPARENCY_REFRACTION, 1.5f);
+  ASSERT_EQ(exportMaterial(standard), 3u);
+  EXPECT_EQ(nameOf(4), "MedWindow");
+  EXPECT_EQ(exported<Zorvan::SpecularMaterial>(3)->internal_medium.uid, 4u);
+  EXPECT_TRUE(context().mediumNodes.empty());
+  EXPECT_NO_THROW(writtenScene());
+}
+
 // A specular material whose medium link names itself, and two that name each other: the chain ends at the
 // first material met again, whose own medium they all share.
 TEST_F(EntryTest, MediumLinksThatLeadBackEnd) {
