@@ -261,24 +261,10 @@ TEST_F(LightShapesTest, AThousandSpotLightsMakeOneMeshAndAThousandModels) {
 
 // --- Area lights of a primitive shape. ---
 
-struct AreaCase {
-  const char* name;
-  LONG shape;
-  const char* model;
-  size_t triangles;
-  size_t quads;
-  // True for every vertex of the shape (renderer axes and metres).
-  std::function<bool(const Vec3f&)> onShape;
-};
-
-bool near(double a, double b) { return std::fabs(a - b) < 1e-5; }
-double radial(const Vec3f& v) { return std::sqrt(double(v.x) * v.x + double(v.z) * v.z); }
-double length(const Vec3f& v) { return std::sqrt(double(v.x) * v.x + double(v.y) * v.y + double(v.z) * v.z); }
-
 class AreaPrimitiveTest : public LightShapesTest, public testing::WithParamInterface<AreaCase> {};
 
-// Sizes 200 x 100 x 60 cm: discs and cylinders of radius 75 cm, spheres of radius 60 cm; flat and round shapes
-// face the light's +Z axis, which is the renderer's +Y.
+// Sizes 200 x 100 x 60 cm, the lengths areaShapeCases expects in metres.
+
 TEST_P(AreaPrimitiveTest, ThePrimitiveOfTheShapeInLightMode) {
   useCentimetres();
   BaseObject* light = addAreaLight(doc(), GetParam().shape, Vector(200.0f, 100.0f, 60.0f), doubledAt);
@@ -286,12 +272,7 @@ TEST_P(AreaPrimitiveTest, ThePrimitiveOfTheShapeInLightMode) {
   EXPECT_TRUE(exportIt(light));
 
   ASSERT_THAT(types(), ElementsAre(MAT, MESH, MODEL));
-  const Zorvan::Mesh& m = mesh(0);
-  EXPECT_EQ(m.triangles.size(), GetParam().triangles);
-  EXPECT_EQ(m.quads.size(), GetParam().quads);
-  EXPECT_EQ(m.verts.size(), 3 * GetParam().triangles + 4 * GetParam().quads);
-  for (const Vec3f& v : m.verts) ASSERT_TRUE(GetParam().onShape(v)) << v.x << " " << v.y << " " << v.z;
-  EXPECT_THAT(items(m.used_materials), ElementsAre(Zorvan::String("default0")));
+  EXPECT_TRUE(isAreaShapeMesh(mesh(0), GetParam()));
 
   SceneNodeModel& placed = model(0);
   EXPECT_EQ(placed.getName().toStdString(), GetParam().model);
@@ -303,25 +284,8 @@ TEST_P(AreaPrimitiveTest, ThePrimitiveOfTheShapeInLightMode) {
   EXPECT_TRUE(placed.emission_scales.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, AreaPrimitiveTest,
-    testing::Values(
-        AreaCase{"Disc", AREA_LIGHT_SHAPE_DISC, "Disc", 50, 0,
-                 [](const Vec3f& v) { return v.y == 0.0f && (radial(v) < 1e-9 || near(radial(v), 0.75)); }},
-        AreaCase{"Rectangle", AREA_LIGHT_SHAPE_RECTANGLE, "Plane", 0, 1,
-                 [](const Vec3f& v) { return near(std::fabs(v.x), 1.0) && v.y == 0.0f && near(std::fabs(v.z), 0.5); }},
-        AreaCase{"Sphere", AREA_LIGHT_SHAPE_SPHERE, "Sphere", 100, 1150,
-                 [](const Vec3f& v) { return near(length(v), 0.6); }},
-        AreaCase{
-            "Cylinder", AREA_LIGHT_SHAPE_CYLINDER, "Cylinder", 100, 50,
-            [](const Vec3f& v) { return near(std::fabs(v.y), 0.3) && (radial(v) < 1e-9 || near(radial(v), 0.75)); }},
-        AreaCase{"Cube", AREA_LIGHT_SHAPE_CUBE, "Cube", 0, 6,
-                 [](const Vec3f& v) {
-                   return near(std::fabs(v.x), 1.0) && near(std::fabs(v.y), 0.3) && near(std::fabs(v.z), 0.5);
-                 }},
-        AreaCase{"Hemisphere", AREA_LIGHT_SHAPE_HEMISPHERE, "Sphere", 50, 550,
-                 [](const Vec3f& v) { return near(length(v), 0.6) && v.z >= -1e-7f; }}),
-    [](const testing::TestParamInfo<AreaCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Shapes, AreaPrimitiveTest, testing::ValuesIn(areaShapeCases()),
+                         [](const testing::TestParamInfo<AreaCase>& info) { return std::string(info.param.name); });
 
 // --- Area lights of an object shape. ---
 

@@ -8,11 +8,13 @@
 #include "platform/host/BaseTag.h"
 #include "platform/host/HostIds.h"
 #include "platform/host/harness/HostHarness.h"
+#include "sdk/scene/Mesh.h"
 #include "sdk/scene/SceneNode.h"
 #include "sdk/scene/SceneNodeRoot.h"
 #include "sdk/scene/WriteOptions.h"
 #include "source/PluginIds.h"
 #include "source/export/ExportContext.h"
+#include "source/export/LightPrimitives.h"
 #include "source/export/SceneExporter.h"
 #include "source/tag/LightTagIds.h"
 #include "tests/source/PluginTestSupport.h"
@@ -20,7 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,6 +91,56 @@ inline std::string written(const Zorvan::SceneNode& node, unsigned depth = 0) {
 template <class T>
 std::vector<T> items(const Zorvan::Vector<T>& v) {
   return std::vector<T>(v.begin(), v.end());
+}
+
+// What the mesh of an area light of a primitive shape is, for the sizes 2 x 1 x 0.6 in renderer units: the
+// model's name (the host's primitive's), its triangles and quads (the host's primitives with 50 segments
+// around), and where every vertex lies in renderer axes. Discs and cylinders have the radius (2 + 1) / 4,
+// spheres (2 + 1 + 0.6) / 6; flat and round shapes face the light's +Z axis, which is the renderer's +Y.
+struct AreaCase {
+  const char* name;
+  LONG shape;
+  const char* model;
+  size_t triangles;
+  size_t quads;
+  std::function<bool(const Vec3f&)> onShape;
+};
+
+inline bool near(double a, double b) { return std::fabs(a - b) < 1e-5; }
+inline double radial(const Vec3f& v) { return std::sqrt(double(v.x) * v.x + double(v.z) * v.z); }
+inline double length(const Vec3f& v) { return std::sqrt(double(v.x) * v.x + double(v.y) * v.y + double(v.z) * v.z); }
+
+inline const std::vector<AreaCase>& areaShapeCases() {
+  static const std::vector<AreaCase> cases{
+      {"Disc", AREA_LIGHT_SHAPE_DISC, "Disc", 50, 0,
+       [](const Vec3f& v) { return v.y == 0.0f && (radial(v) < 1e-9 || near(radial(v), 0.75)); }},
+      {"Rectangle", AREA_LIGHT_SHAPE_RECTANGLE, "Plane", 0, 1,
+       [](const Vec3f& v) { return near(std::fabs(v.x), 1.0) && v.y == 0.0f && near(std::fabs(v.z), 0.5); }},
+      {"Sphere", AREA_LIGHT_SHAPE_SPHERE, "Sphere", 100, 1150, [](const Vec3f& v) { return near(length(v), 0.6); }},
+      {"Cylinder", AREA_LIGHT_SHAPE_CYLINDER, "Cylinder", 100, 50,
+       [](const Vec3f& v) { return near(std::fabs(v.y), 0.3) && (radial(v) < 1e-9 || near(radial(v), 0.75)); }},
+      {"Cube", AREA_LIGHT_SHAPE_CUBE, "Cube", 0, 6,
+       [](const Vec3f& v) {
+         return near(std::fabs(v.x), 1.0) && near(std::fabs(v.y), 0.3) && near(std::fabs(v.z), 0.5);
+       }},
+      {"Hemisphere", AREA_LIGHT_SHAPE_HEMISPHERE, "Sphere", 50, 550,
+       [](const Vec3f& v) { return near(length(v), 0.6) && v.z >= -1e-7f; }},
+  };
+  return cases;
+}
+
+// Whether the mesh is the one of the case: polygon counts, corner vertices (corners are not merged) on the
+// shape, one material slot.
+inline ::testing::AssertionResult isAreaShapeMesh(const Zorvan::Mesh& mesh, const AreaCase& c) {
+  if (mesh.triangles.size() != c.triangles || mesh.quads.size() != c.quads)
+    return ::testing::AssertionFailure() << mesh.triangles.size() << " triangles and " << mesh.quads.size() << " quads";
+  if (mesh.verts.size() != 3 * c.triangles + 4 * c.quads)
+    return ::testing::AssertionFailure() << mesh.verts.size() << " vertices";
+  for (const Vec3f& v : mesh.verts)
+    if (!c.onShape(v)) return ::testing::AssertionFailure() << "vertex " << v.x << " " << v.y << " " << v.z;
+  if (mesh.used_materials.size() != 1 || mesh.used_materials[0] != Zorvan::String("default0"))
+    return ::testing::AssertionFailure() << "material names";
+  return ::testing::AssertionSuccess();
 }
 
 // An export context and exporter over the harness's document, with the scene root that the driver would have
