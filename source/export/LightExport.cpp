@@ -16,6 +16,7 @@
 #include "source/export/TemporaryLightGeometry.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace {
 
@@ -24,6 +25,10 @@ namespace {
 constexpr LONG LIGHT_MODE = 1;
 // The omni light's sphere is 0.01 renderer units in radius.
 constexpr Real OMNI_RADIUS = 0.01f;
+
+struct FreeObject {
+  void operator()(BaseObject* object) const { BaseObject::Free(object); }
+};
 
 LONG readLong(BaseObject* light, LONG id) {
   GeData value;
@@ -78,13 +83,13 @@ bool exportLight(SceneExporter& exporter, BaseObject* light, const Matrix& globa
 }
 
 void exportOmniLight(SceneExporter& exporter, BaseObject* light, const Matrix& globalMatrix) {
-  BaseObject* sphere = BaseObject::Alloc(Osphere);
+  // The temporary sphere lies in no document; it goes when its node is made, also when that fails.
+  std::unique_ptr<BaseObject, FreeObject> sphere(BaseObject::Alloc(Osphere));
   if (!sphere) return;
   // The sphere export multiplies the radius by the unit scale again.
   sphere->GetDataInstance()->SetReal(HOST_SPHERE_RADIUS, OMNI_RADIUS / exporter.context->unitScale);
   makeLightEmitterMaterial(exporter, light);
-  exportNativeSphere(exporter, sphere, globalMatrix, TRUE);
-  BaseObject::Free(sphere);
+  exportNativeSphere(exporter, sphere.get(), globalMatrix, TRUE);
 }
 
 bool exportSpotLight(SceneExporter& exporter, BaseObject* light, const Matrix& globalMatrix, const LONG* invisible) {
