@@ -109,15 +109,10 @@ void digestMaterialGroups(FingerprintStream& stream, BaseObject* object,
   for (const MaterialGroup& group : groups.groups()) {
     auto found = std::find(textureTags.begin(), textureTags.end(), group.textureTag);
     stream.digestLong(found == textureTags.end() ? -1 : LONG(found - textureTags.begin()));
-    stream.digestLong(countSelectedPolygons(group.selection, groups.polygonCount()));
-    LONG first = 0;
-    LONG last = 0;
-    for (LONG segment = 0; group.selection->GetRange(segment, &first, &last); ++segment) {
-      first = std::max<LONG>(first, 0);
-      last = std::min<LONG>(last, groups.polygonCount() - 1);
-      if (last < first) continue;
-      stream.digestLong(first);
-      stream.digestLong(last);
+    stream.digestLong(countGroupPolygons(group));
+    for (const PolygonRange& range : group.ranges) {
+      stream.digestLong(range.first);
+      stream.digestLong(range.second);
     }
     stream.digestLong(-1);
   }

@@ -1,6 +1,7 @@
 #include "source/export/MaterialGroups.h"
 
 #include "platform/host/BaseObject.h"
+#include "platform/host/BaseSelect.h"
 #include "platform/host/HostIds.h"
 #include "platform/host/SelectionTag.h"
 #include "platform/host/TextureTag.h"
@@ -8,39 +9,62 @@
 
 #include <algorithm>
 
-MaterialGroups::MaterialGroups(BaseObject* object)
-    : polygonCount_(object ? object->GetTagDataCount(Tpolygon) : 0), rest_(BaseSelect::Alloc()) {
-  if (!object) return;
+namespace {
+
+// The ranges of a selection that lie among the polygons 0 .. polygonCount - 1.
+std::vector<PolygonRange> rangesWithin(const BaseSelect* selection, LONG polygonCount) {
+  std::vector<PolygonRange> ranges;
+  LONG first = 0;
+  LONG last = 0;
+  for (LONG segment = 0; selection->GetRange(segment, &first, &last); ++segment) {
+    first = std::max<LONG>(first, 0);
+    last = std::min<LONG>(last, polygonCount - 1);
+    if (first <= last) ranges.emplace_back(first, last);
+  }
+  return ranges;
+}
+
+}  // namespace
+
+MaterialGroups::MaterialGroups(BaseObject* object) : polygonCount_(object ? object->GetTagDataCount(Tpolygon) : 0) {
+  if (!object || polygonCount_ < 1) return;
+  // The polygons of any selection tag, whether or not the tag forms a group. Kept as one flag per polygon:
+  // merging selections range by range would cost the product of their range counts.
+  std::vector<bool> selected(std::size_t(polygonCount_), false);
+  bool anySelected = false;
   for (BaseTag* tag = object->GetFirstTag(); tag; tag = tag->GetNext()) {
     if (tag->GetType() != Tpolygonselection) continue;
     const BaseSelect* selection = static_cast<SelectionTag*>(tag)->GetSelection();
     if (!selection) continue;
-    if (countSelectedPolygons(selection, polygonCount_) > 0)
-      groups_.push_back(MaterialGroup{tag, selection, findTextureTag(object, tag)});
-    rest_->Merge(selection);
+    std::vector<PolygonRange> ranges = rangesWithin(selection, polygonCount_);
+    if (ranges.empty()) continue;
+    for (const PolygonRange& range : ranges)
+      for (LONG i = range.first; i <= range.second; ++i) selected[std::size_t(i)] = true;
+    anySelected = true;
+    groups_.push_back(MaterialGroup{tag, findTextureTag(object, tag), std::move(ranges)});
   }
-  if (polygonCount_ > 0) {
-    if (countSelectedPolygons(rest_, polygonCount_) == 0)
-      rest_->SelectAll(0, polygonCount_ - 1);
-    else
-      rest_->ToggleAll(0, polygonCount_ - 1);
+
+  MaterialGroup rest{nullptr, nullptr, {}};
+  if (!anySelected) {
+    rest.ranges.emplace_back(0, polygonCount_ - 1);
+  } else {
+    for (LONG i = 0; i < polygonCount_; ++i) {
+      if (selected[std::size_t(i)]) continue;
+      if (!rest.ranges.empty() && rest.ranges.back().second == i - 1)
+        rest.ranges.back().second = i;
+      else
+        rest.ranges.emplace_back(i, i);
+    }
   }
-  if (countSelectedPolygons(rest_, polygonCount_) > 0)
-    groups_.push_back(MaterialGroup{nullptr, rest_, findTextureTag(object, nullptr)});
+  if (!rest.ranges.empty()) {
+    rest.textureTag = findTextureTag(object, nullptr);
+    groups_.push_back(std::move(rest));
+  }
 }
 
-MaterialGroups::~MaterialGroups() { BaseSelect::Free(rest_); }
-
-LONG countSelectedPolygons(const BaseSelect* selection, LONG polygonCount) {
-  if (!selection) return 0;
+LONG countGroupPolygons(const MaterialGroup& group) {
   std::int64_t count = 0;
-  LONG first = 0;
-  LONG last = 0;
-  for (LONG segment = 0; selection->GetRange(segment, &first, &last); ++segment) {
-    const std::int64_t from = std::max<std::int64_t>(first, 0);
-    const std::int64_t to = std::min<std::int64_t>(last, std::int64_t(polygonCount) - 1);
-    if (to >= from) count += to - from + 1;
-  }
+  for (const PolygonRange& range : group.ranges) count += std::int64_t(range.second) - range.first + 1;
   return LONG(count);
 }
 

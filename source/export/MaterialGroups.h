@@ -3,7 +3,6 @@
 // mesh and one material uid of its model.
 #pragma once
 
-#include "platform/host/BaseSelect.h"
 #include "platform/host/HostTypes.h"
 #include "sdk/scene/SceneNode.h"
 #include "utils/Reference.h"
@@ -11,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 class BaseMaterial;
@@ -19,12 +19,17 @@ class BaseTag;
 class SceneExporter;
 class TextureTag;
 
+// A range of polygon indices, first to last.
+using PolygonRange = std::pair<LONG, LONG>;
+
 struct MaterialGroup {
   // The polygon-selection tag that forms the group; null for the rest group.
   BaseTag* selectionTag = nullptr;
-  const BaseSelect* selection = nullptr;
   // The texture tag that puts a material on the group's polygons, or null.
   TextureTag* textureTag = nullptr;
+  // The group's polygons (for a selection tag, all the polygons it selects, also those of earlier groups),
+  // ascending; never empty.
+  std::vector<PolygonRange> ranges;
 };
 
 // The groups of one object, worked out once. A polygon that lies in several selections belongs to the first
@@ -33,35 +38,24 @@ struct MaterialGroup {
 class MaterialGroups {
  public:
   explicit MaterialGroups(BaseObject* object);
-  ~MaterialGroups();
-  MaterialGroups(const MaterialGroups&) = delete;
-  MaterialGroups& operator=(const MaterialGroups&) = delete;
 
   const std::vector<MaterialGroup>& groups() const { return groups_; }
   LONG polygonCount() const { return polygonCount_; }
 
  private:
   LONG polygonCount_;
-  // The polygons of no selection tag (every polygon when no tag selects any).
-  BaseSelect* rest_;
   std::vector<MaterialGroup> groups_;
 };
 
-// Calls visit(i) for every polygon index i of the selection that lies in 0 .. polygonCount - 1, ascending.
+// Calls visit(i) for every polygon index i of the group, ascending.
 template <class Visit>
-void forEachSelectedPolygon(const BaseSelect* selection, LONG polygonCount, Visit&& visit) {
-  if (!selection) return;
-  LONG first = 0;
-  LONG last = 0;
-  for (LONG segment = 0; selection->GetRange(segment, &first, &last); ++segment) {
-    if (first < 0) first = 0;
-    if (last > polygonCount - 1) last = polygonCount - 1;
-    for (LONG i = first; i <= last; ++i) visit(i);
-  }
+void forEachGroupPolygon(const MaterialGroup& group, Visit&& visit) {
+  for (const PolygonRange& range : group.ranges)
+    for (LONG i = range.first; i <= range.second; ++i) visit(i);
 }
 
-// The number of the selection's indices that are polygons of an object with polygonCount polygons.
-LONG countSelectedPolygons(const BaseSelect* selection, LONG polygonCount);
+// The number of polygons of the group.
+LONG countGroupPolygons(const MaterialGroup& group);
 
 // What decides the material uid of each group, and the uids chosen so far (entry k: material slot k).
 struct MaterialSlots {

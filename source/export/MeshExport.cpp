@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 
 namespace {
 
@@ -54,63 +53,97 @@ class CornerIndexer {
   Zorvan::Mesh& mesh_;
 };
 
-// The bits of a float as a key of exact comparison: +0 and -0 are one key (they compare equal), and every
-// NaN is one key, so no value breaks the table.
+// The bits of a float as compared by the welded builder: +0 and -0 are one value (they compare equal), and
+// every NaN is one value, so no float breaks the table.
 std::uint32_t floatKey(float value) {
   if (value == 0.0f) return 0u;
   if (std::isnan(value)) return 0x7fc00000u;
   return std::bit_cast<std::uint32_t>(value);
 }
 
-template <std::size_t N>
-struct FloatKey {
-  std::uint32_t bits[N];
-  bool operator==(const FloatKey&) const = default;
-};
+std::uint64_t mixHash(std::uint64_t h, std::uint32_t bits) {
+  h ^= bits;
+  h *= 0xff51afd7ed558ccdull;
+  return h ^ (h >> 32);
+}
 
-template <std::size_t N>
-struct FloatKeyHash {
-  std::size_t operator()(const FloatKey<N>& key) const {
-    std::uint64_t h = 0x9e3779b97f4a7c15ull;
-    for (std::uint32_t b : key.bits) {
-      h ^= b;
-      h *= 0xff51afd7ed558ccdull;
-      h ^= h >> 32;
-    }
-    return std::size_t(h);
-  }
-};
+std::uint64_t hashOf(const MeshVertexEntry& v) {
+  std::uint64_t h = 0x9e3779b97f4a7c15ull;
+  for (float c : {v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z})
+    h = mixHash(h, floatKey(c));
+  return h;
+}
 
-// Corners of equal position and normal share a vertex, corners of equal uv a uv pair; indices follow the
-// order in which each distinct value first appears. The uv pairs are written as (u, 1 - v).
-class WeldingIndexer {
+std::uint64_t hashOf(const Vec2f& uv) { return mixHash(mixHash(0x9e3779b97f4a7c15ull, floatKey(uv.x)), floatKey(uv.y)); }
+
+bool sameValue(const MeshVertexEntry& a, const MeshVertexEntry& b) {
+  return floatKey(a.position.x) == floatKey(b.position.x) && floatKey(a.position.y) == floatKey(b.position.y) &&
+         floatKey(a.position.z) == floatKey(b.position.z) && floatKey(a.normal.x) == floatKey(b.normal.x) &&
+         floatKey(a.normal.y) == floatKey(b.normal.y) && floatKey(a.normal.z) == floatKey(b.normal.z);
+}
+
+bool sameValue(const Vec2f& a, const Vec2f& b) { return floatKey(a.x) == floatKey(b.x) && floatKey(a.y) == floatKey(b.y); }
+
+// The distinct values of an array, found by value: a hash table of indices into the array itself (open
+// addressing, linear probing), so each entry costs four bytes and one lookup per corner stays constant time.
+template <class Value, class Array>
+class DistinctValues {
  public:
-  WeldingIndexer(MeshExportInfo& info, Zorvan::Mesh& mesh) : info_(info), mesh_(mesh) {}
+  explicit DistinctValues(Array& values) : values_(values) {}
 
-  std::uint32_t vertex(const Vec3f& position, const Vec3f& normal) {
-    const FloatKey<6> key{{floatKey(position.x), floatKey(position.y), floatKey(position.z), floatKey(normal.x),
-                           floatKey(normal.y), floatKey(normal.z)}};
-    auto [it, inserted] = vertices_.try_emplace(key, std::uint32_t(info_.vertexEntries.size()));
-    if (inserted) info_.vertexEntries.push_back(MeshVertexEntry{position, normal});
-    return it->second;
-  }
-  std::uint32_t uv(Real u, Real v) {
-    const Real flipped = 1.0f - v;
-    const FloatKey<2> key{{floatKey(u), floatKey(flipped)}};
-    auto [it, inserted] = uvs_.try_emplace(key, std::uint32_t(mesh_.uv_pairs.size()));
-    if (inserted) mesh_.uv_pairs.push_back(Vec2f{u, flipped});
-    return it->second;
-  }
-  void reserve(std::uint64_t corners) {
-    vertices_.reserve(corners);
-    uvs_.reserve(corners);
+  // The index of the value in the array, appending it first when the array lacks it.
+  std::uint32_t indexOf(const Value& value) {
+    if ((count_ + 1) * 2 > slots_.size()) grow();
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = std::size_t(hashOf(value)) & mask;; i = (i + 1) & mask) {
+      const std::uint32_t slot = slots_[i];
+      if (slot == 0) {
+        const std::uint32_t index = std::uint32_t(values_.size());
+        values_.push_back(value);
+        slots_[i] = index + 1;
+        ++count_;
+        return index;
+      }
+      if (sameValue(values_[slot - 1], value)) return slot - 1;
+    }
   }
 
  private:
-  MeshExportInfo& info_;
-  Zorvan::Mesh& mesh_;
-  std::unordered_map<FloatKey<6>, std::uint32_t, FloatKeyHash<6>> vertices_;
-  std::unordered_map<FloatKey<2>, std::uint32_t, FloatKeyHash<2>> uvs_;
+  void grow() {
+    std::vector<std::uint32_t> old(slots_.size() < 16 ? 32 : slots_.size() * 2, 0);
+    old.swap(slots_);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::uint32_t slot : old) {
+      if (slot == 0) continue;
+      std::size_t i = std::size_t(hashOf(values_[slot - 1])) & mask;
+      while (slots_[i] != 0) i = (i + 1) & mask;
+      slots_[i] = slot;
+    }
+  }
+
+  Array& values_;
+  // 0 is an empty slot, otherwise the value's index + 1.
+  std::vector<std::uint32_t> slots_;
+  std::size_t count_ = 0;
+};
+
+// Corners of equal position and normal share a vertex, corners of equal uv a uv pair; indices follow the
+// order in which each distinct value first appears. The uv pairs are written as (u, 1 - v). Values are
+// equal when their floats compare equal.
+class WeldingIndexer {
+ public:
+  WeldingIndexer(MeshExportInfo& info, Zorvan::Mesh& mesh) : vertices_(info.vertexEntries), uvs_(mesh.uv_pairs) {}
+
+  std::uint32_t vertex(const Vec3f& position, const Vec3f& normal) {
+    return vertices_.indexOf(MeshVertexEntry{position, normal});
+  }
+  std::uint32_t uv(Real u, Real v) { return uvs_.indexOf(Vec2f{u, 1.0f - v}); }
+  // The distinct values are not known ahead; the tables grow as they fill.
+  void reserve(std::uint64_t) {}
+
+ private:
+  DistinctValues<MeshVertexEntry, std::vector<MeshVertexEntry>> vertices_;
+  DistinctValues<Vec2f, Zorvan::Vector<Vec2f>> uvs_;
 };
 
 // The polygons already emitted, one bit each.
@@ -202,7 +235,7 @@ bool buildMesh(MeshExportInfo& info, BaseObject* object, LONG light, MaterialSlo
     slots.uids.push_back(materialGroupUid(group, light != 0, slots));
     const std::uint32_t slot = std::uint32_t(slots.uids.size() - 1);
     mesh.used_materials.push_back(Zorvan::String("default" + std::to_string(slot)));
-    forEachSelectedPolygon(group.selection, polygonCount, [&](LONG i) {
+    forEachGroupPolygon(group, [&](LONG i) {
       if (emitted.test(i)) return;
       emitPolygon(i, slot);
       emitted.set(i);

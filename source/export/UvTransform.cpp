@@ -35,7 +35,7 @@ bool computeTextureTagUVTransform(BaseDocument* document, BaseObject* object, co
     const Real sx = inverseLength(settings.GetReal(HOST_TEXTURETAG_LENGTH_X, 0.0f));
     const Real sy = inverseLength(settings.GetReal(HOST_TEXTURETAG_LENGTH_Y, 0.0f));
     const UVWTag* from = generated ? generated : source;
-    forEachSelectedPolygon(group.selection, groups.polygonCount(), [&](LONG i) {
+    forEachGroupPolygon(group, [&](LONG i) {
       PolygonUVW uvw = from->GetUVW(i);
       uvw.a = transformCorner(uvw.a, ox, oy, sx, sy);
       uvw.b = transformCorner(uvw.b, ox, oy, sx, sy);

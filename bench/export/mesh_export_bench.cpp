@@ -1,0 +1,123 @@
+// Exports documents holding one polygon object of 10^4, 10^5 and 10^6 quads (a square grid with a texture tag
+// in UVW projection and two polygon selections, so there are three material groups) through the scene driver, with the corner and with the welded
+// mesh builder, and reports how the export time grows with the quad count (expected: linearly). The run stops
+// with an error when the scene does not hold one mesh of that many quads.
+//   mesh_export_bench [benchmark options]
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "platform/host/BaseDocument.h"
+#include "platform/host/BaseObject.h"
+#include "platform/host/HostIds.h"
+#include "platform/host/BaseSelect.h"
+#include "platform/host/PolygonObject.h"
+#include "platform/host/SelectionTag.h"
+#include "platform/host/TextureTag.h"
+#include "platform/host/UVWTag.h"
+#include "platform/host/harness/HostHarness.h"
+#include "sdk/scene/NodeType.h"
+#include "sdk/scene/SceneNodeMesh.h"
+#include "sdk/scene/SceneNodeRoot.h"
+#include "source/export/ExportContext.h"
+#include "source/export/SceneExporter.h"
+
+namespace {
+
+void appendTag(BaseObject* object, BaseTag* tag) {
+  BaseTag* last = object->GetFirstTag();
+  while (last && last->GetNext()) last = last->GetNext();
+  object->InsertTag(tag, last);
+}
+
+// A grid of side x side unit quads in the xy plane, each with uv coordinates over its own cell of the grid;
+// the first row forms the selection "Edge", every tenth row the selection "Stripes".
+PolygonObject* makeGrid(LONG side) {
+  const LONG points = (side + 1) * (side + 1);
+  PolygonObject* grid = PolygonObject::Alloc(points, side * side);
+  grid->SetName("Grid");
+  Vector* p = grid->GetPoints();
+  for (LONG y = 0; y <= side; ++y)
+    for (LONG x = 0; x <= side; ++x) p[y * (side + 1) + x] = Vector(Real(x), Real(y), 0.0f);
+  PolygonIndices* polygons = grid->GetPolygons();
+  UVWTag* uvw = UVWTag::Alloc(side * side);
+  const Real cell = 1.0f / Real(side);
+  for (LONG y = 0; y < side; ++y) {
+    for (LONG x = 0; x < side; ++x) {
+      const LONG a = y * (side + 1) + x;
+      polygons[y * side + x] = PolygonIndices{a, a + 1, a + side + 2, a + side + 1};
+      const Real u = Real(x) * cell;
+      const Real v = Real(y) * cell;
+      uvw->SetUVW(y * side + x, PolygonUVW{{u, v, 0}, {u + cell, v, 0}, {u + cell, v + cell, 0}, {u, v + cell, 0}});
+    }
+  }
+  appendTag(grid, uvw);
+  SelectionTag* edge = SelectionTag::Alloc(Tpolygonselection);
+  edge->SetName("Edge");
+  edge->GetSelection()->SelectAll(0, side - 1);
+  appendTag(grid, edge);
+  SelectionTag* stripes = SelectionTag::Alloc(Tpolygonselection);
+  stripes->SetName("Stripes");
+  for (LONG y = 0; y < side; y += 10) stripes->GetSelection()->SelectAll(y * side, y * side + side - 1);
+  appendTag(grid, stripes);
+  appendTag(grid, TextureTag::Alloc());
+  return grid;
+}
+
+std::string sceneFile() {
+  const char* base = std::getenv("TMPDIR");
+  return std::string(base && *base == '/' ? base : "/tmp") + "/zv_mesh_export_bench/scene.zvs";
+}
+
+void exportGrid(benchmark::State& state, LONG noMerge) {
+  const int64_t quads = state.range(0);
+  const LONG side = LONG(std::lround(std::sqrt(double(quads))));
+  HostHarness host;
+  host.document()->InsertObject(makeGrid(side), nullptr, nullptr);
+
+  uint64_t exportedQuads = 0;
+  int64_t meshes = 0;
+  for (auto _ : state) {
+    ExportContext context(host.document(), Filename(sceneFile().c_str()), nullptr, 0, 640, 480, 0, noMerge, 0, 0);
+    SceneExporter exporter;
+    exporter.setContext(&context);
+    Reference<Zorvan::SceneNodeRoot> root = exporter.buildScene();
+    state.PauseTiming();
+    meshes = 0;
+    for (const Reference<Zorvan::SceneNode>& node : root->getChildren()) {
+      if (node->getType() != Zorvan::NODE_TYPE_MESH) continue;
+      ++meshes;
+      exportedQuads = static_cast<const Zorvan::SceneNodeMesh&>(*node).mesh->quads.size();
+    }
+    root = Reference<Zorvan::SceneNodeRoot>();
+    state.ResumeTiming();
+  }
+  if (meshes != 1 || exportedQuads != uint64_t(side) * uint64_t(side)) {
+    state.SkipWithError(("expected one mesh of " + std::to_string(side * side) + " quads, got " +
+                         std::to_string(meshes) + " meshes, " + std::to_string(exportedQuads) + " quads")
+                            .c_str());
+    return;
+  }
+  state.SetComplexityN(int64_t(side) * side);
+  state.SetItemsProcessed(state.iterations() * int64_t(side) * side);
+}
+
+void BM_ExportGridCornerBuilder(benchmark::State& state) { exportGrid(state, 0); }
+void BM_ExportGridWeldedBuilder(benchmark::State& state) { exportGrid(state, 1); }
+
+BENCHMARK(BM_ExportGridCornerBuilder)
+    ->RangeMultiplier(10)
+    ->Range(10000, 1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_ExportGridWeldedBuilder)
+    ->RangeMultiplier(10)
+    ->Range(10000, 1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+}  // namespace
+
+BENCHMARK_MAIN();
