@@ -1,4 +1,4 @@
-// SHA-256 over data fed in pieces: the strong digest that tells apart geometry whose short fingerprint agrees.
+// SHA-256 over data fed in chunks: the strong digest that tells apart geometry whose short fingerprint agrees.
 #pragma once
 
 #include <array>

@@ -1,4 +1,4 @@
-// The SHA-256 digest behind the mesh-sharing key: the standard's test messages, whole and fed in pieces.
+// The SHA-256 digest behind the mesh-sharing key: the standard's test messages, whole and fed in chunks.
 #include "source/export/Sha256Digest.h"
 
 #include <gtest/gtest.h>
@@ -18,10 +18,10 @@ std::string hex(const Sha256Digest::Value& value) {
   return out;
 }
 
-std::string digestOf(const std::string& message, std::size_t piece) {
+std::string digestOf(const std::string& message, std::size_t chunk) {
   Sha256Digest digest;
-  for (std::size_t at = 0; at < message.size(); at += piece)
-    digest.update(message.data() + at, std::min(piece, message.size() - at));
+  for (std::size_t at = 0; at < message.size(); at += chunk)
+    digest.update(message.data() + at, std::min(chunk, message.size() - at));
   return hex(digest.finish());
 }
 
@@ -38,8 +38,8 @@ TEST(Sha256DigestTest, StandardMessagesInAnyPieces) {
       {std::string(1000, 'a'), "41edece42d63e8d9bf515a9ba6932e1c20cbc9f5a5d134645adb5db1b9737ea3"},
   };
   for (const Case& c : cases)
-    for (std::size_t piece : {std::size_t(1), std::size_t(7), std::size_t(64), std::size_t(1000)})
-      EXPECT_EQ(digestOf(c.message, piece), c.digest) << c.message.size() << " bytes in pieces of " << piece;
+    for (std::size_t chunk : {std::size_t(1), std::size_t(7), std::size_t(64), std::size_t(1000)})
+      EXPECT_EQ(digestOf(c.message, chunk), c.digest) << c.message.size() << " bytes in chunks of " << chunk;
 }
 
 }  // namespace
