@@ -85,24 +85,24 @@ SceneCounts countScene(const Zorvan::SceneNodeRoot& root) {
   return counts;
 }
 
-Reference<Zorvan::SceneNodeRoot> buildFrameScene(BaseDocument* document, const std::string& scenePath) {
-  evaluateDocument(document);
-  return runExporter(document, absolutePath(scenePath));
-}
-
 ExportResult exportFrame(BaseDocument* document, const std::string& scenePath) {
   ExportResult result;
   result.scenePath = absolutePath(scenePath);
   try {
     Clock::time_point start = Clock::now();
     evaluateDocument(document);
+    result.evaluateSeconds = secondsSince(start);
+
+    start = Clock::now();
     Reference<Zorvan::SceneNodeRoot> root = runExporter(document, result.scenePath);
     if (root.isNull()) throw ExportFailure("The document holds no object to export.");
     result.buildSeconds = secondsSince(start);
 
-    start = Clock::now();
     const Zorvan::String path(result.scenePath);
+    start = Clock::now();
     root->finalise(path);
+    result.finaliseSeconds = secondsSince(start);
+    start = Clock::now();
     root->writeToFile(path, true);
     result.writeSeconds = secondsSince(start);
 

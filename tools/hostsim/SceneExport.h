@@ -39,9 +39,11 @@ struct ExportResult {
   std::string scenePath;
   std::string meshFolder;
   SceneCounts counts;
-  // Evaluating the document and building the scene graph.
+  // The host's evaluation of the document, the export's building of the scene graph, finalising the scene,
+  // and writing it with its mesh files.
+  double evaluateSeconds = 0.0;
   double buildSeconds = 0.0;
-  // Finalising the scene and writing it with its mesh files.
+  double finaliseSeconds = 0.0;
   double writeSeconds = 0.0;
 };
 
@@ -54,6 +56,3 @@ class ExportFailure : public std::runtime_error {
 // ExportFailure with the export's message when the export fails or finds nothing to export.
 ExportResult exportFrame(BaseDocument* document, const std::string& scenePath);
 
-// Only the scene graph of the document's current frame, as exportFrame builds it (nothing is written); an
-// empty reference when the document holds no object.
-Reference<Zorvan::SceneNodeRoot> buildFrameScene(BaseDocument* document, const std::string& scenePath);

@@ -129,9 +129,9 @@ int exportDocument(const Options& options) {
       printConsoleFrom(host, printed);
       const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       const SceneCounts& c = result.counts;
-      std::printf("Exported %s in %.3f s (building the scene %.3f s, writing it %.3f s).\n",
-                  options.files.empty() ? "the demo document" : "the models", total, result.buildSeconds,
-                  result.writeSeconds);
+      std::printf("Exported %s in %.3f s (building the scene %.3f s, finalising and writing it %.3f s).\n",
+                  options.files.empty() ? "the demo document" : "the models", total,
+                  result.evaluateSeconds + result.buildSeconds, result.finaliseSeconds + result.writeSeconds);
       std::printf("  scene:  %s\n", result.scenePath.c_str());
       std::printf("  meshes: %s (%zu files)\n", result.meshFolder.c_str(), countMeshFiles(result.meshFolder));
       std::printf("  nodes %llu, meshes %llu, triangles %llu, materials %llu\n",

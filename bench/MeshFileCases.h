@@ -1,0 +1,6 @@
+#pragma once
+// .zvmesh files written and read, next to a plain write and read of the same bytes.
+#include <string>
+
+// Rows: "zvmesh write", "plain write", "zvmesh read", "zvmesh load", "plain read".
+void registerMeshFileCases(const std::string& workFolder);
