@@ -73,8 +73,10 @@ BaseMaterial* materialNamed(BaseDocument* document, const std::string& name, std
 }
 
 // One polygon selection and texture tag per material the polygons use; all polygons of one material when the
-// file names none or one.
-void addMaterialGroups(BaseDocument* document, PolygonObject* object, const Zorvan::Mesh& mesh) {
+// file names none or one. A material without a name of its own (the decoders call it "default") is named after
+// the model, so it is not taken for the export's own default material.
+void addMaterialGroups(BaseDocument* document, PolygonObject* object, const Zorvan::Mesh& mesh,
+                       const std::string& modelName) {
   const std::size_t names = mesh.used_materials.size();
   std::vector<BaseSelect*> groups(std::max<std::size_t>(names, 1), nullptr);
   std::vector<SelectionTag*> tags(groups.size(), nullptr);
@@ -94,11 +96,12 @@ void addMaterialGroups(BaseDocument* document, PolygonObject* object, const Zorv
   for (SelectionTag* tag : tags) used += tag ? 1 : 0;
   for (std::size_t k = 0; k < tags.size(); ++k) {
     if (!tags[k]) continue;
-    const std::string name = k < names ? mesh.used_materials[k].toStdString() : std::string("Model");
+    std::string name = k < names ? mesh.used_materials[k].toStdString() : std::string();
+    if (name.empty() || name == "default") name = used > 1 ? modelName + " " + std::to_string(k) : modelName;
     TextureTag* texture = TextureTag::Alloc();
-    texture->SetMaterial(materialNamed(document, name.empty() ? "Model" : name, k));
+    texture->SetMaterial(materialNamed(document, name, k));
     if (used > 1) {
-      tags[k]->SetName(toHostString(name.empty() ? "Material " + std::to_string(k) : name));
+      tags[k]->SetName(toHostString(name));
       appendTag(object, tags[k]);
       texture->GetDataInstance()->SetString(HOST_TEXTURETAG_RESTRICTION, tags[k]->GetName());
     } else {
@@ -165,8 +168,9 @@ void buildModelDocument(BaseDocument* document, const std::vector<std::string>& 
       throw ModelImportFailure("The model '" + path + "' holds no polygons.");
 
     PolygonObject* object = makePolygonObject(mesh, lowerExtension(path) == ".zvmesh");
-    object->SetName(toHostString(std::filesystem::path(path).stem().string()));
-    addMaterialGroups(document, object, mesh);
+    const std::string name = std::filesystem::path(path).stem().string();
+    object->SetName(toHostString(name));
+    addMaterialGroups(document, object, mesh, name);
 
     // Stand the model on the ground, a little apart from the one before it.
     Vector boxLow(std::numeric_limits<Real>::max());
