@@ -5,6 +5,7 @@
 #include "platform/host/BaseMaterial.h"
 #include "platform/host/BaseObject.h"
 #include "platform/host/BaseSelect.h"
+#include "platform/host/BaseShader.h"
 #include "platform/host/BaseTag.h"
 #include "platform/host/HostIds.h"
 #include "platform/host/PolygonObject.h"
@@ -122,6 +123,10 @@ void buildDemoDocument(BaseDocument* document) {
   // Materials: every custom kind the demo shows, and one host standard material.
   BaseMaterial* floor = customMaterial(document, "Floor", ZMAT_TYPE_OREN_NAYAR, Vector(0.55f, 0.5f, 0.45f));
   floor->GetDataInstance()->SetReal(ZMAT_SIGMA, 0.35f);
+  // The floor's colour comes from a ZSL noise shader, exported as shader code.
+  BaseShader* noise = BaseShader::Alloc(ID_ZSL_NOISE);
+  floor->InsertShader(noise);
+  floor->GetDataInstance()->SetLink(ZMAT_ALBEDO_SHADER, noise);
   BaseMaterial* plastic = customMaterial(document, "Red plastic", ZMAT_TYPE_PHONG, Vector(0.7f, 0.08f, 0.05f));
   plastic->GetDataInstance()->SetReal(ZMAT_PHONG_IOR, 1.5f);
   plastic->GetDataInstance()->SetReal(ZMAT_EXPONENT, 800.0f);
