@@ -132,7 +132,7 @@ TEST_F(DemoExportTest, DemoDocumentIsExportedWholeWithEveryKindOfNode) {
   EXPECT_GT(countIn(checked.out, "model2"), countIn(checked.out, "mesh"));  // instances reuse their mesh
   const std::string document = readFile(scene);
   for (const char* element : {"<sunsky>", "<oren_nayar>", "<phong>", "<specular>", "<glossy_transparent>",
-                              "<double_sided_thin>", "<diffuse_transmitter>", "<blend>", "<blackbody>", "<shader>"})
+                              "<double_sided_thin>", "<diffuse_transmitter>", "<blend>", "<blackbody>", "<shader>", "<exit_portal>"})
     EXPECT_THAT(document, HasSubstr(element));
 }
 

@@ -180,6 +180,7 @@ void buildDemoDocument(BaseDocument* document) {
   ball.SetLong(HOST_SPHERE_SEGMENTS, 48);
   PolygonObject* smooth = polygonPrimitive(document, Osphere, "Smooth ball", ball, at(-220.0f, 160.0f, 0.0f));
   smooth->MakeTag(Tphong);
+  smooth->MakeTag(ID_SUBDIVISION_TAG);
   applyMaterial(smooth, plastic);
 
   // A vase of frosted glass, repeated by a host instance and by a Zorvan instance.
@@ -231,6 +232,15 @@ void buildDemoDocument(BaseDocument* document) {
   BaseContainer bar;
   bar.SetVector(HOST_CUBE_SIZE, Vector(200.0f, 6.0f, 6.0f));
   applyMaterial(polygonPrimitive(document, Ocube, "Glow bar", bar, at(0.0f, 195.0f, 295.0f)), glow);
+
+  // An exit portal: the opening through which the sky lights the room.
+  BaseContainer window;
+  window.SetReal(HOST_PLANE_WIDTH, 400.0f);
+  window.SetReal(HOST_PLANE_HEIGHT, 250.0f);
+  window.SetLong(HOST_PLANE_WIDTH_SEGMENTS, 1);
+  window.SetLong(HOST_PLANE_HEIGHT_SEGMENTS, 1);
+  window.SetLong(HOST_PRIMITIVE_ORIENTATION, 1);  // facing -x, into the room
+  polygonPrimitive(document, Oplane, "Window", window, at(700.0f, 150.0f, 0.0f))->MakeTag(ID_EXIT_PORTAL_TAG);
 
   // A section plane across the back of the room, beyond the paper screen.
   BaseObject* section = BaseObject::Alloc(ID_ZORVAN_SECTION_PLANE);
