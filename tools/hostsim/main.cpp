@@ -90,14 +90,6 @@ int startAndEnd(const Options& options) {
   return rc;
 }
 
-std::size_t countMeshFiles(const std::string& folder) {
-  std::size_t count = 0;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(folder, ec))
-    if (entry.is_regular_file(ec) && entry.path().extension() == ".zvmesh") ++count;
-  return count;
-}
-
 int exportDocument(const Options& options) {
   const auto start = std::chrono::steady_clock::now();
   std::string name = options.name;
@@ -133,7 +125,7 @@ int exportDocument(const Options& options) {
                   options.files.empty() ? "the demo document" : "the models", total,
                   result.evaluateSeconds + result.buildSeconds, result.finaliseSeconds + result.writeSeconds);
       std::printf("  scene:  %s\n", result.scenePath.c_str());
-      std::printf("  meshes: %s (%zu files)\n", result.meshFolder.c_str(), countMeshFiles(result.meshFolder));
+      std::printf("  meshes: %s\n", result.meshFolder.c_str());
       std::printf("  nodes %llu, meshes %llu, triangles %llu, materials %llu\n",
                   (unsigned long long)c.nodes, (unsigned long long)c.meshes, (unsigned long long)c.triangles,
                   (unsigned long long)c.materials);
