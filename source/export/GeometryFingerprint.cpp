@@ -12,62 +12,72 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
-// Feeds the fingerprint's bytes to the CRC-32 and, with everything else the key covers, to the digest.
+// Feeds the fingerprint's bytes to the CRC-32 and, when a key is being built, them and everything else the
+// key covers to the key's data.
 class FingerprintStream {
  public:
-  explicit FingerprintStream(bool withDigest) : withDigest_(withDigest) {}
+  explicit FingerprintStream(GeometryKey* key) : key_(key) {}
 
-  // Bytes of the fingerprint (and of the digest).
-  void fingerprint(const void* data, std::size_t count) {
+  // An array of the object's: its length goes to the key, its bytes to the fingerprint and the key.
+  void fingerprintArray(const void* data, std::size_t count) {
+    keyLength(count);
     if (count == 0) return;
     crc_ = std::uint32_t(crc32_z(crc_, static_cast<const Bytef*>(data), count));
-    digestOnly(data, count);
+    if (key_) key_->appendReferenced(data, count);
   }
-  void fingerprintLong(LONG value) { fingerprint(&value, sizeof value); }
-  void fingerprintReal(Real value) { fingerprint(&value, sizeof value); }
+  // A value of the fingerprint (and of the key).
+  void fingerprintValue(const void* data, std::size_t count) {
+    crc_ = std::uint32_t(crc32_z(crc_, static_cast<const Bytef*>(data), count));
+    keyOnly(data, count);
+  }
+  void fingerprintLong(LONG value) { fingerprintValue(&value, sizeof value); }
+  void fingerprintReal(Real value) { fingerprintValue(&value, sizeof value); }
   void fingerprintVector(const Vector& v) {
     fingerprintReal(v.x);
     fingerprintReal(v.y);
     fingerprintReal(v.z);
   }
 
-  // Bytes that only the key's digest covers.
-  void digestOnly(const void* data, std::size_t count) {
-    if (withDigest_ && count > 0) digest_.update(data, count);
+  // Values that only the key covers.
+  void keyOnly(const void* data, std::size_t count) {
+    if (key_) key_->appendCopied(data, count);
   }
-  void digestLong(LONG value) { digestOnly(&value, sizeof value); }
-  void digestReal(Real value) { digestOnly(&value, sizeof value); }
-  void digestMatrix(const Matrix& m) {
+  void keyLength(std::size_t count) {
+    const std::uint64_t length = count;
+    keyOnly(&length, sizeof length);
+  }
+  void keyLong(LONG value) { keyOnly(&value, sizeof value); }
+  void keyReal(Real value) { keyOnly(&value, sizeof value); }
+  void keyMatrix(const Matrix& m) {
     for (const Vector* v : {&m.off, &m.v1, &m.v2, &m.v3}) {
-      digestReal(v->x);
-      digestReal(v->y);
-      digestReal(v->z);
+      keyReal(v->x);
+      keyReal(v->y);
+      keyReal(v->z);
     }
   }
 
   std::uint32_t crc() const { return crc_; }
-  Sha256Digest::Value finishDigest() { return digest_.finish(); }
 
  private:
-  bool withDigest_;
+  GeometryKey* key_;
   std::uint32_t crc_ = 0;
-  Sha256Digest digest_;
 };
 
 void hashTagData(FingerprintStream& stream, BaseObject* object, LONG type) {
   const void* data = object->GetTagData(type);
   const LONG count = object->GetTagDataCount(type);
-  if (data && count > 0) stream.fingerprint(data, std::size_t(count) * std::size_t(VariableTag::ElementSize(type)));
+  stream.fingerprintArray(data, data && count > 0 ? std::size_t(count) * std::size_t(VariableTag::ElementSize(type)) : 0);
 }
 
 void hashPointsPolygonsUVs(FingerprintStream& stream, BaseObject* object) {
-  if (auto* uvw = dynamic_cast<VariableTag*>(object->GetTag(Tuvw))) {
-    if (const void* data = uvw->GetReadAddress())
-      stream.fingerprint(data, std::size_t(uvw->GetElementCount()) * std::size_t(uvw->GetElementSize()));
-  }
+  auto* uvw = dynamic_cast<VariableTag*>(object->GetTag(Tuvw));
+  const void* uvs = uvw ? uvw->GetReadAddress() : nullptr;
+  const LONG count = uvs ? uvw->GetElementCount() : 0;
+  stream.fingerprintArray(uvs, count > 0 ? std::size_t(count) * std::size_t(uvw->GetElementSize()) : 0);
   hashTagData(stream, object, Tpoint);
   hashTagData(stream, object, Tpolygon);
 }
@@ -93,7 +103,7 @@ void hashTextureTag(FingerprintStream& stream, const std::vector<TextureTag*>& t
 
 void hashPhongTag(FingerprintStream& stream, BaseObject* object) {
   BaseTag* phong = object->GetTag(Tphong);
-  stream.digestLong(phong ? 1 : 0);
+  stream.keyLong(phong ? 1 : 0);
   if (!phong) return;
   const BaseContainer settings = phong->GetData();
   stream.fingerprintLong(settings.GetBool(HOST_PHONGTAG_ANGLE_LIMIT, FALSE));
@@ -102,51 +112,51 @@ void hashPhongTag(FingerprintStream& stream, BaseObject* object) {
 }
 
 // Which polygons each material group holds and which texture tag of the list it takes.
-void digestMaterialGroups(FingerprintStream& stream, BaseObject* object,
-                          const std::vector<TextureTag*>& textureTags) {
+void keyMaterialGroups(FingerprintStream& stream, BaseObject* object,
+                       const std::vector<TextureTag*>& textureTags) {
   const MaterialGroups groups(object);
-  stream.digestLong(LONG(groups.groups().size()));
+  stream.keyLong(LONG(groups.groups().size()));
   for (const MaterialGroup& group : groups.groups()) {
     auto found = std::find(textureTags.begin(), textureTags.end(), group.textureTag);
-    stream.digestLong(found == textureTags.end() ? -1 : LONG(found - textureTags.begin()));
-    stream.digestLong(countGroupPolygons(group));
+    stream.keyLong(found == textureTags.end() ? -1 : LONG(found - textureTags.begin()));
+    stream.keyLong(countGroupPolygons(group));
     for (const PolygonRange& range : group.ranges) {
-      stream.digestLong(range.first);
-      stream.digestLong(range.second);
+      stream.keyLong(range.first);
+      stream.keyLong(range.second);
     }
-    stream.digestLong(-1);
+    stream.keyLong(-1);
   }
 }
 
 // A projection placed on another object (a parent's texture tag) maps the object's points through both
 // placements, so both decide the uv coordinates.
-void digestProjectionPlacements(FingerprintStream& stream, BaseObject* object,
-                                const std::vector<TextureTag*>& textureTags) {
+void keyProjectionPlacements(FingerprintStream& stream, BaseObject* object,
+                             const std::vector<TextureTag*>& textureTags) {
   for (TextureTag* tag : textureTags) {
     BaseObject* carrier = tag->GetObject();
     const LONG projection = tag->GetDataInstance()->GetLong(HOST_TEXTURETAG_PROJECTION, 0);
     if (projection == HOST_TEXTURETAG_PROJECTION_UVW || carrier == object) {
-      stream.digestLong(0);
+      stream.keyLong(0);
       continue;
     }
-    stream.digestLong(1);
-    stream.digestMatrix(object->GetMg());
-    stream.digestMatrix(carrier ? carrier->GetMg() : Matrix());
+    stream.keyLong(1);
+    stream.keyMatrix(object->GetMg());
+    stream.keyMatrix(carrier ? carrier->GetMg() : Matrix());
   }
 }
 
 // The settings the mesh node takes from the subdivision tag.
-void digestSubdivisionTag(FingerprintStream& stream, BaseObject* object) {
+void keySubdivisionTag(FingerprintStream& stream, BaseObject* object) {
   BaseTag* tag = object->GetTag(ID_SUBDIVISION_TAG);
-  stream.digestLong(tag ? 1 : 0);
+  stream.keyLong(tag ? 1 : 0);
   if (!tag) return;
   const BaseContainer settings = tag->GetData();
-  stream.digestLong(settings.GetLong(SUBDIVTAG_MAX_SUBDIVISIONS, 0));
-  stream.digestReal(settings.GetReal(SUBDIVTAG_PIXEL_THRESHOLD, 0.0f));
-  stream.digestReal(settings.GetReal(SUBDIVTAG_CURVATURE_THRESHOLD, 0.0f));
-  stream.digestReal(settings.GetReal(SUBDIVTAG_DISPLACEMENT_ERROR, 0.0f));
-  stream.digestLong(settings.GetBool(SUBDIVTAG_SMOOTHING, FALSE) ? 1 : 0);
-  stream.digestLong(settings.GetBool(SUBDIVTAG_VIEW_DEPENDENT, FALSE) ? 1 : 0);
+  stream.keyLong(settings.GetLong(SUBDIVTAG_MAX_SUBDIVISIONS, 0));
+  stream.keyReal(settings.GetReal(SUBDIVTAG_PIXEL_THRESHOLD, 0.0f));
+  stream.keyReal(settings.GetReal(SUBDIVTAG_CURVATURE_THRESHOLD, 0.0f));
+  stream.keyReal(settings.GetReal(SUBDIVTAG_DISPLACEMENT_ERROR, 0.0f));
+  stream.keyLong(settings.GetBool(SUBDIVTAG_SMOOTHING, FALSE) ? 1 : 0);
+  stream.keyLong(settings.GetBool(SUBDIVTAG_VIEW_DEPENDENT, FALSE) ? 1 : 0);
 }
 
 void feedGeometry(FingerprintStream& stream, BaseObject* object, LONG emitter,
@@ -163,7 +173,7 @@ void feedGeometry(FingerprintStream& stream, BaseObject* object, LONG emitter,
 std::uint32_t computeGeometryFingerprint(BaseObject* object, LONG emitter, BaseDocument* /*document*/,
                                          const std::vector<TextureTag*>& textureTags, Real unitScale) {
   if (!object) return 0;
-  FingerprintStream stream(false);
+  FingerprintStream stream(nullptr);
   feedGeometry(stream, object, emitter, textureTags, unitScale);
   return stream.crc();
 }
@@ -172,12 +182,52 @@ GeometryKey computeGeometryKey(BaseObject* object, LONG emitter, BaseDocument* /
                                const std::vector<TextureTag*>& textureTags, Real unitScale) {
   GeometryKey key;
   if (!object) return key;
-  FingerprintStream stream(true);
+  FingerprintStream stream(&key);
   feedGeometry(stream, object, emitter, textureTags, unitScale);
-  digestMaterialGroups(stream, object, textureTags);
-  digestProjectionPlacements(stream, object, textureTags);
-  digestSubdivisionTag(stream, object);
+  keyMaterialGroups(stream, object, textureTags);
+  keyProjectionPlacements(stream, object, textureTags);
+  keySubdivisionTag(stream, object);
   key.fingerprint = stream.crc();
-  key.digest = stream.finishDigest();
   return key;
+}
+
+bool GeometryKey::dataEquals(const unsigned char* data, std::size_t size) const {
+  if (size != size_) return false;
+  for (const Piece& piece : pieces_) {
+    if (std::memcmp(bytesOf(piece), data, piece.size) != 0) return false;
+    data += piece.size;
+  }
+  return true;
+}
+
+std::vector<unsigned char> GeometryKey::copyData() const {
+  std::vector<unsigned char> data(size_);
+  unsigned char* out = data.data();
+  for (const Piece& piece : pieces_) {
+    std::memcpy(out, bytesOf(piece), piece.size);
+    out += piece.size;
+  }
+  return data;
+}
+
+bool GeometryKey::operator==(const GeometryKey& other) const {
+  if (fingerprint != other.fingerprint || size_ != other.size_) return false;
+  return dataEquals(other.copyData().data(), other.size_);
+}
+
+void GeometryKey::appendReferenced(const void* data, std::size_t count) {
+  if (count == 0) return;
+  pieces_.push_back({static_cast<const unsigned char*>(data), 0, count});
+  size_ += count;
+}
+
+void GeometryKey::appendCopied(const void* data, std::size_t count) {
+  if (count == 0) return;
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  // Small values in a row make one piece.
+  if (pieces_.empty() || pieces_.back().referenced || pieces_.back().offset + pieces_.back().size != copied_.size())
+    pieces_.push_back({nullptr, copied_.size(), 0});
+  copied_.insert(copied_.end(), bytes, bytes + count);
+  pieces_.back().size += count;
+  size_ += count;
 }

@@ -5,11 +5,9 @@
 #pragma once
 
 #include "platform/host/HostTypes.h"
-#include "source/export/Sha256Digest.h"
 
-#include <compare>
+#include <cstddef>
 #include <cstdint>
-#include <map>
 #include <vector>
 
 class BaseDocument;
@@ -22,20 +20,43 @@ class TextureTag;
 std::uint32_t computeGeometryFingerprint(BaseObject* object, LONG emitter, BaseDocument* document,
                                          const std::vector<TextureTag*>& textureTags, Real unitScale);
 
-// Two objects may share a mesh node only when their keys are equal. Beside the fingerprint, the key holds a
-// SHA-256 digest of the fingerprint's data and of everything else that decides the mesh and its node: which
-// polygons each material group holds and which texture tag it takes, where a projection placed on another
-// object stands, whether the object is smoothed, and its subdivision settings. A fingerprint collision thus
-// never hands one object another object's mesh.
-struct GeometryKey {
+// Two objects may share a mesh node only when their keys are equal: equal fingerprints and, byte for byte,
+// equal data. The data is the fingerprint's data with the length of each array in it, and everything else
+// that decides the mesh and its node: which polygons each material group holds and which texture tag it
+// takes, where a projection placed on another object stands, whether the object is smoothed, and its
+// subdivision settings. A fingerprint collision thus never hands one object another object's mesh.
+// The key reads the object's arrays where they lie instead of copying them: it is valid only while the
+// object and its tags stay unchanged. copyData() gives the data to keep beyond that.
+class GeometryKey {
+ public:
   std::uint32_t fingerprint = 0;
-  Sha256Digest::Value digest{};
 
-  auto operator<=>(const GeometryKey&) const = default;
+  std::size_t dataSize() const { return size_; }
+  // Whether the size bytes at data are the key's data.
+  bool dataEquals(const unsigned char* data, std::size_t size) const;
+  std::vector<unsigned char> copyData() const;
+
+  bool operator==(const GeometryKey& other) const;
+
+  // Building the key: bytes that lie in the object (kept as a reference) and small values (kept in the key).
+  void appendReferenced(const void* data, std::size_t count);
+  void appendCopied(const void* data, std::size_t count);
+
+ private:
+  // A stretch of the data: in the object at `referenced`, or in copied_ at `offset` when referenced is null.
+  struct Piece {
+    const unsigned char* referenced;
+    std::size_t offset;
+    std::size_t size;
+  };
+  const unsigned char* bytesOf(const Piece& piece) const {
+    return piece.referenced ? piece.referenced : copied_.data() + piece.offset;
+  }
+
+  std::vector<Piece> pieces_;
+  std::vector<unsigned char> copied_;
+  std::size_t size_ = 0;
 };
 
 GeometryKey computeGeometryKey(BaseObject* object, LONG emitter, BaseDocument* document,
                                const std::vector<TextureTag*>& textureTags, Real unitScale);
-
-// Geometry key to the uid of the mesh node made for it in this export.
-using SharedMeshTable = std::map<GeometryKey, std::uint32_t>;

@@ -27,6 +27,7 @@
 #include "source/tag/SubdivisionTag.h"
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -71,11 +72,10 @@ std::uint32_t exportSharedMesh(SceneExporter& exporter, BaseObject* object, LONG
   gatherMaterialSelections(object, textureTags);
   const GeometryKey key = computeGeometryKey(object, light ? 1 : 0, context.document, textureTags, context.unitScale);
 
-  auto shared = exporter.meshByFingerprint.find(key);
-  if (shared != exporter.meshByFingerprint.end()) {
+  if (const std::optional<std::uint32_t> shared = exporter.meshByFingerprint.find(key)) {
     mapPolygonsToMaterialSlots(object, light, slots);
     ++exporter.instancesExported;
-    return shared->second;
+    return *shared;
   }
   MeshExportInfo info;
   initMeshExportInfo(info);
@@ -83,7 +83,9 @@ std::uint32_t exportSharedMesh(SceneExporter& exporter, BaseObject* object, LONG
   convertPolygonObjectToMesh(mesh, info, context.document, object, light, context.noVertexMerge, context.unitScale,
                              context.verbose, slots);
   const std::uint32_t meshUid = makeMeshNode(exporter, object, mesh);
-  exporter.meshByFingerprint.emplace(key, meshUid);
+  // The conversion only reads the object, so the key's references into it still hold; taking the copy only
+  // now keeps it out of the conversion's peak memory.
+  exporter.meshByFingerprint.add(key.fingerprint, key.copyData(), meshUid);
   return meshUid;
 }
 

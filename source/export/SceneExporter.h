@@ -7,7 +7,7 @@
 #include "platform/host/String.h"
 #include "sdk/scene/LayerSetting.h"
 #include "sdk/scene/SceneNodeRoot.h"
-#include "source/export/GeometryFingerprint.h"
+#include "source/export/SharedMeshTable.h"
 #include "utils/Reference.h"
 #include "utils/ZorvanVector.h"
 

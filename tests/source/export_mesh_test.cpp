@@ -1,10 +1,12 @@
 // Polygon objects to meshes: material groups from selection tags, the uv pass, the corner and welded
-// builders, and the geometry fingerprint with the key that decides mesh sharing.
+// builders, the geometry fingerprint with the key that decides mesh sharing, and the table of shared meshes.
 #include "source/export/GeometryFingerprint.h"
 #include "source/export/MaterialGroups.h"
 #include "source/export/MeshExport.h"
+#include "source/export/SharedMeshTable.h"
 
 #include "platform/host/BaseTag.h"
+#include "platform/host/VariableTag.h"
 #include "platform/host/harness/HostHarness.h"
 #include "sdk/scene/SceneNodeMaterial.h"
 #include "source/PluginIds.h"
@@ -13,8 +15,10 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -345,6 +349,59 @@ TEST_F(MeshExportTest, KeyTellsApartWhatTheFingerprintLeavesOut) {
     BaseObject* o = p;
     BaseObject::Free(o);
   }
+}
+
+TEST_F(MeshExportTest, KeyTellsApartArraysThatOnlyJoinToEqualBytes) {
+  // B has no uvw tag; its points start with the bytes of A's uvw coordinates and go on with A's points, and
+  // its polygons are A's. Both fingerprints run over the same bytes, yet B's polygons use other points.
+  PolygonObject* a = makeCube("A");
+  const auto* uvw = dynamic_cast<VariableTag*>(a->GetTag(Tuvw));
+  ASSERT_NE(uvw, nullptr);
+  const std::size_t uvwBytes = std::size_t(uvw->GetElementCount()) * std::size_t(uvw->GetElementSize());
+  ASSERT_EQ(uvwBytes % sizeof(Vector), 0u);
+  const LONG leading = LONG(uvwBytes / sizeof(Vector));
+  PolygonObject* b = PolygonObject::Alloc(leading + 8, 6);
+  std::memcpy(b->GetPoints(), uvw->GetReadAddress(), uvwBytes);
+  std::memcpy(b->GetPoints() + leading, a->GetPoints(), 8 * sizeof(Vector));
+  std::memcpy(b->GetPolygons(), a->GetPolygons(), 6 * sizeof(PolygonIndices));
+  EXPECT_EQ(identify(a).fingerprint, identify(b).fingerprint);
+  EXPECT_NE(identify(a).key, identify(b).key);
+  for (PolygonObject* p : {a, b}) {
+    BaseObject* o = p;
+    BaseObject::Free(o);
+  }
+}
+
+GeometryKey keyOf(const char* bytes) {
+  GeometryKey key;
+  key.fingerprint = std::uint32_t(crc32_z(0, reinterpret_cast<const Bytef*>(bytes), std::strlen(bytes)));
+  key.appendCopied(bytes, std::strlen(bytes));
+  return key;
+}
+
+TEST(SharedMeshTableTest, FindsAMeshOnlyForEqualData) {
+  // "plumless" and "buckeroo" have the same CRC-32.
+  ASSERT_EQ(keyOf("plumless").fingerprint, keyOf("buckeroo").fingerprint);
+  SharedMeshTable table;
+  table.add(keyOf("plumless").fingerprint, keyOf("plumless").copyData(), 11);
+  EXPECT_EQ(table.find(keyOf("buckeroo")), std::nullopt);
+  EXPECT_EQ(table.find(keyOf("plumles")), std::nullopt);
+  GeometryKey otherFingerprint = keyOf("plumless");
+  otherFingerprint.fingerprint ^= 1;
+  EXPECT_EQ(table.find(otherFingerprint), std::nullopt);
+
+  table.add(keyOf("buckeroo").fingerprint, keyOf("buckeroo").copyData(), 12);
+  EXPECT_EQ(table.find(keyOf("plumless")), 11u);
+  EXPECT_EQ(table.find(keyOf("buckeroo")), 12u);
+
+  // The same bytes, part referenced and part copied, are the same data.
+  GeometryKey split;
+  split.fingerprint = keyOf("plumless").fingerprint;
+  split.appendReferenced("plum", 4);
+  split.appendCopied("le", 2);
+  split.appendCopied("ss", 2);
+  EXPECT_EQ(split.copyData(), keyOf("plumless").copyData());
+  EXPECT_EQ(table.find(split), 11u);
 }
 
 }  // namespace
