@@ -37,6 +37,7 @@ constexpr LONG ZORVAN_RS_WAIT_FOR_SLAVE_FRAMES_ON_STOP = 1426;
 constexpr LONG ZORVAN_RS_GLASS_ACCELERATION = 1428;
 constexpr LONG ZORVAN_RS_VERBOSE = 1429;
 constexpr LONG ZORVAN_RS_VIGNETTING = 1430;
+constexpr LONG ZORVAN_RS_NO_VERTEX_MERGE = 1431;
 constexpr LONG ZORVAN_RS_GPU = 1435;
 // An index into the machine's GPU device list, -1 for none; stored through the boolean accessor.
 constexpr LONG ZORVAN_RS_GPU_DEVICE = 1436;

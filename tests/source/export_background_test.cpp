@@ -72,7 +72,7 @@ class BackgroundTest : public testing::Test {
   }
 
   BaseContainer sunSky() {
-    BaseContainer rs = renderSettingsInitialValues();
+    BaseContainer rs = newRenderSettings();
     rs.SetLong(ZORVAN_RS_ENVIRONMENT, ZORVAN_RS_ENVIRONMENT_SUN_SKY);
     rs.SetReal(ZORVAN_RS_TURBIDITY, 2.5f);
     return rs;
@@ -95,7 +95,7 @@ TEST_F(BackgroundTest, WithoutRenderSettingsTheBackgroundIsAWhiteEmitter) {
 
 TEST_F(BackgroundTest, EnvironmentNoneLeavesTheNodeEmpty) {
   for (LONG environment : {ZORVAN_RS_ENVIRONMENT_NONE, LONG(0)}) {
-    BaseContainer rs = renderSettingsInitialValues();
+    BaseContainer rs = newRenderSettings();
     rs.SetLong(ZORVAN_RS_ENVIRONMENT, environment);
     auto node = background(&rs);
     EXPECT_FALSE(node->background_material) << environment;
@@ -155,7 +155,7 @@ TEST_F(BackgroundTest, OnlyAnEmittingCustomMaterialServesAsBackground) {
   glowing->GetDataInstance()->SetReal(ZMAT_EMISSION_SCALE_VALUE, 2000.0f);
 
   for (BaseMaterial* unusable : {static_cast<BaseMaterial*>(nullptr), standard, dark}) {
-    BaseContainer rs = renderSettingsInitialValues();
+    BaseContainer rs = newRenderSettings();
     rs.SetLong(ZORVAN_RS_ENVIRONMENT, ZORVAN_RS_ENVIRONMENT_BACKGROUND_MATERIAL);
     if (unusable) rs.SetLink(ZORVAN_RS_BACKGROUND_MATERIAL, unusable);
     auto node = background(&rs, false);
@@ -163,7 +163,7 @@ TEST_F(BackgroundTest, OnlyAnEmittingCustomMaterialServesAsBackground) {
     EXPECT_FALSE(node->emission_scale);
   }
 
-  BaseContainer rs = renderSettingsInitialValues();
+  BaseContainer rs = newRenderSettings();
   rs.SetLong(ZORVAN_RS_ENVIRONMENT, ZORVAN_RS_ENVIRONMENT_BACKGROUND_MATERIAL);
   rs.SetLink(ZORVAN_RS_BACKGROUND_MATERIAL, glowing);
   auto node = background(&rs);

@@ -152,7 +152,7 @@ TEST_F(ExportContextTest, SceneCameraSettingsAreCopiedWhenTheExportStarts) {
 }
 
 TEST_F(ExportContextTest, RenderSettingsAndTheirSceneUnit) {
-  BaseContainer rs = renderSettingsInitialValues();
+  BaseContainer rs = newRenderSettings();
   rs.SetLong(ZORVAN_RS_SCENE_UNIT, ZORVAN_RS_SCENE_UNIT_CUSTOM);
   rs.SetReal(ZORVAN_RS_CUSTOM_UNIT_SCALE, 0.0254f);
   BaseVideoPost* vp = addRenderSettingsPost(doc(), rs);
@@ -216,7 +216,7 @@ class LightLayersTest : public ExportContextTest {
                                             bool withRenderSettings = true) {
     ScratchDocument scratch;
     if (withRenderSettings) {
-      BaseContainer rs = renderSettingsInitialValues();
+      BaseContainer rs = newRenderSettings();
       if (layer4Name) rs.SetString(ZORVAN_RS_LIGHT_LAYER_NAME_1 + 3, layer4Name);
       addRenderSettingsPost(scratch.doc, rs);
     }

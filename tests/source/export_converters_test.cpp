@@ -80,7 +80,7 @@ TEST_F(ConvertersTest, RenderModeBecomesFiveSwitches) {
   };
   for (const Case& c : cases) {
     ScratchDocument scratch;
-    BaseContainer rs = renderSettingsInitialValues();
+    BaseContainer rs = newRenderSettings();
     rs.SetLong(ZORVAN_RS_RENDER_MODE, c.mode);
     addRenderSettingsPost(scratch.doc, rs);
     ExportContext ctx(scratch.doc, Filename((dir_ / "s.zvs").c_str()), nullptr, 0, 8, 6, 0, 0, 0, 0);
@@ -128,7 +128,7 @@ TEST_F(ConvertersTest, EmptyRenderSettingsReadTheReaderDefaults) {
 }
 
 TEST_F(ConvertersTest, ThreadCountOnlyWithoutAutomaticChoice) {
-  BaseContainer rs = renderSettingsInitialValues(12);
+  BaseContainer rs = newRenderSettings(12);
   rs.SetReal(ZORVAN_RS_DISPLAY_PERIOD, 12.5f);
   Reference<SceneNodeRenderSettings> automatic = renderSettingsFrom(rs);
   EXPECT_TRUE(automatic->getBool("auto_choose_num_threads"));
@@ -155,7 +155,7 @@ TEST_F(ConvertersTest, GpuDeviceByIndexIntoTheDeviceList) {
   ScopedGpuDevices devices({{"Test CUDA Device", GpuDeviceInfo::KIND_CUDA},
                             {"Test OpenCL Device", GpuDeviceInfo::KIND_OPENCL}});
   for (const Case& c : cases) {
-    BaseContainer rs = renderSettingsInitialValues();
+    BaseContainer rs = newRenderSettings();
     rs.SetBool(ZORVAN_RS_GPU, TRUE);
     rs.SetBool(ZORVAN_RS_GPU_DEVICE, c.index);
     Reference<SceneNodeRenderSettings> node = renderSettingsFrom(rs);
@@ -172,7 +172,7 @@ TEST_F(ConvertersTest, GpuDeviceByIndexIntoTheDeviceList) {
 
 TEST_F(ConvertersTest, WithoutTheRendererLibraryTwelveEmptyDevicesAreListed) {
   ScopedGpuDevices devices(std::vector<std::pair<std::string, int32_t>>(12, {"", 0}));
-  BaseContainer rs = renderSettingsInitialValues();
+  BaseContainer rs = newRenderSettings();
   rs.SetBool(ZORVAN_RS_GPU_DEVICE, 11);
   Reference<SceneNodeRenderSettings> node = renderSettingsFrom(rs);
   ASSERT_TRUE(node->selectedGPUDevice);

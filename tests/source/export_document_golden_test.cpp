@@ -71,7 +71,7 @@ class DocumentGoldenTest : public testing::Test {
   // Render settings in metres, so that host lengths read unchanged in the scene.
   BaseContainer& renderSettings() {
     if (!settingsAdded_) {
-      settings_ = renderSettingsInitialValues();
+      settings_ = newRenderSettings();
       settings_.SetLong(ZORVAN_RS_SCENE_UNIT, ZORVAN_RS_SCENE_UNIT_M);
       settingsAdded_ = true;
     }

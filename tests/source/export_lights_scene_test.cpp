@@ -78,7 +78,7 @@ class LightsSceneTest : public testing::Test {
 
   // Exports the document as the quick render does, in metres, and writes the scene; its text, normalised.
   std::string exportAndWrite() {
-    BaseContainer settings = renderSettingsInitialValues();
+    BaseContainer settings = newRenderSettings();
     settings.SetLong(ZORVAN_RS_SCENE_UNIT, ZORVAN_RS_SCENE_UNIT_M);
     addRenderSettingsPost(doc(), settings);
     const std::string scene = dir_ / "scene.zvs";

@@ -75,7 +75,7 @@ TEST_F(ExportSceneTest, CameraWithoutRenderSettings) {
 
 TEST_F(ExportSceneTest, CameraUnderNewRenderSettings) {
   addSceneCamera(doc(), cameraPlacement);
-  addRenderSettingsPost(doc(), renderSettingsInitialValues());
+  addRenderSettingsPost(doc(), newRenderSettings());
   EXPECT_EQ(exportAndWrite(), plugintest::readFile(dataDir + "camera_initial_render_settings.zvs"));
 }
 
@@ -83,7 +83,7 @@ TEST_F(ExportSceneTest, CameraTagWithGpuDeviceAndLightLayerNames) {
   ScopedGpuDevices devices({{"Test CUDA Device", GpuDeviceInfo::KIND_CUDA},
                             {"Test OpenCL Device", GpuDeviceInfo::KIND_OPENCL}});
   addCameraTag(addSceneCamera(doc(), cameraPlacement), cameraTagInitValues());
-  BaseContainer rs = renderSettingsInitialValues();
+  BaseContainer rs = newRenderSettings();
   rs.SetBool(ZORVAN_RS_GPU, TRUE);
   rs.SetBool(ZORVAN_RS_GPU_DEVICE, 1);
   rs.SetString(ZORVAN_RS_LIGHT_LAYER_NAME_1 + 3, "Key");
@@ -131,7 +131,7 @@ TEST_F(ExportSceneTest, ClayRenderAndChangedCameraTag) {
   tag.SetLong(CAMERATAG_REGION_Y2, 50);
   addCameraTag(camera, tag);
 
-  BaseContainer rs = renderSettingsInitialValues();
+  BaseContainer rs = newRenderSettings();
   rs.SetBool(ZORVAN_RS_CLAY_RENDER, TRUE);
   rs.SetVector(ZORVAN_RS_CLAY_COLOUR, Vector(0.5f, 0.25f, 0.125f));
   rs.SetLong(ZORVAN_RS_RENDER_MODE, ZORVAN_RS_RENDER_MODE_MLT_BIDIRECTIONAL);

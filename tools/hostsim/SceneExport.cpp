@@ -9,6 +9,7 @@
 #include "sdk/scene/SceneNodeMesh.h"
 #include "source/DocumentHelpers.h"
 #include "source/HostStringConversion.h"
+#include "source/export/RenderSettingsIds.h"
 #include "source/export/ExportContext.h"
 #include "source/export/SceneExporter.h"
 #include "tools/hostsim/FailureText.h"
@@ -36,7 +37,7 @@ void evaluateDocument(BaseDocument* document) {
 Reference<Zorvan::SceneNodeRoot> runExporter(BaseDocument* document, const std::string& scenePath) {
   BaseContainer* renderSettings = findRenderSettings(document);
   // Without render settings the renderer is left to weld nothing: the exporter does it itself.
-  const LONG noVertexMerge = renderSettings ? (renderSettings->GetBool(hostsim::ZORVAN_RS_NO_VERTEX_MERGE, TRUE) ? 1 : 0) : 1;
+  const LONG noVertexMerge = renderSettings ? (renderSettings->GetBool(ZORVAN_RS_NO_VERTEX_MERGE, TRUE) ? 1 : 0) : 1;
   LONG width = 640;
   LONG height = 480;
   if (RenderData* renderData = document->GetActiveRenderData()) {

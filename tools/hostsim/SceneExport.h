@@ -13,12 +13,6 @@
 
 class BaseDocument;
 
-namespace hostsim {
-// The render setting the quick render takes its no-merge flag from (bool, default on); the export's own ids
-// do not include it, since only the quick render reads it.
-constexpr LONG ZORVAN_RS_NO_VERTEX_MERGE = 1431;
-}  // namespace hostsim
-
 // What a scene holds at its top level.
 struct SceneCounts {
   std::uint64_t nodes = 0;

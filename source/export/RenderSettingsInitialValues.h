@@ -1,0 +1,9 @@
+// The parameters a new render-settings video post holds, as its initialisation writes them and the export
+// reads them when the user changed nothing.
+#pragma once
+
+#include "platform/host/BaseContainer.h"
+#include "platform/host/HostTypes.h"
+
+// cpuCount is the host's processor count, the initial number of render threads.
+BaseContainer renderSettingsInitialValues(LONG cpuCount);
