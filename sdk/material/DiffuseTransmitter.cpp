@@ -23,7 +23,7 @@ void DiffuseTransmitter::doVisit(NodeVisitor& visitor, SceneNode* owner) {
 }
 
 bool DiffuseTransmitter::referencesNode(const SceneNode* node) const {
-    return internal_medium.isBound() && internal_medium.node.get() == node;
+    return internalMediumIs(internal_medium, node);
 }
 
 Vector<uint32_t> DiffuseTransmitter::getDependencyUIDs() const {

@@ -9,10 +9,7 @@ namespace Zorvan {
 GlossyTransparent::GlossyTransparent() : exponent(new ConstantWavelengthIndependentParam(5000.0)) {}
 
 void GlossyTransparent::doVisit(NodeVisitor& visitor, SceneNode* owner) {
-    if (visitor.kind == VISIT_OFFSET_UIDS)
-        internal_medium.offsetStoredUID(visitor.uidOffset);
-    else if (visitor.kind == VISIT_BIND_UIDS)
-        bindInternalMedium(internal_medium, owner, "GlossyTransparent");
+    visitInternalMedium(internal_medium, visitor, owner, "GlossyTransparent");
 
     visitParam(absorption_layer_transmittance, visitor, owner);
     visitParam(base_emission, visitor, owner);
@@ -21,16 +18,11 @@ void GlossyTransparent::doVisit(NodeVisitor& visitor, SceneNode* owner) {
 }
 
 bool GlossyTransparent::referencesNode(const SceneNode* node) const {
-    return internal_medium.isBound() && internal_medium.node.get() == node;
+    return internalMediumIs(internal_medium, node);
 }
 
 Vector<uint32_t> GlossyTransparent::getDependencyUIDs() const {
-    Vector<uint32_t> uids;
-    if (internal_medium.isBound())
-        appendInternalMediumDependencyUIDs(internal_medium, uids);
-    else
-        uids.push_back(internal_medium.uid);
-    return uids;
+    return internalMediumDependencyUIDs(internal_medium);
 }
 
 void GlossyTransparent::doWriteXML(OStream& stream, unsigned depth, const WriteOptions& options) const {

@@ -1,5 +1,6 @@
 #include "sdk/material/InternalMedium.h"
 
+#include "sdk/scene/NodeVisitor.h"
 #include "sdk/scene/SceneNodeRoot.h"
 #include "sdk/scene/XMLElementWriters.h"
 #include "sdk/scene/ZorvanException.h"
@@ -17,6 +18,26 @@ void appendInternalMediumDependencyUIDs(const MaterialNodeReference& medium, Vec
     if (!medium.isBound()) return;
     medium.appendNodeDependencyUIDs(uids);
     uids.push_back(medium.node->getUID());
+}
+
+void visitInternalMedium(MaterialNodeReference& medium, NodeVisitor& visitor, SceneNode* owner, const char* kindName) {
+    if (visitor.kind == VISIT_OFFSET_UIDS)
+        medium.offsetStoredUID(visitor.uidOffset);
+    else if (visitor.kind == VISIT_BIND_UIDS)
+        bindInternalMedium(medium, owner, kindName);
+}
+
+bool internalMediumIs(const MaterialNodeReference& medium, const SceneNode* node) {
+    return medium.isBound() && medium.node.get() == node;
+}
+
+Vector<uint32_t> internalMediumDependencyUIDs(const MaterialNodeReference& medium) {
+    Vector<uint32_t> uids;
+    if (medium.isBound())
+        appendInternalMediumDependencyUIDs(medium, uids);
+    else
+        uids.push_back(medium.uid);
+    return uids;
 }
 
 void writeInternalMediumElement(OStream& stream, unsigned depth, const MaterialNodeReference& medium,

@@ -12,6 +12,8 @@
 
 namespace Zorvan {
 
+class NodeVisitor;
+
 // The binding failure for a reference that should name a medium node.
 inline constexpr const char* REFERENCED_NODE_NOT_MEDIUM = "Referenced node did not have type SceneNodeMedium";
 
@@ -22,6 +24,13 @@ void bindInternalMedium(MaterialNodeReference& medium, SceneNode* owner, const c
 
 // The bound node's own dependency uids and then its uid; nothing while unbound.
 void appendInternalMediumDependencyUIDs(const MaterialNodeReference& medium, Vector<uint32_t>& uids);
+
+// The medium's part of a kind's visit: the offset pass offsets the stored uid, the bind pass binds it.
+void visitInternalMedium(MaterialNodeReference& medium, NodeVisitor& visitor, SceneNode* owner, const char* kindName);
+// Whether the medium is bound to that very node.
+bool internalMediumIs(const MaterialNodeReference& medium, const SceneNode* node);
+// The dependency uids of a kind whose only reference is its medium: the bound node's, or the stored uid.
+Vector<uint32_t> internalMediumDependencyUIDs(const MaterialNodeReference& medium);
 
 // The medium line one level below depth: "internal_medium_uid" with the bound node's uid, or
 // "internal_medium_name" with its name. An unbound medium has no form in the document, so writing it throws

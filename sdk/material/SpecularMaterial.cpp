@@ -19,10 +19,7 @@ void writeTableElement(OStream& stream, unsigned depth, const char* name,
 }  // namespace
 
 void SpecularMaterial::doVisit(NodeVisitor& visitor, SceneNode* owner) {
-    if (visitor.kind == VISIT_OFFSET_UIDS)
-        internal_medium.offsetStoredUID(visitor.uidOffset);
-    else if (visitor.kind == VISIT_BIND_UIDS)
-        bindInternalMedium(internal_medium, owner, "SpecularMaterial");
+    visitInternalMedium(internal_medium, visitor, owner, "SpecularMaterial");
 
     visitParam(absorption_layer_transmittance, visitor, owner);
     visitParam(base_emission, visitor, owner);
@@ -31,16 +28,11 @@ void SpecularMaterial::doVisit(NodeVisitor& visitor, SceneNode* owner) {
 }
 
 bool SpecularMaterial::referencesNode(const SceneNode* node) const {
-    return internal_medium.isBound() && internal_medium.node.get() == node;
+    return internalMediumIs(internal_medium, node);
 }
 
 Vector<uint32_t> SpecularMaterial::getDependencyUIDs() const {
-    Vector<uint32_t> uids;
-    if (internal_medium.isBound())
-        appendInternalMediumDependencyUIDs(internal_medium, uids);
-    else
-        uids.push_back(internal_medium.uid);
-    return uids;
+    return internalMediumDependencyUIDs(internal_medium);
 }
 
 void SpecularMaterial::doWriteXML(OStream& stream, unsigned depth, const WriteOptions& options) const {
