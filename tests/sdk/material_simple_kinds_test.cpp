@@ -17,6 +17,7 @@
 #include "sdk/material/Spectrum.h"
 #include "sdk/material/SunSkyMaterial.h"
 #include "sdk/scene/NodeVisitor.h"
+#include "sdk/scene/SceneNodeMaterial.h"
 #include "sdk/scene/SceneNodeRoot.h"
 
 namespace Zorvan {
@@ -41,12 +42,13 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
 
-    // Writes a scene holding the materials, each in its own holder node, through the scene writer and returns
+    // Writes a scene holding the materials, each in its own material node, through the scene writer and returns
     // the file's bytes.
     std::string writeScene(std::initializer_list<Reference<Material>> materials) {
         Reference<SceneNodeRoot> root(new SceneNodeRoot());
         for (const Reference<Material>& material : materials) {
-            Reference<MaterialHolderNode> node(new MaterialHolderNode(material));
+            Reference<SceneNodeMaterial> node(new SceneNodeMaterial());
+            node->material = material;
             node->setName(String("Mat"));
             root->addChild(node);
         }
