@@ -71,6 +71,16 @@ void startLoaded(HostHarness& host) {
   ASSERT_EQ(host.message(PLUGINMSG_BUILD_MENU), 1);
 }
 
+// The folder as the host sees it: the module, its resources, the SDK library, the presets and the previews.
+TEST(PluginE2eTest, BuiltFolderHasItsLayout) {
+  const std::filesystem::path folder(ZV_PLUGIN_FOLDER);
+  for (const char* entry : {"zorvan_plugin.so", "res/strings.txt", "res/materialpreview", "zorvan/zorvan_sdk.so",
+                            "presets/default.ies", "preview/iespreview.zvs", "preview/renders"})
+    EXPECT_TRUE(std::filesystem::exists(folder / entry)) << entry;
+  EXPECT_FALSE(std::filesystem::exists(folder / "res/presets"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "res/preview"));
+}
+
 TEST(PluginE2eTest, BuiltFolderStartsRegistersAndEnds) {
   PluginFolder copy;
   HostHarness host;
