@@ -2,12 +2,14 @@
 // plug-in folder and of the stand-in renderer folder, and reading files back.
 #pragma once
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace plugintest {
@@ -84,6 +86,19 @@ inline std::vector<std::string> readLines(const std::string& path) {
 inline void copyTree(const std::string& from, const std::string& to) {
   fs::create_directories(to);
   fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+}
+
+// The argument vector the stand-in renderer application recorded (NUL-separated), once it has written it.
+inline std::vector<std::string> waitForArguments(const std::string& record) {
+  for (int i = 0; i < 1000 && !std::filesystem::exists(record); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::string bytes = readFile(record);
+  std::vector<std::string> args;
+  size_t start = 0;
+  for (size_t zero = bytes.find('\0'); zero != std::string::npos; zero = bytes.find('\0', start)) {
+    args.push_back(bytes.substr(start, zero - start));
+    start = zero + 1;
+  }
+  return args;
 }
 
 }  // namespace plugintest

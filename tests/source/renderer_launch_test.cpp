@@ -18,19 +18,6 @@ using plugintest::ScopedEnv;
 using plugintest::TempDir;
 using ::testing::ElementsAre;
 
-// The argument vector the stand-in application recorded, once it has written it.
-std::vector<std::string> waitForArguments(const std::string& record) {
-  for (int i = 0; i < 1000 && !fs::exists(record); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  std::string bytes = plugintest::readFile(record);
-  std::vector<std::string> args;
-  size_t start = 0;
-  for (size_t zero = bytes.find('\0'); zero != std::string::npos; zero = bytes.find('\0', start)) {
-    args.push_back(bytes.substr(start, zero - start));
-    start = zero + 1;
-  }
-  return args;
-}
-
 class RendererLaunchTest : public testing::Test {
  protected:
   RendererLaunchTest()
@@ -45,7 +32,7 @@ class RendererLaunchTest : public testing::Test {
   ~RendererLaunchTest() override { reapEndedApplications(); }
 
   std::string executable() const { return renderer_ + "/Zorvan.app/Contents/MacOS/Zorvan"; }
-  std::vector<std::string> arguments() { return waitForArguments(work_ / "arguments"); }
+  std::vector<std::string> arguments() { return plugintest::waitForArguments(work_ / "arguments"); }
 
   HostHarness host_;
   TempDir home_;

@@ -144,19 +144,6 @@ TEST_F(LightTagTest, RegistrationUnderItsName) {
   EXPECT_THAT(host_.registrations(), IsEmpty());
 }
 
-// The argument vector the stand-in application recorded, once it has written it.
-std::vector<std::string> waitForArguments(const std::string& record) {
-  for (int i = 0; i < 1000 && !fs::exists(record); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  std::string bytes = plugintest::readFile(record);
-  std::vector<std::string> args;
-  size_t start = 0;
-  for (size_t zero = bytes.find('\0'); zero != std::string::npos; zero = bytes.find('\0', start)) {
-    args.push_back(bytes.substr(start, zero - start));
-    start = zero + 1;
-  }
-  return args;
-}
-
 // The IES preview, on a private copy of the plug-in folder, with a known renderer and a renderer application
 // that records its command line.
 class IesPreviewTest : public LightTagTest {
@@ -175,7 +162,7 @@ class IesPreviewTest : public LightTagTest {
   std::string scene() const { return pluginFolder() + "/preview/iespreview.zvs"; }
   std::string renders() const { return pluginFolder() + "/preview/renders"; }
   std::string executable() const { return renderer_ + "/Zorvan.app/Contents/MacOS/Zorvan"; }
-  std::vector<std::string> arguments() { return waitForArguments(work_ / "args"); }
+  std::vector<std::string> arguments() { return plugintest::waitForArguments(work_ / "args"); }
   std::string storedImage() {
     return ToUtf8(tag_->GetDataInstance()->GetFilename(LIGHTTAG_IES_PREVIEW_IMAGE).GetString());
   }
