@@ -22,8 +22,6 @@
 
 #include <tinyxml.h>
 
-#include <chrono>
-#include <thread>
 
 namespace {
 
