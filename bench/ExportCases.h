@@ -1,6 +1,7 @@
-#pragma once
 // The plug-in's export of whole documents, as the quick render runs it (tools/hostsim's exportFrame): growing
 // polygon counts, instances of one object, and a scene of 100,000 model nodes.
+#pragma once
+
 #include <string>
 
 // Rows: "export 1e4", "export 1e5", "export 1e6" (items: polygons); "instances 0", "instances 100",

@@ -1,6 +1,7 @@
-#pragma once
 // The process's peak resident memory, resettable, so that one run of one decoder can be measured on its own
 // (Linux: /proc/self/clear_refs and VmHWM).
+#pragma once
+
 #include <cstdint>
 
 namespace PeakMemory {

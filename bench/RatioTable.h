@@ -1,7 +1,8 @@
-#pragma once
 // The measurements of one benchmark run, by name, as the cases record them: the mean time of one iteration, the
 // largest rise of resident memory during an iteration, and what one iteration handled. The side-by-side table
 // that ends the run is made from them, so both sides of every ratio come from the same run.
+#pragma once
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -9,10 +10,10 @@
 #include <string>
 
 struct Measurement {
-    double seconds = 0.0;     // mean per iteration
-    uint64_t peak_bytes = 0;  // largest rise of resident memory during one iteration
-    uint64_t items = 0;       // what one iteration handled (polygons, instances, values)
-    uint64_t bytes = 0;       // bytes one iteration wrote or read
+  double seconds = 0.0;     // mean per iteration
+  uint64_t peak_bytes = 0;  // largest rise of resident memory during one iteration
+  uint64_t items = 0;       // what one iteration handled (polygons, instances, values)
+  uint64_t bytes = 0;       // bytes one iteration wrote or read
 };
 
 // The measurement of the name, made on first use.

@@ -25,75 +25,75 @@ namespace {
 
 // A document of n spot lights in a row, one metre apart.
 void addSpotLights(BaseDocument* doc, int64_t n) {
-    for (int64_t i = 0; i < n; ++i) {
-        BaseObject* light = BaseObject::Alloc(Olight);
-        light->GetDataInstance()->SetLong(HOST_LIGHT_TYPE, HOST_LIGHT_TYPE_SPOT);
-        Matrix placement;
-        placement.off = Vector(Real(i) * 100.0f, 0.0f, 0.0f);
-        light->SetMl(placement);
-        doc->InsertObject(light, nullptr, nullptr);
-    }
+  for (int64_t i = 0; i < n; ++i) {
+    BaseObject* light = BaseObject::Alloc(Olight);
+    light->GetDataInstance()->SetLong(HOST_LIGHT_TYPE, HOST_LIGHT_TYPE_SPOT);
+    Matrix placement;
+    placement.off = Vector(Real(i) * 100.0f, 0.0f, 0.0f);
+    light->SetMl(placement);
+    doc->InsertObject(light, nullptr, nullptr);
+  }
 }
 
 // A private folder for the scene (the export makes its texture folder beside it), removed afterwards.
 class SceneFolder {
-public:
-    SceneFolder() {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base == '/' ? base : "/tmp") + "/zv_light_export_bench_XXXXXX";
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~SceneFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    SceneFolder(const SceneFolder&) = delete;
-    SceneFolder& operator=(const SceneFolder&) = delete;
+ public:
+  SceneFolder() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base == '/' ? base : "/tmp") + "/zv_light_export_bench_XXXXXX";
+    if (::mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~SceneFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  SceneFolder(const SceneFolder&) = delete;
+  SceneFolder& operator=(const SceneFolder&) = delete;
 
-    bool valid() const { return !path_.empty(); }
-    std::string scene() const { return path_ + "/scene.zvs"; }
+  bool valid() const { return !path_.empty(); }
+  std::string scene() const { return path_ + "/scene.zvs"; }
 
-private:
-    std::string path_;
+ private:
+  std::string path_;
 };
 
 void BM_ExportSpotLights(benchmark::State& state) {
-    const int64_t n = state.range(0);
-    HostHarness host;
-    addSpotLights(host.document(), n);
-    SceneFolder folder;
-    if (!folder.valid()) {
-        state.SkipWithError("cannot make a temporary folder");
-        return;
-    }
-    const std::string scene = folder.scene();
+  const int64_t n = state.range(0);
+  HostHarness host;
+  addSpotLights(host.document(), n);
+  SceneFolder folder;
+  if (!folder.valid()) {
+    state.SkipWithError("cannot make a temporary folder");
+    return;
+  }
+  const std::string scene = folder.scene();
 
-    int64_t meshes = 0;
-    int64_t models = 0;
-    for (auto _ : state) {
-        ExportContext context(host.document(), Filename(scene.c_str()), nullptr, 0, 640, 480, 0, 0, 0, 0);
-        SceneExporter exporter;
-        exporter.setContext(&context);
-        Reference<Zorvan::SceneNodeRoot> root = exporter.buildScene();
-        state.PauseTiming();
-        meshes = models = 0;
-        for (const Reference<Zorvan::SceneNode>& node : root->getChildren()) {
-            if (node->getType() == Zorvan::NODE_TYPE_MESH) ++meshes;
-            if (node->getType() == Zorvan::NODE_TYPE_MODEL) ++models;
-        }
-        root = Reference<Zorvan::SceneNodeRoot>();
-        state.ResumeTiming();
+  int64_t meshes = 0;
+  int64_t models = 0;
+  for (auto _ : state) {
+    ExportContext context(host.document(), Filename(scene.c_str()), nullptr, 0, 640, 480, 0, 0, 0, 0);
+    SceneExporter exporter;
+    exporter.setContext(&context);
+    Reference<Zorvan::SceneNodeRoot> root = exporter.buildScene();
+    state.PauseTiming();
+    meshes = models = 0;
+    for (const Reference<Zorvan::SceneNode>& node : root->getChildren()) {
+      if (node->getType() == Zorvan::NODE_TYPE_MESH) ++meshes;
+      if (node->getType() == Zorvan::NODE_TYPE_MODEL) ++models;
     }
-    if (meshes != 1 || models != n) {
-        state.SkipWithError(("expected 1 mesh and " + std::to_string(n) + " models, got " + std::to_string(meshes) +
-                             " and " + std::to_string(models))
-                                .c_str());
-        return;
-    }
-    state.counters["meshes"] = double(meshes);
-    state.counters["models"] = double(models);
-    state.SetComplexityN(n);
-    state.SetItemsProcessed(state.iterations() * n);
+    root = Reference<Zorvan::SceneNodeRoot>();
+    state.ResumeTiming();
+  }
+  if (meshes != 1 || models != n) {
+    state.SkipWithError(("expected 1 mesh and " + std::to_string(n) + " models, got " + std::to_string(meshes) +
+                         " and " + std::to_string(models))
+                            .c_str());
+    return;
+  }
+  state.counters["meshes"] = double(meshes);
+  state.counters["models"] = double(models);
+  state.SetComplexityN(n);
+  state.SetItemsProcessed(state.iterations() * n);
 }
 
 BENCHMARK(BM_ExportSpotLights)

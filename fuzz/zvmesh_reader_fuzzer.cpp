@@ -11,15 +11,15 @@
 #include "sdk/scene/ZorvanException.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const int file = memfd_create("zvmesh-fuzz", MFD_CLOEXEC);
-    if (file < 0) __builtin_trap();
-    if (ftruncate(file, 0) != 0 || pwrite(file, data, size, 0) != static_cast<ssize_t>(size)) __builtin_trap();
-    static const std::string path = "/proc/self/fd/" + std::to_string(file);
+  static const int file = memfd_create("zvmesh-fuzz", MFD_CLOEXEC);
+  if (file < 0) __builtin_trap();
+  if (ftruncate(file, 0) != 0 || pwrite(file, data, size, 0) != static_cast<ssize_t>(size)) __builtin_trap();
+  static const std::string path = "/proc/self/fd/" + std::to_string(file);
 
-    Zorvan::Mesh mesh;
-    try {
-        Zorvan::Mesh::readFromFile(Zorvan::String(path), mesh);
-    } catch (const Zorvan::ZorvanException&) {
-    }
-    return 0;
+  Zorvan::Mesh mesh;
+  try {
+    Zorvan::Mesh::readFromFile(Zorvan::String(path), mesh);
+  } catch (const Zorvan::ZorvanException&) {
+  }
+  return 0;
 }

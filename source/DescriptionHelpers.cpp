@@ -100,7 +100,7 @@ bool fillLightLayerCycle(Description* description, BaseContainer* data, LONG id,
     if (renderSettings) {
       const GeData* layerName = renderSettings->GetDataPointer(ZORVAN_RS_LIGHT_LAYER_NAME_1 + k - 1);
       text += String(": ") + (layerName && layerName->GetType() == DTYPE_STRING ? layerName->GetString()
-                                                                                 : String("Layer ") + LongToString(k));
+                                                                                : String("Layer ") + LongToString(k));
     }
     cycle.SetString(k - 1, text);
   }

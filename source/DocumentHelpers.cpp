@@ -58,18 +58,27 @@ BaseContainer* findRenderSettings(BaseDocument* document) {
 Real getUnitScale(const BaseContainer* renderSettings) {
   if (renderSettings) {
     switch (renderSettings->GetLong(ZORVAN_RS_SCENE_UNIT, ZORVAN_RS_SCENE_UNIT_CM)) {
-      case ZORVAN_RS_SCENE_UNIT_KM: return 1000.0f;
-      case ZORVAN_RS_SCENE_UNIT_CM: return 0.01f;
-      case ZORVAN_RS_SCENE_UNIT_MM: return 0.001f;
-      case ZORVAN_RS_SCENE_UNIT_CUSTOM: return renderSettings->GetReal(ZORVAN_RS_CUSTOM_UNIT_SCALE);
-      default: return 1.0f;
+      case ZORVAN_RS_SCENE_UNIT_KM:
+        return 1000.0f;
+      case ZORVAN_RS_SCENE_UNIT_CM:
+        return 0.01f;
+      case ZORVAN_RS_SCENE_UNIT_MM:
+        return 0.001f;
+      case ZORVAN_RS_SCENE_UNIT_CUSTOM:
+        return renderSettings->GetReal(ZORVAN_RS_CUSTOM_UNIT_SCALE);
+      default:
+        return 1.0f;
     }
   }
   switch (GetWorldContainer().GetLong(HOST_PREF_UNIT, 0)) {
-    case 1: return 1000.0f;
-    case 3: return 0.01f;
-    case 4: return 0.001f;
-    default: return 1.0f;
+    case 1:
+      return 1000.0f;
+    case 3:
+      return 0.01f;
+    case 4:
+      return 0.001f;
+    default:
+      return 1.0f;
   }
 }
 
@@ -117,8 +126,8 @@ BaseTag* generateUvwTag(BaseDocument* document, TextureTag* textureTag, BaseObje
   BaseMaterial* material = BaseMaterial::Alloc(Mmaterial);
   copy->SetMaterial(material);
   BaseObject* carrier = textureTag->GetObject();
-  UVWTag* generated = GenerateUVW(object, object->GetMg(), copy, carrier ? carrier->GetMg() : Matrix(),
-                                  document->GetActiveBaseDraw());
+  UVWTag* generated =
+      GenerateUVW(object, object->GetMg(), copy, carrier ? carrier->GetMg() : Matrix(), document->GetActiveBaseDraw());
   BaseTag* copyAsTag = copy;
   BaseTag::Free(copyAsTag);
   if (material) BaseMaterial::Free(material);

@@ -113,8 +113,10 @@ std::optional<std::uint64_t> extractFile(zip_t* archive, const Entry& entry, con
     for (zip_int64_t done = 0; ok && done < got;) {
       ssize_t w = ::write(fd, buffer + done, size_t(got - done));
       if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) ok = false;
-      else done += w;
+      if (w <= 0)
+        ok = false;
+      else
+        done += w;
     }
     if (!ok) break;
   }

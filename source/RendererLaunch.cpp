@@ -44,8 +44,7 @@ std::string executableOf(std::string application) {
   while (application.size() > 1 && application.back() == '/') application.pop_back();
   const std::string suffix = ".app";
   if (application.size() > suffix.size() &&
-      application.compare(application.size() - suffix.size(), suffix.size(), suffix) == 0 &&
-      isDirectory(application)) {
+      application.compare(application.size() - suffix.size(), suffix.size(), suffix) == 0 && isDirectory(application)) {
     size_t slash = application.rfind('/');
     std::string name = application.substr(slash == std::string::npos ? 0 : slash + 1);
     name.resize(name.size() - suffix.size());

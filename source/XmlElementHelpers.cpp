@@ -53,8 +53,7 @@ void addXmlIntElement(const std::string& name, int value, TiXmlNode* parent) {
 void addXmlVectorElement(const std::string& name, const Vector& value, TiXmlNode* parent, bool swapYZ) {
   float second = swapYZ ? value.z : value.y;
   float third = swapYZ ? value.y : value.z;
-  appendTextElement(name, formatXmlFloat(value.x) + " " + formatXmlFloat(second) + " " + formatXmlFloat(third),
-                    parent);
+  appendTextElement(name, formatXmlFloat(value.x) + " " + formatXmlFloat(second) + " " + formatXmlFloat(third), parent);
 }
 
 void addXmlFloatElement(const std::string& name, TiXmlNode* parent, float value) {

@@ -1,6 +1,7 @@
-#pragma once
 // Raw storage at a chosen alignment, for buffers read with aligned SIMD loads (transform-path frames, images and
 // bitmaps). It comes straight from the system allocator and must go back through alignedFree.
+#pragma once
+
 #include <cstdint>
 
 // size bytes at an address that is a multiple of alignment (a power of two; 0 counts as 1). Never returns null:

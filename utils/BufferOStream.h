@@ -1,6 +1,7 @@
-#pragma once
 // Output stream into a growing memory buffer (growth rule of Zorvan::String); the owner reads the text through
 // data() and size().
+#pragma once
+
 #include <cstdint>
 
 #include "utils/OStream.h"
@@ -9,21 +10,21 @@
 namespace Zorvan {
 
 class BufferOStream : public OStream {
-public:
-    BufferOStream() = default;
-    ~BufferOStream() override = default;
+ public:
+  BufferOStream() = default;
+  ~BufferOStream() override = default;
 
-    void writeString(const String& text) override;
-    // The shortest text that reads back to the same double (StringUtils::doubleToString).
-    void writeDouble(double value) override;
+  void writeString(const String& text) override;
+  // The shortest text that reads back to the same double (StringUtils::doubleToString).
+  void writeDouble(double value) override;
 
-    const char* data() const noexcept { return buffer_.data(); }
-    uint64_t size() const noexcept { return buffer_.size(); }
-    uint64_t capacity() const noexcept { return buffer_.capacity(); }
-    const String& buffer() const noexcept { return buffer_; }
+  const char* data() const noexcept { return buffer_.data(); }
+  uint64_t size() const noexcept { return buffer_.size(); }
+  uint64_t capacity() const noexcept { return buffer_.capacity(); }
+  const String& buffer() const noexcept { return buffer_; }
 
-private:
-    String buffer_;
+ private:
+  String buffer_;
 };
 
 }  // namespace Zorvan

@@ -1,6 +1,6 @@
-#pragma once
 // CRC-32 checksums (zlib's polynomial and conventions) over byte buffers of any length. A running value can be
 // carried from call to call, so data fed in pieces gives the same value as one call over all of it.
+#pragma once
 
 #include <cstdint>
 

@@ -7,17 +7,14 @@ FileHandle::FileHandle() : file_(nullptr) {}
 FileHandle::FileHandle(const std::string& path, const std::string& mode) : file_(nullptr) { open(path, mode); }
 
 FileHandle::~FileHandle() {
-    if (file_)
-        fclose(file_);
+  if (file_) fclose(file_);
 }
 
 void FileHandle::open(const std::string& path, const std::string& mode) {
-    FILE* const opened = fopen(path.c_str(), mode.c_str());
-    if (!opened)
-        throw Zorvan::Exception("Failed to open file '" + path + "'.");
+  FILE* const opened = fopen(path.c_str(), mode.c_str());
+  if (!opened) throw Zorvan::Exception("Failed to open file '" + path + "'.");
 
-    // A handle opened a second time gives up its old stream rather than leaking it.
-    if (file_)
-        fclose(file_);
-    file_ = opened;
+  // A handle opened a second time gives up its old stream rather than leaking it.
+  if (file_) fclose(file_);
+  file_ = opened;
 }

@@ -1,25 +1,26 @@
-#pragma once
 // Owns one open standard I/O stream and closes it when destroyed, so a reader that throws half-way cannot leak
 // the file.
+#pragma once
+
 #include <cstdio>
 #include <string>
 
 class FileHandle {
-public:
-    FileHandle();
-    // Opens as open() does.
-    FileHandle(const std::string& path, const std::string& mode);
-    ~FileHandle();
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
+ public:
+  FileHandle();
+  // Opens as open() does.
+  FileHandle(const std::string& path, const std::string& mode);
+  ~FileHandle();
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
 
-    // fopen of path with mode; throws Zorvan::Exception "Failed to open file '<path>'." when that fails, in which
-    // case a stream opened earlier stays open and owned.
-    void open(const std::string& path, const std::string& mode);
+  // fopen of path with mode; throws Zorvan::Exception "Failed to open file '<path>'." when that fails, in which
+  // case a stream opened earlier stays open and owned.
+  void open(const std::string& path, const std::string& mode);
 
-    // Null when no file is open.
-    FILE* getFile() const { return file_; }
+  // Null when no file is open.
+  FILE* getFile() const { return file_; }
 
-private:
-    FILE* file_;
+ private:
+  FILE* file_;
 };

@@ -11,18 +11,18 @@ namespace {
 
 // A name beside the target that no other writer (in this process or another) picks, created exclusively.
 std::string createTemporaryBeside(const std::string& target) {
-    static std::atomic<uint64_t> sequence{0};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string candidate = target + ".tmp" + std::to_string(getpid()) + "-" +
-                                      std::to_string(sequence.fetch_add(1, std::memory_order_relaxed));
-        const int file = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (file >= 0) {
-            ::close(file);
-            return candidate;
-        }
-        if (errno != EEXIST) break;
+  static std::atomic<uint64_t> sequence{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string candidate = target + ".tmp" + std::to_string(getpid()) + "-" +
+                                  std::to_string(sequence.fetch_add(1, std::memory_order_relaxed));
+    const int file = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (file >= 0) {
+      ::close(file);
+      return candidate;
     }
-    return std::string();
+    if (errno != EEXIST) break;
+  }
+  return std::string();
 }
 
 }  // namespace
@@ -31,15 +31,15 @@ FileReplacement::FileReplacement(std::string target)
     : target_(std::move(target)), temporaryPath_(createTemporaryBeside(target_)) {}
 
 FileReplacement::~FileReplacement() {
-    if (!temporaryPath_.empty()) std::remove(temporaryPath_.c_str());
+  if (!temporaryPath_.empty()) std::remove(temporaryPath_.c_str());
 }
 
 bool FileReplacement::commit() {
-    if (temporaryPath_.empty()) {
-        errno = ENOENT;
-        return false;
-    }
-    if (std::rename(temporaryPath_.c_str(), target_.c_str()) != 0) return false;
-    temporaryPath_.clear();
-    return true;
+  if (temporaryPath_.empty()) {
+    errno = ENOENT;
+    return false;
+  }
+  if (std::rename(temporaryPath_.c_str(), target_.c_str()) != 0) return false;
+  temporaryPath_.clear();
+  return true;
 }

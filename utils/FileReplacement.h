@@ -1,27 +1,28 @@
-#pragma once
 // Replaces a file safely: the new content goes to a temporary file created beside the target, and only a
 // completed write is renamed over the target, so a failed write never leaves a truncated file where the old
 // one stood. The temporary file is removed unless the replacement was committed.
+#pragma once
+
 #include <string>
 
 class FileReplacement {
-public:
-    // Creates the temporary file (exclusively, with an ordinary new file's permissions) in the target's folder.
-    explicit FileReplacement(std::string target);
-    ~FileReplacement();
-    FileReplacement(const FileReplacement&) = delete;
-    FileReplacement& operator=(const FileReplacement&) = delete;
+ public:
+  // Creates the temporary file (exclusively, with an ordinary new file's permissions) in the target's folder.
+  explicit FileReplacement(std::string target);
+  ~FileReplacement();
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
 
-    // False when the folder took no new file; nothing can be written then.
-    bool isOpen() const { return !temporaryPath_.empty(); }
-    // Where to write the new content.
-    const std::string& temporaryPath() const { return temporaryPath_; }
-    const std::string& target() const { return target_; }
-    // Renames the temporary file over the target. False, with errno set, when the rename fails (the temporary
-    // file is then removed when this object goes).
-    bool commit();
+  // False when the folder took no new file; nothing can be written then.
+  bool isOpen() const { return !temporaryPath_.empty(); }
+  // Where to write the new content.
+  const std::string& temporaryPath() const { return temporaryPath_; }
+  const std::string& target() const { return target_; }
+  // Renames the temporary file over the target. False, with errno set, when the rename fails (the temporary
+  // file is then removed when this object goes).
+  bool commit();
 
-private:
-    std::string target_;
-    std::string temporaryPath_;
+ private:
+  std::string target_;
+  std::string temporaryPath_;
 };

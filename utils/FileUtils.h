@@ -1,7 +1,8 @@
-#pragma once
 // Paths, directories and whole files. Paths are byte strings handed to the operating system as they are; the
 // slash is the separator written, and several functions also accept the backslash on input. Every failure throws
 // FileUtils::FileUtilsExcep with a whole-sentence message that quotes the path.
+#pragma once
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -13,13 +14,13 @@ inline constexpr const char* gPlatformDirSeparator = "/";
 namespace FileUtils {
 
 class FileUtilsExcep {
-public:
-    explicit FileUtilsExcep(const std::string& message) : message_(message) {}
+ public:
+  explicit FileUtilsExcep(const std::string& message) : message_(message) {}
 
-    const std::string& what() const { return message_; }
+  const std::string& what() const { return message_; }
 
-private:
-    std::string message_;
+ private:
+  std::string message_;
 };
 
 // True when stat succeeds: files, directories and anything else alike.

@@ -10,41 +10,38 @@
 #include <limits>
 
 MemMappedFile::MemMappedFile(const std::string& path) : file_(-1), data_(nullptr), size_(0) {
-    // Non-blocking, so that a FIFO is refused at once instead of waiting for a writer; for a regular file the flag
-    // changes nothing.
-    file_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (file_ < 0)
-        throw Zorvan::Exception("File open failed.");
+  // Non-blocking, so that a FIFO is refused at once instead of waiting for a writer; for a regular file the flag
+  // changes nothing.
+  file_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (file_ < 0) throw Zorvan::Exception("File open failed.");
 
-    // Only a regular file has a size that a map can cover; directories, FIFOs and devices are refused. Every
-    // failure from here on closes the descriptor, since no destructor will run.
-    struct stat info;
-    if (fstat(file_, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(file_);
-        throw Zorvan::Exception("File open failed.");
-    }
+  // Only a regular file has a size that a map can cover; directories, FIFOs and devices are refused. Every
+  // failure from here on closes the descriptor, since no destructor will run.
+  struct stat info;
+  if (fstat(file_, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(file_);
+    throw Zorvan::Exception("File open failed.");
+  }
 
-    const off_t end = lseek(file_, 0, SEEK_END);
-    if (end < 0 || lseek(file_, 0, SEEK_SET) != 0) {
-        ::close(file_);
-        throw Zorvan::Exception("File open failed.");
-    }
-    size_ = static_cast<uint64_t>(end);
-    if (size_ == 0)
-        return;
+  const off_t end = lseek(file_, 0, SEEK_END);
+  if (end < 0 || lseek(file_, 0, SEEK_SET) != 0) {
+    ::close(file_);
+    throw Zorvan::Exception("File open failed.");
+  }
+  size_ = static_cast<uint64_t>(end);
+  if (size_ == 0) return;
 
-    void* mapped = MAP_FAILED;
-    if (size_ <= std::numeric_limits<size_t>::max())
-        mapped = mmap(nullptr, static_cast<size_t>(size_), PROT_READ, MAP_SHARED, file_, 0);
-    if (mapped == MAP_FAILED) {
-        ::close(file_);
-        throw Zorvan::Exception("File mmap failed.");
-    }
-    data_ = mapped;
+  void* mapped = MAP_FAILED;
+  if (size_ <= std::numeric_limits<size_t>::max())
+    mapped = mmap(nullptr, static_cast<size_t>(size_), PROT_READ, MAP_SHARED, file_, 0);
+  if (mapped == MAP_FAILED) {
+    ::close(file_);
+    throw Zorvan::Exception("File mmap failed.");
+  }
+  data_ = mapped;
 }
 
 MemMappedFile::~MemMappedFile() {
-    if (data_)
-        munmap(const_cast<void*>(data_), static_cast<size_t>(size_));
-    ::close(file_);
+  if (data_) munmap(const_cast<void*>(data_), static_cast<size_t>(size_));
+  ::close(file_);
 }

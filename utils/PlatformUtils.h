@@ -1,7 +1,8 @@
-#pragma once
 // Operating-system queries and actions: the user's data folders, the temporary folder, processor and memory
 // facts, environment variables, the executable's path, sleeping and starting programs. Failures throw
 // PlatformUtils::PlatformUtilsExcep with a whole-sentence message.
+#pragma once
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,27 +10,27 @@
 namespace PlatformUtils {
 
 class PlatformUtilsExcep {
-public:
-    explicit PlatformUtilsExcep(const std::string& message) : message_(message) {}
+ public:
+  explicit PlatformUtilsExcep(const std::string& message) : message_(message) {}
 
-    const std::string& what() const { return message_; }
+  const std::string& what() const { return message_; }
 
-private:
-    std::string message_;
+ private:
+  std::string message_;
 };
 
 struct CPUInfo {
-    char vendor[13];
-    bool mmx;
-    bool sse1;
-    bool sse2;
-    bool sse3;
-    bool sse4_1;
-    bool sse4_2;
-    uint32_t stepping;
-    uint32_t model;
-    uint32_t family;
-    char brand[48];
+  char vendor[13];
+  bool mmx;
+  bool sse1;
+  bool sse2;
+  bool sse3;
+  bool sse4_1;
+  bool sse4_2;
+  uint32_t stepping;
+  uint32_t model;
+  uint32_t family;
+  char brand[48];
 };
 
 // The absolute path, without a trailing separator, of the folder where the user's applications keep their

@@ -1,7 +1,7 @@
-#pragma once
 // Text and number conversion under every reader and writer: numbers to text (doubles and floats as the shortest
 // text that reads back to the same value), text to numbers with reported errors, and the small string helpers
 // of paths, tokens and quoted strings. Nothing here depends on the process locale.
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
@@ -12,13 +12,13 @@
 
 // Thrown by value by the conversions of StringUtils that can fail.
 class StringUtilsExcep {
-public:
-    explicit StringUtilsExcep(const std::string& message) : message_(message) {}
+ public:
+  explicit StringUtilsExcep(const std::string& message) : message_(message) {}
 
-    const std::string& what() const { return message_; }
+  const std::string& what() const { return message_; }
 
-private:
-    std::string message_;
+ private:
+  std::string message_;
 };
 
 namespace StringUtils {

@@ -6,4 +6,4 @@ Task::Task() = default;
 
 Task::~Task() = default;
 
-} // namespace Zorvan
+}  // namespace Zorvan

@@ -7,63 +7,63 @@
 namespace Zorvan {
 
 TaskManager::TaskManager(size_t numThreads) {
-    if (numThreads == ONE_THREAD_PER_PROCESSOR)
-        numThreads = static_cast<size_t>(PlatformUtils::getNumLogicalProcessors());
-    threads_.resize(numThreads);
-    for (size_t i = 0; i < numThreads; ++i) {
-        threads_[i] = new TaskRunnerThread(this, i);
-        try {
-            threads_[i]->launch();
-        } catch (...) {
-            // The destructor will not run for a half-built manager, so the workers already running are stopped
-            // here, before the members they use go away.
-            stopAndJoinWorkers(i);
-            throw;
-        }
+  if (numThreads == ONE_THREAD_PER_PROCESSOR)
+    numThreads = static_cast<size_t>(PlatformUtils::getNumLogicalProcessors());
+  threads_.resize(numThreads);
+  for (size_t i = 0; i < numThreads; ++i) {
+    threads_[i] = new TaskRunnerThread(this, i);
+    try {
+      threads_[i]->launch();
+    } catch (...) {
+      // The destructor will not run for a half-built manager, so the workers already running are stopped
+      // here, before the members they use go away.
+      stopAndJoinWorkers(i);
+      throw;
     }
+  }
 }
 
 TaskManager::~TaskManager() {
-    stopAndJoinWorkers(threads_.size());
-    // Only a manager without workers can get here with tasks left; it owns them, so they are deleted unrun.
-    for (Task* task : queue_.takeAll()) delete task;
+  stopAndJoinWorkers(threads_.size());
+  // Only a manager without workers can get here with tasks left; it owns them, so they are deleted unrun.
+  for (Task* task : queue_.takeAll()) delete task;
 }
 
 void TaskManager::stopAndJoinWorkers(size_t numLaunched) {
-    // The queue is first in, first out: every task queued before these stop signals still runs, and each worker
-    // stops at the first null it takes.
-    for (size_t i = 0; i < numLaunched; ++i) queue_.enqueue(nullptr);
-    for (size_t i = 0; i < numLaunched; ++i) threads_[i]->join();
-    threads_.clear();
+  // The queue is first in, first out: every task queued before these stop signals still runs, and each worker
+  // stops at the first null it takes.
+  for (size_t i = 0; i < numLaunched; ++i) queue_.enqueue(nullptr);
+  for (size_t i = 0; i < numLaunched; ++i) threads_[i]->join();
+  threads_.clear();
 }
 
 void TaskManager::addTask(Task* task) {
-    {
-        Lock lock(mutex_);
-        ++numUnfinishedTasks_;
-    }
-    // The manager's lock is released first: no two of the pool's locks are ever held together.
-    queue_.enqueue(task);
+  {
+    Lock lock(mutex_);
+    ++numUnfinishedTasks_;
+  }
+  // The manager's lock is released first: no two of the pool's locks are ever held together.
+  queue_.enqueue(task);
 }
 
 void TaskManager::waitForTasksToComplete() {
-    Lock lock(mutex_);
-    while (numUnfinishedTasks_ != 0) tasksDone_.wait(mutex_, true, 0.0);
+  Lock lock(mutex_);
+  while (numUnfinishedTasks_ != 0) tasksDone_.wait(mutex_, true, 0.0);
 }
 
 bool TaskManager::areAllTasksComplete() {
-    Lock lock(mutex_);
-    return numUnfinishedTasks_ == 0;
+  Lock lock(mutex_);
+  return numUnfinishedTasks_ == 0;
 }
 
 Task* TaskManager::dequeueTask() { return queue_.dequeue(); }
 
 void TaskManager::taskFinished() {
-    {
-        Lock lock(mutex_);
-        --numUnfinishedTasks_;
-    }
-    tasksDone_.notifyAll();
+  {
+    Lock lock(mutex_);
+    --numUnfinishedTasks_;
+  }
+  tasksDone_.notifyAll();
 }
 
-} // namespace Zorvan
+}  // namespace Zorvan

@@ -1,6 +1,7 @@
-#pragma once
 // A fixed pool of worker threads fed from one first-in, first-out queue of tasks. Callers add tasks, which the
 // manager owns from then on, and wait until every added task has run and been deleted.
+#pragma once
+
 #include <cstddef>
 #include <vector>
 
@@ -15,36 +16,36 @@ class Task;
 class TaskRunnerThread;
 
 class TaskManager {
-public:
-    // Passed as the thread count: one worker per logical processor.
-    static constexpr size_t ONE_THREAD_PER_PROCESSOR = ~static_cast<size_t>(0);
+ public:
+  // Passed as the thread count: one worker per logical processor.
+  static constexpr size_t ONE_THREAD_PER_PROCESSOR = ~static_cast<size_t>(0);
 
-    // Starts numThreads workers. Throws MyThreadExcep when one cannot be started, after stopping the others.
-    explicit TaskManager(size_t numThreads = ONE_THREAD_PER_PROCESSOR);
-    // Every task queued before destruction still runs; then the workers stop and are joined.
-    ~TaskManager();
-    TaskManager(const TaskManager&) = delete;
-    TaskManager& operator=(const TaskManager&) = delete;
+  // Starts numThreads workers. Throws MyThreadExcep when one cannot be started, after stopping the others.
+  explicit TaskManager(size_t numThreads = ONE_THREAD_PER_PROCESSOR);
+  // Every task queued before destruction still runs; then the workers stop and are joined.
+  ~TaskManager();
+  TaskManager(const TaskManager&) = delete;
+  TaskManager& operator=(const TaskManager&) = delete;
 
-    // Takes ownership of the task.
-    void addTask(Task* task);
-    void waitForTasksToComplete();
-    bool areAllTasksComplete();
-    size_t getNumThreads() const { return threads_.size(); }
+  // Takes ownership of the task.
+  void addTask(Task* task);
+  void waitForTasksToComplete();
+  bool areAllTasksComplete();
+  size_t getNumThreads() const { return threads_.size(); }
 
-    // Used by the workers: blocks until a task (or the null stop signal) is queued.
-    Task* dequeueTask();
-    // Used by the workers once a task has run and been deleted.
-    void taskFinished();
+  // Used by the workers: blocks until a task (or the null stop signal) is queued.
+  Task* dequeueTask();
+  // Used by the workers once a task has run and been deleted.
+  void taskFinished();
 
-private:
-    void stopAndJoinWorkers(size_t numLaunched);
+ private:
+  void stopAndJoinWorkers(size_t numLaunched);
 
-    Condition tasksDone_;
-    Mutex mutex_; // guards numUnfinishedTasks_ only
-    int numUnfinishedTasks_ = 0;
-    ThreadSafeQueue<Task*> queue_;
-    std::vector<Reference<TaskRunnerThread>> threads_;
+  Condition tasksDone_;
+  Mutex mutex_;  // guards numUnfinishedTasks_ only
+  int numUnfinishedTasks_ = 0;
+  ThreadSafeQueue<Task*> queue_;
+  std::vector<Reference<TaskRunnerThread>> threads_;
 };
 
-} // namespace Zorvan
+}  // namespace Zorvan

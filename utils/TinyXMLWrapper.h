@@ -1,19 +1,20 @@
-#pragma once
 // Values pulled out of TinyXML elements for the document readers: element text (CDATA included), a named child's
 // text, attributes and numbers read from a child's text. Failures are TinyXMLWrapperExcep with messages that name
 // the element and its line.
+#pragma once
+
 #include <string>
 
 #include <tinyxml.h>
 
 class TinyXMLWrapperExcep {
-public:
-    explicit TinyXMLWrapperExcep(const std::string& message) : message_(message) {}
+ public:
+  explicit TinyXMLWrapperExcep(const std::string& message) : message_(message) {}
 
-    const std::string& what() const { return message_; }
+  const std::string& what() const { return message_; }
 
-private:
-    std::string message_;
+ private:
+  std::string message_;
 };
 
 namespace TinyXMLWrapper {

@@ -1,29 +1,29 @@
-#pragma once
 // Plain vector records of the renderer SDK. The renderer library reads them inside nodes and meshes, so their
 // layouts are fixed: Vec3d for scene-graph positions, directions and colours, Vec3f for mesh vertices and
 // normals, Vec2f for mesh texture coordinates. A default record is the zero vector.
+#pragma once
 
 struct Vec3d {
-    double x = 0.0;
-    double y = 0.0;
-    double z = 0.0;
+  double x = 0.0;
+  double y = 0.0;
+  double z = 0.0;
 
-    bool operator==(const Vec3d&) const = default;
+  bool operator==(const Vec3d&) const = default;
 };
 
 struct Vec3f {
-    float x = 0.0f;
-    float y = 0.0f;
-    float z = 0.0f;
+  float x = 0.0f;
+  float y = 0.0f;
+  float z = 0.0f;
 
-    bool operator==(const Vec3f&) const = default;
+  bool operator==(const Vec3f&) const = default;
 };
 
 struct Vec2f {
-    float x = 0.0f;
-    float y = 0.0f;
+  float x = 0.0f;
+  float y = 0.0f;
 
-    bool operator==(const Vec2f&) const = default;
+  bool operator==(const Vec2f&) const = default;
 };
 
 static_assert(sizeof(Vec3d) == 24 && alignof(Vec3d) == 8);

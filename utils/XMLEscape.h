@@ -1,7 +1,6 @@
-#pragma once
-
 // Text escaping for XML written by hand: element text that an XML reader gives back byte for byte, and CDATA
 // sections that cannot be ended early by their own contents.
+#pragma once
 
 #include <string>
 #include <string_view>

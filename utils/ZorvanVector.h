@@ -1,7 +1,8 @@
-#pragma once
 // The renderer SDK's own dynamic array. Every one of its `capacity` elements is constructed when the array is
 // created; those past `size` hold their type's default value (null references, zero vectors), so the array never
 // keeps an object alive through a slot it no longer uses.
+#pragma once
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -14,125 +15,125 @@ namespace Zorvan {
 
 template <class T>
 class Vector {
-public:
-    Vector() noexcept = default;
-    Vector(const Vector& other) { copyFrom(other); }
-    Vector(Vector&& other) noexcept
-        : data_(std::exchange(other.data_, nullptr)),
-          size_(std::exchange(other.size_, 0)),
-          capacity_(std::exchange(other.capacity_, 0)) {}
-    ~Vector() { delete[] data_; }
+ public:
+  Vector() noexcept = default;
+  Vector(const Vector& other) { copyFrom(other); }
+  Vector(Vector&& other) noexcept
+      : data_(std::exchange(other.data_, nullptr)),
+        size_(std::exchange(other.size_, 0)),
+        capacity_(std::exchange(other.capacity_, 0)) {}
+  ~Vector() { delete[] data_; }
 
-    Vector& operator=(const Vector& other) {
-        if (this != &other) copyFrom(other);
-        return *this;
+  Vector& operator=(const Vector& other) {
+    if (this != &other) copyFrom(other);
+    return *this;
+  }
+  Vector& operator=(Vector&& other) noexcept {
+    if (this != &other) {
+      delete[] data_;
+      data_ = std::exchange(other.data_, nullptr);
+      size_ = std::exchange(other.size_, 0);
+      capacity_ = std::exchange(other.capacity_, 0);
     }
-    Vector& operator=(Vector&& other) noexcept {
-        if (this != &other) {
-            delete[] data_;
-            data_ = std::exchange(other.data_, nullptr);
-            size_ = std::exchange(other.size_, 0);
-            capacity_ = std::exchange(other.capacity_, 0);
-        }
-        return *this;
-    }
+    return *this;
+  }
 
-    void push_back(const T& value) {
-        // The old array stays alive until value is stored: value may be one of its elements.
-        std::unique_ptr<T[]> old = grow(size_ + 1);
-        data_[size_] = value;
-        ++size_;
-    }
-    void pop_back() {
-        if (size_ == 0) return;
-        --size_;
-        resetSlot(size_);
-    }
-    // Takes out the element at index, keeping the order of the others.
-    void erase(uint64_t index) {
-        if (index >= size_) throw std::out_of_range("Zorvan::Vector::erase: index out of range");
-        for (uint64_t i = index + 1; i < size_; ++i) data_[i - 1] = data_[i];
-        pop_back();
-    }
-    void clear() {
-        for (uint64_t i = 0; i < size_; ++i) resetSlot(i);
-        size_ = 0;
-    }
-    // Grows by the growth rule; new elements hold their default value, and shrinking resets the dropped ones.
-    void resize(uint64_t n) {
-        std::unique_ptr<T[]> old = grow(n);
-        for (uint64_t i = n; i < size_; ++i) resetSlot(i);
-        size_ = n;
-    }
-    // Makes room for exactly n elements when there is less, so a known number of push_backs allocates once.
-    void reserve(uint64_t n) {
-        if (n > capacity_) std::unique_ptr<T[]> old = reallocate(n);
-    }
+  void push_back(const T& value) {
+    // The old array stays alive until value is stored: value may be one of its elements.
+    std::unique_ptr<T[]> old = grow(size_ + 1);
+    data_[size_] = value;
+    ++size_;
+  }
+  void pop_back() {
+    if (size_ == 0) return;
+    --size_;
+    resetSlot(size_);
+  }
+  // Takes out the element at index, keeping the order of the others.
+  void erase(uint64_t index) {
+    if (index >= size_) throw std::out_of_range("Zorvan::Vector::erase: index out of range");
+    for (uint64_t i = index + 1; i < size_; ++i) data_[i - 1] = data_[i];
+    pop_back();
+  }
+  void clear() {
+    for (uint64_t i = 0; i < size_; ++i) resetSlot(i);
+    size_ = 0;
+  }
+  // Grows by the growth rule; new elements hold their default value, and shrinking resets the dropped ones.
+  void resize(uint64_t n) {
+    std::unique_ptr<T[]> old = grow(n);
+    for (uint64_t i = n; i < size_; ++i) resetSlot(i);
+    size_ = n;
+  }
+  // Makes room for exactly n elements when there is less, so a known number of push_backs allocates once.
+  void reserve(uint64_t n) {
+    if (n > capacity_) std::unique_ptr<T[]> old = reallocate(n);
+  }
 
-    T* data() noexcept { return data_; }
-    const T* data() const noexcept { return data_; }
-    uint64_t size() const noexcept { return size_; }
-    uint64_t capacity() const noexcept { return capacity_; }
-    bool empty() const noexcept { return size_ == 0; }
+  T* data() noexcept { return data_; }
+  const T* data() const noexcept { return data_; }
+  uint64_t size() const noexcept { return size_; }
+  uint64_t capacity() const noexcept { return capacity_; }
+  bool empty() const noexcept { return size_ == 0; }
 
-    T& operator[](uint64_t index) { return data_[index]; }
-    const T& operator[](uint64_t index) const { return data_[index]; }
-    T& back() { return data_[size_ - 1]; }
-    const T& back() const { return data_[size_ - 1]; }
+  T& operator[](uint64_t index) { return data_[index]; }
+  const T& operator[](uint64_t index) const { return data_[index]; }
+  T& back() { return data_[size_ - 1]; }
+  const T& back() const { return data_[size_ - 1]; }
 
-    T* begin() noexcept { return data_; }
-    T* end() noexcept { return data_ + size_; }
-    const T* begin() const noexcept { return data_; }
-    const T* end() const noexcept { return data_ + size_; }
+  T* begin() noexcept { return data_; }
+  T* end() noexcept { return data_ + size_; }
+  const T* begin() const noexcept { return data_; }
+  const T* end() const noexcept { return data_ + size_; }
 
-    bool operator==(const Vector& other) const {
-        if (size_ != other.size_) return false;
-        for (uint64_t i = 0; i < size_; ++i)
-            if (!(data_[i] == other.data_[i])) return false;
-        return true;
+  bool operator==(const Vector& other) const {
+    if (size_ != other.size_) return false;
+    for (uint64_t i = 0; i < size_; ++i)
+      if (!(data_[i] == other.data_[i])) return false;
+    return true;
+  }
+
+ private:
+  // Growth rule: nothing when needed fits, else the larger of needed and one and a half times the capacity.
+  // Returns the old array (possibly null) so the caller decides when it is destroyed.
+  std::unique_ptr<T[]> grow(uint64_t needed) {
+    if (needed <= capacity_) return nullptr;
+    uint64_t newCapacity = capacity_ + capacity_ / 2;
+    if (newCapacity < needed) newCapacity = needed;
+    return reallocate(newCapacity);
+  }
+
+  std::unique_ptr<T[]> reallocate(uint64_t newCapacity) {
+    if (newCapacity > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+    // Built completely before anything changes, so a failure leaves the vector as it was.
+    std::unique_ptr<T[]> fresh(new T[newCapacity]());
+    for (uint64_t i = 0; i < size_; ++i) fresh[i] = data_[i];
+    std::unique_ptr<T[]> old(data_);
+    data_ = fresh.release();
+    capacity_ = newCapacity;
+    return old;
+  }
+
+  // A slot left behind gets a fresh default element, so it holds no buffer or count of what was there.
+  void resetSlot(uint64_t index) {
+    if constexpr (std::is_nothrow_default_constructible_v<T>) {
+      std::destroy_at(data_ + index);
+      std::construct_at(data_ + index);
+    } else {
+      data_[index] = T();
     }
+  }
 
-private:
-    // Growth rule: nothing when needed fits, else the larger of needed and one and a half times the capacity.
-    // Returns the old array (possibly null) so the caller decides when it is destroyed.
-    std::unique_ptr<T[]> grow(uint64_t needed) {
-        if (needed <= capacity_) return nullptr;
-        uint64_t newCapacity = capacity_ + capacity_ / 2;
-        if (newCapacity < needed) newCapacity = needed;
-        return reallocate(newCapacity);
-    }
+  void copyFrom(const Vector& other) {
+    std::unique_ptr<T[]> old = grow(other.size_);
+    for (uint64_t i = 0; i < other.size_; ++i) data_[i] = other.data_[i];
+    for (uint64_t i = other.size_; i < size_; ++i) resetSlot(i);
+    size_ = other.size_;
+  }
 
-    std::unique_ptr<T[]> reallocate(uint64_t newCapacity) {
-        if (newCapacity > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
-        // Built completely before anything changes, so a failure leaves the vector as it was.
-        std::unique_ptr<T[]> fresh(new T[newCapacity]());
-        for (uint64_t i = 0; i < size_; ++i) fresh[i] = data_[i];
-        std::unique_ptr<T[]> old(data_);
-        data_ = fresh.release();
-        capacity_ = newCapacity;
-        return old;
-    }
-
-    // A slot left behind gets a fresh default element, so it holds no buffer or count of what was there.
-    void resetSlot(uint64_t index) {
-        if constexpr (std::is_nothrow_default_constructible_v<T>) {
-            std::destroy_at(data_ + index);
-            std::construct_at(data_ + index);
-        } else {
-            data_[index] = T();
-        }
-    }
-
-    void copyFrom(const Vector& other) {
-        std::unique_ptr<T[]> old = grow(other.size_);
-        for (uint64_t i = 0; i < other.size_; ++i) data_[i] = other.data_[i];
-        for (uint64_t i = other.size_; i < size_; ++i) resetSlot(i);
-        size_ = other.size_;
-    }
-
-    T* data_ = nullptr;
-    uint64_t size_ = 0;
-    uint64_t capacity_ = 0;
+  T* data_ = nullptr;
+  uint64_t size_ = 0;
+  uint64_t capacity_ = 0;
 };
 
 }  // namespace Zorvan

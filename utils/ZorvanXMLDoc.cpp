@@ -23,86 +23,79 @@ const bool whiteSpaceKeptAtLoad = (ZorvanXMLDoc::keepTextWhiteSpace(), true);
 // A FIFO would block the open and a directory reports a bogus size that TinyXML would allocate, so only regular
 // files are read.
 void requireRegularFileAtPath(const std::string& path) {
-    struct stat info;
-    if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
-        throw ZorvanXMLDocExcep("Failed to open file '" + path + "'.");
+  struct stat info;
+  if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+    throw ZorvanXMLDocExcep("Failed to open file '" + path + "'.");
 }
 
 void requireRegularFile(FILE* file, const std::string& path) {
-    struct stat info;
-    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode))
-        throw ZorvanXMLDocExcep("Failed to open file '" + path + "'.");
+  struct stat info;
+  if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode))
+    throw ZorvanXMLDocExcep("Failed to open file '" + path + "'.");
 }
 
-std::string systemErrorText(int error) {
-    return std::generic_category().message(error);
-}
+std::string systemErrorText(int error) { return std::generic_category().message(error); }
 
 }  // namespace
 
 void ZorvanXMLDoc::keepTextWhiteSpace() {
-    static std::once_flag once;
-    std::call_once(once, [] { TiXmlBase::SetCondenseWhiteSpace(false); });
+  static std::once_flag once;
+  std::call_once(once, [] { TiXmlBase::SetCondenseWhiteSpace(false); });
 }
 
 ZorvanXMLDoc::ZorvanXMLDoc(const std::string& path) : path_(path) {
-    keepTextWhiteSpace();
+  keepTextWhiteSpace();
 
-    requireRegularFileAtPath(path);
-    FileHandle file;
-    try {
-        file.open(path, "rb");
-    } catch (const Zorvan::Exception& e) {
-        throw ZorvanXMLDocExcep(e.what());
-    }
-    requireRegularFile(file.getFile(), path);
+  requireRegularFileAtPath(path);
+  FileHandle file;
+  try {
+    file.open(path, "rb");
+  } catch (const Zorvan::Exception& e) {
+    throw ZorvanXMLDocExcep(e.what());
+  }
+  requireRegularFile(file.getFile(), path);
 
-    if (!doc_.LoadFile(file.getFile())) {
-        if (doc_.ErrorId() == TiXmlBase::TIXML_ERROR_OPENING_FILE)
-            throw ZorvanXMLDocExcep("Failed to open XML doc from path '" + path + "': " + doc_.ErrorDesc());
-        throw ZorvanXMLDocExcep("failed to load XML doc from path '" + path + "': " + doc_.ErrorDesc() +
-                                "  (Line " + StringUtils::int32ToString(doc_.ErrorRow()) + ", column " +
-                                StringUtils::int32ToString(doc_.ErrorCol()) + ".)");
-    }
+  if (!doc_.LoadFile(file.getFile())) {
+    if (doc_.ErrorId() == TiXmlBase::TIXML_ERROR_OPENING_FILE)
+      throw ZorvanXMLDocExcep("Failed to open XML doc from path '" + path + "': " + doc_.ErrorDesc());
+    throw ZorvanXMLDocExcep("failed to load XML doc from path '" + path + "': " + doc_.ErrorDesc() + "  (Line " +
+                            StringUtils::int32ToString(doc_.ErrorRow()) + ", column " +
+                            StringUtils::int32ToString(doc_.ErrorCol()) + ".)");
+  }
 }
 
 ZorvanXMLDoc::~ZorvanXMLDoc() = default;
 
 TiXmlElement* ZorvanXMLDoc::getRootElement() {
-    TiXmlElement* const root = doc_.FirstChildElement();
-    if (!root)
-        throw ZorvanXMLDocExcep("Could not root element in file '" + path_ + "'.");
-    return root;
+  TiXmlElement* const root = doc_.FirstChildElement();
+  if (!root) throw ZorvanXMLDocExcep("Could not root element in file '" + path_ + "'.");
+  return root;
 }
 
 TiXmlElement* ZorvanXMLDoc::getRootElementNamed(const std::string& name) {
-    TiXmlElement* const root = doc_.FirstChildElement(name);
-    if (!root)
-        throw ZorvanXMLDocExcep("Could not find root '" + name + "' element in file '" + path_ + "'.");
-    return root;
+  TiXmlElement* const root = doc_.FirstChildElement(name);
+  if (!root) throw ZorvanXMLDocExcep("Could not find root '" + name + "' element in file '" + path_ + "'.");
+  return root;
 }
 
 void ZorvanXMLDoc::saveDoc(const std::string& path) {
-    FileReplacement replacement(path);
-    if (!replacement.isOpen())
-        throw ZorvanXMLDocExcep("Failed to open file '" + path + "' for writing.");
-    int writeError = 0;
-    {
-        FileHandle file;
-        try {
-            file.open(replacement.temporaryPath(), "wb");
-        } catch (const Zorvan::Exception&) {
-            throw ZorvanXMLDocExcep("Failed to open file '" + path + "' for writing.");
-        }
-        // The data must be on disk before the rename, or a crash could leave an empty document in place.
-        errno = 0;
-        const bool written =
-            doc_.SaveFile(file.getFile()) && fflush(file.getFile()) == 0 && fsync(fileno(file.getFile())) == 0;
-        if (!written)
-            writeError = errno != 0 ? errno : EIO;
+  FileReplacement replacement(path);
+  if (!replacement.isOpen()) throw ZorvanXMLDocExcep("Failed to open file '" + path + "' for writing.");
+  int writeError = 0;
+  {
+    FileHandle file;
+    try {
+      file.open(replacement.temporaryPath(), "wb");
+    } catch (const Zorvan::Exception&) {
+      throw ZorvanXMLDocExcep("Failed to open file '" + path + "' for writing.");
     }
-    if (writeError == 0 && !replacement.commit())
-        writeError = errno;
-    if (writeError != 0)
-        throw ZorvanXMLDocExcep("Failed to save XML document to '" + path + "': " + systemErrorText(writeError));
+    // The data must be on disk before the rename, or a crash could leave an empty document in place.
+    errno = 0;
+    const bool written =
+        doc_.SaveFile(file.getFile()) && fflush(file.getFile()) == 0 && fsync(fileno(file.getFile())) == 0;
+    if (!written) writeError = errno != 0 ? errno : EIO;
+  }
+  if (writeError == 0 && !replacement.commit()) writeError = errno;
+  if (writeError != 0)
+    throw ZorvanXMLDocExcep("Failed to save XML document to '" + path + "': " + systemErrorText(writeError));
 }

@@ -26,7 +26,7 @@ struct DescLevel {
 class DescID {
  public:
   DescID() = default;
-  DescID(const DescLevel& a) : levels_{a} {}  // NOLINT: a level is an id
+  DescID(const DescLevel& a) : levels_{a} {}   // NOLINT: a level is an id
   DescID(LONG id) : levels_{DescLevel(id)} {}  // NOLINT
   DescID(const DescLevel& a, const DescLevel& b) : levels_{a, b} {}
   DescID(const DescLevel& a, const DescLevel& b, const DescLevel& c) : levels_{a, b, c} {}

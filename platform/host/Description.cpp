@@ -53,20 +53,30 @@ std::optional<Real> toReal(const std::string& s) {
 }
 
 std::optional<LONG> dataType(const std::string& s) {
-  static const std::map<std::string, LONG> names = {
-      {"group", DTYPE_GROUP},       {"long", DTYPE_LONG},         {"real", DTYPE_REAL},
-      {"bool", DTYPE_BOOL},         {"string", DTYPE_STRING},     {"filename", DTYPE_FILENAME},
-      {"vector", DTYPE_VECTOR},     {"color", DTYPE_COLOR},       {"matrix", DTYPE_MATRIX},
-      {"time", DTYPE_TIME},         {"link", DTYPE_BASELISTLINK}, {"separator", DTYPE_SEPARATOR},
-      {"statictext", DTYPE_STATICTEXT}, {"button", DTYPE_BUTTON}};
+  static const std::map<std::string, LONG> names = {{"group", DTYPE_GROUP},
+                                                    {"long", DTYPE_LONG},
+                                                    {"real", DTYPE_REAL},
+                                                    {"bool", DTYPE_BOOL},
+                                                    {"string", DTYPE_STRING},
+                                                    {"filename", DTYPE_FILENAME},
+                                                    {"vector", DTYPE_VECTOR},
+                                                    {"color", DTYPE_COLOR},
+                                                    {"matrix", DTYPE_MATRIX},
+                                                    {"time", DTYPE_TIME},
+                                                    {"link", DTYPE_BASELISTLINK},
+                                                    {"separator", DTYPE_SEPARATOR},
+                                                    {"statictext", DTYPE_STATICTEXT},
+                                                    {"button", DTYPE_BUTTON}};
   auto it = names.find(s);
   if (it != names.end()) return it->second;
   return toLong(s);
 }
 
 bool applySetting(const std::vector<std::string>& w, BaseContainer& bc) {
-  static const std::map<std::string, LONG> reals = {{"min", DESCSET_MIN},           {"max", DESCSET_MAX},
-                                                    {"step", DESCSET_STEP},         {"slidermin", DESCSET_MINSLIDER},
+  static const std::map<std::string, LONG> reals = {{"min", DESCSET_MIN},
+                                                    {"max", DESCSET_MAX},
+                                                    {"step", DESCSET_STEP},
+                                                    {"slidermin", DESCSET_MINSLIDER},
                                                     {"slidermax", DESCSET_MAXSLIDER}};
   static const std::map<std::string, LONG> longs = {{"unit", DESCSET_UNIT}, {"customgui", DESCSET_CUSTOMGUI}};
   static const std::map<std::string, LONG> bools = {

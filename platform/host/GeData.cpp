@@ -9,8 +9,7 @@
 
 GeData::ContainerValue::ContainerValue(const BaseContainer& c) : p_(new BaseContainer(c)) {}
 
-GeData::ContainerValue::ContainerValue(const ContainerValue& o)
-    : p_(o.p_ ? new BaseContainer(*o.p_) : nullptr) {}
+GeData::ContainerValue::ContainerValue(const ContainerValue& o) : p_(o.p_ ? new BaseContainer(*o.p_) : nullptr) {}
 
 GeData::ContainerValue& GeData::ContainerValue::operator=(const ContainerValue& o) {
   // Copy before releasing: o may live inside the container this value holds.
@@ -40,18 +39,30 @@ GeData::GeData(const BaseContainer& v) : value_(ContainerValue(v)) {}
 
 LONG GeData::GetType() const {
   switch (value_.index()) {
-    case 1: return DTYPE_LONG;
-    case 2: return DTYPE_REAL;
-    case 3: return DTYPE_LREAL;
-    case 4: return DTYPE_VECTOR;
-    case 5: return DTYPE_MATRIX;
-    case 6: return DTYPE_STRING;
-    case 7: return DTYPE_FILENAME;
-    case 8: return DTYPE_TIME;
-    case 9: return DTYPE_CONTAINER;
-    case 10: return DTYPE_BASELISTLINK;
-    case 11: return DTYPE_VOID;
-    default: return DTYPE_NONE;
+    case 1:
+      return DTYPE_LONG;
+    case 2:
+      return DTYPE_REAL;
+    case 3:
+      return DTYPE_LREAL;
+    case 4:
+      return DTYPE_VECTOR;
+    case 5:
+      return DTYPE_MATRIX;
+    case 6:
+      return DTYPE_STRING;
+    case 7:
+      return DTYPE_FILENAME;
+    case 8:
+      return DTYPE_TIME;
+    case 9:
+      return DTYPE_CONTAINER;
+    case 10:
+      return DTYPE_BASELISTLINK;
+    case 11:
+      return DTYPE_VOID;
+    default:
+      return DTYPE_NONE;
   }
 }
 
@@ -114,9 +125,7 @@ void GeData::SetContainer(const BaseContainer& v) {
   value_ = std::move(copy);
 }
 
-void GeData::SetBaseList2D(const BaseList2D* link) {
-  value_ = LinkValue{link ? link->HostSerial() : 0};
-}
+void GeData::SetBaseList2D(const BaseList2D* link) { value_ = LinkValue{link ? link->HostSerial() : 0}; }
 
 BaseList2D* GeData::GetLink(const BaseDocument* doc, LONG instanceOf) const {
   const auto* v = std::get_if<LinkValue>(&value_);

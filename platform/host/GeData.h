@@ -19,16 +19,16 @@ class BaseList2D;
 class GeData {
  public:
   GeData() = default;
-  GeData(LONG v) : value_(v) {}                     // NOLINT: values convert freely as in the host
-  GeData(Real v) : value_(v) {}                     // NOLINT
-  GeData(LReal v) : value_(v) {}                    // NOLINT
-  GeData(const Vector& v) : value_(v) {}            // NOLINT
-  GeData(const Matrix& v) : value_(v) {}            // NOLINT
-  GeData(const String& v) : value_(v) {}            // NOLINT
-  GeData(const CHAR* v) : value_(String(v)) {}      // NOLINT
-  GeData(const Filename& v) : value_(v) {}          // NOLINT
-  GeData(const BaseTime& v) : value_(v) {}          // NOLINT
-  GeData(const BaseContainer& v);                   // NOLINT
+  GeData(LONG v) : value_(v) {}                            // NOLINT: values convert freely as in the host
+  GeData(Real v) : value_(v) {}                            // NOLINT
+  GeData(LReal v) : value_(v) {}                           // NOLINT
+  GeData(const Vector& v) : value_(v) {}                   // NOLINT
+  GeData(const Matrix& v) : value_(v) {}                   // NOLINT
+  GeData(const String& v) : value_(v) {}                   // NOLINT
+  GeData(const CHAR* v) : value_(String(v)) {}             // NOLINT
+  GeData(const Filename& v) : value_(v) {}                 // NOLINT
+  GeData(const BaseTime& v) : value_(v) {}                 // NOLINT
+  GeData(const BaseContainer& v);                          // NOLINT
   GeData(const BaseList2D* link) { SetBaseList2D(link); }  // NOLINT
 
   // One of the DTYPE_* kinds: DTYPE_NONE, DTYPE_LONG, DTYPE_REAL, DTYPE_LREAL, DTYPE_VECTOR,
@@ -94,7 +94,7 @@ class GeData {
     BaseContainer* p_;
   };
 
-  std::variant<std::monostate, LONG, Real, LReal, Vector, Matrix, String, Filename, BaseTime, ContainerValue,
-               LinkValue, VoidValue>
+  std::variant<std::monostate, LONG, Real, LReal, Vector, Matrix, String, Filename, BaseTime, ContainerValue, LinkValue,
+               VoidValue>
       value_;
 };

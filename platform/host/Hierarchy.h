@@ -21,8 +21,7 @@ class Hierarchy {
   // Walks the document's objects depth first (each object, then its children, then its next sibling). The
   // walking flags, level of detail and reserved value are accepted as the host takes them and change
   // nothing here. FALSE for a null document; TRUE once the walk is over.
-  Bool Run(BaseDocument* doc, Bool visibleOnly, Real levelOfDetail, LONG walkFlags, LONG reserved,
-           void* startData);
+  Bool Run(BaseDocument* doc, Bool visibleOnly, Real levelOfDetail, LONG walkFlags, LONG reserved, void* startData);
 
  protected:
   Hierarchy() = default;

@@ -73,15 +73,15 @@ constexpr LONG HOST_MOTION_BLUR_FACTOR = 1000;
 // Primitive objects. The orientation turns a plane, disc or cylinder so that its main axis (+Y when
 // unturned) points along 0 +X, 1 -X, 2 +Y, 3 -Y, 4 +Z or 5 -Z of the object.
 constexpr LONG HOST_PRIMITIVE_ORIENTATION = 1300;
-constexpr LONG HOST_CUBE_SIZE = 1100;                 // vector: edge lengths
+constexpr LONG HOST_CUBE_SIZE = 1100;  // vector: edge lengths
 constexpr LONG HOST_SPHERE_RADIUS = 1110;
-constexpr LONG HOST_SPHERE_SEGMENTS = 1111;           // segments around; half as many from pole to pole
-constexpr LONG HOST_SPHERE_TYPE = 1112;               // 0 standard, 5 hemisphere
+constexpr LONG HOST_SPHERE_SEGMENTS = 1111;  // segments around; half as many from pole to pole
+constexpr LONG HOST_SPHERE_TYPE = 1112;      // 0 standard, 5 hemisphere
 constexpr LONG HOST_SPHERE_TYPE_HEMISPHERE = 5;
-constexpr LONG HOST_SPHERE_PERFECT = 1113;            // render as a perfect sphere
+constexpr LONG HOST_SPHERE_PERFECT = 1113;  // render as a perfect sphere
 constexpr LONG HOST_DISC_RADIUS = 1161;
-constexpr LONG HOST_DISC_RADIAL_SEGMENTS = 1162;      // rings from the centre out
-constexpr LONG HOST_DISC_ROTATION_SEGMENTS = 1163;    // segments around
+constexpr LONG HOST_DISC_RADIAL_SEGMENTS = 1162;    // rings from the centre out
+constexpr LONG HOST_DISC_ROTATION_SEGMENTS = 1163;  // segments around
 constexpr LONG HOST_PLANE_WIDTH = 1230;
 constexpr LONG HOST_PLANE_HEIGHT = 1231;
 constexpr LONG HOST_PLANE_WIDTH_SEGMENTS = 1232;
@@ -93,20 +93,20 @@ constexpr LONG HOST_CYLINDER_ROTATION_SEGMENTS = 5008;
 // Light objects.
 constexpr LONG HOST_LIGHT_COLOR = 90000;
 constexpr LONG HOST_LIGHT_BRIGHTNESS = 90001;
-constexpr LONG HOST_LIGHT_TYPE = 90002;               // 0 omni, 1 spot, 8 area, others not exported
+constexpr LONG HOST_LIGHT_TYPE = 90002;  // 0 omni, 1 spot, 8 area, others not exported
 constexpr LONG HOST_LIGHT_TYPE_OMNI = 0;
 constexpr LONG HOST_LIGHT_TYPE_SPOT = 1;
 constexpr LONG HOST_LIGHT_TYPE_AREA = 8;
 constexpr LONG HOST_LIGHT_AREA_SIZE_X = 100010;
 constexpr LONG HOST_LIGHT_AREA_SIZE_Y = 100011;
 constexpr LONG HOST_LIGHT_AREA_SIZE_Z = 100012;
-constexpr LONG HOST_LIGHT_AREA_OBJECT = 100014;      // link: the polygon object of shape 6
-constexpr LONG HOST_LIGHT_AREA_SHAPE = 100015;       // 0 disc, 1 rectangle, 2 sphere, 3 cylinder, 4 cube,
-                                                      // 5 hemisphere, 6 object
+constexpr LONG HOST_LIGHT_AREA_OBJECT = 100014;  // link: the polygon object of shape 6
+constexpr LONG HOST_LIGHT_AREA_SHAPE = 100015;   // 0 disc, 1 rectangle, 2 sphere, 3 cylinder, 4 cube,
+                                                 // 5 hemisphere, 6 object
 // Camera objects.
 constexpr LONG HOST_CAMERA_ZOOM = 1000;
-constexpr LONG HOST_CAMERA_PROJECTION = 1001;         // 0 perspective, 1 parallel
-constexpr LONG HOST_CAMERA_FOV = 1008;                // horizontal field of view, radians
+constexpr LONG HOST_CAMERA_PROJECTION = 1001;  // 0 perspective, 1 parallel
+constexpr LONG HOST_CAMERA_FOV = 1008;         // horizontal field of view, radians
 constexpr LONG HOST_CAMERA_FOCUS = 1010;
 constexpr LONG HOST_CAMERA_FILM_OFFSET_X = 1118;
 constexpr LONG HOST_CAMERA_FILM_OFFSET_Y = 1119;

@@ -15,15 +15,24 @@ Real degrees(double d) { return Real(d * std::numbers::pi / 180.0); }
 
 String HostObjectName(LONG type) {
   switch (type) {
-    case Ocube: return "Cube";
-    case Osphere: return "Sphere";
-    case Odisc: return "Disc";
-    case Oplane: return "Plane";
-    case Ocylinder: return "Cylinder";
-    case Olight: return "Light";
-    case Ocamera: return "Camera";
-    case Oinstance: return "Instance";
-    default: return String();
+    case Ocube:
+      return "Cube";
+    case Osphere:
+      return "Sphere";
+    case Odisc:
+      return "Disc";
+    case Oplane:
+      return "Plane";
+    case Ocylinder:
+      return "Cylinder";
+    case Olight:
+      return "Light";
+    case Ocamera:
+      return "Camera";
+    case Oinstance:
+      return "Instance";
+    default:
+      return String();
   }
 }
 

@@ -63,7 +63,9 @@ Bool makeEditable(ModelingCommand& cmd) {
 Bool RunModelingCommand(LONG command, ModelingCommand& cmd) {
   cmd.result = nullptr;
   switch (command) {
-    case MODELING_MAKE_EDITABLE: return makeEditable(cmd);
-    default: return FALSE;
+    case MODELING_MAKE_EDITABLE:
+      return makeEditable(cmd);
+    default:
+      return FALSE;
   }
 }

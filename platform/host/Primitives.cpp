@@ -41,12 +41,18 @@ LONG segments(const BaseContainer& bc, LONG id, LONG minimum) {
 // rotation, so polygons keep facing outwards.
 Vector orient(const Vector& p, LONG orientation) {
   switch (orientation) {
-    case 0: return Vector(p.y, -p.x, p.z);
-    case 1: return Vector(-p.y, p.x, p.z);
-    case 3: return Vector(p.x, -p.y, -p.z);
-    case 4: return Vector(p.x, -p.z, p.y);
-    case 5: return Vector(p.x, p.z, -p.y);
-    default: return p;
+    case 0:
+      return Vector(p.y, -p.x, p.z);
+    case 1:
+      return Vector(-p.y, p.x, p.z);
+    case 3:
+      return Vector(p.x, -p.y, -p.z);
+    case 4:
+      return Vector(p.x, -p.z, p.y);
+    case 5:
+      return Vector(p.x, p.z, -p.y);
+    default:
+      return p;
   }
 }
 
@@ -185,11 +191,23 @@ BaseObject* GeneratePrimitive(BaseDocument* /*doc*/, LONG type, const BaseContai
   Geometry g;
   bool oriented = true;
   switch (type) {
-    case Ocube: g = cube(settings); oriented = false; break;
-    case Osphere: g = sphere(settings); oriented = false; break;
-    case Odisc: g = disc(settings); break;
-    case Oplane: g = plane(settings); break;
-    default: g = cylinder(settings); break;
+    case Ocube:
+      g = cube(settings);
+      oriented = false;
+      break;
+    case Osphere:
+      g = sphere(settings);
+      oriented = false;
+      break;
+    case Odisc:
+      g = disc(settings);
+      break;
+    case Oplane:
+      g = plane(settings);
+      break;
+    default:
+      g = cylinder(settings);
+      break;
   }
   if (oriented) {
     LONG orientation = settings.GetLong(HOST_PRIMITIVE_ORIENTATION, 2);

@@ -7,9 +7,7 @@ SelectionTag::SelectionTag(LONG type) : BaseTag(type), selection_(BaseSelect::Al
 
 SelectionTag::~SelectionTag() { BaseSelect::Free(selection_); }
 
-SelectionTag* SelectionTag::Alloc(LONG type) {
-  return type == Tpolygonselection ? new SelectionTag(type) : nullptr;
-}
+SelectionTag* SelectionTag::Alloc(LONG type) { return type == Tpolygonselection ? new SelectionTag(type) : nullptr; }
 
 C4DAtom* SelectionTag::cloneAtom(LONG flags) const {
   auto* tag = new SelectionTag(GetType());

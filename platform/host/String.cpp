@@ -72,9 +72,7 @@ std::string trimmed(const std::string& s) {
 
 String::String(const CHAR* utf8) { SetCString(utf8); }
 
-LONG String::operator[](LONG pos) const {
-  return pos >= 0 && pos < GetLength() ? LONG(chars_[size_t(pos)]) : 0;
-}
+LONG String::operator[](LONG pos) const { return pos >= 0 && pos < GetLength() ? LONG(chars_[size_t(pos)]) : 0; }
 
 String String::operator+(const String& o) const {
   String r = *this;

@@ -14,8 +14,7 @@ constexpr LONG EXECUTION_OK = 0;
 class TagData : public NodeData {
  public:
   // Runs during document evaluation; EXECUTION_OK on success.
-  virtual LONG Execute(BaseTag* /*tag*/, BaseDocument* /*doc*/, BaseObject* /*op*/, LONG /*priority*/,
-                       LONG /*flags*/) {
+  virtual LONG Execute(BaseTag* /*tag*/, BaseDocument* /*doc*/, BaseObject* /*op*/, LONG /*priority*/, LONG /*flags*/) {
     return EXECUTION_OK;
   }
   // Draws into the view for the object that carries the tag; TRUE when done.

@@ -44,7 +44,9 @@ Affine inverse(const Affine& m) {
   V3 c1 = cross(m.a2, m.a3), c2 = cross(m.a3, m.a1), c3 = cross(m.a1, m.a2);
   double det = dot(m.a1, c1);
   if (det == 0.0) return {};
-  Affine r{{}, {c1.x / det, c2.x / det, c3.x / det}, {c1.y / det, c2.y / det, c3.y / det},
+  Affine r{{},
+           {c1.x / det, c2.x / det, c3.x / det},
+           {c1.y / det, c2.y / det, c3.y / det},
            {c1.z / det, c2.z / det, c3.z / det}};
   V3 o = r * m.off;  // r has no offset yet: this is the 3x3 part applied to m's offset
   r.off = {-o.x, -o.y, -o.z};
@@ -67,9 +69,12 @@ Vector spherical(const V3& t) {
 
 Vector cubic(const V3& t, int axis) {
   switch (axis) {
-    case 0: return uv((t.z + 1.0) / 2.0, (1.0 - t.y) / 2.0);
-    case 1: return uv((t.x + 1.0) / 2.0, (1.0 - t.z) / 2.0);
-    default: return uv((t.x + 1.0) / 2.0, (1.0 - t.y) / 2.0);
+    case 0:
+      return uv((t.z + 1.0) / 2.0, (1.0 - t.y) / 2.0);
+    case 1:
+      return uv((t.x + 1.0) / 2.0, (1.0 - t.z) / 2.0);
+    default:
+      return uv((t.x + 1.0) / 2.0, (1.0 - t.y) / 2.0);
   }
 }
 

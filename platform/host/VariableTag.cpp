@@ -5,10 +5,14 @@
 
 LONG VariableTag::ElementSize(LONG type) {
   switch (type) {
-    case Tpoint: return 12;
-    case Tpolygon: return 16;
-    case Tuvw: return 48;
-    default: return 0;
+    case Tpoint:
+      return 12;
+    case Tpolygon:
+      return 16;
+    case Tuvw:
+      return 48;
+    default:
+      return 0;
   }
 }
 

@@ -22,45 +22,45 @@ constexpr int32_t CREATE_NOT_AVAILABLE = 2;
 constexpr int32_t CREATE_FAILED = 3;
 
 std::string_view view(const StringRecord* record) {
-    if (!record || !record->data) return {};
-    return std::string_view(record->data, record->size);
+  if (!record || !record->data) return {};
+  return std::string_view(record->data, record->size);
 }
 
 int32_t createInstance(std::string_view name, ObjectHead** object) {
-    if (failureRequested("createInstance")) return CREATE_FAILED;
-    if (name == "HardwareInfoDLLAPI") {
-        *object = createHardwareInfo();
-        return CREATE_OK;
-    }
-    if (name == "ZorvanInterface" || name == "ToneMapperDLLAPI") return CREATE_NOT_AVAILABLE;
-    return CREATE_UNKNOWN_INTERFACE;
+  if (failureRequested("createInstance")) return CREATE_FAILED;
+  if (name == "HardwareInfoDLLAPI") {
+    *object = createHardwareInfo();
+    return CREATE_OK;
+  }
+  if (name == "ZorvanInterface" || name == "ToneMapperDLLAPI") return CREATE_NOT_AVAILABLE;
+  return CREATE_UNKNOWN_INTERFACE;
 }
 
 }  // namespace
 
 ZORVAN_STANDIN_EXPORT int32_t zorvanCreateInstance(const StringRecord* interfaceName, ObjectHead** object) {
-    const std::string_view name = view(interfaceName);
-    int32_t result = CREATE_UNKNOWN_INTERFACE;
-    if (object) {
-        *object = nullptr;
-        try {
-            result = createInstance(name, object);
-        } catch (...) {
-            result = CREATE_FAILED;
-        }
+  const std::string_view name = view(interfaceName);
+  int32_t result = CREATE_UNKNOWN_INTERFACE;
+  if (object) {
+    *object = nullptr;
+    try {
+      result = createInstance(name, object);
+    } catch (...) {
+      result = CREATE_FAILED;
     }
-    logCall({"zorvanCreateInstance name=", name, " result=", std::to_string(result)});
-    return result;
+  }
+  logCall({"zorvanCreateInstance name=", name, " result=", std::to_string(result)});
+  return result;
 }
 
 #ifndef ZORVAN_STANDIN_WITHOUT_GLOBAL_INIT
 ZORVAN_STANDIN_EXPORT int32_t zorvanGlobalLibraryInit(const StringRecord* sdkDirectory) {
-    logCall({"zorvanGlobalLibraryInit sdkDirectory=", view(sdkDirectory)});
-    return 0;
+  logCall({"zorvanGlobalLibraryInit sdkDirectory=", view(sdkDirectory)});
+  return 0;
 }
 #endif
 
 ZORVAN_STANDIN_EXPORT int32_t zorvanGlobalLibraryShutdown() {
-    logCall({"zorvanGlobalLibraryShutdown"});
-    return 0;
+  logCall({"zorvanGlobalLibraryShutdown"});
+  return 0;
 }

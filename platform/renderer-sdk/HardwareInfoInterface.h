@@ -1,6 +1,7 @@
-#pragma once
 // The stand-in's "HardwareInfoDLLAPI" object: slot 2 answers the GPU device query with a counted device list
 // built from the devices the test configured (StandinControl.h).
+#pragma once
+
 #include "StandinRecords.h"
 
 namespace ZorvanStandin {

@@ -1,4 +1,3 @@
-#pragma once
 // What a test controls in the stand-in renderer library, all through the environment, read at the moment of
 // each call so a test may change it between calls:
 //
@@ -27,6 +26,8 @@
 // "ToneMapperDLLAPI", 1 for any other name and 3 when it fails; on every failure it hands out nothing. Objects
 // it creates start with count 0 (the module's hold makes it 1); the device list comes with count 1, the hold
 // the query hands over.
+#pragma once
+
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -36,8 +37,8 @@
 namespace ZorvanStandin {
 
 struct ConfiguredDevice {
-    std::string name;
-    int32_t kind;
+  std::string name;
+  int32_t kind;
 };
 
 std::vector<ConfiguredDevice> configuredDevices();

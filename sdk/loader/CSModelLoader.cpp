@@ -9,19 +9,19 @@
 #include "utils/FileUtils.h"
 
 CSModelLoader::CSModelLoader() : decoders_(std::make_unique<ModelFormatDecoder>()) {
-    decoders_->registerDecoder(std::make_unique<FormatDecoderPLY>());
-    decoders_->registerDecoder(std::make_unique<FormatDecoderObj>());
-    decoders_->registerDecoder(std::make_unique<ZorvanMeshDecoder>());
+  decoders_->registerDecoder(std::make_unique<FormatDecoderPLY>());
+  decoders_->registerDecoder(std::make_unique<FormatDecoderObj>());
+  decoders_->registerDecoder(std::make_unique<ZorvanMeshDecoder>());
 }
 
 CSModelLoader::~CSModelLoader() = default;
 
 void CSModelLoader::loadModel(const std::string& path, Zorvan::Mesh& mesh, float scale) {
-    try {
-        decoders_->decodeFile(FileUtils::toPlatformSlashes(path), mesh, scale);
-    } catch (const ModelFormatDecoderExcep& e) {
-        throw CSModelLoaderExcep("Error loading model '" + path + "': " + e.what());
-    } catch (const ModelLoadingStreamHandlerExcep& e) {
-        throw CSModelLoaderExcep("Error loading model '" + path + "': " + e.what());
-    }
+  try {
+    decoders_->decodeFile(FileUtils::toPlatformSlashes(path), mesh, scale);
+  } catch (const ModelFormatDecoderExcep& e) {
+    throw CSModelLoaderExcep("Error loading model '" + path + "': " + e.what());
+  } catch (const ModelLoadingStreamHandlerExcep& e) {
+    throw CSModelLoaderExcep("Error loading model '" + path + "': " + e.what());
+  }
 }

@@ -1,20 +1,21 @@
-#pragma once
 // The decoder of Wavefront OBJ model files: positions ("v"), texture coordinates ("vt"), normals ("vn"),
 // materials by name ("usemtl") and faces ("f", one-based indices, fans beyond four corners). Every face corner
 // becomes a mesh vertex of its own. Other statements are ignored.
+#pragma once
+
 #include <cstddef>
 #include <string>
 
 #include "sdk/loader/ModelDecoder.h"
 
 class FormatDecoderObj : public ModelDecoder {
-public:
-    FormatDecoderObj() = default;
+ public:
+  FormatDecoderObj() = default;
 
-    std::string getExtension() const override { return "obj"; }
-    // Positions are multiplied by scale. Throws ModelFormatDecoderExcep for a file it cannot read, naming the
-    // line; a ZorvanException of the mesh builders passes through.
-    void decode(const std::string& path, Zorvan::Mesh& mesh, float scale) override;
-    // The same over the size bytes of an OBJ file at data.
-    static void decodeBuffer(const char* data, size_t size, Zorvan::Mesh& mesh, float scale);
+  std::string getExtension() const override { return "obj"; }
+  // Positions are multiplied by scale. Throws ModelFormatDecoderExcep for a file it cannot read, naming the
+  // line; a ZorvanException of the mesh builders passes through.
+  void decode(const std::string& path, Zorvan::Mesh& mesh, float scale) override;
+  // The same over the size bytes of an OBJ file at data.
+  static void decodeBuffer(const char* data, size_t size, Zorvan::Mesh& mesh, float scale);
 };

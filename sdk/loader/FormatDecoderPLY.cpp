@@ -14,178 +14,177 @@ namespace {
 
 // What one decode shares with its callbacks.
 struct PlyDecodeState {
-    Zorvan::Mesh* mesh = nullptr;
-    float scale = 1.0f;
-    float coordinates[3] = {0.0f, 0.0f, 0.0f};
-    // Bit i is set once coordinate i of the current vertex has arrived. The properties may come in any order;
-    // the vertex is complete at the last of the three.
-    unsigned coordinates_seen = 0;
-    std::vector<uint32_t> face;
+  Zorvan::Mesh* mesh = nullptr;
+  float scale = 1.0f;
+  float coordinates[3] = {0.0f, 0.0f, 0.0f};
+  // Bit i is set once coordinate i of the current vertex has arrived. The properties may come in any order;
+  // the vertex is complete at the last of the three.
+  unsigned coordinates_seen = 0;
+  std::vector<uint32_t> face;
 };
 
 struct PlyCloser {
-    void operator()(p_ply ply) const { ply_close(ply); }
+  void operator()(p_ply ply) const { ply_close(ply); }
 };
 using PlyHandle = std::unique_ptr<t_ply_, PlyCloser>;
 
 PlyDecodeState& stateOf(p_ply_argument argument, long& idata) {
-    void* pdata = nullptr;
-    ply_get_argument_user_data(argument, &pdata, &idata);
-    return *static_cast<PlyDecodeState*>(pdata);
+  void* pdata = nullptr;
+  ply_get_argument_user_data(argument, &pdata, &idata);
+  return *static_cast<PlyDecodeState*>(pdata);
 }
 
 int plyVertexCallback(p_ply_argument argument) {
-    long coordinate = 0;
-    PlyDecodeState& state = stateOf(argument, coordinate);
-    state.coordinates[coordinate] = static_cast<float>(ply_get_argument_value(argument));
-    state.coordinates_seen |= 1u << coordinate;
-    if (state.coordinates_seen == 7u) {
-        state.coordinates_seen = 0;
-        state.mesh->addVertex(Vec3f{state.scale * state.coordinates[0], state.scale * state.coordinates[1],
-                                    state.scale * state.coordinates[2]});
-    }
-    return 1;
+  long coordinate = 0;
+  PlyDecodeState& state = stateOf(argument, coordinate);
+  state.coordinates[coordinate] = static_cast<float>(ply_get_argument_value(argument));
+  state.coordinates_seen |= 1u << coordinate;
+  if (state.coordinates_seen == 7u) {
+    state.coordinates_seen = 0;
+    state.mesh->addVertex(Vec3f{state.scale * state.coordinates[0], state.scale * state.coordinates[1],
+                                state.scale * state.coordinates[2]});
+  }
+  return 1;
 }
 
 // Called for the list's length (value index -1), then for each entry; a face of k >= 3 corners becomes the k - 2
 // triangles of a fan around its first corner.
 int plyFaceCallback(p_ply_argument argument) {
-    long unused = 0;
-    PlyDecodeState& state = stateOf(argument, unused);
-    long length = 0, value_index = 0;
-    ply_get_argument_property(argument, nullptr, &length, &value_index);
-    if (value_index < 0) {
-        // The reader has checked that the list fits in the rest of the file.
-        if (static_cast<size_t>(length) > state.face.size()) state.face.resize(static_cast<size_t>(length));
-        return 1;
-    }
-
-    const double value = ply_get_argument_value(argument);
-    if (!(value >= 0.0 && value < 4294967296.0)) {
-        long face = 0;
-        ply_get_argument_element(argument, nullptr, &face);
-        throw ModelFormatDecoderExcep("invalid vertex index " + StringUtils::doubleToString(value) + " in face " +
-                                      StringUtils::int64ToString(face) + ".");
-    }
-    // A scalar property gets no length call: its one value has index 0.
-    if (state.face.empty()) state.face.resize(1);
-    state.face[static_cast<size_t>(value_index)] = static_cast<uint32_t>(value);
-
-    if (value_index == length - 1 && length >= 3) {
-        const uint32_t uvs[3] = {0, 0, 0};
-        for (long i = 1; i + 1 < length; ++i) {
-            const uint32_t corners[3] = {state.face[0], state.face[static_cast<size_t>(i)],
-                                         state.face[static_cast<size_t>(i) + 1]};
-            state.mesh->addTriangle(corners, uvs, 0);
-        }
-    }
+  long unused = 0;
+  PlyDecodeState& state = stateOf(argument, unused);
+  long length = 0, value_index = 0;
+  ply_get_argument_property(argument, nullptr, &length, &value_index);
+  if (value_index < 0) {
+    // The reader has checked that the list fits in the rest of the file.
+    if (static_cast<size_t>(length) > state.face.size()) state.face.resize(static_cast<size_t>(length));
     return 1;
+  }
+
+  const double value = ply_get_argument_value(argument);
+  if (!(value >= 0.0 && value < 4294967296.0)) {
+    long face = 0;
+    ply_get_argument_element(argument, nullptr, &face);
+    throw ModelFormatDecoderExcep("invalid vertex index " + StringUtils::doubleToString(value) + " in face " +
+                                  StringUtils::int64ToString(face) + ".");
+  }
+  // A scalar property gets no length call: its one value has index 0.
+  if (state.face.empty()) state.face.resize(1);
+  state.face[static_cast<size_t>(value_index)] = static_cast<uint32_t>(value);
+
+  if (value_index == length - 1 && length >= 3) {
+    const uint32_t uvs[3] = {0, 0, 0};
+    for (long i = 1; i + 1 < length; ++i) {
+      const uint32_t corners[3] = {state.face[0], state.face[static_cast<size_t>(i)],
+                                   state.face[static_cast<size_t>(i) + 1]};
+      state.mesh->addTriangle(corners, uvs, 0);
+    }
+  }
+  return 1;
 }
 
 p_ply_element findElement(p_ply ply, const std::string& name) {
-    for (p_ply_element element = ply_get_next_element(ply, nullptr); element;
-         element = ply_get_next_element(ply, element)) {
-        const char* element_name = nullptr;
-        ply_get_element_info(element, &element_name, nullptr);
-        if (name == element_name) return element;
-    }
-    return nullptr;
+  for (p_ply_element element = ply_get_next_element(ply, nullptr); element;
+       element = ply_get_next_element(ply, element)) {
+    const char* element_name = nullptr;
+    ply_get_element_info(element, &element_name, nullptr);
+    if (name == element_name) return element;
+  }
+  return nullptr;
 }
 
 p_ply_property findProperty(p_ply_element element, const std::string& name) {
-    for (p_ply_property property = ply_get_next_property(element, nullptr); property;
-         property = ply_get_next_property(element, property)) {
-        const char* property_name = nullptr;
-        ply_get_property_info(property, &property_name, nullptr, nullptr, nullptr);
-        if (name == property_name) return property;
-    }
-    return nullptr;
+  for (p_ply_property property = ply_get_next_property(element, nullptr); property;
+       property = ply_get_next_property(element, property)) {
+    const char* property_name = nullptr;
+    ply_get_property_info(property, &property_name, nullptr, nullptr, nullptr);
+    if (name == property_name) return property;
+  }
+  return nullptr;
 }
 
 size_t typeBytes(e_ply_type type) {
-    switch (type) {
-        case PLY_INT8:
-        case PLY_UINT8:
-            return 1;
-        case PLY_INT16:
-        case PLY_UINT16:
-            return 2;
-        case PLY_FLOAT64:
-            return 8;
-        default:
-            return 4;
-    }
+  switch (type) {
+    case PLY_INT8:
+    case PLY_UINT8:
+      return 1;
+    case PLY_INT16:
+    case PLY_UINT16:
+      return 2;
+    case PLY_FLOAT64:
+      return 8;
+    default:
+      return 4;
+  }
 }
 
 // Room for the vertices the header announces and for the triangles of the faces that the body's bytes can
 // hold; the reader has bounded every count by the body's size, so a lying header cannot make this large.
 void reserveFor(p_ply ply, long num_vertices, Zorvan::Mesh& mesh) {
-    mesh.verts.reserve(static_cast<uint64_t>(num_vertices));
+  mesh.verts.reserve(static_cast<uint64_t>(num_vertices));
 
-    p_ply_element faces = findElement(ply, "face");
-    long num_faces = 0;
-    ply_get_element_info(faces, nullptr, &num_faces);
-    p_ply_property indices = faces ? findProperty(faces, "vertex_indices") : nullptr;
-    e_ply_type type = PLY_UINT8, length_type = PLY_UINT8, value_type = PLY_UINT8;
-    if (!indices || !ply_get_property_info(indices, nullptr, &type, &length_type, &value_type) || type != PLY_LIST)
-        return;
-    // A triangle's list is its length and three entries: that many bytes in binary, at least "3 0 1 2" in ascii.
-    const size_t triangle_bytes = std::min<size_t>(typeBytes(length_type) + 3 * typeBytes(value_type), 7);
-    const uint64_t fitting = ply_get_body_size(ply) / triangle_bytes;
-    mesh.triangles.reserve(std::min<uint64_t>(static_cast<uint64_t>(num_faces), fitting));
+  p_ply_element faces = findElement(ply, "face");
+  long num_faces = 0;
+  ply_get_element_info(faces, nullptr, &num_faces);
+  p_ply_property indices = faces ? findProperty(faces, "vertex_indices") : nullptr;
+  e_ply_type type = PLY_UINT8, length_type = PLY_UINT8, value_type = PLY_UINT8;
+  if (!indices || !ply_get_property_info(indices, nullptr, &type, &length_type, &value_type) || type != PLY_LIST)
+    return;
+  // A triangle's list is its length and three entries: that many bytes in binary, at least "3 0 1 2" in ascii.
+  const size_t triangle_bytes = std::min<size_t>(typeBytes(length_type) + 3 * typeBytes(value_type), 7);
+  const uint64_t fitting = ply_get_body_size(ply) / triangle_bytes;
+  mesh.triangles.reserve(std::min<uint64_t>(static_cast<uint64_t>(num_faces), fitting));
 }
 
 void decodeOpened(p_ply ply_raw, Zorvan::Mesh& mesh, float scale) {
-    PlyHandle ply(ply_raw);
-    if (!ply_read_header(ply.get())) throw ModelFormatDecoderExcep("could not read header.");
+  PlyHandle ply(ply_raw);
+  if (!ply_read_header(ply.get())) throw ModelFormatDecoderExcep("could not read header.");
 
-    PlyDecodeState state;
-    state.mesh = &mesh;
-    state.scale = scale;
-    long num_vertices = 0;
-    if (p_ply_element vertices = findElement(ply.get(), "vertex")) {
-        ply_get_element_info(vertices, nullptr, &num_vertices);
-        // A vertex without one of its coordinates would take it from the vertex before.
-        if (num_vertices > 0)
-            for (const char* coordinate : {"x", "y", "z"}) {
-                p_ply_property property = findProperty(vertices, coordinate);
-                if (!property)
-                    throw ModelFormatDecoderExcep(std::string("vertex element has no property '") + coordinate +
-                                                  "'.");
-                e_ply_type type = PLY_LIST;
-                ply_get_property_info(property, nullptr, &type, nullptr, nullptr);
-                if (type == PLY_LIST)
-                    throw ModelFormatDecoderExcep(std::string("vertex property '") + coordinate + "' is a list.");
-            }
-    }
-    ply_set_read_cb(ply.get(), "vertex", "x", plyVertexCallback, &state, 0);
-    ply_set_read_cb(ply.get(), "vertex", "y", plyVertexCallback, &state, 1);
-    ply_set_read_cb(ply.get(), "vertex", "z", plyVertexCallback, &state, 2);
-    ply_set_read_cb(ply.get(), "face", "vertex_indices", plyFaceCallback, &state, 0);
+  PlyDecodeState state;
+  state.mesh = &mesh;
+  state.scale = scale;
+  long num_vertices = 0;
+  if (p_ply_element vertices = findElement(ply.get(), "vertex")) {
+    ply_get_element_info(vertices, nullptr, &num_vertices);
+    // A vertex without one of its coordinates would take it from the vertex before.
+    if (num_vertices > 0)
+      for (const char* coordinate : {"x", "y", "z"}) {
+        p_ply_property property = findProperty(vertices, coordinate);
+        if (!property)
+          throw ModelFormatDecoderExcep(std::string("vertex element has no property '") + coordinate + "'.");
+        e_ply_type type = PLY_LIST;
+        ply_get_property_info(property, nullptr, &type, nullptr, nullptr);
+        if (type == PLY_LIST)
+          throw ModelFormatDecoderExcep(std::string("vertex property '") + coordinate + "' is a list.");
+      }
+  }
+  ply_set_read_cb(ply.get(), "vertex", "x", plyVertexCallback, &state, 0);
+  ply_set_read_cb(ply.get(), "vertex", "y", plyVertexCallback, &state, 1);
+  ply_set_read_cb(ply.get(), "vertex", "z", plyVertexCallback, &state, 2);
+  ply_set_read_cb(ply.get(), "face", "vertex_indices", plyFaceCallback, &state, 0);
 
-    reserveFor(ply.get(), num_vertices, mesh);
-    if (!ply_read(ply.get())) throw ModelFormatDecoderExcep("read of body failed.");
-    ply.reset();
-    mesh.endOfModel();
+  reserveFor(ply.get(), num_vertices, mesh);
+  if (!ply_read(ply.get())) throw ModelFormatDecoderExcep("read of body failed.");
+  ply.reset();
+  mesh.endOfModel();
 }
 
 void startMesh(Zorvan::Mesh& mesh) {
-    mesh.setMaxNumUVMappings(0);
-    mesh.addUsedMaterial(Zorvan::String("default"));
+  mesh.setMaxNumUVMappings(0);
+  mesh.addUsedMaterial(Zorvan::String("default"));
 }
 
 }  // namespace
 
 void FormatDecoderPLY::decode(const std::string& path, Zorvan::Mesh& mesh, float scale) {
-    startMesh(mesh);
-    p_ply ply = ply_open(path.c_str(), nullptr, 0, nullptr);
-    if (!ply) throw ModelFormatDecoderExcep("could not open file '" + path + "' for reading.");
-    decodeOpened(ply, mesh, scale);
+  startMesh(mesh);
+  p_ply ply = ply_open(path.c_str(), nullptr, 0, nullptr);
+  if (!ply) throw ModelFormatDecoderExcep("could not open file '" + path + "' for reading.");
+  decodeOpened(ply, mesh, scale);
 }
 
 void FormatDecoderPLY::decodeBuffer(const void* data, size_t size, Zorvan::Mesh& mesh, float scale) {
-    startMesh(mesh);
-    p_ply ply = ply_open_from_memory(data, size, nullptr, 0, nullptr);
-    if (!ply) throw ModelFormatDecoderExcep("could not open the PLY data for reading.");
-    decodeOpened(ply, mesh, scale);
+  startMesh(mesh);
+  p_ply ply = ply_open_from_memory(data, size, nullptr, 0, nullptr);
+  if (!ply) throw ModelFormatDecoderExcep("could not open the PLY data for reading.");
+  decodeOpened(ply, mesh, scale);
 }

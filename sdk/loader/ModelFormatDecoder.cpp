@@ -8,24 +8,24 @@ ModelFormatDecoder::ModelFormatDecoder() = default;
 ModelFormatDecoder::~ModelFormatDecoder() { clear(); }
 
 void ModelFormatDecoder::registerDecoder(std::unique_ptr<ModelDecoder> decoder) {
-    const std::string key = StringUtils::toUpperCase(decoder->getExtension());
-    decoders_.insert(key, std::move(decoder));
+  const std::string key = StringUtils::toUpperCase(decoder->getExtension());
+  decoders_.insert(key, std::move(decoder));
 }
 
 void ModelFormatDecoder::decodeFile(const std::string& path, Zorvan::Mesh& mesh, float scale) {
-    if (path.size() <= 3) throw ModelFormatDecoderExcep("filename too short: '" + path + "'");
+  if (path.size() <= 3) throw ModelFormatDecoderExcep("filename too short: '" + path + "'");
 
-    const std::string extension = StringUtils::getExtension(path);
-    ModelDecoder* decoder = nullptr;
-    try {
-        decoder = decoders_.getValue(StringUtils::toUpperCase(extension)).get();
-    } catch (const NameMapExcep&) {
-        throw ModelFormatDecoderExcep("unsupported model format: " + extension);
-    }
-    decoder->decode(path, mesh, scale);
+  const std::string extension = StringUtils::getExtension(path);
+  ModelDecoder* decoder = nullptr;
+  try {
+    decoder = decoders_.getValue(StringUtils::toUpperCase(extension)).get();
+  } catch (const NameMapExcep&) {
+    throw ModelFormatDecoderExcep("unsupported model format: " + extension);
+  }
+  decoder->decode(path, mesh, scale);
 }
 
 void ModelFormatDecoder::clear() {
-    for (auto& entry : decoders_) entry.second.reset();
-    decoders_.clear();
+  for (auto& entry : decoders_) entry.second.reset();
+  decoders_.clear();
 }

@@ -1,6 +1,7 @@
-#pragma once
 // The registry of model decoders: it owns one decoder per extension and hands a file to the decoder whose
 // extension matches the file name's, compared without regard to ASCII case.
+#pragma once
+
 #include <memory>
 #include <string>
 
@@ -8,21 +9,21 @@
 #include "sdk/loader/NameMap.h"
 
 class ModelFormatDecoder {
-public:
-    ModelFormatDecoder();
-    ~ModelFormatDecoder();
-    ModelFormatDecoder(const ModelFormatDecoder&) = delete;
-    ModelFormatDecoder& operator=(const ModelFormatDecoder&) = delete;
+ public:
+  ModelFormatDecoder();
+  ~ModelFormatDecoder();
+  ModelFormatDecoder(const ModelFormatDecoder&) = delete;
+  ModelFormatDecoder& operator=(const ModelFormatDecoder&) = delete;
 
-    // Takes ownership; a decoder registered later for the same extension replaces the earlier one.
-    void registerDecoder(std::unique_ptr<ModelDecoder> decoder);
-    // Runs the decoder of the path's extension. Throws ModelFormatDecoderExcep "filename too short: '<path>'" for
-    // paths of 3 bytes or fewer and "unsupported model format: <extension>" when no decoder matches; whatever
-    // the decoder throws passes on.
-    void decodeFile(const std::string& path, Zorvan::Mesh& mesh, float scale);
-    // Deletes every decoder, in ascending key order.
-    void clear();
+  // Takes ownership; a decoder registered later for the same extension replaces the earlier one.
+  void registerDecoder(std::unique_ptr<ModelDecoder> decoder);
+  // Runs the decoder of the path's extension. Throws ModelFormatDecoderExcep "filename too short: '<path>'" for
+  // paths of 3 bytes or fewer and "unsupported model format: <extension>" when no decoder matches; whatever
+  // the decoder throws passes on.
+  void decodeFile(const std::string& path, Zorvan::Mesh& mesh, float scale);
+  // Deletes every decoder, in ascending key order.
+  void clear();
 
-private:
-    NameMap<std::unique_ptr<ModelDecoder>> decoders_;
+ private:
+  NameMap<std::unique_ptr<ModelDecoder>> decoders_;
 };

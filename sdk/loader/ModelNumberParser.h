@@ -1,8 +1,9 @@
-#pragma once
 // Reads the numbers of text model files (OBJ lines, ascii PLY values). Each function reads exactly what
 // Parser::parseFloat or Parser::parseDouble would read at the same position, with the same value and the same end
 // position, but takes a short exact path for the plain decimals that make up nearly all model files
 // ("-12.345678") and leaves everything else (exponents, long digit runs, odd forms) to Parser.
+#pragma once
+
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -13,18 +14,18 @@ namespace ModelNumberParser {
 // value and sets count to their number (0 when text does not start with a digit). Eight bytes are looked at
 // together, which is what makes the index and number runs of big model files quick to read.
 inline uint64_t leadingDigits8(const char* text, uint32_t& count) {
-    uint64_t chunk;
-    std::memcpy(&chunk, text, 8);
-    const uint64_t digits = chunk - 0x3030303030303030ull;
-    // High bit set in every byte that is not '0'..'9' (below '0' wraps; above '9' is lifted past 0x7F by 0x76).
-    const uint64_t non_digits = (digits | (digits + 0x7676767676767676ull)) & 0x8080808080808080ull;
-    count = static_cast<uint32_t>(std::countr_zero(non_digits) / 8);
-    if (count == 0) return 0;
-    // Left-align the digits so that the bytes before them read as leading zeros, then combine pairs, quads, octets.
-    uint64_t value = count == 8 ? digits : digits << (8 * (8 - count));
-    value = (value * 10 + (value >> 8)) & 0x00FF00FF00FF00FFull;
-    value = (value * 100 + (value >> 16)) & 0x0000FFFF0000FFFFull;
-    return (value * 10000 + (value >> 32)) & 0xFFFFFFFFull;
+  uint64_t chunk;
+  std::memcpy(&chunk, text, 8);
+  const uint64_t digits = chunk - 0x3030303030303030ull;
+  // High bit set in every byte that is not '0'..'9' (below '0' wraps; above '9' is lifted past 0x7F by 0x76).
+  const uint64_t non_digits = (digits | (digits + 0x7676767676767676ull)) & 0x8080808080808080ull;
+  count = static_cast<uint32_t>(std::countr_zero(non_digits) / 8);
+  if (count == 0) return 0;
+  // Left-align the digits so that the bytes before them read as leading zeros, then combine pairs, quads, octets.
+  uint64_t value = count == 8 ? digits : digits << (8 * (8 - count));
+  value = (value * 10 + (value >> 8)) & 0x00FF00FF00FF00FFull;
+  value = (value * 100 + (value >> 16)) & 0x0000FFFF0000FFFFull;
+  return (value * 10000 + (value >> 32)) & 0xFFFFFFFFull;
 }
 
 // Every form Parser reads, one digit at a time where needed.
@@ -41,33 +42,32 @@ inline constexpr uint64_t powersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000
 // so one division gives the correctly rounded double. False, with nothing changed, for anything else.
 template <class Real>
 inline bool parseShortDecimal(const char* text, uint32_t size, uint32_t pos, uint32_t& end, Real& out) {
-    if (size - pos < 18) return false;
-    uint32_t i = pos;
-    const bool negative = text[i] == '-';
-    i += negative;
-    uint32_t integer_digits = 0;
-    const uint64_t integer = leadingDigits8(text + i, integer_digits);
-    if (integer_digits == 0 || integer_digits == 8) return false;
-    i += integer_digits;
-    double value = static_cast<double>(integer);
-    if (text[i] == '.') {
-        uint32_t fraction_digits = 0;
-        const uint64_t fraction = leadingDigits8(text + i + 1, fraction_digits);
-        if (fraction_digits == 0 || fraction_digits == 8) return false;
-        i += 1 + fraction_digits;
-        value = static_cast<double>(integer * powersOfTen[fraction_digits] + fraction) /
-                exactPowersOfTen[fraction_digits];
-        // Rounding the rounded double to float is the correctly rounded float unless the double lies exactly
-        // halfway between two floats; that rare case goes the long way.
-        if constexpr (sizeof(Real) == 4)
-            if ((std::bit_cast<uint64_t>(value) & 0x1FFFFFFFu) == 0x10000000u) return false;
-    }
-    if (text[i] == '.' || text[i] == 'e' || text[i] == 'E') return false;
-    if (negative) value = -value;
-    out = static_cast<Real>(value);
-    if (text[i] == 'f' || text[i] == 'F') ++i;
-    end = i;
-    return true;
+  if (size - pos < 18) return false;
+  uint32_t i = pos;
+  const bool negative = text[i] == '-';
+  i += negative;
+  uint32_t integer_digits = 0;
+  const uint64_t integer = leadingDigits8(text + i, integer_digits);
+  if (integer_digits == 0 || integer_digits == 8) return false;
+  i += integer_digits;
+  double value = static_cast<double>(integer);
+  if (text[i] == '.') {
+    uint32_t fraction_digits = 0;
+    const uint64_t fraction = leadingDigits8(text + i + 1, fraction_digits);
+    if (fraction_digits == 0 || fraction_digits == 8) return false;
+    i += 1 + fraction_digits;
+    value = static_cast<double>(integer * powersOfTen[fraction_digits] + fraction) / exactPowersOfTen[fraction_digits];
+    // Rounding the rounded double to float is the correctly rounded float unless the double lies exactly
+    // halfway between two floats; that rare case goes the long way.
+    if constexpr (sizeof(Real) == 4)
+      if ((std::bit_cast<uint64_t>(value) & 0x1FFFFFFFu) == 0x10000000u) return false;
+  }
+  if (text[i] == '.' || text[i] == 'e' || text[i] == 'E') return false;
+  if (negative) value = -value;
+  out = static_cast<Real>(value);
+  if (text[i] == 'f' || text[i] == 'F') ++i;
+  end = i;
+  return true;
 }
 
 }  // namespace detail
@@ -75,11 +75,11 @@ inline bool parseShortDecimal(const char* text, uint32_t size, uint32_t pos, uin
 // On success out is the value and pos is past the number (and past one 'f' or 'F' right after it); on failure
 // both are left as they were.
 inline bool parseFloat(const char* text, uint32_t size, uint32_t& pos, float& out) {
-    return detail::parseShortDecimal(text, size, pos, pos, out) || parseFloatGeneral(text, size, pos, out);
+  return detail::parseShortDecimal(text, size, pos, pos, out) || parseFloatGeneral(text, size, pos, out);
 }
 
 inline bool parseDouble(const char* text, uint32_t size, uint32_t& pos, double& out) {
-    return detail::parseShortDecimal(text, size, pos, pos, out) || parseDoubleGeneral(text, size, pos, out);
+  return detail::parseShortDecimal(text, size, pos, pos, out) || parseDoubleGeneral(text, size, pos, out);
 }
 
 }  // namespace ModelNumberParser

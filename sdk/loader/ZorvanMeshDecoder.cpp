@@ -5,9 +5,9 @@
 #include "sdk/scene/ZorvanException.h"
 
 void ZorvanMeshDecoder::decode(const std::string& path, Zorvan::Mesh& mesh, float /*scale*/) {
-    try {
-        Zorvan::Mesh::readFromFile(Zorvan::String(path), mesh);
-    } catch (const Zorvan::ZorvanException& e) {
-        throw ModelFormatDecoderExcep(e.message.toStdString());
-    }
+  try {
+    Zorvan::Mesh::readFromFile(Zorvan::String(path), mesh);
+  } catch (const Zorvan::ZorvanException& e) {
+    throw ModelFormatDecoderExcep(e.message.toStdString());
+  }
 }

@@ -17,12 +17,12 @@ thread_local std::vector<std::pair<const Material*, CompositeRecursionGuard::Ope
 }  // namespace
 
 CompositeRecursionGuard::CompositeRecursionGuard(const Material& material, Operation operation) {
-    const std::pair<const Material*, Operation> entry(&material, operation);
-    if (std::find(activeMaterials.begin(), activeMaterials.end(), entry) != activeMaterials.end()) {
-        throw ZorvanException(String("Material '") + material.name +
-                              String("' references itself, directly or through other materials."));
-    }
-    activeMaterials.push_back(entry);
+  const std::pair<const Material*, Operation> entry(&material, operation);
+  if (std::find(activeMaterials.begin(), activeMaterials.end(), entry) != activeMaterials.end()) {
+    throw ZorvanException(String("Material '") + material.name +
+                          String("' references itself, directly or through other materials."));
+  }
+  activeMaterials.push_back(entry);
 }
 
 CompositeRecursionGuard::~CompositeRecursionGuard() { activeMaterials.pop_back(); }

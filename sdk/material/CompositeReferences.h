@@ -1,6 +1,7 @@
-#pragma once
 // What the composite kinds ask of the material nodes they reference: their layers, their displacement, and
 // passing a visitor pass on to them.
+#pragma once
+
 #include <cstdint>
 
 #include "sdk/material/MaterialNodeReference.h"
@@ -23,10 +24,10 @@ bool boundHasDisplacement(const SceneNode* node);
 void passOnTo(SceneNode* node, NodeVisitor& visitor);
 
 inline uint32_t boundMaxLayerIndex(const MaterialNodeReference& reference) {
-    return boundMaxLayerIndex(reference.node.get());
+  return boundMaxLayerIndex(reference.node.get());
 }
 inline bool boundHasDisplacement(const MaterialNodeReference& reference) {
-    return boundHasDisplacement(reference.node.get());
+  return boundHasDisplacement(reference.node.get());
 }
 
 }  // namespace Zorvan

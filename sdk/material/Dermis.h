@@ -1,5 +1,6 @@
-#pragma once
 // The predefined medium of the skin's lower layer, described by its hemoglobin content.
+#pragma once
+
 #include <cstdint>
 
 #include "sdk/material/Medium.h"
@@ -7,13 +8,13 @@
 namespace Zorvan {
 
 class Dermis : public Medium {
-public:
-    explicit Dermis(double hemoglobin_fraction) : hemoglobin_fraction(hemoglobin_fraction) {}
+ public:
+  explicit Dermis(double hemoglobin_fraction) : hemoglobin_fraction(hemoglobin_fraction) {}
 
-    void doWriteXML(OStream& stream, unsigned depth) const override;
-    int32_t getType() const override { return MEDIUM_TYPE_DERMIS; }
+  void doWriteXML(OStream& stream, unsigned depth) const override;
+  int32_t getType() const override { return MEDIUM_TYPE_DERMIS; }
 
-    double hemoglobin_fraction;
+  double hemoglobin_fraction;
 };
 
 }  // namespace Zorvan

@@ -6,19 +6,19 @@
 namespace Zorvan {
 
 void writeIndentedLine(OStream& stream, unsigned depth, std::string_view text) {
-    std::string line;
-    line.reserve(depth + text.size() + 1);
-    line.append(depth, '\t');
-    line += text;
-    line += '\n';
-    stream.writeString(String(line));
+  std::string line;
+  line.reserve(depth + text.size() + 1);
+  line.append(depth, '\t');
+  line += text;
+  line += '\n';
+  stream.writeString(String(line));
 }
 
 void writeShaderCodeLine(OStream& stream, unsigned depth, std::string_view code) {
-    std::string text = "<shader>";
-    XMLEscape::appendCDATASection(text, code);
-    text += "</shader>";
-    writeIndentedLine(stream, depth, text);
+  std::string text = "<shader>";
+  XMLEscape::appendCDATASection(text, code);
+  text += "</shader>";
+  writeIndentedLine(stream, depth, text);
 }
 
 }  // namespace Zorvan

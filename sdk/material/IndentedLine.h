@@ -1,6 +1,7 @@
-#pragma once
 // One line of a material-model element that the scene's element writers have no shape for (number runs, bare
 // values, code sections): depth TABs, the text, a line feed, handed to the stream in one piece.
+#pragma once
+
 #include <string>
 #include <string_view>
 

@@ -1,6 +1,7 @@
-#pragma once
 // The internal medium of the transmissive kinds (specular, glossy transparent, diffuse transmitter): the medium
 // node that fills the volume behind the surface, referred to by uid and, once bound, by node.
+#pragma once
+
 #include <cstdint>
 
 #include "sdk/material/MaterialNodeReference.h"

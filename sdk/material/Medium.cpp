@@ -9,8 +9,8 @@ Medium::Medium() = default;
 Medium::~Medium() = default;
 
 void Medium::writeXML(OStream& stream, unsigned depth) const {
-    writeIntElement(stream, depth + 1, "precedence", precedence);
-    doWriteXML(stream, depth + 1);
+  writeIntElement(stream, depth + 1, "precedence", precedence);
+  doWriteXML(stream, depth + 1);
 }
 
 }  // namespace Zorvan

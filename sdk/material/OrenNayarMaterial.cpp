@@ -10,17 +10,17 @@ OrenNayarMaterial::OrenNayarMaterial()
       sigma(new ConstantWavelengthIndependentParam(0.0)) {}
 
 void OrenNayarMaterial::doVisit(NodeVisitor& visitor, SceneNode* owner) {
-    visitParam(albedo, visitor, owner);
-    visitParam(base_emission, visitor, owner);
-    visitParam(emission, visitor, owner);
-    visitParam(normal_map, visitor, owner);
+  visitParam(albedo, visitor, owner);
+  visitParam(base_emission, visitor, owner);
+  visitParam(emission, visitor, owner);
+  visitParam(normal_map, visitor, owner);
 }
 
 void OrenNayarMaterial::doWriteXML(OStream& stream, unsigned depth, const WriteOptions&) const {
-    writeWavelengthDependentParamElement(stream, depth, "albedo", albedo);
-    writeWavelengthIndependentParamElement(stream, depth, "sigma", sigma);
-    writeSurfaceParamElements(stream, depth, bump, displacement, base_emission, emission, normal_map);
-    writeLayerElement(stream, depth + 1, "layer", layer);
+  writeWavelengthDependentParamElement(stream, depth, "albedo", albedo);
+  writeWavelengthIndependentParamElement(stream, depth, "sigma", sigma);
+  writeSurfaceParamElements(stream, depth, bump, displacement, base_emission, emission, normal_map);
+  writeLayerElement(stream, depth + 1, "layer", layer);
 }
 
 }  // namespace Zorvan

@@ -1,5 +1,6 @@
-#pragma once
 // The rough diffuse surface of Oren and Nayar; sigma is the roughness.
+#pragma once
+
 #include <cstdint>
 
 #include "sdk/material/DisplacementParam.h"
@@ -11,25 +12,25 @@
 namespace Zorvan {
 
 class OrenNayarMaterial : public Material {
-public:
-    // Albedo a constant grey (0.5, 0.5, 0.5, gamma 2.2), sigma the constant 0.
-    OrenNayarMaterial();
+ public:
+  // Albedo a constant grey (0.5, 0.5, 0.5, gamma 2.2), sigma the constant 0.
+  OrenNayarMaterial();
 
-    String getTypeName() const override { return String("oren_nayar"); }
-    int32_t getType() const override { return MATERIAL_TYPE_OREN_NAYAR; }
-    uint32_t getMaxLayerIndex() const override { return layer; }
-    void doVisit(NodeVisitor& visitor, SceneNode* owner) override;
-    bool hasDisplacement() const override { return displacement.nonNull(); }
-    void doWriteXML(OStream& stream, unsigned depth, const WriteOptions& options) const override;
+  String getTypeName() const override { return String("oren_nayar"); }
+  int32_t getType() const override { return MATERIAL_TYPE_OREN_NAYAR; }
+  uint32_t getMaxLayerIndex() const override { return layer; }
+  void doVisit(NodeVisitor& visitor, SceneNode* owner) override;
+  bool hasDisplacement() const override { return displacement.nonNull(); }
+  void doWriteXML(OStream& stream, unsigned depth, const WriteOptions& options) const override;
 
-    Reference<WavelengthDependentParam> albedo;
-    Reference<WavelengthIndependentParam> sigma;
-    Reference<DisplacementParam> bump;
-    Reference<DisplacementParam> displacement;
-    Reference<WavelengthDependentParam> base_emission;
-    Reference<WavelengthDependentParam> emission;
-    Reference<Vec3Param> normal_map;
-    uint32_t layer = 0;
+  Reference<WavelengthDependentParam> albedo;
+  Reference<WavelengthIndependentParam> sigma;
+  Reference<DisplacementParam> bump;
+  Reference<DisplacementParam> displacement;
+  Reference<WavelengthDependentParam> base_emission;
+  Reference<WavelengthDependentParam> emission;
+  Reference<Vec3Param> normal_map;
+  uint32_t layer = 0;
 };
 
 }  // namespace Zorvan

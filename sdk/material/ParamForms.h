@@ -1,7 +1,8 @@
-#pragma once
 // The element shapes shared by the forms of the parameter families: the "constant" element around a spectrum,
 // the "shader" element around a shader info, the "texture" element with its index, and the channel element
 // around any parameter.
+#pragma once
+
 #include <cstdint>
 
 #include "sdk/material/ShaderInfo.h"
@@ -18,10 +19,10 @@ void writeTextureForm(OStream& stream, unsigned depth, int32_t textureIndex);
 
 template <class Param>
 void writeParamElement(OStream& stream, unsigned depth, const char* name, const Reference<Param>& param) {
-    if (!param) return;
-    writeOpenTag(stream, depth + 1, name);
-    param->writeXML(stream, depth + 2);
-    writeCloseTag(stream, depth + 1, name);
+  if (!param) return;
+  writeOpenTag(stream, depth + 1, name);
+  param->writeXML(stream, depth + 2);
+  writeCloseTag(stream, depth + 1, name);
 }
 
 }  // namespace Zorvan

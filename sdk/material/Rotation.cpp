@@ -15,23 +15,23 @@ MatrixRotation::MatrixRotation(double e0, double e1, double e2, double e3, doubl
     : matrix{e0, e1, e2, e3, e4, e5, e6, e7, e8} {}
 
 void MatrixRotation::writeXML(OStream& stream, unsigned depth) const {
-    writeOpenTag(stream, depth, "matrix");
-    std::string line;
-    for (const double entry : matrix) {
-        line += StringUtils::doubleToString(entry);
-        line += ' ';
-    }
-    writeIndentedLine(stream, depth + 1, line);
-    writeCloseTag(stream, depth, "matrix");
+  writeOpenTag(stream, depth, "matrix");
+  std::string line;
+  for (const double entry : matrix) {
+    line += StringUtils::doubleToString(entry);
+    line += ' ';
+  }
+  writeIndentedLine(stream, depth + 1, line);
+  writeCloseTag(stream, depth, "matrix");
 }
 
 Reference<Rotation> MatrixRotation::clone() const { return Reference<Rotation>(new MatrixRotation(*this)); }
 
 void AxisRotation::writeXML(OStream& stream, unsigned depth) const {
-    writeOpenTag(stream, depth, "axis_rotation");
-    writeVec3Element(stream, depth + 1, "axis", axis);
-    writeDoubleElement(stream, depth + 1, "angle", angle);
-    writeCloseTag(stream, depth, "axis_rotation");
+  writeOpenTag(stream, depth, "axis_rotation");
+  writeVec3Element(stream, depth + 1, "axis", axis);
+  writeDoubleElement(stream, depth + 1, "angle", angle);
+  writeCloseTag(stream, depth, "axis_rotation");
 }
 
 Reference<Rotation> AxisRotation::clone() const { return Reference<Rotation>(new AxisRotation(*this)); }

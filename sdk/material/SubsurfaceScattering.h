@@ -1,5 +1,6 @@
-#pragma once
 // Scattering of light below the surface of a basic medium: how strongly it scatters and in which directions.
+#pragma once
+
 #include "sdk/material/PhaseFunction.h"
 #include "sdk/material/VolumeParam.h"
 #include "utils/OStream.h"
@@ -9,17 +10,17 @@
 namespace Zorvan {
 
 class SubsurfaceScattering : public RefCounted {
-public:
-    SubsurfaceScattering() = default;
-    ~SubsurfaceScattering() override;
-    SubsurfaceScattering(const SubsurfaceScattering&) = delete;
-    SubsurfaceScattering& operator=(const SubsurfaceScattering&) = delete;
+ public:
+  SubsurfaceScattering() = default;
+  ~SubsurfaceScattering() override;
+  SubsurfaceScattering(const SubsurfaceScattering&) = delete;
+  SubsurfaceScattering& operator=(const SubsurfaceScattering&) = delete;
 
-    // The held parts one level below depth, each in its own element, without an element of its own.
-    virtual void writeXML(OStream& stream, unsigned depth) const;
+  // The held parts one level below depth, each in its own element, without an element of its own.
+  virtual void writeXML(OStream& stream, unsigned depth) const;
 
-    Reference<VolumeParam> scattering_coefficient;
-    Reference<PhaseFunction> phase_function;
+  Reference<VolumeParam> scattering_coefficient;
+  Reference<PhaseFunction> phase_function;
 };
 
 }  // namespace Zorvan

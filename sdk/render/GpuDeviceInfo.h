@@ -1,6 +1,7 @@
-#pragma once
 // One GPU device as the library reports it and as the module keeps it: name and compute kind. The library's
 // device list hands these records over in place, so their layout is fixed.
+#pragma once
+
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -10,15 +11,15 @@
 #include "utils/ZorvanVector.h"
 
 struct GpuDeviceInfo {
-    // Device kinds; the library may report others, which are treated as OpenCL.
-    static constexpr int32_t KIND_CUDA = 1;
-    static constexpr int32_t KIND_OPENCL = 2;
+  // Device kinds; the library may report others, which are treated as OpenCL.
+  static constexpr int32_t KIND_CUDA = 1;
+  static constexpr int32_t KIND_OPENCL = 2;
 
-    Zorvan::String name;
-    int32_t kind = 0;
-    // 4 bytes of padding follow the kind.
+  Zorvan::String name;
+  int32_t kind = 0;
+  // 4 bytes of padding follow the kind.
 
-    bool operator==(const GpuDeviceInfo& other) const { return name == other.name && kind == other.kind; }
+  bool operator==(const GpuDeviceInfo& other) const { return name == other.name && kind == other.kind; }
 };
 
 static_assert(std::is_standard_layout_v<GpuDeviceInfo>);
@@ -30,11 +31,11 @@ static_assert(offsetof(GpuDeviceInfo, kind) == 24);
 // (first record, count, capacity). The library owns and frees all of it, so the module only reads it and lets
 // go through LibraryReference; it never creates, copies or destroys one itself.
 struct GpuDeviceList {
-    GpuDeviceList() = delete;
-    ~GpuDeviceList() = delete;
+  GpuDeviceList() = delete;
+  ~GpuDeviceList() = delete;
 
-    LibraryObject head;
-    Zorvan::Vector<GpuDeviceInfo> devices;
+  LibraryObject head;
+  Zorvan::Vector<GpuDeviceInfo> devices;
 };
 
 static_assert(std::is_standard_layout_v<Zorvan::Vector<GpuDeviceInfo>>);

@@ -1,12 +1,13 @@
-#pragma once
 // A rotation by angle (radians) about axis, as the scene document writes and reads it.
+#pragma once
+
 #include "utils/VectorTypes.h"
 
 namespace Zorvan {
 
 struct AxisAngle {
-    Vec3d axis;
-    double angle = 0.0;
+  Vec3d axis;
+  double angle = 0.0;
 };
 
 }  // namespace Zorvan

@@ -1,6 +1,7 @@
-#pragma once
 // One light layer of the render: its name, colour weight and gain. Its index is its position in the render
 // settings' layer list.
+#pragma once
+
 #include "utils/OStream.h"
 #include "utils/RefCounted.h"
 #include "utils/Reference.h"
@@ -10,19 +11,19 @@
 namespace Zorvan {
 
 class LayerSetting : public RefCounted {
-public:
-    LayerSetting() = default;
-    LayerSetting(const String& name, const Vec3d& xyz, double gain) : name(name), xyz(xyz), gain(gain) {}
-    ~LayerSetting() override = default;
+ public:
+  LayerSetting() = default;
+  LayerSetting(const String& name, const Vec3d& xyz, double gain) : name(name), xyz(xyz), gain(gain) {}
+  ~LayerSetting() override = default;
 
-    virtual Reference<LayerSetting> clone() const;
+  virtual Reference<LayerSetting> clone() const;
 
-    // "layer_setting" with "name", "xyz" and "gain".
-    void writeXML(OStream& stream, unsigned depth) const;
+  // "layer_setting" with "name", "xyz" and "gain".
+  void writeXML(OStream& stream, unsigned depth) const;
 
-    String name;
-    Vec3d xyz;
-    double gain = 0.0;
+  String name;
+  Vec3d xyz;
+  double gain = 0.0;
 };
 
 }  // namespace Zorvan

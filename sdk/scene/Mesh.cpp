@@ -41,7 +41,7 @@ const Vec3f emptyMax{-std::numeric_limits<float>::infinity(), -std::numeric_limi
 Vec3f sub(const Vec3f& a, const Vec3f& b) { return Vec3f{a.x - b.x, a.y - b.y, a.z - b.z}; }
 
 Vec3f cross(const Vec3f& a, const Vec3f& b) {
-    return Vec3f{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+  return Vec3f{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
 float length(const Vec3f& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
@@ -50,27 +50,26 @@ float length(const Vec3f& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.
 template <size_t N>
 void checkCorners(const char* kind, const uint32_t (&vertex_indices)[N], const uint32_t (&uv_indices)[N],
                   uint64_t num_verts, uint32_t num_uv_mappings, uint64_t num_uv_pairs) {
-    for (size_t i = 0; i < N; ++i)
-        if (vertex_indices[i] >= num_verts)
-            fail(String(kind) + String(" vertex index is out of bounds. (vertex index=") + decimal(vertex_indices[i]) +
-                 String(")"));
-    if (num_uv_mappings == 0) return;
-    const uint32_t num_uvs = static_cast<uint32_t>(num_uv_pairs) / num_uv_mappings;
-    for (size_t i = 0; i < N; ++i)
-        if (uv_indices[i] >= num_uvs)
-            fail(String(kind) + String(" uv index is out of bounds. (uv index=") + decimal(uv_indices[i]) +
-                 String(")"));
+  for (size_t i = 0; i < N; ++i)
+    if (vertex_indices[i] >= num_verts)
+      fail(String(kind) + String(" vertex index is out of bounds. (vertex index=") + decimal(vertex_indices[i]) +
+           String(")"));
+  if (num_uv_mappings == 0) return;
+  const uint32_t num_uvs = static_cast<uint32_t>(num_uv_pairs) / num_uv_mappings;
+  for (size_t i = 0; i < N; ++i)
+    if (uv_indices[i] >= num_uvs)
+      fail(String(kind) + String(" uv index is out of bounds. (uv index=") + decimal(uv_indices[i]) + String(")"));
 }
 
 template <class T>
 bool sameBytes(const Vector<T>& a, const Vector<T>& b) {
-    static_assert(std::is_trivially_copyable_v<T>);
-    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+  static_assert(std::is_trivially_copyable_v<T>);
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
 }
 
 template <class T>
 uint32_t updateWithArray(uint32_t crc, const Vector<T>& array) {
-    return updateChecksum(crc, array.data(), array.size() * sizeof(T));
+  return updateChecksum(crc, array.data(), array.size() * sizeof(T));
 }
 
 // --- Writing. ---
@@ -79,34 +78,34 @@ uint32_t updateWithArray(uint32_t crc, const Vector<T>& array) {
 // by one, each packed array in one piece.
 template <class Sink>
 void emitFileBytes(const Mesh& mesh, Sink&& sink) {
-    auto word = [&sink](uint32_t value) { sink(&value, 4); };
-    auto packedArray = [&sink, &word](const auto& array) {
-        using Element = std::remove_cvref_t<decltype(array[0])>;
-        static_assert(std::is_trivially_copyable_v<Element>);
-        word(static_cast<uint32_t>(array.size()));
-        if (!array.empty()) sink(array.data(), array.size() * sizeof(Element));
-    };
+  auto word = [&sink](uint32_t value) { sink(&value, 4); };
+  auto packedArray = [&sink, &word](const auto& array) {
+    using Element = std::remove_cvref_t<decltype(array[0])>;
+    static_assert(std::is_trivially_copyable_v<Element>);
+    word(static_cast<uint32_t>(array.size()));
+    if (!array.empty()) sink(array.data(), array.size() * sizeof(Element));
+  };
 
-    word(fileMagic);
-    word(fileVersion);
-    word(mesh.num_uv_mappings);
-    word(static_cast<uint32_t>(mesh.used_materials.size()));
-    for (const String& name : mesh.used_materials) {
-        word(static_cast<uint32_t>(name.size()));
-        if (!name.empty()) sink(name.data(), name.size());
-    }
-    word(0);  // the reserved table, always empty
-    packedArray(mesh.verts);
-    packedArray(mesh.normals);
-    word(mesh.uv_layout);
-    packedArray(mesh.uv_pairs);
-    packedArray(mesh.triangles);
-    packedArray(mesh.quads);
+  word(fileMagic);
+  word(fileVersion);
+  word(mesh.num_uv_mappings);
+  word(static_cast<uint32_t>(mesh.used_materials.size()));
+  for (const String& name : mesh.used_materials) {
+    word(static_cast<uint32_t>(name.size()));
+    if (!name.empty()) sink(name.data(), name.size());
+  }
+  word(0);  // the reserved table, always empty
+  packedArray(mesh.verts);
+  packedArray(mesh.normals);
+  word(mesh.uv_layout);
+  packedArray(mesh.uv_pairs);
+  packedArray(mesh.triangles);
+  packedArray(mesh.quads);
 }
 
 template <class T>
 void checkWritableSize(const Vector<T>& array) {
-    if (array.size() > Mesh::MAX_FILE_VECTOR_SIZE) fail(String("Vector too long."));
+  if (array.size() > Mesh::MAX_FILE_VECTOR_SIZE) fail(String("Vector too long."));
 }
 
 // --- Reading. ---
@@ -114,69 +113,69 @@ void checkWritableSize(const Vector<T>& array) {
 // A binary input file that knows how many bytes remain, so no count read from it can make the reader allocate
 // more than the file could fill.
 class MeshFileReader {
-public:
-    MeshFileReader(std::ifstream& in, uint64_t size) : in_(in), remaining_(size) {}
+ public:
+  MeshFileReader(std::ifstream& in, uint64_t size) : in_(in), remaining_(size) {}
 
-    uint64_t remaining() const { return remaining_; }
+  uint64_t remaining() const { return remaining_; }
 
-    void readBytes(void* destination, uint64_t count) {
-        if (count > remaining_) fail(String("Read failed."));
-        if (count == 0) return;
-        in_.read(static_cast<char*>(destination), static_cast<std::streamsize>(count));
-        if (!in_ || static_cast<uint64_t>(in_.gcount()) != count) fail(String("Read failed."));
-        remaining_ -= count;
+  void readBytes(void* destination, uint64_t count) {
+    if (count > remaining_) fail(String("Read failed."));
+    if (count == 0) return;
+    in_.read(static_cast<char*>(destination), static_cast<std::streamsize>(count));
+    if (!in_ || static_cast<uint64_t>(in_.gcount()) != count) fail(String("Read failed."));
+    remaining_ -= count;
+  }
+
+  uint32_t readUInt32OrThrow() {
+    uint32_t value = 0;
+    readBytes(&value, 4);
+    return value;
+  }
+
+  // A list count, refused when it is above the format's limit or when count elements of at least
+  // minElementSize bytes cannot fit in what remains.
+  uint32_t readCount(uint64_t minElementSize) {
+    const uint32_t count = readUInt32OrThrow();
+    if (count > Mesh::MAX_FILE_VECTOR_SIZE) fail(String("Vector too long."));
+    if (static_cast<uint64_t>(count) * minElementSize > remaining_) fail(String("Read failed."));
+    return count;
+  }
+
+  void readSizedString(String& text_out) {
+    const uint32_t size = readUInt32OrThrow();
+    if (size > Mesh::MAX_FILE_STRING_SIZE) fail(String("String too long."));
+    char buffer[Mesh::MAX_FILE_STRING_SIZE];
+    readBytes(buffer, size);
+    text_out = String(buffer, size);
+  }
+
+  template <class T>
+  void readSizedVector(Vector<T>& array) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    const uint32_t count = readCount(sizeof(T));
+    array.resize(count);
+    readBytes(array.data(), static_cast<uint64_t>(count) * sizeof(T));
+  }
+
+  void readSizedVector(Vector<String>& strings) {
+    const uint32_t count = readCount(4);
+    strings.resize(count);
+    for (uint32_t i = 0; i < count; ++i) readSizedString(strings[i]);
+  }
+
+  // The reserved table of (string, u32) records: read completely and dropped.
+  void skipReservedTable() {
+    const uint32_t count = readCount(8);
+    String ignored;
+    for (uint32_t i = 0; i < count; ++i) {
+      readSizedString(ignored);
+      readUInt32OrThrow();
     }
+  }
 
-    uint32_t readUInt32OrThrow() {
-        uint32_t value = 0;
-        readBytes(&value, 4);
-        return value;
-    }
-
-    // A list count, refused when it is above the format's limit or when count elements of at least
-    // minElementSize bytes cannot fit in what remains.
-    uint32_t readCount(uint64_t minElementSize) {
-        const uint32_t count = readUInt32OrThrow();
-        if (count > Mesh::MAX_FILE_VECTOR_SIZE) fail(String("Vector too long."));
-        if (static_cast<uint64_t>(count) * minElementSize > remaining_) fail(String("Read failed."));
-        return count;
-    }
-
-    void readSizedString(String& text_out) {
-        const uint32_t size = readUInt32OrThrow();
-        if (size > Mesh::MAX_FILE_STRING_SIZE) fail(String("String too long."));
-        char buffer[Mesh::MAX_FILE_STRING_SIZE];
-        readBytes(buffer, size);
-        text_out = String(buffer, size);
-    }
-
-    template <class T>
-    void readSizedVector(Vector<T>& array) {
-        static_assert(std::is_trivially_copyable_v<T>);
-        const uint32_t count = readCount(sizeof(T));
-        array.resize(count);
-        readBytes(array.data(), static_cast<uint64_t>(count) * sizeof(T));
-    }
-
-    void readSizedVector(Vector<String>& strings) {
-        const uint32_t count = readCount(4);
-        strings.resize(count);
-        for (uint32_t i = 0; i < count; ++i) readSizedString(strings[i]);
-    }
-
-    // The reserved table of (string, u32) records: read completely and dropped.
-    void skipReservedTable() {
-        const uint32_t count = readCount(8);
-        String ignored;
-        for (uint32_t i = 0; i < count; ++i) {
-            readSizedString(ignored);
-            readUInt32OrThrow();
-        }
-    }
-
-private:
-    std::ifstream& in_;
-    uint64_t remaining_;
+ private:
+  std::ifstream& in_;
+  uint64_t remaining_;
 };
 
 }  // namespace
@@ -186,260 +185,257 @@ Mesh::Mesh() : aabb{emptyMin, emptyMax} {}
 Mesh::~Mesh() = default;
 
 void Mesh::setMaxNumUVMappings(uint32_t n) {
-    if (n > num_uv_mappings) num_uv_mappings = n;
+  if (n > num_uv_mappings) num_uv_mappings = n;
 }
 
 void Mesh::addVertex(const Vec3f& pos) { verts.push_back(pos); }
 
 void Mesh::addVertexWithNormal(const Vec3f& pos, const Vec3f& normal) {
-    if (!std::isfinite(normal.x) || !std::isfinite(normal.y) || !std::isfinite(normal.z))
-        fail(String("Invalid normal"));
-    const float len = length(normal);
-    const Vec3f unit{normal.x / len, normal.y / len, normal.z / len};
-    verts.push_back(pos);
-    try {
-        normals.push_back(unit);
-    } catch (...) {
-        verts.pop_back();  // the two counts stay equal
-        throw;
-    }
+  if (!std::isfinite(normal.x) || !std::isfinite(normal.y) || !std::isfinite(normal.z)) fail(String("Invalid normal"));
+  const float len = length(normal);
+  const Vec3f unit{normal.x / len, normal.y / len, normal.z / len};
+  verts.push_back(pos);
+  try {
+    normals.push_back(unit);
+  } catch (...) {
+    verts.pop_back();  // the two counts stay equal
+    throw;
+  }
 }
 
 void Mesh::addUVs(const Vector<Vec2f>& uvs) {
-    for (uint32_t m = 0; m < num_uv_mappings; ++m) uv_pairs.push_back(m < uvs.size() ? uvs[m] : Vec2f{});
+  for (uint32_t m = 0; m < num_uv_mappings; ++m) uv_pairs.push_back(m < uvs.size() ? uvs[m] : Vec2f{});
 }
 
 void Mesh::addUsedMaterial(const String& name) {
-    for (const String& used : used_materials)
-        if (used == name) return;
-    used_materials.push_back(name);
+  for (const String& used : used_materials)
+    if (used == name) return;
+  used_materials.push_back(name);
 }
 
 void Mesh::addTriangle(const uint32_t vertex_indices[3], const uint32_t uv_indices[3], uint32_t material_index) {
-    Triangle triangle;
-    std::memcpy(triangle.vertex_indices, vertex_indices, sizeof(triangle.vertex_indices));
-    std::memcpy(triangle.uv_indices, uv_indices, sizeof(triangle.uv_indices));
-    triangle.material_index = material_index;
-    checkCorners("Triangle", triangle.vertex_indices, triangle.uv_indices, verts.size(), num_uv_mappings,
-                 uv_pairs.size());
+  Triangle triangle;
+  std::memcpy(triangle.vertex_indices, vertex_indices, sizeof(triangle.vertex_indices));
+  std::memcpy(triangle.uv_indices, uv_indices, sizeof(triangle.uv_indices));
+  triangle.material_index = material_index;
+  checkCorners("Triangle", triangle.vertex_indices, triangle.uv_indices, verts.size(), num_uv_mappings,
+               uv_pairs.size());
 
-    const Vec3f& p = verts[triangle.vertex_indices[0]];
-    const Vec3f& q = verts[triangle.vertex_indices[1]];
-    const Vec3f& r = verts[triangle.vertex_indices[2]];
-    const float area = 0.5f * length(cross(sub(r, p), sub(q, p)));
-    // A NaN area keeps the triangle: the comparison is false.
-    if (area < 1e-20f) return;
-    triangles.push_back(triangle);
+  const Vec3f& p = verts[triangle.vertex_indices[0]];
+  const Vec3f& q = verts[triangle.vertex_indices[1]];
+  const Vec3f& r = verts[triangle.vertex_indices[2]];
+  const float area = 0.5f * length(cross(sub(r, p), sub(q, p)));
+  // A NaN area keeps the triangle: the comparison is false.
+  if (area < 1e-20f) return;
+  triangles.push_back(triangle);
 }
 
 void Mesh::addQuad(const uint32_t vertex_indices[4], const uint32_t uv_indices[4], uint32_t material_index) {
-    Quad quad;
-    std::memcpy(quad.vertex_indices, vertex_indices, sizeof(quad.vertex_indices));
-    std::memcpy(quad.uv_indices, uv_indices, sizeof(quad.uv_indices));
-    quad.material_index = material_index;
-    checkCorners("Quad", quad.vertex_indices, quad.uv_indices, verts.size(), num_uv_mappings, uv_pairs.size());
-    quads.push_back(quad);
+  Quad quad;
+  std::memcpy(quad.vertex_indices, vertex_indices, sizeof(quad.vertex_indices));
+  std::memcpy(quad.uv_indices, uv_indices, sizeof(quad.uv_indices));
+  quad.material_index = material_index;
+  checkCorners("Quad", quad.vertex_indices, quad.uv_indices, verts.size(), num_uv_mappings, uv_pairs.size());
+  quads.push_back(quad);
 }
 
 void Mesh::checkArraySizes() const {
-    if (num_uv_mappings != 0 && uv_pairs.size() % num_uv_mappings != 0)
-        fail(String("Mesh uv_pairs.size() must be a multiple of mesh.num_uv_mappings"));
-    if (!normals.empty() && normals.size() != verts.size())
-        fail(String("Must be zero normals, or normals.size() must equal verts.size()"));
+  if (num_uv_mappings != 0 && uv_pairs.size() % num_uv_mappings != 0)
+    fail(String("Mesh uv_pairs.size() must be a multiple of mesh.num_uv_mappings"));
+  if (!normals.empty() && normals.size() != verts.size())
+    fail(String("Must be zero normals, or normals.size() must equal verts.size()"));
 }
 
 void Mesh::checkPolygonIndices() const {
-    for (const Triangle& triangle : triangles) {
-        checkCorners("Triangle", triangle.vertex_indices, triangle.uv_indices, verts.size(), num_uv_mappings,
-                     uv_pairs.size());
-        // 1 + this index would wrap num_materials_referenced to 0.
-        if (triangle.material_index == 0xFFFFFFFFu)
-            fail(String("Triangle material index is out of bounds. (material index=") +
-                 decimal(triangle.material_index) + String(")"));
-    }
-    for (const Quad& quad : quads) {
-        checkCorners("Quad", quad.vertex_indices, quad.uv_indices, verts.size(), num_uv_mappings, uv_pairs.size());
-        if (quad.material_index == 0xFFFFFFFFu)
-            fail(String("Quad material index is out of bounds. (material index=") + decimal(quad.material_index) +
-                 String(")"));
-    }
+  for (const Triangle& triangle : triangles) {
+    checkCorners("Triangle", triangle.vertex_indices, triangle.uv_indices, verts.size(), num_uv_mappings,
+                 uv_pairs.size());
+    // 1 + this index would wrap num_materials_referenced to 0.
+    if (triangle.material_index == 0xFFFFFFFFu)
+      fail(String("Triangle material index is out of bounds. (material index=") + decimal(triangle.material_index) +
+           String(")"));
+  }
+  for (const Quad& quad : quads) {
+    checkCorners("Quad", quad.vertex_indices, quad.uv_indices, verts.size(), num_uv_mappings, uv_pairs.size());
+    if (quad.material_index == 0xFFFFFFFFu)
+      fail(String("Quad material index is out of bounds. (material index=") + decimal(quad.material_index) +
+           String(")"));
+  }
 }
 
 void Mesh::endOfModel() {
-    checkArraySizes();
+  checkArraySizes();
 
-    aabb = AABB{emptyMin, emptyMax};
-    float max_squared_radius = 0.0f;
-    for (const Vec3f& v : verts) {
-        aabb.min.x = std::min(aabb.min.x, v.x);
-        aabb.min.y = std::min(aabb.min.y, v.y);
-        aabb.min.z = std::min(aabb.min.z, v.z);
-        aabb.max.x = std::max(aabb.max.x, v.x);
-        aabb.max.y = std::max(aabb.max.y, v.y);
-        aabb.max.z = std::max(aabb.max.z, v.z);
-        max_squared_radius = std::max(max_squared_radius, v.x * v.x + v.y * v.y + v.z * v.z);
-    }
-    bounding_radius = std::sqrt(max_squared_radius);
+  aabb = AABB{emptyMin, emptyMax};
+  float max_squared_radius = 0.0f;
+  for (const Vec3f& v : verts) {
+    aabb.min.x = std::min(aabb.min.x, v.x);
+    aabb.min.y = std::min(aabb.min.y, v.y);
+    aabb.min.z = std::min(aabb.min.z, v.z);
+    aabb.max.x = std::max(aabb.max.x, v.x);
+    aabb.max.y = std::max(aabb.max.y, v.y);
+    aabb.max.z = std::max(aabb.max.z, v.z);
+    max_squared_radius = std::max(max_squared_radius, v.x * v.x + v.y * v.y + v.z * v.z);
+  }
+  bounding_radius = std::sqrt(max_squared_radius);
 
-    uint32_t max_material_index = 0;
-    for (const Triangle& triangle : triangles) max_material_index = std::max(max_material_index, triangle.material_index);
-    for (const Quad& quad : quads) max_material_index = std::max(max_material_index, quad.material_index);
-    num_materials_referenced = max_material_index + 1;
+  uint32_t max_material_index = 0;
+  for (const Triangle& triangle : triangles) max_material_index = std::max(max_material_index, triangle.material_index);
+  for (const Quad& quad : quads) max_material_index = std::max(max_material_index, quad.material_index);
+  num_materials_referenced = max_material_index + 1;
 }
 
 void Mesh::getBoundingBox(AABB& box_out, float& radius_out) const {
-    box_out = aabb;
-    radius_out = bounding_radius;
+  box_out = aabb;
+  radius_out = bounding_radius;
 }
 
 uint32_t Mesh::getNumUVsPerMapping() const { return static_cast<uint32_t>(uv_pairs.size()) / num_uv_mappings; }
 
 uint32_t Mesh::getPolygonMaterialIndex(uint32_t i) const {
-    const uint32_t num_triangles = static_cast<uint32_t>(triangles.size());
-    if (i < num_triangles) return triangles[i].material_index;
-    return quads[(i - num_triangles) / 2].material_index;
+  const uint32_t num_triangles = static_cast<uint32_t>(triangles.size());
+  if (i < num_triangles) return triangles[i].material_index;
+  return quads[(i - num_triangles) / 2].material_index;
 }
 
 uint32_t Mesh::computeChecksum(uint64_t& byte_count_out) const {
-    uint32_t crc = initChecksum();
-    uint64_t count = 4;
-    crc = updateChecksum(crc, &num_uv_mappings, 4);
-    for (const String& name : used_materials) {
-        crc = updateChecksum(crc, name.data(), name.size());
-        count += name.size();
-    }
-    crc = updateWithArray(crc, verts);
-    crc = updateWithArray(crc, normals);
-    crc = updateChecksum(crc, &uv_layout, 4);
-    crc = updateWithArray(crc, uv_pairs);
-    crc = updateWithArray(crc, triangles);
-    crc = updateWithArray(crc, quads);
-    count += 12 * verts.size() + 12 * normals.size() + 8 * uv_pairs.size() + 28 * triangles.size() +
-             36 * quads.size();
-    byte_count_out = count;
-    return crc;
+  uint32_t crc = initChecksum();
+  uint64_t count = 4;
+  crc = updateChecksum(crc, &num_uv_mappings, 4);
+  for (const String& name : used_materials) {
+    crc = updateChecksum(crc, name.data(), name.size());
+    count += name.size();
+  }
+  crc = updateWithArray(crc, verts);
+  crc = updateWithArray(crc, normals);
+  crc = updateChecksum(crc, &uv_layout, 4);
+  crc = updateWithArray(crc, uv_pairs);
+  crc = updateWithArray(crc, triangles);
+  crc = updateWithArray(crc, quads);
+  count += 12 * verts.size() + 12 * normals.size() + 8 * uv_pairs.size() + 28 * triangles.size() + 36 * quads.size();
+  byte_count_out = count;
+  return crc;
 }
 
 bool Mesh::hasSameFileContent(const Mesh& other) const {
-    if (num_uv_mappings != other.num_uv_mappings || uv_layout != other.uv_layout) return false;
-    if (!(used_materials == other.used_materials)) return false;
-    return sameBytes(verts, other.verts) && sameBytes(normals, other.normals) && sameBytes(uv_pairs, other.uv_pairs) &&
-           sameBytes(triangles, other.triangles) && sameBytes(quads, other.quads);
+  if (num_uv_mappings != other.num_uv_mappings || uv_layout != other.uv_layout) return false;
+  if (!(used_materials == other.used_materials)) return false;
+  return sameBytes(verts, other.verts) && sameBytes(normals, other.normals) && sameBytes(uv_pairs, other.uv_pairs) &&
+         sameBytes(triangles, other.triangles) && sameBytes(quads, other.quads);
 }
 
 uint64_t Mesh::getFileSize() const {
-    // magic, version, mapping count, the counts of the seven lists and uv_layout.
-    uint64_t size = 12 + 7 * 4 + 4;
-    for (const String& name : used_materials) size += 4 + name.size();
-    return size + 12 * verts.size() + 12 * normals.size() + 8 * uv_pairs.size() + 28 * triangles.size() +
-           36 * quads.size();
+  // magic, version, mapping count, the counts of the seven lists and uv_layout.
+  uint64_t size = 12 + 7 * 4 + 4;
+  for (const String& name : used_materials) size += 4 + name.size();
+  return size + 12 * verts.size() + 12 * normals.size() + 8 * uv_pairs.size() + 28 * triangles.size() +
+         36 * quads.size();
 }
 
 bool Mesh::isStoredIn(const String& path) const {
-    const std::string source = FileUtils::toFStreamPath(path.toStdString());
-    if (FileUtils::isDirectory(source)) return false;
-    std::ifstream in(source, std::ios::binary);
-    if (!in.is_open()) return false;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0 || static_cast<uint64_t>(size) != getFileSize()) return false;
-    in.seekg(0, std::ios::beg);
+  const std::string source = FileUtils::toFStreamPath(path.toStdString());
+  if (FileUtils::isDirectory(source)) return false;
+  std::ifstream in(source, std::ios::binary);
+  if (!in.is_open()) return false;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  if (size < 0 || static_cast<uint64_t>(size) != getFileSize()) return false;
+  in.seekg(0, std::ios::beg);
 
-    bool same = true;
-    std::vector<char> buffer(1 << 16);
-    emitFileBytes(*this, [&](const void* data, uint64_t count) {
-        const char* expected = static_cast<const char*>(data);
-        while (same && count > 0) {
-            const uint64_t piece = count < buffer.size() ? count : buffer.size();
-            in.read(buffer.data(), static_cast<std::streamsize>(piece));
-            if (static_cast<uint64_t>(in.gcount()) != piece || std::memcmp(buffer.data(), expected, piece) != 0)
-                same = false;
-            expected += piece;
-            count -= piece;
-        }
-    });
-    return same;
+  bool same = true;
+  std::vector<char> buffer(1 << 16);
+  emitFileBytes(*this, [&](const void* data, uint64_t count) {
+    const char* expected = static_cast<const char*>(data);
+    while (same && count > 0) {
+      const uint64_t piece = count < buffer.size() ? count : buffer.size();
+      in.read(buffer.data(), static_cast<std::streamsize>(piece));
+      if (static_cast<uint64_t>(in.gcount()) != piece || std::memcmp(buffer.data(), expected, piece) != 0) same = false;
+      expected += piece;
+      count -= piece;
+    }
+  });
+  return same;
 }
 
 void Mesh::writeToFile(const String& path, const Mesh& mesh) {
-    mesh.checkArraySizes();
-    // Every size is checked before a file exists, so a refused mesh leaves no partial file behind.
-    checkWritableSize(mesh.used_materials);
-    for (const String& name : mesh.used_materials)
-        if (name.size() > MAX_FILE_STRING_SIZE) fail(String("String too long."));
-    checkWritableSize(mesh.verts);
-    checkWritableSize(mesh.normals);
-    checkWritableSize(mesh.uv_pairs);
-    checkWritableSize(mesh.triangles);
-    checkWritableSize(mesh.quads);
+  mesh.checkArraySizes();
+  // Every size is checked before a file exists, so a refused mesh leaves no partial file behind.
+  checkWritableSize(mesh.used_materials);
+  for (const String& name : mesh.used_materials)
+    if (name.size() > MAX_FILE_STRING_SIZE) fail(String("String too long."));
+  checkWritableSize(mesh.verts);
+  checkWritableSize(mesh.normals);
+  checkWritableSize(mesh.uv_pairs);
+  checkWritableSize(mesh.triangles);
+  checkWritableSize(mesh.quads);
 
-    const std::string target = FileUtils::toFStreamPath(path.toStdString());
-    const String openFailure = String("Failed to open file '") + path + String("' for writing.");
-    const String writeFailure = String("Error while writing to '") + path + String("'.");
+  const std::string target = FileUtils::toFStreamPath(path.toStdString());
+  const String openFailure = String("Failed to open file '") + path + String("' for writing.");
+  const String writeFailure = String("Error while writing to '") + path + String("'.");
 
-    FileReplacement replacement(target);
-    if (!replacement.isOpen()) fail(openFailure);
-    {
-        std::ofstream out(replacement.temporaryPath(), std::ios::binary | std::ios::trunc);
-        if (!out.is_open()) fail(openFailure);
+  FileReplacement replacement(target);
+  if (!replacement.isOpen()) fail(openFailure);
+  {
+    std::ofstream out(replacement.temporaryPath(), std::ios::binary | std::ios::trunc);
+    if (!out.is_open()) fail(openFailure);
 
-        emitFileBytes(mesh, [&out](const void* data, uint64_t count) {
-            out.write(static_cast<const char*>(data), static_cast<std::streamsize>(count));
-        });
+    emitFileBytes(mesh, [&out](const void* data, uint64_t count) {
+      out.write(static_cast<const char*>(data), static_cast<std::streamsize>(count));
+    });
 
-        out.close();
-        if (out.fail()) fail(writeFailure);
-    }
-    // A folder (or anything else that a file cannot replace) at the target refuses the file as opening it would.
-    if (!replacement.commit()) fail(openFailure);
+    out.close();
+    if (out.fail()) fail(writeFailure);
+  }
+  // A folder (or anything else that a file cannot replace) at the target refuses the file as opening it would.
+  if (!replacement.commit()) fail(openFailure);
 }
 
 void Mesh::readFromFile(const String& path, Mesh& mesh) {
-    const std::string source = FileUtils::toFStreamPath(path.toStdString());
-    const String openFailure = String("Failed to open file '") + path + String("' for reading.");
+  const std::string source = FileUtils::toFStreamPath(path.toStdString());
+  const String openFailure = String("Failed to open file '") + path + String("' for reading.");
 
-    // A directory opens as a stream on this platform, but it has no bytes to give.
-    if (FileUtils::isDirectory(source)) fail(openFailure);
-    std::ifstream in(source, std::ios::binary);
-    if (!in.is_open()) fail(openFailure);
+  // A directory opens as a stream on this platform, but it has no bytes to give.
+  if (FileUtils::isDirectory(source)) fail(openFailure);
+  std::ifstream in(source, std::ios::binary);
+  if (!in.is_open()) fail(openFailure);
 
-    try {
-        in.seekg(0, std::ios::end);
-        const std::streamoff end = in.tellg();
-        in.seekg(0, std::ios::beg);
-        if (end < 0 || !in) {
-            in.clear();
-            in.seekg(0, std::ios::beg);
-        }
-        MeshFileReader reader(in, end > 0 ? static_cast<uint64_t>(end) : 0);
-
-        if (reader.readUInt32OrThrow() != fileMagic) fail(String("Invalid magic number."));
-        const uint32_t version = reader.readUInt32OrThrow();
-        if (version < 1 || version > 3) fail(String("Unsupported format version."));
-
-        mesh.num_uv_mappings = reader.readUInt32OrThrow();
-        reader.readSizedVector(mesh.used_materials);
-        reader.skipReservedTable();
-        reader.readSizedVector(mesh.verts);
-        reader.readSizedVector(mesh.normals);
-        if (version >= 3) {
-            mesh.uv_layout = reader.readUInt32OrThrow();
-            if (mesh.uv_layout > 1) fail(String("Invalid uv_layout value ") + decimal(mesh.uv_layout));
-        } else {
-            mesh.uv_layout = 0;
-        }
-        reader.readSizedVector(mesh.uv_pairs);
-        reader.readSizedVector(mesh.triangles);
-        if (version >= 2) reader.readSizedVector(mesh.quads);
-
-        if (in.fail()) fail(String("Error while reading from '") + path + String("'."));
-
-        mesh.checkArraySizes();
-        mesh.checkPolygonIndices();
-        mesh.endOfModel();
-    } catch (const std::bad_alloc&) {
-        fail(String("Bad allocation while reading from file."));
+  try {
+    in.seekg(0, std::ios::end);
+    const std::streamoff end = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (end < 0 || !in) {
+      in.clear();
+      in.seekg(0, std::ios::beg);
     }
+    MeshFileReader reader(in, end > 0 ? static_cast<uint64_t>(end) : 0);
+
+    if (reader.readUInt32OrThrow() != fileMagic) fail(String("Invalid magic number."));
+    const uint32_t version = reader.readUInt32OrThrow();
+    if (version < 1 || version > 3) fail(String("Unsupported format version."));
+
+    mesh.num_uv_mappings = reader.readUInt32OrThrow();
+    reader.readSizedVector(mesh.used_materials);
+    reader.skipReservedTable();
+    reader.readSizedVector(mesh.verts);
+    reader.readSizedVector(mesh.normals);
+    if (version >= 3) {
+      mesh.uv_layout = reader.readUInt32OrThrow();
+      if (mesh.uv_layout > 1) fail(String("Invalid uv_layout value ") + decimal(mesh.uv_layout));
+    } else {
+      mesh.uv_layout = 0;
+    }
+    reader.readSizedVector(mesh.uv_pairs);
+    reader.readSizedVector(mesh.triangles);
+    if (version >= 2) reader.readSizedVector(mesh.quads);
+
+    if (in.fail()) fail(String("Error while reading from '") + path + String("'."));
+
+    mesh.checkArraySizes();
+    mesh.checkPolygonIndices();
+    mesh.endOfModel();
+  } catch (const std::bad_alloc&) {
+    fail(String("Bad allocation while reading from file."));
+  }
 }
 
 }  // namespace Zorvan

@@ -1,8 +1,9 @@
-#pragma once
 // The renderer SDK's polygon mesh: shared vertices, optional per-vertex normals, several texture-coordinate sets,
 // triangles and quads with a material index each, and the names of the materials used. It is built with the
 // builders (or read from a binary mesh file), finished with endOfModel, then only read: written to its .zvmesh
 // file, bounded by model nodes and handed to the renderer library, which reads the fields and records in place.
+#pragma once
+
 #include <cstddef>
 #include <cstdint>
 
@@ -14,92 +15,92 @@
 namespace Zorvan {
 
 class Mesh : public RefCounted {
-public:
-    // The records are the byte images of the file records and of the checksum input: packed, no padding.
-    struct Triangle {
-        uint32_t vertex_indices[3];
-        uint32_t uv_indices[3];
-        uint32_t material_index;
-    };
-    struct Quad {
-        uint32_t vertex_indices[4];
-        uint32_t uv_indices[4];
-        uint32_t material_index;
-    };
-    // Axis-aligned box of the vertices; empty is min +infinity, max -infinity.
-    struct AABB {
-        Vec3f min;
-        Vec3f max;
-    };
+ public:
+  // The records are the byte images of the file records and of the checksum input: packed, no padding.
+  struct Triangle {
+    uint32_t vertex_indices[3];
+    uint32_t uv_indices[3];
+    uint32_t material_index;
+  };
+  struct Quad {
+    uint32_t vertex_indices[4];
+    uint32_t uv_indices[4];
+    uint32_t material_index;
+  };
+  // Axis-aligned box of the vertices; empty is min +infinity, max -infinity.
+  struct AABB {
+    Vec3f min;
+    Vec3f max;
+  };
 
-    // Longest list and longest material name the file format admits.
-    static constexpr uint32_t MAX_FILE_VECTOR_SIZE = 2147483647u;
-    static constexpr uint32_t MAX_FILE_STRING_SIZE = 1024u;
+  // Longest list and longest material name the file format admits.
+  static constexpr uint32_t MAX_FILE_VECTOR_SIZE = 2147483647u;
+  static constexpr uint32_t MAX_FILE_STRING_SIZE = 1024u;
 
-    Mesh();
-    ~Mesh() override;
+  Mesh();
+  ~Mesh() override;
 
-    // --- Builders. Each throws ZorvanException and changes nothing when it rejects its input. ---
-    void setMaxNumUVMappings(uint32_t n);
-    void addVertex(const Vec3f& pos);
-    // The normal is stored at unit length; a component that is infinite or not a number throws "Invalid normal".
-    void addVertexWithNormal(const Vec3f& pos, const Vec3f& normal);
-    // Appends exactly num_uv_mappings pairs: missing ones are (0, 0), extra ones are ignored.
-    void addUVs(const Vector<Vec2f>& uvs);
-    void addUsedMaterial(const String& name);
-    // Indices are checked against what has been added so far; a triangle of (almost) zero area is dropped
-    // without an error.
-    void addTriangle(const uint32_t vertex_indices[3], const uint32_t uv_indices[3], uint32_t material_index);
-    void addQuad(const uint32_t vertex_indices[4], const uint32_t uv_indices[4], uint32_t material_index);
-    // Validates the array sizes and computes aabb, bounding_radius and num_materials_referenced.
-    void endOfModel();
+  // --- Builders. Each throws ZorvanException and changes nothing when it rejects its input. ---
+  void setMaxNumUVMappings(uint32_t n);
+  void addVertex(const Vec3f& pos);
+  // The normal is stored at unit length; a component that is infinite or not a number throws "Invalid normal".
+  void addVertexWithNormal(const Vec3f& pos, const Vec3f& normal);
+  // Appends exactly num_uv_mappings pairs: missing ones are (0, 0), extra ones are ignored.
+  void addUVs(const Vector<Vec2f>& uvs);
+  void addUsedMaterial(const String& name);
+  // Indices are checked against what has been added so far; a triangle of (almost) zero area is dropped
+  // without an error.
+  void addTriangle(const uint32_t vertex_indices[3], const uint32_t uv_indices[3], uint32_t material_index);
+  void addQuad(const uint32_t vertex_indices[4], const uint32_t uv_indices[4], uint32_t material_index);
+  // Validates the array sizes and computes aabb, bounding_radius and num_materials_referenced.
+  void endOfModel();
 
-    // --- Queries. ---
-    // Valid after endOfModel.
-    void getBoundingBox(AABB& box_out, float& radius_out) const;
-    // The caller makes sure num_uv_mappings is not 0.
-    uint32_t getNumUVsPerMapping() const;
-    // Polygons are the triangles, then each quad counted as two; the caller keeps i in range.
-    uint32_t getPolygonMaterialIndex(uint32_t i) const;
-    // CRC-32 of the content (which names the mesh file) and the number of content bytes it covers, less the four
-    // bytes of uv_layout.
-    uint32_t computeChecksum(uint64_t& byte_count_out) const;
-    // True when the two meshes write the same file, byte for byte (floats compared by their bits).
-    bool hasSameFileContent(const Mesh& other) const;
+  // --- Queries. ---
+  // Valid after endOfModel.
+  void getBoundingBox(AABB& box_out, float& radius_out) const;
+  // The caller makes sure num_uv_mappings is not 0.
+  uint32_t getNumUVsPerMapping() const;
+  // Polygons are the triangles, then each quad counted as two; the caller keeps i in range.
+  uint32_t getPolygonMaterialIndex(uint32_t i) const;
+  // CRC-32 of the content (which names the mesh file) and the number of content bytes it covers, less the four
+  // bytes of uv_layout.
+  uint32_t computeChecksum(uint64_t& byte_count_out) const;
+  // True when the two meshes write the same file, byte for byte (floats compared by their bits).
+  bool hasSameFileContent(const Mesh& other) const;
 
-    // --- The binary mesh file (.zvmesh). Both throw ZorvanException. ---
-    // Writes a version 3 file. It is written beside path under a temporary name and renamed into place when
-    // complete, so a failure never leaves a truncated mesh file where a scene expects one.
-    static void writeToFile(const String& path, const Mesh& mesh);
-    // Reads a version 1, 2 or 3 file into mesh (meant to be new) and finishes it with endOfModel. Nothing in the
-    // file is trusted: counts must fit in the bytes that remain, indices must lie inside their arrays.
-    static void readFromFile(const String& path, Mesh& mesh);
-    // The size of the file writeToFile writes for this mesh.
-    uint64_t getFileSize() const;
-    // True when the file at path holds exactly the bytes writeToFile would write for this mesh; false too when
-    // it cannot be read.
-    bool isStoredIn(const String& path) const;
+  // --- The binary mesh file (.zvmesh). Both throw ZorvanException. ---
+  // Writes a version 3 file. It is written beside path under a temporary name and renamed into place when
+  // complete, so a failure never leaves a truncated mesh file where a scene expects one.
+  static void writeToFile(const String& path, const Mesh& mesh);
+  // Reads a version 1, 2 or 3 file into mesh (meant to be new) and finishes it with endOfModel. Nothing in the
+  // file is trusted: counts must fit in the bytes that remain, indices must lie inside their arrays.
+  static void readFromFile(const String& path, Mesh& mesh);
+  // The size of the file writeToFile writes for this mesh.
+  uint64_t getFileSize() const;
+  // True when the file at path holds exactly the bytes writeToFile would write for this mesh; false too when
+  // it cannot be read.
+  bool isStoredIn(const String& path) const;
 
-    // Fields in the order the renderer library reads them.
-    uint32_t num_uv_mappings = 0;
-    Vector<String> used_materials;
-    Vector<Vec3f> verts;
-    Vector<Vec3f> normals;
-    // 0: the pairs of one uv index lie together, one per mapping. 1 is accepted, kept and written back, but
-    // nothing here builds or interprets it.
-    uint32_t uv_layout = 0;
-    Vector<Vec2f> uv_pairs;
-    Vector<Triangle> triangles;
-    Vector<Quad> quads;
-    AABB aabb;
-    float bounding_radius = 0.0f;
-    uint32_t num_materials_referenced = 0;
+  // Fields in the order the renderer library reads them.
+  uint32_t num_uv_mappings = 0;
+  Vector<String> used_materials;
+  Vector<Vec3f> verts;
+  Vector<Vec3f> normals;
+  // 0: the pairs of one uv index lie together, one per mapping. 1 is accepted, kept and written back, but
+  // nothing here builds or interprets it.
+  uint32_t uv_layout = 0;
+  Vector<Vec2f> uv_pairs;
+  Vector<Triangle> triangles;
+  Vector<Quad> quads;
+  AABB aabb;
+  float bounding_radius = 0.0f;
+  uint32_t num_materials_referenced = 0;
 
-private:
-    // endOfModel's two count checks, which the writer runs too.
-    void checkArraySizes() const;
-    // The builders' index checks, applied to the polygons of a file.
-    void checkPolygonIndices() const;
+ private:
+  // endOfModel's two count checks, which the writer runs too.
+  void checkArraySizes() const;
+  // The builders' index checks, applied to the polygons of a file.
+  void checkPolygonIndices() const;
 };
 
 static_assert(sizeof(Mesh::Triangle) == 28);

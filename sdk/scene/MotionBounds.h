@@ -1,6 +1,7 @@
-#pragma once
 // What the model and sphere nodes share when they bound themselves: their motion keys as transform-path frames,
 // and growing the visitor's box by the box they sweep.
+#pragma once
+
 #include "sdk/scene/KeyFrame.h"
 #include "sdk/scene/NodeVisitor.h"
 #include "sdk/scene/TransformPath.h"

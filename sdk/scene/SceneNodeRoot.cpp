@@ -23,27 +23,27 @@ const char* const xmlDeclaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n
 }  // namespace
 
 SceneNodeRoot::SceneNodeRoot() {
-    setUID(0);
-    setName(String("Scene"));
+  setUID(0);
+  setName(String("Scene"));
 }
 
 SceneNodeRoot::~SceneNodeRoot() = default;
 
 Reference<SceneNode> SceneNodeRoot::clone() const {
-    std::puts("SceneNodeRoot::clone() not yet implemented");
-    return Reference<SceneNode>();
+  std::puts("SceneNodeRoot::clone() not yet implemented");
+  return Reference<SceneNode>();
 }
 
 void SceneNodeRoot::remapReferences(const UIDNodeMap&) {}
 
 void SceneNodeRoot::writeXML(OStream& stream, unsigned depth, const WriteOptions& options) const {
-    writeOpenTag(stream, depth, "scene");
-    const Vector<Reference<SceneNode>>& children = getChildren();
-    for (uint64_t i = 0; i < children.size(); ++i) {
-        children[i]->writeXML(stream, depth + 1, options);
-        if (i + 1 < children.size()) stream.writeString(String("\n"));
-    }
-    writeCloseTag(stream, depth, "scene");
+  writeOpenTag(stream, depth, "scene");
+  const Vector<Reference<SceneNode>>& children = getChildren();
+  for (uint64_t i = 0; i < children.size(); ++i) {
+    children[i]->writeXML(stream, depth + 1, options);
+    if (i + 1 < children.size()) stream.writeString(String("\n"));
+  }
+  writeCloseTag(stream, depth, "scene");
 }
 
 void SceneNodeRoot::doVisit(NodeVisitor&) {}
@@ -55,123 +55,122 @@ Vector<uint32_t> SceneNodeRoot::getDependencyUIDs() const { return Vector<uint32
 bool SceneNodeRoot::doIsEqual(const SceneNode& other) const { return SceneNode::doIsEqual(other); }
 
 SceneNode* SceneNodeRoot::firstChildOfType(int32_t type) const {
-    for (const Reference<SceneNode>& child : getChildren())
-        if (child->getType() == type) return child.get();
-    return nullptr;
+  for (const Reference<SceneNode>& child : getChildren())
+    if (child->getType() == type) return child.get();
+  return nullptr;
 }
 
 Reference<SceneNodeRenderSettings> SceneNodeRoot::getRenderSettings() const {
-    return Reference<SceneNodeRenderSettings>(findRenderSettings());
+  return Reference<SceneNodeRenderSettings>(findRenderSettings());
 }
 
 Reference<SceneNodeTonemapping> SceneNodeRoot::getTonemapping() const {
-    return Reference<SceneNodeTonemapping>(
-        static_cast<SceneNodeTonemapping*>(firstChildOfType(NODE_TYPE_TONEMAPPING)));
+  return Reference<SceneNodeTonemapping>(static_cast<SceneNodeTonemapping*>(firstChildOfType(NODE_TYPE_TONEMAPPING)));
 }
 
 Reference<SceneNodeMetaData> SceneNodeRoot::getMetaData() const {
-    return Reference<SceneNodeMetaData>(static_cast<SceneNodeMetaData*>(firstChildOfType(NODE_TYPE_METADATA)));
+  return Reference<SceneNodeMetaData>(static_cast<SceneNodeMetaData*>(firstChildOfType(NODE_TYPE_METADATA)));
 }
 
 SceneNodeRenderSettings* SceneNodeRoot::findRenderSettings() const {
-    return static_cast<SceneNodeRenderSettings*>(firstChildOfType(NODE_TYPE_RENDER_SETTINGS));
+  return static_cast<SceneNodeRenderSettings*>(firstChildOfType(NODE_TYPE_RENDER_SETTINGS));
 }
 
 void SceneNodeRoot::getMaterials(Vector<Reference<SceneNode>>& materials) const {
-    for (const Reference<SceneNode>& child : getChildren())
-        if (child->getType() == NODE_TYPE_MATERIAL) materials.push_back(child);
+  for (const Reference<SceneNode>& child : getChildren())
+    if (child->getType() == NODE_TYPE_MATERIAL) materials.push_back(child);
 }
 
 void SceneNodeRoot::getMedia(Vector<Reference<SceneNode>>& media) const {
-    for (const Reference<SceneNode>& child : getChildren())
-        if (child->getType() == NODE_TYPE_MEDIUM) media.push_back(child);
+  for (const Reference<SceneNode>& child : getChildren())
+    if (child->getType() == NODE_TYPE_MEDIUM) media.push_back(child);
 }
 
 void SceneNodeRoot::clearChangedFlagsUpTo(uint64_t serial) {
-    for (const Reference<SceneNode>& child : getChildren())
-        if (child->getUpdateSerial() <= serial) child->setFlags(0);
+  for (const Reference<SceneNode>& child : getChildren())
+    if (child->getUpdateSerial() <= serial) child->setFlags(0);
 }
 
 void SceneNodeRoot::mergeNodes(const Vector<Reference<SceneNode>>& nodes) {
-    UIDNodeMap byUID;
-    for (const Reference<SceneNode>& node : nodes) byUID.set(node->getUID(), node);
+  UIDNodeMap byUID;
+  for (const Reference<SceneNode>& node : nodes) byUID.set(node->getUID(), node);
 
-    remapChildren(byUID);
+  remapChildren(byUID);
 
-    for (const Reference<SceneNode>& node : nodes)
-        if (!findNodeByUID(node->getUID())) addChild(node);
+  for (const Reference<SceneNode>& node : nodes)
+    if (!findNodeByUID(node->getUID())) addChild(node);
 }
 
 void SceneNodeRoot::finalise(const String& scenePath) {
-    {
-        NodeVisitor loader(VISIT_LOAD_EXTERNAL_DATA);
-        loader.scenePath = scenePath;
-        loader.sceneDirectory = String(FileUtils::getDirectory(scenePath.toStdString()));
-        visit(loader);
-    }
-    {
-        NodeVisitor binder(VISIT_BIND_UIDS);
-        visit(binder);
-    }
-    finalised_ = true;
+  {
+    NodeVisitor loader(VISIT_LOAD_EXTERNAL_DATA);
+    loader.scenePath = scenePath;
+    loader.sceneDirectory = String(FileUtils::getDirectory(scenePath.toStdString()));
+    visit(loader);
+  }
+  {
+    NodeVisitor binder(VISIT_BIND_UIDS);
+    visit(binder);
+  }
+  finalised_ = true;
 }
 
 void SceneNodeRoot::writeToFile(const String& path, bool absolutePaths) {
-    const std::string target = path.toStdString();
-    const String openFailure = String("Failed to open file '") + path + String("' for writing.");
-    const String writeFailure = String("Error while writing to '") + path + String("'.");
+  const std::string target = path.toStdString();
+  const String openFailure = String("Failed to open file '") + path + String("' for writing.");
+  const String writeFailure = String("Error while writing to '") + path + String("'.");
 
-    FileReplacement replacement(target);
-    if (!replacement.isOpen()) throw ZorvanException(openFailure);
+  FileReplacement replacement(target);
+  if (!replacement.isOpen()) throw ZorvanException(openFailure);
 
-    {
-        OFStream stream{String(replacement.temporaryPath())};
-        if (!stream.isOpen()) throw ZorvanException(openFailure);
+  {
+    OFStream stream{String(replacement.temporaryPath())};
+    if (!stream.isOpen()) throw ZorvanException(openFailure);
 
-        stream.writeString(String(xmlDeclaration));
+    stream.writeString(String(xmlDeclaration));
 
-        WriteOptions options;
-        options.scenePath = path;
-        options.sceneDirectory = String(FileUtils::getDirectory(target));
-        options.absolutePaths = absolutePaths;
+    WriteOptions options;
+    options.scenePath = path;
+    options.sceneDirectory = String(FileUtils::getDirectory(target));
+    options.absolutePaths = absolutePaths;
 
-        try {
-            writeXML(stream, 0, options);
-        } catch (const ZorvanException& e) {
-            throw ZorvanException(e.message);
-        } catch (...) {
-            throw ZorvanException(String("An unhandled error has occured."));
-        }
-
-        if (!stream.close()) throw ZorvanException(writeFailure);
+    try {
+      writeXML(stream, 0, options);
+    } catch (const ZorvanException& e) {
+      throw ZorvanException(e.message);
+    } catch (...) {
+      throw ZorvanException(String("An unhandled error has occured."));
     }
 
-    if (!replacement.commit()) throw ZorvanException(writeFailure);
+    if (!stream.close()) throw ZorvanException(writeFailure);
+  }
+
+  if (!replacement.commit()) throw ZorvanException(writeFailure);
 }
 
 void validateSceneGraph(const SceneNodeRoot& root) {
-    SceneNode::UIDNodeMap byUID;
-    for (const Reference<SceneNode>& child : root.getChildren()) {
-        if (const Reference<SceneNode>* earlier = byUID.find(child->getUID())) {
-            throw ZorvanException(String("Two nodes sharing the same UID ") + toString(child->getUID()) +
-                                  String(":\n") + (*earlier)->getName() + String(", ") + child->getName());
-        }
-        byUID.set(child->getUID(), child);
+  SceneNode::UIDNodeMap byUID;
+  for (const Reference<SceneNode>& child : root.getChildren()) {
+    if (const Reference<SceneNode>* earlier = byUID.find(child->getUID())) {
+      throw ZorvanException(String("Two nodes sharing the same UID ") + toString(child->getUID()) + String(":\n") +
+                            (*earlier)->getName() + String(", ") + child->getName());
     }
+    byUID.set(child->getUID(), child);
+  }
 
-    struct SingleKind {
-        int32_t type;
-        const char* message;
-    };
-    static const SingleKind singles[] = {
-        {NODE_TYPE_RENDER_SETTINGS, "getNumChildrenOfType(SceneNodeRenderSettings) > 1"},
-        {NODE_TYPE_TONEMAPPING, "getNumChildrenOfType(SceneNodeToneMapping) > 1"},
-        {NODE_TYPE_CAMERA, "getNumChildrenOfType(SceneNodeCamera) > 1"},
-        {NODE_TYPE_BACKGROUND_SETTINGS, "getNumChildrenOfType(SceneNodeBackgroundSettings) > 1"},
-        {NODE_TYPE_METADATA, "getNumChildrenOfType(SceneNodeMetaData) > 1"},
-    };
-    for (const SingleKind& single : singles)
-        if (root.getNumChildrenOfType(single.type) > 1) throw ZorvanException(String(single.message));
+  struct SingleKind {
+    int32_t type;
+    const char* message;
+  };
+  static const SingleKind singles[] = {
+      {NODE_TYPE_RENDER_SETTINGS, "getNumChildrenOfType(SceneNodeRenderSettings) > 1"},
+      {NODE_TYPE_TONEMAPPING, "getNumChildrenOfType(SceneNodeToneMapping) > 1"},
+      {NODE_TYPE_CAMERA, "getNumChildrenOfType(SceneNodeCamera) > 1"},
+      {NODE_TYPE_BACKGROUND_SETTINGS, "getNumChildrenOfType(SceneNodeBackgroundSettings) > 1"},
+      {NODE_TYPE_METADATA, "getNumChildrenOfType(SceneNodeMetaData) > 1"},
+  };
+  for (const SingleKind& single : singles)
+    if (root.getNumChildrenOfType(single.type) > 1) throw ZorvanException(String(single.message));
 }
 
 }  // namespace Zorvan

@@ -1,8 +1,9 @@
-#pragma once
 // The line writers of the scene document and of the material elements. Each writes one complete line (an
 // element with its value, or a tag) at a depth of TABs, ending with LF. Numbers are the shortest text that reads
 // back to the same double; texts are escaped, or put in a CDATA section when their whitespace would not survive
 // an XML reader otherwise.
+#pragma once
+
 #include <cstdint>
 
 #include "sdk/scene/AxisAngle.h"

@@ -55,8 +55,8 @@ void fillSunSky(SceneExporter& exporter, Zorvan::SceneNodeBackgroundSettings& no
     assignLightLayer(exporter, String("Sun/Sky"), 0);
     context.lightLayerIds.emplace(skyLayerKey, 0);
   }
-  sunSky->model = Zorvan::String(settings.GetBool(ZORVAN_RS_CAPTURED_SIMULATION_SKY, FALSE) ? "captured-simulation"
-                                                                                            : "original");
+  sunSky->model =
+      Zorvan::String(settings.GetBool(ZORVAN_RS_CAPTURED_SIMULATION_SKY, FALSE) ? "captured-simulation" : "original");
   node.background_material = sunSky;
 }
 

@@ -70,8 +70,12 @@ void fillImageSettings(Zorvan::SceneNodeRenderSettings& rs, const ExportContext&
         rs.splatFilter = new Zorvan::SplatFilterMNCubic(double(tag.GetReal(CAMERATAG_SPLAT_RING, 0.0f)),
                                                         double(tag.GetReal(CAMERATAG_SPLAT_BLUR, 0.0f)));
         break;
-      case CAMERATAG_FILTER_RADIAL: rs.splatFilter = new Zorvan::SplatFilterRadial(); break;
-      default: rs.splatFilter = new Zorvan::SplatFilterFastBox(); break;
+      case CAMERATAG_FILTER_RADIAL:
+        rs.splatFilter = new Zorvan::SplatFilterRadial();
+        break;
+      default:
+        rs.splatFilter = new Zorvan::SplatFilterFastBox();
+        break;
     }
 
     switch (tag.GetLong(CAMERATAG_DOWNSIZE_FILTER, 0)) {
@@ -80,8 +84,12 @@ void fillImageSettings(Zorvan::SceneNodeRenderSettings& rs, const ExportContext&
                                                               double(tag.GetReal(CAMERATAG_DOWNSIZE_BLUR, 1.0f)),
                                                               double(tag.GetReal(CAMERATAG_DOWNSIZE_RADIUS, 1.6f)));
         break;
-      case CAMERATAG_FILTER_GAUSSIAN: rs.downsizeFilter = new Zorvan::DownsizeFilterGaussian(); break;
-      default: rs.downsizeFilter = new Zorvan::DownsizeFilterSharp(); break;
+      case CAMERATAG_FILTER_GAUSSIAN:
+        rs.downsizeFilter = new Zorvan::DownsizeFilterGaussian();
+        break;
+      default:
+        rs.downsizeFilter = new Zorvan::DownsizeFilterSharp();
+        break;
     }
 
     rs.setBool("watermark", tag.GetBool(CAMERATAG_WATERMARK, FALSE) != 0);
@@ -145,8 +153,11 @@ void fillCameraNode(Zorvan::SceneNodeCamera& cam, BaseObject* object, ExportCont
     case CAMERATAG_APERTURE_IMAGE:
       cam.aperture_shape = new Zorvan::ApertureImage(fileParameter(tag, CAMERATAG_APERTURE_IMAGE_FILE));
       break;
-    case CAMERATAG_APERTURE_CIRCULAR: cam.aperture_shape = new Zorvan::ApertureCircular(); break;
-    default: break;
+    case CAMERATAG_APERTURE_CIRCULAR:
+      cam.aperture_shape = new Zorvan::ApertureCircular();
+      break;
+    default:
+      break;
   }
 
   if (tag.GetBool(CAMERATAG_OBSTACLE_MAP, FALSE))

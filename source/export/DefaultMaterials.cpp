@@ -20,7 +20,8 @@ constexpr double clayRoughness = 0.3;
 Reference<Zorvan::Material> makeDefaultMaterial(const ExportContext& context) {
   if (context.clayRender) {
     Reference<Zorvan::OrenNayarMaterial> clay(new Zorvan::OrenNayarMaterial());
-    clay->albedo = new Zorvan::ConstantWavelengthDependentParam(makeRGBSpectrum(context.clayColour, defaultGamma, 1.0f));
+    clay->albedo =
+        new Zorvan::ConstantWavelengthDependentParam(makeRGBSpectrum(context.clayColour, defaultGamma, 1.0f));
     clay->sigma = new Zorvan::ConstantWavelengthIndependentParam(clayRoughness);
     return clay;
   }

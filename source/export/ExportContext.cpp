@@ -15,9 +15,8 @@ constexpr Real defaultShutterTime = 0.05f;
 
 }  // namespace
 
-ExportContext::ExportContext(BaseDocument* document, const Filename& sceneFile, BakedImageList* bakedImages,
-                             LONG frame, LONG width, LONG height, LONG animation, LONG noVertexMerge, LONG verbose,
-                             LONG preview)
+ExportContext::ExportContext(BaseDocument* document, const Filename& sceneFile, BakedImageList* bakedImages, LONG frame,
+                             LONG width, LONG height, LONG animation, LONG noVertexMerge, LONG verbose, LONG preview)
     : document(document),
       sceneDirectory(sceneFile.GetDirectory()),
       frame(frame),

@@ -31,8 +31,8 @@ class ExportContext {
  public:
   // bakedImages is given by the in-host render only; it then receives every baked image's path, and the
   // textures go to a private temporary folder (textureFolderOwner) instead of a folder beside the scene.
-  ExportContext(BaseDocument* document, const Filename& sceneFile, BakedImageList* bakedImages, LONG frame,
-                LONG width, LONG height, LONG animation, LONG noVertexMerge, LONG verbose, LONG preview);
+  ExportContext(BaseDocument* document, const Filename& sceneFile, BakedImageList* bakedImages, LONG frame, LONG width,
+                LONG height, LONG animation, LONG noVertexMerge, LONG verbose, LONG preview);
   ~ExportContext();
   ExportContext(const ExportContext&) = delete;
   ExportContext& operator=(const ExportContext&) = delete;

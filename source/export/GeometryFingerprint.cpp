@@ -70,7 +70,8 @@ class FingerprintStream {
 void hashTagData(FingerprintStream& stream, BaseObject* object, LONG type) {
   const void* data = object->GetTagData(type);
   const LONG count = object->GetTagDataCount(type);
-  stream.fingerprintArray(data, data && count > 0 ? std::size_t(count) * std::size_t(VariableTag::ElementSize(type)) : 0);
+  stream.fingerprintArray(data,
+                          data && count > 0 ? std::size_t(count) * std::size_t(VariableTag::ElementSize(type)) : 0);
 }
 
 void hashPointsPolygonsUVs(FingerprintStream& stream, BaseObject* object) {
@@ -112,8 +113,7 @@ void hashPhongTag(FingerprintStream& stream, BaseObject* object) {
 }
 
 // Which polygons each material group holds and which texture tag of the list it takes.
-void keyMaterialGroups(FingerprintStream& stream, BaseObject* object,
-                       const std::vector<TextureTag*>& textureTags) {
+void keyMaterialGroups(FingerprintStream& stream, BaseObject* object, const std::vector<TextureTag*>& textureTags) {
   const MaterialGroups groups(object);
   stream.keyLong(LONG(groups.groups().size()));
   for (const MaterialGroup& group : groups.groups()) {

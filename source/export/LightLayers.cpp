@@ -16,8 +16,7 @@ void assignLightLayer(SceneExporter& exporter, const String& name, LONG index) {
   if (index < 0) return;
   const std::uint64_t position = std::uint64_t(index);
   if (exporter.lightLayers.size() < position + 1) exporter.lightLayers.resize(position + 1);
-  exporter.lightLayers[position] =
-      new Zorvan::LayerSetting(toZorvanString(name), Vec3d{1.0, 1.0, 1.0}, 1.0);
+  exporter.lightLayers[position] = new Zorvan::LayerSetting(toZorvanString(name), Vec3d{1.0, 1.0, 1.0}, 1.0);
 }
 
 void addLightLayers(SceneExporter& exporter, const Reference<Zorvan::SceneNodeRenderSettings>& renderSettings) {

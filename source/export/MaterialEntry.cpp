@@ -28,9 +28,7 @@ class TemporaryCustomMaterial {
   TemporaryCustomMaterial(const TemporaryCustomMaterial&) = delete;
   TemporaryCustomMaterial& operator=(const TemporaryCustomMaterial&) = delete;
 
-  CustomZorvanMaterial* data() const {
-    return material_ ? material_->GetNodeData<CustomZorvanMaterial>() : nullptr;
-  }
+  CustomZorvanMaterial* data() const { return material_ ? material_->GetNodeData<CustomZorvanMaterial>() : nullptr; }
 
  private:
   ExportContext& context_;

@@ -7,8 +7,8 @@
 #include "source/export/MaterialEntry.h"
 #include "source/export/SceneExporter.h"
 
-bool exportMaterialToZvm(SceneExporter& exporter, BaseDocument* document, BaseMaterial* material,
-                         const Filename& file, LONG previewName) {
+bool exportMaterialToZvm(SceneExporter& exporter, BaseDocument* document, BaseMaterial* material, const Filename& file,
+                         LONG previewName) {
   if (!document || !material || !exporter.context) return false;
   ExportContext& context = *exporter.context;
 

@@ -13,5 +13,5 @@ class SceneExporter;
 // "textures.<name>" beside the target is emptied (deleted with its contents and made anew). At the end the
 // exporter's area-light shape list is freed and its context, which must have been made with new, is deleted
 // and cleared.
-bool exportMaterialToZvm(SceneExporter& exporter, BaseDocument* document, BaseMaterial* material,
-                         const Filename& file, LONG previewName);
+bool exportMaterialToZvm(SceneExporter& exporter, BaseDocument* document, BaseMaterial* material, const Filename& file,
+                         LONG previewName);

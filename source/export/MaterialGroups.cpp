@@ -87,7 +87,8 @@ void gatherMaterialSelections(BaseObject* object, std::vector<TextureTag*>& list
 
 void mapPolygonsToMaterialSlots(BaseObject* object, LONG lightFlag, MaterialSlots& slots) {
   const MaterialGroups groups(object);
-  for (const MaterialGroup& group : groups.groups()) slots.uids.push_back(materialGroupUid(group, lightFlag != 0, slots));
+  for (const MaterialGroup& group : groups.groups())
+    slots.uids.push_back(materialGroupUid(group, lightFlag != 0, slots));
 }
 
 void gatherObjectMaterials(SceneExporter& /*exporter*/, std::vector<BaseMaterial*>& list, BaseObject* object) {

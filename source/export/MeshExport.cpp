@@ -74,7 +74,9 @@ std::uint64_t hashOf(const MeshVertexEntry& v) {
   return h;
 }
 
-std::uint64_t hashOf(const Vec2f& uv) { return mixHash(mixHash(0x9e3779b97f4a7c15ull, floatKey(uv.x)), floatKey(uv.y)); }
+std::uint64_t hashOf(const Vec2f& uv) {
+  return mixHash(mixHash(0x9e3779b97f4a7c15ull, floatKey(uv.x)), floatKey(uv.y));
+}
 
 bool sameValue(const MeshVertexEntry& a, const MeshVertexEntry& b) {
   return floatKey(a.position.x) == floatKey(b.position.x) && floatKey(a.position.y) == floatKey(b.position.y) &&
@@ -82,7 +84,9 @@ bool sameValue(const MeshVertexEntry& a, const MeshVertexEntry& b) {
          floatKey(a.normal.y) == floatKey(b.normal.y) && floatKey(a.normal.z) == floatKey(b.normal.z);
 }
 
-bool sameValue(const Vec2f& a, const Vec2f& b) { return floatKey(a.x) == floatKey(b.x) && floatKey(a.y) == floatKey(b.y); }
+bool sameValue(const Vec2f& a, const Vec2f& b) {
+  return floatKey(a.x) == floatKey(b.x) && floatKey(a.y) == floatKey(b.y);
+}
 
 // The distinct values of an array, found by value: a hash table of indices into the array itself (open
 // addressing, linear probing), so each entry costs four bytes and one lookup per corner stays constant time.
@@ -268,8 +272,8 @@ void initMeshExportInfo(MeshExportInfo& info) {
 }
 
 Reference<Zorvan::Mesh> convertPolygonObjectToMesh(Reference<Zorvan::Mesh>& result, MeshExportInfo& info,
-                                                   BaseDocument* document, BaseObject* object, LONG light,
-                                                   LONG noMerge, Real unitScale, LONG verbose, MaterialSlots& slots) {
+                                                   BaseDocument* document, BaseObject* object, LONG light, LONG noMerge,
+                                                   Real unitScale, LONG verbose, MaterialSlots& slots) {
   if (!object) return Reference<Zorvan::Mesh>();
   result = new Zorvan::Mesh();
   info.mesh = result.get();
@@ -291,9 +295,9 @@ Reference<Zorvan::Mesh> convertPolygonObjectToMesh(Reference<Zorvan::Mesh>& resu
   const LONG t2 = GeGetTimer();
   if (verbose) {
     GePrint(String("--Exported ") + object->GetName() + String(": ") + LongToString(info.faceCount) +
-            String(" Faces, ") + LongToString(info.vertexCount) + String(" Vertices, ") +
-            LongToString(info.uvCount) + String(" UVs. Processing Time: ") + secondsText(t1 - t0) +
-            String("s. Export Time: ") + secondsText(t2 - t0) + String("s"));
+            String(" Faces, ") + LongToString(info.vertexCount) + String(" Vertices, ") + LongToString(info.uvCount) +
+            String(" UVs. Processing Time: ") + secondsText(t1 - t0) + String("s. Export Time: ") +
+            secondsText(t2 - t0) + String("s"));
   }
   return result;
 }

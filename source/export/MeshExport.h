@@ -42,8 +42,8 @@ void initMeshExportInfo(MeshExportInfo& info);
 // else with the corner builder, appending one uid per material group to slots (the light material's in light
 // mode). With verbose, prints the object's counts and times on the console. The mesh goes to result too.
 Reference<Zorvan::Mesh> convertPolygonObjectToMesh(Reference<Zorvan::Mesh>& result, MeshExportInfo& info,
-                                                   BaseDocument* document, BaseObject* object, LONG light,
-                                                   LONG noMerge, Real unitScale, LONG verbose, MaterialSlots& slots);
+                                                   BaseDocument* document, BaseObject* object, LONG light, LONG noMerge,
+                                                   Real unitScale, LONG verbose, MaterialSlots& slots);
 
 // The two builders; false (nothing written) when the temporary uvw tag cannot be made.
 bool buildCornerMesh(MeshExportInfo& info, BaseObject* object, LONG light, MaterialSlots& slots);

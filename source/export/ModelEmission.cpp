@@ -15,21 +15,31 @@ namespace {
 
 std::int32_t lightTagMeasure(LONG choice) {
   switch (choice) {
-    case LIGHTTAG_MEASURE_LUMINOUS_FLUX: return Zorvan::EmissionScale::LUMINOUS_FLUX;
-    case LIGHTTAG_MEASURE_LUMINOUS_INTENSITY: return Zorvan::EmissionScale::LUMINOUS_INTENSITY;
-    case LIGHTTAG_MEASURE_LUMINANCE: return Zorvan::EmissionScale::LUMINANCE;
-    case LIGHTTAG_MEASURE_LUMINOUS_EMITTANCE: return Zorvan::EmissionScale::LUMINOUS_EMITTANCE;
-    default: return Zorvan::EmissionScale::LUMINOUS_FLUX;
+    case LIGHTTAG_MEASURE_LUMINOUS_FLUX:
+      return Zorvan::EmissionScale::LUMINOUS_FLUX;
+    case LIGHTTAG_MEASURE_LUMINOUS_INTENSITY:
+      return Zorvan::EmissionScale::LUMINOUS_INTENSITY;
+    case LIGHTTAG_MEASURE_LUMINANCE:
+      return Zorvan::EmissionScale::LUMINANCE;
+    case LIGHTTAG_MEASURE_LUMINOUS_EMITTANCE:
+      return Zorvan::EmissionScale::LUMINOUS_EMITTANCE;
+    default:
+      return Zorvan::EmissionScale::LUMINOUS_FLUX;
   }
 }
 
 std::int32_t materialMeasure(LONG choice) {
   switch (choice) {
-    case ZMAT_MEASURE_LUMINOUS_FLUX: return Zorvan::EmissionScale::LUMINOUS_FLUX;
-    case ZMAT_MEASURE_LUMINOUS_INTENSITY: return Zorvan::EmissionScale::LUMINOUS_INTENSITY;
-    case ZMAT_MEASURE_LUMINANCE: return Zorvan::EmissionScale::LUMINANCE;
-    case ZMAT_MEASURE_LUMINOUS_EMITTANCE: return Zorvan::EmissionScale::LUMINOUS_EMITTANCE;
-    default: return Zorvan::EmissionScale::LUMINOUS_FLUX;
+    case ZMAT_MEASURE_LUMINOUS_FLUX:
+      return Zorvan::EmissionScale::LUMINOUS_FLUX;
+    case ZMAT_MEASURE_LUMINOUS_INTENSITY:
+      return Zorvan::EmissionScale::LUMINOUS_INTENSITY;
+    case ZMAT_MEASURE_LUMINANCE:
+      return Zorvan::EmissionScale::LUMINANCE;
+    case ZMAT_MEASURE_LUMINOUS_EMITTANCE:
+      return Zorvan::EmissionScale::LUMINOUS_EMITTANCE;
+    default:
+      return Zorvan::EmissionScale::LUMINOUS_FLUX;
   }
 }
 

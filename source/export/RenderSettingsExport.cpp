@@ -19,16 +19,27 @@ struct RenderModeSwitches {
 RenderModeSwitches renderModeSwitches(LONG mode) {
   RenderModeSwitches s;
   switch (mode) {
-    case ZORVAN_RS_RENDER_MODE_BIDIRECTIONAL: s.bidirectional = true; break;
-    case ZORVAN_RS_RENDER_MODE_MLT_PATH_TRACING: s.metropolis = true; break;
+    case ZORVAN_RS_RENDER_MODE_BIDIRECTIONAL:
+      s.bidirectional = true;
+      break;
+    case ZORVAN_RS_RENDER_MODE_MLT_PATH_TRACING:
+      s.metropolis = true;
+      break;
     case ZORVAN_RS_RENDER_MODE_MLT_BIDIRECTIONAL:
       s.metropolis = true;
       s.bidirectional = true;
       break;
-    case ZORVAN_RS_RENDER_MODE_MATERIAL_ID: s.materialIdTracer = true; break;
-    case ZORVAN_RS_RENDER_MODE_SHADOW_PASS: s.shadowPass = true; break;
-    case ZORVAN_RS_RENDER_MODE_DEPTH_PASS: s.depthPass = true; break;
-    default: break;
+    case ZORVAN_RS_RENDER_MODE_MATERIAL_ID:
+      s.materialIdTracer = true;
+      break;
+    case ZORVAN_RS_RENDER_MODE_SHADOW_PASS:
+      s.shadowPass = true;
+      break;
+    case ZORVAN_RS_RENDER_MODE_DEPTH_PASS:
+      s.depthPass = true;
+      break;
+    default:
+      break;
   }
   return s;
 }

@@ -23,8 +23,7 @@ Reference<Zorvan::Spectrum> makeBlackBodySpectrum(Real temperature, Real gain) {
   return Reference<Zorvan::Spectrum>(new Zorvan::BlackBodySpectrum(temperature, gain));
 }
 
-Reference<Zorvan::Spectrum> makeTabulatedSpectrum(const std::string& values, Real startWavelength,
-                                                  Real endWavelength) {
+Reference<Zorvan::Spectrum> makeTabulatedSpectrum(const std::string& values, Real startWavelength, Real endWavelength) {
   std::istringstream words(values);
   std::vector<std::string> tokens;
   for (std::string word; words >> word;) tokens.push_back(word);

@@ -16,5 +16,4 @@ Reference<Zorvan::Spectrum> makeUniformSpectrum(Real value);
 Reference<Zorvan::Spectrum> makeBlackBodySpectrum(Real temperature, Real gain);
 // Values from white-space separated numbers (a word that is no number counts 0) between the two wavelengths
 // in nanometres. Fewer than two words give the two values 0.1, 0.1.
-Reference<Zorvan::Spectrum> makeTabulatedSpectrum(const std::string& values, Real startWavelength,
-                                                  Real endWavelength);
+Reference<Zorvan::Spectrum> makeTabulatedSpectrum(const std::string& values, Real startWavelength, Real endWavelength);

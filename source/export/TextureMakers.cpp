@@ -59,8 +59,8 @@ Zorvan::Texture& makeTexture(Zorvan::Texture& texture, const std::string& path, 
 }
 
 Zorvan::Texture& makeTextureFromBitmapShader(Zorvan::Texture& texture, BaseDocument* document, BaseShader* shader,
-                                             LONG smooth, ExportContext& context, LONG spherical, Real exponent,
-                                             Real a, Real b, Real c) {
+                                             LONG smooth, ExportContext& context, LONG spherical, Real exponent, Real a,
+                                             Real b, Real c) {
   if (!shader) {
     texture = Zorvan::Texture();
     return texture;

@@ -24,5 +24,5 @@ Zorvan::Texture& makeTexture(Zorvan::Texture& texture, const std::string& path, 
 // image list when there is one); any other image is found beside the document (in preview renders first in
 // the plug-in's preview resources).
 Zorvan::Texture& makeTextureFromBitmapShader(Zorvan::Texture& texture, BaseDocument* document, BaseShader* shader,
-                                             LONG smooth, ExportContext& context, LONG spherical, Real exponent,
-                                             Real a, Real b, Real c);
+                                             LONG smooth, ExportContext& context, LONG spherical, Real exponent, Real a,
+                                             Real b, Real c);

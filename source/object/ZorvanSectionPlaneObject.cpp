@@ -50,6 +50,6 @@ BaseObject* ZorvanSectionPlaneObject::GetVirtualObjects(BaseObject* /*op*/, Hier
 bool registerZorvanSectionPlaneObject() {
   String name = GeLoadString(IDS_ZORVAN_SECTION_PLANE);
   if (!name.Content()) return true;
-  return RegisterObjectPlugin(ID_ZORVAN_SECTION_PLANE, name, 0, ZorvanSectionPlaneObject::Alloc,
-                              "Ozorvansectionplane", "instance.tif", 0) != FALSE;
+  return RegisterObjectPlugin(ID_ZORVAN_SECTION_PLANE, name, 0, ZorvanSectionPlaneObject::Alloc, "Ozorvansectionplane",
+                              "instance.tif", 0) != FALSE;
 }

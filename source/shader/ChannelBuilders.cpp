@@ -98,10 +98,14 @@ ChannelSource readChannel(CustomZorvanMaterial* material, const String& name, co
 template <class Param, class ConstantForm, class TextureForm, class ShaderForm, class MakeConstant>
 Reference<Param> toParam(const ChannelSource& source, MakeConstant makeConstant) {
   switch (source.kind) {
-    case ChannelSource::Absent: return Reference<Param>();
-    case ChannelSource::Constant: return makeConstant();
-    case ChannelSource::Texture: return Reference<Param>(new TextureForm(source.textureIndex));
-    case ChannelSource::Shader: return Reference<Param>(new ShaderForm(source.shaderInfo));
+    case ChannelSource::Absent:
+      return Reference<Param>();
+    case ChannelSource::Constant:
+      return makeConstant();
+    case ChannelSource::Texture:
+      return Reference<Param>(new TextureForm(source.textureIndex));
+    case ChannelSource::Shader:
+      return Reference<Param>(new ShaderForm(source.shaderInfo));
   }
   return Reference<Param>();
 }
@@ -118,10 +122,9 @@ Reference<Zorvan::WavelengthDependentParam> spectral(const ChannelSource& source
 
 Reference<Zorvan::WavelengthIndependentParam> scalar(const ChannelSource& source, double constant) {
   return toParam<Zorvan::WavelengthIndependentParam, Zorvan::ConstantWavelengthIndependentParam,
-                 Zorvan::TextureWavelengthIndependentParam, Zorvan::ShaderWavelengthIndependentParam>(
-      source, [&] {
-        return Reference<Zorvan::WavelengthIndependentParam>(new Zorvan::ConstantWavelengthIndependentParam(constant));
-      });
+                 Zorvan::TextureWavelengthIndependentParam, Zorvan::ShaderWavelengthIndependentParam>(source, [&] {
+    return Reference<Zorvan::WavelengthIndependentParam>(new Zorvan::ConstantWavelengthIndependentParam(constant));
+  });
 }
 
 Reference<Zorvan::DisplacementParam> displacement(const ChannelSource& source, const double* constant) {
@@ -170,18 +173,18 @@ Reference<Zorvan::WavelengthDependentParam> makeEmissionChannel(CustomZorvanMate
 Reference<Zorvan::WavelengthDependentParam> makeAbsorptionLayerChannel(CustomZorvanMaterial* material,
                                                                        const String& name, const BaseContainer* data,
                                                                        TextureList& textures, ExportContext* context) {
-  const ChannelMembers m{ZMAT_ABSORPTION_LAYER_ENABLE, ZMAT_ABSORPTION_LAYER_SHADER, 0, vec3Head, 1,
-                         "_absorption_layer.jpg", colourSave};
-  return spectral(readChannel(material, name, data, textures, context, m, 0),
-                  rgbConstant(data, ZMAT_ABSORPTION_LAYER_RGB, ZMAT_ABSORPTION_LAYER_RGB_GAMMA,
-                              ZMAT_ABSORPTION_LAYER_RGB_SCALE));
+  const ChannelMembers m{
+      ZMAT_ABSORPTION_LAYER_ENABLE, ZMAT_ABSORPTION_LAYER_SHADER, 0, vec3Head, 1, "_absorption_layer.jpg", colourSave};
+  return spectral(
+      readChannel(material, name, data, textures, context, m, 0),
+      rgbConstant(data, ZMAT_ABSORPTION_LAYER_RGB, ZMAT_ABSORPTION_LAYER_RGB_GAMMA, ZMAT_ABSORPTION_LAYER_RGB_SCALE));
 }
 
 Reference<Zorvan::WavelengthDependentParam> makeGroupColourChannel(CustomZorvanMaterial* material, LONG groupBase,
                                                                    const String& name, const BaseContainer* data,
                                                                    TextureList& textures, ExportContext* context) {
-  const ChannelMembers m{groupSwitchId(groupBase), groupBase + ZMAT_GROUP_SHADER, 0, vec3Head, 1, "_albedo.jpg",
-                         colourSave};
+  const ChannelMembers m{
+      groupSwitchId(groupBase), groupBase + ZMAT_GROUP_SHADER, 0, vec3Head, 1, "_albedo.jpg", colourSave};
   const LONG g = groupBase;
   return spectral(readChannel(material, name, data, textures, context, m, 0), [=] {
     switch (data->GetLong(g + ZMAT_GROUP_SPECTRUM_KIND)) {
@@ -204,27 +207,31 @@ Reference<Zorvan::WavelengthDependentParam> makeGroupColourChannel(CustomZorvanM
 Reference<Zorvan::WavelengthIndependentParam> makeSigmaChannel(CustomZorvanMaterial* material, const String& name,
                                                                const BaseContainer* data, TextureList& textures,
                                                                ExportContext* context) {
-  const ChannelMembers m{ZMAT_SIGMA_ENABLE, ZMAT_SIGMA_SHADER, ZMAT_SIGMA_TEX_SMOOTH, realHead, 0, "_sigma.jpg",
-                         scalarSave};
+  const ChannelMembers m{ZMAT_SIGMA_ENABLE, ZMAT_SIGMA_SHADER, ZMAT_SIGMA_TEX_SMOOTH, realHead, 0,
+                         "_sigma.jpg",      scalarSave};
   const ChannelSource source = readChannel(material, name, data, textures, context, m, 0);
   return scalar(source, source.kind == ChannelSource::Constant ? data->GetReal(ZMAT_SIGMA) : 0.0);
 }
 
-Reference<Zorvan::WavelengthIndependentParam> makeExponentChannel(CustomZorvanMaterial* material,
-                                                                  const String& name, const BaseContainer* data,
-                                                                  TextureList& textures, ExportContext* context) {
-  const ChannelMembers m{ZMAT_EXPONENT_ENABLE, ZMAT_EXPONENT_SHADER, ZMAT_EXPONENT_TEX_SMOOTH, realHead, 0,
-                         "_exponent.jpg", scalarSave};
+Reference<Zorvan::WavelengthIndependentParam> makeExponentChannel(CustomZorvanMaterial* material, const String& name,
+                                                                  const BaseContainer* data, TextureList& textures,
+                                                                  ExportContext* context) {
+  const ChannelMembers m{
+      ZMAT_EXPONENT_ENABLE, ZMAT_EXPONENT_SHADER, ZMAT_EXPONENT_TEX_SMOOTH, realHead, 0, "_exponent.jpg", scalarSave};
   const ChannelSource source = readChannel(material, name, data, textures, context, m, 0);
   return scalar(source, source.kind == ChannelSource::Constant ? data->GetReal(ZMAT_EXPONENT) : 0.0);
 }
 
-Reference<Zorvan::WavelengthIndependentParam> makeGroupScalarChannel(CustomZorvanMaterial* material,
-                                                                     LONG groupBase, const String& name,
-                                                                     const BaseContainer* data, TextureList& textures,
-                                                                     ExportContext* context) {
-  const ChannelMembers m{groupSwitchId(groupBase), groupBase + ZMAT_GROUP_SHADER, groupBase + ZMAT_GROUP_TEX_SMOOTH,
-                         realHead, 0, "_sigma.jpg", scalarSave};
+Reference<Zorvan::WavelengthIndependentParam> makeGroupScalarChannel(CustomZorvanMaterial* material, LONG groupBase,
+                                                                     const String& name, const BaseContainer* data,
+                                                                     TextureList& textures, ExportContext* context) {
+  const ChannelMembers m{groupSwitchId(groupBase),
+                         groupBase + ZMAT_GROUP_SHADER,
+                         groupBase + ZMAT_GROUP_TEX_SMOOTH,
+                         realHead,
+                         0,
+                         "_sigma.jpg",
+                         scalarSave};
   const ChannelSource source = readChannel(material, name, data, textures, context, m, 0);
   double value = 0.0;
   if (source.kind == ChannelSource::Constant) {
@@ -238,16 +245,21 @@ Reference<Zorvan::WavelengthIndependentParam> makeGroupScalarChannel(CustomZorva
 Reference<Zorvan::DisplacementParam> makeBumpChannel(CustomZorvanMaterial* material, const String& name,
                                                      const BaseContainer* data, TextureList& textures,
                                                      ExportContext* context) {
-  const ChannelMembers m{ZMAT_BUMP_ENABLE, ZMAT_BUMP_SHADER, ZMAT_BUMP_TEX_SMOOTH, displacementHead, 0, "_bump.jpg",
-                         scalarSave};
+  const ChannelMembers m{ZMAT_BUMP_ENABLE, ZMAT_BUMP_SHADER, ZMAT_BUMP_TEX_SMOOTH, displacementHead, 0,
+                         "_bump.jpg",      scalarSave};
   return displacement(readChannel(material, name, data, textures, context, m, 0), nullptr);
 }
 
 Reference<Zorvan::DisplacementParam> makeDisplacementChannel(CustomZorvanMaterial* material, const String& name,
                                                              const BaseContainer* data, TextureList& textures,
                                                              ExportContext* context) {
-  const ChannelMembers m{ZMAT_DISPLACEMENT_ENABLE, ZMAT_DISPLACEMENT_SHADER, ZMAT_DISPLACEMENT_TEX_SMOOTH,
-                         displacementHead, 0, "_displacement.jpg", scalarSave};
+  const ChannelMembers m{ZMAT_DISPLACEMENT_ENABLE,
+                         ZMAT_DISPLACEMENT_SHADER,
+                         ZMAT_DISPLACEMENT_TEX_SMOOTH,
+                         displacementHead,
+                         0,
+                         "_displacement.jpg",
+                         scalarSave};
   return displacement(readChannel(material, name, data, textures, context, m, 0), nullptr);
 }
 
@@ -255,7 +267,7 @@ Reference<Zorvan::DisplacementParam> makeAlphaChannel(CustomZorvanMaterial* mate
                                                       const BaseContainer* data, TextureList& textures,
                                                       ExportContext* context) {
   const ChannelMembers m{ZMAT_BLEND_ENABLE, ZMAT_BLEND_SHADER, ZMAT_BLEND_TEX_SMOOTH, displacementHead, 0,
-                         "_alpha.jpg", scalarSave};
+                         "_alpha.jpg",      scalarSave};
   const ChannelSource source = readChannel(material, name, data, textures, context, m, 0);
   const double amount = source.kind == ChannelSource::Constant ? data->GetReal(ZMAT_BLEND_AMOUNT) : 0.0;
   return displacement(source, &amount);
@@ -267,8 +279,11 @@ Reference<Zorvan::Vec3Param> makeNormalMapChannel(CustomZorvanMaterial* material
   const ChannelMembers m{ZMAT_NORMAL_MAP_ENABLE, ZMAT_NORMAL_MAP_SHADER, 0, vec3Head, 1, "_normal.jpg", colourSave};
   const ChannelSource source = readChannel(material, name, data, textures, context, m, 0);
   switch (source.kind) {
-    case ChannelSource::Texture: return Reference<Zorvan::Vec3Param>(new Zorvan::TextureVec3Param(source.textureIndex));
-    case ChannelSource::Shader: return Reference<Zorvan::Vec3Param>(new Zorvan::ShaderVec3Param(source.shaderInfo));
-    default: return Reference<Zorvan::Vec3Param>();
+    case ChannelSource::Texture:
+      return Reference<Zorvan::Vec3Param>(new Zorvan::TextureVec3Param(source.textureIndex));
+    case ChannelSource::Shader:
+      return Reference<Zorvan::Vec3Param>(new Zorvan::ShaderVec3Param(source.shaderInfo));
+    default:
+      return Reference<Zorvan::Vec3Param>();
   }
 }

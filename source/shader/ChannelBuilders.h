@@ -37,15 +37,14 @@ Reference<Zorvan::WavelengthDependentParam> makeGroupColourChannel(CustomZorvanM
 Reference<Zorvan::WavelengthIndependentParam> makeSigmaChannel(CustomZorvanMaterial* material, const String& name,
                                                                const BaseContainer* data, TextureList& textures,
                                                                ExportContext* context);
-Reference<Zorvan::WavelengthIndependentParam> makeExponentChannel(CustomZorvanMaterial* material,
-                                                                  const String& name, const BaseContainer* data,
-                                                                  TextureList& textures, ExportContext* context);
+Reference<Zorvan::WavelengthIndependentParam> makeExponentChannel(CustomZorvanMaterial* material, const String& name,
+                                                                  const BaseContainer* data, TextureList& textures,
+                                                                  ExportContext* context);
 // A scalar parameter group (11000 to 15000, 17000); the coating thickness constant is turned from micrometres
 // into metres.
-Reference<Zorvan::WavelengthIndependentParam> makeGroupScalarChannel(CustomZorvanMaterial* material,
-                                                                     LONG groupBase, const String& name,
-                                                                     const BaseContainer* data, TextureList& textures,
-                                                                     ExportContext* context);
+Reference<Zorvan::WavelengthIndependentParam> makeGroupScalarChannel(CustomZorvanMaterial* material, LONG groupBase,
+                                                                     const String& name, const BaseContainer* data,
+                                                                     TextureList& textures, ExportContext* context);
 Reference<Zorvan::DisplacementParam> makeBumpChannel(CustomZorvanMaterial* material, const String& name,
                                                      const BaseContainer* data, TextureList& textures,
                                                      ExportContext* context);

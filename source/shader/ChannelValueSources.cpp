@@ -37,9 +37,8 @@ void replaceUntilGone(std::string& text, const std::string& search, const std::s
 }  // namespace
 
 Reference<Zorvan::ShaderInfo> makeZslShaderParam(CustomZorvanMaterial* /*material*/, BaseShader* shader,
-                                                 Zorvan::Vector<Zorvan::Texture>& textures,
-                                                 ExportContext* /*context*/, const char* evalHead,
-                                                 LONG vectorResult) {
+                                                 Zorvan::Vector<Zorvan::Texture>& textures, ExportContext* /*context*/,
+                                                 const char* evalHead, LONG vectorResult) {
   if (!shader) return Reference<Zorvan::ShaderInfo>();
   const BaseContainer* data = shader->GetDataInstance();
   Reference<Zorvan::ShaderInfo> info(new Zorvan::ShaderInfo());
@@ -81,9 +80,8 @@ bool bakeShaderToJpeg(CustomZorvanMaterial* /*material*/, BaseShader* shader, co
   limitBakeSize(width, height, context->preview != 0);
 
   // The bitmap is freed however the bake ends.
-  std::unique_ptr<BaseBitmap, void (*)(BaseBitmap*)> bitmap(BaseBitmap::Alloc(), [](BaseBitmap* b) {
-    BaseBitmap::Free(b);
-  });
+  std::unique_ptr<BaseBitmap, void (*)(BaseBitmap*)> bitmap(BaseBitmap::Alloc(),
+                                                            [](BaseBitmap* b) { BaseBitmap::Free(b); });
   if (!bitmap || bitmap->Init(width, height, 24) != IMAGE_OK) return false;
   bakeShaderToBitmap(bitmap.get(), shader, context->document);
   BaseContainer settings;
@@ -105,8 +103,8 @@ Reference<Zorvan::WavelengthDependentParam> makeSpectrumParam(CustomZorvanMateri
                                  data->GetReal(ZMAT_EMISSION_RGB_SCALE));
       break;
     case ZMAT_SPECTRUM_BLACKBODY:
-      spectrum = makeBlackBodySpectrum(data->GetReal(ZMAT_EMISSION_BB_TEMPERATURE),
-                                       data->GetReal(ZMAT_EMISSION_BB_GAIN));
+      spectrum =
+          makeBlackBodySpectrum(data->GetReal(ZMAT_EMISSION_BB_TEMPERATURE), data->GetReal(ZMAT_EMISSION_BB_GAIN));
       break;
     case ZMAT_SPECTRUM_PEAK:
       spectrum = makePeakSpectrum(data->GetReal(ZMAT_EMISSION_PEAK_MIN), data->GetReal(ZMAT_EMISSION_PEAK_WIDTH),

@@ -73,9 +73,7 @@ Reference<Zorvan::WavelengthIndependentParam> group(const Build& b, LONG base, Z
   return makeGroupScalarChannel(b.material, base, b.name, b.data, t, b.context);
 }
 
-bool usable(BaseMaterial* hostMaterial, ExportContext* context) {
-  return hostMaterial && context && context->document;
-}
+bool usable(BaseMaterial* hostMaterial, ExportContext* context) { return hostMaterial && context && context->document; }
 
 }  // namespace
 
@@ -145,8 +143,8 @@ Reference<Zorvan::PhongMaterial> makePhongMaterial(CustomZorvanMaterial* materia
   return kind;
 }
 
-Reference<Zorvan::DiffuseTransmitter> makeDiffuseTransmitterMaterial(CustomZorvanMaterial* material,
-                                                                     const String& name, BaseMaterial* hostMaterial,
+Reference<Zorvan::DiffuseTransmitter> makeDiffuseTransmitterMaterial(CustomZorvanMaterial* material, const String& name,
+                                                                     BaseMaterial* hostMaterial,
                                                                      const Reference<Zorvan::SceneNodeRoot>& root,
                                                                      ExportContext* context) {
   if (!usable(hostMaterial, context)) return Reference<Zorvan::DiffuseTransmitter>();
@@ -175,8 +173,8 @@ Reference<Zorvan::SpecularMaterial> makeSpecularMaterial(CustomZorvanMaterial* m
   return kind;
 }
 
-Reference<Zorvan::GlossyTransparent> makeGlossyTransparentMaterial(CustomZorvanMaterial* material,
-                                                                   const String& name, BaseMaterial* hostMaterial,
+Reference<Zorvan::GlossyTransparent> makeGlossyTransparentMaterial(CustomZorvanMaterial* material, const String& name,
+                                                                   BaseMaterial* hostMaterial,
                                                                    const Reference<Zorvan::SceneNodeRoot>& root,
                                                                    ExportContext* context) {
   if (!usable(hostMaterial, context)) return Reference<Zorvan::GlossyTransparent>();
@@ -238,8 +236,7 @@ Reference<Zorvan::DoubleSidedThinMaterial> makeDoubleSidedThinMaterial(CustomZor
   kind->back.uid = subMaterial(b, root, ZMAT_DST_BACK_MATERIAL, context->defaultMaterialUid);
   kind->ior = b.data->GetReal(ZMAT_DST_IOR, 1.5f);
   surfaceChannels(*kind, b);
-  kind->transmittance =
-      makeGroupColourChannel(material, ZMAT_DST_TRANSMITTANCE, name, b.data, kind->textures, context);
+  kind->transmittance = makeGroupColourChannel(material, ZMAT_DST_TRANSMITTANCE, name, b.data, kind->textures, context);
   kind->front_fresnel_scale = group(b, ZMAT_FRESNEL_SCALE, kind->textures);
   kind->back_fresnel_scale = group(b, ZMAT_DST_BACK_FRESNEL_SCALE, kind->textures);
   kind->front_roughness = group(b, ZMAT_ROUGHNESS, kind->textures);

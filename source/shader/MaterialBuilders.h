@@ -33,16 +33,16 @@ Reference<Zorvan::OrenNayarMaterial> makeOverrideMaterial(CustomZorvanMaterial* 
                                                           BaseMaterial* hostMaterial, ExportContext* context);
 Reference<Zorvan::PhongMaterial> makePhongMaterial(CustomZorvanMaterial* material, const String& name,
                                                    BaseMaterial* hostMaterial, ExportContext* context);
-Reference<Zorvan::DiffuseTransmitter> makeDiffuseTransmitterMaterial(CustomZorvanMaterial* material,
-                                                                     const String& name, BaseMaterial* hostMaterial,
+Reference<Zorvan::DiffuseTransmitter> makeDiffuseTransmitterMaterial(CustomZorvanMaterial* material, const String& name,
+                                                                     BaseMaterial* hostMaterial,
                                                                      const Reference<Zorvan::SceneNodeRoot>& root,
                                                                      ExportContext* context);
 Reference<Zorvan::SpecularMaterial> makeSpecularMaterial(CustomZorvanMaterial* material, const String& name,
                                                          BaseMaterial* hostMaterial,
                                                          const Reference<Zorvan::SceneNodeRoot>& root,
                                                          ExportContext* context);
-Reference<Zorvan::GlossyTransparent> makeGlossyTransparentMaterial(CustomZorvanMaterial* material,
-                                                                   const String& name, BaseMaterial* hostMaterial,
+Reference<Zorvan::GlossyTransparent> makeGlossyTransparentMaterial(CustomZorvanMaterial* material, const String& name,
+                                                                   BaseMaterial* hostMaterial,
                                                                    const Reference<Zorvan::SceneNodeRoot>& root,
                                                                    ExportContext* context);
 Reference<Zorvan::BlendMaterial> makeBlendMaterial(CustomZorvanMaterial* material, const String& name,

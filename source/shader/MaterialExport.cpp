@@ -15,24 +15,33 @@ namespace {
 
 // The renderer material of the type; empty for a type outside the list (the node keeps its bare diffuse
 // material). The null type renames the material.
-Reference<Zorvan::Material> buildOfType(LONG type, CustomZorvanMaterial* material, String& name,
-                                        BaseMaterial* node, const Reference<Zorvan::SceneNodeRoot>& root,
-                                        ExportContext* context) {
+Reference<Zorvan::Material> buildOfType(LONG type, CustomZorvanMaterial* material, String& name, BaseMaterial* node,
+                                        const Reference<Zorvan::SceneNodeRoot>& root, ExportContext* context) {
   if (context->clayRender && type != ZMAT_TYPE_BLEND) return makeOverrideMaterial(material, name, node, context);
   switch (type) {
-    case ZMAT_TYPE_DIFFUSE: return makeDiffuseMaterial(material, name, node, context);
-    case ZMAT_TYPE_OREN_NAYAR: return makeOrenNayarMaterial(material, name, node, context);
-    case ZMAT_TYPE_PHONG: return makePhongMaterial(material, name, node, context);
-    case ZMAT_TYPE_DIFFUSE_TRANSMITTER: return makeDiffuseTransmitterMaterial(material, name, node, root, context);
-    case ZMAT_TYPE_SPECULAR: return makeSpecularMaterial(material, name, node, root, context);
-    case ZMAT_TYPE_BLEND: return makeBlendMaterial(material, name, node, root, context);
-    case ZMAT_TYPE_GLOSSY_TRANSPARENT: return makeGlossyTransparentMaterial(material, name, node, root, context);
-    case ZMAT_TYPE_COATING: return makeCoatingMaterial(material, name, node, root, context);
-    case ZMAT_TYPE_DOUBLE_SIDED_THIN: return makeDoubleSidedThinMaterial(material, name, node, root, context);
+    case ZMAT_TYPE_DIFFUSE:
+      return makeDiffuseMaterial(material, name, node, context);
+    case ZMAT_TYPE_OREN_NAYAR:
+      return makeOrenNayarMaterial(material, name, node, context);
+    case ZMAT_TYPE_PHONG:
+      return makePhongMaterial(material, name, node, context);
+    case ZMAT_TYPE_DIFFUSE_TRANSMITTER:
+      return makeDiffuseTransmitterMaterial(material, name, node, root, context);
+    case ZMAT_TYPE_SPECULAR:
+      return makeSpecularMaterial(material, name, node, root, context);
+    case ZMAT_TYPE_BLEND:
+      return makeBlendMaterial(material, name, node, root, context);
+    case ZMAT_TYPE_GLOSSY_TRANSPARENT:
+      return makeGlossyTransparentMaterial(material, name, node, root, context);
+    case ZMAT_TYPE_COATING:
+      return makeCoatingMaterial(material, name, node, root, context);
+    case ZMAT_TYPE_DOUBLE_SIDED_THIN:
+      return makeDoubleSidedThinMaterial(material, name, node, root, context);
     case ZMAT_TYPE_NULL:
       name = String("nullMat");
       return Reference<Zorvan::Material>(new Zorvan::NullMaterial());
-    default: return Reference<Zorvan::Material>();
+    default:
+      return Reference<Zorvan::Material>();
   }
 }
 

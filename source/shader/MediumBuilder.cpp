@@ -40,12 +40,12 @@ Reference<Zorvan::VolumeParam> absorption(const BaseContainer* data) {
                                             data->GetReal(ZMAT_ABSORPTION_RGB_SCALE)));
     }
     case ZMAT_SPECTRUM_BLACKBODY:
-      return constantVolume(makeBlackBodySpectrum(data->GetReal(ZMAT_ABSORPTION_BB_TEMPERATURE),
-                                                  data->GetReal(ZMAT_ABSORPTION_BB_GAIN)));
+      return constantVolume(
+          makeBlackBodySpectrum(data->GetReal(ZMAT_ABSORPTION_BB_TEMPERATURE), data->GetReal(ZMAT_ABSORPTION_BB_GAIN)));
     case ZMAT_SPECTRUM_PEAK:
-      return constantVolume(makePeakSpectrum(
-          data->GetReal(ZMAT_ABSORPTION_PEAK_MIN), data->GetReal(ZMAT_ABSORPTION_PEAK_WIDTH),
-          data->GetReal(ZMAT_ABSORPTION_BASE_VALUE), data->GetReal(ZMAT_ABSORPTION_PEAK_VALUE)));
+      return constantVolume(
+          makePeakSpectrum(data->GetReal(ZMAT_ABSORPTION_PEAK_MIN), data->GetReal(ZMAT_ABSORPTION_PEAK_WIDTH),
+                           data->GetReal(ZMAT_ABSORPTION_BASE_VALUE), data->GetReal(ZMAT_ABSORPTION_PEAK_VALUE)));
     case ZMAT_SPECTRUM_UNIFORM:
       return constantVolume(makeUniformSpectrum(data->GetReal(ZMAT_ABSORPTION_UNIFORM)));
     case ZMAT_SPECTRUM_TABULATED:
@@ -112,8 +112,7 @@ Reference<Zorvan::SceneNodeMedium> buildMedium(CustomZorvanMaterial* material, c
                                                ExportContext* context, MaterialChain& chain) {
   if (!hostMaterial || !context || !root) return Reference<Zorvan::SceneNodeMedium>();
   auto cached = context->mediumNodes.find(hostMaterial);
-  if (cached != context->mediumNodes.end() && cached->second)
-    return cached->second.downcast<Zorvan::SceneNodeMedium>();
+  if (cached != context->mediumNodes.end() && cached->second) return cached->second.downcast<Zorvan::SceneNodeMedium>();
 
   const BaseContainer* data = hostMaterial->GetDataInstance();
   const String mediumName = String("Med") + name;

@@ -27,9 +27,7 @@ class Conversion {
 
   bool on(LONG channel) const { return GetChannelState(host_, channel) != FALSE; }
 
-  BaseShader* shader(LONG linkId) const {
-    return static_cast<BaseShader*>(source_->GetLink(linkId, doc_, Xbase));
-  }
+  BaseShader* shader(LONG linkId) const { return static_cast<BaseShader*>(source_->GetLink(linkId, doc_, Xbase)); }
 
   // Links a copy of the host material's shader in the custom material, which owns the copy.
   void copyShader(BaseShader* shader, LONG targetLink) {
@@ -75,8 +73,8 @@ class Conversion {
       copyShader(displacement, ZMAT_DISPLACEMENT_SHADER);
     }
     BaseShader* specularColour = shader(HOST_MATERIAL_SPECULAR_COLOR_SHADER);
-    if ((type == ZMAT_TYPE_PHONG || type == ZMAT_TYPE_GLOSSY_TRANSPARENT) &&
-        on(HOST_MATERIAL_CHANNEL_SPECULAR_COLOR) && specularColour)
+    if ((type == ZMAT_TYPE_PHONG || type == ZMAT_TYPE_GLOSSY_TRANSPARENT) && on(HOST_MATERIAL_CHANNEL_SPECULAR_COLOR) &&
+        specularColour)
       copyShader(specularColour, ZMAT_EXPONENT_SHADER);
     BaseShader* alpha = shader(HOST_MATERIAL_ALPHA_SHADER);
     if (type != ZMAT_TYPE_SPECULAR && type != ZMAT_TYPE_GLOSSY_TRANSPARENT && on(HOST_MATERIAL_CHANNEL_ALPHA) &&

@@ -25,6 +25,6 @@ LONG MyExitPortalTag::Execute(BaseTag* /*tag*/, BaseDocument* /*doc*/, BaseObjec
 bool registerMyExitPortalTag() {
   String name = GeLoadString(IDS_EXIT_PORTAL_TAG);
   if (!name.Content()) return true;
-  return RegisterTagPlugin(ID_EXIT_PORTAL_TAG, name, 1, MyExitPortalTag::Alloc, "TMyExitPortal", "ExitPortal.tif",
-                           0) != FALSE;
+  return RegisterTagPlugin(ID_EXIT_PORTAL_TAG, name, 1, MyExitPortalTag::Alloc, "TMyExitPortal", "ExitPortal.tif", 0) !=
+         FALSE;
 }

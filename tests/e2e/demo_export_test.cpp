@@ -131,8 +131,9 @@ TEST_F(DemoExportTest, DemoDocumentIsExportedWholeWithEveryKindOfNode) {
   EXPECT_GE(countIn(checked.out, "material"), 10);
   EXPECT_GT(countIn(checked.out, "model2"), countIn(checked.out, "mesh"));  // instances reuse their mesh
   const std::string document = readFile(scene);
-  for (const char* element : {"<sunsky>", "<oren_nayar>", "<phong>", "<specular>", "<glossy_transparent>",
-                              "<double_sided_thin>", "<diffuse_transmitter>", "<blend>", "<blackbody>", "<shader>", "<exit_portal>"})
+  for (const char* element :
+       {"<sunsky>", "<oren_nayar>", "<phong>", "<specular>", "<glossy_transparent>", "<double_sided_thin>",
+        "<diffuse_transmitter>", "<blend>", "<blackbody>", "<shader>", "<exit_portal>"})
     EXPECT_THAT(document, HasSubstr(element));
 }
 

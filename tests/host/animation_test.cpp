@@ -41,8 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         AxisAngleCase{"Identity", Matrix(), Vector(0, 0, 1), 0.0},
         AxisAngleCase{"IdentityMovedAndScaled",
-                      Matrix(Vector(5, 6, 7), Vector(2, 0, 0), Vector(0, 3, 0), Vector(0, 0, 4)), Vector(0, 0, 1),
-                      0.0},
+                      Matrix(Vector(5, 6, 7), Vector(2, 0, 0), Vector(0, 3, 0), Vector(0, 0, 4)), Vector(0, 0, 1), 0.0},
         AxisAngleCase{"QuarterTurnAboutX", Matrix(Vector(), Vector(1, 0, 0), Vector(0, 0, 1), Vector(0, -1, 0)),
                       Vector(1, 0, 0), HALF_PI},
         AxisAngleCase{"QuarterTurnAboutY", Matrix(Vector(), Vector(0, 0, -1), Vector(0, 1, 0), Vector(1, 0, 0)),

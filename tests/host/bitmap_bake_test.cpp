@@ -71,8 +71,7 @@ TEST(BitmapTest, JpegFilesKeepSizeAndColoursAndGreySavesOneChannel) {
   BaseContainer quality;
   quality.SetLong(HOST_JPG_QUALITY, 100);
   ASSERT_EQ(bitmap->Save(Filename((dir / "colour.jpg").c_str()), HOST_FILTER_JPG, &quality, 0), IMAGE_OK);
-  ASSERT_EQ(bitmap->Save(Filename((dir / "grey.jpg").c_str()), HOST_FILTER_JPG, &quality, HOST_SAVEBIT_GREY),
-            IMAGE_OK);
+  ASSERT_EQ(bitmap->Save(Filename((dir / "grey.jpg").c_str()), HOST_FILTER_JPG, &quality, HOST_SAVEBIT_GREY), IMAGE_OK);
   BaseBitmap::Free(bitmap);
 
   BaseBitmap* colour = BaseBitmap::Alloc();
@@ -124,8 +123,7 @@ TEST(FileOpsTest, CopiesFilesAndDeletesFoldersWithTheirContents) {
   EXPECT_TRUE(fs::exists(dir / "d.txt"));
   EXPECT_FALSE(GeFCopyFile(Filename((dir / "a.txt").c_str()), Filename((dir / "b.txt").c_str())));
   EXPECT_EQ(readFile(dir / "b.txt"), "beta");
-  EXPECT_TRUE(GeFCopyFile(Filename((dir / "a.txt").c_str()), Filename((dir / "b.txt").c_str()),
-                          HOST_FCOPY_OVERWRITE));
+  EXPECT_TRUE(GeFCopyFile(Filename((dir / "a.txt").c_str()), Filename((dir / "b.txt").c_str()), HOST_FCOPY_OVERWRITE));
   EXPECT_EQ(readFile(dir / "b.txt"), "alpha");
   EXPECT_FALSE(GeFCopyFile(Filename((dir / "none.txt").c_str()), Filename((dir / "e.txt").c_str())));
   EXPECT_FALSE(GeFCopyFile(Filename((dir / "a.txt").c_str()), Filename((dir / "no/e.txt").c_str())));

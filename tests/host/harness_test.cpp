@@ -44,14 +44,13 @@ TEST(HostHarnessTest, StartRegistersOneClassOfEachKindInOrder) {
   HostHarness host;
   ASSERT_TRUE(host.startPlugin(ZV_TEST_PLUGIN_DIR)) << host.error();
   std::vector<PluginRecord> records = host.registrations();
-  EXPECT_THAT(kindsAndIds(records),
-              ElementsAre(std::pair(PluginKind::Tag, ID_TEST_TAG), std::pair(PluginKind::Command, ID_TEST_COMMAND),
-                          std::pair(PluginKind::Object, ID_TEST_OBJECT),
-                          std::pair(PluginKind::VideoPost, ID_TEST_VIDEOPOST),
-                          std::pair(PluginKind::Shader, ID_TEST_SHADER),
-                          std::pair(PluginKind::Material, ID_TEST_MATERIAL),
-                          std::pair(PluginKind::CustomGui, ID_TEST_CUSTOM_GUI),
-                          std::pair(PluginKind::Message, ID_TEST_MESSAGE)));
+  EXPECT_THAT(
+      kindsAndIds(records),
+      ElementsAre(std::pair(PluginKind::Tag, ID_TEST_TAG), std::pair(PluginKind::Command, ID_TEST_COMMAND),
+                  std::pair(PluginKind::Object, ID_TEST_OBJECT), std::pair(PluginKind::VideoPost, ID_TEST_VIDEOPOST),
+                  std::pair(PluginKind::Shader, ID_TEST_SHADER), std::pair(PluginKind::Material, ID_TEST_MATERIAL),
+                  std::pair(PluginKind::CustomGui, ID_TEST_CUSTOM_GUI),
+                  std::pair(PluginKind::Message, ID_TEST_MESSAGE)));
   // Names from the string table and literal names.
   EXPECT_EQ(ToUtf8(records[0].name), "Host Test Tag");
   EXPECT_EQ(ToUtf8(records[1].name), "Host Test Command");
@@ -72,7 +71,8 @@ TEST(HostHarnessTest, MissingIconFailsItsRegistration) {
   EXPECT_FALSE(host.startPlugin(copy.folder()));
   // The classes registered before it stay; the plug-in's start stopped at the failure.
   EXPECT_THAT(kindsAndIds(host.registrations()), ElementsAre(std::pair(PluginKind::Tag, ID_TEST_TAG)));
-  EXPECT_THAT(host.console(), ElementsAre("Host test plug-in starting, start 1", "Host test plug-in: a registration failed"));
+  EXPECT_THAT(host.console(),
+              ElementsAre("Host test plug-in starting, start 1", "Host test plug-in: a registration failed"));
 }
 
 TEST(HostHarnessTest, IconThatIsNoImageFailsItsRegistration) {

@@ -62,10 +62,10 @@ TEST_F(HostModelingTest, CubeMadeEditableInPlace) {
   EXPECT_THAT(std::vector<Vector>(poly->GetPoints(), poly->GetPoints() + poly->GetPointCount()),
               ::testing::ElementsAre(Vector(-1, -2, -3), Vector(1, -2, -3), Vector(-1, 2, -3), Vector(1, 2, -3),
                                      Vector(-1, -2, 3), Vector(1, -2, 3), Vector(-1, 2, 3), Vector(1, 2, 3)));
-  EXPECT_THAT(std::vector<PolygonIndices>(poly->GetPolygons(), poly->GetPolygons() + poly->GetPolygonCount()),
-              ::testing::ElementsAre(PolygonIndices{1, 3, 7, 5}, PolygonIndices{0, 4, 6, 2},
-                                     PolygonIndices{2, 6, 7, 3}, PolygonIndices{0, 1, 5, 4},
-                                     PolygonIndices{4, 5, 7, 6}, PolygonIndices{0, 2, 3, 1}));
+  EXPECT_THAT(
+      std::vector<PolygonIndices>(poly->GetPolygons(), poly->GetPolygons() + poly->GetPolygonCount()),
+      ::testing::ElementsAre(PolygonIndices{1, 3, 7, 5}, PolygonIndices{0, 4, 6, 2}, PolygonIndices{2, 6, 7, 3},
+                             PolygonIndices{0, 1, 5, 4}, PolygonIndices{4, 5, 7, 6}, PolygonIndices{0, 2, 3, 1}));
   for (LONG i = 0; i < 6; ++i) EXPECT_GT(Dot(faceNormal(poly, i), centroid(poly, i)), 0.0f) << "polygon " << i;
 
   // Everything but the geometry comes from the cube.
@@ -167,17 +167,25 @@ INSTANTIATE_TEST_SUITE_P(
         PrimitiveCase{"Cylinder", Ocylinder, {}, 2 * 36 + 2, 3 * 36, Vector()},
         PrimitiveCase{"CylinderAlongZ", Ocylinder, {{HOST_PRIMITIVE_ORIENTATION, LONG(4)}}, 74, 108, Vector()},
         PrimitiveCase{"Plane", Oplane, {}, 21 * 21, 400, Vector(0, 1, 0)},
-        PrimitiveCase{"PlaneFacingPlusZ", Oplane,
-                      {{HOST_PLANE_WIDTH_SEGMENTS, LONG(1)}, {HOST_PLANE_HEIGHT_SEGMENTS, LONG(1)},
+        PrimitiveCase{"PlaneFacingPlusZ",
+                      Oplane,
+                      {{HOST_PLANE_WIDTH_SEGMENTS, LONG(1)},
+                       {HOST_PLANE_HEIGHT_SEGMENTS, LONG(1)},
                        {HOST_PRIMITIVE_ORIENTATION, LONG(4)}},
-                      4, 1, Vector(0, 0, 1)},
+                      4,
+                      1,
+                      Vector(0, 0, 1)},
         PrimitiveCase{"PlaneFacingMinusX", Oplane, {{HOST_PRIMITIVE_ORIENTATION, LONG(1)}}, 441, 400, Vector(-1, 0, 0)},
         PrimitiveCase{"PlaneFacingMinusY", Oplane, {{HOST_PRIMITIVE_ORIENTATION, LONG(3)}}, 441, 400, Vector(0, -1, 0)},
         PrimitiveCase{"Disc", Odisc, {}, 1 + 2 * 36, 2 * 36, Vector(0, 1, 0)},
-        PrimitiveCase{"DiscFacingPlusZ", Odisc,
-                      {{HOST_DISC_RADIAL_SEGMENTS, LONG(1)}, {HOST_DISC_ROTATION_SEGMENTS, LONG(50)},
+        PrimitiveCase{"DiscFacingPlusZ",
+                      Odisc,
+                      {{HOST_DISC_RADIAL_SEGMENTS, LONG(1)},
+                       {HOST_DISC_ROTATION_SEGMENTS, LONG(50)},
                        {HOST_PRIMITIVE_ORIENTATION, LONG(4)}},
-                      51, 50, Vector(0, 0, 1)},
+                      51,
+                      50,
+                      Vector(0, 0, 1)},
         PrimitiveCase{"DiscFacingPlusX", Odisc, {{HOST_PRIMITIVE_ORIENTATION, LONG(0)}}, 73, 72, Vector(1, 0, 0)},
         PrimitiveCase{"DiscFacingMinusZ", Odisc, {{HOST_PRIMITIVE_ORIENTATION, LONG(5)}}, 73, 72, Vector(0, 0, -1)}),
     [](const ::testing::TestParamInfo<PrimitiveCase>& info) { return std::string(info.param.name); });

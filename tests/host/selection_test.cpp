@@ -21,7 +21,7 @@ Ranges ranges(const BaseSelect* bs) {
 struct SelectionCase {
   const char* name;
   Ranges initial;
-  Ranges other;  // merged in
+  Ranges other;                  // merged in
   std::pair<LONG, LONG> toggle;  // toggled after the merge (first > last: none)
   Ranges expected;
 };
@@ -50,8 +50,8 @@ TEST_P(HostSelectionTest, MergeThenToggle) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostSelectionTest,
     ::testing::Values(
-        SelectionCase{"MergeJoinsTouchingRanges", {{0, 3}, {6, 8}}, {{4, 4}, {10, 12}}, {1, 0},
-                      {{0, 4}, {6, 8}, {10, 12}}},
+        SelectionCase{
+            "MergeJoinsTouchingRanges", {{0, 3}, {6, 8}}, {{4, 4}, {10, 12}}, {1, 0}, {{0, 4}, {6, 8}, {10, 12}}},
         SelectionCase{"MergeSwallowsOverlaps", {{2, 5}}, {{0, 3}, {5, 9}}, {1, 0}, {{0, 9}}},
         SelectionCase{"ToggleInvertsWithinTheRange", {{0, 3}, {6, 8}}, {{4, 4}, {10, 12}}, {0, 12}, {{5, 5}, {9, 9}}},
         SelectionCase{"ToggleOfNothingSelectsAll", {}, {}, {0, 5}, {{0, 5}}},

@@ -22,13 +22,17 @@ TEST(HostStringTest, ConvertsBetweenEncodings) {
   EXPECT_EQ(bytes(s, STRING_ENCODING_UTF8), "Grüße €");
   // The 8-bit encoding has one byte per character; characters beyond it become '?'.
   EXPECT_EQ(s.GetCStringLen(STRING_ENCODING_8BIT), 7);
-  EXPECT_EQ(bytes(s, STRING_ENCODING_8BIT), "Gr\xfc\xdf" "e ?");
+  EXPECT_EQ(bytes(s, STRING_ENCODING_8BIT),
+            "Gr\xfc\xdf"
+            "e ?");
 
   String latin;
   latin.SetCString("caf\xe9", -1, STRING_ENCODING_8BIT);
   EXPECT_EQ(bytes(latin, STRING_ENCODING_UTF8), "café");
   // Bytes that are not UTF-8 are kept as single characters rather than lost.
-  String broken("a\xff" "b");
+  String broken(
+      "a\xff"
+      "b");
   EXPECT_EQ(broken.GetLength(), 3);
 }
 
@@ -68,8 +72,8 @@ TEST(HostStringTest, ParsesNumbers) {
     Bool realError;
   };
   const Case cases[] = {
-      {"42", 42, FALSE, 42.0f, FALSE},  {" -7 ", -7, FALSE, -7.0f, FALSE}, {"0.25", 0, TRUE, 0.25f, FALSE},
-      {"+3", 3, FALSE, 3.0f, FALSE},    {"12a", 0, TRUE, 0.0f, TRUE},      {"", 0, TRUE, 0.0f, TRUE},
+      {"42", 42, FALSE, 42.0f, FALSE}, {" -7 ", -7, FALSE, -7.0f, FALSE}, {"0.25", 0, TRUE, 0.25f, FALSE},
+      {"+3", 3, FALSE, 3.0f, FALSE},   {"12a", 0, TRUE, 0.0f, TRUE},      {"", 0, TRUE, 0.0f, TRUE},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -90,9 +94,9 @@ TEST(HostStringTest, FormatsNumbers) {
     const char* text;
   };
   const Case cases[] = {
-      {0.004f, -1, 3, FALSE, "0.004"}, {1.5f, -1, 3, FALSE, "1.500"},   {0.8f, -1, 5, FALSE, "0.80000"},
-      {1.0f, -1, 5, FALSE, "1.00000"}, {-0.5f, -1, 5, FALSE, "-0.50000"}, {4.0f, -1, -1, FALSE, "4"},
-      {0.1f, -1, -1, FALSE, "0.1"},    {7.0f, 3, 1, FALSE, "007.0"},    {-7.0f, 3, 0, FALSE, "-007"},
+      {0.004f, -1, 3, FALSE, "0.004"},    {1.5f, -1, 3, FALSE, "1.500"},     {0.8f, -1, 5, FALSE, "0.80000"},
+      {1.0f, -1, 5, FALSE, "1.00000"},    {-0.5f, -1, 5, FALSE, "-0.50000"}, {4.0f, -1, -1, FALSE, "4"},
+      {0.1f, -1, -1, FALSE, "0.1"},       {7.0f, 3, 1, FALSE, "007.0"},      {-7.0f, 3, 0, FALSE, "-007"},
       {1500.0f, -1, -1, TRUE, "1.5e+03"},
   };
   for (const Case& c : cases) {

@@ -27,148 +27,149 @@ const std::string dataDir = ZV_TEST_DATA_DIR "/mesh/";
 
 // Records which decoder received which path, and when it was deleted.
 class RecordingDecoder : public ModelDecoder {
-public:
-    RecordingDecoder(std::string extension, std::vector<std::string>* log) : extension_(std::move(extension)), log_(log) {}
-    ~RecordingDecoder() override { log_->push_back("deleted " + extension_); }
+ public:
+  RecordingDecoder(std::string extension, std::vector<std::string>* log)
+      : extension_(std::move(extension)), log_(log) {}
+  ~RecordingDecoder() override { log_->push_back("deleted " + extension_); }
 
-    std::string getExtension() const override { return extension_; }
-    void decode(const std::string& path, Zorvan::Mesh&, float) override {
-        if (path == "builder.fail") throw Zorvan::ZorvanException(Zorvan::String("Invalid normal"));
-        log_->push_back(extension_ + " " + path);
-    }
+  std::string getExtension() const override { return extension_; }
+  void decode(const std::string& path, Zorvan::Mesh&, float) override {
+    if (path == "builder.fail") throw Zorvan::ZorvanException(Zorvan::String("Invalid normal"));
+    log_->push_back(extension_ + " " + path);
+  }
 
-private:
-    std::string extension_;
-    std::vector<std::string>* log_;
+ private:
+  std::string extension_;
+  std::vector<std::string>* log_;
 };
 
 std::string loaderFailure(const std::string& path) {
-    CSModelLoader loader;
-    Zorvan::Mesh mesh;
-    try {
-        loader.loadModel(path, mesh, 1.0f);
-    } catch (const CSModelLoaderExcep& e) {
-        return e.what();
-    }
-    return "<nothing thrown>";
+  CSModelLoader loader;
+  Zorvan::Mesh mesh;
+  try {
+    loader.loadModel(path, mesh, 1.0f);
+  } catch (const CSModelLoaderExcep& e) {
+    return e.what();
+  }
+  return "<nothing thrown>";
 }
 
 TEST(ModelFormatDecoder, PicksTheDecoderByExtensionWithoutRegardToCase) {
-    std::vector<std::string> log;
-    ModelFormatDecoder registry;
-    registry.registerDecoder(std::make_unique<RecordingDecoder>("ply", &log));
-    registry.registerDecoder(std::make_unique<RecordingDecoder>("obj", &log));
+  std::vector<std::string> log;
+  ModelFormatDecoder registry;
+  registry.registerDecoder(std::make_unique<RecordingDecoder>("ply", &log));
+  registry.registerDecoder(std::make_unique<RecordingDecoder>("obj", &log));
 
-    struct Case {
-        const char* path;
-        const char* result;
-    };
-    const Case cases[] = {
-        {"a.obj", "obj a.obj"},
-        {".obj", "obj .obj"},
-        {"MODEL.OBJ", "obj MODEL.OBJ"},
-        {"model.Obj", "obj model.Obj"},
-        {"part.PLY", "ply part.PLY"},
-        {"obj", "filename too short: 'obj'"},
-        {"model.3ds", "unsupported model format: 3ds"},
-        {"model.", "unsupported model format: "},
-        {"model", "unsupported model format: "},
-        {"dir.old/model", "unsupported model format: old/model"},
-    };
-    for (const Case& c : cases) {
-        log.clear();
-        Zorvan::Mesh mesh;
-        try {
-            registry.decodeFile(c.path, mesh, 1.0f);
-            ASSERT_EQ(log.size(), 1u) << c.path;
-            EXPECT_EQ(log[0], c.result);
-        } catch (const ModelFormatDecoderExcep& e) {
-            EXPECT_EQ(e.what(), c.result) << c.path;
-        }
+  struct Case {
+    const char* path;
+    const char* result;
+  };
+  const Case cases[] = {
+      {"a.obj", "obj a.obj"},
+      {".obj", "obj .obj"},
+      {"MODEL.OBJ", "obj MODEL.OBJ"},
+      {"model.Obj", "obj model.Obj"},
+      {"part.PLY", "ply part.PLY"},
+      {"obj", "filename too short: 'obj'"},
+      {"model.3ds", "unsupported model format: 3ds"},
+      {"model.", "unsupported model format: "},
+      {"model", "unsupported model format: "},
+      {"dir.old/model", "unsupported model format: old/model"},
+  };
+  for (const Case& c : cases) {
+    log.clear();
+    Zorvan::Mesh mesh;
+    try {
+      registry.decodeFile(c.path, mesh, 1.0f);
+      ASSERT_EQ(log.size(), 1u) << c.path;
+      EXPECT_EQ(log[0], c.result);
+    } catch (const ModelFormatDecoderExcep& e) {
+      EXPECT_EQ(e.what(), c.result) << c.path;
     }
+  }
 }
 
 TEST(ModelFormatDecoder, DecoderFailuresPassUnchanged) {
-    std::vector<std::string> log;
-    ModelFormatDecoder registry;
-    registry.registerDecoder(std::make_unique<RecordingDecoder>("fail", &log));
-    Zorvan::Mesh mesh;
-    try {
-        registry.decodeFile("builder.fail", mesh, 1.0f);
-        FAIL() << "nothing thrown";
-    } catch (const Zorvan::ZorvanException& e) {
-        EXPECT_EQ(e.message, "Invalid normal");
-    }
+  std::vector<std::string> log;
+  ModelFormatDecoder registry;
+  registry.registerDecoder(std::make_unique<RecordingDecoder>("fail", &log));
+  Zorvan::Mesh mesh;
+  try {
+    registry.decodeFile("builder.fail", mesh, 1.0f);
+    FAIL() << "nothing thrown";
+  } catch (const Zorvan::ZorvanException& e) {
+    EXPECT_EQ(e.message, "Invalid normal");
+  }
 }
 
 TEST(ModelFormatDecoder, ClearDeletesTheDecodersInKeyOrder) {
-    std::vector<std::string> log;
-    {
-        ModelFormatDecoder registry;
-        registry.registerDecoder(std::make_unique<RecordingDecoder>("zvmesh", &log));
-        registry.registerDecoder(std::make_unique<RecordingDecoder>("obj", &log));
-        registry.registerDecoder(std::make_unique<RecordingDecoder>("ply", &log));
-        registry.clear();
-        EXPECT_EQ(log, (std::vector<std::string>{"deleted obj", "deleted ply", "deleted zvmesh"}));
-        registry.registerDecoder(std::make_unique<RecordingDecoder>("abc", &log));
-    }
-    EXPECT_EQ(log.back(), "deleted abc");  // the destructor clears too
+  std::vector<std::string> log;
+  {
+    ModelFormatDecoder registry;
+    registry.registerDecoder(std::make_unique<RecordingDecoder>("zvmesh", &log));
+    registry.registerDecoder(std::make_unique<RecordingDecoder>("obj", &log));
+    registry.registerDecoder(std::make_unique<RecordingDecoder>("ply", &log));
+    registry.clear();
+    EXPECT_EQ(log, (std::vector<std::string>{"deleted obj", "deleted ply", "deleted zvmesh"}));
+    registry.registerDecoder(std::make_unique<RecordingDecoder>("abc", &log));
+  }
+  EXPECT_EQ(log.back(), "deleted abc");  // the destructor clears too
 }
 
 TEST(NameMap, MissingKeyNamesTheKey) {
-    NameMap<int> map;
-    map.insert("B", 2);
-    EXPECT_EQ(map.getValue("B"), 2);
-    try {
-        map.getValue("b");
-        FAIL() << "nothing thrown";
-    } catch (const NameMapExcep& e) {
-        EXPECT_EQ(e.what(), "key 'b' not found");
-    }
+  NameMap<int> map;
+  map.insert("B", 2);
+  EXPECT_EQ(map.getValue("B"), 2);
+  try {
+    map.getValue("b");
+    FAIL() << "nothing thrown";
+  } catch (const NameMapExcep& e) {
+    EXPECT_EQ(e.what(), "key 'b' not found");
+  }
 }
 
 TEST(CSModelLoader, LoadsBinaryMeshFilesWhateverTheScale) {
-    CSModelLoader loader;
-    Zorvan::Mesh unscaled, scaled;
-    loader.loadModel(dataDir + "one_quad_v2.zvmesh", unscaled, 1.0f);
-    loader.loadModel(dataDir + "one_quad_v2.zvmesh", scaled, 2.0f);
-    EXPECT_EQ(unscaled.quads.size(), 1u);
-    EXPECT_EQ(unscaled.num_materials_referenced, 3u);  // finished by endOfModel
-    EXPECT_TRUE(scaled.hasSameFileContent(unscaled));
+  CSModelLoader loader;
+  Zorvan::Mesh unscaled, scaled;
+  loader.loadModel(dataDir + "one_quad_v2.zvmesh", unscaled, 1.0f);
+  loader.loadModel(dataDir + "one_quad_v2.zvmesh", scaled, 2.0f);
+  EXPECT_EQ(unscaled.quads.size(), 1u);
+  EXPECT_EQ(unscaled.num_materials_referenced, 3u);  // finished by endOfModel
+  EXPECT_TRUE(scaled.hasSameFileContent(unscaled));
 }
 
 TEST(CSModelLoader, FailuresNameThePathAsPassed) {
-    const std::string missing = dataDir + "missing.zvmesh";
-    EXPECT_EQ(loaderFailure(missing),
-              "Error loading model '" + missing + "': Failed to open file '" + missing + "' for reading.");
-    EXPECT_EQ(loaderFailure("dir\\sub\\m.zvmesh"),
-              "Error loading model 'dir\\sub\\m.zvmesh': Failed to open file 'dir/sub/m.zvmesh' for reading.");
-    EXPECT_EQ(loaderFailure("model.3ds"), "Error loading model 'model.3ds': unsupported model format: 3ds");
-    EXPECT_EQ(loaderFailure("ab.c"), "Error loading model 'ab.c': unsupported model format: c");
-    EXPECT_EQ(loaderFailure("obj"), "Error loading model 'obj': filename too short: 'obj'");
+  const std::string missing = dataDir + "missing.zvmesh";
+  EXPECT_EQ(loaderFailure(missing),
+            "Error loading model '" + missing + "': Failed to open file '" + missing + "' for reading.");
+  EXPECT_EQ(loaderFailure("dir\\sub\\m.zvmesh"),
+            "Error loading model 'dir\\sub\\m.zvmesh': Failed to open file 'dir/sub/m.zvmesh' for reading.");
+  EXPECT_EQ(loaderFailure("model.3ds"), "Error loading model 'model.3ds': unsupported model format: 3ds");
+  EXPECT_EQ(loaderFailure("ab.c"), "Error loading model 'ab.c': unsupported model format: c");
+  EXPECT_EQ(loaderFailure("obj"), "Error loading model 'obj': filename too short: 'obj'");
 }
 
 TEST(CSModelLoader, ReaderFailureFollowsThePath) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string dir = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/zv-model-loader-XXXXXX";
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
-    const std::string path = dir + "/text.zvmesh";
-    std::ofstream(path) << "not a mesh";
-    EXPECT_EQ(loaderFailure(path), "Error loading model '" + path + "': Invalid magic number.");
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
+  const char* tmp = std::getenv("TMPDIR");
+  std::string dir = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/zv-model-loader-XXXXXX";
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  const std::string path = dir + "/text.zvmesh";
+  std::ofstream(path) << "not a mesh";
+  EXPECT_EQ(loaderFailure(path), "Error loading model '" + path + "': Invalid magic number.");
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
 }
 
 TEST(ZorvanMeshDecoder, ReaderMessageBecomesTheDecoderMessage) {
-    ZorvanMeshDecoder decoder;
-    EXPECT_EQ(decoder.getExtension(), "zvmesh");
-    Zorvan::Mesh mesh;
-    try {
-        decoder.decode(dataDir + "README.md", mesh, 1.0f);
-        FAIL() << "nothing thrown";
-    } catch (const ModelFormatDecoderExcep& e) {
-        EXPECT_EQ(e.what(), "Invalid magic number.");
-    }
+  ZorvanMeshDecoder decoder;
+  EXPECT_EQ(decoder.getExtension(), "zvmesh");
+  Zorvan::Mesh mesh;
+  try {
+    decoder.decode(dataDir + "README.md", mesh, 1.0f);
+    FAIL() << "nothing thrown";
+  } catch (const ModelFormatDecoderExcep& e) {
+    EXPECT_EQ(e.what(), "Invalid magic number.");
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-#pragma once
 // Helpers of the model decoder tests: a private temporary folder for files written by a test, and a readable
 // text of a mesh's polygons to compare against.
+#pragma once
+
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -17,81 +18,81 @@
 namespace model_test {
 
 class TemporaryFolder {
-public:
-    TemporaryFolder() {
-        const char* tmp = std::getenv("TMPDIR");
-        path_ = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/zv-models-XXXXXX";
-        if (!mkdtemp(path_.data())) ADD_FAILURE() << "mkdtemp failed";
-    }
-    ~TemporaryFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+ public:
+  TemporaryFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    path_ = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/zv-models-XXXXXX";
+    if (!mkdtemp(path_.data())) ADD_FAILURE() << "mkdtemp failed";
+  }
+  ~TemporaryFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
 
-    std::string pathOf(const std::string& name) const { return path_ + "/" + name; }
+  std::string pathOf(const std::string& name) const { return path_ + "/" + name; }
 
-    // Writes the bytes to name in the folder and returns the file's path.
-    std::string write(const std::string& name, const std::string& bytes) const {
-        const std::string path = pathOf(name);
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
+  // Writes the bytes to name in the folder and returns the file's path.
+  std::string write(const std::string& name, const std::string& bytes) const {
+    const std::string path = pathOf(name);
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
 
-private:
-    std::string path_;
+ private:
+  std::string path_;
 };
 
 inline std::string text(const Vec3f& v) {
-    return "(" + StringUtils::floatToString(v.x) + " " + StringUtils::floatToString(v.y) + " " +
-           StringUtils::floatToString(v.z) + ")";
+  return "(" + StringUtils::floatToString(v.x) + " " + StringUtils::floatToString(v.y) + " " +
+         StringUtils::floatToString(v.z) + ")";
 }
 
 // Triangles and quads as "t<v0 v1 v2>/<uv0 uv1 uv2>@material", vertex positions substituted for the indices.
 inline std::string polygons(const Zorvan::Mesh& mesh) {
-    std::string out;
-    for (const Zorvan::Mesh::Triangle& t : mesh.triangles) {
-        out += "t";
-        for (uint32_t v : t.vertex_indices) out += text(mesh.verts[v]);
-        out += "/";
-        for (uint32_t uv : t.uv_indices) out += StringUtils::uInt32ToString(uv) + " ";
-        out += "@" + StringUtils::uInt32ToString(t.material_index) + "\n";
-    }
-    for (const Zorvan::Mesh::Quad& q : mesh.quads) {
-        out += "q";
-        for (uint32_t v : q.vertex_indices) out += text(mesh.verts[v]);
-        out += "/";
-        for (uint32_t uv : q.uv_indices) out += StringUtils::uInt32ToString(uv) + " ";
-        out += "@" + StringUtils::uInt32ToString(q.material_index) + "\n";
-    }
-    return out;
+  std::string out;
+  for (const Zorvan::Mesh::Triangle& t : mesh.triangles) {
+    out += "t";
+    for (uint32_t v : t.vertex_indices) out += text(mesh.verts[v]);
+    out += "/";
+    for (uint32_t uv : t.uv_indices) out += StringUtils::uInt32ToString(uv) + " ";
+    out += "@" + StringUtils::uInt32ToString(t.material_index) + "\n";
+  }
+  for (const Zorvan::Mesh::Quad& q : mesh.quads) {
+    out += "q";
+    for (uint32_t v : q.vertex_indices) out += text(mesh.verts[v]);
+    out += "/";
+    for (uint32_t uv : q.uv_indices) out += StringUtils::uInt32ToString(uv) + " ";
+    out += "@" + StringUtils::uInt32ToString(q.material_index) + "\n";
+  }
+  return out;
 }
 
 inline std::string materials(const Zorvan::Mesh& mesh) {
-    std::string out;
-    for (const Zorvan::String& name : mesh.used_materials) out += "[" + name.toStdString() + "]";
-    return out;
+  std::string out;
+  for (const Zorvan::String& name : mesh.used_materials) out += "[" + name.toStdString() + "]";
+  return out;
 }
 
 // The area the triangles and quads cover (a quad as its two triangles 0 1 2 and 0 2 3).
 inline double area(const Zorvan::Mesh& mesh) {
-    auto triangleArea = [&mesh](uint32_t a, uint32_t b, uint32_t c) {
-        const Vec3f& p = mesh.verts[a];
-        const Vec3f& q = mesh.verts[b];
-        const Vec3f& r = mesh.verts[c];
-        const double ux = q.x - p.x, uy = q.y - p.y, uz = q.z - p.z;
-        const double vx = r.x - p.x, vy = r.y - p.y, vz = r.z - p.z;
-        const double cx = uy * vz - uz * vy, cy = uz * vx - ux * vz, cz = ux * vy - uy * vx;
-        return 0.5 * std::sqrt(cx * cx + cy * cy + cz * cz);
-    };
-    double sum = 0.0;
-    for (const Zorvan::Mesh::Triangle& t : mesh.triangles)
-        sum += triangleArea(t.vertex_indices[0], t.vertex_indices[1], t.vertex_indices[2]);
-    for (const Zorvan::Mesh::Quad& q : mesh.quads)
-        sum += triangleArea(q.vertex_indices[0], q.vertex_indices[1], q.vertex_indices[2]) +
-               triangleArea(q.vertex_indices[0], q.vertex_indices[2], q.vertex_indices[3]);
-    return sum;
+  auto triangleArea = [&mesh](uint32_t a, uint32_t b, uint32_t c) {
+    const Vec3f& p = mesh.verts[a];
+    const Vec3f& q = mesh.verts[b];
+    const Vec3f& r = mesh.verts[c];
+    const double ux = q.x - p.x, uy = q.y - p.y, uz = q.z - p.z;
+    const double vx = r.x - p.x, vy = r.y - p.y, vz = r.z - p.z;
+    const double cx = uy * vz - uz * vy, cy = uz * vx - ux * vz, cz = ux * vy - uy * vx;
+    return 0.5 * std::sqrt(cx * cx + cy * cy + cz * cz);
+  };
+  double sum = 0.0;
+  for (const Zorvan::Mesh::Triangle& t : mesh.triangles)
+    sum += triangleArea(t.vertex_indices[0], t.vertex_indices[1], t.vertex_indices[2]);
+  for (const Zorvan::Mesh::Quad& q : mesh.quads)
+    sum += triangleArea(q.vertex_indices[0], q.vertex_indices[1], q.vertex_indices[2]) +
+           triangleArea(q.vertex_indices[0], q.vertex_indices[2], q.vertex_indices[3]);
+  return sum;
 }
 
 }  // namespace model_test

@@ -27,185 +27,188 @@ const std::string dataDir = ZV_TEST_DATA_DIR "/models/";
 const std::string asciiHeader = "ply\nformat ascii 1.0\n";
 
 Zorvan::Mesh decode(const std::string& bytes, float scale = 1.0f) {
-    Zorvan::Mesh mesh;
-    FormatDecoderPLY::decodeBuffer(bytes.data(), bytes.size(), mesh, scale);
-    return mesh;
+  Zorvan::Mesh mesh;
+  FormatDecoderPLY::decodeBuffer(bytes.data(), bytes.size(), mesh, scale);
+  return mesh;
 }
 
 std::string failure(const std::string& bytes) {
-    Zorvan::Mesh mesh;
-    try {
-        FormatDecoderPLY::decodeBuffer(bytes.data(), bytes.size(), mesh, 1.0f);
-    } catch (const ModelFormatDecoderExcep& e) {
-        return e.what();
-    } catch (const Zorvan::ZorvanException& e) {
-        return "ZorvanException: " + e.message.toStdString();
-    }
-    return "<nothing thrown>";
+  Zorvan::Mesh mesh;
+  try {
+    FormatDecoderPLY::decodeBuffer(bytes.data(), bytes.size(), mesh, 1.0f);
+  } catch (const ModelFormatDecoderExcep& e) {
+    return e.what();
+  } catch (const Zorvan::ZorvanException& e) {
+    return "ZorvanException: " + e.message.toStdString();
+  }
+  return "<nothing thrown>";
 }
 
 size_t openFileCount() {
-    size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
-    return count;
+  size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+  return count;
 }
 
 TEST(PlyDecoder, SameCubeFromAsciiLittleAndBigEndian) {
-    const std::vector<Vec3f> corners = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
-                                        {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
-    std::string first_polygons;
-    for (const char* name : {"cube_ascii.ply", "cube_le.ply", "cube_be.ply"}) {
-        CSModelLoader loader;
-        Zorvan::Mesh mesh;
-        loader.loadModel(dataDir + name, mesh, 1.0f);
-        // The header lists z before x: each vertex still gets its own x, y and z.
-        ASSERT_EQ(mesh.verts.size(), 8u) << name;
-        for (size_t i = 0; i < corners.size(); ++i) EXPECT_EQ(mesh.verts[i], corners[i]) << name << " vertex " << i;
-        // Six quads become twelve triangles that cover the whole surface.
-        EXPECT_EQ(mesh.triangles.size(), 12u) << name;
-        EXPECT_EQ(mesh.quads.size(), 0u) << name;
-        EXPECT_DOUBLE_EQ(model_test::area(mesh), 6.0) << name;
-        EXPECT_EQ(materials(mesh), "[default]");
-        EXPECT_EQ(mesh.num_uv_mappings, 0u);
-        EXPECT_EQ(mesh.aabb.max, (Vec3f{1, 1, 1}));  // finished by endOfModel
-        if (first_polygons.empty()) first_polygons = polygons(mesh);
-        EXPECT_EQ(polygons(mesh), first_polygons) << name;
-    }
+  const std::vector<Vec3f> corners = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                      {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+  std::string first_polygons;
+  for (const char* name : {"cube_ascii.ply", "cube_le.ply", "cube_be.ply"}) {
+    CSModelLoader loader;
+    Zorvan::Mesh mesh;
+    loader.loadModel(dataDir + name, mesh, 1.0f);
+    // The header lists z before x: each vertex still gets its own x, y and z.
+    ASSERT_EQ(mesh.verts.size(), 8u) << name;
+    for (size_t i = 0; i < corners.size(); ++i) EXPECT_EQ(mesh.verts[i], corners[i]) << name << " vertex " << i;
+    // Six quads become twelve triangles that cover the whole surface.
+    EXPECT_EQ(mesh.triangles.size(), 12u) << name;
+    EXPECT_EQ(mesh.quads.size(), 0u) << name;
+    EXPECT_DOUBLE_EQ(model_test::area(mesh), 6.0) << name;
+    EXPECT_EQ(materials(mesh), "[default]");
+    EXPECT_EQ(mesh.num_uv_mappings, 0u);
+    EXPECT_EQ(mesh.aabb.max, (Vec3f{1, 1, 1}));  // finished by endOfModel
+    if (first_polygons.empty()) first_polygons = polygons(mesh);
+    EXPECT_EQ(polygons(mesh), first_polygons) << name;
+  }
 }
 
 TEST(PlyDecoder, FacesAreFanTriangulated) {
-    const std::string vertices = "element vertex 5\nproperty float x\nproperty float y\nproperty float z\n";
-    const std::string points = "0 0 0\n2 0 0\n2 1 0\n0 1 0\n-1 0.5 0\n";
-    struct Case {
-        const char* faces;
-        const char* polygons;
-    };
-    const Case cases[] = {
-        {"4 0 1 2 3\n", "t(0 0 0)(2 0 0)(2 1 0)/0 0 0 @0\nt(0 0 0)(2 1 0)(0 1 0)/0 0 0 @0\n"},
-        {"5 0 1 2 3 4\n",
-         "t(0 0 0)(2 0 0)(2 1 0)/0 0 0 @0\nt(0 0 0)(2 1 0)(0 1 0)/0 0 0 @0\nt(0 0 0)(0 1 0)(-1 0.5 0)/0 0 0 @0\n"},
-        {"3 2 1 0\n", "t(2 1 0)(2 0 0)(0 0 0)/0 0 0 @0\n"},
-        // Faces of fewer than three corners give nothing.
-        {"2 0 1\n", ""},
-        {"0\n", ""},
-    };
-    for (const Case& c : cases) {
-        const Zorvan::Mesh mesh =
-            decode(asciiHeader + vertices + "element face 1\nproperty list uchar int vertex_indices\nend_header\n" +
-                   points + c.faces);
-        EXPECT_EQ(polygons(mesh), c.polygons) << c.faces;
-    }
-    // The quad keeps all its area.
-    const Zorvan::Mesh quad = decode(asciiHeader + vertices +
-                                     "element face 1\nproperty list uchar int vertex_indices\nend_header\n" + points +
-                                     "4 0 1 2 3\n");
-    EXPECT_DOUBLE_EQ(model_test::area(quad), 2.0);
+  const std::string vertices = "element vertex 5\nproperty float x\nproperty float y\nproperty float z\n";
+  const std::string points = "0 0 0\n2 0 0\n2 1 0\n0 1 0\n-1 0.5 0\n";
+  struct Case {
+    const char* faces;
+    const char* polygons;
+  };
+  const Case cases[] = {
+      {"4 0 1 2 3\n", "t(0 0 0)(2 0 0)(2 1 0)/0 0 0 @0\nt(0 0 0)(2 1 0)(0 1 0)/0 0 0 @0\n"},
+      {"5 0 1 2 3 4\n",
+       "t(0 0 0)(2 0 0)(2 1 0)/0 0 0 @0\nt(0 0 0)(2 1 0)(0 1 0)/0 0 0 @0\nt(0 0 0)(0 1 0)(-1 0.5 0)/0 0 0 @0\n"},
+      {"3 2 1 0\n", "t(2 1 0)(2 0 0)(0 0 0)/0 0 0 @0\n"},
+      // Faces of fewer than three corners give nothing.
+      {"2 0 1\n", ""},
+      {"0\n", ""},
+  };
+  for (const Case& c : cases) {
+    const Zorvan::Mesh mesh =
+        decode(asciiHeader + vertices + "element face 1\nproperty list uchar int vertex_indices\nend_header\n" +
+               points + c.faces);
+    EXPECT_EQ(polygons(mesh), c.polygons) << c.faces;
+  }
+  // The quad keeps all its area.
+  const Zorvan::Mesh quad =
+      decode(asciiHeader + vertices + "element face 1\nproperty list uchar int vertex_indices\nend_header\n" + points +
+             "4 0 1 2 3\n");
+  EXPECT_DOUBLE_EQ(model_test::area(quad), 2.0);
 }
 
 TEST(PlyDecoder, VerticesTakeTheirCoordinatesWhateverTheOrder) {
-    const Zorvan::Mesh mesh = decode(asciiHeader +
-                                     "element vertex 2\nproperty float z\nproperty double nx\nproperty float x\n"
-                                     "property list uchar float extra\nproperty float y\nend_header\n"
-                                     "3 9 1 2 7 7 2\n6 9 4 0 5\n",
-                                     2.0f);
-    ASSERT_EQ(mesh.verts.size(), 2u);
-    EXPECT_EQ(mesh.verts[0], (Vec3f{2, 4, 6}));  // scaled by 2
-    EXPECT_EQ(mesh.verts[1], (Vec3f{8, 10, 12}));
+  const Zorvan::Mesh mesh = decode(asciiHeader +
+                                       "element vertex 2\nproperty float z\nproperty double nx\nproperty float x\n"
+                                       "property list uchar float extra\nproperty float y\nend_header\n"
+                                       "3 9 1 2 7 7 2\n6 9 4 0 5\n",
+                                   2.0f);
+  ASSERT_EQ(mesh.verts.size(), 2u);
+  EXPECT_EQ(mesh.verts[0], (Vec3f{2, 4, 6}));  // scaled by 2
+  EXPECT_EQ(mesh.verts[1], (Vec3f{8, 10, 12}));
 }
 
 TEST(PlyDecoder, FileWithoutFacesGivesVerticesOnly) {
-    const Zorvan::Mesh mesh =
-        decode(asciiHeader + "element vertex 1\nproperty float x\nproperty float y\nproperty float z\nend_header\n1 2 3\n");
-    EXPECT_EQ(mesh.verts.size(), 1u);
-    EXPECT_EQ(mesh.triangles.size(), 0u);
-    EXPECT_EQ(materials(mesh), "[default]");
+  const Zorvan::Mesh mesh = decode(
+      asciiHeader + "element vertex 1\nproperty float x\nproperty float y\nproperty float z\nend_header\n1 2 3\n");
+  EXPECT_EQ(mesh.verts.size(), 1u);
+  EXPECT_EQ(mesh.triangles.size(), 0u);
+  EXPECT_EQ(materials(mesh), "[default]");
 
-    // Without vertices, the coordinates need not be declared.
-    EXPECT_EQ(decode(asciiHeader + "element vertex 0\nproperty float w\nend_header\n").verts.size(), 0u);
+  // Without vertices, the coordinates need not be declared.
+  EXPECT_EQ(decode(asciiHeader + "element vertex 0\nproperty float w\nend_header\n").verts.size(), 0u);
 }
 
 TEST(PlyDecoder, FailureMessages) {
-    const std::string xyz = "element vertex 3\nproperty float x\nproperty float y\nproperty float z\n";
-    const std::string face = "element face 1\nproperty list uchar int vertex_indices\nend_header\n";
-    const std::string floatFace = "element face 2\nproperty list uchar float vertex_indices\nend_header\n";
-    const std::string points = "0 0 0\n1 0 0\n0 1 0\n";
-    struct Case {
-        std::string bytes;
-        const char* message;
-    };
-    // Binary: three vertices, then the faces [0 1 2] and [NaN 0 1] as float lists.
-    std::string binary = "ply\nformat binary_little_endian 1.0\n" + xyz + floatFace;
-    auto appendFloat = [&binary](float v) { binary.append(reinterpret_cast<const char*>(&v), 4); };
-    for (float v : {0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f, 0.f}) appendFloat(v);
-    binary += '\3';
-    for (float v : {0.f, 1.f, 2.f}) appendFloat(v);
-    binary += '\3';
-    for (float v : {std::numeric_limits<float>::quiet_NaN(), 0.f, 1.f}) appendFloat(v);
-    const Case cases[] = {
-        {"ply\nformat ascii 1.0\nelement vertex 1\n", "could not read header."},
-        {"", "could not read header."},
-        {asciiHeader + xyz + face + points, "read of body failed."},
-        {asciiHeader + xyz + face + points + "3 0 1 x\n", "read of body failed."},
-        {asciiHeader + "element vertex 1\nproperty float x\nproperty float z\nend_header\n1 2\n",
-         "vertex element has no property 'y'."},
-        {asciiHeader + "element vertex 1\nproperty float z\nproperty float y\nend_header\n1 2\n",
-         "vertex element has no property 'x'."},
-        {asciiHeader + "element vertex 1\nproperty float x\nproperty float y\nproperty list uchar float z\n"
-                       "end_header\n1 2 1 3\n",
-         "vertex property 'z' is a list."},
-        // Indices that no vertex can have are refused before they reach the mesh.
-        {asciiHeader + xyz + "element face 1\nproperty list uchar int vertex_indices\nend_header\n" + points +
-             "3 0 -1 2\n",
-         "invalid vertex index -1 in face 0."},
-        {asciiHeader + xyz + "element face 2\nproperty list uchar double vertex_indices\nend_header\n" + points +
-             "3 0 1 2\n3 0 1 1e10\n",
-         "invalid vertex index 10000000000 in face 1."},
-        {asciiHeader + xyz + "element face 1\nproperty list uchar double vertex_indices\nend_header\n" + points +
-             "3 0 1 4294967296\n",
-         "invalid vertex index 4294967296 in face 0."},
-        {binary, "invalid vertex index NaN in face 1."},
-        // An index beyond the vertices is the mesh builder's to report.
-        {asciiHeader + xyz + "element face 1\nproperty list uchar uint vertex_indices\nend_header\n" + points +
-             "3 0 1 4294967295\n",
-         "ZorvanException: Triangle vertex index is out of bounds. (vertex index=4294967295)"},
-        {asciiHeader + xyz + face + points + "3 0 1 3\n",
-         "ZorvanException: Triangle vertex index is out of bounds. (vertex index=3)"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(failure(c.bytes), c.message) << c.bytes;
+  const std::string xyz = "element vertex 3\nproperty float x\nproperty float y\nproperty float z\n";
+  const std::string face = "element face 1\nproperty list uchar int vertex_indices\nend_header\n";
+  const std::string floatFace = "element face 2\nproperty list uchar float vertex_indices\nend_header\n";
+  const std::string points = "0 0 0\n1 0 0\n0 1 0\n";
+  struct Case {
+    std::string bytes;
+    const char* message;
+  };
+  // Binary: three vertices, then the faces [0 1 2] and [NaN 0 1] as float lists.
+  std::string binary = "ply\nformat binary_little_endian 1.0\n" + xyz + floatFace;
+  auto appendFloat = [&binary](float v) { binary.append(reinterpret_cast<const char*>(&v), 4); };
+  for (float v : {0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f, 0.f}) appendFloat(v);
+  binary += '\3';
+  for (float v : {0.f, 1.f, 2.f}) appendFloat(v);
+  binary += '\3';
+  for (float v : {std::numeric_limits<float>::quiet_NaN(), 0.f, 1.f}) appendFloat(v);
+  const Case cases[] = {
+      {"ply\nformat ascii 1.0\nelement vertex 1\n", "could not read header."},
+      {"", "could not read header."},
+      {asciiHeader + xyz + face + points, "read of body failed."},
+      {asciiHeader + xyz + face + points + "3 0 1 x\n", "read of body failed."},
+      {asciiHeader + "element vertex 1\nproperty float x\nproperty float z\nend_header\n1 2\n",
+       "vertex element has no property 'y'."},
+      {asciiHeader + "element vertex 1\nproperty float z\nproperty float y\nend_header\n1 2\n",
+       "vertex element has no property 'x'."},
+      {asciiHeader + "element vertex 1\nproperty float x\nproperty float y\nproperty list uchar float z\n"
+                     "end_header\n1 2 1 3\n",
+       "vertex property 'z' is a list."},
+      // Indices that no vertex can have are refused before they reach the mesh.
+      {asciiHeader + xyz + "element face 1\nproperty list uchar int vertex_indices\nend_header\n" + points +
+           "3 0 -1 2\n",
+       "invalid vertex index -1 in face 0."},
+      {asciiHeader + xyz + "element face 2\nproperty list uchar double vertex_indices\nend_header\n" + points +
+           "3 0 1 2\n3 0 1 1e10\n",
+       "invalid vertex index 10000000000 in face 1."},
+      {asciiHeader + xyz + "element face 1\nproperty list uchar double vertex_indices\nend_header\n" + points +
+           "3 0 1 4294967296\n",
+       "invalid vertex index 4294967296 in face 0."},
+      {binary, "invalid vertex index NaN in face 1."},
+      // An index beyond the vertices is the mesh builder's to report.
+      {asciiHeader + xyz + "element face 1\nproperty list uchar uint vertex_indices\nend_header\n" + points +
+           "3 0 1 4294967295\n",
+       "ZorvanException: Triangle vertex index is out of bounds. (vertex index=4294967295)"},
+      {asciiHeader + xyz + face + points + "3 0 1 3\n",
+       "ZorvanException: Triangle vertex index is out of bounds. (vertex index=3)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(failure(c.bytes), c.message) << c.bytes;
 
-    // Fractional indices are truncated, as they always were.
-    const Zorvan::Mesh truncated = decode(asciiHeader + xyz + "element face 1\nproperty list uchar float vertex_indices\n"
-                                                              "end_header\n" + points + "3 0.9 1.5 2.99\n");
-    EXPECT_EQ(polygons(truncated), "t(0 0 0)(1 0 0)(0 1 0)/0 0 0 @0\n");
+  // Fractional indices are truncated, as they always were.
+  const Zorvan::Mesh truncated = decode(asciiHeader + xyz +
+                                        "element face 1\nproperty list uchar float vertex_indices\n"
+                                        "end_header\n" +
+                                        points + "3 0.9 1.5 2.99\n");
+  EXPECT_EQ(polygons(truncated), "t(0 0 0)(1 0 0)(0 1 0)/0 0 0 @0\n");
 }
 
 TEST(PlyDecoder, FilesAreReleasedOnEveryPath) {
-    model_test::TemporaryFolder folder;
-    const std::string bad_header = folder.write("bad_header.ply", "ply\nformat ascii 1.0\nelement vertex 1\n");
-    const std::string bad_index = folder.write(
-        "bad_index.ply", asciiHeader + "element vertex 1\nproperty float x\nproperty float y\nproperty float z\n"
-                                       "element face 1\nproperty list uchar int vertex_indices\nend_header\n"
-                                       "0 0 0\n3 0 0 7\n");
-    const std::string missing = folder.pathOf("missing.ply");
+  model_test::TemporaryFolder folder;
+  const std::string bad_header = folder.write("bad_header.ply", "ply\nformat ascii 1.0\nelement vertex 1\n");
+  const std::string bad_index =
+      folder.write("bad_index.ply", asciiHeader +
+                                        "element vertex 1\nproperty float x\nproperty float y\nproperty float z\n"
+                                        "element face 1\nproperty list uchar int vertex_indices\nend_header\n"
+                                        "0 0 0\n3 0 0 7\n");
+  const std::string missing = folder.pathOf("missing.ply");
 
-    const size_t before = openFileCount();
-    CSModelLoader loader;
-    Zorvan::Mesh mesh;
-    try {
-        loader.loadModel(bad_header, mesh, 1.0f);
-        ADD_FAILURE() << "nothing thrown";
-    } catch (const CSModelLoaderExcep& e) {
-        EXPECT_EQ(e.what(), "Error loading model '" + bad_header + "': could not read header.");
-    }
-    try {
-        loader.loadModel(missing, mesh, 1.0f);
-        ADD_FAILURE() << "nothing thrown";
-    } catch (const CSModelLoaderExcep& e) {
-        EXPECT_EQ(e.what(), "Error loading model '" + missing + "': could not open file '" + missing + "' for reading.");
-    }
-    // A failure inside a callback leaves the read, the decode and the loader with its own message.
-    EXPECT_THROW(loader.loadModel(bad_index, mesh, 1.0f), Zorvan::ZorvanException);
-    EXPECT_EQ(openFileCount(), before);
+  const size_t before = openFileCount();
+  CSModelLoader loader;
+  Zorvan::Mesh mesh;
+  try {
+    loader.loadModel(bad_header, mesh, 1.0f);
+    ADD_FAILURE() << "nothing thrown";
+  } catch (const CSModelLoaderExcep& e) {
+    EXPECT_EQ(e.what(), "Error loading model '" + bad_header + "': could not read header.");
+  }
+  try {
+    loader.loadModel(missing, mesh, 1.0f);
+    ADD_FAILURE() << "nothing thrown";
+  } catch (const CSModelLoaderExcep& e) {
+    EXPECT_EQ(e.what(), "Error loading model '" + missing + "': could not open file '" + missing + "' for reading.");
+  }
+  // A failure inside a callback leaves the read, the decode and the loader with its own message.
+  EXPECT_THROW(loader.loadModel(bad_index, mesh, 1.0f), Zorvan::ZorvanException);
+  EXPECT_EQ(openFileCount(), before);
 }
 
 }  // namespace

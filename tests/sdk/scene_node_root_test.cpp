@@ -38,443 +38,444 @@ const std::string declaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
 
 // A node that records the passes it receives and the options it is written with, and can fail on demand.
 class TestNode : public SceneNode {
-public:
-    enum class Failure { none, zorvan, other };
+ public:
+  enum class Failure { none, zorvan, other };
 
-    TestNode(std::string name, int32_t type, std::vector<std::string>* log) : type_(type), log_(log) {
-        setName(String(name));
-    }
+  TestNode(std::string name, int32_t type, std::vector<std::string>* log) : type_(type), log_(log) {
+    setName(String(name));
+  }
 
-    int32_t getType() const override { return type_; }
-    Reference<SceneNode> clone() const override { return Reference<SceneNode>(); }
-    void remapReferences(const UIDNodeMap& map) override {
-        if (log_) log_->push_back("remap:" + getName().toStdString());
-        if (target)
-            if (const Reference<SceneNode>* replacement = map.find(target->getUID())) target = *replacement;
-    }
-    void writeXML(OStream& stream, unsigned depth, const WriteOptions& options) const override {
-        writtenWith = options;
-        writeOpenTag(stream, depth, "test");
-        writeUIDAndName(stream, depth + 1);
-        if (writeFailure == Failure::zorvan) throw ZorvanException(String("Failed to write mesh 'x'"));
-        if (writeFailure == Failure::other) throw std::runtime_error("lower level");
-        writeCloseTag(stream, depth, "test");
-    }
-    void doVisit(NodeVisitor& visitor) override {
-        if (log_)
-            log_->push_back(std::to_string(visitor.kind) + ":" + getName().toStdString() + ":" +
-                            visitor.scenePath.toStdString() + ":" + visitor.sceneDirectory.toStdString());
-        if (visitor.kind == VISIT_BIND_UIDS && failBind) throw ZorvanException(String("bind failed"));
-    }
-    uint32_t getMaxLayerIndex() const override { return 0; }
-    bool referencesNode(const SceneNode* node) const override { return target.get() == node; }
-    Vector<uint32_t> getDependencyUIDs() const override { return Vector<uint32_t>(); }
-    bool doIsEqual(const SceneNode& other) const override { return SceneNode::doIsEqual(other); }
+  int32_t getType() const override { return type_; }
+  Reference<SceneNode> clone() const override { return Reference<SceneNode>(); }
+  void remapReferences(const UIDNodeMap& map) override {
+    if (log_) log_->push_back("remap:" + getName().toStdString());
+    if (target)
+      if (const Reference<SceneNode>* replacement = map.find(target->getUID())) target = *replacement;
+  }
+  void writeXML(OStream& stream, unsigned depth, const WriteOptions& options) const override {
+    writtenWith = options;
+    writeOpenTag(stream, depth, "test");
+    writeUIDAndName(stream, depth + 1);
+    if (writeFailure == Failure::zorvan) throw ZorvanException(String("Failed to write mesh 'x'"));
+    if (writeFailure == Failure::other) throw std::runtime_error("lower level");
+    writeCloseTag(stream, depth, "test");
+  }
+  void doVisit(NodeVisitor& visitor) override {
+    if (log_)
+      log_->push_back(std::to_string(visitor.kind) + ":" + getName().toStdString() + ":" +
+                      visitor.scenePath.toStdString() + ":" + visitor.sceneDirectory.toStdString());
+    if (visitor.kind == VISIT_BIND_UIDS && failBind) throw ZorvanException(String("bind failed"));
+  }
+  uint32_t getMaxLayerIndex() const override { return 0; }
+  bool referencesNode(const SceneNode* node) const override { return target.get() == node; }
+  Vector<uint32_t> getDependencyUIDs() const override { return Vector<uint32_t>(); }
+  bool doIsEqual(const SceneNode& other) const override { return SceneNode::doIsEqual(other); }
 
-    Reference<SceneNode> target;
-    Failure writeFailure = Failure::none;
-    bool failBind = false;
-    mutable WriteOptions writtenWith;
+  Reference<SceneNode> target;
+  Failure writeFailure = Failure::none;
+  bool failBind = false;
+  mutable WriteOptions writtenWith;
 
-private:
-    int32_t type_;
-    std::vector<std::string>* log_;
+ private:
+  int32_t type_;
+  std::vector<std::string>* log_;
 };
 
 Reference<TestNode> node(const std::string& name, int32_t type = NODE_TYPE_SPHERE,
                          std::vector<std::string>* log = nullptr) {
-    return Reference<TestNode>(new TestNode(name, type, log));
+  return Reference<TestNode>(new TestNode(name, type, log));
 }
 
 Reference<TestNode> nodeWithUID(const std::string& name, uint32_t uid, std::vector<std::string>* log = nullptr) {
-    Reference<TestNode> n = node(name, NODE_TYPE_SPHERE, log);
-    n->setUID(uid);
-    return n;
+  Reference<TestNode> n = node(name, NODE_TYPE_SPHERE, log);
+  n->setUID(uid);
+  return n;
 }
 
 std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
 }
 
 void writeFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 std::set<std::string> entriesOf(const std::string& dir) {
-    std::set<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* entry = readdir(d))
-            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..") names.insert(entry->d_name);
-        closedir(d);
-    }
-    return names;
+  std::set<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* entry = readdir(d))
+      if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..") names.insert(entry->d_name);
+    closedir(d);
+  }
+  return names;
 }
 
 class SceneNodeRootFiles : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/zv_scene_root_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        chmod(dir_.c_str(), 0700);
-        FileUtils::deleteDirectoryRecursive(dir_);
-    }
-    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+ protected:
+  void SetUp() override {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/zv_scene_root_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    chmod(dir_.c_str(), 0700);
+    FileUtils::deleteDirectoryRecursive(dir_);
+  }
+  std::string path(const std::string& name) const { return dir_ + "/" + name; }
 
-    std::string dir_;
+  std::string dir_;
 };
 
 TEST(SceneNodeRoot, NewRoot) {
-    Reference<SceneNodeRoot> root(new SceneNodeRoot());
-    EXPECT_EQ(root->getType(), NODE_TYPE_ROOT);
-    EXPECT_EQ(root->getName().toStdString(), "Scene");
-    EXPECT_EQ(root->getUID(), 0u);
-    EXPECT_FALSE(root->isFinalised());
-    EXPECT_EQ(root->getNewUID(), 1u);
-    EXPECT_EQ(root->getNewUID(), 2u);
+  Reference<SceneNodeRoot> root(new SceneNodeRoot());
+  EXPECT_EQ(root->getType(), NODE_TYPE_ROOT);
+  EXPECT_EQ(root->getName().toStdString(), "Scene");
+  EXPECT_EQ(root->getUID(), 0u);
+  EXPECT_FALSE(root->isFinalised());
+  EXPECT_EQ(root->getNewUID(), 1u);
+  EXPECT_EQ(root->getNewUID(), 2u);
 }
 
 TEST(SceneNodeRoot, CloneIsNotSupported) {
-    Reference<SceneNodeRoot> root(new SceneNodeRoot());
-    testing::internal::CaptureStdout();
-    Reference<SceneNode> copy = root->clone();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "SceneNodeRoot::clone() not yet implemented\n");
-    EXPECT_TRUE(copy.isNull());
+  Reference<SceneNodeRoot> root(new SceneNodeRoot());
+  testing::internal::CaptureStdout();
+  Reference<SceneNode> copy = root->clone();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "SceneNodeRoot::clone() not yet implemented\n");
+  EXPECT_TRUE(copy.isNull());
 }
 
 TEST_F(SceneNodeRootFiles, EmptyDocument) {
-    Reference<SceneNodeRoot> root(new SceneNodeRoot());
-    root->writeToFile(String(path("empty.zvs")), false);
-    EXPECT_EQ(readFile(path("empty.zvs")), declaration + "<scene>\n</scene>\n");
-    EXPECT_EQ(entriesOf(dir_), std::set<std::string>{"empty.zvs"});
+  Reference<SceneNodeRoot> root(new SceneNodeRoot());
+  root->writeToFile(String(path("empty.zvs")), false);
+  EXPECT_EQ(readFile(path("empty.zvs")), declaration + "<scene>\n</scene>\n");
+  EXPECT_EQ(entriesOf(dir_), std::set<std::string>{"empty.zvs"});
 }
 
 TEST_F(SceneNodeRootFiles, TwoChildrenAreSeparatedByOneEmptyLine) {
-    Reference<SceneNodeRoot> root(new SceneNodeRoot());
-    root->addChild(Reference<SceneNode>(new SceneNodeMetaData()));
-    root->addChild(Reference<SceneNode>(new SceneNodeTonemapping()));
-    root->writeToFile(String(path("two.zvs")), true);
-    EXPECT_EQ(readFile(path("two.zvs")), declaration +
-                                             "<scene>\n"
-                                             "\t<metadata>\n"
-                                             "\t\t<uid>1</uid>\n"
-                                             "\t\t<name>Metadata</name>\n"
-                                             "\t\t<exporter></exporter>\n"
-                                             "\t\t<author></author>\n"
-                                             "\t\t<description></description>\n"
-                                             "\t\t<created_date></created_date>\n"
-                                             "\t\t<platform></platform>\n"
-                                             "\t\t<exporter_specific></exporter_specific>\n"
-                                             "\t</metadata>\n"
-                                             "\n"
-                                             "\t<tonemapping>\n"
-                                             "\t\t<uid>2</uid>\n"
-                                             "\t\t<name>Tone Mapping</name>\n"
-                                             "\t\t<linear>\n"
-                                             "\t\t\t<scale>1</scale>\n"
-                                             "\t\t</linear>\n"
-                                             "\t</tonemapping>\n"
-                                             "</scene>\n");
+  Reference<SceneNodeRoot> root(new SceneNodeRoot());
+  root->addChild(Reference<SceneNode>(new SceneNodeMetaData()));
+  root->addChild(Reference<SceneNode>(new SceneNodeTonemapping()));
+  root->writeToFile(String(path("two.zvs")), true);
+  EXPECT_EQ(readFile(path("two.zvs")), declaration +
+                                           "<scene>\n"
+                                           "\t<metadata>\n"
+                                           "\t\t<uid>1</uid>\n"
+                                           "\t\t<name>Metadata</name>\n"
+                                           "\t\t<exporter></exporter>\n"
+                                           "\t\t<author></author>\n"
+                                           "\t\t<description></description>\n"
+                                           "\t\t<created_date></created_date>\n"
+                                           "\t\t<platform></platform>\n"
+                                           "\t\t<exporter_specific></exporter_specific>\n"
+                                           "\t</metadata>\n"
+                                           "\n"
+                                           "\t<tonemapping>\n"
+                                           "\t\t<uid>2</uid>\n"
+                                           "\t\t<name>Tone Mapping</name>\n"
+                                           "\t\t<linear>\n"
+                                           "\t\t\t<scale>1</scale>\n"
+                                           "\t\t</linear>\n"
+                                           "\t</tonemapping>\n"
+                                           "</scene>\n");
 }
 
 TEST_F(SceneNodeRootFiles, OneChildHasNoEmptyLine) {
-    Reference<SceneNodeRoot> root(new SceneNodeRoot());
-    root->addChild(nodeWithUID("only", 5));
-    root->writeToFile(String(path("one.zvs")), false);
-    EXPECT_EQ(readFile(path("one.zvs")),
-              declaration + "<scene>\n\t<test>\n\t\t<uid>5</uid>\n\t\t<name>only</name>\n\t</test>\n</scene>\n");
+  Reference<SceneNodeRoot> root(new SceneNodeRoot());
+  root->addChild(nodeWithUID("only", 5));
+  root->writeToFile(String(path("one.zvs")), false);
+  EXPECT_EQ(readFile(path("one.zvs")),
+            declaration + "<scene>\n\t<test>\n\t\t<uid>5</uid>\n\t\t<name>only</name>\n\t</test>\n</scene>\n");
 }
 
 TEST(SceneNodeRoot, WriteXMLAtADepthIndentsTheSceneTags) {
-    Reference<SceneNodeRoot> root(new SceneNodeRoot());
-    root->addChild(nodeWithUID("a", 1));
-    root->addChild(nodeWithUID("b", 2));
-    std::string expected = "\t<scene>\n"
-                           "\t\t<test>\n\t\t\t<uid>1</uid>\n\t\t\t<name>a</name>\n\t\t</test>\n"
-                           "\n"
-                           "\t\t<test>\n\t\t\t<uid>2</uid>\n\t\t\t<name>b</name>\n\t\t</test>\n"
-                           "\t</scene>\n";
-    BufferOStream stream;
-    root->writeXML(stream, 1, WriteOptions());
-    EXPECT_EQ(stream.buffer().toStdString(), expected);
+  Reference<SceneNodeRoot> root(new SceneNodeRoot());
+  root->addChild(nodeWithUID("a", 1));
+  root->addChild(nodeWithUID("b", 2));
+  std::string expected =
+      "\t<scene>\n"
+      "\t\t<test>\n\t\t\t<uid>1</uid>\n\t\t\t<name>a</name>\n\t\t</test>\n"
+      "\n"
+      "\t\t<test>\n\t\t\t<uid>2</uid>\n\t\t\t<name>b</name>\n\t\t</test>\n"
+      "\t</scene>\n";
+  BufferOStream stream;
+  root->writeXML(stream, 1, WriteOptions());
+  EXPECT_EQ(stream.buffer().toStdString(), expected);
 }
 
 TEST_F(SceneNodeRootFiles, NodesAreWrittenWithTheDocumentsOptions) {
-    Reference<SceneNodeRoot> root(new SceneNodeRoot());
-    Reference<TestNode> child = node("child");
-    root->addChild(child);
-    root->writeToFile(String(path("s.zvs")), true);
-    EXPECT_EQ(child->writtenWith.scenePath.toStdString(), path("s.zvs"));
-    EXPECT_EQ(child->writtenWith.sceneDirectory.toStdString(), dir_);
-    EXPECT_TRUE(child->writtenWith.absolutePaths);
-    EXPECT_TRUE(child->writtenWith.referencesByUID);
+  Reference<SceneNodeRoot> root(new SceneNodeRoot());
+  Reference<TestNode> child = node("child");
+  root->addChild(child);
+  root->writeToFile(String(path("s.zvs")), true);
+  EXPECT_EQ(child->writtenWith.scenePath.toStdString(), path("s.zvs"));
+  EXPECT_EQ(child->writtenWith.sceneDirectory.toStdString(), dir_);
+  EXPECT_TRUE(child->writtenWith.absolutePaths);
+  EXPECT_TRUE(child->writtenWith.referencesByUID);
 
-    root->writeToFile(String(path("s.zvs")), false);
-    EXPECT_FALSE(child->writtenWith.absolutePaths);
+  root->writeToFile(String(path("s.zvs")), false);
+  EXPECT_FALSE(child->writtenWith.absolutePaths);
 }
 
 TEST_F(SceneNodeRootFiles, FailingNodeLeavesTheExistingSceneIntact) {
-    struct Case {
-        TestNode::Failure failure;
-        const char* message;
-    };
-    const Case cases[] = {
-        {TestNode::Failure::zorvan, "Failed to write mesh 'x'"},
-        {TestNode::Failure::other, "An unhandled error has occured."},
-    };
-    for (const Case& c : cases) {
-        writeFile(path("scene.zvs"), "previous scene");
-        Reference<SceneNodeRoot> root(new SceneNodeRoot());
-        root->addChild(node("fine"));
-        Reference<TestNode> failing = node("failing");
-        failing->writeFailure = c.failure;
-        root->addChild(failing);
+  struct Case {
+    TestNode::Failure failure;
+    const char* message;
+  };
+  const Case cases[] = {
+      {TestNode::Failure::zorvan, "Failed to write mesh 'x'"},
+      {TestNode::Failure::other, "An unhandled error has occured."},
+  };
+  for (const Case& c : cases) {
+    writeFile(path("scene.zvs"), "previous scene");
+    Reference<SceneNodeRoot> root(new SceneNodeRoot());
+    root->addChild(node("fine"));
+    Reference<TestNode> failing = node("failing");
+    failing->writeFailure = c.failure;
+    root->addChild(failing);
 
-        EXPECT_EQ(messageOf([&] { root->writeToFile(String(path("scene.zvs")), true); }), c.message);
-        EXPECT_EQ(readFile(path("scene.zvs")), "previous scene");
-        EXPECT_EQ(entriesOf(dir_), std::set<std::string>{"scene.zvs"});
-    }
+    EXPECT_EQ(messageOf([&] { root->writeToFile(String(path("scene.zvs")), true); }), c.message);
+    EXPECT_EQ(readFile(path("scene.zvs")), "previous scene");
+    EXPECT_EQ(entriesOf(dir_), std::set<std::string>{"scene.zvs"});
+  }
 }
 
 TEST_F(SceneNodeRootFiles, MissingFolderThrowsAndCreatesNothing) {
-    Reference<SceneNodeRoot> root(new SceneNodeRoot());
-    const std::string target = path("missing/scene.zvs");
-    EXPECT_EQ(messageOf([&] { root->writeToFile(String(target), false); }),
-              "Failed to open file '" + target + "' for writing.");
-    EXPECT_FALSE(FileUtils::fileExists(path("missing")));
-    EXPECT_TRUE(entriesOf(dir_).empty());
+  Reference<SceneNodeRoot> root(new SceneNodeRoot());
+  const std::string target = path("missing/scene.zvs");
+  EXPECT_EQ(messageOf([&] { root->writeToFile(String(target), false); }),
+            "Failed to open file '" + target + "' for writing.");
+  EXPECT_FALSE(FileUtils::fileExists(path("missing")));
+  EXPECT_TRUE(entriesOf(dir_).empty());
 }
 
 // Lets a test running as root meet the permission checks an ordinary user meets, for the calling thread only.
 class ScopedWithoutPermissionOverride {
-public:
-    ScopedWithoutPermissionOverride() {
-        if (syscall(SYS_capget, &header_, saved_) != 0) return;
-        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
-        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
-        dropped_ = syscall(SYS_capset, &header_, lowered) == 0;
-    }
-    ~ScopedWithoutPermissionOverride() {
-        if (dropped_) syscall(SYS_capset, &header_, saved_);
-    }
+ public:
+  ScopedWithoutPermissionOverride() {
+    if (syscall(SYS_capget, &header_, saved_) != 0) return;
+    __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+    lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+    dropped_ = syscall(SYS_capset, &header_, lowered) == 0;
+  }
+  ~ScopedWithoutPermissionOverride() {
+    if (dropped_) syscall(SYS_capset, &header_, saved_);
+  }
 
-private:
-    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct saved_[2]{};
-    bool dropped_ = false;
+ private:
+  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct saved_[2]{};
+  bool dropped_ = false;
 };
 
 bool canCreateFileIn(const std::string& dir) {
-    const std::string probe = dir + "/probe";
-    const int file = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-    if (file < 0) return false;
-    close(file);
-    unlink(probe.c_str());
-    return true;
+  const std::string probe = dir + "/probe";
+  const int file = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+  if (file < 0) return false;
+  close(file);
+  unlink(probe.c_str());
+  return true;
 }
 
 TEST_F(SceneNodeRootFiles, ReadOnlyFolderThrowsAndLeavesTheExistingSceneIntact) {
-    writeFile(path("scene.zvs"), "previous scene");
-    ASSERT_EQ(chmod(dir_.c_str(), 0500), 0);
-    ScopedWithoutPermissionOverride asOrdinaryUser;
-    if (canCreateFileIn(dir_)) GTEST_SKIP() << "this process may write into read-only folders";
+  writeFile(path("scene.zvs"), "previous scene");
+  ASSERT_EQ(chmod(dir_.c_str(), 0500), 0);
+  ScopedWithoutPermissionOverride asOrdinaryUser;
+  if (canCreateFileIn(dir_)) GTEST_SKIP() << "this process may write into read-only folders";
 
-    Reference<SceneNodeRoot> root(new SceneNodeRoot());
-    root->addChild(node("n"));
-    EXPECT_EQ(messageOf([&] { root->writeToFile(String(path("scene.zvs")), false); }),
-              "Failed to open file '" + path("scene.zvs") + "' for writing.");
-    EXPECT_EQ(messageOf([&] { root->writeToFile(String(path("new.zvs")), false); }),
-              "Failed to open file '" + path("new.zvs") + "' for writing.");
-    EXPECT_EQ(readFile(path("scene.zvs")), "previous scene");
-    EXPECT_EQ(entriesOf(dir_), std::set<std::string>{"scene.zvs"});
+  Reference<SceneNodeRoot> root(new SceneNodeRoot());
+  root->addChild(node("n"));
+  EXPECT_EQ(messageOf([&] { root->writeToFile(String(path("scene.zvs")), false); }),
+            "Failed to open file '" + path("scene.zvs") + "' for writing.");
+  EXPECT_EQ(messageOf([&] { root->writeToFile(String(path("new.zvs")), false); }),
+            "Failed to open file '" + path("new.zvs") + "' for writing.");
+  EXPECT_EQ(readFile(path("scene.zvs")), "previous scene");
+  EXPECT_EQ(entriesOf(dir_), std::set<std::string>{"scene.zvs"});
 }
 
 // Makes every write beyond the first bytes of a file fail, as a full disk would.
 class ScopedFileSizeLimit {
-public:
-    explicit ScopedFileSizeLimit(rlim_t bytes) {
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        rlimit limited = saved_;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~ScopedFileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
+ public:
+  explicit ScopedFileSizeLimit(rlim_t bytes) {
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit limited = saved_;
+    limited.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~ScopedFileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previousHandler_);
+  }
 
-private:
-    rlimit saved_{};
-    void (*previousHandler_)(int) = nullptr;
+ private:
+  rlimit saved_{};
+  void (*previousHandler_)(int) = nullptr;
 };
 
 TEST_F(SceneNodeRootFiles, FailedWriteThrowsAndLeavesTheExistingSceneIntact) {
-    const std::string previous(4096, 'p');
-    writeFile(path("scene.zvs"), previous);
-    Reference<SceneNodeRoot> root(new SceneNodeRoot());
-    root->addChild(Reference<SceneNode>(SceneNodeRenderSettings::getDefaults()));
-    std::string message;
-    {
-        ScopedFileSizeLimit limit(100);
-        message = messageOf([&] { root->writeToFile(String(path("scene.zvs")), false); });
-    }
-    EXPECT_EQ(message, "Error while writing to '" + path("scene.zvs") + "'.");
-    EXPECT_EQ(readFile(path("scene.zvs")), previous);
-    EXPECT_EQ(entriesOf(dir_), std::set<std::string>{"scene.zvs"});
+  const std::string previous(4096, 'p');
+  writeFile(path("scene.zvs"), previous);
+  Reference<SceneNodeRoot> root(new SceneNodeRoot());
+  root->addChild(Reference<SceneNode>(SceneNodeRenderSettings::getDefaults()));
+  std::string message;
+  {
+    ScopedFileSizeLimit limit(100);
+    message = messageOf([&] { root->writeToFile(String(path("scene.zvs")), false); });
+  }
+  EXPECT_EQ(message, "Error while writing to '" + path("scene.zvs") + "'.");
+  EXPECT_EQ(readFile(path("scene.zvs")), previous);
+  EXPECT_EQ(entriesOf(dir_), std::set<std::string>{"scene.zvs"});
 }
 
 TEST_F(SceneNodeRootFiles, RewriteReplacesTheWholeFile) {
-    writeFile(path("scene.zvs"), std::string(10000, 'x'));
-    Reference<SceneNodeRoot> root(new SceneNodeRoot());
-    root->writeToFile(String(path("scene.zvs")), false);
-    EXPECT_EQ(readFile(path("scene.zvs")), declaration + "<scene>\n</scene>\n");
+  writeFile(path("scene.zvs"), std::string(10000, 'x'));
+  Reference<SceneNodeRoot> root(new SceneNodeRoot());
+  root->writeToFile(String(path("scene.zvs")), false);
+  EXPECT_EQ(readFile(path("scene.zvs")), declaration + "<scene>\n</scene>\n");
 }
 
 TEST(SceneNodeRoot, GettersReturnTheFirstNodeOfEachKind) {
-    Reference<SceneNodeRoot> root(new SceneNodeRoot());
-    EXPECT_TRUE(root->getRenderSettings().isNull());
-    EXPECT_TRUE(root->getTonemapping().isNull());
-    EXPECT_TRUE(root->getMetaData().isNull());
-    EXPECT_TRUE(root->getCamera<TestNode>().isNull());
-    EXPECT_EQ(root->findRenderSettings(), nullptr);
+  Reference<SceneNodeRoot> root(new SceneNodeRoot());
+  EXPECT_TRUE(root->getRenderSettings().isNull());
+  EXPECT_TRUE(root->getTonemapping().isNull());
+  EXPECT_TRUE(root->getMetaData().isNull());
+  EXPECT_TRUE(root->getCamera<TestNode>().isNull());
+  EXPECT_EQ(root->findRenderSettings(), nullptr);
 
-    Reference<TestNode> firstCamera = node("cam1", NODE_TYPE_CAMERA), secondCamera = node("cam2", NODE_TYPE_CAMERA);
-    Reference<TestNode> background = node("bg", NODE_TYPE_BACKGROUND_SETTINGS);
-    Reference<SceneNodeRenderSettings> settings(new SceneNodeRenderSettings());
-    Reference<SceneNodeTonemapping> tonemapping(new SceneNodeTonemapping());
-    Reference<SceneNodeMetaData> metadata(new SceneNodeMetaData());
-    root->addChild(metadata);
-    root->addChild(firstCamera);
-    root->addChild(secondCamera);
-    root->addChild(settings);
-    root->addChild(Reference<SceneNode>(new SceneNodeRenderSettings()));
-    root->addChild(tonemapping);
-    root->addChild(background);
+  Reference<TestNode> firstCamera = node("cam1", NODE_TYPE_CAMERA), secondCamera = node("cam2", NODE_TYPE_CAMERA);
+  Reference<TestNode> background = node("bg", NODE_TYPE_BACKGROUND_SETTINGS);
+  Reference<SceneNodeRenderSettings> settings(new SceneNodeRenderSettings());
+  Reference<SceneNodeTonemapping> tonemapping(new SceneNodeTonemapping());
+  Reference<SceneNodeMetaData> metadata(new SceneNodeMetaData());
+  root->addChild(metadata);
+  root->addChild(firstCamera);
+  root->addChild(secondCamera);
+  root->addChild(settings);
+  root->addChild(Reference<SceneNode>(new SceneNodeRenderSettings()));
+  root->addChild(tonemapping);
+  root->addChild(background);
 
-    EXPECT_EQ(root->getCamera<TestNode>().get(), firstCamera.get());
-    EXPECT_EQ(root->findCamera<TestNode>(), firstCamera.get());
-    EXPECT_EQ(root->getBackgroundSettings<TestNode>().get(), background.get());
-    EXPECT_EQ(root->getRenderSettings().get(), settings.get());
-    EXPECT_EQ(root->findRenderSettings(), settings.get());
-    EXPECT_EQ(root->getTonemapping().get(), tonemapping.get());
-    EXPECT_EQ(root->getMetaData().get(), metadata.get());
+  EXPECT_EQ(root->getCamera<TestNode>().get(), firstCamera.get());
+  EXPECT_EQ(root->findCamera<TestNode>(), firstCamera.get());
+  EXPECT_EQ(root->getBackgroundSettings<TestNode>().get(), background.get());
+  EXPECT_EQ(root->getRenderSettings().get(), settings.get());
+  EXPECT_EQ(root->findRenderSettings(), settings.get());
+  EXPECT_EQ(root->getTonemapping().get(), tonemapping.get());
+  EXPECT_EQ(root->getMetaData().get(), metadata.get());
 }
 
 TEST(SceneNodeRoot, MaterialsAndMediaAreAppended) {
-    Reference<SceneNodeRoot> root(new SceneNodeRoot());
-    Reference<TestNode> m1 = node("m1", NODE_TYPE_MATERIAL), m2 = node("m2", NODE_TYPE_MATERIAL);
-    Reference<TestNode> medium = node("medium", NODE_TYPE_MEDIUM);
-    root->addChild(m1);
-    root->addChild(medium);
-    root->addChild(m2);
+  Reference<SceneNodeRoot> root(new SceneNodeRoot());
+  Reference<TestNode> m1 = node("m1", NODE_TYPE_MATERIAL), m2 = node("m2", NODE_TYPE_MATERIAL);
+  Reference<TestNode> medium = node("medium", NODE_TYPE_MEDIUM);
+  root->addChild(m1);
+  root->addChild(medium);
+  root->addChild(m2);
 
-    Vector<Reference<SceneNode>> found;
-    Reference<TestNode> already = node("already");
-    found.push_back(already);
-    root->getMaterials(found);
-    ASSERT_EQ(found.size(), 3u);
-    EXPECT_EQ(found[0].get(), already.get());
-    EXPECT_EQ(found[1].get(), m1.get());
-    EXPECT_EQ(found[2].get(), m2.get());
+  Vector<Reference<SceneNode>> found;
+  Reference<TestNode> already = node("already");
+  found.push_back(already);
+  root->getMaterials(found);
+  ASSERT_EQ(found.size(), 3u);
+  EXPECT_EQ(found[0].get(), already.get());
+  EXPECT_EQ(found[1].get(), m1.get());
+  EXPECT_EQ(found[2].get(), m2.get());
 
-    Vector<Reference<SceneNode>> media;
-    root->getMedia(media);
-    ASSERT_EQ(media.size(), 1u);
-    EXPECT_EQ(media[0].get(), medium.get());
+  Vector<Reference<SceneNode>> media;
+  root->getMedia(media);
+  ASSERT_EQ(media.size(), 1u);
+  EXPECT_EQ(media[0].get(), medium.get());
 }
 
 TEST(SceneNodeRoot, ClearChangedFlagsUpToASerial) {
-    Reference<SceneNodeRoot> root(new SceneNodeRoot());
-    Reference<TestNode> early = node("early"), late = node("late");
-    root->addChild(early);
-    root->addChild(late);
-    early->markUpdated();
-    late->markUpdated();
-    early->setFlags(1);
-    late->setFlags(1);
-    root->clearChangedFlagsUpTo(early->getUpdateSerial());
-    EXPECT_EQ(early->getFlags(), 0);
-    EXPECT_EQ(late->getFlags(), 1);
+  Reference<SceneNodeRoot> root(new SceneNodeRoot());
+  Reference<TestNode> early = node("early"), late = node("late");
+  root->addChild(early);
+  root->addChild(late);
+  early->markUpdated();
+  late->markUpdated();
+  early->setFlags(1);
+  late->setFlags(1);
+  root->clearChangedFlagsUpTo(early->getUpdateSerial());
+  EXPECT_EQ(early->getFlags(), 0);
+  EXPECT_EQ(late->getFlags(), 1);
 }
 
 TEST(SceneNodeRoot, FinaliseLoadsEverythingBeforeBindingAnything) {
-    std::vector<std::string> log;
-    Reference<SceneNodeRoot> root(new SceneNodeRoot());
-    Reference<TestNode> a = node("A", NODE_TYPE_SPHERE, &log), a1 = node("A1", NODE_TYPE_SPHERE, &log),
-                        b = node("B", NODE_TYPE_SPHERE, &log);
-    root->addChild(a);
-    a->addChild(a1);
-    root->addChild(b);
+  std::vector<std::string> log;
+  Reference<SceneNodeRoot> root(new SceneNodeRoot());
+  Reference<TestNode> a = node("A", NODE_TYPE_SPHERE, &log), a1 = node("A1", NODE_TYPE_SPHERE, &log),
+                      b = node("B", NODE_TYPE_SPHERE, &log);
+  root->addChild(a);
+  a->addChild(a1);
+  root->addChild(b);
 
-    root->finalise(String("/scenes/s1/scene.zvs"));
-    EXPECT_TRUE(root->isFinalised());
-    EXPECT_EQ(log, (std::vector<std::string>{
-                       "3:A:/scenes/s1/scene.zvs:/scenes/s1",
-                       "3:A1:/scenes/s1/scene.zvs:/scenes/s1",
-                       "3:B:/scenes/s1/scene.zvs:/scenes/s1",
-                       "0:A::",
-                       "0:A1::",
-                       "0:B::",
-                   }));
+  root->finalise(String("/scenes/s1/scene.zvs"));
+  EXPECT_TRUE(root->isFinalised());
+  EXPECT_EQ(log, (std::vector<std::string>{
+                     "3:A:/scenes/s1/scene.zvs:/scenes/s1",
+                     "3:A1:/scenes/s1/scene.zvs:/scenes/s1",
+                     "3:B:/scenes/s1/scene.zvs:/scenes/s1",
+                     "0:A::",
+                     "0:A1::",
+                     "0:B::",
+                 }));
 }
 
 TEST(SceneNodeRoot, FailedBindLeavesTheRootUnfinalised) {
-    std::vector<std::string> log;
-    Reference<SceneNodeRoot> root(new SceneNodeRoot());
-    Reference<TestNode> a = node("A", NODE_TYPE_MODEL, &log), b = node("B", NODE_TYPE_MODEL, &log);
-    a->failBind = true;
-    root->addChild(a);
-    root->addChild(b);
-    EXPECT_EQ(messageOf([&] { root->finalise(String("scene.zvs")); }), "bind failed");
-    EXPECT_FALSE(root->isFinalised());
-    EXPECT_EQ(log, (std::vector<std::string>{"3:A:scene.zvs:", "3:B:scene.zvs:", "0:A::"}));
+  std::vector<std::string> log;
+  Reference<SceneNodeRoot> root(new SceneNodeRoot());
+  Reference<TestNode> a = node("A", NODE_TYPE_MODEL, &log), b = node("B", NODE_TYPE_MODEL, &log);
+  a->failBind = true;
+  root->addChild(a);
+  root->addChild(b);
+  EXPECT_EQ(messageOf([&] { root->finalise(String("scene.zvs")); }), "bind failed");
+  EXPECT_FALSE(root->isFinalised());
+  EXPECT_EQ(log, (std::vector<std::string>{"3:A:scene.zvs:", "3:B:scene.zvs:", "0:A::"}));
 }
 
 TEST(SceneNodeRoot, MergeNodesReplacesAppendsAndDrops) {
-    std::vector<std::string> log;
-    Reference<SceneNodeRoot> root(new SceneNodeRoot());
-    Reference<TestNode> a = node("A", NODE_TYPE_SPHERE, &log), b = node("B", NODE_TYPE_SPHERE, &log);
-    root->addChild(a);
-    root->addChild(b);
-    b->target = a;
+  std::vector<std::string> log;
+  Reference<SceneNodeRoot> root(new SceneNodeRoot());
+  Reference<TestNode> a = node("A", NODE_TYPE_SPHERE, &log), b = node("B", NODE_TYPE_SPHERE, &log);
+  root->addChild(a);
+  root->addChild(b);
+  b->target = a;
 
-    Reference<TestNode> newA = nodeWithUID("A'", 1, &log);
-    Reference<TestNode> fresh = nodeWithUID("C", 10, &log);
-    Reference<TestNode> rootUID = nodeWithUID("Z", 0, &log);
-    Reference<TestNode> noUID = node("N", NODE_TYPE_SPHERE, &log);
-    Reference<TestNode> sameFresh = nodeWithUID("C2", 10, &log);
-    Vector<Reference<SceneNode>> nodes;
-    for (const Reference<TestNode>& n : {newA, fresh, rootUID, noUID, sameFresh}) nodes.push_back(n);
+  Reference<TestNode> newA = nodeWithUID("A'", 1, &log);
+  Reference<TestNode> fresh = nodeWithUID("C", 10, &log);
+  Reference<TestNode> rootUID = nodeWithUID("Z", 0, &log);
+  Reference<TestNode> noUID = node("N", NODE_TYPE_SPHERE, &log);
+  Reference<TestNode> sameFresh = nodeWithUID("C2", 10, &log);
+  Vector<Reference<SceneNode>> nodes;
+  for (const Reference<TestNode>& n : {newA, fresh, rootUID, noUID, sameFresh}) nodes.push_back(n);
 
-    root->mergeNodes(nodes);
+  root->mergeNodes(nodes);
 
-    const Vector<Reference<SceneNode>>& children = root->getChildren();
-    ASSERT_EQ(children.size(), 4u);
-    EXPECT_EQ(children[0].get(), newA.get());
-    EXPECT_EQ(children[1].get(), b.get());
-    EXPECT_EQ(children[2].get(), fresh.get());
-    EXPECT_EQ(children[3].get(), noUID.get());
-    EXPECT_EQ(newA->getParent(), root.get());
-    EXPECT_EQ(noUID->getUID(), 11u);
-    EXPECT_EQ(root->findNodeByUID(10), fresh.get());
-    EXPECT_EQ(b->target.get(), newA.get());
-    EXPECT_EQ(sameFresh->getParent(), nullptr);
-    EXPECT_EQ(rootUID->getParent(), nullptr);
-    EXPECT_EQ(log, (std::vector<std::string>{"remap:A'", "remap:B"}));
+  const Vector<Reference<SceneNode>>& children = root->getChildren();
+  ASSERT_EQ(children.size(), 4u);
+  EXPECT_EQ(children[0].get(), newA.get());
+  EXPECT_EQ(children[1].get(), b.get());
+  EXPECT_EQ(children[2].get(), fresh.get());
+  EXPECT_EQ(children[3].get(), noUID.get());
+  EXPECT_EQ(newA->getParent(), root.get());
+  EXPECT_EQ(noUID->getUID(), 11u);
+  EXPECT_EQ(root->findNodeByUID(10), fresh.get());
+  EXPECT_EQ(b->target.get(), newA.get());
+  EXPECT_EQ(sameFresh->getParent(), nullptr);
+  EXPECT_EQ(rootUID->getParent(), nullptr);
+  EXPECT_EQ(log, (std::vector<std::string>{"remap:A'", "remap:B"}));
 }
 
 TEST(SceneNodeRoot, EqualityIsUIDAndNameAndChildren) {
-    Reference<SceneNodeRoot> left(new SceneNodeRoot()), right(new SceneNodeRoot());
-    EXPECT_TRUE(left->isEqual(*right));
-    left->addChild(Reference<SceneNode>(new SceneNodeMetaData()));
-    EXPECT_FALSE(left->isEqual(*right));
-    right->addChild(Reference<SceneNode>(new SceneNodeMetaData()));
-    EXPECT_TRUE(left->isEqual(*right));
+  Reference<SceneNodeRoot> left(new SceneNodeRoot()), right(new SceneNodeRoot());
+  EXPECT_TRUE(left->isEqual(*right));
+  left->addChild(Reference<SceneNode>(new SceneNodeMetaData()));
+  EXPECT_FALSE(left->isEqual(*right));
+  right->addChild(Reference<SceneNode>(new SceneNodeMetaData()));
+  EXPECT_TRUE(left->isEqual(*right));
 }
 
 }  // namespace

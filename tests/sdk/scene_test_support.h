@@ -1,6 +1,7 @@
-#pragma once
 // What the scene-graph suites share: the message of the ZorvanException an action throws, a uid list as a
 // standard vector, and a bind pass over one node.
+#pragma once
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -15,22 +16,22 @@ namespace Zorvan {
 
 // "(no exception)" when the action throws nothing.
 inline std::string messageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const ZorvanException& e) {
-        return e.message.toStdString();
-    }
-    return "(no exception)";
+  try {
+    action();
+  } catch (const ZorvanException& e) {
+    return e.message.toStdString();
+  }
+  return "(no exception)";
 }
 
 inline std::vector<uint32_t> listOf(const Vector<uint32_t>& uids) {
-    return std::vector<uint32_t>(uids.begin(), uids.end());
+  return std::vector<uint32_t>(uids.begin(), uids.end());
 }
 
 // The bind pass on this node alone, as finalise runs it on each node.
 inline void bind(SceneNode& node) {
-    NodeVisitor binder(VISIT_BIND_UIDS);
-    node.doVisit(binder);
+  NodeVisitor binder(VISIT_BIND_UIDS);
+  node.doVisit(binder);
 }
 
 }  // namespace Zorvan

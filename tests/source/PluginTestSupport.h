@@ -90,7 +90,8 @@ inline void copyTree(const std::string& from, const std::string& to) {
 
 // The argument vector the stand-in renderer application recorded (NUL-separated), once it has written it.
 inline std::vector<std::string> waitForArguments(const std::string& record) {
-  for (int i = 0; i < 1000 && !std::filesystem::exists(record); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 1000 && !std::filesystem::exists(record); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   std::string bytes = readFile(record);
   std::vector<std::string> args;
   size_t start = 0;

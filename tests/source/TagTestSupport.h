@@ -35,16 +35,26 @@ inline std::vector<std::string> containerLines(const BaseContainer& bc) {
     const GeData& d = *bc.GetIndexData(i);
     std::string line = std::to_string(bc.GetIndexId(i));
     switch (d.GetType()) {
-      case DTYPE_LONG: line += " long " + std::to_string(d.GetLong()); break;
-      case DTYPE_REAL: line += " real " + realText(d.GetReal()); break;
+      case DTYPE_LONG:
+        line += " long " + std::to_string(d.GetLong());
+        break;
+      case DTYPE_REAL:
+        line += " real " + realText(d.GetReal());
+        break;
       case DTYPE_VECTOR: {
         Vector v = d.GetVector();
         line += " vector " + realText(v.x) + " " + realText(v.y) + " " + realText(v.z);
         break;
       }
-      case DTYPE_STRING: line += " string \"" + ToUtf8(d.GetString()) + "\""; break;
-      case DTYPE_FILENAME: line += " filename \"" + ToUtf8(d.GetFilename().GetString()) + "\""; break;
-      default: line += " type " + std::to_string(d.GetType()); break;
+      case DTYPE_STRING:
+        line += " string \"" + ToUtf8(d.GetString()) + "\"";
+        break;
+      case DTYPE_FILENAME:
+        line += " filename \"" + ToUtf8(d.GetFilename().GetString()) + "\"";
+        break;
+      default:
+        line += " type " + std::to_string(d.GetType());
+        break;
     }
     lines.push_back(line);
   }

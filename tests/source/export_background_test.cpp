@@ -53,8 +53,8 @@ class BackgroundTest : public testing::Test {
   // a document without the render-settings video post).
   Reference<Zorvan::SceneNodeBackgroundSettings> background(const BaseContainer* settings, bool expected = true) {
     if (settings) addRenderSettingsPost(doc(), *settings);
-    context_ = std::make_unique<ExportContext>(doc(), Filename((dir_ / "bg.zvs").c_str()), nullptr, 0, 320, 240, 0,
-                                               0, 0, 0);
+    context_ =
+        std::make_unique<ExportContext>(doc(), Filename((dir_ / "bg.zvs").c_str()), nullptr, 0, 320, 240, 0, 0, 0, 0);
     exporter_ = std::make_unique<SceneExporter>();
     exporter_->setContext(context_.get());
     exporter_->root = new Zorvan::SceneNodeRoot();

@@ -112,12 +112,9 @@ TEST_F(ExportContextTest, ExposureTimeFromTheCameraTagsShutterSpeed) {
     Real expected;
   };
   const Case cases[] = {
-      {"no tag", false, false, 0.0f, 0.05f},
-      {"tag at 500", true, true, 500.0f, 1.0f / 500.0f},
-      {"tag at 0.5", true, true, 0.5f, 2.0f},
-      {"tag without shutter speed", true, false, 0.0f, 0.05f},
-      {"tag at 0", true, true, 0.0f, 0.05f},
-      {"tag below 0", true, true, -125.0f, 0.05f},
+      {"no tag", false, false, 0.0f, 0.05f},  {"tag at 500", true, true, 500.0f, 1.0f / 500.0f},
+      {"tag at 0.5", true, true, 0.5f, 2.0f}, {"tag without shutter speed", true, false, 0.0f, 0.05f},
+      {"tag at 0", true, true, 0.0f, 0.05f},  {"tag below 0", true, true, -125.0f, 0.05f},
   };
   for (const Case& c : cases) {
     ScratchDocument scratch;
@@ -179,9 +176,12 @@ TEST(SceneFileNames, FrameNumbersAndTextureFolder) {
     const char* expected;
   };
   const Case cases[] = {
-      {0, 1, "quickrender_frame000000.zvs"},    {7, 1, "quickrender_frame000007.zvs"},
-      {12, 1, "quickrender_frame000012.zvs"},   {123456, 1, "quickrender_frame123456.zvs"},
-      {1234567, 1, "quickrender_frame1234567.zvs"}, {-1, 1, "quickrender_frame-00001.zvs"},
+      {0, 1, "quickrender_frame000000.zvs"},
+      {7, 1, "quickrender_frame000007.zvs"},
+      {12, 1, "quickrender_frame000012.zvs"},
+      {123456, 1, "quickrender_frame123456.zvs"},
+      {1234567, 1, "quickrender_frame1234567.zvs"},
+      {-1, 1, "quickrender_frame-00001.zvs"},
       {7, 0, "quickrender.zvs"},
   };
   for (const Case& c : cases)
@@ -197,8 +197,9 @@ TEST(ElapsedTime, SecondsOnlyAndMinuteForms) {
     const char* expected;
   };
   const Case cases[] = {
-      {4, TRUE, "0.004 s"},           {4, FALSE, "0 m, 0.004 s"},     {61500, FALSE, "1 m, 1.500 s"},
-      {125250, FALSE, "2 m, 5.250 s"}, {61500, TRUE, "61.500 s"},     {0, FALSE, "0 m, 0.000 s"},
+      {4, TRUE, "0.004 s"},           {4, FALSE, "0 m, 0.004 s"},
+      {61500, FALSE, "1 m, 1.500 s"}, {125250, FALSE, "2 m, 5.250 s"},
+      {61500, TRUE, "61.500 s"},      {0, FALSE, "0 m, 0.000 s"},
   };
   for (const Case& c : cases) {
     host.setTimer(5000 + c.elapsedMs);

@@ -29,8 +29,8 @@ class ConvertersTest : public testing::Test {
   BaseDocument* doc() { return host_.document(); }
 
   std::unique_ptr<ExportContext> context(LONG width = 800, LONG height = 600) {
-    return std::make_unique<ExportContext>(doc(), Filename((dir_ / "scene.zvs").c_str()), nullptr, 0, width, height,
-                                           0, 0, 0, 0);
+    return std::make_unique<ExportContext>(doc(), Filename((dir_ / "scene.zvs").c_str()), nullptr, 0, width, height, 0,
+                                           0, 0, 0);
   }
 
   // The render settings after fillRenderSettings with the given parameters.
@@ -152,8 +152,8 @@ TEST_F(ConvertersTest, GpuDeviceByIndexIntoTheDeviceList) {
     int32_t subsystem;
   };
   const Case cases[] = {{-1, nullptr, 0}, {0, "Test CUDA Device", 1}, {1, "Test OpenCL Device", 2}, {2, nullptr, 0}};
-  ScopedGpuDevices devices({{"Test CUDA Device", GpuDeviceInfo::KIND_CUDA},
-                            {"Test OpenCL Device", GpuDeviceInfo::KIND_OPENCL}});
+  ScopedGpuDevices devices(
+      {{"Test CUDA Device", GpuDeviceInfo::KIND_CUDA}, {"Test OpenCL Device", GpuDeviceInfo::KIND_OPENCL}});
   for (const Case& c : cases) {
     BaseContainer rs = newRenderSettings();
     rs.SetBool(ZORVAN_RS_GPU, TRUE);
@@ -216,9 +216,17 @@ TEST_F(ConvertersTest, WhiteBalanceTable) {
     double x, y;
   };
   const Case cases[] = {
-      {1905, 0.333333333333, 0.3333333333333}, {1906, 0.34567, 0.3585}, {1907, 0.33242, 0.34743},
-      {1908, 0.31273, 0.32902}, {1909, 0.29902, 0.31485}, {1910, 0.44757, 0.40745}, {1911, 0.34842, 0.35161},
-      {1912, 0.31006, 0.31616}, {1913, 0.2848, 0.2932}, {1914, 0.37207, 0.37512}, {1915, 0.31285, 0.32918},
+      {1905, 0.333333333333, 0.3333333333333},
+      {1906, 0.34567, 0.3585},
+      {1907, 0.33242, 0.34743},
+      {1908, 0.31273, 0.32902},
+      {1909, 0.29902, 0.31485},
+      {1910, 0.44757, 0.40745},
+      {1911, 0.34842, 0.35161},
+      {1912, 0.31006, 0.31616},
+      {1913, 0.2848, 0.2932},
+      {1914, 0.37207, 0.37512},
+      {1915, 0.31285, 0.32918},
       {1916, 0.38054, 0.37691},
       // Not a choice of the tag: D65, the tag's own default.
       {1917, 0.31273, 0.32902},
@@ -252,8 +260,7 @@ TEST_F(ConvertersTest, FilterChoicesAndTheirFallbacks) {
        Zorvan::DOWNSIZE_FILTER_MN_CUBIC},
       {CAMERATAG_FILTER_RADIAL, Zorvan::SPLAT_FILTER_RADIAL, CAMERATAG_FILTER_GAUSSIAN,
        Zorvan::DOWNSIZE_FILTER_GAUSSIAN},
-      {CAMERATAG_FILTER_FAST_BOX, Zorvan::SPLAT_FILTER_FAST_BOX, CAMERATAG_FILTER_SHARP,
-       Zorvan::DOWNSIZE_FILTER_SHARP},
+      {CAMERATAG_FILTER_FAST_BOX, Zorvan::SPLAT_FILTER_FAST_BOX, CAMERATAG_FILTER_SHARP, Zorvan::DOWNSIZE_FILTER_SHARP},
       {4711, Zorvan::SPLAT_FILTER_FAST_BOX, 4711, Zorvan::DOWNSIZE_FILTER_SHARP},
   };
   for (const Case& c : cases) {
@@ -288,8 +295,8 @@ TEST_F(ConvertersTest, ApertureFromTheFocalLengthAndAPositiveFNumber) {
     Real fNumber;
     Real divisor;
   };
-  const Case cases[] = {{false, 0.0f, 16.0f}, {true, 16.0f, 32.0f}, {true, 2.8f, 5.6f},
-                        {true, 0.0f, 16.0f}, {true, -4.0f, 16.0f}};
+  const Case cases[] = {
+      {false, 0.0f, 16.0f}, {true, 16.0f, 32.0f}, {true, 2.8f, 5.6f}, {true, 0.0f, 16.0f}, {true, -4.0f, 16.0f}};
   for (const Case& c : cases) {
     ScratchDocument scratch;
     BaseObject* camera = addSceneCamera(scratch.doc);
@@ -381,8 +388,7 @@ TEST_F(ConvertersTest, ToneMappingKinds) {
   EXPECT_EQ(c.tonemapping->tonemapping_type, Zorvan::TONEMAPPING_CAMERA);
   EXPECT_EQ(c.tonemapping->film_iso, 200.0);
   EXPECT_EQ(c.tonemapping->ev_adjust, 0.0);
-  EXPECT_EQ(c.tonemapping->response_function_path.toStdString(),
-            "data/camera_response_functions/Advantix-100CD.txt");
+  EXPECT_EQ(c.tonemapping->response_function_path.toStdString(), "data/camera_response_functions/Advantix-100CD.txt");
 }
 
 TEST_F(ConvertersTest, ResponseCurveOutsideTheTableUsesTheFirstEntry) {
@@ -390,7 +396,7 @@ TEST_F(ConvertersTest, ResponseCurveOutsideTheTableUsesTheFirstEntry) {
     LONG index;
     const char* name;
   };
-  const Case cases[] = {{0, "Advantix-100CD.txt"}, {1, "Advantix-200CD.txt"}, {57, "Portra-800CD.txt"},
+  const Case cases[] = {{0, "Advantix-100CD.txt"},  {1, "Advantix-200CD.txt"},  {57, "Portra-800CD.txt"},
                         {58, "Advantix-100CD.txt"}, {-1, "Advantix-100CD.txt"}, {100000, "Advantix-100CD.txt"}};
   for (const Case& c : cases) {
     ScratchDocument scratch;

@@ -218,9 +218,13 @@ TEST_F(MeshExportTest, GroupsFollowWhatTheSelectionsHold) {
   };
   const Case cases[] = {
       {"an empty selection forms no group", {{}, {0}}, {"default0", "default1"}, {0, 1, 1, 1, 1, 1}},
-      {"selections holding every polygon leave no rest", {{0, 1, 2}, {3, 4, 5}}, {"default0", "default1"},
+      {"selections holding every polygon leave no rest",
+       {{0, 1, 2}, {3, 4, 5}},
+       {"default0", "default1"},
        {0, 0, 0, 1, 1, 1}},
-      {"indices beyond the polygons are no polygons", {{1, 10, 11}, {20}}, {"default0", "default1"},
+      {"indices beyond the polygons are no polygons",
+       {{1, 10, 11}, {20}},
+       {"default0", "default1"},
        {1, 0, 1, 1, 1, 1}},
   };
   for (const Case& c : cases) {

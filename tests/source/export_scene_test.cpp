@@ -80,8 +80,8 @@ TEST_F(ExportSceneTest, CameraUnderNewRenderSettings) {
 }
 
 TEST_F(ExportSceneTest, CameraTagWithGpuDeviceAndLightLayerNames) {
-  ScopedGpuDevices devices({{"Test CUDA Device", GpuDeviceInfo::KIND_CUDA},
-                            {"Test OpenCL Device", GpuDeviceInfo::KIND_OPENCL}});
+  ScopedGpuDevices devices(
+      {{"Test CUDA Device", GpuDeviceInfo::KIND_CUDA}, {"Test OpenCL Device", GpuDeviceInfo::KIND_OPENCL}});
   addCameraTag(addSceneCamera(doc(), cameraPlacement), cameraTagInitValues());
   BaseContainer rs = newRenderSettings();
   rs.SetBool(ZORVAN_RS_GPU, TRUE);
@@ -158,11 +158,11 @@ TEST_F(ExportSceneTest, VerboseExportPrintsItsLinesInOrder) {
   SceneExporter exporter;
   exporter.setContext(&context);
   ASSERT_TRUE(exporter.buildScene());
-  EXPECT_THAT(host_.console(),
-              ElementsAre(banner, "Starting export...", "Exporting materials, objects and lights...",
-                          "Object export time: 0.004 s", "Instances exported: 0", " ", "Processing time: 0 m, 0.012 s",
-                          "Saved scene to: " + dir_.path() + "/quickrender_frame000007.zvs", "Saving time: 0.004 s",
-                          banner));
+  EXPECT_THAT(
+      host_.console(),
+      ElementsAre(banner, "Starting export...", "Exporting materials, objects and lights...",
+                  "Object export time: 0.004 s", "Instances exported: 0", " ", "Processing time: 0 m, 0.012 s",
+                  "Saved scene to: " + dir_.path() + "/quickrender_frame000007.zvs", "Saving time: 0.004 s", banner));
   EXPECT_EQ(exporter.sceneFileName, String("quickrender_frame000007.zvs"));
 }
 
@@ -259,8 +259,8 @@ TEST_F(ExportSceneTest, HostWalkOffersObjectsDepthFirstUntilDoEndsIt) {
   auto add = [&](const char* name, BaseObject* parent, Real x) {
     BaseObject* op = BaseObject::Alloc(Ocube);
     op->SetName(name);
-    op->SetMl(Matrix(Vector(x, 0.0f, 0.0f), Vector(1.0f, 0.0f, 0.0f), Vector(0.0f, 1.0f, 0.0f),
-                     Vector(0.0f, 0.0f, 1.0f)));
+    op->SetMl(
+        Matrix(Vector(x, 0.0f, 0.0f), Vector(1.0f, 0.0f, 0.0f), Vector(0.0f, 1.0f, 0.0f), Vector(0.0f, 0.0f, 1.0f)));
     doc()->InsertObject(op, parent, parent ? parent->GetDownLast() : doc()->GetFirstObject());
     return op;
   };

@@ -124,7 +124,8 @@ TEST_F(WalkTest, RenderModesAndLayersDecideWhatIsExported) {
   BaseObject* flagged = insert(makeQuad("hostBit"));
   flagged->SetBit(HOST_BIT_0X200);
 
-  EXPECT_THAT(exportModels(), ElementsAre(Placed{"onUnderOff", 1, 0, 0, false}, Placed{"childOfLayered", 2, 0, 0, false}));
+  EXPECT_THAT(exportModels(),
+              ElementsAre(Placed{"onUnderOff", 1, 0, 0, false}, Placed{"childOfLayered", 2, 0, 0, false}));
 }
 
 TEST_F(WalkTest, GroupsCachesAndDeformCachesStandInForTheirObjects) {
@@ -179,11 +180,10 @@ TEST_F(WalkTest, InstancesPlaceTheLinkedHierarchyAtTheirOwnPlace) {
   hiddenOriginal->SetRenderMode(MODE_OFF);
   insert(instanceOf("ofHidden", hiddenOriginal, ID_ZORVAN_INSTANCE_OBJECT, at(50, 0, 0)));
 
-  EXPECT_THAT(exportModels(),
-              ElementsAre(Placed{"original", 1, 0, 0, false}, Placed{"child", 1, 1, 0, false},
-                          Placed{"original", 10, 0, 0, false}, Placed{"child", 10, 1, 0, false},
-                          Placed{"original", 20, 0, 0, false}, Placed{"child", 20, 1, 0, false},
-                          Placed{"original", 5, 0, 30, false}, Placed{"child", 5, 1, 30, false}));
+  EXPECT_THAT(exportModels(), ElementsAre(Placed{"original", 1, 0, 0, false}, Placed{"child", 1, 1, 0, false},
+                                          Placed{"original", 10, 0, 0, false}, Placed{"child", 10, 1, 0, false},
+                                          Placed{"original", 20, 0, 0, false}, Placed{"child", 20, 1, 0, false},
+                                          Placed{"original", 5, 0, 30, false}, Placed{"child", 5, 1, 30, false}));
   // Every copy of a geometry shares its mesh node.
   EXPECT_EQ(count(Zorvan::NODE_TYPE_MESH), 1u);
   EXPECT_EQ(instancesExported_, 7);

@@ -52,8 +52,8 @@ TEST(BakeSizeTest, PreviewExportsKeepToHalfAMegapixelWithTheSameAspect) {
     LONG expectedWidth, expectedHeight;
   };
   const Case cases[] = {
-      {1024, 1024, true, 512, 512},  {2000, 1000, true, 724, 362},   {400, 300, true, 400, 300},
-      {512, 512, true, 512, 512},    {2000, 1000, false, 2000, 1000}, {70000, 70000, true, 512, 512},
+      {1024, 1024, true, 512, 512}, {2000, 1000, true, 724, 362},    {400, 300, true, 400, 300},
+      {512, 512, true, 512, 512},   {2000, 1000, false, 2000, 1000}, {70000, 70000, true, 512, 512},
       {0, 1024, true, 0, 1024},
   };
   for (const Case& c : cases) {

@@ -56,8 +56,7 @@ TEST_F(ChannelTest, ASwitchedOffChannelIsAbsentWhateverItsLinkAndConstant) {
   const std::vector<Builder> builders = {
       {"albedo", ZMAT_ALBEDO_ENABLE, ZMAT_ALBEDO_SHADER, wdp(makeAlbedoChannel)},
       {"emission", ZMAT_EMISSION_ENABLE, ZMAT_EMISSION_SHADER, wdp(makeEmissionChannel)},
-      {"absorption layer", ZMAT_ABSORPTION_LAYER_ENABLE, ZMAT_ABSORPTION_LAYER_SHADER,
-       wdp(makeAbsorptionLayerChannel)},
+      {"absorption layer", ZMAT_ABSORPTION_LAYER_ENABLE, ZMAT_ABSORPTION_LAYER_SHADER, wdp(makeAbsorptionLayerChannel)},
       {"sigma", ZMAT_SIGMA_ENABLE, ZMAT_SIGMA_SHADER, wdp(makeSigmaChannel)},
       {"exponent", ZMAT_EXPONENT_ENABLE, ZMAT_EXPONENT_SHADER, wdp(makeExponentChannel)},
       {"bump", ZMAT_BUMP_ENABLE, ZMAT_BUMP_SHADER, wdp(makeBumpChannel)},
@@ -167,9 +166,9 @@ TEST_F(ChannelTest, ZslNodeShadersGetThePreludeAndTheirChannelsHead) {
   bc()->SetBool(ZMAT_DISPLACEMENT_ENABLE, TRUE);
   linkedShader(mat_, ZMAT_DISPLACEMENT_SHADER, ID_ZSL_NORMAL);
   auto displacement = makeDisplacementChannel(data(), String("Wood"), bc(), textures_, ctx());
-  EXPECT_EQ((codeOf<Zorvan::ShaderDisplacementParam>(displacement)),
-            std::string(ZSL_NODE_SHADER_PRELUDE) + "def eval() real: Vec3ToReal(lerp(" + white + ", " + black +
-                ", minCosTheta()))");
+  EXPECT_EQ((codeOf<Zorvan::ShaderDisplacementParam>(displacement)), std::string(ZSL_NODE_SHADER_PRELUDE) +
+                                                                         "def eval() real: Vec3ToReal(lerp(" + white +
+                                                                         ", " + black + ", minCosTheta()))");
   EXPECT_TRUE(textures_.empty());
 }
 

@@ -65,14 +65,12 @@ TEST_F(ConversionTest, TypeAndValuesFollowTheFirstEnabledChannel) {
          EXPECT_EQ(t.out().GetVector(ZMAT_ABSORPTION_RGB), Vector(0.9f, 0.8f, 0.7f));
          EXPECT_EQ(t.out().GetReal(ZMAT_ABSORPTION_RGB_SCALE), 5.0f);
          EXPECT_EQ(t.out().GetVector(ZMAT_ALBEDO_RGB), Vector(1.0f));  // untouched
-         EXPECT_EQ(t.out().GetReal(ZMAT_PHONG_IOR), 1.6f);           // reflection ignored
+         EXPECT_EQ(t.out().GetReal(ZMAT_PHONG_IOR), 1.6f);             // reflection ignored
          EXPECT_TRUE(t.out().GetBool(ZMAT_MEDIUM_ENABLE));
          EXPECT_TRUE(t.out().GetBool(ZMAT_EXPONENT_ENABLE));
        }},
       {"transparency without blur gives a specular material and keeps the exponent",
-       [](ConversionTest& t) {
-         t.on(HOST_MATERIAL_CHANNEL_TRANSPARENCY);
-       },
+       [](ConversionTest& t) { t.on(HOST_MATERIAL_CHANNEL_TRANSPARENCY); },
        [](ConversionTest& t) {
          EXPECT_EQ(t.out().GetLong(ZMAT_TYPE), ZMAT_TYPE_SPECULAR);
          EXPECT_EQ(t.out().GetReal(ZMAT_EXPONENT), 1000.0f);

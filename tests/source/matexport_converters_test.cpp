@@ -58,10 +58,8 @@ TEST(SpectrumMakersTest, TabulatedTextNeedsTwoWordsAndReadsBadWordsAsZero) {
     std::vector<double> values;
   };
   const Case cases[] = {
-      {"", {0.1, 0.1}},
-      {"0.7", {0.1, 0.1}},
-      {"1 x 3", {1.0, 0.0, 3.0}},
-      {"  0.25\t0.5\n0.75 ", {0.25, 0.5, 0.75}},
+      {"", {0.1, 0.1}},           {"0.7", {0.1, 0.1}},
+      {"1 x 3", {1.0, 0.0, 3.0}}, {"  0.25\t0.5\n0.75 ", {0.25, 0.5, 0.75}},
       {"1e-3 -2", {0.001, -2.0}},
   };
   for (const Case& c : cases) {
@@ -114,8 +112,8 @@ class BitmapTextureTest : public testing::Test {
   BaseDocument* doc() { return host_.document(); }
 
   std::unique_ptr<ExportContext> context(BakedImageList* baked, LONG preview = 0) {
-    return std::make_unique<ExportContext>(doc(), Filename(toHostString(dir_ / "out/scene.zvs")), baked, 0, 320, 240,
-                                           0, 0, 0, preview);
+    return std::make_unique<ExportContext>(doc(), Filename(toHostString(dir_ / "out/scene.zvs")), baked, 0, 320, 240, 0,
+                                           0, 0, preview);
   }
 
   BaseShader* bitmapShader(const std::string& file) {
@@ -144,8 +142,7 @@ TEST_F(BitmapTextureTest, RelativeImagesAreFoundBesideTheDocumentAndDriveLetters
 
   EXPECT_EQ(makeAbsolutePath(Filename("D:/tex/a.jpg"), Filename(toHostString(dir_ / "scene")), Filename()),
             Filename("D:/tex/a.jpg"));
-  EXPECT_EQ(toStdString(makeAbsolutePath(Filename("tex/wood.jpg"), Filename(toHostString(dir_ / "scene")),
-                                         Filename())),
+  EXPECT_EQ(toStdString(makeAbsolutePath(Filename("tex/wood.jpg"), Filename(toHostString(dir_ / "scene")), Filename())),
             dir_ / "scene/tex/wood.jpg");
 
   texture.a = 5.0;
@@ -198,8 +195,8 @@ TEST_F(BitmapTextureTest, PresetImagesAreCopiedOnceUnderAFlatNameAndListed) {
   EXPECT_EQ(toStdString(baked[1]), folder + "/preset_wood_ash.jpg");
 
   // A preset the library lacks is not copied, and the texture names the copy that does not exist.
-  makeTextureFromBitmapShader(texture, doc(), bitmapShader("preset://stone/slate.jpg"), 0, *ctx, 0, 2.2f, 0.0f,
-                              1.0f, 0.0f);
+  makeTextureFromBitmapShader(texture, doc(), bitmapShader("preset://stone/slate.jpg"), 0, *ctx, 0, 2.2f, 0.0f, 1.0f,
+                              0.0f);
   EXPECT_EQ(texture.path.toStdString(), folder + "/preset_stone_slate.jpg");
   EXPECT_FALSE(fs::exists(folder + "/preset_stone_slate.jpg"));
   EXPECT_EQ(baked.size(), 2u);

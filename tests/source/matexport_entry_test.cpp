@@ -250,8 +250,7 @@ TEST_F(EntryTest, TheBackgroundMaterialIsItsEmission) {
   EXPECT_EQ(diffuse->albedo.get(), nullptr);
   ASSERT_EQ(diffuse->textures.size(), 1u);
   EXPECT_EQ(diffuse->textures[0].path.toStdString(), dir_ / "scene/tex/sky.jpg");
-  EXPECT_NE(dynamic_cast<Zorvan::SphericalTexCoordGenerator*>(diffuse->textures[0].tex_coord_generator.get()),
-            nullptr);
+  EXPECT_NE(dynamic_cast<Zorvan::SphericalTexCoordGenerator*>(diffuse->textures[0].tex_coord_generator.get()), nullptr);
   EXPECT_NE(diffuse->base_emission.get(), nullptr);
   EXPECT_EQ(diffuse->layer, 1u);
   EXPECT_FALSE(diffuse->backface_emit);
@@ -277,8 +276,8 @@ TEST_F(EntryTest, MaterialFilePreparation) {
 
   SceneExporter exporter;
   exporter.root = root_;
-  exporter.setContext(new ExportContext(doc(), Filename(toHostString(dir_ / "scene/out.zvs")), nullptr, 0, 1, 1, 0,
-                                        0, 1, 0));
+  exporter.setContext(
+      new ExportContext(doc(), Filename(toHostString(dir_ / "scene/out.zvs")), nullptr, 0, 1, 1, 0, 0, 1, 0));
   EXPECT_FALSE(exportMaterialToZvm(exporter, nullptr, gold, Filename(toHostString(dir_ / "zvm/gold.zvm")), 0));
   EXPECT_TRUE(exportMaterialToZvm(exporter, doc(), gold, Filename(toHostString(dir_ / "zvm/gold.zvm")), 0));
   EXPECT_EQ(exporter.context, nullptr);

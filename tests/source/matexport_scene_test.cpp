@@ -39,8 +39,8 @@ TEST_F(MaterialSceneTest, AMaterialUsedByTwoObjectsIsExportedOnce) {
   cube("Wall", brick);
   cube("Floor", brick);
 
-  ExportContext exportContext(doc(), Filename(toHostString(dir_ / "scene/house.zvs")), nullptr, 0, 320, 240, 0, 0,
-                              0, 0);
+  ExportContext exportContext(doc(), Filename(toHostString(dir_ / "scene/house.zvs")), nullptr, 0, 320, 240, 0, 0, 0,
+                              0);
   SceneExporter exporter;
   exporter.setContext(&exportContext);
   Reference<Zorvan::SceneNodeRoot> root = exporter.buildScene();

@@ -49,17 +49,17 @@ class MaterialExportTest : public shadertest::ShaderPluginTest {
     fs::create_directories(dir_ / "scene/tex");
     doc()->SetDocumentPath(Filename(toHostString(dir_ / "scene")));
     host_.setTimer(1000);
-    EXPECT_TRUE(RegisterShaderPlugin(ID_TEST_COLOUR_SHADER, String("Test colour"), 0, TestColourShader::Alloc,
-                                     String(), 0));
-    EXPECT_TRUE(RegisterShaderPlugin(ID_TEST_FAILING_SHADER, String("Test failure"), 0, TestFailingShader::Alloc,
-                                     String(), 0));
+    EXPECT_TRUE(
+        RegisterShaderPlugin(ID_TEST_COLOUR_SHADER, String("Test colour"), 0, TestColourShader::Alloc, String(), 0));
+    EXPECT_TRUE(
+        RegisterShaderPlugin(ID_TEST_FAILING_SHADER, String("Test failure"), 0, TestFailingShader::Alloc, String(), 0));
   }
 
   // The context of an export of the document to scene/out.zvs (made on first use).
   ExportContext& context(BakedImageList* baked = nullptr, LONG preview = 0) {
     if (!context_) {
-      context_ = std::make_unique<ExportContext>(doc(), Filename(toHostString(dir_ / "scene/out.zvs")), baked, 0,
-                                                 320, 240, 0, 0, 0, preview);
+      context_ = std::make_unique<ExportContext>(doc(), Filename(toHostString(dir_ / "scene/out.zvs")), baked, 0, 320,
+                                                 240, 0, 0, 0, preview);
       Reference<Zorvan::SceneNodeMaterial> nullNode(new Zorvan::SceneNodeMaterial());
       nullNode->material = new Zorvan::NullMaterial();
       nullNode->setName(Zorvan::String("nullMat"));

@@ -21,9 +21,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-const Matrix kAt(const Vector& offset) {
-  return Matrix(offset, Vector(1, 0, 0), Vector(0, 1, 0), Vector(0, 0, 1));
-}
+const Matrix kAt(const Vector& offset) { return Matrix(offset, Vector(1, 0, 0), Vector(0, 1, 0), Vector(0, 0, 1)); }
 
 std::string text(const Vector& v) {
   return tagtest::realText(v.x) + " " + tagtest::realText(v.y) + " " + tagtest::realText(v.z);
@@ -174,11 +172,10 @@ TEST_F(InstanceObjectTest, EdgesDrawThreeLinesPerTriangleAndFourPerQuadrangle) {
   op->SetMl(kAt(Vector(10, 0, 0)));
   draw(op);
   EXPECT_EQ(count(DrawCall::Line3D), 7u);
-  EXPECT_EQ(lines(), std::set<std::string>({edge(Vector(9, -2, -3), Vector(11, -2, -3)),
-                                            edge(Vector(11, -2, -3), Vector(11, 2, 3)),
-                                            edge(Vector(11, 2, 3), Vector(9, 2, 3)),
-                                            edge(Vector(9, 2, 3), Vector(9, -2, -3)),
-                                            edge(Vector(11, 2, 3), Vector(9, -2, -3))}));
+  EXPECT_EQ(lines(), std::set<std::string>(
+                         {edge(Vector(9, -2, -3), Vector(11, -2, -3)), edge(Vector(11, -2, -3), Vector(11, 2, 3)),
+                          edge(Vector(11, 2, 3), Vector(9, 2, 3)), edge(Vector(9, 2, 3), Vector(9, -2, -3)),
+                          edge(Vector(11, 2, 3), Vector(9, -2, -3))}));
 
   // A polygon naming a point the object lacks is left out.
   target->GetPolygons()[1] = PolygonIndices{0, 1, 7, 7};

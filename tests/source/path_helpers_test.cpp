@@ -23,8 +23,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ResolveRelativePathTest,
                                          PathCase{"/a/b/c", "..\\..\\y.png", "/a/y.png"},
                                          PathCase{"/a/b/c", "", "/a/b/c/"},
                                          // More steps up than the base has: nothing of it is kept.
-                                         PathCase{"/a", "../../y.png", "/y.png"},
-                                         PathCase{"a", "../y.png", "/y.png"}));
+                                         PathCase{"/a", "../../y.png", "/y.png"}, PathCase{"a", "../y.png", "/y.png"}));
 
 class MakeRelativePathTest : public testing::TestWithParam<PathCase> {};
 
@@ -33,19 +32,18 @@ TEST_P(MakeRelativePathTest, MakesTheTargetRelative) {
   EXPECT_EQ(makeRelativePath(c.base, c.path), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MakeRelativePathTest,
-    testing::Values(PathCase{"/Users/me/scenes", "/Users/me/tex/a.ies", "../tex/a.ies"},
-                    PathCase{"/Users/me/scenes/", "/Users/me/scenes/ies/a.ies", "ies/a.ies"},
-                    PathCase{"/Users/me/scenes", "/Users/me/scenes/ies/a.ies", "ies/a.ies"},
-                    // Every character counts: the second and third are not taken as equal.
-                    PathCase{"/mnt/x", "/opt/x/a.ies", "../../opt/x/a.ies"},
-                    PathCase{"/a/b/c", "/a/bx", "../../bx"},
-                    PathCase{"/a/bc/d", "/a/b/x", "../../b/x"},
-                    PathCase{"/a/b", "/a/bc/x", "../bc/x"},
-                    PathCase{"/base/deep/er/", "/base/other.ies", "../../other.ies"},
-                    PathCase{"C:/scenes", "D:/tex/a.ies", "D:/tex/a.ies"},
-                    PathCase{"/ab", "/abcdef", ""}, PathCase{"/abcdef", "/ab", ""}));
+INSTANTIATE_TEST_SUITE_P(Cases, MakeRelativePathTest,
+                         testing::Values(PathCase{"/Users/me/scenes", "/Users/me/tex/a.ies", "../tex/a.ies"},
+                                         PathCase{"/Users/me/scenes/", "/Users/me/scenes/ies/a.ies", "ies/a.ies"},
+                                         PathCase{"/Users/me/scenes", "/Users/me/scenes/ies/a.ies", "ies/a.ies"},
+                                         // Every character counts: the second and third are not taken as equal.
+                                         PathCase{"/mnt/x", "/opt/x/a.ies", "../../opt/x/a.ies"},
+                                         PathCase{"/a/b/c", "/a/bx", "../../bx"},
+                                         PathCase{"/a/bc/d", "/a/b/x", "../../b/x"},
+                                         PathCase{"/a/b", "/a/bc/x", "../bc/x"},
+                                         PathCase{"/base/deep/er/", "/base/other.ies", "../../other.ies"},
+                                         PathCase{"C:/scenes", "D:/tex/a.ies", "D:/tex/a.ies"},
+                                         PathCase{"/ab", "/abcdef", ""}, PathCase{"/abcdef", "/ab", ""}));
 
 TEST(MakeRelativePathTest, RefusesOverlongPathsAndResults) {
   std::string longBase = "/" + std::string(2048, 'a');

@@ -44,8 +44,9 @@ const std::vector<std::string> kRegistrations = {
     "message 1027562 \"Zorvan Message\" info 0"};
 
 std::vector<std::string> banner() {
-  return {std::string("\n") + kSeparator, "._.-. Zorvan for Cinema 4D 3.6.12 SDK", "._.-. Plug-in by Haldrun Technologies",
-          "._.-. Documentation: http://docs.zorvan.example/cinema4d", std::string(kSeparator) + "\n"};
+  return {std::string("\n") + kSeparator, "._.-. Zorvan for Cinema 4D 3.6.12 SDK",
+          "._.-. Plug-in by Haldrun Technologies", "._.-. Documentation: http://docs.zorvan.example/cinema4d",
+          std::string(kSeparator) + "\n"};
 }
 
 std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b) {
@@ -177,10 +178,10 @@ TEST_F(PluginStartTest, EmptyStringTableStillStarts) {
   plugintest::writeFile(plugin() + "/res/strings.txt", "");
   ASSERT_TRUE(start());
   // Only the classes with literal names, and the ZSL channel shader under its empty name.
-  EXPECT_THAT(registrations(),
-              ElementsAre(kRegistrations[7], "shader 1023863 \"\" info 0 description \"xtarvilzslshader\"",
-                          kRegistrations[10], kRegistrations[11], kRegistrations[12], kRegistrations[13],
-                          kRegistrations[14]));
+  EXPECT_THAT(
+      registrations(),
+      ElementsAre(kRegistrations[7], "shader 1023863 \"\" info 0 description \"xtarvilzslshader\"", kRegistrations[10],
+                  kRegistrations[11], kRegistrations[12], kRegistrations[13], kRegistrations[14]));
   EXPECT_EQ(host_.console(), joined({"Successfully initialised Zorvan Renderer."}, banner()));
 }
 

@@ -88,8 +88,8 @@ TEST_F(PzvmArchiveTest, SuffixIsComparedWithoutCase) {
 }
 
 TEST_F(PzvmArchiveTest, EntriesLeavingTheDestinationRefuseTheWholeArchive) {
-  for (const char* evil : {"../evil.zvm", "a/../../evil.zvm", "/tmp/evil.zvm", "..\\evil.zvm", "C:/evil.zvm",
-                           "a/./../../../evil.zvm"}) {
+  for (const char* evil :
+       {"../evil.zvm", "a/../../evil.zvm", "/tmp/evil.zvm", "..\\evil.zvm", "C:/evil.zvm", "a/./../../../evil.zvm"}) {
     Filename found = unpack({{"good.zvm", "fine"}, {evil, "evil"}});
     EXPECT_FALSE(found.Content()) << evil;
     EXPECT_THAT(filesWritten(), ElementsAre()) << evil;
@@ -128,8 +128,8 @@ TEST_F(PzvmArchiveTest, ArchiveThatIsNoZipFileIsLookedThroughAsItIs) {
   plugintest::writeFile(work_ / "material.pzvm", "not a zip file");
   fs::create_directories(destination());
   plugintest::writeFile(destination() + "/left.zvm", "earlier");
-  Filename found = unpackPzvmArchive(Filename(toHostString(work_ / "material.pzvm")),
-                                     Filename(toHostString(destination())));
+  Filename found =
+      unpackPzvmArchive(Filename(toHostString(work_ / "material.pzvm")), Filename(toHostString(destination())));
   EXPECT_EQ(toStdString(found), destination() + "/left.zvm");
 }
 

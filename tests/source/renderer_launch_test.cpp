@@ -8,7 +8,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-
 namespace {
 
 namespace fs = plugintest::fs;
@@ -60,8 +59,8 @@ TEST_F(RendererLaunchTest, OutputWithoutSuffixGetsPng) {
 
 TEST_F(RendererLaunchTest, PathsWithSpacesQuotesAndShellSyntaxArriveUnchanged) {
   std::string scene = work_ / "my scene 'quoted' \"double\" $(touch pwned2) `x` ; rm -rf x & | > .zvs";
-  ASSERT_TRUE(launchRenderer(Filename(toHostString(scene)), false, 0, Filename(toHostString(work_ / "out $(x).tif")),
-                             -1));
+  ASSERT_TRUE(
+      launchRenderer(Filename(toHostString(scene)), false, 0, Filename(toHostString(work_ / "out $(x).tif")), -1));
   EXPECT_THAT(arguments(), ElementsAre(executable(), scene, "-seed", "500", "-o", work_ / "out $(x).png"));
   EXPECT_FALSE(fs::exists("pwned"));
   EXPECT_FALSE(fs::exists(work_ / "pwned"));

@@ -51,7 +51,12 @@ TEST_F(SpareHelpersTest, FindsTheNearestAnimationTagUpwards) {
 }
 
 TEST_F(SpareHelpersTest, TheNearestDecidedRenderModeDecides) {
-  struct Case { LONG top; LONG middle; LONG leaf; bool rendered; };
+  struct Case {
+    LONG top;
+    LONG middle;
+    LONG leaf;
+    bool rendered;
+  };
   const Case cases[] = {
       {MODE_UNDEF, MODE_UNDEF, MODE_UNDEF, true},
       {MODE_OFF, MODE_UNDEF, MODE_UNDEF, false},
@@ -97,13 +102,15 @@ TEST(SpareStringHelpers, UnsignedNumbersAndReplaceAll) {
   EXPECT_EQ(toStdString(uintToString(0)), "0");
   EXPECT_EQ(toStdString(uintToString(4294967295u)), "4294967295");
 
-  struct Case { const char* text; const char* search; const char* replacement; const char* result; };
+  struct Case {
+    const char* text;
+    const char* search;
+    const char* replacement;
+    const char* result;
+  };
   const Case cases[] = {
-      {"a.b.c", ".", "::", "a::b::c"},
-      {"aaa", "a", "aa", "aaaaaa"},  // a replacement holding the search text is not replaced again
-      {"abc", "", "x", "abc"},
-      {"abc", "d", "x", "abc"},
-      {"", "a", "b", ""},
+      {"a.b.c", ".", "::", "a::b::c"}, {"aaa", "a", "aa", "aaaaaa"},  // a replacement holding the search text is not replaced again
+      {"abc", "", "x", "abc"},         {"abc", "d", "x", "abc"},     {"", "a", "b", ""},
   };
   for (const Case& c : cases) {
     String text(c.text);

@@ -37,14 +37,14 @@ class CameraTagTest : public tagtest::TagPluginTest {
 TEST_F(CameraTagTest, InitWritesTheDefaultsInOrder) {
   BaseTag* tag = cameraWithTag();
   ASSERT_NE(tag, nullptr);
-  EXPECT_THAT(tagtest::containerLines(tag->GetData()),
-              ElementsAre("1917 long 1908", "1925 long 1", "1926 real 500", "1927 real 16", "1996 long 0",
-                          "1942 real 400", "1943 real 0", "1945 long 1947", "1949 real 3", "1950 real 1",
-                          "1952 real 10", "1960 long 2", "1961 long 0", "1994 long 0", "1963 long 1964",
-                          "1967 long 6", "1968 real 0.4", "1969 real 3", "1970 real 0.2", "1977 long 1975",
-                          "1978 long 1974", "1962 long 1982", "2000 long 0", "1984 real 0.2", "1985 real 0.6",
-                          "1986 real 0", "1987 real 1", "1999 real 1.6", "1988 long 0", "1989 long 0",
-                          "1991 long 0", "1990 long 150", "1992 long 150", "2001 long 1"));
+  EXPECT_THAT(
+      tagtest::containerLines(tag->GetData()),
+      ElementsAre("1917 long 1908", "1925 long 1", "1926 real 500", "1927 real 16", "1996 long 0", "1942 real 400",
+                  "1943 real 0", "1945 long 1947", "1949 real 3", "1950 real 1", "1952 real 10", "1960 long 2",
+                  "1961 long 0", "1994 long 0", "1963 long 1964", "1967 long 6", "1968 real 0.4", "1969 real 3",
+                  "1970 real 0.2", "1977 long 1975", "1978 long 1974", "1962 long 1982", "2000 long 0", "1984 real 0.2",
+                  "1985 real 0.6", "1986 real 0", "1987 real 1", "1999 real 1.6", "1988 long 0", "1989 long 0",
+                  "1991 long 0", "1990 long 150", "1992 long 150", "2001 long 1"));
 }
 
 TEST_F(CameraTagTest, DescriptionShowsWhatTheChoicesUse) {
@@ -58,7 +58,8 @@ TEST_F(CameraTagTest, DescriptionShowsWhatTheChoicesUse) {
       {"defaults", {}, {1996, 1941, 1984, 1985, 1972, 1973, 1993}},
       {"camera tone mapping", {{CAMERATAG_TONEMAPPING, 1948}}, {1996, 1951, 1984, 1985, 1972, 1973, 1993}},
       {"linear tone mapping", {{CAMERATAG_TONEMAPPING, 1946}}, {1996, 1950, 1952, 1941, 1984, 1985, 1972, 1973, 1993}},
-      {"unknown tone mapping keeps the resource's", {{CAMERATAG_TONEMAPPING, 4242}},
+      {"unknown tone mapping keeps the resource's",
+       {{CAMERATAG_TONEMAPPING, 4242}},
        {1996, 1984, 1985, 1972, 1973, 1993}},
       {"generated aperture", {{CAMERATAG_APERTURE_SHAPE, 1965}}, {1996, 1941, 1984, 1985, 1973, 1993}},
       {"image aperture", {{CAMERATAG_APERTURE_SHAPE, 1966}}, {1996, 1941, 1984, 1985, 1972, 1993}},
@@ -66,7 +67,8 @@ TEST_F(CameraTagTest, DescriptionShowsWhatTheChoicesUse) {
       {"Mitchell-Netravali splat, Gaussian downsize",
        {{CAMERATAG_SPLAT_FILTER, 1974}, {CAMERATAG_DOWNSIZE_FILTER, 1976}},
        {1996, 1941, 1986, 1987, 1999, 1972, 1973, 1993}},
-      {"radial splat, sharp downsize", {{CAMERATAG_SPLAT_FILTER, 1998}, {CAMERATAG_DOWNSIZE_FILTER, 1975}},
+      {"radial splat, sharp downsize",
+       {{CAMERATAG_SPLAT_FILTER, 1998}, {CAMERATAG_DOWNSIZE_FILTER, 1975}},
        {1996, 1941, 1984, 1985, 1986, 1987, 1999, 1972, 1973, 1993}},
       {"render region on", {{CAMERATAG_RENDER_REGION, 1}}, {1996, 1941, 1984, 1985, 1972, 1973}},
   };
@@ -228,11 +230,20 @@ TEST_F(CameraTagDrawTest, RegionFrameFollowsTheSafeFrame) {
   };
   // Image 800 x 400 in a view 400 x 200 pixels; region (100, 50) - (300, 250).
   const Case cases[] = {
-      {"safe frame across the width from 100 to 500", 100, 500, SAFEFRAME_WIDTH,
+      {"safe frame across the width from 100 to 500",
+       100,
+       500,
+       SAFEFRAME_WIDTH,
        {"151,25 - 251,25", "151,125 - 251,125", "151,25 - 151,125", "251,25 - 251,125"}},
-      {"safe frame across the height from 20 to 220", 20, 220, SAFEFRAME_HEIGHT,
+      {"safe frame across the height from 20 to 220",
+       20,
+       220,
+       SAFEFRAME_HEIGHT,
        {"50,46 - 150,46", "50,146 - 150,146", "50,46 - 50,146", "150,46 - 150,146"}},
-      {"no safe frame: image pixels", 0, 0, 0,
+      {"no safe frame: image pixels",
+       0,
+       0,
+       0,
        {"100,50 - 300,50", "100,250 - 300,250", "100,50 - 100,250", "300,50 - 300,250"}},
   };
   for (const Case& c : cases) {
@@ -251,8 +262,8 @@ TEST_F(CameraTagDrawTest, MissingCornersDrawAtTheirReadDefaults) {
     data->RemoveData(id);
   bd_->HostSetSafeFrame(0, 0, 0);
   EXPECT_TRUE(draw());
-  EXPECT_THAT(frame(), ElementsAre("pen 1 0 0", "setting 1 = 20", "10,20 - 10,20", "10,20 - 10,20",
-                                   "10,20 - 10,20", "10,20 - 10,20"));
+  EXPECT_THAT(frame(), ElementsAre("pen 1 0 0", "setting 1 = 20", "10,20 - 10,20", "10,20 - 10,20", "10,20 - 10,20",
+                                   "10,20 - 10,20"));
 }
 
 TEST_F(CameraTagDrawTest, NothingIsDrawnWithoutARegionOrForAnotherObject) {

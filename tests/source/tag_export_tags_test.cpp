@@ -40,8 +40,8 @@ class ExportTagsTest : public tagtest::TagPluginTest {
 
 TEST_F(ExportTagsTest, InitWritesTheDefaults) {
   // The animation tag is registered here only to make one; the plug-in's start never registers it.
-  ASSERT_TRUE(RegisterTagPlugin(ID_ANIMATION_TAG, "Animation", 1, AnimationTag::Alloc, "TAnimationTag",
-                                "animationtag.tif", 0));
+  ASSERT_TRUE(
+      RegisterTagPlugin(ID_ANIMATION_TAG, "Animation", 1, AnimationTag::Alloc, "TAnimationTag", "animationtag.tif", 0));
 
   struct Case {
     LONG type;
@@ -114,8 +114,8 @@ TEST(ExportTagsRegistrationTest, EmptyNamesRegisterNothing) {
   HostHarness host;
   gPluginPath = Filename(toHostString(ZV_PLUGIN_FOLDER));
   // No string table loaded: every name is empty, the animation tag's included.
-  for (bool (*registerTag)() : {registerMyExitPortalTag, registerSubdivisionTag, registerZorvanCompositingTag,
-                                registerAnimationTag})
+  for (bool (*registerTag)() :
+       {registerMyExitPortalTag, registerSubdivisionTag, registerZorvanCompositingTag, registerAnimationTag})
     EXPECT_TRUE(registerTag());
   EXPECT_THAT(registrationLines(host), IsEmpty());
   gPluginPath = Filename();

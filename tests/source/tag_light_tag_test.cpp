@@ -22,7 +22,6 @@
 
 #include <tinyxml.h>
 
-
 namespace {
 
 namespace fs = plugintest::fs;
@@ -69,13 +68,15 @@ TEST_F(LightTagTest, DescriptionShowsWhatTheSettingsUse) {
       {"peak", false, {{LIGHTTAG_SPECTRUM, 1216}}, {1221, 1220, 1222, 1300, 1301, 1308, 1311}},
       {"black body", false, {{LIGHTTAG_SPECTRUM, 1218}}, {1223, 1221, 1222, 1300, 1301, 1308, 1311}},
       {"uniform", false, {{LIGHTTAG_SPECTRUM, 1219}}, {1223, 1221, 1220, 1300, 1301, 1308, 1311}},
-      {"unknown spectrum keeps the resource's groups", false, {{LIGHTTAG_SPECTRUM, 1230}},
-       {1300, 1301, 1308, 1311}},
-      {"IES profile and emission scale on", false,
+      {"unknown spectrum keeps the resource's groups", false, {{LIGHTTAG_SPECTRUM, 1230}}, {1300, 1301, 1308, 1311}},
+      {"IES profile and emission scale on",
+       false,
        {{LIGHTTAG_IES_PROFILE, 1}, {LIGHTTAG_USE_EMISSION_SCALE, 1}},
        {1223, 1220, 1222, 1311}},
       {"RT edition", true, {}, {1223, 1220, 1222, 1300, 1301, 1308, 1311, 1236, 1313}},
-      {"RT edition, black body", true, {{LIGHTTAG_SPECTRUM, 1218}},
+      {"RT edition, black body",
+       true,
+       {{LIGHTTAG_SPECTRUM, 1218}},
        {1223, 1221, 1222, 1300, 1301, 1308, 1311, 1236, 1313}},
   };
   for (const Case& c : cases) {
@@ -254,8 +255,8 @@ TEST_F(IesPreviewTest, LaterPreviewsReuseTheImageAndAForeignPathIsReplaced) {
 
   // Paths a document could carry that lead elsewhere, or name another file, are not used.
   for (const std::string& foreign :
-       {std::string("/tmp/ies1.png"), renders() + "/../ies1.png", renders() + "/ies12.png.sh",
-        renders() + "/iesx1.png", renders() + "/ies.png", renders() + "/sub/ies1.png", std::string("ies1.png")}) {
+       {std::string("/tmp/ies1.png"), renders() + "/../ies1.png", renders() + "/ies12.png.sh", renders() + "/iesx1.png",
+        renders() + "/ies.png", renders() + "/sub/ies1.png", std::string("ies1.png")}) {
     tag_->GetDataInstance()->SetFilename(LIGHTTAG_IES_PREVIEW_IMAGE, Filename(toHostString(foreign)));
     fs::remove(work_ / "args");
     host_.setRandomValues({0.5f});
@@ -280,9 +281,8 @@ TEST_F(IesPreviewTest, AFrozenClockGivesUpInsteadOfLooping) {
   chooseIes("/profiles/a.ies");
   EXPECT_TRUE(press());
   EXPECT_FALSE(tag_->GetDataInstance()->GetDataPointer(LIGHTTAG_IES_PREVIEW_IMAGE));
-  EXPECT_THAT(host_.console(),
-              ElementsAre("No free name for the IES preview image in '" + renders() +
-                          "'; the preview is not rendered."));
+  EXPECT_THAT(host_.console(), ElementsAre("No free name for the IES preview image in '" + renders() +
+                                           "'; the preview is not rendered."));
   EXPECT_FALSE(fs::exists(work_ / "args"));
 }
 

@@ -10,16 +10,15 @@
 namespace {
 
 struct ChecksumCase {
-    std::string bytes;
-    uint32_t crc;
+  std::string bytes;
+  uint32_t crc;
 };
 
 class ChecksumVectors : public testing::TestWithParam<ChecksumCase> {};
 
-TEST_P(ChecksumVectors, MatchTheStandardCrc32)
-{
-    const ChecksumCase& c = GetParam();
-    EXPECT_EQ(checksum(c.bytes.data(), c.bytes.size()), c.crc);
+TEST_P(ChecksumVectors, MatchTheStandardCrc32) {
+  const ChecksumCase& c = GetParam();
+  EXPECT_EQ(checksum(c.bytes.data(), c.bytes.size()), c.crc);
 }
 
 INSTANTIATE_TEST_SUITE_P(Checksum, ChecksumVectors,
@@ -27,60 +26,50 @@ INSTANTIATE_TEST_SUITE_P(Checksum, ChecksumVectors,
                                          ChecksumCase{std::string(8, '\0'), 1696784233u},
                                          ChecksumCase{"123456789", 0xCBF43926u}));
 
-TEST(Checksum, StartsFromZero)
-{
-    EXPECT_EQ(initChecksum(), 0u);
+TEST(Checksum, StartsFromZero) { EXPECT_EQ(initChecksum(), 0u); }
+
+TEST(Checksum, ZeroCountLeavesTheRunningValueUnchanged) {
+  const char byte = 'x';
+  EXPECT_EQ(updateChecksum(0x12345678u, &byte, 0), 0x12345678u);
+  // zlib answers its initial value for a null buffer; the running value must survive that too.
+  EXPECT_EQ(updateChecksum(0x12345678u, nullptr, 0), 0x12345678u);
 }
 
-TEST(Checksum, ZeroCountLeavesTheRunningValueUnchanged)
-{
-    const char byte = 'x';
-    EXPECT_EQ(updateChecksum(0x12345678u, &byte, 0), 0x12345678u);
-    // zlib answers its initial value for a null buffer; the running value must survive that too.
-    EXPECT_EQ(updateChecksum(0x12345678u, nullptr, 0), 0x12345678u);
-}
-
-TEST(Checksum, FeedingInTwoPartsEqualsOneCall)
-{
-    const std::string text = "The quick brown fox jumps over the lazy dog";
-    const uint32_t whole = checksum(text.data(), text.size());
-    for(size_t split = 0; split <= text.size(); ++split)
-    {
-        uint32_t running = initChecksum();
-        running = updateChecksum(running, text.data(), split);
-        running = updateChecksum(running, text.data() + split, text.size() - split);
-        EXPECT_EQ(running, whole) << "split at " << split;
-    }
+TEST(Checksum, FeedingInTwoPartsEqualsOneCall) {
+  const std::string text = "The quick brown fox jumps over the lazy dog";
+  const uint32_t whole = checksum(text.data(), text.size());
+  for (size_t split = 0; split <= text.size(); ++split) {
+    uint32_t running = initChecksum();
+    running = updateChecksum(running, text.data(), split);
+    running = updateChecksum(running, text.data() + split, text.size() - split);
+    EXPECT_EQ(running, whole) << "split at " << split;
+  }
 }
 
 // The CRC of n zero bytes, built by doubling with zlib's combine so that no buffer of that size is needed.
-uint32_t crcOfZeros(uint64_t n)
-{
-    const unsigned char zero = 0;
-    uLong result = crc32(0L, Z_NULL, 0);
-    uLong power = crc32(0L, &zero, 1);  // CRC of 2^k zeros
-    uint64_t powerLength = 1;
-    for(; n != 0; n >>= 1)
-    {
-        if(n & 1)
-            result = crc32_combine64(result, power, static_cast<z_off64_t>(powerLength));
-        power = crc32_combine64(power, power, static_cast<z_off64_t>(powerLength));
-        powerLength *= 2;
-    }
-    return static_cast<uint32_t>(result);
+uint32_t crcOfZeros(uint64_t n) {
+  const unsigned char zero = 0;
+  uLong result = crc32(0L, Z_NULL, 0);
+  uLong power = crc32(0L, &zero, 1);  // CRC of 2^k zeros
+  uint64_t powerLength = 1;
+  for (; n != 0; n >>= 1) {
+    if (n & 1) result = crc32_combine64(result, power, static_cast<z_off64_t>(powerLength));
+    power = crc32_combine64(power, power, static_cast<z_off64_t>(powerLength));
+    powerLength *= 2;
+  }
+  return static_cast<uint32_t>(result);
 }
 
-TEST(Checksum, BufferLongerThanZlibsLengthArgumentIsCoveredWhole)
-{
-    // Pages of a read-only anonymous mapping are all the shared zero page, so this costs no memory.
-    const uint64_t length = 0x100000000ull + 13;
-    void* zeros = mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    ASSERT_NE(zeros, MAP_FAILED);
-    const uint32_t crc = checksum(zeros, length);
-    munmap(zeros, length);
+TEST(Checksum, BufferLongerThanZlibsLengthArgumentIsCoveredWhole) {
+  // Pages of a read-only anonymous mapping are all the shared zero page, so this costs no memory.
+  const uint64_t length = 0x100000000ull + 13;
+  void* zeros = mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  ASSERT_NE(zeros, MAP_FAILED);
+  const uint32_t crc = checksum(zeros, length);
+  munmap(zeros, length);
 
-    EXPECT_EQ(crcOfZeros(8), 1696784233u);
-    EXPECT_EQ(crc, crcOfZeros(length));
+  EXPECT_EQ(crcOfZeros(8), 1696784233u);
+  EXPECT_EQ(crc, crcOfZeros(length));
 }
 
 }  // namespace

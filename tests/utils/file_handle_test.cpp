@@ -14,57 +14,57 @@
 namespace {
 
 class FileHandleTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = ((tmp && tmp[0] == '/') ? std::string(tmp) : std::string("/tmp")) + "/zv-handle-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
+ protected:
+  void SetUp() override {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = ((tmp && tmp[0] == '/') ? std::string(tmp) : std::string("/tmp")) + "/zv-handle-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
 
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
 
-    std::string dir_;
+  std::string dir_;
 };
 
 TEST_F(FileHandleTest, AMissingFileGivesTheExactMessage) {
-    const std::string missing = dir_ + "/missing.xml";
-    try {
-        FileHandle handle(missing, "rb");
-        FAIL() << "nothing thrown";
-    } catch (const Zorvan::Exception& e) {
-        EXPECT_EQ(e.what(), "Failed to open file '" + missing + "'.");
-    }
+  const std::string missing = dir_ + "/missing.xml";
+  try {
+    FileHandle handle(missing, "rb");
+    FAIL() << "nothing thrown";
+  } catch (const Zorvan::Exception& e) {
+    EXPECT_EQ(e.what(), "Failed to open file '" + missing + "'.");
+  }
 }
 
 TEST_F(FileHandleTest, ClosesItsStreamWhenDestroyed) {
-    const std::string path = dir_ + "/f.txt";
-    {
-        FileHandle handle;
-        EXPECT_EQ(handle.getFile(), nullptr);
-        handle.open(path, "wb");
-        ASSERT_NE(handle.getFile(), nullptr);
-        ASSERT_EQ(fwrite("abc", 1, 3, handle.getFile()), 3u);
-    }
-    // The buffered bytes reached the file, so the stream was closed.
-    FileHandle reader(path, "rb");
-    char buffer[8] = {};
-    EXPECT_EQ(fread(buffer, 1, sizeof(buffer), reader.getFile()), 3u);
-    EXPECT_STREQ(buffer, "abc");
+  const std::string path = dir_ + "/f.txt";
+  {
+    FileHandle handle;
+    EXPECT_EQ(handle.getFile(), nullptr);
+    handle.open(path, "wb");
+    ASSERT_NE(handle.getFile(), nullptr);
+    ASSERT_EQ(fwrite("abc", 1, 3, handle.getFile()), 3u);
+  }
+  // The buffered bytes reached the file, so the stream was closed.
+  FileHandle reader(path, "rb");
+  char buffer[8] = {};
+  EXPECT_EQ(fread(buffer, 1, sizeof(buffer), reader.getFile()), 3u);
+  EXPECT_STREQ(buffer, "abc");
 }
 
 TEST_F(FileHandleTest, AFailedReopenKeepsTheOpenStream) {
-    const std::string path = dir_ + "/f.txt";
-    FileHandle handle(path, "wb");
-    FILE* const first = handle.getFile();
-    EXPECT_THROW(handle.open(dir_ + "/no/such/file", "rb"), Zorvan::Exception);
-    EXPECT_EQ(handle.getFile(), first);
+  const std::string path = dir_ + "/f.txt";
+  FileHandle handle(path, "wb");
+  FILE* const first = handle.getFile();
+  EXPECT_THROW(handle.open(dir_ + "/no/such/file", "rb"), Zorvan::Exception);
+  EXPECT_EQ(handle.getFile(), first);
 
-    handle.open(path, "rb");  // replaces, and closes, the first stream
-    EXPECT_NE(handle.getFile(), nullptr);
+  handle.open(path, "rb");  // replaces, and closes, the first stream
+  EXPECT_NE(handle.getFile(), nullptr);
 }
 
 }  // namespace

@@ -16,310 +16,307 @@
 namespace {
 
 std::string tempRoot() {
-    const char* dir = std::getenv("TMPDIR");
-    return (dir && dir[0] == '/') ? std::string(dir) : std::string("/tmp");
+  const char* dir = std::getenv("TMPDIR");
+  return (dir && dir[0] == '/') ? std::string(dir) : std::string("/tmp");
 }
 
 class FileUtilsFs : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string pattern = tempRoot() + "/zv-file-utils-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+ protected:
+  void SetUp() override {
+    std::string pattern = tempRoot() + "/zv-file-utils-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+
+  void TearDown() override {
+    if (!dir_.empty()) {
+      std::error_code ignored;
+      std::filesystem::remove_all(dir_, ignored);
     }
+  }
 
-    void TearDown() override {
-        if (!dir_.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(dir_, ignored);
-        }
-    }
+  std::string path(const std::string& relative) const { return dir_ + "/" + relative; }
 
-    std::string path(const std::string& relative) const { return dir_ + "/" + relative; }
+  void writeText(const std::string& relative, const std::string& text) const {
+    std::ofstream file(path(relative), std::ios::binary);
+    file << text;
+    ASSERT_TRUE(file.good());
+  }
 
-    void writeText(const std::string& relative, const std::string& text) const {
-        std::ofstream file(path(relative), std::ios::binary);
-        file << text;
-        ASSERT_TRUE(file.good());
-    }
+  static bool isDirNoFollow(const std::string& p) {
+    struct stat info;
+    return lstat(p.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  }
 
-    static bool isDirNoFollow(const std::string& p) {
-        struct stat info;
-        return lstat(p.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-    }
-
-    std::string dir_;
+  std::string dir_;
 };
 
 // Runs the call and gives back the message of the FileUtilsExcep it threw ("<nothing thrown>" otherwise).
 template <class Call>
 std::string messageOf(Call call) {
-    try {
-        call();
-    } catch (const FileUtils::FileUtilsExcep& e) {
-        return e.what();
-    }
-    return "<nothing thrown>";
+  try {
+    call();
+  } catch (const FileUtils::FileUtilsExcep& e) {
+    return e.what();
+  }
+  return "<nothing thrown>";
 }
 
 std::vector<std::string> sorted(std::vector<std::string> v) {
-    std::sort(v.begin(), v.end());
-    return v;
+  std::sort(v.begin(), v.end());
+  return v;
 }
 
 TEST_F(FileUtilsFs, ExistenceAndDirectoryTests) {
-    writeText("f", "x");
-    EXPECT_TRUE(FileUtils::fileExists(path("f")));
-    EXPECT_TRUE(FileUtils::fileExists(dir_));
-    EXPECT_FALSE(FileUtils::fileExists(path("missing")));
-    EXPECT_TRUE(FileUtils::isDirectory(dir_));
-    EXPECT_FALSE(FileUtils::isDirectory(path("f")));
-    EXPECT_FALSE(FileUtils::isDirectory(path("missing")));
+  writeText("f", "x");
+  EXPECT_TRUE(FileUtils::fileExists(path("f")));
+  EXPECT_TRUE(FileUtils::fileExists(dir_));
+  EXPECT_FALSE(FileUtils::fileExists(path("missing")));
+  EXPECT_TRUE(FileUtils::isDirectory(dir_));
+  EXPECT_FALSE(FileUtils::isDirectory(path("f")));
+  EXPECT_FALSE(FileUtils::isDirectory(path("missing")));
 }
 
 TEST_F(FileUtilsFs, CreateDirMakesOneLevelAndRefusesAnExistingOne) {
-    FileUtils::createDir(path("d"));
-    EXPECT_TRUE(FileUtils::isDirectory(path("d")));
-    struct stat info;
-    ASSERT_EQ(stat(path("d").c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0007, 0u);  // nothing for others, whatever the umask
+  FileUtils::createDir(path("d"));
+  EXPECT_TRUE(FileUtils::isDirectory(path("d")));
+  struct stat info;
+  ASSERT_EQ(stat(path("d").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0007, 0u);  // nothing for others, whatever the umask
 
-    EXPECT_EQ(messageOf([&] { FileUtils::createDir(path("d")); }), "Failed to create directory '" + path("d") + "'");
-    EXPECT_EQ(messageOf([&] { FileUtils::createDir(path("x/y")); }), "Failed to create directory '" + path("x/y") + "'");
+  EXPECT_EQ(messageOf([&] { FileUtils::createDir(path("d")); }), "Failed to create directory '" + path("d") + "'");
+  EXPECT_EQ(messageOf([&] { FileUtils::createDir(path("x/y")); }), "Failed to create directory '" + path("x/y") + "'");
 
-    FileUtils::createDirIfDoesNotExist(path("d"));  // exists: nothing to do
-    FileUtils::createDirIfDoesNotExist(path("e"));
-    EXPECT_TRUE(FileUtils::isDirectory(path("e")));
+  FileUtils::createDirIfDoesNotExist(path("d"));  // exists: nothing to do
+  FileUtils::createDirIfDoesNotExist(path("e"));
+  EXPECT_TRUE(FileUtils::isDirectory(path("e")));
 }
 
 TEST_F(FileUtilsFs, GetFilesInDirListsBareNamesWithDotEntries) {
-    FileUtils::createDir(path("empty"));
-    EXPECT_EQ(sorted(FileUtils::getFilesInDir(path("empty"))), (std::vector<std::string>{".", ".."}));
+  FileUtils::createDir(path("empty"));
+  EXPECT_EQ(sorted(FileUtils::getFilesInDir(path("empty"))), (std::vector<std::string>{".", ".."}));
 
-    writeText("a.txt", "");
-    FileUtils::createDir(path("sub"));
-    EXPECT_EQ(sorted(FileUtils::getFilesInDir(dir_)), (std::vector<std::string>{".", "..", "a.txt", "empty", "sub"}));
+  writeText("a.txt", "");
+  FileUtils::createDir(path("sub"));
+  EXPECT_EQ(sorted(FileUtils::getFilesInDir(dir_)), (std::vector<std::string>{".", "..", "a.txt", "empty", "sub"}));
 
-    EXPECT_EQ(messageOf([&] { FileUtils::getFilesInDir(path("missing")); }),
-              "Failed to open dir '" + path("missing") + "'");
-    EXPECT_EQ(messageOf([] { FileUtils::getFilesInDir(""); }), "Failed to open dir ''");
+  EXPECT_EQ(messageOf([&] { FileUtils::getFilesInDir(path("missing")); }),
+            "Failed to open dir '" + path("missing") + "'");
+  EXPECT_EQ(messageOf([] { FileUtils::getFilesInDir(""); }), "Failed to open dir ''");
 }
 
 TEST_F(FileUtilsFs, CreateDirsForPathCreatesTheDirectoryPartOnly) {
-    FileUtils::createDirsForPath(path("x/y/file"));
-    EXPECT_TRUE(FileUtils::isDirectory(path("x")));
-    EXPECT_TRUE(FileUtils::isDirectory(path("x/y")));
-    EXPECT_FALSE(FileUtils::fileExists(path("x/y/file")));
+  FileUtils::createDirsForPath(path("x/y/file"));
+  EXPECT_TRUE(FileUtils::isDirectory(path("x")));
+  EXPECT_TRUE(FileUtils::isDirectory(path("x/y")));
+  EXPECT_FALSE(FileUtils::fileExists(path("x/y/file")));
 
-    // Existing directories are passed over; only what is missing is made.
-    FileUtils::createDirsForPath(path("x/y/z/"));
-    EXPECT_TRUE(FileUtils::isDirectory(path("x/y/z")));
+  // Existing directories are passed over; only what is missing is made.
+  FileUtils::createDirsForPath(path("x/y/z/"));
+  EXPECT_TRUE(FileUtils::isDirectory(path("x/y/z")));
 
-    // A relative path is taken from the working directory; a bare file name creates nothing.
-    const std::string before = std::filesystem::current_path();
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
-    FileUtils::createDirsForPath("file");
-    FileUtils::createDirsForPath("r\\s/file");
-    ASSERT_EQ(chdir(before.c_str()), 0);
-    EXPECT_TRUE(FileUtils::isDirectory(path("r")));
-    EXPECT_TRUE(FileUtils::isDirectory(path("r/s")));
-    EXPECT_EQ(sorted(FileUtils::getFilesInDir(dir_)), (std::vector<std::string>{".", "..", "r", "x"}));
+  // A relative path is taken from the working directory; a bare file name creates nothing.
+  const std::string before = std::filesystem::current_path();
+  ASSERT_EQ(chdir(dir_.c_str()), 0);
+  FileUtils::createDirsForPath("file");
+  FileUtils::createDirsForPath("r\\s/file");
+  ASSERT_EQ(chdir(before.c_str()), 0);
+  EXPECT_TRUE(FileUtils::isDirectory(path("r")));
+  EXPECT_TRUE(FileUtils::isDirectory(path("r/s")));
+  EXPECT_EQ(sorted(FileUtils::getFilesInDir(dir_)), (std::vector<std::string>{".", "..", "r", "x"}));
 }
 
 TEST_F(FileUtilsFs, CreateDirsForPathSkipsADoubledSeparatorInsteadOfStartingAtTheRoot) {
-    const std::string unique = FileUtils::getFilename(dir_) + "-doubled";
-    FileUtils::createDirsForPath(dir_ + "//" + unique + "//inner/file");
-    EXPECT_TRUE(FileUtils::isDirectory(path(unique + "/inner")));
-    EXPECT_FALSE(FileUtils::fileExists("/" + unique));
-    EXPECT_FALSE(FileUtils::fileExists("/inner"));
+  const std::string unique = FileUtils::getFilename(dir_) + "-doubled";
+  FileUtils::createDirsForPath(dir_ + "//" + unique + "//inner/file");
+  EXPECT_TRUE(FileUtils::isDirectory(path(unique + "/inner")));
+  EXPECT_FALSE(FileUtils::fileExists("/" + unique));
+  EXPECT_FALSE(FileUtils::fileExists("/inner"));
 }
 
 TEST_F(FileUtilsFs, CreateDirsForPathStopsAtTheFirstFailure) {
-    writeText("plain", "");
-    EXPECT_EQ(messageOf([&] { FileUtils::createDirsForPath(path("plain/a/file")); }),
-              "Failed to create directory '" + path("plain/a") + "'");
+  writeText("plain", "");
+  EXPECT_EQ(messageOf([&] { FileUtils::createDirsForPath(path("plain/a/file")); }),
+            "Failed to create directory '" + path("plain/a") + "'");
 }
 
 TEST_F(FileUtilsFs, DeleteDirectoryRecursiveDeletesALinkInsideTheTreeButNotItsTarget) {
-    // Outside the tree: a directory and a file that the links point at.
-    FileUtils::createDir(path("target"));
-    writeText("target/keep.txt", "kept");
-    writeText("target-file", "kept too");
+  // Outside the tree: a directory and a file that the links point at.
+  FileUtils::createDir(path("target"));
+  writeText("target/keep.txt", "kept");
+  writeText("target-file", "kept too");
 
-    FileUtils::createDirsForPath(path("tree/a/b/file"));
-    writeText("tree/top.txt", "1");
-    writeText("tree/a/b/deep.bin", std::string("\0\1", 2));
-    ASSERT_EQ(symlink(path("target").c_str(), path("tree/a/dirlink").c_str()), 0);
-    ASSERT_EQ(symlink(path("target-file").c_str(), path("tree/filelink").c_str()), 0);
-    ASSERT_EQ(symlink(path("nowhere").c_str(), path("tree/a/b/dangling").c_str()), 0);
+  FileUtils::createDirsForPath(path("tree/a/b/file"));
+  writeText("tree/top.txt", "1");
+  writeText("tree/a/b/deep.bin", std::string("\0\1", 2));
+  ASSERT_EQ(symlink(path("target").c_str(), path("tree/a/dirlink").c_str()), 0);
+  ASSERT_EQ(symlink(path("target-file").c_str(), path("tree/filelink").c_str()), 0);
+  ASSERT_EQ(symlink(path("nowhere").c_str(), path("tree/a/b/dangling").c_str()), 0);
 
-    FileUtils::deleteDirectoryRecursive(path("tree"));
+  FileUtils::deleteDirectoryRecursive(path("tree"));
 
-    EXPECT_FALSE(FileUtils::fileExists(path("tree")));
-    EXPECT_TRUE(isDirNoFollow(path("target")));
-    EXPECT_TRUE(FileUtils::fileExists(path("target/keep.txt")));
-    EXPECT_TRUE(FileUtils::fileExists(path("target-file")));
+  EXPECT_FALSE(FileUtils::fileExists(path("tree")));
+  EXPECT_TRUE(isDirNoFollow(path("target")));
+  EXPECT_TRUE(FileUtils::fileExists(path("target/keep.txt")));
+  EXPECT_TRUE(FileUtils::fileExists(path("target-file")));
 }
 
 TEST_F(FileUtilsFs, DeleteDirectoryRecursiveLeavesNonDirectoriesAlone) {
-    writeText("plain", "x");
-    FileUtils::createDir(path("target"));
-    writeText("target/keep.txt", "x");
-    ASSERT_EQ(symlink(path("target").c_str(), path("link").c_str()), 0);
+  writeText("plain", "x");
+  FileUtils::createDir(path("target"));
+  writeText("target/keep.txt", "x");
+  ASSERT_EQ(symlink(path("target").c_str(), path("link").c_str()), 0);
 
-    FileUtils::deleteDirectoryRecursive(path("missing"));
-    FileUtils::deleteDirectoryRecursive(path("plain"));
-    FileUtils::deleteDirectoryRecursive(path("link"));  // a top-level link is not followed
+  FileUtils::deleteDirectoryRecursive(path("missing"));
+  FileUtils::deleteDirectoryRecursive(path("plain"));
+  FileUtils::deleteDirectoryRecursive(path("link"));  // a top-level link is not followed
 
-    EXPECT_TRUE(FileUtils::fileExists(path("plain")));
-    EXPECT_TRUE(FileUtils::fileExists(path("link")));
-    EXPECT_TRUE(FileUtils::fileExists(path("target/keep.txt")));
+  EXPECT_TRUE(FileUtils::fileExists(path("plain")));
+  EXPECT_TRUE(FileUtils::fileExists(path("link")));
+  EXPECT_TRUE(FileUtils::fileExists(path("target/keep.txt")));
 }
 
 TEST_F(FileUtilsFs, DeleteAndMoveReportTheirFailures) {
-    writeText("f", "x");
-    FileUtils::createDir(path("d"));
-    writeText("d/inner", "x");
+  writeText("f", "x");
+  FileUtils::createDir(path("d"));
+  writeText("d/inner", "x");
 
-    EXPECT_EQ(messageOf([&] { FileUtils::deleteFile(path("missing")); }),
-              "Failed to delete file '" + path("missing") + "'.");
-    EXPECT_EQ(messageOf([&] { FileUtils::deleteEmptyDir(path("d")); }),
-              "Failed to delete directory '" + path("d") + "'.");
-    EXPECT_EQ(messageOf([&] { FileUtils::moveFile(path("missing"), path("g")); }),
-              "Failed to move file '" + path("missing") + "' to '" + path("g") + "'.");
+  EXPECT_EQ(messageOf([&] { FileUtils::deleteFile(path("missing")); }),
+            "Failed to delete file '" + path("missing") + "'.");
+  EXPECT_EQ(messageOf([&] { FileUtils::deleteEmptyDir(path("d")); }),
+            "Failed to delete directory '" + path("d") + "'.");
+  EXPECT_EQ(messageOf([&] { FileUtils::moveFile(path("missing"), path("g")); }),
+            "Failed to move file '" + path("missing") + "' to '" + path("g") + "'.");
 
-    FileUtils::moveFile(path("f"), path("g"));
-    EXPECT_FALSE(FileUtils::fileExists(path("f")));
-    EXPECT_TRUE(FileUtils::fileExists(path("g")));
-    FileUtils::deleteFile(path("g"));
-    FileUtils::deleteFile(path("d/inner"));
-    FileUtils::deleteEmptyDir(path("d"));
-    EXPECT_EQ(sorted(FileUtils::getFilesInDir(dir_)), (std::vector<std::string>{".", ".."}));
+  FileUtils::moveFile(path("f"), path("g"));
+  EXPECT_FALSE(FileUtils::fileExists(path("f")));
+  EXPECT_TRUE(FileUtils::fileExists(path("g")));
+  FileUtils::deleteFile(path("g"));
+  FileUtils::deleteFile(path("d/inner"));
+  FileUtils::deleteEmptyDir(path("d"));
+  EXPECT_EQ(sorted(FileUtils::getFilesInDir(dir_)), (std::vector<std::string>{".", ".."}));
 }
 
 TEST_F(FileUtilsFs, WholeFileReadAndWriteKeepEveryByte) {
-    const std::string bytes("a\0b\r\n\xFF", 6);
-    FileUtils::writeEntireFile(path("s"), bytes);
-    std::string text;
-    FileUtils::readEntireFile(path("s"), text);
-    EXPECT_EQ(text, bytes);
+  const std::string bytes("a\0b\r\n\xFF", 6);
+  FileUtils::writeEntireFile(path("s"), bytes);
+  std::string text;
+  FileUtils::readEntireFile(path("s"), text);
+  EXPECT_EQ(text, bytes);
 
-    const std::vector<unsigned char> vec = {0, 1, 2, 255, '\n'};
-    FileUtils::writeEntireFile(path("v"), vec);
-    std::vector<unsigned char> back = {9, 9};
-    FileUtils::readEntireFile(path("v"), back);
-    EXPECT_EQ(back, vec);
+  const std::vector<unsigned char> vec = {0, 1, 2, 255, '\n'};
+  FileUtils::writeEntireFile(path("v"), vec);
+  std::vector<unsigned char> back = {9, 9};
+  FileUtils::readEntireFile(path("v"), back);
+  EXPECT_EQ(back, vec);
 
-    // A shorter write truncates; no bytes at all only truncates.
-    FileUtils::writeEntireFile(path("s"), vec.data(), 2);
-    FileUtils::readEntireFile(path("s"), text);
-    EXPECT_EQ(text, std::string("\0\1", 2));
-    FileUtils::writeEntireFile(path("s"), nullptr, 0);
-    text = "old";
-    FileUtils::readEntireFile(path("s"), text);
-    EXPECT_EQ(text, "");
-    EXPECT_EQ(FileUtils::getFileSize(path("v")), 5);
-    EXPECT_EQ(FileUtils::getFileSize(path("s")), 0);
+  // A shorter write truncates; no bytes at all only truncates.
+  FileUtils::writeEntireFile(path("s"), vec.data(), 2);
+  FileUtils::readEntireFile(path("s"), text);
+  EXPECT_EQ(text, std::string("\0\1", 2));
+  FileUtils::writeEntireFile(path("s"), nullptr, 0);
+  text = "old";
+  FileUtils::readEntireFile(path("s"), text);
+  EXPECT_EQ(text, "");
+  EXPECT_EQ(FileUtils::getFileSize(path("v")), 5);
+  EXPECT_EQ(FileUtils::getFileSize(path("s")), 0);
 
-    FileUtils::copyFile(path("v"), path("copy"));
-    FileUtils::readEntireFile(path("copy"), back);
-    EXPECT_EQ(back, vec);
+  FileUtils::copyFile(path("v"), path("copy"));
+  FileUtils::readEntireFile(path("copy"), back);
+  EXPECT_EQ(back, vec);
 }
 
 TEST_F(FileUtilsFs, TextModeReadEndsEveryLineWithANewline) {
-    FileUtils::writeEntireFileTextMode(path("t"), "a\nb");
-    std::string text = "old";
-    FileUtils::readEntireFileTextMode(path("t"), text);
-    EXPECT_EQ(text, "a\nb\n");
+  FileUtils::writeEntireFileTextMode(path("t"), "a\nb");
+  std::string text = "old";
+  FileUtils::readEntireFileTextMode(path("t"), text);
+  EXPECT_EQ(text, "a\nb\n");
 
-    FileUtils::writeEntireFileTextMode(path("t"), "");
-    FileUtils::readEntireFileTextMode(path("t"), text);
-    EXPECT_EQ(text, "");
+  FileUtils::writeEntireFileTextMode(path("t"), "");
+  FileUtils::readEntireFileTextMode(path("t"), text);
+  EXPECT_EQ(text, "");
 }
 
 TEST_F(FileUtilsFs, MissingFilesGiveTheirExactMessages) {
-    const std::string missing = path("missing.txt");
-    std::string text;
-    std::vector<unsigned char> bytes;
-    EXPECT_EQ(messageOf([&] { FileUtils::readEntireFile(missing, text); }),
-              "Could not open '" + missing + "' for reading: File open failed.");
-    EXPECT_EQ(messageOf([&] { FileUtils::readEntireFile(missing, bytes); }),
-              "Could not open '" + missing + "' for reading: File open failed.");
-    EXPECT_EQ(messageOf([&] { FileUtils::readEntireFileTextMode(missing, text); }),
-              "could not open '" + missing + "' for reading.");
-    EXPECT_EQ(messageOf([&] { FileUtils::getFileSize(missing); }), "File open failed.");
-    EXPECT_EQ(messageOf([&] { FileUtils::copyFile(missing, path("dest")); }),
-              "Could not open '" + missing + "' for reading: File open failed.");
-    EXPECT_FALSE(FileUtils::fileExists(path("dest")));
-    EXPECT_EQ(messageOf([&] { FileUtils::getCanonicalPath(missing); }), "realpath failed.  errno: 2");
-    EXPECT_EQ(FileUtils::openFile(missing, "rb"), nullptr);
+  const std::string missing = path("missing.txt");
+  std::string text;
+  std::vector<unsigned char> bytes;
+  EXPECT_EQ(messageOf([&] { FileUtils::readEntireFile(missing, text); }),
+            "Could not open '" + missing + "' for reading: File open failed.");
+  EXPECT_EQ(messageOf([&] { FileUtils::readEntireFile(missing, bytes); }),
+            "Could not open '" + missing + "' for reading: File open failed.");
+  EXPECT_EQ(messageOf([&] { FileUtils::readEntireFileTextMode(missing, text); }),
+            "could not open '" + missing + "' for reading.");
+  EXPECT_EQ(messageOf([&] { FileUtils::getFileSize(missing); }), "File open failed.");
+  EXPECT_EQ(messageOf([&] { FileUtils::copyFile(missing, path("dest")); }),
+            "Could not open '" + missing + "' for reading: File open failed.");
+  EXPECT_FALSE(FileUtils::fileExists(path("dest")));
+  EXPECT_EQ(messageOf([&] { FileUtils::getCanonicalPath(missing); }), "realpath failed.  errno: 2");
+  EXPECT_EQ(FileUtils::openFile(missing, "rb"), nullptr);
 
-    // A directory is not a file to read.
-    EXPECT_EQ(messageOf([&] { FileUtils::readEntireFile(dir_, text); }),
-              "Could not open '" + dir_ + "' for reading: File open failed.");
+  // A directory is not a file to read.
+  EXPECT_EQ(messageOf([&] { FileUtils::readEntireFile(dir_, text); }),
+            "Could not open '" + dir_ + "' for reading: File open failed.");
 }
 
 TEST_F(FileUtilsFs, WritersThatCannotOpenOrFinishThrow) {
-    const std::string unopenable = path("no/such/dir/f");
-    const std::vector<unsigned char> bytes = {1, 2, 3};
-    const std::string expected = "Could not open '" + unopenable + "' for writing.";
-    EXPECT_EQ(messageOf([&] { FileUtils::writeEntireFile(unopenable, "abc"); }), expected);
-    EXPECT_EQ(messageOf([&] { FileUtils::writeEntireFile(unopenable, bytes); }), expected);
-    EXPECT_EQ(messageOf([&] { FileUtils::writeEntireFile(unopenable, bytes.data(), bytes.size()); }), expected);
-    EXPECT_EQ(messageOf([&] { FileUtils::writeEntireFileTextMode(unopenable, "abc"); }), expected);
-    EXPECT_EQ(messageOf([&] { FileUtils::writeEntireFile(dir_, "abc"); }),
-              "Could not open '" + dir_ + "' for writing.");
+  const std::string unopenable = path("no/such/dir/f");
+  const std::vector<unsigned char> bytes = {1, 2, 3};
+  const std::string expected = "Could not open '" + unopenable + "' for writing.";
+  EXPECT_EQ(messageOf([&] { FileUtils::writeEntireFile(unopenable, "abc"); }), expected);
+  EXPECT_EQ(messageOf([&] { FileUtils::writeEntireFile(unopenable, bytes); }), expected);
+  EXPECT_EQ(messageOf([&] { FileUtils::writeEntireFile(unopenable, bytes.data(), bytes.size()); }), expected);
+  EXPECT_EQ(messageOf([&] { FileUtils::writeEntireFileTextMode(unopenable, "abc"); }), expected);
+  EXPECT_EQ(messageOf([&] { FileUtils::writeEntireFile(dir_, "abc"); }), "Could not open '" + dir_ + "' for writing.");
 
-    writeText("src", "abc");
-    EXPECT_EQ(messageOf([&] { FileUtils::copyFile(path("src"), unopenable); }), expected);
+  writeText("src", "abc");
+  EXPECT_EQ(messageOf([&] { FileUtils::copyFile(path("src"), unopenable); }), expected);
 }
 
 TEST(FileUtilsFullDevice, AWriteThatCannotCompleteIsNotReportedAsSuccess) {
-    if (access("/dev/full", W_OK) != 0)
-        GTEST_SKIP() << "/dev/full is not available";
-    const std::string big(1 << 16, 'x');  // larger than the stream's buffer, and a small write fails on close
-    EXPECT_EQ(messageOf([&] { FileUtils::writeEntireFile("/dev/full", big); }), "Write to '/dev/full' failed.");
-    EXPECT_EQ(messageOf([] { FileUtils::writeEntireFile("/dev/full", "abc"); }), "Write to '/dev/full' failed.");
-    EXPECT_EQ(messageOf([] { FileUtils::writeEntireFileTextMode("/dev/full", "abc"); }),
-              "Write to '/dev/full' failed.");
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "/dev/full is not available";
+  const std::string big(1 << 16, 'x');  // larger than the stream's buffer, and a small write fails on close
+  EXPECT_EQ(messageOf([&] { FileUtils::writeEntireFile("/dev/full", big); }), "Write to '/dev/full' failed.");
+  EXPECT_EQ(messageOf([] { FileUtils::writeEntireFile("/dev/full", "abc"); }), "Write to '/dev/full' failed.");
+  EXPECT_EQ(messageOf([] { FileUtils::writeEntireFileTextMode("/dev/full", "abc"); }), "Write to '/dev/full' failed.");
 }
 
 TEST_F(FileUtilsFs, FindPathIgnoringCaseMatchesOnlyTheLastComponent) {
-    FileUtils::createDir(path("Sub"));
-    writeText("Sub/ReadMe.TXT", "x");
-    const std::string canonical = FileUtils::getCanonicalPath(path("Sub/ReadMe.TXT"));
-    ASSERT_EQ(canonical.front(), '/');
+  FileUtils::createDir(path("Sub"));
+  writeText("Sub/ReadMe.TXT", "x");
+  const std::string canonical = FileUtils::getCanonicalPath(path("Sub/ReadMe.TXT"));
+  ASSERT_EQ(canonical.front(), '/');
 
-    EXPECT_EQ(FileUtils::findPathIgnoringCase(path("Sub/ReadMe.TXT")), canonical);  // exists as written
-    EXPECT_EQ(FileUtils::findPathIgnoringCase(path("Sub/readme.txt")), canonical);
-    EXPECT_EQ(FileUtils::findPathIgnoringCase(path("Sub\\README.txt")), canonical);
+  EXPECT_EQ(FileUtils::findPathIgnoringCase(path("Sub/ReadMe.TXT")), canonical);  // exists as written
+  EXPECT_EQ(FileUtils::findPathIgnoringCase(path("Sub/readme.txt")), canonical);
+  EXPECT_EQ(FileUtils::findPathIgnoringCase(path("Sub\\README.txt")), canonical);
 
-    EXPECT_EQ(messageOf([&] { FileUtils::findPathIgnoringCase(path("Sub/other.txt")); }),
-              "Could not find file '" + path("Sub/other.txt") + "'");
-    // The directory part is not matched without regard to case.
-    EXPECT_EQ(messageOf([&] { FileUtils::findPathIgnoringCase(path("sub/readme.txt")); }),
-              "Failed to open dir '" + path("sub") + "'");
-    // A bare name has no directory part to list.
-    EXPECT_EQ(messageOf([] { FileUtils::findPathIgnoringCase("zv-no-such-file-anywhere.txt"); }),
-              "Failed to open dir ''");
+  EXPECT_EQ(messageOf([&] { FileUtils::findPathIgnoringCase(path("Sub/other.txt")); }),
+            "Could not find file '" + path("Sub/other.txt") + "'");
+  // The directory part is not matched without regard to case.
+  EXPECT_EQ(messageOf([&] { FileUtils::findPathIgnoringCase(path("sub/readme.txt")); }),
+            "Failed to open dir '" + path("sub") + "'");
+  // A bare name has no directory part to list.
+  EXPECT_EQ(messageOf([] { FileUtils::findPathIgnoringCase("zv-no-such-file-anywhere.txt"); }),
+            "Failed to open dir ''");
 }
 
 TEST_F(FileUtilsFs, GetCanonicalPathResolvesDotsAndLinks) {
-    FileUtils::createDirsForPath(path("a/b/file"));
-    ASSERT_EQ(symlink(path("a/b").c_str(), path("link").c_str()), 0);
-    const std::string canonical = FileUtils::getCanonicalPath(path("a/b"));
-    EXPECT_EQ(FileUtils::getCanonicalPath(path("a/./b/../b")), canonical);
-    EXPECT_EQ(FileUtils::getCanonicalPath(path("link")), canonical);
+  FileUtils::createDirsForPath(path("a/b/file"));
+  ASSERT_EQ(symlink(path("a/b").c_str(), path("link").c_str()), 0);
+  const std::string canonical = FileUtils::getCanonicalPath(path("a/b"));
+  EXPECT_EQ(FileUtils::getCanonicalPath(path("a/./b/../b")), canonical);
+  EXPECT_EQ(FileUtils::getCanonicalPath(path("link")), canonical);
 }
 
 TEST_F(FileUtilsFs, OpenFileGivesAStreamTheCallerCloses) {
-    writeText("f", "hello");
-    FILE* const file = FileUtils::openFile(path("f"), "rb");
-    ASSERT_NE(file, nullptr);
-    char buffer[8] = {};
-    EXPECT_EQ(fread(buffer, 1, sizeof(buffer), file), 5u);
-    EXPECT_STREQ(buffer, "hello");
-    fclose(file);
+  writeText("f", "hello");
+  FILE* const file = FileUtils::openFile(path("f"), "rb");
+  ASSERT_NE(file, nullptr);
+  char buffer[8] = {};
+  EXPECT_EQ(fread(buffer, 1, sizeof(buffer), file), 5u);
+  EXPECT_STREQ(buffer, "hello");
+  fclose(file);
 }
 
 }  // namespace

@@ -17,81 +17,80 @@
 namespace {
 
 class MemMappedFileTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = ((tmp && tmp[0] == '/') ? std::string(tmp) : std::string("/tmp")) + "/zv-mmap-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
+ protected:
+  void SetUp() override {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = ((tmp && tmp[0] == '/') ? std::string(tmp) : std::string("/tmp")) + "/zv-mmap-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
 
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
 
-    std::string writeFile(const std::string& name, const std::string& bytes) const {
-        const std::string path = dir_ + "/" + name;
-        std::ofstream file(path, std::ios::binary);
-        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        return path;
-    }
+  std::string writeFile(const std::string& name, const std::string& bytes) const {
+    const std::string path = dir_ + "/" + name;
+    std::ofstream file(path, std::ios::binary);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return path;
+  }
 
-    static size_t openDescriptorCount() {
-        size_t count = 0;
-        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
-            ++count;
-        return count;
-    }
+  static size_t openDescriptorCount() {
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+    return count;
+  }
 
-    std::string dir_;
+  std::string dir_;
 };
 
 std::string mapFailure(const std::string& path) {
-    try {
-        MemMappedFile file(path);
-    } catch (const Zorvan::Exception& e) {
-        return e.what();
-    }
-    return "<nothing thrown>";
+  try {
+    MemMappedFile file(path);
+  } catch (const Zorvan::Exception& e) {
+    return e.what();
+  }
+  return "<nothing thrown>";
 }
 
 TEST_F(MemMappedFileTest, MapsEveryByteOfTheFile) {
-    const std::string bytes("v 1 2 3\n\0\xFF tail", 16);
-    const MemMappedFile file(writeFile("model.obj", bytes));
-    ASSERT_EQ(file.fileSize(), bytes.size());
-    ASSERT_NE(file.fileData(), nullptr);
-    EXPECT_EQ(std::memcmp(file.fileData(), bytes.data(), bytes.size()), 0);
+  const std::string bytes("v 1 2 3\n\0\xFF tail", 16);
+  const MemMappedFile file(writeFile("model.obj", bytes));
+  ASSERT_EQ(file.fileSize(), bytes.size());
+  ASSERT_NE(file.fileData(), nullptr);
+  EXPECT_EQ(std::memcmp(file.fileData(), bytes.data(), bytes.size()), 0);
 }
 
 TEST_F(MemMappedFileTest, AnEmptyFileMapsNothing) {
-    const MemMappedFile file(writeFile("empty", ""));
-    EXPECT_EQ(file.fileData(), nullptr);
-    EXPECT_EQ(file.fileSize(), 0u);
+  const MemMappedFile file(writeFile("empty", ""));
+  EXPECT_EQ(file.fileData(), nullptr);
+  EXPECT_EQ(file.fileSize(), 0u);
 }
 
 TEST_F(MemMappedFileTest, RefusalsSayFileOpenFailedAndCloseTheDescriptor) {
-    const std::string fifo = dir_ + "/fifo";
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string fifo = dir_ + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
 
-    const size_t before = openDescriptorCount();
-    EXPECT_EQ(mapFailure(dir_ + "/missing"), "File open failed.");
-    EXPECT_EQ(mapFailure(dir_), "File open failed.");   // a directory
-    EXPECT_EQ(mapFailure(fifo), "File open failed.");   // must not wait for a writer
-    if (access("/dev/zero", R_OK) == 0) {
-        EXPECT_EQ(mapFailure("/dev/zero"), "File open failed.");  // a device
-    }
-    EXPECT_EQ(openDescriptorCount(), before);
+  const size_t before = openDescriptorCount();
+  EXPECT_EQ(mapFailure(dir_ + "/missing"), "File open failed.");
+  EXPECT_EQ(mapFailure(dir_), "File open failed.");  // a directory
+  EXPECT_EQ(mapFailure(fifo), "File open failed.");  // must not wait for a writer
+  if (access("/dev/zero", R_OK) == 0) {
+    EXPECT_EQ(mapFailure("/dev/zero"), "File open failed.");  // a device
+  }
+  EXPECT_EQ(openDescriptorCount(), before);
 }
 
 TEST_F(MemMappedFileTest, DestructionReleasesTheDescriptor) {
-    const std::string path = writeFile("f", "abc");
-    const size_t before = openDescriptorCount();
-    {
-        const MemMappedFile file(path);
-        const MemMappedFile empty(writeFile("e", ""));
-    }
-    EXPECT_EQ(openDescriptorCount(), before);
+  const std::string path = writeFile("f", "abc");
+  const size_t before = openDescriptorCount();
+  {
+    const MemMappedFile file(path);
+    const MemMappedFile empty(writeFile("e", ""));
+  }
+  EXPECT_EQ(openDescriptorCount(), before);
 }
 
 }  // namespace

@@ -27,322 +27,293 @@ namespace {
 
 // Sets (or unsets, for nullopt) an environment variable for one scope.
 class ScopedEnv {
-public:
-    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name)
-    {
-        if(const char* old = std::getenv(name))
-            old_ = old;
-        if(value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if(old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
+ public:
+  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value)
+      setenv(name, value->c_str(), 1);
+    else
+      unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
 
-private:
-    const char* name_;
-    std::optional<std::string> old_;
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
 };
 
 // A private directory for one test, removed with everything in it.
 class TempDirTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "zv_platform_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = fs::canonical(pattern).string();
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "zv_platform_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = fs::canonical(pattern).string();
+  }
+  void TearDown() override { fs::remove_all(dir_); }
 
-    std::string dir_;
+  std::string dir_;
 };
 
-std::string messageOf(const std::function<void()>& f)
-{
-    try
-    {
-        f();
-    }
-    catch(const PlatformUtilsExcep& e)
-    {
-        return e.what();
-    }
-    return "(nothing thrown)";
+std::string messageOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const PlatformUtilsExcep& e) {
+    return e.what();
+  }
+  return "(nothing thrown)";
 }
 
-std::string homeFromUserDatabase()
-{
-    const passwd* entry = getpwuid(getuid());
-    return entry != nullptr ? entry->pw_dir : "";
+std::string homeFromUserDatabase() {
+  const passwd* entry = getpwuid(getuid());
+  return entry != nullptr ? entry->pw_dir : "";
 }
 
-bool hasUsableForm(const std::string& path)
-{
-    return !path.empty() && path[0] == '/' && (path.size() == 1 || path.back() != '/');
+bool hasUsableForm(const std::string& path) {
+  return !path.empty() && path[0] == '/' && (path.size() == 1 || path.back() != '/');
 }
 
 struct AppSupportCase {
-    std::optional<std::string> xdgDataHome;
-    std::optional<std::string> home;
-    std::string expected;  // "" for: the user database's home + "/.local/share"
+  std::optional<std::string> xdgDataHome;
+  std::optional<std::string> home;
+  std::string expected;  // "" for: the user database's home + "/.local/share"
 };
 
 class UserAppSupportDir : public testing::TestWithParam<AppSupportCase> {};
 
-TEST_P(UserAppSupportDir, IsAbsoluteWithoutTrailingSeparator)
-{
-    const AppSupportCase& c = GetParam();
-    ScopedEnv xdg("XDG_DATA_HOME", c.xdgDataHome);
-    ScopedEnv home("HOME", c.home);
+TEST_P(UserAppSupportDir, IsAbsoluteWithoutTrailingSeparator) {
+  const AppSupportCase& c = GetParam();
+  ScopedEnv xdg("XDG_DATA_HOME", c.xdgDataHome);
+  ScopedEnv home("HOME", c.home);
 
-    const std::string dir = PlatformUtils::getUserAppSupportDir();
-    const std::string expected = c.expected.empty() ? homeFromUserDatabase() + "/.local/share" : c.expected;
-    EXPECT_EQ(dir, expected);
-    EXPECT_TRUE(hasUsableForm(dir)) << dir;
+  const std::string dir = PlatformUtils::getUserAppSupportDir();
+  const std::string expected = c.expected.empty() ? homeFromUserDatabase() + "/.local/share" : c.expected;
+  EXPECT_EQ(dir, expected);
+  EXPECT_TRUE(hasUsableForm(dir)) << dir;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    PlatformUtils, UserAppSupportDir,
-    testing::Values(AppSupportCase{"/data/xdg", "/home/u", "/data/xdg"},
-                    AppSupportCase{"/data/xdg//", "/home/u", "/data/xdg"},
-                    AppSupportCase{"relative/xdg", "/home/u/", "/home/u/.local/share"},
-                    AppSupportCase{"", "/home/u", "/home/u/.local/share"},
-                    AppSupportCase{std::nullopt, "/home/u", "/home/u/.local/share"},
-                    AppSupportCase{std::nullopt, std::nullopt, ""}, AppSupportCase{std::nullopt, "~", ""},
-                    AppSupportCase{std::nullopt, "", ""}));
+INSTANTIATE_TEST_SUITE_P(PlatformUtils, UserAppSupportDir,
+                         testing::Values(AppSupportCase{"/data/xdg", "/home/u", "/data/xdg"},
+                                         AppSupportCase{"/data/xdg//", "/home/u", "/data/xdg"},
+                                         AppSupportCase{"relative/xdg", "/home/u/", "/home/u/.local/share"},
+                                         AppSupportCase{"", "/home/u", "/home/u/.local/share"},
+                                         AppSupportCase{std::nullopt, "/home/u", "/home/u/.local/share"},
+                                         AppSupportCase{std::nullopt, std::nullopt, ""},
+                                         AppSupportCase{std::nullopt, "~", ""}, AppSupportCase{std::nullopt, "", ""}));
 
-TEST_F(TempDirTest, UserAppSupportDirIsNeverCreated)
-{
-    const std::string missing = dir_ + "/not-yet";
-    ScopedEnv xdg("XDG_DATA_HOME", missing);
-    EXPECT_EQ(PlatformUtils::getUserAppSupportDir(), missing);
-    EXPECT_FALSE(fs::exists(missing));
+TEST_F(TempDirTest, UserAppSupportDirIsNeverCreated) {
+  const std::string missing = dir_ + "/not-yet";
+  ScopedEnv xdg("XDG_DATA_HOME", missing);
+  EXPECT_EQ(PlatformUtils::getUserAppSupportDir(), missing);
+  EXPECT_FALSE(fs::exists(missing));
 }
 
-TEST_F(TempDirTest, AppDataDirectoryIsCreatedInsideTheUserDataFolder)
-{
-    ScopedEnv xdg("XDG_DATA_HOME", dir_ + "/");
-    const std::string expected = dir_ + "/Zorvan Renderer";
+TEST_F(TempDirTest, AppDataDirectoryIsCreatedInsideTheUserDataFolder) {
+  ScopedEnv xdg("XDG_DATA_HOME", dir_ + "/");
+  const std::string expected = dir_ + "/Zorvan Renderer";
 
-    EXPECT_EQ(PlatformUtils::getOrCreateAppDataDirectory("Zorvan Renderer"), expected);
-    EXPECT_TRUE(fs::is_directory(expected));
-    // A second call finds the folder and leaves it.
-    EXPECT_EQ(PlatformUtils::getAppDataDirectory(), expected);
+  EXPECT_EQ(PlatformUtils::getOrCreateAppDataDirectory("Zorvan Renderer"), expected);
+  EXPECT_TRUE(fs::is_directory(expected));
+  // A second call finds the folder and leaves it.
+  EXPECT_EQ(PlatformUtils::getAppDataDirectory(), expected);
 }
 
-TEST_F(TempDirTest, AppDataDirectoryFallsBackWithAWarningWhenItCannotBeMade)
-{
-    const std::string unreachable = dir_ + "/missing/deeper";
-    ScopedEnv xdg("XDG_DATA_HOME", unreachable);
+TEST_F(TempDirTest, AppDataDirectoryFallsBackWithAWarningWhenItCannotBeMade) {
+  const std::string unreachable = dir_ + "/missing/deeper";
+  ScopedEnv xdg("XDG_DATA_HOME", unreachable);
 
-    EXPECT_EQ(messageOf([] { PlatformUtils::getOrCreateAppDataDirectory("Zorvan Renderer"); }),
-              "Failed to create directory '" + unreachable + "/Zorvan Renderer'");
+  EXPECT_EQ(messageOf([] { PlatformUtils::getOrCreateAppDataDirectory("Zorvan Renderer"); }),
+            "Failed to create directory '" + unreachable + "/Zorvan Renderer'");
 
-    testing::internal::CaptureStderr();
-    const std::string dir = PlatformUtils::getAppDataDirectory();
-    const std::string warning = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(dir, "dummy_appdata");
-    EXPECT_EQ(warning, "WARNING: Failed to determine APPDATA dir, using 'dummy_appdata'.\n");
-    EXPECT_FALSE(fs::exists(unreachable));
+  testing::internal::CaptureStderr();
+  const std::string dir = PlatformUtils::getAppDataDirectory();
+  const std::string warning = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(dir, "dummy_appdata");
+  EXPECT_EQ(warning, "WARNING: Failed to determine APPDATA dir, using 'dummy_appdata'.\n");
+  EXPECT_FALSE(fs::exists(unreachable));
 }
 
-TEST(PlatformUtils, TempDirPathFollowsAnAbsoluteTMPDIR)
-{
-    const std::pair<std::optional<std::string>, std::string> cases[] = {
-        {"/var/tmp", "/var/tmp"}, {"/var/tmp/", "/var/tmp"}, {"relative", "/tmp"}, {"", "/tmp"},
-        {std::nullopt, "/tmp"}};
-    for(const auto& [tmpdir, expected] : cases)
-    {
-        ScopedEnv env("TMPDIR", tmpdir);
-        EXPECT_EQ(PlatformUtils::getTempDirPath(), expected) << tmpdir.value_or("(unset)");
-    }
+TEST(PlatformUtils, TempDirPathFollowsAnAbsoluteTMPDIR) {
+  const std::pair<std::optional<std::string>, std::string> cases[] = {
+      {"/var/tmp", "/var/tmp"}, {"/var/tmp/", "/var/tmp"}, {"relative", "/tmp"}, {"", "/tmp"}, {std::nullopt, "/tmp"}};
+  for (const auto& [tmpdir, expected] : cases) {
+    ScopedEnv env("TMPDIR", tmpdir);
+    EXPECT_EQ(PlatformUtils::getTempDirPath(), expected) << tmpdir.value_or("(unset)");
+  }
 }
 
-TEST(PlatformUtils, EnvironmentVariablesAndUserName)
-{
-    {
-        ScopedEnv user("USER", "someone");
-        EXPECT_EQ(PlatformUtils::getLoggedInUserName(), "someone");
-        EXPECT_EQ(PlatformUtils::getEnvironmentVariable("USER"), "someone");
-    }
-    {
-        ScopedEnv user("USER", std::nullopt);
-        EXPECT_EQ(messageOf([] { PlatformUtils::getLoggedInUserName(); }), "getEnvironmentVariable failed.");
-    }
-    ScopedEnv empty("ZV_EMPTY_VARIABLE", "");
-    EXPECT_EQ(PlatformUtils::getEnvironmentVariable("ZV_EMPTY_VARIABLE"), "");
+TEST(PlatformUtils, EnvironmentVariablesAndUserName) {
+  {
+    ScopedEnv user("USER", "someone");
+    EXPECT_EQ(PlatformUtils::getLoggedInUserName(), "someone");
+    EXPECT_EQ(PlatformUtils::getEnvironmentVariable("USER"), "someone");
+  }
+  {
+    ScopedEnv user("USER", std::nullopt);
+    EXPECT_EQ(messageOf([] { PlatformUtils::getLoggedInUserName(); }), "getEnvironmentVariable failed.");
+  }
+  ScopedEnv empty("ZV_EMPTY_VARIABLE", "");
+  EXPECT_EQ(PlatformUtils::getEnvironmentVariable("ZV_EMPTY_VARIABLE"), "");
 }
 
-TEST(PlatformUtils, ErrorStrings)
-{
-    EXPECT_EQ(PlatformUtils::getErrorStringForCode(-1), "[Unknown (error code=4294967295)]");
-    EXPECT_EQ(PlatformUtils::getErrorStringForCode(13), "[Unknown (error code=13)]");
+TEST(PlatformUtils, ErrorStrings) {
+  EXPECT_EQ(PlatformUtils::getErrorStringForCode(-1), "[Unknown (error code=4294967295)]");
+  EXPECT_EQ(PlatformUtils::getErrorStringForCode(13), "[Unknown (error code=13)]");
 
-    ASSERT_EQ(open("/nonexistent-dir/nonexistent-file", O_RDONLY), -1);
-    ASSERT_EQ(errno, 2);
-    EXPECT_EQ(PlatformUtils::getLastErrorString(), "[Unknown (error code=2)]");
+  ASSERT_EQ(open("/nonexistent-dir/nonexistent-file", O_RDONLY), -1);
+  ASSERT_EQ(errno, 2);
+  EXPECT_EQ(PlatformUtils::getLastErrorString(), "[Unknown (error code=2)]");
 }
 
-TEST_F(TempDirTest, CurrentDirectory)
-{
-    const std::string before = PlatformUtils::getCurrentDir();
-    EXPECT_TRUE(hasUsableForm(before)) << before;
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
-    const std::string inside = PlatformUtils::getCurrentDir();
-    ASSERT_EQ(chdir(before.c_str()), 0);
-    EXPECT_EQ(inside, dir_);
+TEST_F(TempDirTest, CurrentDirectory) {
+  const std::string before = PlatformUtils::getCurrentDir();
+  EXPECT_TRUE(hasUsableForm(before)) << before;
+  ASSERT_EQ(chdir(dir_.c_str()), 0);
+  const std::string inside = PlatformUtils::getCurrentDir();
+  ASSERT_EQ(chdir(before.c_str()), 0);
+  EXPECT_EQ(inside, dir_);
 }
 
-TEST(PlatformUtils, ExecutablePathAndResourceFolder)
-{
-    const std::string exe = PlatformUtils::getFullPathToCurrentExecutable();
-    EXPECT_TRUE(hasUsableForm(exe)) << exe;
-    EXPECT_EQ(fs::path(exe).filename(), "utils_platform_utils_test");
-    EXPECT_EQ(PlatformUtils::getResourceDirectoryPath(), fs::path(exe).parent_path().string() + "/../Resources");
+TEST(PlatformUtils, ExecutablePathAndResourceFolder) {
+  const std::string exe = PlatformUtils::getFullPathToCurrentExecutable();
+  EXPECT_TRUE(hasUsableForm(exe)) << exe;
+  EXPECT_EQ(fs::path(exe).filename(), "utils_platform_utils_test");
+  EXPECT_EQ(PlatformUtils::getResourceDirectoryPath(), fs::path(exe).parent_path().string() + "/../Resources");
 }
 
-TEST(PlatformUtils, SystemFacts)
-{
-    EXPECT_EQ(PlatformUtils::getNumLogicalProcessors(), static_cast<int>(sysconf(_SC_NPROCESSORS_CONF)));
-    EXPECT_GT(PlatformUtils::getTotalSystemMem(), 0u);
-    EXPECT_EQ(PlatformUtils::getProcessID(), static_cast<int>(getpid()));
+TEST(PlatformUtils, SystemFacts) {
+  EXPECT_EQ(PlatformUtils::getNumLogicalProcessors(), static_cast<int>(sysconf(_SC_NPROCESSORS_CONF)));
+  EXPECT_GT(PlatformUtils::getTotalSystemMem(), 0u);
+  EXPECT_EQ(PlatformUtils::getProcessID(), static_cast<int>(getpid()));
 
-    int major = -1, minor = -1, maintenance = -1;
-    PlatformUtils::getOSVersion(major, minor, maintenance);
-    EXPECT_GE(major, 2);
-    EXPECT_GE(minor, 0);
-    EXPECT_GE(maintenance, 0);
+  int major = -1, minor = -1, maintenance = -1;
+  PlatformUtils::getOSVersion(major, minor, maintenance);
+  EXPECT_GE(major, 2);
+  EXPECT_GE(minor, 0);
+  EXPECT_GE(maintenance, 0);
 }
 
 #if defined(__x86_64__)
-TEST(PlatformUtils, CPUInfoOfAnX86_64Processor)
-{
-    PlatformUtils::CPUInfo info;
-    std::memset(&info, 0x55, sizeof(info));
-    PlatformUtils::getCPUInfo(info);
-    EXPECT_EQ(std::strlen(info.vendor), 12u);
-    // Every x86-64 processor has MMX, SSE and SSE2.
-    EXPECT_TRUE(info.mmx);
-    EXPECT_TRUE(info.sse1);
-    EXPECT_TRUE(info.sse2);
-    EXPECT_LE(info.stepping, 15u);
-    EXPECT_LE(info.model, 15u);
-    EXPECT_GE(info.family, 1u);
-    EXPECT_LE(info.family, 15u);
-    EXPECT_GT(strnlen(info.brand, sizeof(info.brand)), 0u);
+TEST(PlatformUtils, CPUInfoOfAnX86_64Processor) {
+  PlatformUtils::CPUInfo info;
+  std::memset(&info, 0x55, sizeof(info));
+  PlatformUtils::getCPUInfo(info);
+  EXPECT_EQ(std::strlen(info.vendor), 12u);
+  // Every x86-64 processor has MMX, SSE and SSE2.
+  EXPECT_TRUE(info.mmx);
+  EXPECT_TRUE(info.sse1);
+  EXPECT_TRUE(info.sse2);
+  EXPECT_LE(info.stepping, 15u);
+  EXPECT_LE(info.model, 15u);
+  EXPECT_GE(info.family, 1u);
+  EXPECT_LE(info.family, 15u);
+  EXPECT_GT(strnlen(info.brand, sizeof(info.brand)), 0u);
 }
 #endif
 
-TEST(PlatformUtils, SleepBlocksForTheGivenTime)
-{
-    const auto start = std::chrono::steady_clock::now();
-    PlatformUtils::sleepMilliseconds(1050);
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(elapsed, std::chrono::milliseconds(1050));
-    EXPECT_LT(elapsed, std::chrono::seconds(10));
+TEST(PlatformUtils, SleepBlocksForTheGivenTime) {
+  const auto start = std::chrono::steady_clock::now();
+  PlatformUtils::sleepMilliseconds(1050);
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(elapsed, std::chrono::milliseconds(1050));
+  EXPECT_LT(elapsed, std::chrono::seconds(10));
 }
 
-TEST(PlatformUtils, ExecuteRunsAProgramWithItsArgumentsAsGiven)
-{
-    const int status = PlatformUtils::execute({"sh", "-c", "exit 3"});
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 3);
+TEST(PlatformUtils, ExecuteRunsAProgramWithItsArgumentsAsGiven) {
+  const int status = PlatformUtils::execute({"sh", "-c", "exit 3"});
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3);
 
-    // No shell sees the arguments: metacharacters arrive unchanged.
-    const std::string tricky = "a;b $(false) `false` | 'c' \"d\"";
-    EXPECT_EQ(PlatformUtils::execute({"test", tricky, "=", tricky}), 0);
+  // No shell sees the arguments: metacharacters arrive unchanged.
+  const std::string tricky = "a;b $(false) `false` | 'c' \"d\"";
+  EXPECT_EQ(PlatformUtils::execute({"test", tricky, "=", tricky}), 0);
 
-    EXPECT_EQ(PlatformUtils::execute({"zv-no-such-program-anywhere"}), -1);
-    EXPECT_EQ(PlatformUtils::execute({}), -1);
+  EXPECT_EQ(PlatformUtils::execute({"zv-no-such-program-anywhere"}), -1);
+  EXPECT_EQ(PlatformUtils::execute({}), -1);
 }
 
-TEST(PlatformUtils, IgnoringSigPipeTurnsBrokenPipesIntoErrors)
-{
-    struct sigaction old;
-    sigaction(SIGPIPE, nullptr, &old);
-    PlatformUtils::ignoreSigPipe();
+TEST(PlatformUtils, IgnoringSigPipeTurnsBrokenPipesIntoErrors) {
+  struct sigaction old;
+  sigaction(SIGPIPE, nullptr, &old);
+  PlatformUtils::ignoreSigPipe();
 
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    close(fds[0]);
-    EXPECT_EQ(write(fds[1], "x", 1), -1);
-    EXPECT_EQ(errno, EPIPE);
-    close(fds[1]);
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  close(fds[0]);
+  EXPECT_EQ(write(fds[1], "x", 1), -1);
+  EXPECT_EQ(errno, EPIPE);
+  close(fds[1]);
 
-    // A program started afterwards still gets the default handling.
-    // A program started afterwards still gets the default handling: SIGPIPE (13, mask 0x1000) is not among
-    // the ignored signals the kernel lists for it.
-    const int status =
-        PlatformUtils::execute({"grep", "-q", "^SigIgn:[[:space:]]*[0-9a-f]\\{12\\}[13579bdf]", "/proc/self/status"});
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
+  // A program started afterwards still gets the default handling.
+  // A program started afterwards still gets the default handling: SIGPIPE (13, mask 0x1000) is not among
+  // the ignored signals the kernel lists for it.
+  const int status =
+      PlatformUtils::execute({"grep", "-q", "^SigIgn:[[:space:]]*[0-9a-f]\\{12\\}[13579bdf]", "/proc/self/status"});
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
 
-    sigaction(SIGPIPE, &old, nullptr);
+  sigaction(SIGPIPE, &old, nullptr);
 }
 
-TEST_F(TempDirTest, FileBrowserIsShownTheFolderWithoutAShell)
-{
-    // A stand-in xdg-open that records its arguments, found first on PATH.
-    const std::string record = dir_ + "/record.txt";
-    {
-        std::ofstream script(dir_ + "/xdg-open");
-        script << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"$ZV_RECORD.tmp\" && mv \"$ZV_RECORD.tmp\" \"$ZV_RECORD\"\n";
-    }
-    fs::permissions(dir_ + "/xdg-open", fs::perms::owner_all);
-    const std::string folder = dir_ + "/a b;$(touch pwned)";
-    fs::create_directory(folder);
-    const std::string file = folder + "/scene 'x'.zvs";
-    std::ofstream(file) << "x";
+TEST_F(TempDirTest, FileBrowserIsShownTheFolderWithoutAShell) {
+  // A stand-in xdg-open that records its arguments, found first on PATH.
+  const std::string record = dir_ + "/record.txt";
+  {
+    std::ofstream script(dir_ + "/xdg-open");
+    script << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"$ZV_RECORD.tmp\" && mv \"$ZV_RECORD.tmp\" \"$ZV_RECORD\"\n";
+  }
+  fs::permissions(dir_ + "/xdg-open", fs::perms::owner_all);
+  const std::string folder = dir_ + "/a b;$(touch pwned)";
+  fs::create_directory(folder);
+  const std::string file = folder + "/scene 'x'.zvs";
+  std::ofstream(file) << "x";
 
-    ScopedEnv path("PATH", dir_ + ":" + std::string(std::getenv("PATH") ? std::getenv("PATH") : ""));
-    ScopedEnv recordPath("ZV_RECORD", record);
+  ScopedEnv path("PATH", dir_ + ":" + std::string(std::getenv("PATH") ? std::getenv("PATH") : ""));
+  ScopedEnv recordPath("ZV_RECORD", record);
 
-    const auto waitForRecord = [&]() {
-        for(int i = 0; i < 500 && !fs::exists(record); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::ifstream in(record);
-        std::stringstream text;
-        text << in.rdbuf();
-        fs::remove(record);
-        return text.str();
-    };
+  const auto waitForRecord = [&]() {
+    for (int i = 0; i < 500 && !fs::exists(record); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::ifstream in(record);
+    std::stringstream text;
+    text << in.rdbuf();
+    fs::remove(record);
+    return text.str();
+  };
 
-    PlatformUtils::openFileBrowserWindowAtLocation(file);
-    EXPECT_EQ(waitForRecord(), "1\n" + folder + "\n");
+  PlatformUtils::openFileBrowserWindowAtLocation(file);
+  EXPECT_EQ(waitForRecord(), "1\n" + folder + "\n");
 
-    PlatformUtils::openFileBrowserWindowAtLocation(folder);
-    EXPECT_EQ(waitForRecord(), "1\n" + folder + "\n");
+  PlatformUtils::openFileBrowserWindowAtLocation(folder);
+  EXPECT_EQ(waitForRecord(), "1\n" + folder + "\n");
 
-    EXPECT_FALSE(fs::exists("pwned"));
-    EXPECT_FALSE(fs::exists(folder + "/pwned"));
+  EXPECT_FALSE(fs::exists("pwned"));
+  EXPECT_FALSE(fs::exists(folder + "/pwned"));
 }
 
 struct URLCase {
-    std::string url;
-    std::string path;
+  std::string url;
+  std::string path;
 };
 
 class FileURLs : public testing::TestWithParam<URLCase> {};
 
-TEST_P(FileURLs, BecomePathsWithoutTrailingSeparator)
-{
-    EXPECT_EQ(PlatformUtils::cfURLToPath(GetParam().url), GetParam().path);
+TEST_P(FileURLs, BecomePathsWithoutTrailingSeparator) {
+  EXPECT_EQ(PlatformUtils::cfURLToPath(GetParam().url), GetParam().path);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    PlatformUtils, FileURLs,
-    testing::Values(URLCase{"file:///home/u/Application%20Support/", "/home/u/Application Support"},
-                    URLCase{"file://localhost/tmp/x", "/tmp/x"}, URLCase{"file:///", "/"},
-                    URLCase{"file://server/share/x", ""}, URLCase{"http://example.org/x", ""},
-                    URLCase{"/plain/path", ""}, URLCase{"file:///a%2", ""}, URLCase{"file:///a%zz", ""},
-                    URLCase{"file:///a%00b", ""}, URLCase{"file:///" + std::string(1022, 'p'), "/" + std::string(1022, 'p')},
-                    URLCase{"file:///" + std::string(1023, 'p'), ""}));
+INSTANTIATE_TEST_SUITE_P(PlatformUtils, FileURLs,
+                         testing::Values(URLCase{"file:///home/u/Application%20Support/",
+                                                 "/home/u/Application Support"},
+                                         URLCase{"file://localhost/tmp/x", "/tmp/x"}, URLCase{"file:///", "/"},
+                                         URLCase{"file://server/share/x", ""}, URLCase{"http://example.org/x", ""},
+                                         URLCase{"/plain/path", ""}, URLCase{"file:///a%2", ""},
+                                         URLCase{"file:///a%zz", ""}, URLCase{"file:///a%00b", ""},
+                                         URLCase{"file:///" + std::string(1022, 'p'), "/" + std::string(1022, 'p')},
+                                         URLCase{"file:///" + std::string(1023, 'p'), ""}));
 
 }  // namespace

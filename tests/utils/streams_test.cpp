@@ -27,221 +27,227 @@ using Zorvan::String;
 namespace {
 
 class OFStreamTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/ofstream_test_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
+ protected:
+  void SetUp() override {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/ofstream_test_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
 
-    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+  std::string path(const std::string& name) const { return dir_ + "/" + name; }
 
-    static std::string readFile(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+  static std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
 
-    std::string dir_;
+  std::string dir_;
 };
 
 // A numeric punctuation that a process locale could bring: decimal comma and digit grouping.
 struct CommaNumpunct : std::numpunct<char> {
-    char do_decimal_point() const override { return ','; }
-    char do_thousands_sep() const override { return '.'; }
-    std::string do_grouping() const override { return "\3"; }
+  char do_decimal_point() const override { return ','; }
+  char do_thousands_sep() const override { return '.'; }
+  std::string do_grouping() const override { return "\3"; }
 };
 
 // Serves bytes from memory and counts the readData calls.
 class MemoryInStream : public InStream {
-public:
-    explicit MemoryInStream(std::vector<unsigned char> bytes) : bytes_(std::move(bytes)) {}
+ public:
+  explicit MemoryInStream(std::vector<unsigned char> bytes) : bytes_(std::move(bytes)) {}
 
-    uint32_t readUInt32() override {
-        uint32_t value = 0;
-        readBytes(&value, sizeof value);
-        return value;
-    }
-    void readData(void* buffer, uint64_t count) override {
-        ++readDataCalls;
-        readBytes(buffer, count);
-    }
-    uint64_t bytesRemaining() const override { return bytes_.size() - position_; }
+  uint32_t readUInt32() override {
+    uint32_t value = 0;
+    readBytes(&value, sizeof value);
+    return value;
+  }
+  void readData(void* buffer, uint64_t count) override {
+    ++readDataCalls;
+    readBytes(buffer, count);
+  }
+  uint64_t bytesRemaining() const override { return bytes_.size() - position_; }
 
-    int readDataCalls = 0;
+  int readDataCalls = 0;
 
-private:
-    void readBytes(void* buffer, uint64_t count) {
-        if (count > bytesRemaining()) throw std::runtime_error("short read");
-        std::memcpy(buffer, bytes_.data() + position_, count);
-        position_ += count;
-    }
+ private:
+  void readBytes(void* buffer, uint64_t count) {
+    if (count > bytesRemaining()) throw std::runtime_error("short read");
+    std::memcpy(buffer, bytes_.data() + position_, count);
+    position_ += count;
+  }
 
-    std::vector<unsigned char> bytes_;
-    uint64_t position_ = 0;
+  std::vector<unsigned char> bytes_;
+  uint64_t position_ = 0;
 };
 
 std::vector<unsigned char> lengthPrefixed(uint32_t length, const std::string& bytes) {
-    std::vector<unsigned char> data(sizeof length);
-    std::memcpy(data.data(), &length, sizeof length);
-    data.insert(data.end(), bytes.begin(), bytes.end());
-    return data;
+  std::vector<unsigned char> data(sizeof length);
+  std::memcpy(data.data(), &length, sizeof length);
+  data.insert(data.end(), bytes.begin(), bytes.end());
+  return data;
 }
 
 }  // namespace
 
 TEST_F(OFStreamTest, WriteDoubleGivesSixSignificantDigits) {
-    struct Case {
-        double value;
-        const char* text;
-    };
-    const Case cases[] = {
-        {1.0, "1"},           {0.3333333333, "0.333333"}, {1.0 / 3.0, "0.333333"}, {2500000.0, "2.5e+06"},
-        {0.0000001, "1e-07"}, {0.1, "0.1"},               {-0.5, "-0.5"},          {123456.0, "123456"},
-        {1234567.0, "1.23457e+06"},
-    };
-    for (const Case& c : cases) {
-        const std::string file = path("number.txt");
-        {
-            OFStream stream{String(file)};
-            ASSERT_TRUE(stream.isOpen());
-            stream.writeDouble(c.value);
-        }
-        EXPECT_EQ(readFile(file), c.text);
+  struct Case {
+    double value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1.0, "1"},
+      {0.3333333333, "0.333333"},
+      {1.0 / 3.0, "0.333333"},
+      {2500000.0, "2.5e+06"},
+      {0.0000001, "1e-07"},
+      {0.1, "0.1"},
+      {-0.5, "-0.5"},
+      {123456.0, "123456"},
+      {1234567.0, "1.23457e+06"},
+  };
+  for (const Case& c : cases) {
+    const std::string file = path("number.txt");
+    {
+      OFStream stream{String(file)};
+      ASSERT_TRUE(stream.isOpen());
+      stream.writeDouble(c.value);
     }
+    EXPECT_EQ(readFile(file), c.text);
+  }
 }
 
 TEST_F(OFStreamTest, NumbersDoNotFollowTheProcessLocale) {
-    const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaNumpunct));
-    {
-        OFStream stream{String(path("white_point.txt"))};
-        stream.writeDouble(0.3127);
-        stream.writeString(String(" "));
-        stream.writeDouble(2500000.0);
-        stream.writeString(String(" "));
-        stream.writeDouble(123456.0);
-    }
-    std::locale::global(previous);
-    EXPECT_EQ(readFile(path("white_point.txt")), "0.3127 2.5e+06 123456");
+  const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaNumpunct));
+  {
+    OFStream stream{String(path("white_point.txt"))};
+    stream.writeDouble(0.3127);
+    stream.writeString(String(" "));
+    stream.writeDouble(2500000.0);
+    stream.writeString(String(" "));
+    stream.writeDouble(123456.0);
+  }
+  std::locale::global(previous);
+  EXPECT_EQ(readFile(path("white_point.txt")), "0.3127 2.5e+06 123456");
 }
 
 TEST_F(OFStreamTest, WriteStringWritesBytesUnchangedAndNothingForEmpty) {
-    const std::string bytes("<a>\t\n\0\xFF", 7);
-    {
-        OFStream stream{String(path("bytes.txt"))};
-        stream.writeString(String());
-        stream.writeString(String(bytes));
-        stream.writeString(String(""));
-        EXPECT_TRUE(stream.close());
-    }
-    EXPECT_EQ(readFile(path("bytes.txt")), bytes);
+  const std::string bytes("<a>\t\n\0\xFF", 7);
+  {
+    OFStream stream{String(path("bytes.txt"))};
+    stream.writeString(String());
+    stream.writeString(String(bytes));
+    stream.writeString(String(""));
+    EXPECT_TRUE(stream.close());
+  }
+  EXPECT_EQ(readFile(path("bytes.txt")), bytes);
 
-    {
-        OFStream stream{String(path("empty.txt"))};
-        stream.writeString(String());
-    }
-    EXPECT_TRUE(std::filesystem::exists(path("empty.txt")));
-    EXPECT_EQ(std::filesystem::file_size(path("empty.txt")), 0u);
+  {
+    OFStream stream{String(path("empty.txt"))};
+    stream.writeString(String());
+  }
+  EXPECT_TRUE(std::filesystem::exists(path("empty.txt")));
+  EXPECT_EQ(std::filesystem::file_size(path("empty.txt")), 0u);
 }
 
 TEST_F(OFStreamTest, OpeningEmptiesAnExistingFile) {
-    std::ofstream(path("scene.zvs")) << "old content that is longer";
-    {
-        OFStream stream{String(path("scene.zvs"))};
-        stream.writeString(String("new"));
-    }
-    EXPECT_EQ(readFile(path("scene.zvs")), "new");
+  std::ofstream(path("scene.zvs")) << "old content that is longer";
+  {
+    OFStream stream{String(path("scene.zvs"))};
+    stream.writeString(String("new"));
+  }
+  EXPECT_EQ(readFile(path("scene.zvs")), "new");
 }
 
 TEST_F(OFStreamTest, MissingDirectoryLeavesAFailedStreamThatIgnoresWrites) {
-    const std::string file = path("no/such/dir/scene.zvs");
-    {
-        OFStream stream{String(file)};
-        EXPECT_FALSE(stream.isOpen());
-        EXPECT_FALSE(stream.good());
-        stream.writeString(String("text"));
-        stream.writeDouble(1.5);
-        EXPECT_FALSE(stream.close());
-    }
-    EXPECT_FALSE(std::filesystem::exists(file));
+  const std::string file = path("no/such/dir/scene.zvs");
+  {
+    OFStream stream{String(file)};
+    EXPECT_FALSE(stream.isOpen());
+    EXPECT_FALSE(stream.good());
+    stream.writeString(String("text"));
+    stream.writeDouble(1.5);
+    EXPECT_FALSE(stream.close());
+  }
+  EXPECT_FALSE(std::filesystem::exists(file));
 
-    OFStream noFile;
-    EXPECT_FALSE(noFile.isOpen());
+  OFStream noFile;
+  EXPECT_FALSE(noFile.isOpen());
 }
 
 TEST(BufferOStream, WriteDoubleAppendsTheShortestRoundTripText) {
-    BufferOStream stream;
-    stream.writeDouble(1.0 / 3.0);
-    stream.writeString(String(" "));
-    stream.writeDouble(0.1);
-    EXPECT_EQ(std::string(stream.data(), stream.size()), "0.3333333333333333 0.1");
+  BufferOStream stream;
+  stream.writeDouble(1.0 / 3.0);
+  stream.writeString(String(" "));
+  stream.writeDouble(0.1);
+  EXPECT_EQ(std::string(stream.data(), stream.size()), "0.3333333333333333 0.1");
 }
 
 TEST(BufferOStream, GrowsLikeAString) {
-    BufferOStream stream;
-    EXPECT_EQ(stream.data(), nullptr);
-    stream.writeString(String());
-    EXPECT_EQ(stream.data(), nullptr);
+  BufferOStream stream;
+  EXPECT_EQ(stream.data(), nullptr);
+  stream.writeString(String());
+  EXPECT_EQ(stream.data(), nullptr);
 
-    struct Step {
-        const char* text;
-        uint64_t capacity;
-    };
-    const Step steps[] = {{"abc", 3}, {"de", 5}, {"f", 7}, {"g", 7}, {"hijklmnopq", 17}};
-    std::string expected;
-    for (const Step& step : steps) {
-        stream.writeString(String(step.text));
-        expected += step.text;
-        EXPECT_EQ(stream.capacity(), step.capacity) << step.text;
-    }
-    EXPECT_EQ(std::string(stream.data(), stream.size()), expected);
+  struct Step {
+    const char* text;
+    uint64_t capacity;
+  };
+  const Step steps[] = {{"abc", 3}, {"de", 5}, {"f", 7}, {"g", 7}, {"hijklmnopq", 17}};
+  std::string expected;
+  for (const Step& step : steps) {
+    stream.writeString(String(step.text));
+    expected += step.text;
+    EXPECT_EQ(stream.capacity(), step.capacity) << step.text;
+  }
+  EXPECT_EQ(std::string(stream.data(), stream.size()), expected);
 }
 
 TEST_F(OFStreamTest, BothStreamsTakeTheSameWritesThroughTheBase) {
-    const auto writeElement = [](Zorvan::OStream& out) {
-        out.writeString(String(1, '\t'));
-        out.writeString(String("<gain>"));
-        out.writeDouble(0.25);
-        out.writeString(String("</gain>\n"));
-    };
-    BufferOStream buffer;
-    writeElement(buffer);
-    {
-        OFStream file{String(path("element.txt"))};
-        writeElement(file);
-    }
-    EXPECT_EQ(std::string(buffer.data(), buffer.size()), "\t<gain>0.25</gain>\n");
-    EXPECT_EQ(readFile(path("element.txt")), "\t<gain>0.25</gain>\n");
+  const auto writeElement = [](Zorvan::OStream& out) {
+    out.writeString(String(1, '\t'));
+    out.writeString(String("<gain>"));
+    out.writeDouble(0.25);
+    out.writeString(String("</gain>\n"));
+  };
+  BufferOStream buffer;
+  writeElement(buffer);
+  {
+    OFStream file{String(path("element.txt"))};
+    writeElement(file);
+  }
+  EXPECT_EQ(std::string(buffer.data(), buffer.size()), "\t<gain>0.25</gain>\n");
+  EXPECT_EQ(readFile(path("element.txt")), "\t<gain>0.25</gain>\n");
 }
 
 TEST(InStream, ReadDoubleTakesEightBytesInHostOrder) {
-    // 1.5 is 0x3FF8000000000000; little-endian on the target.
-    MemoryInStream stream({0, 0, 0, 0, 0, 0, 0xF8, 0x3F});
-    EXPECT_EQ(stream.readDouble(), 1.5);
-    EXPECT_EQ(stream.readDataCalls, 1);
+  // 1.5 is 0x3FF8000000000000; little-endian on the target.
+  MemoryInStream stream({0, 0, 0, 0, 0, 0, 0xF8, 0x3F});
+  EXPECT_EQ(stream.readDouble(), 1.5);
+  EXPECT_EQ(stream.readDataCalls, 1);
 }
 
 TEST(InStream, ReadStringFromStream) {
-    MemoryInStream text(lengthPrefixed(5, std::string("a\0bcd", 5)));
-    EXPECT_EQ(readStringFromStream(text), std::string("a\0bcd", 5));
-    EXPECT_EQ(text.readDataCalls, 1);
+  MemoryInStream text(lengthPrefixed(5, std::string("a\0bcd", 5)));
+  EXPECT_EQ(readStringFromStream(text), std::string("a\0bcd", 5));
+  EXPECT_EQ(text.readDataCalls, 1);
 
-    MemoryInStream empty(lengthPrefixed(0, "unread"));
-    EXPECT_EQ(readStringFromStream(empty), "");
-    EXPECT_EQ(empty.readDataCalls, 0);
-    EXPECT_EQ(empty.bytesRemaining(), 6u);
+  MemoryInStream empty(lengthPrefixed(0, "unread"));
+  EXPECT_EQ(readStringFromStream(empty), "");
+  EXPECT_EQ(empty.readDataCalls, 0);
+  EXPECT_EQ(empty.bytesRemaining(), 6u);
 }
 
 TEST(InStream, ALengthBeyondTheRemainingBytesIsRefusedBeforeAllocating) {
-    MemoryInStream stream(lengthPrefixed(0xFFFFFFFFu, "abc"));
-    try {
-        readStringFromStream(stream);
-        FAIL() << "expected InStreamExcep";
-    } catch (const InStreamExcep& e) {
-        EXPECT_EQ(e.what(), "String length 4294967295 exceeds the 3 bytes left in the stream.");
-    }
-    EXPECT_EQ(stream.readDataCalls, 0);
+  MemoryInStream stream(lengthPrefixed(0xFFFFFFFFu, "abc"));
+  try {
+    readStringFromStream(stream);
+    FAIL() << "expected InStreamExcep";
+  } catch (const InStreamExcep& e) {
+    EXPECT_EQ(e.what(), "String length 4294967295 exceeds the 3 bytes left in the stream.");
+  }
+  EXPECT_EQ(stream.readDataCalls, 0);
 }

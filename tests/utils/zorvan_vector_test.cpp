@@ -18,138 +18,138 @@ namespace {
 
 // Counts its deletions so tests can see when the last reference went away.
 class Counted : public RefCounted {
-public:
-    explicit Counted(int* deletions) : deletions_(deletions) {}
-    ~Counted() override { ++*deletions_; }
+ public:
+  explicit Counted(int* deletions) : deletions_(deletions) {}
+  ~Counted() override { ++*deletions_; }
 
-private:
-    int* deletions_;
+ private:
+  int* deletions_;
 };
 
 // Logs its id when destroyed; a default-constructed one logs -1.
 std::vector<int> destructionLog;
 struct Tracked {
-    int id = -1;
-    ~Tracked() { destructionLog.push_back(id); }
+  int id = -1;
+  ~Tracked() { destructionLog.push_back(id); }
 };
 
 }  // namespace
 
 TEST(ZorvanVector, PushBackCapacitiesFollowTheGrowthRule) {
-    const uint64_t expected[] = {1, 2, 3, 4, 6, 6, 9, 9, 9, 13, 13, 13, 13, 19};
-    Vector<uint32_t> v;
-    for (uint32_t i = 0; i < std::size(expected); ++i) {
-        v.push_back(i);
-        EXPECT_EQ(v.capacity(), expected[i]) << "after push " << i + 1;
-    }
-    for (uint32_t i = 0; i < v.size(); ++i) EXPECT_EQ(v[i], i);
+  const uint64_t expected[] = {1, 2, 3, 4, 6, 6, 9, 9, 9, 13, 13, 13, 13, 19};
+  Vector<uint32_t> v;
+  for (uint32_t i = 0; i < std::size(expected); ++i) {
+    v.push_back(i);
+    EXPECT_EQ(v.capacity(), expected[i]) << "after push " << i + 1;
+  }
+  for (uint32_t i = 0; i < v.size(); ++i) EXPECT_EQ(v[i], i);
 }
 
 TEST(ZorvanVector, UnusedSlotsHoldTheDefaultValue) {
-    Vector<double> numbers;
-    Vector<Vec3d> positions;
-    Vector<Zorvan::String> names;
-    for (int i = 0; i < 5; ++i) {
-        numbers.push_back(i + 1.5);
-        positions.push_back(Vec3d{1, 2, 3});
-        names.push_back(Zorvan::String("n"));
-    }
-    ASSERT_EQ(numbers.capacity(), 6u);
-    EXPECT_EQ(numbers.data()[5], 0.0);
-    EXPECT_EQ(positions.data()[5], (Vec3d{0, 0, 0}));
-    EXPECT_EQ(names.data()[5].data(), nullptr);
+  Vector<double> numbers;
+  Vector<Vec3d> positions;
+  Vector<Zorvan::String> names;
+  for (int i = 0; i < 5; ++i) {
+    numbers.push_back(i + 1.5);
+    positions.push_back(Vec3d{1, 2, 3});
+    names.push_back(Zorvan::String("n"));
+  }
+  ASSERT_EQ(numbers.capacity(), 6u);
+  EXPECT_EQ(numbers.data()[5], 0.0);
+  EXPECT_EQ(positions.data()[5], (Vec3d{0, 0, 0}));
+  EXPECT_EQ(names.data()[5].data(), nullptr);
 
-    // Taking elements out resets their slots.
-    positions.pop_back();
-    names.clear();
-    EXPECT_EQ(positions.data()[4], (Vec3d{0, 0, 0}));
-    EXPECT_EQ(names.data()[0].data(), nullptr);
-    EXPECT_EQ(names.capacity(), 6u);
+  // Taking elements out resets their slots.
+  positions.pop_back();
+  names.clear();
+  EXPECT_EQ(positions.data()[4], (Vec3d{0, 0, 0}));
+  EXPECT_EQ(names.data()[0].data(), nullptr);
+  EXPECT_EQ(names.capacity(), 6u);
 }
 
 TEST(ZorvanVector, EraseKeepsTheOrderOfTheOthers) {
-    Vector<int> v;
-    for (int i : {10, 20, 30, 40}) v.push_back(i);
-    v.erase(1);
-    ASSERT_EQ(v.size(), 3u);
-    EXPECT_EQ(std::vector<int>(v.begin(), v.end()), (std::vector<int>{10, 30, 40}));
-    EXPECT_EQ(v.data()[3], 0);
-    EXPECT_THROW(v.erase(3), std::out_of_range);
+  Vector<int> v;
+  for (int i : {10, 20, 30, 40}) v.push_back(i);
+  v.erase(1);
+  ASSERT_EQ(v.size(), 3u);
+  EXPECT_EQ(std::vector<int>(v.begin(), v.end()), (std::vector<int>{10, 30, 40}));
+  EXPECT_EQ(v.data()[3], 0);
+  EXPECT_THROW(v.erase(3), std::out_of_range);
 }
 
 TEST(ZorvanVector, ReferenceElementsCountAcrossGrowthAndRelease) {
-    int deletions = 0;
-    Reference<Counted> object(new Counted(&deletions));
-    {
-        Vector<Reference<Counted>> children;
-        for (int i = 0; i < 5; ++i) children.push_back(object);  // grows four times
-        // Growth copied the references and released the old copies: one count per element plus ours.
-        EXPECT_EQ(object->getRefCount(), 6);
+  int deletions = 0;
+  Reference<Counted> object(new Counted(&deletions));
+  {
+    Vector<Reference<Counted>> children;
+    for (int i = 0; i < 5; ++i) children.push_back(object);  // grows four times
+    // Growth copied the references and released the old copies: one count per element plus ours.
+    EXPECT_EQ(object->getRefCount(), 6);
 
-        children.pop_back();
-        EXPECT_EQ(object->getRefCount(), 5);
-        children.erase(0);
-        EXPECT_EQ(object->getRefCount(), 4);
+    children.pop_back();
+    EXPECT_EQ(object->getRefCount(), 5);
+    children.erase(0);
+    EXPECT_EQ(object->getRefCount(), 4);
 
-        Vector<Reference<Counted>> copy(children);
-        EXPECT_EQ(copy.capacity(), 3u);
-        EXPECT_EQ(object->getRefCount(), 7);
-    }
-    EXPECT_EQ(object->getRefCount(), 1);
-    EXPECT_EQ(deletions, 0);
-    object.reset();
-    EXPECT_EQ(deletions, 1);
+    Vector<Reference<Counted>> copy(children);
+    EXPECT_EQ(copy.capacity(), 3u);
+    EXPECT_EQ(object->getRefCount(), 7);
+  }
+  EXPECT_EQ(object->getRefCount(), 1);
+  EXPECT_EQ(deletions, 0);
+  object.reset();
+  EXPECT_EQ(deletions, 1);
 }
 
 TEST(ZorvanVector, LastReferenceInAVectorDeletesItsObjectOnce) {
-    int deletions = 0;
-    {
-        Vector<Reference<Counted>> children;
-        children.push_back(Reference<Counted>(new Counted(&deletions)));
-        children.push_back(children[0]);
-        children.push_back(children[0]);  // grows from 2 to 3 while reading its own element
-        EXPECT_EQ(children[0]->getRefCount(), 3);
-        EXPECT_EQ(deletions, 0);
-    }
-    EXPECT_EQ(deletions, 1);
+  int deletions = 0;
+  {
+    Vector<Reference<Counted>> children;
+    children.push_back(Reference<Counted>(new Counted(&deletions)));
+    children.push_back(children[0]);
+    children.push_back(children[0]);  // grows from 2 to 3 while reading its own element
+    EXPECT_EQ(children[0]->getRefCount(), 3);
+    EXPECT_EQ(deletions, 0);
+  }
+  EXPECT_EQ(deletions, 1);
 }
 
 TEST(ZorvanVector, PushingItsOwnElementWhileGrowing) {
-    Vector<Zorvan::String> names;
-    names.push_back(Zorvan::String("first"));
-    names.push_back(names[0]);
-    names.push_back(names[1]);
-    ASSERT_EQ(names.size(), 3u);
-    EXPECT_EQ(names[2], Zorvan::String("first"));
+  Vector<Zorvan::String> names;
+  names.push_back(Zorvan::String("first"));
+  names.push_back(names[0]);
+  names.push_back(names[1]);
+  ASSERT_EQ(names.size(), 3u);
+  EXPECT_EQ(names[2], Zorvan::String("first"));
 }
 
 TEST(ZorvanVector, DestructionDestroysTheWholeArrayFromLastToFirst) {
-    {
-        Vector<Tracked> v;
-        for (int id : {1, 2, 3}) v.push_back(Tracked{id});  // capacity 3
-        v.push_back(Tracked{4});                             // capacity 4
-        v.pop_back();                                        // slot 3 back to default
-        destructionLog.clear();
-    }
-    EXPECT_EQ(destructionLog, (std::vector<int>{-1, 3, 2, 1}));
+  {
+    Vector<Tracked> v;
+    for (int id : {1, 2, 3}) v.push_back(Tracked{id});  // capacity 3
+    v.push_back(Tracked{4});                            // capacity 4
+    v.pop_back();                                       // slot 3 back to default
+    destructionLog.clear();
+  }
+  EXPECT_EQ(destructionLog, (std::vector<int>{-1, 3, 2, 1}));
 }
 
 TEST(ZorvanVector, CopiesAreIndependentAndAssignmentKeepsTheBuffer) {
-    Vector<int> source;
-    for (int i : {1, 2, 3, 4, 5}) source.push_back(i);  // capacity 6
-    Vector<int> copy(source);
-    EXPECT_EQ(copy.capacity(), 5u);
-    copy[0] = 99;
-    EXPECT_EQ(source[0], 1);
+  Vector<int> source;
+  for (int i : {1, 2, 3, 4, 5}) source.push_back(i);  // capacity 6
+  Vector<int> copy(source);
+  EXPECT_EQ(copy.capacity(), 5u);
+  copy[0] = 99;
+  EXPECT_EQ(source[0], 1);
 
-    Vector<int> shorter;
-    shorter.push_back(7);
-    const int* buffer = source.data();
-    source = shorter;
-    EXPECT_EQ(source.data(), buffer);
-    EXPECT_EQ(source.size(), 1u);
-    EXPECT_EQ(source.capacity(), 6u);
-    EXPECT_EQ(source[0], 7);
-    EXPECT_EQ(source.data()[1], 0);
-    EXPECT_TRUE(source == shorter);
+  Vector<int> shorter;
+  shorter.push_back(7);
+  const int* buffer = source.data();
+  source = shorter;
+  EXPECT_EQ(source.data(), buffer);
+  EXPECT_EQ(source.size(), 1u);
+  EXPECT_EQ(source.capacity(), 6u);
+  EXPECT_EQ(source[0], 7);
+  EXPECT_EQ(source.data()[1], 0);
+  EXPECT_TRUE(source == shorter);
 }

@@ -18,160 +18,158 @@
 namespace {
 
 class ZorvanXMLDocTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern =
-            ((tmp && tmp[0] == '/') ? std::string(tmp) : std::string("/tmp")) + "/zv-xmldoc-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
+ protected:
+  void SetUp() override {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = ((tmp && tmp[0] == '/') ? std::string(tmp) : std::string("/tmp")) + "/zv-xmldoc-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
 
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
 
-    std::string writeFile(const std::string& name, const std::string& bytes) {
-        const std::string path = dir_ + "/" + name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
+  std::string writeFile(const std::string& name, const std::string& bytes) {
+    const std::string path = dir_ + "/" + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
 
-    static std::string readFile(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        return bytes.str();
-    }
+  static std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  }
 
-    // The message of the ZorvanXMLDocExcep that loading path throws.
-    static std::string loadFailure(const std::string& path) {
-        try {
-            ZorvanXMLDoc doc(path);
-        } catch (const ZorvanXMLDocExcep& e) {
-            return e.what();
-        }
-        return "<loaded>";
+  // The message of the ZorvanXMLDocExcep that loading path throws.
+  static std::string loadFailure(const std::string& path) {
+    try {
+      ZorvanXMLDoc doc(path);
+    } catch (const ZorvanXMLDocExcep& e) {
+      return e.what();
     }
+    return "<loaded>";
+  }
 
-    std::string dir_;
+  std::string dir_;
 };
 
 TEST_F(ZorvanXMLDocTest, LoadFailureMessages) {
-    const std::string missing = dir_ + "/missing.zvs";
-    EXPECT_EQ(loadFailure(missing), "Failed to open file '" + missing + "'.");
+  const std::string missing = dir_ + "/missing.zvs";
+  EXPECT_EQ(loadFailure(missing), "Failed to open file '" + missing + "'.");
 
-    // The mismatched end tag starts at column 7 of line 3.
-    const std::string badEndTag = writeFile("bad.zvs", "<?xml version=\"1.0\"?>\n<scene>\n  <a>1</b>\n</scene>\n");
-    EXPECT_EQ(loadFailure(badEndTag),
-              "failed to load XML doc from path '" + badEndTag + "': Error reading end tag.  (Line 3, column 7.)");
+  // The mismatched end tag starts at column 7 of line 3.
+  const std::string badEndTag = writeFile("bad.zvs", "<?xml version=\"1.0\"?>\n<scene>\n  <a>1</b>\n</scene>\n");
+  EXPECT_EQ(loadFailure(badEndTag),
+            "failed to load XML doc from path '" + badEndTag + "': Error reading end tag.  (Line 3, column 7.)");
 
-    const std::string badAttribute = writeFile("attr.zvs", "<a>\n<b x=\"1>\n</a>");
-    EXPECT_EQ(loadFailure(badAttribute), "failed to load XML doc from path '" + badAttribute +
-                                             "': Error parsing Element.  (Line 2, column 4.)");
+  const std::string badAttribute = writeFile("attr.zvs", "<a>\n<b x=\"1>\n</a>");
+  EXPECT_EQ(loadFailure(badAttribute),
+            "failed to load XML doc from path '" + badAttribute + "': Error parsing Element.  (Line 2, column 4.)");
 
-    // TinyXML has no position for an empty document and reports 0 for both.
-    const std::string empty = writeFile("empty.zvs", "");
-    EXPECT_EQ(loadFailure(empty),
-              "failed to load XML doc from path '" + empty + "': Error document empty.  (Line 0, column 0.)");
+  // TinyXML has no position for an empty document and reports 0 for both.
+  const std::string empty = writeFile("empty.zvs", "");
+  EXPECT_EQ(loadFailure(empty),
+            "failed to load XML doc from path '" + empty + "': Error document empty.  (Line 0, column 0.)");
 }
 
 TEST_F(ZorvanXMLDocTest, OnlyRegularFilesAreRead) {
-    // A directory would report a bogus size and a FIFO would block the open.
-    EXPECT_EQ(loadFailure(dir_), "Failed to open file '" + dir_ + "'.");
+  // A directory would report a bogus size and a FIFO would block the open.
+  EXPECT_EQ(loadFailure(dir_), "Failed to open file '" + dir_ + "'.");
 
-    const std::string fifo = dir_ + "/pipe.zvs";
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_EQ(loadFailure(fifo), "Failed to open file '" + fifo + "'.");
+  const std::string fifo = dir_ + "/pipe.zvs";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(loadFailure(fifo), "Failed to open file '" + fifo + "'.");
 }
 
 TEST_F(ZorvanXMLDocTest, RootLookups) {
-    const std::string path =
-        writeFile("scene.zvs", "<?xml version=\"1.0\"?>\n<!-- made by hand -->\n<scene><a/></scene>\n");
-    ZorvanXMLDoc doc(path);
-    EXPECT_EQ(doc.getRootElement()->ValueStr(), "scene");
-    EXPECT_EQ(doc.getRootElementNamed("scene"), doc.getRootElement());
-    try {
-        doc.getRootElementNamed("scenedata");
-        FAIL() << "nothing thrown";
-    } catch (const ZorvanXMLDocExcep& e) {
-        EXPECT_EQ(e.what(), "Could not find root 'scenedata' element in file '" + path + "'.");
-    }
+  const std::string path =
+      writeFile("scene.zvs", "<?xml version=\"1.0\"?>\n<!-- made by hand -->\n<scene><a/></scene>\n");
+  ZorvanXMLDoc doc(path);
+  EXPECT_EQ(doc.getRootElement()->ValueStr(), "scene");
+  EXPECT_EQ(doc.getRootElementNamed("scene"), doc.getRootElement());
+  try {
+    doc.getRootElementNamed("scenedata");
+    FAIL() << "nothing thrown";
+  } catch (const ZorvanXMLDocExcep& e) {
+    EXPECT_EQ(e.what(), "Could not find root 'scenedata' element in file '" + path + "'.");
+  }
 }
 
 TEST_F(ZorvanXMLDocTest, ADocumentWithoutElementsLoadsButHasNoRoot) {
-    const std::string path = writeFile("none.zvs", "<?xml version=\"1.0\"?>\n<!-- nothing else -->\n");
-    ZorvanXMLDoc doc(path);
-    try {
-        doc.getRootElement();
-        FAIL() << "nothing thrown";
-    } catch (const ZorvanXMLDocExcep& e) {
-        EXPECT_EQ(e.what(), "Could not root element in file '" + path + "'.");
-    }
+  const std::string path = writeFile("none.zvs", "<?xml version=\"1.0\"?>\n<!-- nothing else -->\n");
+  ZorvanXMLDoc doc(path);
+  try {
+    doc.getRootElement();
+    FAIL() << "nothing thrown";
+  } catch (const ZorvanXMLDocExcep& e) {
+    EXPECT_EQ(e.what(), "Could not root element in file '" + path + "'.");
+  }
 }
 
 TEST_F(ZorvanXMLDocTest, MultiLineElementTextIsKeptByteForByte) {
-    const std::string code = "  float f(float x)\n\t{\n\t\treturn  x * 2.0;\n\n\t}  \n\t";
-    const std::string cdata = "\n    a  b\n\t\n";
-    const std::string path =
-        writeFile("shader.zvs", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<scene>\n\t<shader>" + code +
-                                    "</shader>\n\t<code><![CDATA[" + cdata + "]]></code>\n</scene>\n");
-    ZorvanXMLDoc doc(path);
-    const TiXmlElement& scene = *doc.getRootElementNamed("scene");
-    EXPECT_EQ(TinyXMLWrapper::getChildContents(scene, "shader"), code);
-    EXPECT_EQ(TinyXMLWrapper::getChildContents(scene, "code"), cdata);
+  const std::string code = "  float f(float x)\n\t{\n\t\treturn  x * 2.0;\n\n\t}  \n\t";
+  const std::string cdata = "\n    a  b\n\t\n";
+  const std::string path =
+      writeFile("shader.zvs", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<scene>\n\t<shader>" + code +
+                                  "</shader>\n\t<code><![CDATA[" + cdata + "]]></code>\n</scene>\n");
+  ZorvanXMLDoc doc(path);
+  const TiXmlElement& scene = *doc.getRootElementNamed("scene");
+  EXPECT_EQ(TinyXMLWrapper::getChildContents(scene, "shader"), code);
+  EXPECT_EQ(TinyXMLWrapper::getChildContents(scene, "code"), cdata);
 }
 
 TEST_F(ZorvanXMLDocTest, DocumentsLoadOnSeveralThreadsAtOnce) {
-    const std::string text = "a  b\n\tc";
-    const std::string path = writeFile("t.zvs", "<v>" + text + "</v>");
-    std::vector<std::string> results(4);
-    std::vector<std::thread> threads;
-    for (std::string& result : results)
-        threads.emplace_back([&path, &result] {
-            ZorvanXMLDoc doc(path);
-            result = TinyXMLWrapper::getContents(*doc.getRootElement());
-        });
-    for (std::thread& thread : threads) thread.join();
-    for (const std::string& result : results) EXPECT_EQ(result, text);
+  const std::string text = "a  b\n\tc";
+  const std::string path = writeFile("t.zvs", "<v>" + text + "</v>");
+  std::vector<std::string> results(4);
+  std::vector<std::thread> threads;
+  for (std::string& result : results)
+    threads.emplace_back([&path, &result] {
+      ZorvanXMLDoc doc(path);
+      result = TinyXMLWrapper::getContents(*doc.getRootElement());
+    });
+  for (std::thread& thread : threads) thread.join();
+  for (const std::string& result : results) EXPECT_EQ(result, text);
 }
 
 TEST_F(ZorvanXMLDocTest, SavedDocumentReadsBackAndReplacesTheOldFile) {
-    const std::string source =
-        writeFile("in.zvs", "<?xml version=\"1.0\"?>\n<scene><name>a &amp; b</name></scene>\n");
-    const std::string target = writeFile("out.zvs", "old contents");
-    ZorvanXMLDoc(source).saveDoc(target);
+  const std::string source = writeFile("in.zvs", "<?xml version=\"1.0\"?>\n<scene><name>a &amp; b</name></scene>\n");
+  const std::string target = writeFile("out.zvs", "old contents");
+  ZorvanXMLDoc(source).saveDoc(target);
 
-    ZorvanXMLDoc saved(target);
-    EXPECT_EQ(TinyXMLWrapper::getChildContents(*saved.getRootElementNamed("scene"), "name"), "a & b");
-    // Nothing but the two documents is left in the folder: the temporary file was renamed into place.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()), 2);
+  ZorvanXMLDoc saved(target);
+  EXPECT_EQ(TinyXMLWrapper::getChildContents(*saved.getRootElementNamed("scene"), "name"), "a & b");
+  // Nothing but the two documents is left in the folder: the temporary file was renamed into place.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()), 2);
 }
 
 TEST_F(ZorvanXMLDocTest, SaveFailures) {
-    ZorvanXMLDoc doc(writeFile("in.zvs", "<scene/>"));
+  ZorvanXMLDoc doc(writeFile("in.zvs", "<scene/>"));
 
-    const std::string inMissingFolder = dir_ + "/no/such/folder/out.zvs";
-    try {
-        doc.saveDoc(inMissingFolder);
-        FAIL() << "nothing thrown";
-    } catch (const ZorvanXMLDocExcep& e) {
-        EXPECT_EQ(e.what(), "Failed to open file '" + inMissingFolder + "' for writing.");
-    }
+  const std::string inMissingFolder = dir_ + "/no/such/folder/out.zvs";
+  try {
+    doc.saveDoc(inMissingFolder);
+    FAIL() << "nothing thrown";
+  } catch (const ZorvanXMLDocExcep& e) {
+    EXPECT_EQ(e.what(), "Failed to open file '" + inMissingFolder + "' for writing.");
+  }
 
-    // The document is written, but cannot replace a folder: the folder stays and the written file is removed.
-    const std::string folder = dir_ + "/folder";
-    ASSERT_TRUE(std::filesystem::create_directory(folder));
-    writeFile("folder/keep.txt", "kept");
-    try {
-        doc.saveDoc(folder);
-        FAIL() << "nothing thrown";
-    } catch (const ZorvanXMLDocExcep& e) {
-        EXPECT_EQ(e.what(), "Failed to save XML document to '" + folder + "': Is a directory");
-    }
-    EXPECT_EQ(readFile(folder + "/keep.txt"), "kept");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()), 2);
+  // The document is written, but cannot replace a folder: the folder stays and the written file is removed.
+  const std::string folder = dir_ + "/folder";
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  writeFile("folder/keep.txt", "kept");
+  try {
+    doc.saveDoc(folder);
+    FAIL() << "nothing thrown";
+  } catch (const ZorvanXMLDocExcep& e) {
+    EXPECT_EQ(e.what(), "Failed to save XML document to '" + folder + "': Is a directory");
+  }
+  EXPECT_EQ(readFile(folder + "/keep.txt"), "kept");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()), 2);
 }
 
 }  // namespace

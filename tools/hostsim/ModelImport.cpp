@@ -60,7 +60,7 @@ BaseMaterial* materialNamed(BaseDocument* document, const std::string& name, std
   const String hostName = toHostString(name);
   for (BaseMaterial* m = document->GetFirstMaterial(); m; m = m->GetNext())
     if (m->GetType() == ID_CUSTOM_ZORVAN_MATERIAL && m->GetName() == hostName) return m;
-  static const Vector palette[] = {{0.8f, 0.8f, 0.8f}, {0.7f, 0.25f, 0.2f}, {0.25f, 0.45f, 0.7f},
+  static const Vector palette[] = {{0.8f, 0.8f, 0.8f}, {0.7f, 0.25f, 0.2f},  {0.25f, 0.45f, 0.7f},
                                    {0.3f, 0.6f, 0.3f}, {0.75f, 0.65f, 0.3f}, {0.5f, 0.35f, 0.6f}};
   BaseMaterial* material = BaseMaterial::Alloc(ID_CUSTOM_ZORVAN_MATERIAL);
   material->SetName(hostName);

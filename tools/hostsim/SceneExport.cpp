@@ -22,9 +22,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double secondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // The host's evaluation of the document at its current time: key frames, then generator caches, as the host
 // does before a render.
@@ -46,8 +44,8 @@ Reference<Zorvan::SceneNodeRoot> runExporter(BaseDocument* document, const std::
   }
   const LONG frame = document->GetTime().GetFrame(document->GetFps());
 
-  ExportContext context(document, Filename(toHostString(scenePath)), nullptr, frame, width, height, 0, noVertexMerge,
-                        1, 0);
+  ExportContext context(document, Filename(toHostString(scenePath)), nullptr, frame, width, height, 0, noVertexMerge, 1,
+                        0);
   SceneExporter exporter;
   exporter.setContext(&context);
   return exporter.exportDocument(nullptr);
@@ -75,12 +73,23 @@ SceneCounts countScene(const Zorvan::SceneNodeRoot& root) {
         }
         break;
       }
-      case Zorvan::NODE_TYPE_MODEL: ++counts.models; break;
-      case Zorvan::NODE_TYPE_MATERIAL: ++counts.materials; break;
-      case Zorvan::NODE_TYPE_MEDIUM: ++counts.media; break;
-      case Zorvan::NODE_TYPE_SPHERE: ++counts.spheres; break;
-      case Zorvan::NODE_TYPE_SECTION_PLANE: ++counts.sectionPlanes; break;
-      default: break;
+      case Zorvan::NODE_TYPE_MODEL:
+        ++counts.models;
+        break;
+      case Zorvan::NODE_TYPE_MATERIAL:
+        ++counts.materials;
+        break;
+      case Zorvan::NODE_TYPE_MEDIUM:
+        ++counts.media;
+        break;
+      case Zorvan::NODE_TYPE_SPHERE:
+        ++counts.spheres;
+        break;
+      case Zorvan::NODE_TYPE_SECTION_PLANE:
+        ++counts.sectionPlanes;
+        break;
+      default:
+        break;
     }
   }
   return counts;
@@ -108,9 +117,9 @@ ExportResult exportFrame(BaseDocument* document, const std::string& scenePath) {
     result.writeSeconds = secondsSince(start);
 
     result.counts = countScene(*root);
-    result.meshFolder = Zorvan::SceneNodeMesh::getMeshDirectory(Zorvan::String(FileUtils::getDirectory(result.scenePath)),
-                                                                path)
-                            .toStdString();
+    result.meshFolder =
+        Zorvan::SceneNodeMesh::getMeshDirectory(Zorvan::String(FileUtils::getDirectory(result.scenePath)), path)
+            .toStdString();
   } catch (const ExportFailure&) {
     throw;
   } catch (...) {

@@ -49,4 +49,3 @@ class ExportFailure : public std::runtime_error {
 // Exports the document's current frame to scenePath (made absolute; its folder must exist). Throws
 // ExportFailure with the export's message when the export fails or finds nothing to export.
 ExportResult exportFrame(BaseDocument* document, const std::string& scenePath);
-

@@ -23,7 +23,6 @@ Vector normalised(const Vector& v) {
   return length > 0.0f ? v / length : Vector(0.0f, 0.0f, 1.0f);
 }
 
-
 }  // namespace
 
 Matrix lookAt(const Vector& eye, const Vector& target) {

@@ -126,9 +126,8 @@ int exportDocument(const Options& options) {
                   result.evaluateSeconds + result.buildSeconds, result.finaliseSeconds + result.writeSeconds);
       std::printf("  scene:  %s\n", result.scenePath.c_str());
       std::printf("  meshes: %s\n", result.meshFolder.c_str());
-      std::printf("  nodes %llu, meshes %llu, triangles %llu, materials %llu\n",
-                  (unsigned long long)c.nodes, (unsigned long long)c.meshes, (unsigned long long)c.triangles,
-                  (unsigned long long)c.materials);
+      std::printf("  nodes %llu, meshes %llu, triangles %llu, materials %llu\n", (unsigned long long)c.nodes,
+                  (unsigned long long)c.meshes, (unsigned long long)c.triangles, (unsigned long long)c.materials);
       std::printf("  models %llu, vertices %llu, media %llu, spheres %llu, section planes %llu\n",
                   (unsigned long long)c.models, (unsigned long long)c.vertices, (unsigned long long)c.media,
                   (unsigned long long)c.spheres, (unsigned long long)c.sectionPlanes);

@@ -25,10 +25,10 @@ class HostHarness {
   // false with a reason in error() when that fails.
   bool load(const std::string& pluginFolder);
   // The host's actions, one by one.
-  LONG init(LONG version = HOST_API_VERSION);  // action 1: the host table and the plug-in folder
-  LONG start();                                // action 2
+  LONG init(LONG version = HOST_API_VERSION);   // action 1: the host table and the plug-in folder
+  LONG start();                                 // action 2
   LONG message(LONG id, void* data = nullptr);  // action 6
-  LONG end();                                  // action 3
+  LONG end();                                   // action 3
   // The host's whole start-up: load, action 1, the resource message, action 2, the menu message.
   // true when every step succeeded and the start returned 1.
   bool startPlugin(const std::string& pluginFolder);

@@ -48,8 +48,7 @@ Bool RegisterShaderPlugin(LONG id, const String& name, LONG info, DataAllocator 
 
 Bool RegisterMaterialPlugin(LONG id, const String& name, LONG info, DataAllocator alloc, const String& description,
                             LONG diskLevel) {
-  return HostRegisterPlugin(
-      nodeRecord(PluginKind::Material, id, name, info, alloc, description, String(), diskLevel));
+  return HostRegisterPlugin(nodeRecord(PluginKind::Material, id, name, info, alloc, description, String(), diskLevel));
 }
 
 Bool RegisterVideoPostPlugin(LONG id, const String& name, LONG info, DataAllocator alloc, const String& description,
@@ -66,8 +65,8 @@ Bool RegisterMessagePlugin(LONG id, const String& name, LONG info, MessageData* 
 }
 
 Bool RegisterCustomGuiPlugin(const String& name, LONG info, CustomGuiData* data) {
-  PluginRecord r = nodeRecord(PluginKind::CustomGui, data ? data->GetId() : 0, name, info, nullptr, String(),
-                              String(), 0);
+  PluginRecord r =
+      nodeRecord(PluginKind::CustomGui, data ? data->GetId() : 0, name, info, nullptr, String(), String(), 0);
   r.customGui = data;
   return HostRegisterPlugin(r);
 }

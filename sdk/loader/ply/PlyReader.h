@@ -1,4 +1,3 @@
-#pragma once
 // A small reader of PLY files (ascii, binary little-endian and binary big-endian; every scalar type and list
 // properties) with the call-back interface of the RPly library: open, read the header, register one callback per
 // (element, property), then read the body, which calls back once per value in file order.
@@ -7,21 +6,23 @@
 // anyone can reserve for them, list lengths must fit in the bytes that remain, and every read stays inside the
 // input. Format failures are reported through the error callback and a 0 return; nothing of the reader throws.
 // A callback may throw: the exception leaves ply_read as it is, and the handle stays valid for ply_close.
+#pragma once
+
 #include <cstddef>
 
 enum e_ply_storage_mode { PLY_BIG_ENDIAN, PLY_LITTLE_ENDIAN, PLY_ASCII };
 
 // The scalar kinds of the format (each header spelling, old and new, maps to one) and the list kind.
 enum e_ply_type {
-    PLY_INT8,
-    PLY_UINT8,
-    PLY_INT16,
-    PLY_UINT16,
-    PLY_INT32,
-    PLY_UINT32,
-    PLY_FLOAT32,
-    PLY_FLOAT64,
-    PLY_LIST
+  PLY_INT8,
+  PLY_UINT8,
+  PLY_INT16,
+  PLY_UINT16,
+  PLY_INT32,
+  PLY_UINT32,
+  PLY_FLOAT32,
+  PLY_FLOAT64,
+  PLY_LIST
 };
 
 struct t_ply_;
@@ -40,14 +41,14 @@ typedef void (*p_ply_error_cb)(p_ply ply, const char* message);
 
 // What a callback is told about the value it receives.
 struct t_ply_argument_ {
-    p_ply_element element = nullptr;
-    long instance_index = 0;
-    p_ply_property property = nullptr;
-    long length = 0;       // 1 for a scalar, the entry count for a list
-    long value_index = 0;  // -1 for a list's length, then 0, 1, ...
-    double value = 0.0;
-    void* pdata = nullptr;
-    long idata = 0;
+  p_ply_element element = nullptr;
+  long instance_index = 0;
+  p_ply_property property = nullptr;
+  long length = 0;       // 1 for a scalar, the entry count for a list
+  long value_index = 0;  // -1 for a list's length, then 0, 1, ...
+  double value = 0.0;
+  void* pdata = nullptr;
+  long idata = 0;
 };
 
 // Opens the file at name. Null (after reporting through error_cb, when given) when it cannot be opened or read.
@@ -60,8 +61,8 @@ int ply_read_header(p_ply ply);
 // Registers read_cb for the first property named property_name of the first element named element_name, to be
 // called with pdata and idata. Returns the element's instance count, or 0 when the element or the property is
 // missing (nothing is registered then).
-long ply_set_read_cb(p_ply ply, const char* element_name, const char* property_name, p_ply_read_cb read_cb,
-                     void* pdata, long idata);
+long ply_set_read_cb(p_ply ply, const char* element_name, const char* property_name, p_ply_read_cb read_cb, void* pdata,
+                     long idata);
 // Reads the body once, calling back for every value of every registered property. 1 when the whole body was
 // read, 0 when it is malformed or a callback returned 0.
 int ply_read(p_ply ply);
@@ -82,26 +83,26 @@ size_t ply_get_body_size(p_ply ply);
 
 // The argument accessors for callbacks. Each output pointer may be null; 1 on success, 0 for a null argument.
 inline int ply_get_argument_element(p_ply_argument argument, p_ply_element* element, long* instance_index) {
-    if (!argument) return 0;
-    if (element) *element = argument->element;
-    if (instance_index) *instance_index = argument->instance_index;
-    return 1;
+  if (!argument) return 0;
+  if (element) *element = argument->element;
+  if (instance_index) *instance_index = argument->instance_index;
+  return 1;
 }
 
 inline int ply_get_argument_property(p_ply_argument argument, p_ply_property* property, long* length,
                                      long* value_index) {
-    if (!argument) return 0;
-    if (property) *property = argument->property;
-    if (length) *length = argument->length;
-    if (value_index) *value_index = argument->value_index;
-    return 1;
+  if (!argument) return 0;
+  if (property) *property = argument->property;
+  if (length) *length = argument->length;
+  if (value_index) *value_index = argument->value_index;
+  return 1;
 }
 
 inline int ply_get_argument_user_data(p_ply_argument argument, void** pdata, long* idata) {
-    if (!argument) return 0;
-    if (pdata) *pdata = argument->pdata;
-    if (idata) *idata = argument->idata;
-    return 1;
+  if (!argument) return 0;
+  if (pdata) *pdata = argument->pdata;
+  if (idata) *idata = argument->idata;
+  return 1;
 }
 
 inline double ply_get_argument_value(p_ply_argument argument) { return argument ? argument->value : 0.0; }

@@ -98,8 +98,8 @@ Bool registerAll() {
   if (!RegisterObjectPlugin(ID_TEST_OBJECT, GeLoadString(IDS_TEST_OBJECT), 0, TestObject::Alloc, "Ohosttestobject",
                             "testobject.tif", 0))
     return FALSE;
-  if (!RegisterVideoPostPlugin(ID_TEST_VIDEOPOST, "Host Test Video Post", 8, TestVideoPost::Alloc,
-                               "vphosttestsettings", 0, 100))
+  if (!RegisterVideoPostPlugin(ID_TEST_VIDEOPOST, "Host Test Video Post", 8, TestVideoPost::Alloc, "vphosttestsettings",
+                               0, 100))
     return FALSE;
   if (!RegisterShaderPlugin(ID_TEST_SHADER, "Host Test Shader", 0, TestShader::Alloc, "xhosttestshader", 0))
     return FALSE;
