@@ -60,6 +60,11 @@ bool isDirectory(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+bool isRegularFile(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 std::string toFStreamPath(const std::string& path) { return path; }
 
 std::string toPlatformSlashes(const std::string& path) {
@@ -229,6 +234,23 @@ void copyFile(const std::string& src, const std::string& dest) {
 }
 
 FILE* openFile(const std::string& path, const std::string& mode) { return fopen(path.c_str(), mode.c_str()); }
+
+FILE* openRegularFileForReading(const std::string& path) {
+  // Non-blocking, so that a FIFO without a writer cannot hold the open; the type is then taken from the open file
+  // itself, so nothing can be swapped in between a check and the open.
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) return nullptr;
+  struct stat info;
+  const int flags = fcntl(descriptor, F_GETFL);
+  if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
+      fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    ::close(descriptor);
+    return nullptr;
+  }
+  FILE* file = fdopen(descriptor, "rb");
+  if (!file) ::close(descriptor);
+  return file;
+}
 
 void splitDirectories(const std::string& path, std::vector<std::string>& out) {
   out.clear();

@@ -27,6 +27,9 @@ class FileUtilsExcep {
 bool fileExists(const std::string& path);
 // True when stat succeeds and says directory (a link to a directory counts).
 bool isDirectory(const std::string& path);
+// True when stat succeeds and says regular file (a link to one counts). Readers check this before they open, so
+// a FIFO cannot block them and a directory or device cannot hand them a bogus size.
+bool isRegularFile(const std::string& path);
 
 // The path in the form the standard file streams open; on this platform an unchanged copy.
 std::string toFStreamPath(const std::string& path);
@@ -91,6 +94,9 @@ void copyFile(const std::string& src, const std::string& dest);
 
 // fopen; null on failure, nothing thrown.
 FILE* openFile(const std::string& path, const std::string& mode);
+// A binary read stream of a regular file (a link to one counts); null, at once and without reading, for a
+// FIFO, a directory, a device or a path that cannot be opened.
+FILE* openRegularFileForReading(const std::string& path);
 
 // Every component followed by a slash or backslash, in order (empty ones too); the text after the last separator
 // is not included. The output is cleared first.

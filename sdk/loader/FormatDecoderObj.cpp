@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -32,6 +33,8 @@ class ObjDecode {
   }
 
   void run() {
+    // Editors on some systems start UTF-8 text with a byte-order mark; it is no part of the first statement.
+    if (size_ >= 3 && std::memcmp(text_, "\xEF\xBB\xBF", 3) == 0) pos_ = 3;
     reserve();
     while (pos_ < size_) {
       ++line_;
@@ -63,7 +66,7 @@ class ObjDecode {
         num_normals += line[1] == 'n';
       }
     };
-    const char* line = text_;
+    const char* line = text_ + pos_;
     classify(line);
     while ((line = static_cast<const char*>(std::memchr(line, '\n', static_cast<size_t>(end - line))))) {
       ++line;
@@ -141,15 +144,27 @@ class ObjDecode {
     return ok;
   }
 
+  // A literal such as 1e39 reads as a number but overflows the float it becomes (or the scaled value does):
+  // such a value would give infinite bounds and a scene that cannot be framed.
+  template <int N>
+  void requireFinite(const float (&values)[N], const char* what) const {
+    for (float value : values)
+      if (!std::isfinite(value))
+        fail(std::string("Number out of range while reading ") + what + " on line " + lineText());
+  }
+
   void position() {
     float v[3];
     if (!readFloats(v)) fail("Parse error while reading position on line " + lineText());
-    positions_.push_back(Vec3f{scale_ * v[0], scale_ * v[1], scale_ * v[2]});
+    const float scaled[3] = {scale_ * v[0], scale_ * v[1], scale_ * v[2]};
+    requireFinite(scaled, "position");
+    positions_.push_back(Vec3f{scaled[0], scaled[1], scaled[2]});
   }
 
   void texCoord() {
     float uv[2];
     if (!readFloats(uv)) fail("Parse error while reading tex coord on line " + lineText());
+    requireFinite(uv, "tex coord");
     if (!tex_coords_seen_) {
       mesh_.setMaxNumUVMappings(1);
       tex_coords_seen_ = true;
@@ -161,6 +176,7 @@ class ObjDecode {
   void normal() {
     float n[3];
     if (!readFloats(n)) fail("Parse error while reading normal on line " + lineText());
+    requireFinite(n, "normal");
     normals_.push_back(Vec3f{n[0], n[1], n[2]});
   }
 

@@ -1,6 +1,7 @@
 #include "sdk/loader/FormatDecoderPLY.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -41,8 +42,15 @@ int plyVertexCallback(p_ply_argument argument) {
   state.coordinates_seen |= 1u << coordinate;
   if (state.coordinates_seen == 7u) {
     state.coordinates_seen = 0;
-    state.mesh->addVertex(Vec3f{state.scale * state.coordinates[0], state.scale * state.coordinates[1],
-                                state.scale * state.coordinates[2]});
+    const Vec3f position{state.scale * state.coordinates[0], state.scale * state.coordinates[1],
+                         state.scale * state.coordinates[2]};
+    // Infinite or NaN values (stored so, or a double beyond the float range) would give the model infinite bounds.
+    if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z)) {
+      long vertex = 0;
+      ply_get_argument_element(argument, nullptr, &vertex);
+      throw ModelFormatDecoderExcep("number out of range in vertex " + StringUtils::int64ToString(vertex) + ".");
+    }
+    state.mesh->addVertex(position);
   }
   return 1;
 }

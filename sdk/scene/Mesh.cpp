@@ -178,6 +178,18 @@ class MeshFileReader {
   uint64_t remaining_;
 };
 
+// Infinite or NaN coordinates would give the mesh infinite bounds; what is at fault is named by its index.
+bool isFinite(const Vec3f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool isFinite(const Vec2f& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+template <class T>
+void requireFinite(const Vector<T>& array, const char* what) {
+  for (size_t i = 0; i < array.size(); ++i)
+    if (!isFinite(array[i]))
+      fail(String("Number out of range in ") + String(what) + String(" ") + decimal(static_cast<uint32_t>(i)) +
+           String("."));
+}
+
 }  // namespace
 
 Mesh::Mesh() : aabb{emptyMin, emptyMax} {}
@@ -193,7 +205,14 @@ void Mesh::addVertex(const Vec3f& pos) { verts.push_back(pos); }
 void Mesh::addVertexWithNormal(const Vec3f& pos, const Vec3f& normal) {
   if (!std::isfinite(normal.x) || !std::isfinite(normal.y) || !std::isfinite(normal.z)) fail(String("Invalid normal"));
   const float len = length(normal);
-  const Vec3f unit{normal.x / len, normal.y / len, normal.z / len};
+  Vec3f unit{normal.x / len, normal.y / len, normal.z / len};
+  if (!(len > 0.0f) || !std::isfinite(len)) {
+    // The squares under- or overflowed in float; a zero normal has no direction at all.
+    const double x = normal.x, y = normal.y, z = normal.z;
+    const double wide = std::sqrt(x * x + y * y + z * z);
+    if (!(wide > 0.0)) fail(String("Invalid normal"));
+    unit = Vec3f{static_cast<float>(x / wide), static_cast<float>(y / wide), static_cast<float>(z / wide)};
+  }
   verts.push_back(pos);
   try {
     normals.push_back(unit);
@@ -334,7 +353,7 @@ uint64_t Mesh::getFileSize() const {
 
 bool Mesh::isStoredIn(const String& path) const {
   const std::string source = FileUtils::toFStreamPath(path.toStdString());
-  if (FileUtils::isDirectory(source)) return false;
+  if (!FileUtils::isRegularFile(source)) return false;
   std::ifstream in(source, std::ios::binary);
   if (!in.is_open()) return false;
   in.seekg(0, std::ios::end);
@@ -394,8 +413,7 @@ void Mesh::readFromFile(const String& path, Mesh& mesh) {
   const std::string source = FileUtils::toFStreamPath(path.toStdString());
   const String openFailure = String("Failed to open file '") + path + String("' for reading.");
 
-  // A directory opens as a stream on this platform, but it has no bytes to give.
-  if (FileUtils::isDirectory(source)) fail(openFailure);
+  if (!FileUtils::isRegularFile(source)) fail(openFailure);
   std::ifstream in(source, std::ios::binary);
   if (!in.is_open()) fail(openFailure);
 
@@ -430,6 +448,9 @@ void Mesh::readFromFile(const String& path, Mesh& mesh) {
 
     if (in.fail()) fail(String("Error while reading from '") + path + String("'."));
 
+    requireFinite(mesh.verts, "vertex");
+    requireFinite(mesh.normals, "normal");
+    requireFinite(mesh.uv_pairs, "uv pair");
     mesh.checkArraySizes();
     mesh.checkPolygonIndices();
     mesh.endOfModel();

@@ -267,6 +267,9 @@ TEST_F(MeshFile, HostileFilesAreRefused) {
       {"uv index", patched(123, 3), "Triangle uv index is out of bounds. (uv index=3)"},
       {"material index", patched(135, 0xFFFFFFFFu),
        "Triangle material index is out of bounds. (material index=4294967295)"},
+      // Bit patterns of +infinity and a quiet NaN: such a mesh has no finite bounds.
+      {"infinite vertex", patched(47, 0x7F800000u), "Number out of range in vertex 1."},
+      {"NaN uv", patched(99, 0x7FC00000u), "Number out of range in uv pair 2."},
   };
   for (const Case& c : cases) EXPECT_EQ(readFailure(c.bytes), c.message) << c.what;
 }
@@ -286,6 +289,12 @@ TEST_F(MeshFile, ArrayFaultsOfAFileAreRefused) {
   uvs.u32(0).u32(0).u32(0).u32(3).f32(0).f32(0).f32(0).f32(0).f32(0).f32(0).u32(0).u32(0);
   EXPECT_EQ(readFailure(uvs.bytes), "Mesh uv_pairs.size() must be a multiple of mesh.num_uv_mappings");
 
+  // One vertex whose normal's z is -infinity.
+  ByteWriter infinite = header();
+  infinite.u32(1).f32(0).f32(0).f32(0).u32(1).f32(0).f32(0).f32(-INFINITY);
+  infinite.u32(0).u32(0).u32(0).u32(0);
+  EXPECT_EQ(readFailure(infinite.bytes), "Number out of range in normal 0.");
+
   // Four vertices and a quad whose last corner is vertex 4.
   ByteWriter quad = header();
   quad.u32(4);
@@ -302,6 +311,12 @@ TEST_F(MeshFile, OpenFailuresNameThePath) {
             "Failed to open file '" + missing + "' for reading.");
   EXPECT_EQ(messageOf([&] { Mesh::readFromFile(String(dir_), mesh); }),
             "Failed to open file '" + dir_ + "' for reading.");
+  // A FIFO without a writer would block the open for good.
+  const std::string fifo = path("fifo.zvmesh");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(messageOf([&] { Mesh::readFromFile(String(fifo), mesh); }),
+            "Failed to open file '" + fifo + "' for reading.");
+  EXPECT_FALSE(mesh.isStoredIn(String(fifo)));
 
   const std::string noFolder = path("no/such/folder.zvmesh");
   EXPECT_EQ(messageOf([&] { Mesh::writeToFile(String(noFolder), mesh); }),

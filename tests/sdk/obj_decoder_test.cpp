@@ -113,6 +113,19 @@ TEST(ObjDecoder, LineEndingsGiveTheSameMeshAndLineNumbers) {
   EXPECT_EQ(expected_polygons, "t(0 0 0)(1 0 0)(0 1 0)/0 0 0 @0\n");
 }
 
+TEST(ObjDecoder, ByteOrderMarkBeforeTheFirstLineIsSkipped) {
+  const Zorvan::Mesh mesh = decode("\xEF\xBB\xBF" + square + "f 1 2 3 4\n");
+  EXPECT_EQ(mesh.verts.size(), 4u);
+  EXPECT_EQ(polygons(mesh), "q(0 0 0)(1 0 0)(1 1 0)(0 1 0)/0 0 0 0 @0\n");
+  // Only at the start: anywhere else the bytes are an unknown statement, and lines are still counted from 1.
+  EXPECT_EQ(failure("\xEF\xBB\xBF"
+                    "f 1 2 3\n"),
+            "Position index invalid. (index '0' out of bounds, on line 1)");
+  EXPECT_EQ(failure(square + "\xEF\xBB\xBF"
+                             "v 5 5 5\nf 1 2 5\n"),
+            "Position index invalid. (index '4' out of bounds, on line 6)");
+}
+
 TEST(ObjDecoder, FailureMessages) {
   // The face lines are line 5, after the four positions of the square.
   struct Case {
@@ -135,6 +148,12 @@ TEST(ObjDecoder, FailureMessages) {
       {"v 1 2 three", "Parse error while reading position on line 5"},
       {"vt 0.5", "Parse error while reading tex coord on line 5"},
       {"vn 1 x 2", "Parse error while reading normal on line 5"},
+      // The literal "inf" is no number; values that overflow the float they become are refused as well.
+      {"v inf 0 0", "Parse error while reading position on line 5"},
+      {"v 1e39 0 0", "Number out of range while reading position on line 5"},
+      {"v 0 -1e39 0", "Number out of range while reading position on line 5"},
+      {"vt 0 1e39", "Number out of range while reading tex coord on line 5"},
+      {"vn 0 0 1e39", "Number out of range while reading normal on line 5"},
       {"f 4294967295 1 2", "Position index invalid. (index '4294967294' out of bounds, on line 5)"},
       // Indices beyond 32 bits are refused, not wrapped onto some vertex.
       {"f 4294967297 1 2", "Index too large. (index '4294967297' does not fit in 32 bits, on line 5)"},
@@ -197,6 +216,20 @@ TEST(ObjDecoder, NumbersAndScale) {
   EXPECT_EQ(decode("v 1 2 3 4\nf 1 1 1\n").verts[0], (Vec3f{1, 2, 3}));
   EXPECT_EQ(decode("v -1e2 2.5E-1 7\nf 1 1 1\n").verts[0], (Vec3f{-100, 0.25f, 7}));
   EXPECT_EQ(decode("v 0.1 -0.30000001 123456.789\nf 1 1 1\n").verts[0], (Vec3f{0.1f, -0.30000001f, 123456.789f}));
+
+  // A position that only overflows once scaled.
+  Zorvan::Mesh mesh;
+  try {
+    FormatDecoderObj::decodeBuffer("v 3e38 0 0\n", 11, mesh, 10.0f);
+    ADD_FAILURE() << "an infinite scaled position was accepted";
+  } catch (const ModelFormatDecoderExcep& e) {
+    EXPECT_EQ(e.what(), "Number out of range while reading position on line 1");
+  }
+
+  // Normals whose squared length under- or overflows a float still have a direction.
+  const Zorvan::Mesh extreme = decode(square + "vn 0 0 1e-30\nvn 0 -1e30 0\nf 1//1 2//2 3//1\n");
+  EXPECT_EQ(extreme.normals[0], (Vec3f{0, 0, 1}));
+  EXPECT_EQ(extreme.normals[1], (Vec3f{0, -1, 0}));
 
   const Zorvan::Mesh scaled = decode("v 1 2 3\nvt 0.5 0.25 9\nvn 0 3 4\nf 1/1/1 1/1/1 1/1/1\n", 2.0f);
   EXPECT_EQ(scaled.verts[0], (Vec3f{2, 4, 6}));
@@ -278,7 +311,7 @@ TEST_F(ObjFiles, FileFailures) {
 TEST_F(ObjFiles, MeshBuilderFailuresPassThroughTheLoader) {
   EXPECT_EQ(builderFailure(square + "vt 0 0\nf 1/1 2/1 3/6\n"), "Triangle uv index is out of bounds. (uv index=5)");
   EXPECT_EQ(builderFailure(square + "vt 0 0\nf 1/1 2/1 3/1 4/2\n"), "Quad uv index is out of bounds. (uv index=1)");
-  EXPECT_EQ(builderFailure(square + "vn 1e39 0 0\nf 1//1 2//1 3//1\n"), "Invalid normal");
+  EXPECT_EQ(builderFailure(square + "vn 0 0 0\nf 1//1 2//1 3//1\n"), "Invalid normal");
   EXPECT_EQ(builderFailure(square + "vn 0 0 1\nf 1//1 2//1 3\n"),
             "Must be zero normals, or normals.size() must equal verts.size()");
 }

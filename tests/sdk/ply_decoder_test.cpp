@@ -141,8 +141,17 @@ TEST(PlyDecoder, FailureMessages) {
   for (float v : {0.f, 1.f, 2.f}) appendFloat(v);
   binary += '\3';
   for (float v : {std::numeric_limits<float>::quiet_NaN(), 0.f, 1.f}) appendFloat(v);
+  // Binary: the second vertex's y is +infinity.
+  std::string infinite = "ply\nformat binary_little_endian 1.0\n" + xyz + "end_header\n";
+  for (float v : {0.f, 0.f, 0.f, 1.f, std::numeric_limits<float>::infinity(), 0.f, 0.f, 1.f, 0.f})
+    infinite.append(reinterpret_cast<const char*>(&v), 4);
+  const std::string doubles = "element vertex 1\nproperty double x\nproperty double y\nproperty double z\nend_header\n";
   const Case cases[] = {
       {"ply\nformat ascii 1.0\nelement vertex 1\n", "could not read header."},
+      // Values that are not finite once they are floats give no usable bounds.
+      {infinite, "number out of range in vertex 1."},
+      {asciiHeader + xyz + "end_header\n0 0 0\n0 0 0\n0 0 1e39\n", "number out of range in vertex 2."},
+      {asciiHeader + doubles + "-1e300 0 0\n", "number out of range in vertex 0."},
       {"", "could not read header."},
       {asciiHeader + xyz + face + points, "read of body failed."},
       {asciiHeader + xyz + face + points + "3 0 1 x\n", "read of body failed."},

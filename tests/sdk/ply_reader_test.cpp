@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstring>
+
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -273,6 +278,34 @@ TEST(PlyReader, HeaderFailures) {
     EXPECT_EQ(result.header, 0) << c.text;
     EXPECT_EQ(result.recorder.errors, std::vector<std::string>{c.message}) << c.text;
   }
+}
+
+// A large input whose header never ends is refused after a bounded scan. Everything past the first 1 MiB and a
+// page is unreadable memory here, so a reader that searched further would crash instead of refusing.
+TEST(PlyReader, HeaderScanStopsAtItsLimit) {
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  const size_t readable = (size_t{1} << 20) + page;
+  const size_t size = readable + (size_t{16} << 20);
+  void* mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(mapped, MAP_FAILED);
+  char* bytes = static_cast<char*>(mapped);
+  const std::string start = "ply\nformat ascii 1.0\ncomment ";
+  std::memset(bytes, 'x', readable);
+  std::memcpy(bytes, start.data(), start.size());
+  ASSERT_EQ(mprotect(bytes + readable, size - readable, PROT_NONE), 0);
+
+  for (const char filler : {'x', '\n'}) {
+    // Without line ends, or with lines that are all blank comment lines in all but their first word.
+    if (filler == '\n')
+      for (size_t i = start.size(); i + 10 < readable; i += 10) std::memcpy(bytes + i, "comment x\n", 10);
+    Recorder recorder;
+    p_ply ply = ply_open_from_memory(bytes, size, recordError, 0, &recorder);
+    ASSERT_NE(ply, nullptr);
+    EXPECT_EQ(ply_read_header(ply), 0);
+    EXPECT_EQ(recorder.errors, std::vector<std::string>{"No 'end_header' in the first 1 MiB: the header is too long."});
+    ply_close(ply);
+  }
+  munmap(mapped, size);
 }
 
 // Malformed bodies: the header passes, ply_read returns 0 with the message.

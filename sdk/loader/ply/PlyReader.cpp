@@ -1,5 +1,6 @@
 #include "sdk/loader/ply/PlyReader.h"
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cstdint>
@@ -108,11 +109,17 @@ std::string quoted(std::string_view text) {
   return "'" + shown + (text.size() > 80 ? "...'" : "'");
 }
 
+// Real headers take a few hundred bytes; the scan for their end stops here, so that a large file that is no
+// PLY file (or has lost its header end) is refused at once instead of being searched to its last byte.
+constexpr size_t maxHeaderSize = 1 << 20;
+
 // The next header line without its end (LF, or CR LF).
 std::string_view nextHeaderLine(t_ply_& ply) {
   const unsigned char* start = ply.data + ply.position;
-  const size_t remaining = ply.size - ply.position;
-  const void* found = remaining ? std::memchr(start, '\n', remaining) : nullptr;
+  const size_t header_room = ply.position < maxHeaderSize ? maxHeaderSize - ply.position : 0;
+  const size_t searched = std::min(ply.size - ply.position, header_room);
+  const void* found = searched ? std::memchr(start, '\n', searched) : nullptr;
+  if (!found && searched == header_room) fail("No 'end_header' in the first 1 MiB: the header is too long.");
   if (!found) fail("The header ends before 'end_header'.");
   size_t length = static_cast<const unsigned char*>(found) - start;
   ply.position += length + 1;
