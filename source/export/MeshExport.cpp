@@ -175,88 +175,127 @@ struct TemporaryUvwTag {
   }
 };
 
+// One conversion, run as named passes: the uv pass, the normals, room for the polygons, the polygons material
+// group by material group, and the vertex arrays with the final counts.
 template <class Indexer>
-bool buildMesh(MeshExportInfo& info, BaseObject* object, LONG light, MaterialSlots& slots) {
-  if (!info.mesh || !object) return false;
-  Zorvan::Mesh& mesh = *info.mesh;
-  const LONG polygonCount = info.faceCount;
-  const LONG pointCount = object->GetTagDataCount(Tpoint);
-  const auto* points = static_cast<const Vector*>(object->GetTagData(Tpoint));
-  const auto* polygons = static_cast<const PolygonIndices*>(object->GetTagData(Tpolygon));
+class MeshBuilder {
+ public:
+  MeshBuilder(MeshExportInfo& info, BaseObject* object)
+      : info_(info),
+        mesh_(*info.mesh),
+        polygonCount_(info.faceCount),
+        pointCount_(object->GetTagDataCount(Tpoint)),
+        points_(static_cast<const Vector*>(object->GetTagData(Tpoint))),
+        polygons_(static_cast<const PolygonIndices*>(object->GetTagData(Tpolygon))),
+        uvw_{UVWTag::Alloc(polygonCount_)},
+        groups_(object),
+        indexer_(info, mesh_) {}
 
-  TemporaryUvwTag uvw{UVWTag::Alloc(polygonCount)};
-  if (!uvw.tag) return false;
-  const MaterialGroups groups(object);
-  computeTextureTagUVTransform(info.document, object, groups, uvw.tag);
+  // False, with nothing written, when the temporary uvw tag cannot be made.
+  bool run(BaseObject* object, LONG light, MaterialSlots& slots) {
+    if (!uvw_.tag) return false;
+    computeTextureTagUVTransform(info_.document, object, groups_, uvw_.tag);
+    fetchNormals(object);
+    reserveForPolygons();
+    emitGroups(light, slots);
+    fillVertexArrays();
+    return true;
+  }
 
-  PhongNormals phong;
-  if (info.hasPhong)
-    if (const auto* polygonObject = dynamic_cast<const PolygonObject*>(object))
-      phong.normals = polygonObject->CreatePhongNormals();
-  // A smoothed object whose normals the host cannot give is exported without normals.
-  const bool withNormals = phong.normals != nullptr;
+ private:
+  void fetchNormals(BaseObject* object) {
+    if (info_.hasPhong)
+      if (const auto* polygonObject = dynamic_cast<const PolygonObject*>(object))
+        phong_.normals = polygonObject->CreatePhongNormals();
+    // A smoothed object whose normals the host cannot give is exported without normals.
+    withNormals_ = phong_.normals != nullptr;
+  }
 
-  std::uint64_t triangleCount = 0;
-  for (LONG i = 0; i < polygonCount; ++i)
-    if (polygons[i].IsTriangle()) ++triangleCount;
-  mesh.triangles.reserve(triangleCount);
-  mesh.quads.reserve(std::uint64_t(polygonCount) - triangleCount);
+  void reserveForPolygons() {
+    std::uint64_t triangleCount = 0;
+    for (LONG i = 0; i < polygonCount_; ++i)
+      if (polygons_[i].IsTriangle()) ++triangleCount;
+    const std::uint64_t quadCount = std::uint64_t(polygonCount_) - triangleCount;
+    mesh_.triangles.reserve(triangleCount);
+    mesh_.quads.reserve(quadCount);
+    indexer_.reserve(3 * triangleCount + 4 * quadCount);
+  }
 
-  Indexer indexer(info, mesh);
-  indexer.reserve(3 * triangleCount + 4 * (std::uint64_t(polygonCount) - triangleCount));
+  // Each group gets the next material slot; a polygon in several groups is emitted with the first.
+  void emitGroups(LONG light, MaterialSlots& slots) {
+    PolygonBits emitted(polygonCount_);
+    for (const MaterialGroup& group : groups_.groups()) {
+      slots.uids.push_back(materialGroupUid(group, light != 0, slots));
+      const std::uint32_t slot = std::uint32_t(slots.uids.size() - 1);
+      mesh_.used_materials.push_back(Zorvan::String("default" + std::to_string(slot)));
+      forEachGroupPolygon(group, [&](LONG i) {
+        if (emitted.test(i)) return;
+        emitPolygon(i, slot);
+        emitted.set(i);
+      });
+    }
+  }
 
-  const Real s = info.unitScale;
-  auto cornerIndices = [&](LONG polygon, int corner, LONG point, const Vector& uv, std::uint32_t& vertexIndex,
-                           std::uint32_t& uvIndex) {
-    const Vector& p = points[point];
-    const Vec3f position{s * p.x, s * p.z, s * p.y};
-    const Vec3f normal = withNormals ? rendererNormal(phong.normals[4 * std::size_t(polygon) + std::size_t(corner)])
-                                     : Vec3f{0.0f, 0.0f, 0.0f};
-    vertexIndex = indexer.vertex(position, normal);
-    uvIndex = indexer.uv(uv.x, uv.y);
-  };
-  auto validPoint = [pointCount](LONG index) { return index >= 0 && index < pointCount; };
-
-  auto emitPolygon = [&](LONG i, std::uint32_t slot) {
-    const PolygonIndices& polygon = polygons[i];
+  void emitPolygon(LONG i, std::uint32_t slot) {
+    const PolygonIndices& polygon = polygons_[i];
     // A corner that names no point of the object cannot be placed; such a polygon is left out.
     if (!validPoint(polygon.a) || !validPoint(polygon.b) || !validPoint(polygon.c) || !validPoint(polygon.d)) return;
-    const PolygonUVW uv = uvw.tag->GetUVW(i);
+    const PolygonUVW uv = uvw_.tag->GetUVW(i);
     std::uint32_t va, vb, vc, vd, ua, ub, uc, ud;
     cornerIndices(i, 0, polygon.a, uv.a, va, ua);
     cornerIndices(i, 1, polygon.b, uv.b, vb, ub);
     cornerIndices(i, 2, polygon.c, uv.c, vc, uc);
     if (polygon.IsTriangle()) {
-      mesh.triangles.push_back(Zorvan::Mesh::Triangle{{vc, vb, va}, {uc, ub, ua}, slot});
+      mesh_.triangles.push_back(Zorvan::Mesh::Triangle{{vc, vb, va}, {uc, ub, ua}, slot});
       return;
     }
     cornerIndices(i, 3, polygon.d, uv.d, vd, ud);
-    mesh.quads.push_back(Zorvan::Mesh::Quad{{vd, vc, vb, va}, {ud, uc, ub, ua}, slot});
-  };
-
-  PolygonBits emitted(polygonCount);
-  for (const MaterialGroup& group : groups.groups()) {
-    slots.uids.push_back(materialGroupUid(group, light != 0, slots));
-    const std::uint32_t slot = std::uint32_t(slots.uids.size() - 1);
-    mesh.used_materials.push_back(Zorvan::String("default" + std::to_string(slot)));
-    forEachGroupPolygon(group, [&](LONG i) {
-      if (emitted.test(i)) return;
-      emitPolygon(i, slot);
-      emitted.set(i);
-    });
+    mesh_.quads.push_back(Zorvan::Mesh::Quad{{vd, vc, vb, va}, {ud, uc, ub, ua}, slot});
   }
 
-  info.vertexCount = LONG(info.vertexEntries.size());
-  info.faceCount = LONG(mesh.triangles.size() + mesh.quads.size());
-  info.uvCount = LONG(mesh.uv_pairs.size());
+  bool validPoint(LONG index) const { return index >= 0 && index < pointCount_; }
 
-  mesh.verts.reserve(info.vertexEntries.size());
-  for (const MeshVertexEntry& entry : info.vertexEntries) mesh.verts.push_back(entry.position);
-  if (withNormals) {
-    mesh.normals.reserve(info.vertexEntries.size());
-    for (const MeshVertexEntry& entry : info.vertexEntries) mesh.normals.push_back(entry.normal);
+  void cornerIndices(LONG polygon, int corner, LONG point, const Vector& uv, std::uint32_t& vertexIndex,
+                     std::uint32_t& uvIndex) {
+    const Real s = info_.unitScale;
+    const Vector& p = points_[point];
+    const Vec3f position{s * p.x, s * p.z, s * p.y};
+    const Vec3f normal = withNormals_ ? rendererNormal(phong_.normals[4 * std::size_t(polygon) + std::size_t(corner)])
+                                      : Vec3f{0.0f, 0.0f, 0.0f};
+    vertexIndex = indexer_.vertex(position, normal);
+    uvIndex = indexer_.uv(uv.x, uv.y);
   }
-  return true;
+
+  void fillVertexArrays() {
+    info_.vertexCount = LONG(info_.vertexEntries.size());
+    info_.faceCount = LONG(mesh_.triangles.size() + mesh_.quads.size());
+    info_.uvCount = LONG(mesh_.uv_pairs.size());
+
+    mesh_.verts.reserve(info_.vertexEntries.size());
+    for (const MeshVertexEntry& entry : info_.vertexEntries) mesh_.verts.push_back(entry.position);
+    if (withNormals_) {
+      mesh_.normals.reserve(info_.vertexEntries.size());
+      for (const MeshVertexEntry& entry : info_.vertexEntries) mesh_.normals.push_back(entry.normal);
+    }
+  }
+
+  MeshExportInfo& info_;
+  Zorvan::Mesh& mesh_;
+  const LONG polygonCount_;
+  const LONG pointCount_;
+  const Vector* const points_;
+  const PolygonIndices* const polygons_;
+  TemporaryUvwTag uvw_;
+  const MaterialGroups groups_;
+  Indexer indexer_;
+  PhongNormals phong_;
+  bool withNormals_ = false;
+};
+
+template <class Indexer>
+bool buildMesh(MeshExportInfo& info, BaseObject* object, LONG light, MaterialSlots& slots) {
+  if (!info.mesh || !object) return false;
+  return MeshBuilder<Indexer>(info, object).run(object, light, slots);
 }
 
 String secondsText(LONG milliseconds) { return RealToString(Real(milliseconds) / 1000.0f, -1, 3); }

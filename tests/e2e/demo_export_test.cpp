@@ -13,9 +13,11 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/FileReading.h"
+#include "tests/support/TemporaryFolder.h"
 
 extern char** environ;
 
@@ -23,13 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
+using testsupport::readFile;
 
 // hostsim of the same build: beside the plug-in folder, in tools/hostsim.
 fs::path hostsimProgram() { return fs::path(ZV_PLUGIN_FOLDER).parent_path() / "tools" / "hostsim" / "hostsim"; }
@@ -42,15 +38,7 @@ struct ProcessRun {
 
 class DemoExportTest : public testing::Test {
  protected:
-  DemoExportTest() {
-    char pattern[] = "/tmp/zv_e2e_demo_XXXXXX";
-    root_ = ::mkdtemp(pattern) ? pattern : "/tmp/zv_e2e_demo";
-    ::setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
-  }
-  ~DemoExportTest() override {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
+  DemoExportTest() { ::setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1); }
 
   // Runs hostsim with the arguments, its output and errors caught in files.
   ProcessRun hostsim(std::vector<std::string> arguments) {
@@ -99,7 +87,8 @@ class DemoExportTest : public testing::Test {
     return std::stol(m[1]);
   }
 
-  fs::path root_;
+  testsupport::TemporaryFolder temporary_{"zv_e2e_demo"};
+  const fs::path root_{temporary_.path()};
 };
 
 TEST_F(DemoExportTest, DemoDocumentIsExportedWholeWithEveryKindOfNode) {

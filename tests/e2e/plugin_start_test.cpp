@@ -9,24 +9,19 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
+
+#include "tests/support/FileReading.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using testsupport::readFile;
 
 constexpr LONG kMessageId = 1027562;
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 bool isMapped(const std::string& fileName) { return readFile("/proc/self/maps").find(fileName) != std::string::npos; }
 
@@ -34,22 +29,16 @@ bool isMapped(const std::string& fileName) { return readFile("/proc/self/maps").
 class PluginFolder {
  public:
   PluginFolder() {
-    char pattern[] = "/tmp/zv_e2e_XXXXXX";
-    root_ = ::mkdtemp(pattern) ? pattern : "/tmp";
     fs::copy(ZV_PLUGIN_FOLDER, folder(), fs::copy_options::recursive);
-    ::setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
     ::setenv("ZORVAN_STANDIN_LOG", log().c_str(), 1);
   }
-  ~PluginFolder() {
-    ::unsetenv("ZORVAN_STANDIN_LOG");
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-  std::string folder() const { return root_ + "/plugin"; }
-  std::string log() const { return root_ + "/calls.log"; }
+  ~PluginFolder() { ::unsetenv("ZORVAN_STANDIN_LOG"); }
+  std::string folder() const { return root_ / "plugin"; }
+  std::string log() const { return root_ / "calls.log"; }
 
  private:
-  std::string root_;
+  testsupport::TemporaryFolder root_{"zv_e2e"};
 };
 
 std::vector<std::string> commandsOf(const BaseContainer& menu) {

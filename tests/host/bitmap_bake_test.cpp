@@ -17,38 +17,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "tests/support/FileReading.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "zv_host_bitmap_XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(path_, ec);
-  }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-void writeFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-std::string readFile(const std::string& path) {
-  std::ostringstream out;
-  out << std::ifstream(path, std::ios::binary).rdbuf();
-  return out.str();
-}
+using testsupport::readFile;
+using testsupport::writeFile;
 
 struct Rgb {
   LONG r, g, b;
@@ -62,7 +41,7 @@ Rgb pixel(const BaseBitmap* bitmap, LONG x, LONG y) {
 
 TEST(BitmapTest, JpegFilesKeepSizeAndColoursAndGreySavesOneChannel) {
   HostHarness host;
-  TempFolder dir;
+  testsupport::TemporaryFolder dir{"zv_host_bitmap"};
   BaseBitmap* bitmap = BaseBitmap::Alloc();
   ASSERT_EQ(bitmap->Init(24, 16), IMAGE_OK);
   EXPECT_EQ(pixel(bitmap, 3, 3).r, 0);
@@ -95,7 +74,7 @@ TEST(BitmapTest, JpegFilesKeepSizeAndColoursAndGreySavesOneChannel) {
 
 TEST(BitmapTest, FailuresOfSizeFormatAndDiskLeaveNoFile) {
   HostHarness host;
-  TempFolder dir;
+  testsupport::TemporaryFolder dir{"zv_host_bitmap"};
   BaseBitmap* bitmap = BaseBitmap::Alloc();
   EXPECT_EQ(bitmap->Init(0, 5), IMAGE_NOMEM);
   EXPECT_EQ(bitmap->Init(100000, 100000), IMAGE_NOMEM);
@@ -113,7 +92,7 @@ TEST(BitmapTest, FailuresOfSizeFormatAndDiskLeaveNoFile) {
 
 TEST(FileOpsTest, CopiesFilesAndDeletesFoldersWithTheirContents) {
   HostHarness host;
-  TempFolder dir;
+  testsupport::TemporaryFolder dir{"zv_host_bitmap"};
   writeFile(dir / "a.txt", "alpha");
   writeFile(dir / "empty.txt", "");
   writeFile(dir / "b.txt", "beta");

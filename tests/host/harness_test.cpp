@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/TemporaryFolder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -16,22 +18,12 @@ using ::testing::ElementsAre;
 // A private copy of the test plug-in's folder that a test may break.
 class PluginCopy {
  public:
-  PluginCopy() {
-    char pattern[] = "/tmp/hostharness-XXXXXX";
-    char* dir = ::mkdtemp(pattern);
-    EXPECT_NE(dir, nullptr);
-    root_ = fs::path(dir ? dir : "/tmp") / "plugin";
-    fs::copy(ZV_TEST_PLUGIN_DIR, root_, fs::copy_options::recursive);
-  }
-  ~PluginCopy() {
-    std::error_code ec;
-    fs::remove_all(root_.parent_path(), ec);
-  }
-  fs::path path(const std::string& rel) const { return root_ / rel; }
-  std::string folder() const { return root_.string(); }
+  PluginCopy() { fs::copy(ZV_TEST_PLUGIN_DIR, folder(), fs::copy_options::recursive); }
+  fs::path path(const std::string& rel) const { return fs::path(folder()) / rel; }
+  std::string folder() const { return temporary_ / "plugin"; }
 
  private:
-  fs::path root_;
+  testsupport::TemporaryFolder temporary_{"hostharness"};
 };
 
 std::vector<std::pair<PluginKind, LONG>> kindsAndIds(const std::vector<PluginRecord>& records) {

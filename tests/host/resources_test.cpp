@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/TemporaryFolder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -15,22 +17,13 @@ namespace fs = std::filesystem;
 // A plug-in folder with a res folder under a private temporary directory.
 class HostResourcesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/hostres-XXXXXX";
-    char* dir = ::mkdtemp(pattern);
-    ASSERT_NE(dir, nullptr);
-    root_ = dir;
-    fs::create_directories(root_ / "res" / "description");
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-  void write(const std::string& rel, const std::string& text) { std::ofstream(root_ / rel) << text; }
+  void SetUp() override { fs::create_directories(root_ / "res" / "description"); }
+  void write(const std::string& rel, const std::string& text) { temporary_.write(rel, text); }
   Filename folder() const { return Filename(root_.c_str()); }
 
   HostHarness host;
-  fs::path root_;
+  testsupport::TemporaryFolder temporary_{"hostres"};
+  const fs::path root_{temporary_.path()};
 };
 
 TEST_F(HostResourcesTest, StringTableLoadsWellFormedLines) {

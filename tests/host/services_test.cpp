@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/TemporaryFolder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -126,9 +128,8 @@ TEST(HostServicesTest, HostMenusCanBeSearchedAndExtended) {
 
 TEST(HostServicesTest, FileOperations) {
   HostHarness host;
-  char pattern[] = "/tmp/hostfiles-XXXXXX";
-  ASSERT_NE(::mkdtemp(pattern), nullptr);
-  Filename root(pattern);
+  const testsupport::TemporaryFolder folder("hostfiles");
+  Filename root(folder.path().c_str());
   Filename dir = root + Filename("Zorvan.app");
   Filename file = root + Filename("zorvan_sdk.so");
   EXPECT_FALSE(GeFExist(dir, TRUE));
@@ -136,7 +137,7 @@ TEST(HostServicesTest, FileOperations) {
   EXPECT_TRUE(GeFCreateDir(dir));  // already there
   EXPECT_TRUE(GeFExist(dir, TRUE));
   EXPECT_FALSE(GeFExist(dir));
-  std::ofstream(pattern + std::string("/zorvan_sdk.so")) << "x";
+  folder.write("zorvan_sdk.so", "x");
   EXPECT_TRUE(GeFExist(file));
   EXPECT_FALSE(GeFExist(file, TRUE));
   EXPECT_FALSE(GeFCreateDir(file));
@@ -156,17 +157,14 @@ TEST(HostServicesTest, LibrariesAndPreviewScenes) {
   EXPECT_FALSE(InstallLibrary(1, nullptr, 1000, 520));
   ASSERT_EQ(HostState::get().libraries().size(), 1u);
 
-  char pattern[] = "/tmp/hostpreview-XXXXXX";
-  ASSERT_NE(::mkdtemp(pattern), nullptr);
-  std::ofstream(pattern + std::string("/a.zvs")) << "<scene/>";
-  Filename scene = Filename(pattern) + Filename("a.zvs");
+  const testsupport::TemporaryFolder folder("hostpreview");
+  Filename scene(folder.write("a.zvs", "<scene/>").c_str());
   EXPECT_TRUE(AddUserPreviewScene(scene, 1024337, nullptr));
-  EXPECT_FALSE(AddUserPreviewScene(Filename(pattern) + Filename("b.zvs"), 1024337, nullptr));
+  EXPECT_FALSE(AddUserPreviewScene(Filename((folder / "b.zvs").c_str()), 1024337, nullptr));
   HostState::get().refusePreviewScene("a.zvs");
   EXPECT_FALSE(AddUserPreviewScene(scene, 1024337, nullptr));
   ASSERT_EQ(HostState::get().previewScenes().size(), 1u);
   EXPECT_EQ(HostState::get().previewScenes()[0].pluginId, 1024337);
-  fs::remove_all(pattern);
 }
 
 class CountingThread : public C4DThread {

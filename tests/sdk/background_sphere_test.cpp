@@ -17,24 +17,19 @@
 #include "sdk/scene/SceneNodeSphere.h"
 #include "sdk/scene/ZorvanException.h"
 #include "tests/sdk/scene_test_support.h"
+#include "tests/support/NodeXml.h"
 
 namespace Zorvan {
 namespace {
 
 constexpr uint32_t none = SceneNode::NO_UID;
 
-std::string nodeXML(const SceneNode& node, bool byUID = true) {
-  WriteOptions options;
-  options.referencesByUID = byUID;
-  return written([&](OStream& stream) { node.writeXML(stream, 1, options); });
-}
-
 TEST(BackgroundSettingsTest, EmptyNodeWritesOnlyItsHead) {
   Reference<SceneNodeBackgroundSettings> background(new SceneNodeBackgroundSettings());
   background->setUID(2);
   EXPECT_EQ(background->getType(), 10);
   EXPECT_EQ(background->getMaxLayerIndex(), 0u);
-  EXPECT_EQ(nodeXML(*background),
+  EXPECT_EQ(testsupport::nodeXml(*background, 1),
             "\t<background_settings>\n"
             "\t\t<uid>2</uid>\n"
             "\t\t<name>Background Settings</name>\n"
@@ -60,21 +55,21 @@ TEST(BackgroundSettingsTest, EmbeddedMaterialAndEmissionScale) {
       "\t\t\t</material>\n"
       "\t\t</background_material>\n";
   const std::string head = "\t<background_settings>\n\t\t<uid>2</uid>\n\t\t<name>Background Settings</name>\n";
-  EXPECT_EQ(nodeXML(*background), head + materialBlock + "\t</background_settings>\n");
+  EXPECT_EQ(testsupport::nodeXml(*background, 1), head + materialBlock + "\t</background_settings>\n");
 
   Reference<EmissionScale> scale(new EmissionScale());
   scale->measure = EmissionScale::LUMINANCE;
   scale->value = 800;
   background->emission_scale = scale;
-  EXPECT_EQ(nodeXML(*background), head +
-                                      "\t\t<emission_scale>\n"
-                                      "\t\t\t<measure>luminance</measure>\n"
-                                      "\t\t\t<value>800</value>\n"
-                                      "\t\t\t<material_uid>4294967295</material_uid>\n"
-                                      "\t\t</emission_scale>\n" +
-                                      materialBlock + "\t</background_settings>\n");
+  EXPECT_EQ(testsupport::nodeXml(*background, 1), head +
+                                                      "\t\t<emission_scale>\n"
+                                                      "\t\t\t<measure>luminance</measure>\n"
+                                                      "\t\t\t<value>800</value>\n"
+                                                      "\t\t\t<material_uid>4294967295</material_uid>\n"
+                                                      "\t\t</emission_scale>\n" +
+                                                      materialBlock + "\t</background_settings>\n");
   scale->measure = EmissionScale::NO_EMISSION_SCALE;
-  EXPECT_EQ(nodeXML(*background), head + materialBlock + "\t</background_settings>\n");
+  EXPECT_EQ(testsupport::nodeXml(*background, 1), head + materialBlock + "\t</background_settings>\n");
 }
 
 TEST(BackgroundSettingsTest, LayersComeFromTheMaterialAndPassesReachIt) {
@@ -143,7 +138,7 @@ TEST_F(SphereTest, BindScenarios) {
     std::string message;
   };
   const Case cases[] = {
-      {"material node present", 2, "(no exception)"},
+      {"material node present", 2, testsupport::kNothingThrown},
       {"uid names a mesh node", 1, "Referenced node did not have type SceneNodeMaterial"},
       {"uid absent", 7, "Failed to find material for UID 7"},
       {"no uid", none, "Failed to find material for UID 4294967295"},
@@ -163,12 +158,12 @@ TEST_F(SphereTest, BoundSphereIsNotLookedUpAgainAndWritesTheNodesUid) {
   sphere_->setMaterialUID(2);
   bind(*sphere_);
   sphere_->setMaterialUID(7);
-  EXPECT_EQ(messageOf([&] { bind(*sphere_); }), "(no exception)");
+  EXPECT_EQ(messageOf([&] { bind(*sphere_); }), testsupport::kNothingThrown);
   material_->setUID(12);
   KeyFrame key;
   key.pos = Vec3d{1, 2, 3};
   sphere_->keyframes.push_back(key);
-  EXPECT_EQ(nodeXML(*sphere_, false),
+  EXPECT_EQ(testsupport::nodeXml(*sphere_, 1, testsupport::referencesByName()),
             "\t<sphere>\n"
             "\t\t<uid>3</uid>\n"
             "\t\t<name>Sphere</name>\n"

@@ -13,15 +13,10 @@
 #include "sdk/scene/WriteOptions.h"
 #include "sdk/scene/ZorvanException.h"
 #include "utils/BufferOStream.h"
+#include "tests/support/NodeXml.h"
 
 namespace Zorvan {
 namespace {
-
-std::string elementOf(const SceneNode& node, unsigned depth = 0, const WriteOptions& options = WriteOptions()) {
-  BufferOStream stream;
-  node.writeXML(stream, depth, options);
-  return stream.buffer().toStdString();
-}
 
 const std::string defaultCamera =
     "<camera>\n"
@@ -47,7 +42,7 @@ TEST(CameraElement, DefaultCamera) {
   const SceneNodeCamera camera;
   EXPECT_EQ(camera.getType(), NODE_TYPE_CAMERA);
   EXPECT_EQ(camera.getName(), "Camera");
-  EXPECT_EQ(elementOf(camera), defaultCamera);
+  EXPECT_EQ(testsupport::nodeXml(camera, 0), defaultCamera);
 }
 
 TEST(CameraElement, EveryOptionalPart) {
@@ -66,7 +61,7 @@ TEST(CameraElement, EveryOptionalPart) {
   WriteOptions absolute;
   absolute.sceneDirectory = String("/scenes");
   absolute.absolutePaths = true;
-  EXPECT_EQ(elementOf(camera, 1, absolute),
+  EXPECT_EQ(testsupport::nodeXml(camera, 1, absolute),
             "\t<camera>\n"
             "\t\t<uid>7</uid>\n"
             "\t\t<name>Camera</name>\n"
@@ -112,13 +107,13 @@ TEST(CameraElement, CameraTypeTexts) {
   for (const auto& [type, line] : cases) {
     SceneNodeCamera camera;
     camera.camera_type = type;
-    EXPECT_NE(elementOf(camera).find("\t" + line + "\n"), std::string::npos) << type;
+    EXPECT_NE(testsupport::nodeXml(camera, 0).find("\t" + line + "\n"), std::string::npos) << type;
   }
 }
 
 TEST(CameraElement, ImageAperture) {
   const ApertureImage image(String("bokeh.png"));
-  EXPECT_EQ(elementOf(SceneNodeCamera()).find("image"), std::string::npos);
+  EXPECT_EQ(testsupport::nodeXml(SceneNodeCamera(), 0).find("image"), std::string::npos);
   BufferOStream stream;
   image.writeXML(stream, 1, WriteOptions());
   EXPECT_EQ(stream.buffer().toStdString(),
@@ -196,7 +191,7 @@ TEST(CameraClone, CopyHasItsOwnApertureShape) {
   EXPECT_EQ(clone.getFlags(), 1);
   EXPECT_EQ(clone.camera_type, SceneNodeCamera::CAMERA_TYPE_ORTHOGRAPHIC);
   EXPECT_EQ(clone.keyframes.size(), 1u);
-  EXPECT_EQ(elementOf(clone), elementOf(camera));
+  EXPECT_EQ(testsupport::nodeXml(clone, 0), testsupport::nodeXml(camera, 0));
   ASSERT_NE(clone.aperture_shape.get(), camera.aperture_shape.get());
 
   static_cast<ApertureGenerated&>(*clone.aperture_shape).num_blades = 9;

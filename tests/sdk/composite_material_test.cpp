@@ -16,6 +16,7 @@
 #include "sdk/scene/SceneNodeRoot.h"
 #include "sdk/scene/ZorvanException.h"
 #include "tests/sdk/scene_test_support.h"
+#include "tests/support/NodeXml.h"
 
 namespace Zorvan {
 namespace {
@@ -26,7 +27,7 @@ constexpr uint32_t none = SceneNode::NO_UID;
 std::string elementOf(const Material& material, bool byUID = true) {
   WriteOptions options;
   options.referencesByUID = byUID;
-  return written([&](OStream& stream) { material.writeXML(stream, 0, options); });
+  return testsupport::writtenText([&](OStream& stream) { material.writeXML(stream, 0, options); });
 }
 
 // A scene of material nodes added in order (uids 1, 2, ...).

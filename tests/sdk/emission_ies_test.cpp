@@ -7,6 +7,7 @@
 #include "sdk/scene/EmissionScale.h"
 #include "sdk/scene/IESProfile.h"
 #include "sdk/scene/SceneNodeMaterial.h"
+#include "tests/support/NodeXml.h"
 
 namespace Zorvan {
 namespace {
@@ -14,7 +15,7 @@ namespace {
 constexpr uint32_t none = SceneNode::NO_UID;
 
 std::string scaleXML(const EmissionScale& scale) {
-  return written([&](OStream& stream) { scale.writeXML(stream, 1); });
+  return testsupport::writtenText([&](OStream& stream) { scale.writeXML(stream, 1); });
 }
 
 std::string scaleElement(const std::string& measure, const std::string& value, const std::string& uid) {
@@ -132,13 +133,13 @@ TEST(IESProfileTest, ElementAndPathRule) {
   WriteOptions options;
   options.sceneDirectory = String("/scenes/s1");
   options.absolutePaths = true;
-  EXPECT_EQ(written([&](OStream& s) { profile.writeXML(s, 2, options); }),
+  EXPECT_EQ(testsupport::writtenText([&](OStream& s) { profile.writeXML(s, 2, options); }),
             "\t\t<ies_profile>\n"
             "\t\t\t<material_uid>4</material_uid>\n"
             "\t\t\t<path>/scenes/s1/profiles/a.ies</path>\n"
             "\t\t</ies_profile>\n");
   options.absolutePaths = false;
-  EXPECT_EQ(written([&](OStream& s) { profile.writeXML(s, 0, options); }),
+  EXPECT_EQ(testsupport::writtenText([&](OStream& s) { profile.writeXML(s, 0, options); }),
             "<ies_profile>\n"
             "\t<material_uid>4</material_uid>\n"
             "\t<path>profiles/a.ies</path>\n"

@@ -31,16 +31,13 @@
 #include "sdk/scene/SceneNodeSectionPlane.h"
 #include "sdk/scene/SceneNodeSphere.h"
 #include "sdk/scene/SceneNodeTonemapping.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/FileReading.h"
 
 namespace Zorvan {
 namespace {
 
-std::string readFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
+using testsupport::readFile;
 
 std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -215,15 +212,8 @@ Reference<SceneNodeRoot> buildScene() {
 
 class FullSceneTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/full_scene_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  std::string dir_;
+  testsupport::TemporaryFolder folder_{"full_scene"};
+  const std::string dir_ = folder_.path();
 };
 
 TEST_F(FullSceneTest, EveryNodeKindWrittenAsTheGoldenDocumentAndMeshFile) {

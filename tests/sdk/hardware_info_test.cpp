@@ -15,6 +15,8 @@
 #include "sdk/render/ZorvanContext.h"
 #include "utils/Reference.h"
 #include "utils/ZorvanVector.h"
+#include "tests/support/FileReading.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace fs = std::filesystem;
 using Zorvan::HardwareInfo;
@@ -22,13 +24,6 @@ using Zorvan::String;
 using Zorvan::ZorvanContext;
 
 namespace {
-
-std::string makePrivateTempDir() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/zv_hardware_info_XXXXXX";
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  return pattern;
-}
 
 GpuDeviceInfo device(const char* name, int32_t kind) {
   GpuDeviceInfo info;
@@ -40,7 +35,6 @@ GpuDeviceInfo device(const char* name, int32_t kind) {
 class HardwareInfoTest : public testing::Test {
  protected:
   void SetUp() override {
-    root_ = makePrivateTempDir();
     logPath_ = root_ + "/calls.log";
     setenv("ZORVAN_STANDIN_LOG", logPath_.c_str(), 1);
     unsetenv("ZORVAN_STANDIN_FAIL");
@@ -56,15 +50,9 @@ class HardwareInfoTest : public testing::Test {
     unsetenv("ZORVAN_STANDIN_LOG");
     unsetenv("ZORVAN_STANDIN_FAIL");
     unsetenv("ZORVAN_STANDIN_GPU_DEVICES");
-    fs::remove_all(root_);
   }
 
-  std::vector<std::string> callLog() const {
-    std::vector<std::string> lines;
-    std::ifstream in(logPath_);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-  }
+  std::vector<std::string> callLog() const { return testsupport::readLines(logPath_); }
 
   // What the plug-in start does: query once, replace the whole list by copies, then let go of the library's
   // list and of the query while the context still stands.
@@ -82,7 +70,8 @@ class HardwareInfoTest : public testing::Test {
     return devices;
   }
 
-  std::string root_;
+  testsupport::TemporaryFolder folder_{"zv_hardware_info"};
+  const std::string root_ = folder_.path();
   std::string logPath_;
   Reference<ZorvanContext> context_;
 };

@@ -12,6 +12,7 @@
 #include "sdk/scene/SceneNodeMetaData.h"
 #include "sdk/scene/SceneNodeRoot.h"
 #include "sdk/scene/ZorvanException.h"
+#include "tests/support/NodeXml.h"
 
 namespace Zorvan {
 namespace {
@@ -118,7 +119,7 @@ TEST(MaterialWriteTest, FramesTheKindElementWithTexturesSharedShaderAndFlags) {
       "\t\t<backface_emit>true</backface_emit>\n"
       "\t\t<shadow_catcher>true</shadow_catcher>\n"
       "\t</material>\n";
-  EXPECT_EQ(written([&](OStream& s) { holder.node->writeXML(s, 1, WriteOptions()); }), expected);
+  EXPECT_EQ(testsupport::writtenText([&](OStream& s) { holder.node->writeXML(s, 1, WriteOptions()); }), expected);
 }
 
 TEST(MaterialWriteTest, PlainMaterialWritesOnlyItsKindElement) {
@@ -126,15 +127,15 @@ TEST(MaterialWriteTest, PlainMaterialWritesOnlyItsKindElement) {
   const std::string plain =
       "\t\t<diffuse>\n\t\t\t<random_triangle_colours>false</random_triangle_colours>\n"
       "\t\t\t<layer>0</layer>\n\t\t</diffuse>\n";
-  EXPECT_EQ(written([&](OStream& s) { diffuse->writeXML(s, 1, WriteOptions()); }), plain);
+  EXPECT_EQ(testsupport::writtenText([&](OStream& s) { diffuse->writeXML(s, 1, WriteOptions()); }), plain);
 
   // A shared shader info without parameters, includes or code is left out.
   diffuse->shared_shader_info = Reference<ShaderInfo>(new ShaderInfo());
-  EXPECT_EQ(written([&](OStream& s) { diffuse->writeXML(s, 1, WriteOptions()); }), plain);
+  EXPECT_EQ(testsupport::writtenText([&](OStream& s) { diffuse->writeXML(s, 1, WriteOptions()); }), plain);
 
   diffuse->backface_emit = false;
   diffuse->shadow_catcher = true;
-  EXPECT_EQ(written([&](OStream& s) { diffuse->writeXML(s, 1, WriteOptions()); }),
+  EXPECT_EQ(testsupport::writtenText([&](OStream& s) { diffuse->writeXML(s, 1, WriteOptions()); }),
             plain + "\t\t<shadow_catcher>true</shadow_catcher>\n");
 }
 
@@ -235,11 +236,12 @@ TEST_F(MaterialSceneTest, BindFindsTheReferencedMaterialNode) {
   // Once bound, the node's own uid counts.
   second.node->setUID(20);
   EXPECT_EQ(first.probe->other.getUID(), 20u);
-  EXPECT_EQ(written([&](OStream& s) { first.probe->doWriteXML(s, 0, WriteOptions()); }),
+  EXPECT_EQ(testsupport::writtenText([&](OStream& s) { first.probe->doWriteXML(s, 0, WriteOptions()); }),
             "\t<other_uid>20</other_uid>\n");
   WriteOptions byName;
   byName.referencesByUID = false;
-  EXPECT_EQ(written([&](OStream& s) { first.probe->doWriteXML(s, 0, byName); }), "\t<other_name>Second</other_name>\n");
+  EXPECT_EQ(testsupport::writtenText([&](OStream& s) { first.probe->doWriteXML(s, 0, byName); }),
+            "\t<other_name>Second</other_name>\n");
 }
 
 TEST_F(MaterialSceneTest, BindFailures) {

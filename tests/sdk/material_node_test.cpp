@@ -19,17 +19,12 @@
 #include "sdk/scene/SceneNodeScatter.h"
 #include "sdk/scene/ZorvanException.h"
 #include "tests/sdk/scene_test_support.h"
+#include "tests/support/NodeXml.h"
 
 namespace Zorvan {
 namespace {
 
 constexpr uint32_t none = SceneNode::NO_UID;
-
-std::string nodeXML(const SceneNode& node, unsigned depth, bool byUID = true) {
-  WriteOptions options;
-  options.referencesByUID = byUID;
-  return written([&](OStream& stream) { node.writeXML(stream, depth, options); });
-}
 
 const char* const defaultDiffuse =
     "\t\t<diffuse>\n"
@@ -41,9 +36,9 @@ TEST(MaterialNodeTest, DefaultNodeWithAndWithoutItsUid) {
   Reference<SceneNodeMaterial> node(new SceneNodeMaterial());
   node->setUID(4);
   EXPECT_EQ(node->getType(), 3);
-  EXPECT_EQ(nodeXML(*node, 1), std::string("\t<material>\n\t\t<uid>4</uid>\n\t\t<name>Material</name>\n") +
-                                   defaultDiffuse + "\t</material>\n");
-  EXPECT_EQ(nodeXML(*node, 1, false),
+  EXPECT_EQ(testsupport::nodeXml(*node, 1), std::string("\t<material>\n\t\t<uid>4</uid>\n\t\t<name>Material</name>\n") +
+                                                defaultDiffuse + "\t</material>\n");
+  EXPECT_EQ(testsupport::nodeXml(*node, 1, testsupport::referencesByName()),
             std::string("\t<material>\n\t\t<name>Material</name>\n") + defaultDiffuse + "\t</material>\n");
 }
 
@@ -88,16 +83,16 @@ TEST_F(ScatterBindingTest, BoundScatterNodesAreWrittenInUidOrderOnceEach) {
   gold_->scatter_uids.push_back(2);
   gold_->scatter_uids.push_back(3);
   root_->addChild(gold_);  // uid 4
-  const std::string unbound = nodeXML(*gold_, 1);
+  const std::string unbound = testsupport::nodeXml(*gold_, 1);
   EXPECT_EQ(unbound.find("scatter_uids"), std::string::npos);
 
   bind(*gold_);
   bind(*gold_);  // a second bind does not list them again
-  EXPECT_EQ(nodeXML(*gold_, 1), std::string("\t<material>\n\t\t<uid>4</uid>\n\t\t<name>Gold</name>\n") +
-                                    defaultDiffuse +
-                                    "\t\t<scatter_uids>\n\t\t\t<uid>2</uid>\n\t\t</scatter_uids>\n"
-                                    "\t\t<scatter_uids>\n\t\t\t<uid>3</uid>\n\t\t</scatter_uids>\n"
-                                    "\t</material>\n");
+  EXPECT_EQ(testsupport::nodeXml(*gold_, 1), std::string("\t<material>\n\t\t<uid>4</uid>\n\t\t<name>Gold</name>\n") +
+                                                 defaultDiffuse +
+                                                 "\t\t<scatter_uids>\n\t\t\t<uid>2</uid>\n\t\t</scatter_uids>\n"
+                                                 "\t\t<scatter_uids>\n\t\t\t<uid>3</uid>\n\t\t</scatter_uids>\n"
+                                                 "\t</material>\n");
   EXPECT_EQ(first_->extra_uid, 4u);
   EXPECT_EQ(second_->extra_uid, 4u);
   // The scatter uids, then each scatter node's own dependencies (its geometry uid, none here).
@@ -127,7 +122,7 @@ TEST_F(ScatterBindingTest, ScatterBindingFailures) {
   }
   // Without scatter uids a node outside any scene binds without complaint.
   Reference<SceneNodeMaterial> loose(new SceneNodeMaterial());
-  EXPECT_EQ(messageOf([&] { bind(*loose); }), "(no exception)");
+  EXPECT_EQ(messageOf([&] { bind(*loose); }), testsupport::kNothingThrown);
 }
 
 TEST(MaterialNodeTest, UidOffsetMovesOwnAndScatterUids) {
@@ -153,7 +148,7 @@ TEST(MaterialNodeTest, DefaultMediumNodePutsItsMediumTwoLevelsDown) {
   EXPECT_EQ(medium->getType(), 7);
   EXPECT_EQ(medium->getMaxLayerIndex(), 0u);
   EXPECT_TRUE(medium->getDependencyUIDs().empty());
-  EXPECT_EQ(nodeXML(*medium, 1),
+  EXPECT_EQ(testsupport::nodeXml(*medium, 1),
             "\t<medium>\n"
             "\t\t<uid>2</uid>\n"
             "\t\t<name>Medium</name>\n"
@@ -171,7 +166,8 @@ TEST(MaterialNodeTest, DefaultMediumNodePutsItsMediumTwoLevelsDown) {
             "\t\t\t\t</absorption_coefficient>\n"
             "\t\t\t</basic>\n"
             "\t</medium>\n");
-  EXPECT_EQ(nodeXML(*medium, 0, false).substr(0, 30), "<medium>\n\t<name>Medium</name>\n");
+  EXPECT_EQ(testsupport::nodeXml(*medium, 0, testsupport::referencesByName()).substr(0, 30),
+            "<medium>\n\t<name>Medium</name>\n");
 }
 
 TEST(MaterialNodeTest, CloneKeepsBaseFieldsButNotTheMaterial) {

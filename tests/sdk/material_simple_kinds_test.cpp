@@ -19,6 +19,7 @@
 #include "sdk/scene/NodeVisitor.h"
 #include "sdk/scene/SceneNodeMaterial.h"
 #include "sdk/scene/SceneNodeRoot.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace Zorvan {
 namespace {
@@ -34,14 +35,6 @@ std::string documentWith(const std::string& kindElement) {
 
 class SimpleKindsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/material_kinds_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   // Writes a scene holding the materials, each in its own material node, through the scene writer and returns
   // the file's bytes.
   std::string writeScene(std::initializer_list<Reference<Material>> materials) {
@@ -60,7 +53,8 @@ class SimpleKindsTest : public ::testing::Test {
     return bytes.str();
   }
 
-  std::string dir_;
+  testsupport::TemporaryFolder folder_{"material_kinds"};
+  const std::string dir_ = folder_.path();
 };
 
 template <class Kind>

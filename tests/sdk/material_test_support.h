@@ -11,14 +11,9 @@
 #include "sdk/scene/WriteOptions.h"
 #include "sdk/scene/XMLElementWriters.h"
 #include "utils/BufferOStream.h"
+#include "tests/support/NodeXml.h"
 
 namespace Zorvan {
-
-inline std::string written(const std::function<void(OStream&)>& write) {
-  BufferOStream stream;
-  write(stream);
-  return stream.buffer().toStdString();
-}
 
 class MaterialHolderNode : public SceneNode {
  public:

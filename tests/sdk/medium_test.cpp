@@ -20,6 +20,7 @@
 #include "sdk/scene/SceneNodeRoot.h"
 #include "sdk/scene/ZorvanException.h"
 #include "tests/sdk/scene_test_support.h"
+#include "tests/support/NodeXml.h"
 
 namespace Zorvan {
 namespace {
@@ -27,7 +28,7 @@ namespace {
 constexpr uint32_t none = SceneNode::NO_UID;
 
 std::string mediumXML(const Medium& medium, unsigned depth) {
-  return written([&](OStream& stream) { medium.writeXML(stream, depth); });
+  return testsupport::writtenText([&](OStream& stream) { medium.writeXML(stream, depth); });
 }
 
 Reference<VolumeParam> constantVolume(double value) {
@@ -98,9 +99,9 @@ TEST(MediumTest, SubsurfaceScatteringStandsTwoLevelsBelowItsTag) {
 
 TEST(MediumTest, SubsurfaceScatteringWritesOnlyWhatItHolds) {
   SubsurfaceScattering scattering;
-  EXPECT_EQ(written([&](OStream& s) { scattering.writeXML(s, 0); }), "");
+  EXPECT_EQ(testsupport::writtenText([&](OStream& s) { scattering.writeXML(s, 0); }), "");
   scattering.phase_function = Reference<PhaseFunction>(new HenyeyGreensteinPhaseFunction());
-  EXPECT_EQ(written([&](OStream& s) { scattering.writeXML(s, 0); }),
+  EXPECT_EQ(testsupport::writtenText([&](OStream& s) { scattering.writeXML(s, 0); }),
             "\t<phase_function>\n"
             "\t\t<henyey_greenstein>\n"
             "\t\t</henyey_greenstein>\n"
@@ -108,10 +109,11 @@ TEST(MediumTest, SubsurfaceScatteringWritesOnlyWhatItHolds) {
 }
 
 TEST(MediumTest, PhaseFunctionsAndTheEmptyPhaseFunctionElement) {
-  EXPECT_EQ(written([](OStream& s) { UniformPhaseFunction().writeXML(s, 0); }), "<uniform>\n</uniform>\n");
+  EXPECT_EQ(testsupport::writtenText([](OStream& s) { UniformPhaseFunction().writeXML(s, 0); }),
+            "<uniform>\n</uniform>\n");
   HenyeyGreensteinPhaseFunction forward;
   forward.g_spectrum = Reference<Spectrum>(new UniformSpectrum(0.8));
-  EXPECT_EQ(written([&](OStream& s) { forward.writeXML(s, 1); }),
+  EXPECT_EQ(testsupport::writtenText([&](OStream& s) { forward.writeXML(s, 1); }),
             "\t<henyey_greenstein>\n"
             "\t\t<g_spectrum>\n"
             "\t\t\t<uniform>\n"
@@ -119,7 +121,7 @@ TEST(MediumTest, PhaseFunctionsAndTheEmptyPhaseFunctionElement) {
             "\t\t\t</uniform>\n"
             "\t\t</g_spectrum>\n"
             "\t</henyey_greenstein>\n");
-  EXPECT_EQ(written([](OStream& s) { writePhaseFunctionElement(s, 2); }),
+  EXPECT_EQ(testsupport::writtenText([](OStream& s) { writePhaseFunctionElement(s, 2); }),
             "\t\t<phase_function>\n\t\t</phase_function>\n");
   EXPECT_EQ(UniformPhaseFunction().getType(), 0);
   EXPECT_EQ(forward.getType(), 1);
@@ -171,7 +173,7 @@ class TransmissiveTest : public ::testing::Test {
   static std::string kindXML(const Material& material, bool byUID) {
     WriteOptions options;
     options.referencesByUID = byUID;
-    return written([&](OStream& stream) { material.doWriteXML(stream, 0, options); });
+    return testsupport::writtenText([&](OStream& stream) { material.doWriteXML(stream, 0, options); });
   }
 
   Reference<SceneNodeRoot> root_{new SceneNodeRoot()};
@@ -269,13 +271,13 @@ TEST_F(TransmissiveTest, UidOffsetAndRebindingLeaveBoundMediaAlone) {
   specular->internal_medium.uid = 1;
   bind(specular);
   specular->internal_medium.uid = 2;  // a material node: a new lookup would fail
-  EXPECT_EQ(messageOf([&] { bind(specular); }), "(no exception)");
+  EXPECT_EQ(messageOf([&] { bind(specular); }), testsupport::kNothingThrown);
   EXPECT_EQ(specular->internal_medium.node.get(), water_.get());
 }
 
 TEST_F(TransmissiveTest, DiffuseTransmitterWithoutMediumBindsNothingAndWritesNoMediumLine) {
   Reference<DiffuseTransmitter> transmitter(new DiffuseTransmitter());
-  EXPECT_EQ(messageOf([&] { bind(transmitter); }), "(no exception)");
+  EXPECT_EQ(messageOf([&] { bind(transmitter); }), testsupport::kNothingThrown);
   EXPECT_FALSE(transmitter->internal_medium.isBound());
   EXPECT_TRUE(transmitter->getDependencyUIDs().empty());
   EXPECT_EQ(kindXML(*transmitter, true),
@@ -364,7 +366,7 @@ TEST_F(TransmissiveTest, WritingAnUnboundSpecularOrGlossyMaterialIsRefused) {
             "The internal medium of material 'Glass' (UID 4) was not bound; finalise the scene before writing it.");
   EXPECT_EQ(stream.buffer().toStdString(), "");
   GlossyTransparent glossy;
-  EXPECT_NE(messageOf([&] { glossy.doWriteXML(stream, 0, WriteOptions()); }), "(no exception)");
+  EXPECT_NE(messageOf([&] { glossy.doWriteXML(stream, 0, WriteOptions()); }), testsupport::kNothingThrown);
 }
 
 TEST_F(TransmissiveTest, TypeCodesAndNames) {

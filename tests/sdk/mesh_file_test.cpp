@@ -18,6 +18,9 @@
 
 #include "sdk/scene/ZorvanException.h"
 #include "tests/sdk/scene_test_support.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/FailureText.h"
+#include "tests/support/FileReading.h"
 
 namespace Zorvan {
 namespace {
@@ -45,43 +48,26 @@ struct ByteWriter {
 
 class MeshFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/zv-mesh-file-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-
   std::string path(const std::string& name) const { return dir_ + "/" + name; }
 
   void writeBytes(const std::string& name, const Bytes& bytes) const {
-    std::ofstream out(path(name), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    ASSERT_TRUE(out.good());
+    folder_.write(name, std::string(bytes.begin(), bytes.end()));
   }
 
   Bytes readBytes(const std::string& name) const {
-    std::ifstream in(path(name), std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const std::string bytes = testsupport::readFile(path(name));
+    return Bytes(bytes.begin(), bytes.end());
   }
 
   // The message of the ZorvanException that reading the bytes throws.
   std::string readFailure(const Bytes& bytes) {
     writeBytes("bad.zvmesh", bytes);
     Mesh mesh;
-    try {
-      Mesh::readFromFile(String(path("bad.zvmesh")), mesh);
-    } catch (const ZorvanException& e) {
-      return e.message.toStdString();
-    }
-    return "<nothing thrown>";
+    return testsupport::failureText<ZorvanException>([&] { Mesh::readFromFile(String(path("bad.zvmesh")), mesh); });
   }
 
-  std::string dir_;
+  testsupport::TemporaryFolder folder_{"zv-mesh-file"};
+  const std::string dir_ = folder_.path();
 };
 
 Mesh oneTriangleMesh() {

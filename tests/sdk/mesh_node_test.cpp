@@ -20,9 +20,15 @@
 #include "sdk/scene/WriteOptions.h"
 #include "sdk/scene/ZorvanException.h"
 #include "utils/BufferOStream.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/NodeXml.h"
+#include "tests/support/FailureText.h"
+#include "tests/support/FileReading.h"
 
 namespace Zorvan {
 namespace {
+
+using testsupport::readFile;
 
 namespace fs = std::filesystem;
 
@@ -31,23 +37,7 @@ const std::string emptyMeshFile = "mesh_1696784233_4.zvmesh";
 
 class MeshNode : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/zv-mesh-node-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-
   std::string path(const std::string& relative) const { return dir_ + "/" + relative; }
-
-  static std::string readFile(const std::string& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
 
   static std::set<std::string> filesIn(const std::string& folder) {
     std::set<std::string> names;
@@ -61,24 +51,11 @@ class MeshNode : public ::testing::Test {
     return node;
   }
 
-  std::string dir_;
+  testsupport::TemporaryFolder folder_{"zv-mesh-node"};
+  const std::string dir_ = folder_.path();
 };
 
-template <class Call>
-std::string zorvanFailure(Call call) {
-  try {
-    call();
-  } catch (const ZorvanException& e) {
-    return e.message.toStdString();
-  }
-  return "<nothing thrown>";
-}
-
-std::string elementOf(const SceneNode& node, const WriteOptions& options) {
-  BufferOStream stream;
-  node.writeXML(stream, 0, options);
-  return stream.buffer().toStdString();
-}
+constexpr auto zorvanFailure = testsupport::failureText<ZorvanException>;
 
 // The path inside the element's "path" line.
 std::string writtenPath(const std::string& element) {
@@ -154,8 +131,8 @@ TEST_F(MeshNode, EqualMeshesShareOneFile) {
   options.scenePath = String(path("s.zvs"));
   const Reference<SceneNodeMesh> a = meshNode(new Mesh());
   const Reference<SceneNodeMesh> b = meshNode(new Mesh());
-  EXPECT_EQ(writtenPath(elementOf(*a, options)), path("s_meshes/" + emptyMeshFile));
-  EXPECT_EQ(writtenPath(elementOf(*b, options)), path("s_meshes/" + emptyMeshFile));
+  EXPECT_EQ(writtenPath(testsupport::nodeXml(*a, 0, options)), path("s_meshes/" + emptyMeshFile));
+  EXPECT_EQ(writtenPath(testsupport::nodeXml(*b, 0, options)), path("s_meshes/" + emptyMeshFile));
   EXPECT_EQ(filesIn(path("s_meshes")).size(), 1u);
   EXPECT_EQ(a->getMeshFileName(options.sceneDirectory, options.scenePath), path("s_meshes/" + emptyMeshFile));
 }
@@ -216,7 +193,7 @@ TEST_F(MeshNode, RelativeSceneNamesItsMeshRelativeToTheSceneFolder) {
   WriteOptions options;
   options.sceneDirectory = String("d");
   options.scenePath = String("d/s.zvs");
-  const std::string element = elementOf(*meshNode(new Mesh()), options);
+  const std::string element = testsupport::nodeXml(*meshNode(new Mesh()), 0, options);
   fs::current_path(previous);
 
   // Readers join the written path to the scene's folder "d".
@@ -229,18 +206,18 @@ TEST_F(MeshNode, FolderAndFileFailures) {
   WriteOptions missingParent;
   missingParent.sceneDirectory = String(path("missing"));
   missingParent.scenePath = String(path("missing/s.zvs"));
-  EXPECT_EQ(zorvanFailure([&] { elementOf(*node, missingParent); }),
+  EXPECT_EQ(zorvanFailure([&] { testsupport::nodeXml(*node, 0, missingParent); }),
             "Failed to create directory '" + path("missing/s_meshes") + "'");
 
   std::ofstream(path("t_meshes")) << "a file where the folder should be";
   WriteOptions fileInTheWay;
   fileInTheWay.sceneDirectory = String(dir_);
   fileInTheWay.scenePath = String(path("t.zvs"));
-  EXPECT_EQ(zorvanFailure([&] { elementOf(*node, fileInTheWay); }),
+  EXPECT_EQ(zorvanFailure([&] { testsupport::nodeXml(*node, 0, fileInTheWay); }),
             "Failed to open file '" + path("t_meshes/" + emptyMeshFile) + "' for writing.");
 
   const SceneNodeMesh empty;
-  EXPECT_EQ(zorvanFailure([&] { elementOf(empty, fileInTheWay); }),
+  EXPECT_EQ(zorvanFailure([&] { testsupport::nodeXml(empty, 0, fileInTheWay); }),
             "Mesh node '" + empty.getName().toStdString() + "' holds no mesh to write.");
 }
 

@@ -9,15 +9,10 @@
 #include "sdk/scene/SceneNodeTonemapping.h"
 #include "sdk/scene/WriteOptions.h"
 #include "utils/BufferOStream.h"
+#include "tests/support/NodeXml.h"
 
 namespace Zorvan {
 namespace {
-
-std::string elementOf(const SceneNode& node, unsigned depth = 1) {
-  BufferOStream stream;
-  node.writeXML(stream, depth, WriteOptions());
-  return stream.buffer().toStdString();
-}
 
 Reference<SceneNodeTonemapping> withUID(SceneNodeTonemapping* node, uint32_t uid) {
   Reference<SceneNodeTonemapping> held(node);
@@ -30,7 +25,7 @@ TEST(Tonemapping, DefaultIsLinear) {
   EXPECT_EQ(node->getType(), NODE_TYPE_TONEMAPPING);
   EXPECT_EQ(node->tonemapping_type, TONEMAPPING_LINEAR);
   EXPECT_EQ(node->response_function_path.toStdString(), "data/camera_response_functions/dscs315.txt");
-  EXPECT_EQ(elementOf(*node),
+  EXPECT_EQ(testsupport::nodeXml(*node, 1),
             "\t<tonemapping>\n\t\t<uid>3</uid>\n\t\t<name>Tone Mapping</name>\n"
             "\t\t<linear>\n\t\t\t<scale>1</scale>\n\t\t</linear>\n\t</tonemapping>\n");
 }
@@ -53,8 +48,9 @@ TEST(Tonemapping, EachKindWritesOnlyItsOwnParameters) {
        "\t\t\t<film_iso>200</film_iso>\n\t\t\t<ev_adjust>0</ev_adjust>\n\t\t</camera>\n"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(elementOf(*c.node), std::string("\t<tonemapping>\n\t\t<uid>1</uid>\n\t\t<name>Tone Mapping</name>\n") +
-                                      c.body + "\t</tonemapping>\n");
+    EXPECT_EQ(testsupport::nodeXml(*c.node, 1),
+              std::string("\t<tonemapping>\n\t\t<uid>1</uid>\n\t\t<name>Tone Mapping</name>\n") + c.body +
+                  "\t</tonemapping>\n");
 
   Reference<SceneNodeTonemapping> reinhard(new SceneNodeTonemapping(2, 1.5, 8));
   EXPECT_EQ(reinhard->scale, 1.0);
@@ -63,18 +59,19 @@ TEST(Tonemapping, EachKindWritesOnlyItsOwnParameters) {
 
 TEST(Tonemapping, SwitchingKindsLosesNothing) {
   Reference<SceneNodeTonemapping> node = withUID(new SceneNodeTonemapping(2, 1.5, 8), 1);
-  const std::string reinhard = elementOf(*node);
+  const std::string reinhard = testsupport::nodeXml(*node, 1);
   node->scale = 3;
   node->tonemapping_type = TONEMAPPING_LINEAR;
-  EXPECT_NE(elementOf(*node).find("<scale>3</scale>"), std::string::npos);
+  EXPECT_NE(testsupport::nodeXml(*node, 1).find("<scale>3</scale>"), std::string::npos);
   node->tonemapping_type = TONEMAPPING_REINHARD;
-  EXPECT_EQ(elementOf(*node), reinhard);
+  EXPECT_EQ(testsupport::nodeXml(*node, 1), reinhard);
 }
 
 TEST(Tonemapping, UnknownKindWritesOnlyTheHead) {
   Reference<SceneNodeTonemapping> node = withUID(new SceneNodeTonemapping(), 1);
   node->tonemapping_type = 7;
-  EXPECT_EQ(elementOf(*node, 0), "<tonemapping>\n\t<uid>1</uid>\n\t<name>Tone Mapping</name>\n</tonemapping>\n");
+  EXPECT_EQ(testsupport::nodeXml(*node, 0),
+            "<tonemapping>\n\t<uid>1</uid>\n\t<name>Tone Mapping</name>\n</tonemapping>\n");
 }
 
 TEST(Tonemapping, EqualityComparesEveryParameter) {
@@ -107,14 +104,14 @@ TEST(Tonemapping, CloneOfACameraNodeIsEqual) {
   EXPECT_EQ(tonemapping.tonemapping_type, TONEMAPPING_CAMERA);
   EXPECT_EQ(copy->getFlags(), 1);
   EXPECT_TRUE(copy->doIsEqual(*source));
-  EXPECT_EQ(elementOf(*copy), elementOf(*source));
+  EXPECT_EQ(testsupport::nodeXml(*copy, 1), testsupport::nodeXml(*source, 1));
 }
 
 TEST(MetaData, AllTextElementsAreWrittenEvenWhenEmpty) {
   Reference<SceneNodeMetaData> node(new SceneNodeMetaData());
   node->setUID(1);
   EXPECT_EQ(node->getType(), NODE_TYPE_METADATA);
-  EXPECT_EQ(elementOf(*node),
+  EXPECT_EQ(testsupport::nodeXml(*node, 1),
             "\t<metadata>\n\t\t<uid>1</uid>\n\t\t<name>Metadata</name>\n"
             "\t\t<exporter></exporter>\n\t\t<author></author>\n\t\t<description></description>\n"
             "\t\t<created_date></created_date>\n\t\t<platform></platform>\n"
@@ -130,7 +127,7 @@ TEST(MetaData, TextsAreEscapedOrKeptInCDATA) {
   node->created_date = "2011-05-01 10:00:00";
   node->platform = " Mac OS X 64 bit";
   node->exporter_specific = "it's";
-  EXPECT_EQ(elementOf(*node, 0),
+  EXPECT_EQ(testsupport::nodeXml(*node, 0),
             "<metadata>\n\t<uid>2</uid>\n\t<name>Metadata</name>\n"
             "\t<exporter>Exporter &lt;v1.0&gt;</exporter>\n"
             "\t<author>A &amp; B</author>\n"
@@ -156,7 +153,7 @@ TEST(MetaData, EqualityAndClone) {
   Reference<SceneNode> copy = a->clone();
   EXPECT_TRUE(copy->doIsEqual(*a));
   EXPECT_EQ(copy->getFlags(), 1);
-  EXPECT_EQ(elementOf(*copy), elementOf(*a));
+  EXPECT_EQ(testsupport::nodeXml(*copy, 1), testsupport::nodeXml(*a, 1));
 }
 
 TEST(MetaDataAndTonemapping, OffsetPassMovesTheUID) {

@@ -20,6 +20,8 @@
 #include "sdk/loader/ZorvanMeshDecoder.h"
 #include "sdk/scene/Mesh.h"
 #include "sdk/scene/ZorvanException.h"
+#include "tests/support/FailureText.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
 
@@ -46,12 +48,7 @@ class RecordingDecoder : public ModelDecoder {
 std::string loaderFailure(const std::string& path) {
   CSModelLoader loader;
   Zorvan::Mesh mesh;
-  try {
-    loader.loadModel(path, mesh, 1.0f);
-  } catch (const CSModelLoaderExcep& e) {
-    return e.what();
-  }
-  return "<nothing thrown>";
+  return testsupport::failureText<CSModelLoaderExcep>([&] { loader.loadModel(path, mesh, 1.0f); });
 }
 
 TEST(ModelFormatDecoder, PicksTheDecoderByExtensionWithoutRegardToCase) {
@@ -150,14 +147,9 @@ TEST(CSModelLoader, FailuresNameThePathAsPassed) {
 }
 
 TEST(CSModelLoader, ReaderFailureFollowsThePath) {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string dir = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/zv-model-loader-XXXXXX";
-  ASSERT_NE(mkdtemp(dir.data()), nullptr);
-  const std::string path = dir + "/text.zvmesh";
-  std::ofstream(path) << "not a mesh";
+  const testsupport::TemporaryFolder folder("zv-model-loader");
+  const std::string path = folder.write("text.zvmesh", "not a mesh");
   EXPECT_EQ(loaderFailure(path), "Error loading model '" + path + "': Invalid magic number.");
-  std::error_code ignored;
-  std::filesystem::remove_all(dir, ignored);
 }
 
 TEST(ZorvanMeshDecoder, ReaderMessageBecomesTheDecoderMessage) {

@@ -19,13 +19,14 @@
 #include "sdk/scene/SceneNodeRoot.h"
 #include "sdk/scene/ZorvanException.h"
 #include "tests/sdk/scene_test_support.h"
+#include "tests/support/NodeXml.h"
 
 namespace Zorvan {
 namespace {
 
 constexpr uint32_t none = SceneNode::NO_UID;
 
-// The failure's class and message, or "(no exception)".
+// The failure's class and message, or the one marker for nothing thrown.
 std::string failureOf(const std::function<void()>& action) {
   try {
     action();
@@ -34,7 +35,7 @@ std::string failureOf(const std::function<void()>& action) {
   } catch (const SceneParserExcep& e) {
     return "SceneParserExcep: " + e.what().toStdString();
   }
-  return "(no exception)";
+  return testsupport::kNothingThrown;
 }
 
 Vector<uint32_t> uids(std::initializer_list<uint32_t> values) {
@@ -118,7 +119,7 @@ TEST_F(ModelBindTest, UnboundModelWritesNoMaterialsAndBoundOneWritesItsNodes) {
   EXPECT_EQ(listOf(model_->getDependencyUIDs()), (std::vector<uint32_t>{2}));
 
   bind(*model_);
-  EXPECT_EQ(written([&](OStream& s) { model_->writeXML(s, 1, WriteOptions()); }),
+  EXPECT_EQ(testsupport::writtenText([&](OStream& s) { model_->writeXML(s, 1, WriteOptions()); }),
             head +
                 "\t\t<materials>\n"
                 "\t\t\t<material_uid>21</material_uid>\n"
@@ -146,7 +147,7 @@ TEST_F(ModelBindTest, InvisibleToCameraKeyframesAndProfilesInTheirPlaces) {
   // The model writes its references as uids whatever the options say.
   WriteOptions byName;
   byName.referencesByUID = false;
-  EXPECT_EQ(written([&](OStream& s) { model_->writeXML(s, 0, byName); }),
+  EXPECT_EQ(testsupport::writtenText([&](OStream& s) { model_->writeXML(s, 0, byName); }),
             "<model2>\n"
             "\t<uid>9</uid>\n"
             "\t<name>Chair</name>\n"
@@ -223,14 +224,14 @@ TEST_F(ModelBindTest, BindScenarios) {
          m.setGeometryUID(2);
          m.setMaterialUIDs(uids({21, 22, 21}));
        },
-       "(no exception)"},
+       testsupport::kNothingThrown},
       {"emission scale by a name the mesh uses",
        [&](SceneNodeModel& m) {
          m.setGeometryUID(2);
          m.setMaterialUIDs(uids({21, 22}));
          m.emission_scales.push_back(scaleNamed("Glass"));
        },
-       "(no exception)"},
+       testsupport::kNothingThrown},
       {"emission scale by a name the mesh does not use",
        [&](SceneNodeModel& m) {
          m.setGeometryUID(2);
@@ -310,7 +311,7 @@ TEST_F(ModelBindTest, EmissionScaleResolvedByNameIsBoundToItsNode) {
 
 TEST_F(ModelBindTest, ParametricSurfaceSkipsTheNameStepAndTheCountCheck) {
   model_->setGeometryUID(3);
-  EXPECT_EQ(failureOf([&] { bind(*model_); }), "(no exception)");
+  EXPECT_EQ(failureOf([&] { bind(*model_); }), testsupport::kNothingThrown);
   EXPECT_EQ(model_->geometry.get(), surface_.get());
 }
 
@@ -320,7 +321,7 @@ TEST_F(ModelBindTest, ASecondBindKeepsWhatTheFirstBound) {
   bind(*model_);
   model_->setGeometryUID(40);
   model_->setMaterialUIDs(uids({41, 42}));
-  EXPECT_EQ(failureOf([&] { bind(*model_); }), "(no exception)");
+  EXPECT_EQ(failureOf([&] { bind(*model_); }), testsupport::kNothingThrown);
   EXPECT_EQ(model_->geometry.get(), mesh_.get());
   EXPECT_EQ(model_->materials[1]->getUID(), 22u);
 }
@@ -440,8 +441,8 @@ TEST_F(ModelBindTest, CloneSharesNodesButCopiesItsRecords) {
   EXPECT_EQ(copied->materials[0].get(), model_->materials[0].get());
   EXPECT_NE(copied->rotation.get(), model_->rotation.get());
   EXPECT_EQ(copied->keyframes.size(), 1u);
-  EXPECT_EQ(written([&](OStream& s) { copied->writeXML(s, 1, WriteOptions()); }),
-            written([&](OStream& s) { model_->writeXML(s, 1, WriteOptions()); }));
+  EXPECT_EQ(testsupport::writtenText([&](OStream& s) { copied->writeXML(s, 1, WriteOptions()); }),
+            testsupport::writtenText([&](OStream& s) { model_->writeXML(s, 1, WriteOptions()); }));
   EXPECT_NE(copied->ies_profiles[0].get(), profile.get());
   EXPECT_NE(copied->emission_scales[0].get(), scale.get());
   copied->emission_scales[0]->value = 99;

@@ -1,48 +1,14 @@
-// Helpers of the model decoder tests: a private temporary folder for files written by a test, and a readable
-// text of a mesh's polygons to compare against.
+// Helpers of the model decoder tests: a readable text of a mesh's polygons to compare against, its materials and
+// its area.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <stdlib.h>
-
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "sdk/scene/Mesh.h"
 #include "utils/StringUtils.h"
 
 namespace model_test {
-
-class TemporaryFolder {
- public:
-  TemporaryFolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    path_ = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/zv-models-XXXXXX";
-    if (!mkdtemp(path_.data())) ADD_FAILURE() << "mkdtemp failed";
-  }
-  ~TemporaryFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TemporaryFolder(const TemporaryFolder&) = delete;
-  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-  std::string pathOf(const std::string& name) const { return path_ + "/" + name; }
-
-  // Writes the bytes to name in the folder and returns the file's path.
-  std::string write(const std::string& name, const std::string& bytes) const {
-    const std::string path = pathOf(name);
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-  }
-
- private:
-  std::string path_;
-};
 
 inline std::string text(const Vec3f& v) {
   return "(" + StringUtils::floatToString(v.x) + " " + StringUtils::floatToString(v.y) + " " +

@@ -16,6 +16,8 @@
 #include "sdk/loader/ModelFormatDecoderExcep.h"
 #include "sdk/scene/Mesh.h"
 #include "sdk/scene/ZorvanException.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/FailureText.h"
 
 namespace {
 
@@ -33,12 +35,8 @@ Zorvan::Mesh decode(const std::string& text, float scale = 1.0f) {
 
 std::string failure(const std::string& text) {
   Zorvan::Mesh mesh;
-  try {
-    FormatDecoderObj::decodeBuffer(text.data(), text.size(), mesh, 1.0f);
-  } catch (const ModelFormatDecoderExcep& e) {
-    return e.what();
-  }
-  return "<nothing thrown>";
+  return testsupport::failureText<ModelFormatDecoderExcep>(
+      [&] { FormatDecoderObj::decodeBuffer(text.data(), text.size(), mesh, 1.0f); });
 }
 
 TEST(ObjDecoder, IgnoredStatementsGiveAnEmptyMesh) {
@@ -240,7 +238,7 @@ TEST(ObjDecoder, NumbersAndScale) {
 // Through the model loader, from files.
 class ObjFiles : public ::testing::Test {
  protected:
-  model_test::TemporaryFolder folder;
+  const testsupport::TemporaryFolder folder{"zv-models"};
 
   std::string loaderFailure(const std::string& path) {
     CSModelLoader loader;
@@ -288,7 +286,7 @@ TEST_F(ObjFiles, LoadsAFixtureWithEverything) {
 }
 
 TEST_F(ObjFiles, FileFailures) {
-  const std::string missing = folder.pathOf("missing.obj");
+  const std::string missing = folder / "missing.obj";
   EXPECT_EQ(loaderFailure(missing), "Error loading model '" + missing + "': File open failed.");
 
   const std::string bad = folder.write("bad.obj", square + "f 1 2\n");

@@ -12,6 +12,7 @@
 #include "sdk/material/WavelengthDependentParam.h"
 #include "sdk/material/WavelengthIndependentParam.h"
 #include "sdk/scene/NodeVisitor.h"
+#include "tests/support/NodeXml.h"
 
 namespace Zorvan {
 namespace {
@@ -32,24 +33,24 @@ Reference<Spectrum> grey() { return Reference<Spectrum>(new RGBSpectrum(Vec3d{0.
 
 // One channel of each family, written by its channel writer at depth 2 as a material kind's doWriteXML does.
 TEST(ParamElementTest, ChannelElementsAtDepthTwo) {
-  EXPECT_EQ(written([](OStream& s) {
+  EXPECT_EQ(testsupport::writtenText([](OStream& s) {
               writeWavelengthIndependentParamElement(
                   s, 2, "exponent",
                   Reference<WavelengthIndependentParam>(new ConstantWavelengthIndependentParam(5000)));
             }),
             "\t\t\t<exponent>\n\t\t\t\t\t<constant>5000</constant>\n\t\t\t</exponent>\n");
-  EXPECT_EQ(written([](OStream& s) {
+  EXPECT_EQ(testsupport::writtenText([](OStream& s) {
               writeDisplacementParamElement(s, 2, "bump",
                                             Reference<DisplacementParam>(new ConstantDisplacementParam(0.5)));
             }),
             "\t\t\t<bump>\n\t\t\t\t<constant>\n\t\t\t\t\t0.5\n\t\t\t\t</constant>\n\t\t\t</bump>\n");
-  EXPECT_EQ(written([](OStream& s) {
+  EXPECT_EQ(testsupport::writtenText([](OStream& s) {
               writeWavelengthDependentParamElement(
                   s, 2, "albedo", Reference<WavelengthDependentParam>(new TextureWavelengthDependentParam(0)));
             }),
             "\t\t\t<albedo>\n\t\t\t\t<texture>\n\t\t\t\t\t<texture_index>0</texture_index>\n\t\t\t\t</texture>\n"
             "\t\t\t</albedo>\n");
-  EXPECT_EQ(written([](OStream& s) {
+  EXPECT_EQ(testsupport::writtenText([](OStream& s) {
               writeVec3ParamElement(s, 2, "normal_map",
                                     Reference<Vec3Param>(new ShaderVec3Param(codeOnly("def eval() vec3 : n"))));
             }),
@@ -58,7 +59,7 @@ TEST(ParamElementTest, ChannelElementsAtDepthTwo) {
 }
 
 TEST(ParamElementTest, NullParameterWritesNothing) {
-  EXPECT_EQ(written([](OStream& s) {
+  EXPECT_EQ(testsupport::writtenText([](OStream& s) {
               writeWavelengthDependentParamElement(s, 2, "albedo", Reference<WavelengthDependentParam>());
               writeWavelengthIndependentParamElement(s, 2, "sigma", Reference<WavelengthIndependentParam>());
               writeDisplacementParamElement(s, 2, "bump", Reference<DisplacementParam>());
@@ -125,7 +126,7 @@ TEST(ParamFormTest, EveryFormWritesItsElement) {
   };
   for (const FormCase& c : cases) {
     SCOPED_TRACE(c.label);
-    EXPECT_EQ(written([&](OStream& s) { c.write(s, 1); }), c.expected);
+    EXPECT_EQ(testsupport::writtenText([&](OStream& s) { c.write(s, 1); }), c.expected);
   }
 }
 
@@ -174,10 +175,10 @@ TEST(ParamFormTest, ShaderFormsPassTheVisitorToTheirShaderInfo) {
 template <class Param, class ShaderForm>
 void expectShaderCloneIndependent() {
   Reference<ShaderForm> source(new ShaderForm(withInclude("a.zsl")));
-  const std::string sourceText = written([&](OStream& s) { source->writeXML(s, 0); });
+  const std::string sourceText = testsupport::writtenText([&](OStream& s) { source->writeXML(s, 0); });
   Reference<Param> copy = source->clone();
   EXPECT_EQ(copy->getRefCount(), 1);
-  EXPECT_EQ(written([&](OStream& s) { copy->writeXML(s, 0); }), sourceText);
+  EXPECT_EQ(testsupport::writtenText([&](OStream& s) { copy->writeXML(s, 0); }), sourceText);
 
   NodeVisitor update(VISIT_UPDATE_DEPENDENCIES);
   update.pathMap.set(String("a.zsl"), String("/moved/a.zsl"));

@@ -15,6 +15,8 @@
 #include "sdk/loader/ModelFormatDecoderExcep.h"
 #include "sdk/scene/Mesh.h"
 #include "sdk/scene/ZorvanException.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/FailureText.h"
 
 namespace {
 
@@ -41,7 +43,7 @@ std::string failure(const std::string& bytes) {
   } catch (const Zorvan::ZorvanException& e) {
     return "ZorvanException: " + e.message.toStdString();
   }
-  return "<nothing thrown>";
+  return testsupport::kNothingThrown;
 }
 
 size_t openFileCount() {
@@ -191,14 +193,14 @@ TEST(PlyDecoder, FailureMessages) {
 }
 
 TEST(PlyDecoder, FilesAreReleasedOnEveryPath) {
-  model_test::TemporaryFolder folder;
+  const testsupport::TemporaryFolder folder{"zv-models"};
   const std::string bad_header = folder.write("bad_header.ply", "ply\nformat ascii 1.0\nelement vertex 1\n");
   const std::string bad_index =
       folder.write("bad_index.ply", asciiHeader +
                                         "element vertex 1\nproperty float x\nproperty float y\nproperty float z\n"
                                         "element face 1\nproperty list uchar int vertex_indices\nend_header\n"
                                         "0 0 0\n3 0 0 7\n");
-  const std::string missing = folder.pathOf("missing.ply");
+  const std::string missing = folder / "missing.ply";
 
   const size_t before = openFileCount();
   CSModelLoader loader;

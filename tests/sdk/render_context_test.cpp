@@ -15,6 +15,8 @@
 #include "sdk/render/LibraryObject.h"
 #include "sdk/render/ZorvanContext.h"
 #include "utils/Reference.h"
+#include "tests/support/FileReading.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace fs = std::filesystem;
 using Zorvan::String;
@@ -24,13 +26,6 @@ namespace {
 
 const char* const fullEdition = "zorvan_sdk.so";
 const char* const rtEdition = "zorvan_rt_sdk.so";
-
-std::string makePrivateTempDir() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/zv_render_context_XXXXXX";
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  return pattern;
-}
 
 // The file a loaded symbol comes from: gives the path of a real shared library that has none of the entry points.
 std::string libraryFileOf(const void* symbol) {
@@ -50,7 +45,6 @@ bool isLoaded(const std::string& path) {
 class RenderContextTest : public testing::Test {
  protected:
   void SetUp() override {
-    root_ = makePrivateTempDir();
     sdkDir_ = root_ + "/zorvan";
     fs::create_directory(sdkDir_);
     logPath_ = root_ + "/calls.log";
@@ -60,7 +54,6 @@ class RenderContextTest : public testing::Test {
   void TearDown() override {
     unsetenv("ZORVAN_STANDIN_LOG");
     unsetenv("ZORVAN_STANDIN_FAIL");
-    fs::remove_all(root_);
   }
 
   void install(const std::string& source, const char* name) {
@@ -68,14 +61,10 @@ class RenderContextTest : public testing::Test {
   }
   std::string pathOf(const char* name) const { return sdkDir_ + "/" + name; }
 
-  std::vector<std::string> callLog() const {
-    std::vector<std::string> lines;
-    std::ifstream in(logPath_);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-  }
+  std::vector<std::string> callLog() const { return testsupport::readLines(logPath_); }
 
-  std::string root_;
+  testsupport::TemporaryFolder folder_{"zv_render_context"};
+  const std::string root_ = folder_.path();
   std::string sdkDir_;
   std::string logPath_;
 };

@@ -17,15 +17,12 @@
 #include "utils/BufferOStream.h"
 #include "utils/FileUtils.h"
 #include "utils/OFStream.h"
+#include "tests/support/NodeXml.h"
+#include "tests/support/FileReading.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace Zorvan {
 namespace {
-
-std::string written(const std::function<void(OStream&)>& write) {
-  BufferOStream stream;
-  write(stream);
-  return stream.buffer().toStdString();
-}
 
 TEST(RenderSettingValues, FilterElements) {
   struct Case {
@@ -57,7 +54,7 @@ TEST(RenderSettingValues, FilterElements) {
        "\t\t\t<radius>1.600000023841858</radius>\n\t\t</mn_cubic>\n\t</downsize_filter>\n"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(written(c.write), c.expected);
+    EXPECT_EQ(testsupport::writtenText(c.write), c.expected);
     EXPECT_EQ(c.type, c.expectedType);
   }
 }
@@ -66,13 +63,13 @@ TEST(RenderSettingValues, ClonedFiltersWriteTheSameElement) {
   Reference<SplatFilter> splat(new SplatFilterMNCubic(0.3, 0.7));
   Reference<SplatFilter> splatCopy = splat->clone();
   EXPECT_NE(splatCopy.get(), splat.get());
-  EXPECT_EQ(written([&](OStream& s) { splatCopy->writeXML(s, 2); }),
-            written([&](OStream& s) { splat->writeXML(s, 2); }));
+  EXPECT_EQ(testsupport::writtenText([&](OStream& s) { splatCopy->writeXML(s, 2); }),
+            testsupport::writtenText([&](OStream& s) { splat->writeXML(s, 2); }));
 
   Reference<DownsizeFilter> downsize(new DownsizeFilterMNCubic(0.1, 0.9, 2.5));
   Reference<DownsizeFilter> downsizeCopy = downsize->clone();
-  EXPECT_EQ(written([&](OStream& s) { downsizeCopy->writeXML(s, 2); }),
-            written([&](OStream& s) { downsize->writeXML(s, 2); }));
+  EXPECT_EQ(testsupport::writtenText([&](OStream& s) { downsizeCopy->writeXML(s, 2); }),
+            testsupport::writtenText([&](OStream& s) { downsize->writeXML(s, 2); }));
   EXPECT_EQ(Reference<SplatFilter>(new SplatFilterRadial())->clone()->getType(), SPLAT_FILTER_RADIAL);
   EXPECT_EQ(Reference<DownsizeFilter>(new DownsizeFilterSharp())->clone()->getType(), DOWNSIZE_FILTER_SHARP);
 }
@@ -81,9 +78,9 @@ TEST(RenderSettingValues, RenderRegionWritesX1Y1X2Y2) {
   Reference<RenderRegion> region(new RenderRegion(10, 200, 20, 100));
   const std::string expected =
       "\t<render_region>\n\t\t<x1>10</x1>\n\t\t<y1>20</y1>\n\t\t<x2>200</x2>\n\t\t<y2>100</y2>\n\t</render_region>\n";
-  EXPECT_EQ(written([&](OStream& s) { region->writeXML(s, 1); }), expected);
+  EXPECT_EQ(testsupport::writtenText([&](OStream& s) { region->writeXML(s, 1); }), expected);
   Reference<RenderRegion> copy = region->clone();
-  EXPECT_EQ(written([&](OStream& s) { copy->writeXML(s, 1); }), expected);
+  EXPECT_EQ(testsupport::writtenText([&](OStream& s) { copy->writeXML(s, 1); }), expected);
 }
 
 TEST(RenderSettingValues, GPUDeviceSubsystemTexts) {
@@ -94,7 +91,7 @@ TEST(RenderSettingValues, GPUDeviceSubsystemTexts) {
   const Case cases[] = {{0, ""}, {GPU_SUBSYSTEM_CUDA, "CUDA"}, {GPU_SUBSYSTEM_OPENCL, "OpenCL"}, {7, ""}};
   for (const Case& c : cases) {
     Reference<GPUDeviceSettings> device(new GPUDeviceSettings("Radeon  Pro", c.subsystem));
-    EXPECT_EQ(written([&](OStream& s) { device->writeXML(s, 0); }),
+    EXPECT_EQ(testsupport::writtenText([&](OStream& s) { device->writeXML(s, 0); }),
               std::string("<selected_gpu_device>\n\t<device_name><![CDATA[Radeon  Pro]]></device_name>\n"
                           "\t<subsystem>") +
                   c.text + "</subsystem>\n</selected_gpu_device>\n");
@@ -121,31 +118,25 @@ TEST(RenderSettingValues, GPUDeviceAndLayerClonesAreExactCopies) {
 
 TEST(RenderSettingValues, LayerElement) {
   Reference<LayerSetting> layer(new LayerSetting("Sun & Sky", Vec3d{1, 0.5, 0.25}, 2));
-  EXPECT_EQ(written([&](OStream& s) { layer->writeXML(s, 1); }),
+  EXPECT_EQ(testsupport::writtenText([&](OStream& s) { layer->writeXML(s, 1); }),
             "\t<layer_setting>\n\t\t<name>Sun &amp; Sky</name>\n\t\t<xyz>1 0.5 0.25</xyz>\n\t\t<gain>2</gain>\n"
             "\t</layer_setting>\n");
 }
 
 TEST(RenderSettingValues, WhitePointLineUsesTheStreamsNumberForm) {
   Reference<WhitePoint> white(new WhitePoint(1.0 / 3.0, 1.0 / 3.0));
-  EXPECT_EQ(written([&](OStream& s) { white->writeXML(s, 1); }),
+  EXPECT_EQ(testsupport::writtenText([&](OStream& s) { white->writeXML(s, 1); }),
             "\t<white_point>\n\t\t0.3333333333333333 0.3333333333333333\t\t\n\t</white_point>\n");
 
-  const char* tmp = std::getenv("TMPDIR");
-  std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/zv_white_point_XXXXXX";
-  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  const testsupport::TemporaryFolder dir("zv_white_point");
   {
-    OFStream file(String(dir + "/w.txt"));
+    OFStream file(String(dir / "w.txt"));
     white->writeXML(file, 1);
     Reference<WhitePoint>(new WhitePoint(0.31273, 2500000))->writeXML(file, 0);
   }
-  std::ifstream in(dir + "/w.txt", std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  EXPECT_EQ(bytes.str(),
+  EXPECT_EQ(testsupport::readFile(dir / "w.txt"),
             "\t<white_point>\n\t\t0.333333 0.333333\t\t\n\t</white_point>\n"
             "<white_point>\n\t0.31273 2.5e+06\t\n</white_point>\n");
-  FileUtils::deleteDirectoryRecursive(dir);
 }
 
 TEST(RenderSettingValues, WhiteBalanceChromaticities) {

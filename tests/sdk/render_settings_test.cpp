@@ -16,6 +16,9 @@
 #include "utils/BufferOStream.h"
 #include "utils/FileUtils.h"
 #include "tests/sdk/scene_test_support.h"
+#include "tests/support/FileReading.h"
+#include "tests/support/NodeXml.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace Zorvan {
 namespace {
@@ -85,30 +88,15 @@ const std::string head = "\t<renderer_settings>\n\t\t<uid>1</uid>\n\t\t<name>Ren
 const std::string fileWhitePoint = "\t\t<white_point>\n\t\t\t0.333333 0.333333\t\t\t\n\t\t</white_point>\n";
 const std::string tail = "\t</renderer_settings>\n";
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using testsupport::readFile;
 
 // The scene document of a root holding only this node.
 std::string sceneFileOf(const Reference<SceneNodeRenderSettings>& settings) {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/zv_render_settings_XXXXXX";
-  EXPECT_NE(mkdtemp(dir.data()), nullptr);
+  const testsupport::TemporaryFolder dir("zv_render_settings");
   Reference<SceneNodeRoot> root(new SceneNodeRoot());
   root->addChild(settings);
-  root->writeToFile(String(dir + "/s.zvs"), false);
-  std::string bytes = readFile(dir + "/s.zvs");
-  FileUtils::deleteDirectoryRecursive(dir);
-  return bytes;
-}
-
-std::string elementOf(const SceneNode& node, unsigned depth = 1) {
-  BufferOStream stream;
-  node.writeXML(stream, depth, WriteOptions());
-  return stream.buffer().toStdString();
+  root->writeToFile(String(dir / "s.zvs"), false);
+  return readFile(dir / "s.zvs");
 }
 
 TEST(RenderSettings, DefaultsElementInTheSceneFile) {
@@ -132,7 +120,7 @@ TEST(RenderSettings, HybridIsTheOnlyDefaultOutsideBucketZero) {
 TEST(RenderSettings, DefaultsThroughAMemoryStreamUseItsNumberForm) {
   Reference<SceneNodeRenderSettings> defaults = SceneNodeRenderSettings::getDefaults();
   defaults->setUID(1);
-  EXPECT_EQ(elementOf(*defaults),
+  EXPECT_EQ(testsupport::nodeXml(*defaults, 1),
             head + defaultSettingLines + "\t\t<hybrid>false</hybrid>\n" + filterLines +
                 "\t\t<white_point>\n\t\t\t0.3333333333333333 0.3333333333333333\t\t\t\n\t\t</white_point>\n" + tail);
 }
@@ -142,7 +130,7 @@ TEST(RenderSettings, NewKeyInBucketZeroComesBeforeHybrid) {
   defaults->setUID(1);
   defaults->setBool("polarisation", false);
   EXPECT_EQ(defaults->settings.count(), 46u);
-  const std::string element = elementOf(*defaults);
+  const std::string element = testsupport::nodeXml(*defaults, 1);
   EXPECT_NE(element.find("\t\t<display_period>10</display_period>\n"
                          "\t\t<polarisation>false</polarisation>\n"
                          "\t\t<hybrid>false</hybrid>\n"),
@@ -155,7 +143,7 @@ TEST(RenderSettings, SettingAnExistingKeyKeepsItsPlace) {
   defaults->setUID(1);
   defaults->setInt("verbose", 5);  // another kind under the same key
   defaults->setBool("bidirectional", false);
-  const std::string element = elementOf(*defaults);
+  const std::string element = testsupport::nodeXml(*defaults, 1);
   EXPECT_NE(element.find(head + "\t\t<bidirectional>false</bidirectional>\n"
                                 "\t\t<verbose>5</verbose>\n"
                                 "\t\t<write_aperture_preview>false</write_aperture_preview>\n"),
@@ -201,7 +189,7 @@ TEST(RenderSettings, GPUPathTracingIsKeptButNeverWritten) {
   settings->setBool("gpu_path_tracing", true);
   settings->setInt("width", 10);
   EXPECT_TRUE(settings->getBool("gpu_path_tracing"));
-  EXPECT_EQ(elementOf(*settings), head + "\t\t<width>10</width>\n" + tail);
+  EXPECT_EQ(testsupport::nodeXml(*settings, 1), head + "\t\t<width>10</width>\n" + tail);
 }
 
 TEST(RenderSettings, TableGrowsWhenTheThirtySixthKeyArrives) {
@@ -255,7 +243,7 @@ TEST(RenderSettings, EnsureNumLayersKeepsTheFirstLayers) {
   ASSERT_EQ(settings->layerSettings.size(), 2u);
   EXPECT_EQ(settings->layerSettings[1]->name.toStdString(), "kept");
   settings->ensureNumLayers(0);
-  EXPECT_EQ(elementOf(*settings), head + tail);
+  EXPECT_EQ(testsupport::nodeXml(*settings, 1), head + tail);
 }
 
 TEST(RenderSettings, SetLayerSettingsSharesTheLayersAndFillsGaps) {
@@ -284,21 +272,22 @@ TEST(RenderSettings, MembersAreWrittenAfterTheSettingsInTheirOrder) {
   settings->downsizeFilter = new DownsizeFilterSharp();
   settings->splatFilter = new SplatFilterBox();
   settings->renderRegion = new RenderRegion(10, 200, 20, 100);
-  EXPECT_EQ(elementOf(*settings), head +
-                                      "\t\t<width>4</width>\n"
-                                      "\t\t<render_region>\n"
-                                      "\t\t\t<x1>10</x1>\n\t\t\t<y1>20</y1>\n\t\t\t<x2>200</x2>\n\t\t\t<y2>100</y2>\n"
-                                      "\t\t</render_region>\n"
-                                      "\t\t<splat_filter>\n\t\t\t<box/>\n\t\t</splat_filter>\n"
-                                      "\t\t<downsize_filter>\n\t\t\t<sharp/>\n\t\t</downsize_filter>\n"
-                                      "\t\t<white_point>\n\t\t\t0.3 0.25\t\t\t\n\t\t</white_point>\n"
-                                      "\t\t<layer_setting>\n"
-                                      "\t\t\t<name>Sun</name>\n\t\t\t<xyz>1 1 1</xyz>\n\t\t\t<gain>1</gain>\n"
-                                      "\t\t</layer_setting>\n"
-                                      "\t\t<selected_gpu_device>\n"
-                                      "\t\t\t<device_name>GPU 0</device_name>\n\t\t\t<subsystem>CUDA</subsystem>\n"
-                                      "\t\t</selected_gpu_device>\n" +
-                                      tail);
+  EXPECT_EQ(testsupport::nodeXml(*settings, 1),
+            head +
+                "\t\t<width>4</width>\n"
+                "\t\t<render_region>\n"
+                "\t\t\t<x1>10</x1>\n\t\t\t<y1>20</y1>\n\t\t\t<x2>200</x2>\n\t\t\t<y2>100</y2>\n"
+                "\t\t</render_region>\n"
+                "\t\t<splat_filter>\n\t\t\t<box/>\n\t\t</splat_filter>\n"
+                "\t\t<downsize_filter>\n\t\t\t<sharp/>\n\t\t</downsize_filter>\n"
+                "\t\t<white_point>\n\t\t\t0.3 0.25\t\t\t\n\t\t</white_point>\n"
+                "\t\t<layer_setting>\n"
+                "\t\t\t<name>Sun</name>\n\t\t\t<xyz>1 1 1</xyz>\n\t\t\t<gain>1</gain>\n"
+                "\t\t</layer_setting>\n"
+                "\t\t<selected_gpu_device>\n"
+                "\t\t\t<device_name>GPU 0</device_name>\n\t\t\t<subsystem>CUDA</subsystem>\n"
+                "\t\t</selected_gpu_device>\n" +
+                tail);
 
   settings->setSelectedGPUDevice(Reference<GPUDeviceSettings>());
   EXPECT_TRUE(settings->selectedGPUDevice.isNull());
@@ -313,7 +302,7 @@ TEST(RenderSettings, CloneWritesTheSameElementWithItsOwnValues) {
   source->setSelectedGPUDevice(Reference<GPUDeviceSettings>(new GPUDeviceSettings("dev", GPU_SUBSYSTEM_OPENCL)));
 
   Reference<SceneNode> copy = source->clone();
-  EXPECT_EQ(elementOf(*copy), elementOf(*source));
+  EXPECT_EQ(testsupport::nodeXml(*copy, 1), testsupport::nodeXml(*source, 1));
   EXPECT_EQ(copy->getFlags(), 1);
 
   auto* settingsCopy = static_cast<SceneNodeRenderSettings*>(copy.get());
@@ -352,7 +341,7 @@ TEST(RenderSettings, MergePrefersTheSecond) {
 
   // All three keys hash to bucket 0: a's keys first, in a's order, then the key only b has.
   merged->setUID(1);
-  EXPECT_EQ(elementOf(*merged).substr(head.size()).substr(0, 87),
+  EXPECT_EQ(testsupport::nodeXml(*merged, 1).substr(head.size()).substr(0, 87),
             "\t\t<halt_time>20</halt_time>\n\t\t<only_a>1</only_a>\n\t\t<only_b>2</only_b>\n\t\t<splat_filter>\n");
 
   b->setLayerName(0, "B layer");

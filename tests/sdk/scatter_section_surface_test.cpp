@@ -15,15 +15,12 @@
 #include "sdk/scene/SceneNodeSectionPlane.h"
 #include "sdk/scene/ZorvanException.h"
 #include "tests/sdk/scene_test_support.h"
+#include "tests/support/NodeXml.h"
 
 namespace Zorvan {
 namespace {
 
 constexpr uint32_t none = SceneNode::NO_UID;
-
-std::string nodeXML(const SceneNode& node) {
-  return written([&](OStream& stream) { node.writeXML(stream, 1, WriteOptions()); });
-}
 
 int32_t numberIn(const String& name, const char* prefix) {
   return std::stoi(name.toStdString().substr(std::string(prefix).size()));
@@ -99,9 +96,9 @@ class ScatterBindTest : public ::testing::Test {
 };
 
 TEST_F(ScatterBindTest, MaterialsAreWrittenOnlyOnceBound) {
-  EXPECT_EQ(nodeXML(*scatter_), expectedXML(""));
+  EXPECT_EQ(testsupport::nodeXml(*scatter_, 1), expectedXML(""));
   bind(*scatter_);
-  EXPECT_EQ(nodeXML(*scatter_),
+  EXPECT_EQ(testsupport::nodeXml(*scatter_, 1),
             expectedXML("\t\t\t<material_uid>2</material_uid>\n\t\t\t<material_uid>3</material_uid>\n"));
   EXPECT_EQ(listOf(scatter_->getDependencyUIDs()), (std::vector<uint32_t>{1, 2, 3}));
   EXPECT_FALSE(scatter_->referencesNode(scatter_->geometry.get()));
@@ -141,7 +138,7 @@ TEST_F(ScatterBindTest, BoundPartsAreNotLookedUpAgain) {
   bind(*scatter_);
   scatter_->geometry_uid = 40;
   scatter_->material_uids[0] = 41;
-  EXPECT_EQ(messageOf([&] { bind(*scatter_); }), "(no exception)");
+  EXPECT_EQ(messageOf([&] { bind(*scatter_); }), testsupport::kNothingThrown);
   EXPECT_EQ(scatter_->geometry->getUID(), 1u);
   EXPECT_EQ(scatter_->materials[0]->getUID(), 2u);
 }
@@ -149,7 +146,7 @@ TEST_F(ScatterBindTest, BoundPartsAreNotLookedUpAgain) {
 TEST_F(ScatterBindTest, AFailedMaterialIsBoundByTheNextPass) {
   scatter_->material_uids[1] = 41;
   EXPECT_EQ(messageOf([&] { bind(*scatter_); }), "Failed to find material for UID 41");
-  EXPECT_EQ(nodeXML(*scatter_),
+  EXPECT_EQ(testsupport::nodeXml(*scatter_, 1),
             expectedXML("\t\t\t<material_uid>2</material_uid>\n\t\t\t<material_uid>41</material_uid>\n"));
   scatter_->material_uids[1] = 3;
   bind(*scatter_);
@@ -178,7 +175,7 @@ TEST(SectionPlaneTest, DefaultPlaneAndItsElement) {
   Reference<SceneNodeSectionPlane> plane(new SceneNodeSectionPlane());
   plane->setUID(3);
   EXPECT_EQ(plane->getType(), 14);
-  EXPECT_EQ(nodeXML(*plane),
+  EXPECT_EQ(testsupport::nodeXml(*plane, 1),
             "\t<section_plane>\n"
             "\t\t<uid>3</uid>\n"
             "\t\t<name></name>\n"
@@ -222,7 +219,7 @@ TEST(ParametricSurfaceTest, ElementLeavesOutTheSurfaceCount) {
   surface->num_u = 32;
   surface->num_v = 16;
   surface->num_surfaces = 4;
-  EXPECT_EQ(nodeXML(*surface),
+  EXPECT_EQ(testsupport::nodeXml(*surface, 1),
             "\t<parametric_surface>\n"
             "\t\t<uid>6</uid>\n"
             "\t\t<name>Wave</name>\n"

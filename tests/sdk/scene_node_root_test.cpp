@@ -30,6 +30,8 @@
 #include "utils/BufferOStream.h"
 #include "utils/FileUtils.h"
 #include "tests/sdk/scene_test_support.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/FileReading.h"
 
 namespace Zorvan {
 namespace {
@@ -92,12 +94,7 @@ Reference<TestNode> nodeWithUID(const std::string& name, uint32_t uid, std::vect
   return n;
 }
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using testsupport::readFile;
 
 void writeFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
@@ -113,19 +110,10 @@ std::set<std::string> entriesOf(const std::string& dir) {
 
 class SceneNodeRootFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/zv_scene_root_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    chmod(dir_.c_str(), 0700);
-    FileUtils::deleteDirectoryRecursive(dir_);
-  }
   std::string path(const std::string& name) const { return dir_ + "/" + name; }
 
-  std::string dir_;
+  testsupport::TemporaryFolder folder_{"zv_scene_root"};
+  const std::string dir_ = folder_.path();
 };
 
 TEST(SceneNodeRoot, NewRoot) {

@@ -10,19 +10,13 @@
 #include "sdk/scene/NodeVisitor.h"
 #include "sdk/scene/SceneNode.h"
 #include "sdk/scene/ZorvanException.h"
+#include "tests/support/FailureText.h"
 #include "utils/ZorvanVector.h"
 
 namespace Zorvan {
 
-// "(no exception)" when the action throws nothing.
-inline std::string messageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const ZorvanException& e) {
-    return e.message.toStdString();
-  }
-  return "(no exception)";
-}
+// The message of the ZorvanException an action throws.
+inline constexpr auto messageOf = testsupport::failureText<ZorvanException>;
 
 inline std::vector<uint32_t> listOf(const Vector<uint32_t>& uids) {
   return std::vector<uint32_t>(uids.begin(), uids.end());

@@ -8,6 +8,7 @@
 #include "sdk/material/ShaderParam.h"
 #include "sdk/scene/NodeVisitor.h"
 #include "sdk/scene/ZorvanException.h"
+#include "tests/support/NodeXml.h"
 
 namespace Zorvan {
 namespace {
@@ -38,11 +39,11 @@ TEST(ShaderParamTest, EachFormWritesItsParamElement) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);
     EXPECT_EQ(c.param->getType(), c.type);
-    EXPECT_EQ(written([&](OStream& s) { c.param->writeXML(s, 2); }), c.expected);
+    EXPECT_EQ(testsupport::writtenText([&](OStream& s) { c.param->writeXML(s, 2); }), c.expected);
     const Reference<ShaderParam> copy = c.param->clone();
     EXPECT_NE(copy.get(), c.param.get());
     EXPECT_EQ(copy->getType(), c.type);
-    EXPECT_EQ(written([&](OStream& s) { copy->writeXML(s, 2); }), c.expected);
+    EXPECT_EQ(testsupport::writtenText([&](OStream& s) { copy->writeXML(s, 2); }), c.expected);
   }
 }
 
@@ -83,11 +84,12 @@ TEST(ShaderParamTest, RejectsNamesThatAreNoZSLIdentifier) {
 TEST(ShaderInfoTest, EmptyInfoWritesOnlyTheCodeLine) {
   ShaderInfo info;
   EXPECT_TRUE(info.isEmpty());
-  EXPECT_EQ(written([&](OStream& s) { info.writeXML(s, 3); }), "\t\t\t\t<shader><![CDATA[]]></shader>\n");
+  EXPECT_EQ(testsupport::writtenText([&](OStream& s) { info.writeXML(s, 3); }),
+            "\t\t\t\t<shader><![CDATA[]]></shader>\n");
 
   info.code = String("def eval() real : 1.0");
   EXPECT_FALSE(info.isEmpty());
-  EXPECT_EQ(written([&](OStream& s) { info.writeXML(s, 0); }),
+  EXPECT_EQ(testsupport::writtenText([&](OStream& s) { info.writeXML(s, 0); }),
             "\t<shader><![CDATA[def eval() real : 1.0]]></shader>\n");
 }
 
@@ -103,13 +105,13 @@ TEST(ShaderInfoTest, WritesParamsIncludesAndUnescapedCode) {
       "\t\t\t\t\t\t\t<max>2</max>\n\t\t\t\t\t\t\t<value>0.5</value>\n\t\t\t\t\t\t</real>\n\t\t\t\t\t</param>\n"
       "\t\t\t\t\t<include>zsl/noise.zsl</include>\n"
       "\t\t\t\t\t<shader><![CDATA[def eval(vec3 pos) real : if a < b && c > d then 1.0 else 0.0]]></shader>\n";
-  EXPECT_EQ(written([&](OStream& s) { info.writeXML(s, 4); }), expected);
+  EXPECT_EQ(testsupport::writtenText([&](OStream& s) { info.writeXML(s, 4); }), expected);
 }
 
 TEST(ShaderInfoTest, CodeHoldingTheCDATAEndReadsBackUnchanged) {
   ShaderInfo info;
   info.code = String("def f() real : a[b[0]]>1 ]]> ]]");
-  const std::string text = written([&](OStream& s) { info.writeXML(s, 0); });
+  const std::string text = testsupport::writtenText([&](OStream& s) { info.writeXML(s, 0); });
   EXPECT_EQ(text, "\t<shader><![CDATA[def f() real : a[b[0]]]]><![CDATA[>1 ]]]]><![CDATA[> ]]]]></shader>\n");
 
   TiXmlDocument document;
@@ -177,7 +179,7 @@ TEST(ShaderInfoTest, CloneSharesNothingWithItsSource) {
   source->params.push_back(Reference<ShaderParam>(new IntShaderParam(String("steps"), String(), 0, 9, 3)));
   source->includes.push_back(String("a.zsl"));
   source->code = String("def eval() real : paramgain()");
-  const std::string sourceText = written([&](OStream& s) { source->writeXML(s, 1); });
+  const std::string sourceText = testsupport::writtenText([&](OStream& s) { source->writeXML(s, 1); });
 
   Reference<ShaderInfo> copy = source->clone();
   EXPECT_EQ(copy->getRefCount(), 1);
@@ -187,14 +189,14 @@ TEST(ShaderInfoTest, CloneSharesNothingWithItsSource) {
     EXPECT_EQ(copy->params[i]->name, source->params[i]->name);
     EXPECT_EQ(copy->params[i]->writeZSLDeclaration(), source->params[i]->writeZSLDeclaration());
   }
-  EXPECT_EQ(written([&](OStream& s) { copy->writeXML(s, 1); }), sourceText);
+  EXPECT_EQ(testsupport::writtenText([&](OStream& s) { copy->writeXML(s, 1); }), sourceText);
 
   NodeVisitor update(VISIT_UPDATE_DEPENDENCIES);
   update.pathMap.set(String("a.zsl"), String("/moved/a.zsl"));
   copy->visit(update, nullptr);
   copy->code = String("changed");
   EXPECT_EQ(source->includes[0], "a.zsl");
-  EXPECT_EQ(written([&](OStream& s) { source->writeXML(s, 1); }), sourceText);
+  EXPECT_EQ(testsupport::writtenText([&](OStream& s) { source->writeXML(s, 1); }), sourceText);
 
   // The copy outlives its source.
   source.reset();

@@ -8,6 +8,7 @@
 #include "material_test_support.h"
 #include "sdk/material/TabulatedSpectralData.h"
 #include "sdk/scene/ZorvanException.h"
+#include "tests/support/NodeXml.h"
 
 namespace Zorvan {
 namespace {
@@ -51,11 +52,11 @@ TEST(SpectrumTest, EveryKindWritesItsElementAndTypeCode) {
   for (const SpectrumCase& c : cases) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(c.spectrum->getType(), c.type);
-    EXPECT_EQ(written([&](OStream& s) { c.spectrum->writeXML(s, c.depth); }), c.expected);
+    EXPECT_EQ(testsupport::writtenText([&](OStream& s) { c.spectrum->writeXML(s, c.depth); }), c.expected);
     // A copy writes the same element.
     const Reference<Spectrum> copy = c.spectrum->clone();
     EXPECT_EQ(copy->getType(), c.type);
-    EXPECT_EQ(written([&](OStream& s) { copy->writeXML(s, c.depth); }), c.expected);
+    EXPECT_EQ(testsupport::writtenText([&](OStream& s) { copy->writeXML(s, c.depth); }), c.expected);
   }
 }
 
@@ -90,7 +91,7 @@ std::string tableText(int32_t columns, std::initializer_list<double> list) {
   data.num_rows = 2;
   data.num_columns = columns;
   data.values = doubles(list);
-  return written([&](OStream& s) { data.writeXML(s, 0); });
+  return testsupport::writtenText([&](OStream& s) { data.writeXML(s, 0); });
 }
 
 TEST(TabulatedSpectralDataTest, WritesRowsOfNumColumnsWithoutEnclosingElement) {

@@ -7,6 +7,7 @@
 #include "material_test_support.h"
 #include "sdk/material/Rotation.h"
 #include "sdk/material/TexCoordGenerator.h"
+#include "tests/support/NodeXml.h"
 
 namespace Zorvan {
 namespace {
@@ -42,10 +43,10 @@ TEST(RotationTest, EachKindWritesItsElement) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);
     EXPECT_EQ(c.rotation->getType(), c.type);
-    EXPECT_EQ(written([&](OStream& s) { c.rotation->writeXML(s, 2); }), c.expected);
+    EXPECT_EQ(testsupport::writtenText([&](OStream& s) { c.rotation->writeXML(s, 2); }), c.expected);
     const Reference<Rotation> copy = c.rotation->clone();
     EXPECT_NE(copy.get(), c.rotation.get());
-    EXPECT_EQ(written([&](OStream& s) { copy->writeXML(s, 2); }), c.expected);
+    EXPECT_EQ(testsupport::writtenText([&](OStream& s) { copy->writeXML(s, 2); }), c.expected);
   }
 }
 
@@ -89,11 +90,11 @@ TEST(TexCoordGeneratorTest, EachKindWritesItsElement) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);
     EXPECT_EQ(c.generator->getType(), c.type);
-    EXPECT_EQ(written([&](OStream& s) { c.generator->writeXML(s, 1); }), c.expected);
+    EXPECT_EQ(testsupport::writtenText([&](OStream& s) { c.generator->writeXML(s, 1); }), c.expected);
     const Reference<TexCoordGenerator> copy = c.generator->clone();
     EXPECT_NE(copy.get(), c.generator.get());
     EXPECT_EQ(copy->getType(), c.type);
-    EXPECT_EQ(written([&](OStream& s) { copy->writeXML(s, 1); }), c.expected);
+    EXPECT_EQ(testsupport::writtenText([&](OStream& s) { copy->writeXML(s, 1); }), c.expected);
   }
 }
 
@@ -122,7 +123,7 @@ TEST(TexCoordGeneratorTest, SphericalCloneOwnsASeparateRotation) {
 
 TEST(TextureTest, DefaultTextureWritesDefaultsWithoutGenerator) {
   const Texture texture;
-  EXPECT_EQ(written([&](OStream& s) { texture.writeXML(s, 1, WriteOptions()); }),
+  EXPECT_EQ(testsupport::writtenText([&](OStream& s) { texture.writeXML(s, 1, WriteOptions()); }),
             "\t<texture>\n\t\t<path></path>\n\t\t<a>0</a>\n\t\t<b>1</b>\n\t\t<c>0</c>\n"
             "\t\t<uv_set_index>0</uv_set_index>\n\t\t<exponent>2.2</exponent>\n\t\t<smooth>false</smooth>\n"
             "\t</texture>\n");
@@ -154,7 +155,7 @@ TEST(TextureTest, SphericalGeneratorLayout) {
       "\t\t\t\t</tex_coord_generation>\n"
       "\t\t\t\t<smooth>true</smooth>\n"
       "\t\t\t</texture>\n";
-  EXPECT_EQ(written([&](OStream& s) { texture.writeXML(s, 3, WriteOptions()); }), expected);
+  EXPECT_EQ(testsupport::writtenText([&](OStream& s) { texture.writeXML(s, 3, WriteOptions()); }), expected);
 }
 
 TEST(TextureTest, RelativePathIsJoinedToTheSceneDirectoryOnlyForAbsolutePaths) {
@@ -176,7 +177,7 @@ TEST(TextureTest, RelativePathIsJoinedToTheSceneDirectoryOnlyForAbsolutePaths) {
     WriteOptions options;
     options.absolutePaths = c.absolutePaths;
     options.sceneDirectory = String("/scenes/room");
-    const std::string text = written([&](OStream& s) { texture.writeXML(s, 0, options); });
+    const std::string text = testsupport::writtenText([&](OStream& s) { texture.writeXML(s, 0, options); });
     EXPECT_NE(text.find(std::string("\t<path>") + c.expectedPath + "</path>\n"), std::string::npos) << text;
   }
 }
@@ -200,7 +201,8 @@ TEST(TextureTest, CopiesShareTheGenerator) {
   // Releasing the copies leaves the generator alive for the first texture.
   EXPECT_EQ(generator->getRefCount(), 1);
   EXPECT_EQ(first.path, "a.png");
-  EXPECT_NE(written([&](OStream& s) { first.writeXML(s, 0, WriteOptions()); }).find("<uv>"), std::string::npos);
+  EXPECT_NE(testsupport::writtenText([&](OStream& s) { first.writeXML(s, 0, WriteOptions()); }).find("<uv>"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <initializer_list>
 #include <string>
 
+#include "tests/support/FailureText.h"
+
 namespace {
 
 const Quatf noRotation{0, 0, 0, 1};
@@ -28,12 +30,7 @@ AlignedVector<TransformPathFrame> framesAt(std::initializer_list<double> times) 
 
 std::string buildFailure(const Matrix3f& base, const AlignedVector<TransformPathFrame>& frames) {
   TransformPath path;
-  try {
-    path.build(base, frames);
-  } catch (const TransformPathExcep& e) {
-    return e.what();
-  }
-  return "<nothing thrown>";
+  return testsupport::failureText<TransformPathExcep>([&] { path.build(base, frames); });
 }
 
 void expectVec(const Vec4f& v, float x, float y, float z, float w) {
@@ -54,8 +51,8 @@ TEST(TransformPath, FrameValidation) {
       {{0, 0.9}, "Last frame must have time >= 1.0"},
       {{0.5, 0.6}, "First frame must have time <= 0.0"},  // both ends wrong: the first frame's message wins
       {{-1, 0.5, 0.5, 2}, "Frame times must be strictly increasing."},
-      {{0, 1}, "<nothing thrown>"},
-      {{5.0}, "<nothing thrown>"},  // a single frame's time is not checked
+      {{0, 1}, testsupport::kNothingThrown},
+      {{5.0}, testsupport::kNothingThrown},  // a single frame's time is not checked
   };
   for (const Case& c : cases) EXPECT_EQ(buildFailure(identityBase(), framesAt(c.times)), c.message);
 }

@@ -11,18 +11,13 @@
 #include "sdk/scene/NodeVisitor.h"
 #include "sdk/scene/SceneNode.h"
 #include "utils/BufferOStream.h"
+#include "tests/support/NodeXml.h"
 
 namespace Zorvan {
 namespace {
 
-std::string written(const std::function<void(OStream&)>& write) {
-  BufferOStream stream;
-  write(stream);
-  return stream.buffer().toStdString();
-}
-
 std::string stringElement(const std::string& value, unsigned depth = 0) {
-  return written([&](OStream& s) { writeStringElement(s, depth, "n", String(value)); });
+  return testsupport::writtenText([&](OStream& s) { writeStringElement(s, depth, "n", String(value)); });
 }
 
 // A node whose element is "item" with one number field, the shape most node writers share.
@@ -51,14 +46,14 @@ TEST(XMLElementWriters, WorkedExampleNodeElement) {
   node->setUID(7);
   node->setName("Ball");
   node->size = 0.5;
-  EXPECT_EQ(written([&](OStream& s) { node->writeXML(s, 1, WriteOptions()); }),
+  EXPECT_EQ(testsupport::writtenText([&](OStream& s) { node->writeXML(s, 1, WriteOptions()); }),
             "\t<item>\n\t\t<uid>7</uid>\n\t\t<name>Ball</name>\n\t\t<size>0.5</size>\n\t</item>\n");
 }
 
 TEST(XMLElementWriters, TagLines) {
-  EXPECT_EQ(written([](OStream& s) { writeOpenTag(s, 0, "scene"); }), "<scene>\n");
-  EXPECT_EQ(written([](OStream& s) { writeCloseTag(s, 3, "scene"); }), "\t\t\t</scene>\n");
-  EXPECT_EQ(written([](OStream& s) { writeEmptyElement(s, 1, "autofocus"); }), "\t<autofocus/>\n");
+  EXPECT_EQ(testsupport::writtenText([](OStream& s) { writeOpenTag(s, 0, "scene"); }), "<scene>\n");
+  EXPECT_EQ(testsupport::writtenText([](OStream& s) { writeCloseTag(s, 3, "scene"); }), "\t\t\t</scene>\n");
+  EXPECT_EQ(testsupport::writtenText([](OStream& s) { writeEmptyElement(s, 1, "autofocus"); }), "\t<autofocus/>\n");
 }
 
 TEST(XMLElementWriters, NumberAndBoolElements) {
@@ -96,7 +91,7 @@ TEST(XMLElementWriters, NumberAndBoolElements) {
        },
        "\t<axis>0 0 1</axis>\n\t<angle>1.5</angle>\n"},
   };
-  for (const Case& c : cases) EXPECT_EQ(written(c.write), c.expected);
+  for (const Case& c : cases) EXPECT_EQ(testsupport::writtenText(c.write), c.expected);
 }
 
 TEST(XMLElementWriters, NumberTexts) {
@@ -171,7 +166,8 @@ TEST(XMLElementWriters, NamesReadBackUnchanged) {
   for (const char* name : names) {
     Reference<ItemNode> node(new ItemNode());
     node->setName(name);
-    const std::string element = written([&](OStream& s) { writeStringElement(s, 0, "name", node->getName()); });
+    const std::string element =
+        testsupport::writtenText([&](OStream& s) { writeStringElement(s, 0, "name", node->getName()); });
     EXPECT_EQ(readBack(element), name) << element;
   }
 }
@@ -208,7 +204,7 @@ TEST(XMLElementWriters, PathElementJoinsRelativePathsOnlyWhenAskedTo) {
     WriteOptions options;
     options.sceneDirectory = c.sceneDirectory;
     options.absolutePaths = c.absolutePaths;
-    EXPECT_EQ(written([&](OStream& s) { writePathElement(s, 1, "path", String(c.path), options); }),
+    EXPECT_EQ(testsupport::writtenText([&](OStream& s) { writePathElement(s, 1, "path", String(c.path), options); }),
               std::string("\t<path>") + c.expected + "</path>\n")
         << c.path;
   }
@@ -216,10 +212,11 @@ TEST(XMLElementWriters, PathElementJoinsRelativePathsOnlyWhenAskedTo) {
 
 TEST(XMLElementWriters, UIDAndNameHead) {
   Reference<ItemNode> node(new ItemNode());
-  EXPECT_EQ(written([&](OStream& s) { node->writeUIDAndName(s, 0); }), "<uid>4294967295</uid>\n<name></name>\n");
+  EXPECT_EQ(testsupport::writtenText([&](OStream& s) { node->writeUIDAndName(s, 0); }),
+            "<uid>4294967295</uid>\n<name></name>\n");
   node->setUID(12);
   node->setName(" Ball");
-  EXPECT_EQ(written([&](OStream& s) { node->writeUIDAndName(s, 2); }),
+  EXPECT_EQ(testsupport::writtenText([&](OStream& s) { node->writeUIDAndName(s, 2); }),
             "\t\t<uid>12</uid>\n\t\t<name><![CDATA[ Ball]]></name>\n");
 }
 
@@ -229,7 +226,7 @@ TEST(XMLElementWriters, KeyframeElement) {
   key.time = 0.5;
   key.pos = Vec3d{1, 2, 3};
   key.angle = 0.25;
-  EXPECT_EQ(written([&](OStream& s) { writeKeyframeElement(key, s, 2); }),
+  EXPECT_EQ(testsupport::writtenText([&](OStream& s) { writeKeyframeElement(key, s, 2); }),
             "\t\t<keyframe>\n"
             "\t\t\t<time>0.5</time>\n"
             "\t\t\t<pos>1 2 3</pos>\n"

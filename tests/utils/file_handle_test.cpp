@@ -11,23 +11,14 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/TemporaryFolder.h"
+
 namespace {
 
 class FileHandleTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = ((tmp && tmp[0] == '/') ? std::string(tmp) : std::string("/tmp")) + "/zv-handle-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-
-  std::string dir_;
+  testsupport::TemporaryFolder folder_{"zv-handle"};
+  const std::string dir_ = folder_.path();
 };
 
 TEST_F(FileHandleTest, AMissingFileGivesTheExactMessage) {

@@ -8,54 +8,49 @@
 #include <iterator>
 #include <string>
 
+#include "tests/support/FileReading.h"
+#include "tests/support/TemporaryFolder.h"
+
 namespace {
+
+using testsupport::readFile;
+using testsupport::writeFile;
 
 namespace fs = std::filesystem;
 
 class FileReplacementTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "file-replacement-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  static std::string contents(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  static void write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
   size_t entries() const {
     return static_cast<size_t>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
   }
 
-  fs::path dir_;
+  testsupport::TemporaryFolder folder_{"file-replacement"};
+  const fs::path dir_{folder_.path()};
 };
 
 TEST_F(FileReplacementTest, CommitPutsTheNewContentInPlace) {
   const std::string target = (dir_ / "scene.zvs").string();
-  write(target, "old");
+  writeFile(target, "old");
   {
     FileReplacement replacement(target);
     ASSERT_TRUE(replacement.isOpen());
     EXPECT_EQ(fs::path(replacement.temporaryPath()).parent_path(), dir_);
-    write(replacement.temporaryPath(), "new");
-    EXPECT_EQ(contents(target), "old");
+    writeFile(replacement.temporaryPath(), "new");
+    EXPECT_EQ(readFile(target), "old");
     EXPECT_TRUE(replacement.commit());
   }
-  EXPECT_EQ(contents(target), "new");
+  EXPECT_EQ(readFile(target), "new");
   EXPECT_EQ(entries(), 1u);
 }
 
 TEST_F(FileReplacementTest, AnUncommittedReplacementLeavesTheOldFileAndNoTemporary) {
   const std::string target = (dir_ / "scene.zvs").string();
-  write(target, "old");
+  writeFile(target, "old");
   {
     FileReplacement replacement(target);
-    write(replacement.temporaryPath(), "half");
+    writeFile(replacement.temporaryPath(), "half");
   }
-  EXPECT_EQ(contents(target), "old");
+  EXPECT_EQ(readFile(target), "old");
   EXPECT_EQ(entries(), 1u);
 }
 

@@ -13,28 +13,13 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "tests/support/FailureText.h"
+#include "tests/support/TemporaryFolder.h"
 
-std::string tempRoot() {
-  const char* dir = std::getenv("TMPDIR");
-  return (dir && dir[0] == '/') ? std::string(dir) : std::string("/tmp");
-}
+namespace {
 
 class FileUtilsFs : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = tempRoot() + "/zv-file-utils-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-
-  void TearDown() override {
-    if (!dir_.empty()) {
-      std::error_code ignored;
-      std::filesystem::remove_all(dir_, ignored);
-    }
-  }
-
   std::string path(const std::string& relative) const { return dir_ + "/" + relative; }
 
   void writeText(const std::string& relative, const std::string& text) const {
@@ -48,19 +33,11 @@ class FileUtilsFs : public ::testing::Test {
     return lstat(p.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
   }
 
-  std::string dir_;
+  testsupport::TemporaryFolder folder_{"zv-file-utils"};
+  const std::string dir_ = folder_.path();
 };
 
-// Runs the call and gives back the message of the FileUtilsExcep it threw ("<nothing thrown>" otherwise).
-template <class Call>
-std::string messageOf(Call call) {
-  try {
-    call();
-  } catch (const FileUtils::FileUtilsExcep& e) {
-    return e.what();
-  }
-  return "<nothing thrown>";
-}
+constexpr auto messageOf = testsupport::failureText<FileUtils::FileUtilsExcep>;
 
 std::vector<std::string> sorted(std::vector<std::string> v) {
   std::sort(v.begin(), v.end());

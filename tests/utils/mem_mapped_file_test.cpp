@@ -14,57 +14,37 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/FailureText.h"
+#include "tests/support/TemporaryFolder.h"
+
 namespace {
 
 class MemMappedFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = ((tmp && tmp[0] == '/') ? std::string(tmp) : std::string("/tmp")) + "/zv-mmap-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-
-  std::string writeFile(const std::string& name, const std::string& bytes) const {
-    const std::string path = dir_ + "/" + name;
-    std::ofstream file(path, std::ios::binary);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return path;
-  }
-
   static size_t openDescriptorCount() {
     size_t count = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
     return count;
   }
 
-  std::string dir_;
+  testsupport::TemporaryFolder folder_{"zv-mmap"};
+  const std::string dir_ = folder_.path();
 };
 
 std::string mapFailure(const std::string& path) {
-  try {
-    MemMappedFile file(path);
-  } catch (const Zorvan::Exception& e) {
-    return e.what();
-  }
-  return "<nothing thrown>";
+  return testsupport::failureText<Zorvan::Exception>([&] { MemMappedFile file(path); });
 }
 
 TEST_F(MemMappedFileTest, MapsEveryByteOfTheFile) {
   const std::string bytes("v 1 2 3\n\0\xFF tail", 16);
-  const MemMappedFile file(writeFile("model.obj", bytes));
+  const MemMappedFile file(folder_.write("model.obj", bytes));
   ASSERT_EQ(file.fileSize(), bytes.size());
   ASSERT_NE(file.fileData(), nullptr);
   EXPECT_EQ(std::memcmp(file.fileData(), bytes.data(), bytes.size()), 0);
 }
 
 TEST_F(MemMappedFileTest, AnEmptyFileMapsNothing) {
-  const MemMappedFile file(writeFile("empty", ""));
+  const MemMappedFile file(folder_.write("empty", ""));
   EXPECT_EQ(file.fileData(), nullptr);
   EXPECT_EQ(file.fileSize(), 0u);
 }
@@ -84,11 +64,11 @@ TEST_F(MemMappedFileTest, RefusalsSayFileOpenFailedAndCloseTheDescriptor) {
 }
 
 TEST_F(MemMappedFileTest, DestructionReleasesTheDescriptor) {
-  const std::string path = writeFile("f", "abc");
+  const std::string path = folder_.write("f", "abc");
   const size_t before = openDescriptorCount();
   {
     const MemMappedFile file(path);
-    const MemMappedFile empty(writeFile("e", ""));
+    const MemMappedFile empty(folder_.write("e", ""));
   }
   EXPECT_EQ(openDescriptorCount(), before);
 }

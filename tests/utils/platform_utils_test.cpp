@@ -20,54 +20,25 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/FailureText.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TemporaryFolder.h"
+
 namespace fs = std::filesystem;
 using PlatformUtils::PlatformUtilsExcep;
 
 namespace {
 
-// Sets (or unsets, for nullopt) an environment variable for one scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      setenv(name, value->c_str(), 1);
-    else
-      unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testsupport::ScopedEnv;
 
 // A private directory for one test, removed with everything in it.
 class TempDirTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "zv_platform_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = fs::canonical(pattern).string();
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string dir_;
+  testsupport::TemporaryFolder folder_{"zv_platform"};
+  const std::string dir_ = fs::canonical(folder_.path()).string();
 };
 
-std::string messageOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const PlatformUtilsExcep& e) {
-    return e.what();
-  }
-  return "(nothing thrown)";
-}
+constexpr auto messageOf = testsupport::failureText<PlatformUtilsExcep>;
 
 std::string homeFromUserDatabase() {
   const passwd* entry = getpwuid(getuid());

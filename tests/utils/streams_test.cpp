@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/FileReading.h"
+#include "tests/support/TemporaryFolder.h"
 #include "utils/BufferOStream.h"
 #include "utils/InStream.h"
 #include "utils/OFStream.h"
@@ -26,26 +28,13 @@ using Zorvan::String;
 
 namespace {
 
+using testsupport::readFile;
+
 class OFStreamTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/ofstream_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string path(const std::string& name) const { return folder_ / name; }
 
-  std::string path(const std::string& name) const { return dir_ + "/" + name; }
-
-  static std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
-  std::string dir_;
+  testsupport::TemporaryFolder folder_{"ofstream_test"};
 };
 
 // A numeric punctuation that a process locale could bring: decimal comma and digit grouping.

@@ -11,20 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/FailureText.h"
+
 namespace {
 
 using namespace StringUtils;
 
-// The message of the StringUtilsExcep that f throws, or "no exception".
-template <typename F>
-std::string messageOf(F f) {
-  try {
-    f();
-  } catch (const StringUtilsExcep& e) {
-    return e.what();
-  }
-  return "no exception";
-}
+constexpr auto messageOf = testsupport::failureText<StringUtilsExcep>;
 
 TEST(StringToUInt64, ReadsDecimalDigitsOnly) {
   const std::string max = "18446744073709551615";

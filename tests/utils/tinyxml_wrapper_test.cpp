@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/FailureText.h"
+#include "tests/support/TemporaryFolder.h"
 #include "utils/ZorvanXMLDoc.h"
 
 extern char** environ;
@@ -31,15 +33,7 @@ class ParsedXML {
   TiXmlDocument doc_;
 };
 
-template <typename Call>
-std::string failureOf(Call call) {
-  try {
-    call();
-  } catch (const TinyXMLWrapperExcep& e) {
-    return e.what();
-  }
-  return "<no failure>";
-}
+constexpr auto failureOf = testsupport::failureText<TinyXMLWrapperExcep>;
 
 TEST(TinyXMLWrapperTest, ContentsJoinTheTextPiecesOnly) {
   struct Case {
@@ -104,7 +98,7 @@ TEST(TinyXMLWrapperTest, ReadChildInt) {
     const ParsedXML xml(std::string("<e><n>") + c.text + "</n></e>");
     int value = 99;
     EXPECT_EQ(failureOf([&] { TinyXMLWrapper::readChildInt(xml.root(), "n", value); }),
-              c.failure.empty() ? "<no failure>" : c.failure)
+              c.failure.empty() ? testsupport::kNothingThrown : c.failure)
         << c.text;
     if (c.failure.empty()) {
       EXPECT_EQ(value, c.value) << c.text;
@@ -155,10 +149,8 @@ bool useCommaDecimalLocale(const std::string& dir) {
 }
 
 TEST(TinyXMLWrapperTest, NumbersIgnoreTheProcessLocale) {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string dir = ((tmp && tmp[0] == '/') ? std::string(tmp) : std::string("/tmp")) + "/zv-locale-XXXXXX";
-  ASSERT_NE(mkdtemp(dir.data()), nullptr);
-  const bool commaLocale = useCommaDecimalLocale(dir);
+  const testsupport::TemporaryFolder dir{"zv-locale"};
+  const bool commaLocale = useCommaDecimalLocale(dir.path());
 
   const ParsedXML xml("<e><d>1.5</d><f>0.25</f><comma>1,5</comma></e>");
   double d = 0;
@@ -172,8 +164,6 @@ TEST(TinyXMLWrapperTest, NumbersIgnoreTheProcessLocale) {
   }
   std::setlocale(LC_NUMERIC, "C");
   unsetenv("LOCPATH");
-  std::error_code ignored;
-  std::filesystem::remove_all(dir, ignored);
 
   if (!commaLocale) GTEST_SKIP() << "no locale with a decimal comma available";
   EXPECT_EQ(d, 1.5);

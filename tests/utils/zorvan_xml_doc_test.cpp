@@ -13,48 +13,24 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/FailureText.h"
+#include "tests/support/FileReading.h"
+#include "tests/support/TemporaryFolder.h"
 #include "utils/TinyXMLWrapper.h"
+
+using testsupport::readFile;
 
 namespace {
 
 class ZorvanXMLDocTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = ((tmp && tmp[0] == '/') ? std::string(tmp) : std::string("/tmp")) + "/zv-xmldoc-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-
-  std::string writeFile(const std::string& name, const std::string& bytes) {
-    const std::string path = dir_ + "/" + name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-  }
-
-  static std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
-
   // The message of the ZorvanXMLDocExcep that loading path throws.
   static std::string loadFailure(const std::string& path) {
-    try {
-      ZorvanXMLDoc doc(path);
-    } catch (const ZorvanXMLDocExcep& e) {
-      return e.what();
-    }
-    return "<loaded>";
+    return testsupport::failureText<ZorvanXMLDocExcep>([&] { ZorvanXMLDoc doc(path); });
   }
 
-  std::string dir_;
+  testsupport::TemporaryFolder folder_{"zv-xmldoc"};
+  const std::string dir_ = folder_.path();
 };
 
 TEST_F(ZorvanXMLDocTest, LoadFailureMessages) {
@@ -62,16 +38,16 @@ TEST_F(ZorvanXMLDocTest, LoadFailureMessages) {
   EXPECT_EQ(loadFailure(missing), "Failed to open file '" + missing + "'.");
 
   // The mismatched end tag starts at column 7 of line 3.
-  const std::string badEndTag = writeFile("bad.zvs", "<?xml version=\"1.0\"?>\n<scene>\n  <a>1</b>\n</scene>\n");
+  const std::string badEndTag = folder_.write("bad.zvs", "<?xml version=\"1.0\"?>\n<scene>\n  <a>1</b>\n</scene>\n");
   EXPECT_EQ(loadFailure(badEndTag),
             "failed to load XML doc from path '" + badEndTag + "': Error reading end tag.  (Line 3, column 7.)");
 
-  const std::string badAttribute = writeFile("attr.zvs", "<a>\n<b x=\"1>\n</a>");
+  const std::string badAttribute = folder_.write("attr.zvs", "<a>\n<b x=\"1>\n</a>");
   EXPECT_EQ(loadFailure(badAttribute),
             "failed to load XML doc from path '" + badAttribute + "': Error parsing Element.  (Line 2, column 4.)");
 
   // TinyXML has no position for an empty document and reports 0 for both.
-  const std::string empty = writeFile("empty.zvs", "");
+  const std::string empty = folder_.write("empty.zvs", "");
   EXPECT_EQ(loadFailure(empty),
             "failed to load XML doc from path '" + empty + "': Error document empty.  (Line 0, column 0.)");
 }
@@ -87,7 +63,7 @@ TEST_F(ZorvanXMLDocTest, OnlyRegularFilesAreRead) {
 
 TEST_F(ZorvanXMLDocTest, RootLookups) {
   const std::string path =
-      writeFile("scene.zvs", "<?xml version=\"1.0\"?>\n<!-- made by hand -->\n<scene><a/></scene>\n");
+      folder_.write("scene.zvs", "<?xml version=\"1.0\"?>\n<!-- made by hand -->\n<scene><a/></scene>\n");
   ZorvanXMLDoc doc(path);
   EXPECT_EQ(doc.getRootElement()->ValueStr(), "scene");
   EXPECT_EQ(doc.getRootElementNamed("scene"), doc.getRootElement());
@@ -100,7 +76,7 @@ TEST_F(ZorvanXMLDocTest, RootLookups) {
 }
 
 TEST_F(ZorvanXMLDocTest, ADocumentWithoutElementsLoadsButHasNoRoot) {
-  const std::string path = writeFile("none.zvs", "<?xml version=\"1.0\"?>\n<!-- nothing else -->\n");
+  const std::string path = folder_.write("none.zvs", "<?xml version=\"1.0\"?>\n<!-- nothing else -->\n");
   ZorvanXMLDoc doc(path);
   try {
     doc.getRootElement();
@@ -114,8 +90,8 @@ TEST_F(ZorvanXMLDocTest, MultiLineElementTextIsKeptByteForByte) {
   const std::string code = "  float f(float x)\n\t{\n\t\treturn  x * 2.0;\n\n\t}  \n\t";
   const std::string cdata = "\n    a  b\n\t\n";
   const std::string path =
-      writeFile("shader.zvs", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<scene>\n\t<shader>" + code +
-                                  "</shader>\n\t<code><![CDATA[" + cdata + "]]></code>\n</scene>\n");
+      folder_.write("shader.zvs", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<scene>\n\t<shader>" + code +
+                                      "</shader>\n\t<code><![CDATA[" + cdata + "]]></code>\n</scene>\n");
   ZorvanXMLDoc doc(path);
   const TiXmlElement& scene = *doc.getRootElementNamed("scene");
   EXPECT_EQ(TinyXMLWrapper::getChildContents(scene, "shader"), code);
@@ -124,7 +100,7 @@ TEST_F(ZorvanXMLDocTest, MultiLineElementTextIsKeptByteForByte) {
 
 TEST_F(ZorvanXMLDocTest, DocumentsLoadOnSeveralThreadsAtOnce) {
   const std::string text = "a  b\n\tc";
-  const std::string path = writeFile("t.zvs", "<v>" + text + "</v>");
+  const std::string path = folder_.write("t.zvs", "<v>" + text + "</v>");
   std::vector<std::string> results(4);
   std::vector<std::thread> threads;
   for (std::string& result : results)
@@ -137,8 +113,9 @@ TEST_F(ZorvanXMLDocTest, DocumentsLoadOnSeveralThreadsAtOnce) {
 }
 
 TEST_F(ZorvanXMLDocTest, SavedDocumentReadsBackAndReplacesTheOldFile) {
-  const std::string source = writeFile("in.zvs", "<?xml version=\"1.0\"?>\n<scene><name>a &amp; b</name></scene>\n");
-  const std::string target = writeFile("out.zvs", "old contents");
+  const std::string source =
+      folder_.write("in.zvs", "<?xml version=\"1.0\"?>\n<scene><name>a &amp; b</name></scene>\n");
+  const std::string target = folder_.write("out.zvs", "old contents");
   ZorvanXMLDoc(source).saveDoc(target);
 
   ZorvanXMLDoc saved(target);
@@ -148,7 +125,7 @@ TEST_F(ZorvanXMLDocTest, SavedDocumentReadsBackAndReplacesTheOldFile) {
 }
 
 TEST_F(ZorvanXMLDocTest, SaveFailures) {
-  ZorvanXMLDoc doc(writeFile("in.zvs", "<scene/>"));
+  ZorvanXMLDoc doc(folder_.write("in.zvs", "<scene/>"));
 
   const std::string inMissingFolder = dir_ + "/no/such/folder/out.zvs";
   try {
@@ -161,7 +138,7 @@ TEST_F(ZorvanXMLDocTest, SaveFailures) {
   // The document is written, but cannot replace a folder: the folder stays and the written file is removed.
   const std::string folder = dir_ + "/folder";
   ASSERT_TRUE(std::filesystem::create_directory(folder));
-  writeFile("folder/keep.txt", "kept");
+  folder_.write("folder/keep.txt", "kept");
   try {
     doc.saveDoc(folder);
     FAIL() << "nothing thrown";

@@ -117,62 +117,80 @@ BaseObject* addLight(BaseDocument* document, const char* name, LONG type, const 
   return light;
 }
 
-}  // namespace
+// The materials of the demo, made first so that the document lists them in this order.
+struct DemoMaterials {
+  BaseMaterial* floor;
+  BaseMaterial* plastic;
+  BaseMaterial* glass;
+  BaseMaterial* frosted;
+  BaseMaterial* leaf;
+  BaseMaterial* paper;
+  BaseMaterial* mix;
+  BaseMaterial* glow;
+  BaseMaterial* concrete;
+};
 
-void buildDemoDocument(BaseDocument* document) {
-  // Materials: every custom kind the demo shows, and one host standard material.
-  BaseMaterial* floor = customMaterial(document, "Floor", ZMAT_TYPE_OREN_NAYAR, Vector(0.55f, 0.5f, 0.45f));
-  floor->GetDataInstance()->SetReal(ZMAT_SIGMA, 0.35f);
+// Every custom kind the demo shows, and one host standard material.
+DemoMaterials addMaterials(BaseDocument* document) {
+  DemoMaterials m{};
+  m.floor = customMaterial(document, "Floor", ZMAT_TYPE_OREN_NAYAR, Vector(0.55f, 0.5f, 0.45f));
+  m.floor->GetDataInstance()->SetReal(ZMAT_SIGMA, 0.35f);
   // The floor's colour comes from a ZSL noise shader, exported as shader code.
   BaseShader* noise = BaseShader::Alloc(ID_ZSL_NOISE);
-  floor->InsertShader(noise);
-  floor->GetDataInstance()->SetLink(ZMAT_ALBEDO_SHADER, noise);
-  BaseMaterial* plastic = customMaterial(document, "Red plastic", ZMAT_TYPE_PHONG, Vector(0.7f, 0.08f, 0.05f));
-  plastic->GetDataInstance()->SetReal(ZMAT_PHONG_IOR, 1.5f);
-  plastic->GetDataInstance()->SetReal(ZMAT_EXPONENT, 800.0f);
-  BaseMaterial* glass = customMaterial(document, "Glass", ZMAT_TYPE_SPECULAR, Vector(1.0f));
-  glass->GetDataInstance()->SetBool(ZMAT_SPECULAR_TRANSPARENT, TRUE);
-  glass->GetDataInstance()->SetReal(ZMAT_MEDIUM_IOR, 1.5f);
-  BaseMaterial* frosted = customMaterial(document, "Frosted glass", ZMAT_TYPE_GLOSSY_TRANSPARENT, Vector(1.0f));
-  frosted->GetDataInstance()->SetReal(ZMAT_EXPONENT, 2000.0f);
-  frosted->GetDataInstance()->SetReal(ZMAT_MEDIUM_IOR, 1.45f);
-  BaseMaterial* leaf = customMaterial(document, "Leaf", ZMAT_TYPE_DOUBLE_SIDED_THIN, Vector(0.2f, 0.5f, 0.1f));
-  BaseMaterial* paper = customMaterial(document, "Paper screen", ZMAT_TYPE_DIFFUSE_TRANSMITTER, Vector(0.9f));
-  BaseMaterial* mix = customMaterial(document, "Plastic and stone", ZMAT_TYPE_BLEND, Vector(0.8f));
-  mix->GetDataInstance()->SetLink(ZMAT_BLEND_MATERIAL_A, plastic);
-  mix->GetDataInstance()->SetLink(ZMAT_BLEND_MATERIAL_B, floor);
-  mix->GetDataInstance()->SetReal(ZMAT_BLEND_AMOUNT, 0.5f);
-  BaseMaterial* glow = customMaterial(document, "Warm glow", ZMAT_TYPE_DIFFUSE, Vector(0.8f));
-  glow->GetDataInstance()->SetBool(ZMAT_EMISSION_ENABLE, TRUE);
-  glow->GetDataInstance()->SetLong(ZMAT_EMISSION_KIND, ZMAT_SPECTRUM_BLACKBODY);
-  glow->GetDataInstance()->SetReal(ZMAT_EMISSION_BB_TEMPERATURE, 2700.0f);
-  glow->GetDataInstance()->SetReal(ZMAT_EMISSION_BB_GAIN, 1.0f);
-  BaseMaterial* concrete = standardMaterial(document, "Concrete", Vector(0.6f, 0.6f, 0.58f));
+  m.floor->InsertShader(noise);
+  m.floor->GetDataInstance()->SetLink(ZMAT_ALBEDO_SHADER, noise);
+  m.plastic = customMaterial(document, "Red plastic", ZMAT_TYPE_PHONG, Vector(0.7f, 0.08f, 0.05f));
+  m.plastic->GetDataInstance()->SetReal(ZMAT_PHONG_IOR, 1.5f);
+  m.plastic->GetDataInstance()->SetReal(ZMAT_EXPONENT, 800.0f);
+  m.glass = customMaterial(document, "Glass", ZMAT_TYPE_SPECULAR, Vector(1.0f));
+  m.glass->GetDataInstance()->SetBool(ZMAT_SPECULAR_TRANSPARENT, TRUE);
+  m.glass->GetDataInstance()->SetReal(ZMAT_MEDIUM_IOR, 1.5f);
+  m.frosted = customMaterial(document, "Frosted glass", ZMAT_TYPE_GLOSSY_TRANSPARENT, Vector(1.0f));
+  m.frosted->GetDataInstance()->SetReal(ZMAT_EXPONENT, 2000.0f);
+  m.frosted->GetDataInstance()->SetReal(ZMAT_MEDIUM_IOR, 1.45f);
+  m.leaf = customMaterial(document, "Leaf", ZMAT_TYPE_DOUBLE_SIDED_THIN, Vector(0.2f, 0.5f, 0.1f));
+  m.paper = customMaterial(document, "Paper screen", ZMAT_TYPE_DIFFUSE_TRANSMITTER, Vector(0.9f));
+  m.mix = customMaterial(document, "Plastic and stone", ZMAT_TYPE_BLEND, Vector(0.8f));
+  m.mix->GetDataInstance()->SetLink(ZMAT_BLEND_MATERIAL_A, m.plastic);
+  m.mix->GetDataInstance()->SetLink(ZMAT_BLEND_MATERIAL_B, m.floor);
+  m.mix->GetDataInstance()->SetReal(ZMAT_BLEND_AMOUNT, 0.5f);
+  m.glow = customMaterial(document, "Warm glow", ZMAT_TYPE_DIFFUSE, Vector(0.8f));
+  m.glow->GetDataInstance()->SetBool(ZMAT_EMISSION_ENABLE, TRUE);
+  m.glow->GetDataInstance()->SetLong(ZMAT_EMISSION_KIND, ZMAT_SPECTRUM_BLACKBODY);
+  m.glow->GetDataInstance()->SetReal(ZMAT_EMISSION_BB_TEMPERATURE, 2700.0f);
+  m.glow->GetDataInstance()->SetReal(ZMAT_EMISSION_BB_GAIN, 1.0f);
+  m.concrete = standardMaterial(document, "Concrete", Vector(0.6f, 0.6f, 0.58f));
+  return m;
+}
 
-  // The sun's direction object first (a group holds nothing to export), then the camera.
+// The sun's direction object first (a group holds nothing to export), then the render settings and the camera.
+void addSunAndCamera(BaseDocument* document) {
   BaseObject* sun = BaseObject::Alloc(HOST_OBJECT_TYPE_1011146);
   sun->SetName("Sun direction");
   sun->SetMl(lookAt(Vector(600.0f, 900.0f, -400.0f), Vector(0.0f)));
   appendObject(document, sun);
   addRenderSettings(document, 960, 540, sun, ZORVAN_RS_SCENE_UNIT_CM);
   addSceneCamera(document, Vector(60.0f, 220.0f, -650.0f), Vector(0.0f, 60.0f, 0.0f));
+}
 
+// The floor, and a pedestal in concrete whose top is red plastic and whose front is the blend, with a smooth ball
+// on it.
+void addFloorAndPedestal(BaseDocument* document, const DemoMaterials& m) {
   BaseContainer plane;
   plane.SetReal(HOST_PLANE_WIDTH, 1400.0f);
   plane.SetReal(HOST_PLANE_HEIGHT, 1400.0f);
   plane.SetLong(HOST_PLANE_WIDTH_SEGMENTS, 4);
   plane.SetLong(HOST_PLANE_HEIGHT_SEGMENTS, 4);
-  applyMaterial(polygonPrimitive(document, Oplane, "Floor", plane, Matrix()), floor);
+  applyMaterial(polygonPrimitive(document, Oplane, "Floor", plane, Matrix()), m.floor);
 
-  // A pedestal in concrete whose top is red plastic and whose front is the blend.
   BaseContainer cube;
   cube.SetVector(HOST_CUBE_SIZE, Vector(120.0f));
   PolygonObject* pedestal = polygonPrimitive(document, Ocube, "Pedestal", cube, at(-220.0f, 60.0f, 0.0f));
   addSelection(pedestal, "Top", polygonFacing(pedestal, Vector(0.0f, 1.0f, 0.0f)));
   addSelection(pedestal, "Front", polygonFacing(pedestal, Vector(0.0f, 0.0f, -1.0f)));
-  applyMaterial(pedestal, concrete);
-  applyMaterial(pedestal, plastic, "Top");
-  applyMaterial(pedestal, mix, "Front");
+  applyMaterial(pedestal, m.concrete);
+  applyMaterial(pedestal, m.plastic, "Top");
+  applyMaterial(pedestal, m.mix, "Front");
 
   // A smooth ball on the pedestal: a polygon sphere with a Phong tag, so its mesh carries normals.
   BaseContainer ball;
@@ -181,15 +199,17 @@ void buildDemoDocument(BaseDocument* document) {
   PolygonObject* smooth = polygonPrimitive(document, Osphere, "Smooth ball", ball, at(-220.0f, 160.0f, 0.0f));
   smooth->MakeTag(Tphong);
   smooth->MakeTag(ID_SUBDIVISION_TAG);
-  applyMaterial(smooth, plastic);
+  applyMaterial(smooth, m.plastic);
+}
 
-  // A vase of frosted glass, repeated by a host instance and by a Zorvan instance.
+// A vase of frosted glass, repeated by a host instance and by a Zorvan instance.
+void addVaseAndInstances(BaseDocument* document, const DemoMaterials& m) {
   BaseContainer cylinder;
   cylinder.SetReal(HOST_CYLINDER_RADIUS, 30.0f);
   cylinder.SetReal(HOST_CYLINDER_HEIGHT, 140.0f);
   cylinder.SetLong(HOST_CYLINDER_ROTATION_SEGMENTS, 64);
   PolygonObject* vase = polygonPrimitive(document, Ocylinder, "Vase", cylinder, at(0.0f, 70.0f, 0.0f));
-  applyMaterial(vase, frosted);
+  applyMaterial(vase, m.frosted);
   BaseObject* hostInstance = BaseObject::Alloc(Oinstance);
   hostInstance->SetName("Vase (instance)");
   hostInstance->GetDataInstance()->SetLink(HOST_INSTANCE_LINK, vase);
@@ -201,17 +221,21 @@ void buildDemoDocument(BaseDocument* document) {
   zorvanInstance->GetDataInstance()->SetLink(ZORVAN_INSTANCE_LINK, vase);
   zorvanInstance->SetMl(at(-60.0f, 70.0f, 110.0f));
   appendObject(document, zorvanInstance);
+}
 
-  // A perfect host sphere of glass: exported as a native sphere, not as polygons.
+// A perfect host sphere of glass: exported as a native sphere, not as polygons.
+void addGlassBall(BaseDocument* document, const DemoMaterials& m) {
   BaseObject* sphere = BaseObject::Alloc(Osphere);
   sphere->SetName("Glass ball");
   sphere->GetDataInstance()->SetReal(HOST_SPHERE_RADIUS, 45.0f);
   sphere->GetDataInstance()->SetBool(HOST_SPHERE_PERFECT, TRUE);
   sphere->SetMl(at(200.0f, 45.0f, -60.0f));
-  applyMaterial(sphere, glass);
+  applyMaterial(sphere, m.glass);
   appendObject(document, sphere);
+}
 
-  // A leaf, a paper screen and a glowing bar.
+// A leaf, a paper screen and a glowing bar.
+void addLeafScreenAndGlowBar(BaseDocument* document, const DemoMaterials& m) {
   BaseContainer leafPlane;
   leafPlane.SetReal(HOST_PLANE_WIDTH, 80.0f);
   leafPlane.SetReal(HOST_PLANE_HEIGHT, 50.0f);
@@ -221,19 +245,22 @@ void buildDemoDocument(BaseDocument* document) {
   applyMaterial(polygonPrimitive(document, Oplane, "Leaf", leafPlane,
                                  Matrix(Vector(120.0f, 110.0f, 80.0f), {1, 0, 0}, {0, std::cos(tilt), std::sin(tilt)},
                                         {0, -std::sin(tilt), std::cos(tilt)})),
-                leaf);
+                m.leaf);
   BaseContainer screen;
   screen.SetReal(HOST_PLANE_WIDTH, 300.0f);
   screen.SetReal(HOST_PLANE_HEIGHT, 200.0f);
   screen.SetLong(HOST_PLANE_WIDTH_SEGMENTS, 1);
   screen.SetLong(HOST_PLANE_HEIGHT_SEGMENTS, 1);
   screen.SetLong(HOST_PRIMITIVE_ORIENTATION, 5);  // facing -z, towards the camera
-  applyMaterial(polygonPrimitive(document, Oplane, "Paper screen", screen, at(0.0f, 100.0f, 300.0f)), paper);
+  applyMaterial(polygonPrimitive(document, Oplane, "Paper screen", screen, at(0.0f, 100.0f, 300.0f)), m.paper);
   BaseContainer bar;
   bar.SetVector(HOST_CUBE_SIZE, Vector(200.0f, 6.0f, 6.0f));
-  applyMaterial(polygonPrimitive(document, Ocube, "Glow bar", bar, at(0.0f, 195.0f, 295.0f)), glow);
+  applyMaterial(polygonPrimitive(document, Ocube, "Glow bar", bar, at(0.0f, 195.0f, 295.0f)), m.glow);
+}
 
-  // An exit portal: the opening through which the sky lights the room.
+// An exit portal, the opening through which the sky lights the room, and a section plane across the back of the
+// room, beyond the paper screen.
+void addWindowAndSectionPlane(BaseDocument* document) {
   BaseContainer window;
   window.SetReal(HOST_PLANE_WIDTH, 400.0f);
   window.SetReal(HOST_PLANE_HEIGHT, 250.0f);
@@ -242,13 +269,14 @@ void buildDemoDocument(BaseDocument* document) {
   window.SetLong(HOST_PRIMITIVE_ORIENTATION, 1);  // facing -x, into the room
   polygonPrimitive(document, Oplane, "Window", window, at(700.0f, 150.0f, 0.0f))->MakeTag(ID_EXIT_PORTAL_TAG);
 
-  // A section plane across the back of the room, beyond the paper screen.
   BaseObject* section = BaseObject::Alloc(ID_ZORVAN_SECTION_PLANE);
   section->SetName("Section plane");
   section->SetMl(at(0.0f, 0.0f, 420.0f));
   appendObject(document, section);
+}
 
-  // Lights: a warm omni light and an area light with light tags, a plain spot light.
+// A warm omni light and an area light with light tags, a plain spot light.
+void addLights(BaseDocument* document) {
   BaseObject* omni = addLight(document, "Omni light", HOST_LIGHT_TYPE_OMNI, at(250.0f, 320.0f, -200.0f));
   BaseContainer* omniTag = omni->MakeTag(ID_LIGHT_TAG)->GetDataInstance();
   omniTag->SetLong(LIGHTTAG_SPECTRUM, LIGHTTAG_SPECTRUM_BLACKBODY);
@@ -271,4 +299,17 @@ void buildDemoDocument(BaseDocument* document) {
   areaTag->SetLong(LIGHTTAG_SPECTRUM, LIGHTTAG_SPECTRUM_RGB);
   areaTag->SetVector(LIGHTTAG_RGB_COLOUR, Vector(0.9f, 0.95f, 1.0f));
   areaTag->SetLong(LIGHTTAG_LIGHT_LAYER, 2);
+}
+
+}  // namespace
+
+void buildDemoDocument(BaseDocument* document) {
+  const DemoMaterials materials = addMaterials(document);
+  addSunAndCamera(document);
+  addFloorAndPedestal(document, materials);
+  addVaseAndInstances(document, materials);
+  addGlassBall(document, materials);
+  addLeafScreenAndGlowBar(document, materials);
+  addWindowAndSectionPlane(document);
+  addLights(document);
 }

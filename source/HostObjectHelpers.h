@@ -1,5 +1,6 @@
-// Small host helpers that belong to the plug-in's helper set but that no plug-in class uses at present:
-// kept here, apart from the helpers in use, so they stay available without crowding those files.
+// Small queries on the host's objects, tags and materials (tag counts, the nearest animation tag, whether an
+// object renders, a texture tag's restriction, names that tell a document's materials apart) and the host-String
+// helpers they need. No plug-in class calls them at present; they stay part of the plug-in's helper set.
 #pragma once
 
 #include "platform/host/HostTypes.h"

@@ -1,4 +1,4 @@
-#include "source/SpareHelpers.h"
+#include "source/HostObjectHelpers.h"
 
 #include "platform/host/BaseContainer.h"
 #include "platform/host/BaseDocument.h"

@@ -1,4 +1,4 @@
-#include "source/SpareHelpers.h"
+#include "source/HostObjectHelpers.h"
 
 #include "platform/host/BaseContainer.h"
 #include "platform/host/BaseDocument.h"
@@ -17,7 +17,7 @@ namespace {
 
 constexpr LONG Onull = 5140;
 
-class SpareHelpersTest : public testing::Test {
+class HostObjectHelpersTest : public testing::Test {
  protected:
   BaseObject* object(BaseObject* parent = nullptr) {
     BaseObject* op = BaseObject::Alloc(Onull);
@@ -28,7 +28,7 @@ class SpareHelpersTest : public testing::Test {
   HostHarness host_;
 };
 
-TEST_F(SpareHelpersTest, CountsTags) {
+TEST_F(HostObjectHelpersTest, CountsTags) {
   EXPECT_EQ(countTags(nullptr), -1);
   BaseObject* op = object();
   EXPECT_EQ(countTags(op), 0);
@@ -37,7 +37,7 @@ TEST_F(SpareHelpersTest, CountsTags) {
   EXPECT_EQ(countTags(op), 2);
 }
 
-TEST_F(SpareHelpersTest, FindsTheNearestAnimationTagUpwards) {
+TEST_F(HostObjectHelpersTest, FindsTheNearestAnimationTagUpwards) {
   BaseObject* top = object();
   BaseObject* middle = object(top);
   BaseObject* leaf = object(middle);
@@ -50,7 +50,7 @@ TEST_F(SpareHelpersTest, FindsTheNearestAnimationTagUpwards) {
   EXPECT_EQ(findAnimationTag(nullptr), nullptr);
 }
 
-TEST_F(SpareHelpersTest, TheNearestDecidedRenderModeDecides) {
+TEST_F(HostObjectHelpersTest, TheNearestDecidedRenderModeDecides) {
   struct Case {
     LONG top;
     LONG middle;
@@ -74,7 +74,7 @@ TEST_F(SpareHelpersTest, TheNearestDecidedRenderModeDecides) {
   }
 }
 
-TEST_F(SpareHelpersTest, RestrictionOfATextureTag) {
+TEST_F(HostObjectHelpersTest, RestrictionOfATextureTag) {
   EXPECT_EQ(toStdString(getRestriction(nullptr)), "");
   TextureTag* tag = TextureTag::Alloc();
   tag->GetDataInstance()->SetString(HOST_TEXTURETAG_RESTRICTION, "Selection 1");
@@ -83,7 +83,7 @@ TEST_F(SpareHelpersTest, RestrictionOfATextureTag) {
   BaseTag::Free(asTag);
 }
 
-TEST_F(SpareHelpersTest, MaterialNamesCarryTheirIndexInTheDocument) {
+TEST_F(HostObjectHelpersTest, MaterialNamesCarryTheirIndexInTheDocument) {
   BaseMaterial* first = BaseMaterial::Alloc(Mmaterial);
   BaseMaterial* second = BaseMaterial::Alloc(Mmaterial);
   BaseMaterial* loose = BaseMaterial::Alloc(Mmaterial);
