@@ -34,7 +34,8 @@ struct HashMapKeyHash<uint32_t> {
   static uint64_t hash(uint32_t uid) { return uid; }
 };
 
-template <class K, class V>
+// Hash decides the buckets; maps whose iteration order is written out keep the default.
+template <class K, class V, class Hash = HashMapKeyHash<K>>
 class HashMap {
  public:
   struct Entry {
@@ -49,7 +50,7 @@ class HashMap {
 
   HashMap() { buckets_.resize(initialBucketCount); }
 
-  static uint64_t hashOf(const K& key) { return HashMapKeyHash<K>::hash(key); }
+  static uint64_t hashOf(const K& key) { return Hash::hash(key); }
 
   // Replaces the value of an existing key in place (its entry keeps its position), else appends a new entry at
   // the end of the key's bucket, doubling the buckets first when the new count reaches nine per bucket.

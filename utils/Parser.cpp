@@ -39,6 +39,10 @@ void Parser::reset(const char* buffer, uint32_t buffer_size) {
   textSize = buffer_size;
 }
 
+void Parser::parseWhiteSpace() {
+  while (currentPos < textSize && isWhitespace(text[currentPos])) ++currentPos;
+}
+
 bool Parser::parseInt(int& out) {
   const uint32_t start = currentPos;
   out = 0;

@@ -25,6 +25,8 @@ class Parser {
   // present. Failure leaves out untouched.
   bool parseFloat(float& out);
   bool parseDouble(double& out);
+  // Moves past blanks (space, tab, line feed, carriage return); never fails.
+  void parseWhiteSpace();
   // Moves past literal when the text continues with it; an empty literal matches without moving.
   bool parseString(const std::string& literal);
   // Look-ahead only: an optional sign, digits, then '.', 'e' or 'E'.

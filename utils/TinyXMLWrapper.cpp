@@ -9,12 +9,6 @@
 
 namespace {
 
-bool isBlank(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
-
-void skipBlanks(Parser& parser) {
-  while (parser.currentPos < parser.textSize && isBlank(parser.text[parser.currentPos])) ++parser.currentPos;
-}
-
 // numberName is "float", "integer" or "double", as the messages name it.
 template <typename Number>
 void readChildNumber(const TiXmlElement& elem, const std::string& childName, const char* numberName,
@@ -25,10 +19,10 @@ void readChildNumber(const TiXmlElement& elem, const std::string& childName, con
     throw TinyXMLWrapperExcep(std::string("Parse error while parsing ") + numberName + " from '" + text + "'");
 
   Parser parser(text.data(), static_cast<uint32_t>(text.size()));
-  skipBlanks(parser);
+  parser.parseWhiteSpace();
   if (!(parser.*parseNumber)(out))
     throw TinyXMLWrapperExcep(std::string("Failed to parse ") + numberName + " from '" + text + "'");
-  skipBlanks(parser);
+  parser.parseWhiteSpace();
   if (parser.currentPos != parser.textSize)
     throw TinyXMLWrapperExcep(std::string("Parse error while parsing ") + numberName + " from '" + text + "'");
 }

@@ -26,6 +26,20 @@ struct Vec2f {
   bool operator==(const Vec2f&) const = default;
 };
 
+// Values the document readers return: a pair of doubles, and a 2x2 matrix with its first number first.
+struct Vec2d {
+  double x = 0.0;
+  double y = 0.0;
+
+  bool operator==(const Vec2d&) const = default;
+};
+
+struct Matrix2d {
+  double e[4] = {0.0, 0.0, 0.0, 0.0};
+
+  bool operator==(const Matrix2d&) const = default;
+};
+
 static_assert(sizeof(Vec3d) == 24 && alignof(Vec3d) == 8);
 static_assert(sizeof(Vec3f) == 12 && alignof(Vec3f) == 4);
 static_assert(sizeof(Vec2f) == 8 && alignof(Vec2f) == 4);

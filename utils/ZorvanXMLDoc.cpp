@@ -7,12 +7,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
+#include <string>
 #include <system_error>
+#include <utility>
 
 #include "utils/Exception.h"
 #include "utils/FileHandle.h"
 #include "utils/FileReplacement.h"
 #include "utils/StringUtils.h"
+#include "utils/XMLNesting.h"
 
 namespace {
 
@@ -55,13 +58,40 @@ ZorvanXMLDoc::ZorvanXMLDoc(const std::string& path) : path_(path) {
   }
   requireRegularFile(file.getFile(), path);
 
-  if (!doc_.LoadFile(file.getFile())) {
-    if (doc_.ErrorId() == TiXmlBase::TIXML_ERROR_OPENING_FILE)
-      throw ZorvanXMLDocExcep("Failed to open XML doc from path '" + path + "': " + doc_.ErrorDesc());
-    throw ZorvanXMLDocExcep("failed to load XML doc from path '" + path + "': " + doc_.ErrorDesc() + "  (Line " +
+  std::string text;
+  char block[65536];
+  size_t got;
+  while ((got = fread(block, 1, sizeof block, file.getFile())) > 0) text.append(block, got);
+  if (ferror(file.getFile()))
+    throw ZorvanXMLDocExcep("Failed to open XML doc from path '" + path + "': " + systemErrorText(errno));
+  parse(std::move(text));
+}
+
+ZorvanXMLDoc::ZorvanXMLDoc(FromText, const std::string& name, std::string_view text) : path_(name) {
+  keepTextWhiteSpace();
+  parse(std::string(text));
+}
+
+void ZorvanXMLDoc::parse(std::string text) {
+  if (!XMLNesting::nestsWithin(text, XMLNesting::maxDepth))
+    throw ZorvanXMLDocExcep("failed to load XML doc from path '" + path_ + "': Elements nest deeper than " +
+                            StringUtils::uInt32ToString(XMLNesting::maxDepth) + " levels.");
+  // Line ends become single line feeds, as TinyXML's own file loading makes them, so rows count the same.
+  std::string normalised;
+  normalised.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      normalised += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      normalised += text[i];
+    }
+  }
+  doc_.Parse(normalised.c_str());
+  if (doc_.Error())
+    throw ZorvanXMLDocExcep("failed to load XML doc from path '" + path_ + "': " + doc_.ErrorDesc() + "  (Line " +
                             StringUtils::int32ToString(doc_.ErrorRow()) + ", column " +
                             StringUtils::int32ToString(doc_.ErrorCol()) + ".)");
-  }
 }
 
 ZorvanXMLDoc::~ZorvanXMLDoc() = default;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include <tinyxml.h>
 
@@ -21,6 +22,9 @@ class ZorvanXMLDoc {
  public:
   // Loads and parses the file; throws ZorvanXMLDocExcep when it cannot be opened or does not parse.
   explicit ZorvanXMLDoc(const std::string& path);
+  // Parses a document held in memory; name stands for the path in messages.
+  struct FromText {};
+  ZorvanXMLDoc(FromText, const std::string& name, std::string_view text);
   ~ZorvanXMLDoc();
   ZorvanXMLDoc(const ZorvanXMLDoc&) = delete;
   ZorvanXMLDoc& operator=(const ZorvanXMLDoc&) = delete;
@@ -40,6 +44,9 @@ class ZorvanXMLDoc {
   static void keepTextWhiteSpace();
 
  private:
+  // Refuses text nested too deeply for TinyXML's recursion, then parses it as TinyXML parses a file.
+  void parse(std::string text);
+
   TiXmlDocument doc_;
   std::string path_;
 };

@@ -1,0 +1,9 @@
+#include "sdk/parser/SceneParserContext.h"
+
+namespace Zorvan {
+
+SceneParserContext::SceneParserContext() = default;
+
+SceneParserContext::~SceneParserContext() = default;
+
+}  // namespace Zorvan

@@ -1,0 +1,41 @@
+// What the element readers of one parse share: the tables that resolve names written earlier in the document
+// (meshes, materials and their aliases, media), the light layers by index, the camera's white point and the
+// rectangle-light counter. One context serves one document; the caller owns it.
+#pragma once
+
+#include <cstdint>
+
+#include "sdk/loader/SceneParserExcep.h"
+#include "sdk/parser/StringHashMap.h"
+#include "sdk/scene/LayerSetting.h"
+#include "sdk/scene/SceneNodeMaterial.h"
+#include "sdk/scene/SceneNodeMedium.h"
+#include "sdk/scene/SceneNodeMesh.h"
+#include "utils/Reference.h"
+#include "utils/ZorvanVector.h"
+
+namespace Zorvan {
+
+class SceneParserContext {
+ public:
+  SceneParserContext();
+  ~SceneParserContext();
+  SceneParserContext(const SceneParserContext&) = delete;
+  SceneParserContext& operator=(const SceneParserContext&) = delete;
+
+  StringHashMap<Reference<SceneNodeMesh>> meshes;
+  StringHashMap<Reference<SceneNodeMaterial>> materials;
+  // Searched after materials.
+  StringHashMap<Reference<SceneNodeMaterial>> materialAliases;
+  StringHashMap<Reference<SceneNodeMedium>> media;
+  // By layer index; entries may be null.
+  Vector<Reference<LayerSetting>> layerNames;
+  struct {
+    double x = 0.0;
+    double y = 0.0;
+  } whitePoint;
+  int32_t rectangleLightCount = 0;
+  bool loadExternalMeshes = true;
+};
+
+}  // namespace Zorvan

@@ -1,0 +1,177 @@
+// The scene-data parser's core: the document and root checks, the dispatch of top-level names, nesting refused
+// before TinyXML recurses, the name tables and material lookup, the uid readers, the unique-children check and
+// path resolution.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "parser_test_support.h"
+#include "sdk/parser/SceneParser.h"
+#include "sdk/parser/SceneParserContext.h"
+#include "sdk/parser/StringHashMap.h"
+
+namespace Zorvan {
+namespace {
+
+std::string loadFailure(const std::string& xml) {
+  SceneParserContext context;
+  Vector<Reference<SceneNode>> nodes;
+  return parserFailureOf([&] { loadText(context, xml, nodes); });
+}
+
+std::string nested(int depth) {
+  std::string xml;
+  for (int i = 0; i < depth; ++i) xml += "<a>";
+  for (int i = 0; i < depth; ++i) xml += "</a>";
+  return xml;
+}
+
+TEST(SceneParserCore, DocumentAndRootFailures) {
+  const struct {
+    std::string xml;
+    std::string expected;
+  } cases[] = {
+      {"<?xml version=\"1.0\"?>\n<scenedata>\n  <!-- nothing yet -->\n  text\n</scenedata>\n", "(no exception)"},
+      {"<scenedata/>", "(no exception)"},
+      {"<scene></scene>", "SceneParserExcep: Unknown root element 'scene'"},
+      {"<SceneData></SceneData>", "SceneParserExcep: Unknown root element 'SceneData'"},
+      {"<!-- only a comment -->", "SceneParserExcep: Could not root element in file 'doc.zvm'."},
+      {"<scenedata><a>1</b></scenedata>",
+       "SceneParserExcep: failed to load XML doc from path 'doc.zvm': Error reading end tag.  (Line 1, column 16.)"},
+      {"<scenedata><Material/></scenedata>", "SceneParserExcep: Unknown element type: Material"},
+      {"<scenedata>\n<materials/></scenedata>", "SceneParserExcep: Unknown element type: materials"},
+      // 256 levels in all are read; one more is refused before TinyXML parses anything.
+      {"<scenedata>" + nested(255) + "</scenedata>", "SceneParserExcep: Unknown element type: a"},
+      {"<scenedata>" + nested(256) + "</scenedata>",
+       "SceneParserExcep: failed to load XML doc from path 'doc.zvm': Elements nest deeper than 256 levels."},
+      {nested(100000),
+       "SceneParserExcep: failed to load XML doc from path 'doc.zvm': Elements nest deeper than 256 "
+       "levels."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(loadFailure(c.xml), c.expected) << c.xml.substr(0, 80);
+}
+
+TEST(SceneParserCore, DocumentsAreReadFromRegularFilesOnly) {
+  SceneParserContext context;
+  Vector<Reference<SceneNode>> nodes;
+  EXPECT_EQ(parserFailureOf([&] { SceneParser::loadSceneData(context, String("/nonexistent/m.zvm"), nodes, {}); }),
+            "SceneParserExcep: Failed to open file '/nonexistent/m.zvm'.");
+  EXPECT_EQ(parserFailureOf([&] { SceneParser::loadSceneData(context, String("/tmp"), nodes, {}); }),
+            "SceneParserExcep: Failed to open file '/tmp'.");
+  EXPECT_EQ(nodes.size(), 0u);
+}
+
+TEST(SceneParserCore, NameTablesReplaceGrowAndFindEveryKey) {
+  StringHashMap<int> map;
+  EXPECT_EQ(map.bucketCount(), 4u);
+  const auto first = map.insert(String("glass"), 1);
+  const auto again = map.insert(String("glass"), 2);
+  EXPECT_EQ(map.count(), 1u);
+  EXPECT_EQ(first.bucket, again.bucket);
+  EXPECT_EQ(first.entry, again.entry);
+  EXPECT_EQ(*map.find(String("glass")), 2);
+
+  // Keys with a byte 0xFF and the empty key are keys like any other.
+  map.insert(String("\xff"
+                    "x"),
+             3);
+  map.insert(String(""), 4);
+  EXPECT_EQ(*map.find(String("\xff"
+                             "x")),
+            3);
+  EXPECT_EQ(*map.find(String("")), 4);
+  EXPECT_EQ(map.find(String("GLASS")), nullptr);
+
+  for (int i = 3; map.count() < 36; ++i) map.insert(String("material " + std::to_string(i)), i);
+  EXPECT_EQ(map.bucketCount(), 8u);
+  for (int i = 3; map.count() < 72; ++i) map.insert(String("material " + std::to_string(i)), i);
+  EXPECT_EQ(map.bucketCount(), 16u);
+  EXPECT_EQ(*map.find(String("glass")), 2);
+  EXPECT_EQ(*map.find(String("material 3")), 3);
+  EXPECT_EQ(*map.find(String("")), 4);
+
+  // operator[] inserts an empty value for a new key and hands out the stored one for a known key.
+  EXPECT_EQ(map[String("new")], 0);
+  map[String("new")] = 9;
+  EXPECT_EQ(*map.find(String("new")), 9);
+  EXPECT_EQ(map.count(), 73u);
+}
+
+TEST(SceneParserCore, NameTablesSpreadRealisticNames) {
+  // Material names as exporters write them must not pile into one bucket.
+  StringHashMap<int> map;
+  for (int i = 0; i < 1000; ++i) map.insert(String("Material." + std::to_string(i)), i);
+  uint64_t largest = 0;
+  for (uint64_t b = 0; b < map.bucketCount(); ++b) largest = std::max(largest, map.bucket(b).size());
+  EXPECT_LE(largest, 32u);
+}
+
+TEST(SceneParserCore, MaterialLookupByName) {
+  SceneParserContext context;
+  Reference<SceneNodeMaterial> plain(new SceneNodeMaterial());
+  Reference<SceneNodeMaterial> alias(new SceneNodeMaterial());
+  Reference<SceneNodeMaterial> both(new SceneNodeMaterial());
+  context.materials.insert(String("plain"), plain);
+  context.materials.insert(String("both"), both);
+  context.materialAliases.insert(String("alias"), alias);
+  context.materialAliases.insert(String("both"), alias);
+
+  EXPECT_EQ(SceneParser::getMaterialByName(context, String("plain")), plain);
+  EXPECT_EQ(SceneParser::getMaterialByName(context, String("alias")), alias);
+  EXPECT_EQ(SceneParser::getMaterialByName(context, String("both")), both);
+  EXPECT_TRUE(SceneParser::isMaterialDefined(context, String("alias")));
+  EXPECT_FALSE(SceneParser::isMaterialDefined(context, String("Plain")));
+  EXPECT_EQ(parserFailureOf([&] { SceneParser::getMaterialByName(context, String("Plain")); }),
+            "SceneParserExcep: No such material defined 'Plain'");
+}
+
+TEST(SceneParserCore, UidReadersNameTheElementsPlace) {
+  const std::string loc = locationOf("x", 1, 1);
+  const Snippet negative("<x><uid>-1</uid></x>");
+  EXPECT_EQ(parserFailureOf([&] { SceneParser::parseChildUnsignedInt(negative.root(), "uid"); }),
+            "SceneParserExcep: Failed to parse unsigned integer from '-1'." + loc + loc);
+  EXPECT_EQ(parserFailureOf([&] { SceneParser::parseUIDWithDefault(negative.root(), "uid"); }),
+            "SceneParserExcep: Failed to parse unsigned integer from '-1'." + loc + loc);
+
+  const Snippet missing("<x><name>a</name></x>");
+  EXPECT_EQ(SceneParser::parseUIDWithDefault(missing.root(), "uid"), 0xFFFFFFFFu);
+  EXPECT_EQ(parserFailureOf([&] { SceneParser::parseChildUnsignedInt(missing.root(), "uid"); }),
+            "SceneParserExcep: could not find element 'uid'." + loc + loc);
+
+  const Snippet own("<x>\n <uid> 42 </uid><uid>4x</uid></x>");
+  const TiXmlElement& first = *own.root().FirstChildElement();
+  EXPECT_EQ(SceneParser::parseElementUnsignedInt(first), 42u);
+  EXPECT_EQ(SceneParser::parseUIDWithDefault(own.root(), "uid"), 42u);
+  EXPECT_EQ(parserFailureOf([&] { SceneParser::parseElementUnsignedInt(*first.NextSiblingElement()); }),
+            "SceneParserExcep: Parse error while parsing unsigned integer from '4x'." + locationOf("uid", 2, 17));
+}
+
+TEST(SceneParserCore, UniqueChildrenCheckNamesTheRepeatedChild) {
+  const char* const names[] = {"a", "b", nullptr};
+  const Snippet fine("<x><a/><b/><c/><c/></x>");
+  EXPECT_EQ(parserFailureOf([&] { SceneParser::checkChildElementsUnique(fine.root(), names); }), "(no exception)");
+  const Snippet repeated("<x><a/><b/>\n  <a/></x>");
+  EXPECT_EQ(parserFailureOf([&] { SceneParser::checkChildElementsUnique(repeated.root(), names); }),
+            "SceneParserExcep: Found unexpected element 'a' (Already parsed element called 'a') in element 'x'. "
+            "(Around line 2, column 3)");
+}
+
+TEST(SceneParserCore, PathsResolveAgainstTheBaseDirectory) {
+  const struct {
+    const char* base;
+    const char* path;
+    const char* expected;
+  } cases[] = {
+      {"/docs/materials", "tex/wood.png", "/docs/materials/tex/wood.png"},
+      {"/docs/materials", "/abs/wood.png", "/abs/wood.png"},
+      {"/docs/materials", "\\share\\wood.png", "\\share\\wood.png"},
+      {"/docs/materials", "C:wood.png", "C:wood.png"},
+      {"", "wood.png", "wood.png"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(SceneParser::resolvePath(String(c.base), String(c.path)).toStdString(), c.expected) << c.path;
+}
+
+}  // namespace
+}  // namespace Zorvan
