@@ -41,6 +41,8 @@ class SpecularMaterial : public Material {
   Reference<WavelengthDependentParam> emission;
   Reference<Vec3Param> normal_map;
   int32_t layer = 0;
+  // Thin architectural glass; documents may set it, the writer does not write it.
+  bool arch_glass = false;
   Reference<TabulatedSpectralData> tabulated_external_reflection_coefficient;
   Reference<TabulatedSpectralData> tabulated_internal_reflection_coefficient;
   Reference<TabulatedSpectralData> tabulated_transmission_coefficient;

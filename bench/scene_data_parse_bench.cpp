@@ -1,0 +1,145 @@
+// Reading material documents: the scene-data parser on documents of 10, 1,000 and 10,000 materials (time per
+// material should stay flat as documents grow), side by side with pugixml parsing the same bytes into its DOM.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "RatioTable.h"
+#include "sdk/loader/SceneParserExcep.h"
+#include "sdk/parser/SceneParser.h"
+#include "sdk/parser/SceneParserContext.h"
+
+namespace {
+
+const std::vector<int64_t> materialCounts = {10, 1000, 10000};
+
+// Materials of several kinds as the exporter writes them: constants, textures, shaders, and references by name to
+// earlier materials.
+std::string materialDocument(int64_t count) {
+  std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<scenedata>\n";
+  for (int64_t i = 0; i < count; ++i) {
+    const std::string name = "Material." + std::to_string(i);
+    xml += "\t<material>\n\t\t<name>" + name + "</name>\n";
+    switch (i % 4) {
+      case 0:
+        xml += "\t\t<diffuse>\n\t\t\t<texture>\n\t\t\t\t<path>/textures/wood_" + std::to_string(i) +
+               ".png</path>\n\t\t\t\t<a>0</a>\n\t\t\t\t<b>1</b>\n\t\t\t\t<c>0</c>\n\t\t\t\t<uv_set_index>0</"
+               "uv_set_index>\n"
+               "\t\t\t\t<exponent>2.2</exponent>\n\t\t\t\t<smooth>false</smooth>\n\t\t\t</texture>\n"
+               "\t\t\t<albedo>\n\t\t\t\t<texture>\n\t\t\t\t\t<texture_index>0</texture_index>\n\t\t\t\t</texture>\n"
+               "\t\t\t</albedo>\n\t\t\t<random_triangle_colours>false</random_triangle_colours>\n"
+               "\t\t\t<layer>0</layer>\n\t\t</diffuse>\n";
+        break;
+      case 1:
+        xml +=
+            "\t\t<phong>\n\t\t\t<diffuse_albedo>\n\t\t\t\t<constant>\n\t\t\t\t\t<rgb>\n\t\t\t\t\t\t<rgb>0.8 0.25 "
+            "0.125</rgb>\n\t\t\t\t\t\t<gamma>2.2</gamma>\n\t\t\t\t\t</rgb>\n\t\t\t\t</constant>\n\t\t\t"
+            "</diffuse_albedo>\n\t\t\t<exponent>\n\t\t\t\t<constant>1000</constant>\n\t\t\t</exponent>\n"
+            "\t\t\t<layer>0</layer>\n\t\t\t<ior>1.5</ior>\n\t\t\t<nk_data></nk_data>\n\t\t</phong>\n";
+        break;
+      case 2:
+        xml += "\t\t<blend>\n\t\t\t<a_name>Material." + std::to_string(i - 2) + "</a_name>\n\t\t\t<b_name>Material." +
+               std::to_string(i - 1) +
+               "</b_name>\n\t\t\t<blend>\n\t\t\t\t<shader>\n\t\t\t\t\t<shader><![CDATA[def eval(vec3 pos) real : "
+               "noise(pos * 10.0)]]></shader>\n\t\t\t\t</shader>\n\t\t\t</blend>\n\t\t\t<step_blend>false"
+               "</step_blend>\n\t\t</blend>\n";
+        break;
+      default:
+        xml +=
+            "\t\t<coating>\n\t\t\t<thickness>\n\t\t\t\t<constant>0.0001</constant>\n\t\t\t</thickness>\n"
+            "\t\t\t<roughness>\n\t\t\t\t<constant>0.05</constant>\n\t\t\t</roughness>\n\t\t\t<layer>0</layer>\n"
+            "\t\t\t<ior>1.5</ior>\n\t\t\t<interference>false</interference>\n\t\t\t<substrate_material_name>"
+            "Material." +
+            std::to_string(i - 1) + "</substrate_material_name>\n\t\t</coating>\n";
+        break;
+    }
+    xml += "\t</material>\n";
+  }
+  return xml + "</scenedata>\n";
+}
+
+const std::string& documentOf(int64_t count) {
+  static std::vector<std::string> documents(materialCounts.size());
+  for (size_t i = 0; i < materialCounts.size(); ++i) {
+    if (materialCounts[i] != count) continue;
+    if (documents[i].empty()) documents[i] = materialDocument(count);
+    return documents[i];
+  }
+  static const std::string none;
+  return none;
+}
+
+std::string caseName(const char* side, int64_t count) { return std::string(side) + "/" + std::to_string(count); }
+
+void BM_SceneDataParser(benchmark::State& state) {
+  const std::string& xml = documentOf(state.range(0));
+  timeIterations(
+      state, caseName("parser", state.range(0)), [] {},
+      [&] {
+        Zorvan::SceneParserContext context;
+        Zorvan::Vector<Reference<Zorvan::SceneNode>> nodes;
+        try {
+          Zorvan::SceneParser::loadSceneDataFromText(context, Zorvan::String("bench.zvm"), xml, nodes, {});
+        } catch (const Zorvan::SceneParserExcep& e) {
+          state.SkipWithError(e.message.toStdString().c_str());
+        }
+        benchmark::DoNotOptimize(nodes.size());
+        return -1.0;
+      });
+  measurement(caseName("parser", state.range(0))).items = static_cast<uint64_t>(state.range(0));
+}
+
+void BM_PugixmlDom(benchmark::State& state) {
+  const std::string& xml = documentOf(state.range(0));
+  timeIterations(
+      state, caseName("pugixml", state.range(0)), [] {},
+      [&] {
+        pugi::xml_document doc;
+        const pugi::xml_parse_result result = doc.load_buffer(xml.data(), xml.size());
+        if (!result) state.SkipWithError(result.description());
+        benchmark::DoNotOptimize(doc.first_child());
+        return -1.0;
+      });
+}
+
+void registerCases() {
+  for (const int64_t count : materialCounts) {
+    benchmark::RegisterBenchmark("SceneDataParser/materials", BM_SceneDataParser)->Arg(count);
+    benchmark::RegisterBenchmark("PugixmlDom/materials", BM_PugixmlDom)->Arg(count);
+  }
+}
+
+void printTable() {
+  std::printf("\nSide by side, both sides measured in this run (means per parse of the whole document).\n");
+  std::printf("%-10s %14s %14s %10s %18s\n", "materials", "parser", "pugixml DOM", "ratio", "parser/material");
+  double firstPerMaterial = 0.0;
+  for (const int64_t count : materialCounts) {
+    const Measurement* ours = findMeasurement(caseName("parser", count));
+    const Measurement* theirs = findMeasurement(caseName("pugixml", count));
+    if (!ours || !theirs || ours->seconds <= 0.0 || theirs->seconds <= 0.0) continue;
+    const double perMaterial = ours->seconds / static_cast<double>(count);
+    if (firstPerMaterial == 0.0) firstPerMaterial = perMaterial;
+    std::printf("%-10lld %12.3f ms %12.3f ms %9.1fx %15.2f us  (%.2f of the smallest)\n", static_cast<long long>(count),
+                ours->seconds * 1e3, theirs->seconds * 1e3, ours->seconds / theirs->seconds, perMaterial * 1e6,
+                perMaterial / firstPerMaterial);
+  }
+  std::printf(
+      "The parser builds materials, parameters and textures as well as reading the XML; linear growth shows "
+      "as a flat time per material.\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  registerCases();
+  benchmark::RunSpecifiedBenchmarks();
+  printTable();
+  benchmark::Shutdown();
+  return 0;
+}
