@@ -3,6 +3,8 @@
 // is refused like a name that is not listed.
 #include <cstring>
 
+#include "sdk/parser/MaterialReaders.h"
+#include "sdk/parser/MediumReaders.h"
 #include "sdk/parser/SceneParser.h"
 
 namespace Zorvan::SceneParser {
@@ -17,8 +19,8 @@ struct NamedReader {
 constexpr NamedReader elementReaders[] = {
     {"renderer_settings", nullptr},
     {"camera", nullptr},
-    {"material", nullptr},
-    {"medium", nullptr},
+    {"material", parseMaterial},
+    {"medium", parseMediumNode},
     {"sphere", nullptr},
     {"mesh", nullptr},
     {"parametric_surface", nullptr},

@@ -52,6 +52,26 @@ TEST(SceneParserCore, DocumentAndRootFailures) {
   for (const auto& c : cases) EXPECT_EQ(loadFailure(c.xml), c.expected) << c.xml.substr(0, 80);
 }
 
+TEST(SceneParserCore, NodesFollowThoseGivenAndStayWhenALaterElementFails) {
+  SceneParserContext context;
+  Vector<Reference<SceneNode>> nodes;
+  const Reference<SceneNode> earlier(new SceneNodeMaterial());
+  nodes.push_back(earlier);
+  const std::string xml =
+      "<scenedata><material><name>a</name><null_material/></material>"
+      "<medium><name>m</name><dermis><hemoglobin_fraction>0.5</hemoglobin_fraction></dermis></medium>"
+      "<material><name>b</name><exit_portal/></material><Camera/><material><name>c</name><null_material/></material>"
+      "</scenedata>";
+  EXPECT_EQ(parserFailureOf([&] { loadText(context, xml, nodes); }), "SceneParserExcep: Unknown element type: Camera");
+  ASSERT_EQ(nodes.size(), 4u);
+  EXPECT_EQ(nodes[0], earlier);
+  EXPECT_EQ(nodes[1]->getName().toStdString(), "a");
+  EXPECT_EQ(nodes[2]->getName().toStdString(), "m");
+  EXPECT_EQ(nodes[3]->getName().toStdString(), "b");
+  EXPECT_TRUE(SceneParser::isMaterialDefined(context, String("b")));
+  EXPECT_FALSE(SceneParser::isMaterialDefined(context, String("c")));
+}
+
 TEST(SceneParserCore, DocumentsAreReadFromRegularFilesOnly) {
   SceneParserContext context;
   Vector<Reference<SceneNode>> nodes;

@@ -1,0 +1,63 @@
+// What the material kind readers share: the start every kind makes (allowed children, the new material, its
+// textures and shared shader information), the parameter context built from it, and the channel groups most kinds
+// read.
+#pragma once
+
+#include <cstdint>
+
+#include <tinyxml.h>
+
+#include "sdk/material/Material.h"
+#include "sdk/parser/MaterialReaders.h"
+#include "sdk/parser/ParamReaders.h"
+#include "sdk/parser/SceneParser.h"
+#include "utils/Reference.h"
+
+namespace Zorvan::SceneParser {
+
+// Checks the kind element's children, creates the material and reads its textures and shared shader information,
+// so that parameters read afterwards can name the textures.
+template <class MaterialKind>
+Reference<MaterialKind> startMaterial(SceneParserContext& context, const TiXmlElement& element, ElementNames allowed,
+                                      const ParseDirectories& directories) {
+  checkAllowedChildElements(element, allowed);
+  Reference<MaterialKind> material(new MaterialKind());
+  parseTextures(context, element, material->textures, directories);
+  if (const TiXmlElement* shared = element.FirstChildElement("shared_shader_info"))
+    material->shared_shader_info = parseShaderInfo(context, *shared, directories);
+  return material;
+}
+
+inline MaterialParamContext paramsOf(const Material& material, const ParseDirectories& directories) {
+  return MaterialParamContext{&material.textures, &directories};
+}
+
+// bump and displacement, each none when absent.
+template <class MaterialKind>
+void readBumpAndDisplacement(SceneParserContext& context, const TiXmlElement& element,
+                             const MaterialParamContext& params, MaterialKind& material) {
+  material.bump = parseOptionalDisplacementParam(context, element, "bump", params);
+  material.displacement = parseOptionalDisplacementParam(context, element, "displacement", params);
+}
+
+// base_emission and emission, each none when absent.
+template <class MaterialKind>
+void readEmissions(SceneParserContext& context, const TiXmlElement& element, const MaterialParamContext& params,
+                   MaterialKind& material) {
+  material.base_emission = parseOptionalWavelengthDependentParam(context, element, "base_emission", params);
+  material.emission = parseOptionalWavelengthDependentParam(context, element, "emission", params);
+}
+
+// normal_map (none when absent), then layer (0 when absent).
+template <class MaterialKind>
+void readNormalMapAndLayer(SceneParserContext& context, const TiXmlElement& element, const MaterialParamContext& params,
+                           MaterialKind& material) {
+  material.normal_map = parseOptionalVec3Param(context, element, "normal_map", params);
+  material.layer = static_cast<decltype(material.layer)>(parseChildIntWithDefault(element, "layer", 0));
+}
+
+// A child that is either a parameter element (holding constant, texture or shader) or a bare number.
+Reference<WavelengthIndependentParam> parseNumberOrParam(SceneParserContext& context, const TiXmlElement& parent,
+                                                         const char* name, const MaterialParamContext& params);
+
+}  // namespace Zorvan::SceneParser
