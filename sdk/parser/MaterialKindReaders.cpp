@@ -46,6 +46,17 @@ String readStringWithDefault(const TiXmlElement& element, const char* name, cons
       [&] { return SceneParseUtils::parseChildStringWithDefault(element, name, String(defaultValue)); });
 }
 
+// bump and displacement, then their legacy texture maps, for the kinds without an albedo.
+template <class MaterialKind>
+void readBumpAndDisplacementWithLegacyMaps(SceneParserContext& context, const TiXmlElement& element,
+                                           const MaterialParamContext& params, const ParseDirectories& directories,
+                                           MaterialKind& material) {
+  readBumpAndDisplacement(context, element, params, material);
+  Reference<WavelengthDependentParam> noAlbedo;
+  parseLegacyTextureParams(context, element, material.textures, noAlbedo, material.bump, material.displacement,
+                           directories);
+}
+
 bool holdsParameter(const TiXmlElement& element) {
   return element.FirstChildElement("constant") || element.FirstChildElement("texture") ||
          element.FirstChildElement("shader");
@@ -255,10 +266,7 @@ Reference<Material> parseSpecularMaterial(SceneParserContext& context, const TiX
                                         nullptr};
   Reference<SpecularMaterial> material = startMaterial<SpecularMaterial>(context, element, allowed, directories);
   const MaterialParamContext params = paramsOf(*material, directories);
-  readBumpAndDisplacement(context, element, params, *material);
-  Reference<WavelengthDependentParam> noAlbedo;
-  parseLegacyTextureParams(context, element, material->textures, noAlbedo, material->bump, material->displacement,
-                           directories);
+  readBumpAndDisplacementWithLegacyMaps(context, element, params, directories, *material);
   readInternalMedium(context, element, true, "specular", material->internal_medium);
   material->transparent = readBool(element, "transparent");
   material->absorption_layer_transmittance =
@@ -294,10 +302,7 @@ Reference<Material> parseGlossyTransparent(SceneParserContext& context, const Ti
                                         nullptr};
   Reference<GlossyTransparent> material = startMaterial<GlossyTransparent>(context, element, allowed, directories);
   const MaterialParamContext params = paramsOf(*material, directories);
-  readBumpAndDisplacement(context, element, params, *material);
-  Reference<WavelengthDependentParam> noAlbedo;
-  parseLegacyTextureParams(context, element, material->textures, noAlbedo, material->bump, material->displacement,
-                           directories);
+  readBumpAndDisplacementWithLegacyMaps(context, element, params, directories, *material);
   material->exponent = parseNumberOrParam(context, element, "exponent", params);
   readInternalMedium(context, element, true, "glossy_transparent", material->internal_medium);
   material->absorption_layer_transmittance =

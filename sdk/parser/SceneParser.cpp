@@ -144,31 +144,12 @@ const TiXmlElement& getChildElement(const TiXmlElement& element, const char* nam
   return *rethrowAsParserExcep([&] { return &SceneParseUtils::getChildElement(element, name); });
 }
 
-namespace {
-
-template <int count>
-void parseChildDoubles(const TiXmlElement& element, const char* name, const char* kind, double* out) {
-  const String text = parseChildString(element, name);
-  const SceneParseUtils::NumberListResult result = SceneParseUtils::readDoubles(text, out, count);
-  if (result == SceneParseUtils::NumberListResult::Read) return;
-  const char* lead =
-      result == SceneParseUtils::NumberListResult::NumberMissing ? "Failed to parse " : "Parse error while parsing ";
-  throw SceneParserExcep(String(lead) + String(kind) + String(" from '") + text + String("'.") +
-                         getElementLocationText(element));
-}
-
-}  // namespace
-
 Vec2d parseChildVec2(const TiXmlElement& element, const char* name) {
-  double values[2] = {0.0, 0.0};
-  parseChildDoubles<2>(element, name, "Vec2", values);
-  return Vec2d{values[0], values[1]};
+  return rethrowAsParserExcep([&] { return SceneParseUtils::parseChildVec2(element, name); });
 }
 
 Vec3d parseChildVec3(const TiXmlElement& element, const char* name) {
-  double values[3] = {0.0, 0.0, 0.0};
-  parseChildDoubles<3>(element, name, "Vec3", values);
-  return Vec3d{values[0], values[1], values[2]};
+  return rethrowAsParserExcep([&] { return SceneParseUtils::parseChildVec3(element, name); });
 }
 
 void readDoubleSetting(const TiXmlElement& element, SceneNodeRenderSettings& settings, const char* key) {
