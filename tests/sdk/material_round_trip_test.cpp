@@ -165,6 +165,7 @@ void addMaterials(Vector<Reference<SceneNode>>& nodes) {
   Reference<DiffuseTransmitter> transmitter = make<DiffuseTransmitter>();
   transmitter->albedo = constant(rgb(0.9, 0.8, 0.7));
   transmitter->internal_medium.node = nodes[1];
+  transmitter->normal_map = make<ShaderVec3Param>(shader("def eval() vec3 : vec3(0, 0, 1)"));
   transmitter->layer = 1;
   nodes.push_back(materialNode("leaf", transmitter));
 
@@ -177,7 +178,8 @@ void addMaterials(Vector<Reference<SceneNode>>& nodes) {
   metal->diffuse_albedo = constant(make<UniformSpectrum>(0.2));
   metal->specular_reflectivity = constant(rgb(1, 0.8, 0.3));
   metal->exponent = make<ShaderWavelengthIndependentParam>(shader("def eval() real : 200.0"));
-  metal->fresnel_scale = make<ConstantWavelengthIndependentParam>(0.75);
+  metal->textures.push_back(texture("/tex/fresnel.png", uvGenerator()));
+  metal->fresnel_scale = make<TextureWavelengthIndependentParam>(0);
   metal->ior = 2.5;
   metal->nk_data = String("Au");
   nodes.push_back(materialNode("gold", metal));
@@ -285,7 +287,8 @@ TEST(MaterialRoundTrip, WrittenReadAndWrittenAgainIsTheSameDocument) {
   ASSERT_EQ(read.size(), built.size());
   EXPECT_EQ(document(read), first);
 
-  // What the document alone does not carry: the plug-in material's parameter lists are not written.
+  // Not carried by the document: the plug-in material's parameter lists, the specular arch_glass flag and
+  // references by uid (written only once bound); the kinds at least come back as they were.
   for (uint64_t i = 0; i < read.size(); ++i) EXPECT_EQ(read[i]->getType(), built[i]->getType());
 }
 
