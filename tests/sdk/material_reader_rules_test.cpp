@@ -48,7 +48,7 @@ const Kind& kindOf(const Reference<SceneNode>& node) {
   return dynamic_cast<const Kind&>(*dynamic_cast<const SceneNodeMaterial&>(*node).material);
 }
 
-const std::string ok = "(no exception)";
+const std::string ok = testsupport::kNothingThrown;
 const std::string fails = "SceneParserExcep: ";
 
 TEST(MaterialReaderRules, DocumentsAgainstTheirExactFailure) {

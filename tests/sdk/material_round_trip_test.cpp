@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "material_test_support.h"
 #include "parser_test_support.h"
 #include "sdk/material/Atmosphere.h"
 #include "sdk/material/BasicMedium.h"
@@ -33,6 +32,7 @@
 #include "sdk/material/VolumeParam.h"
 #include "sdk/scene/SceneNodeMaterial.h"
 #include "sdk/scene/SceneNodeMedium.h"
+#include "tests/support/NodeXml.h"
 
 namespace Zorvan {
 namespace {
@@ -266,13 +266,9 @@ void addMaterials(Vector<Reference<SceneNode>>& nodes) {
 }
 
 std::string document(const Vector<Reference<SceneNode>>& nodes) {
-  WriteOptions byName;
-  byName.referencesByUID = false;
-  return written([&](OStream& stream) {
-    stream.writeString(String("<scenedata>\n"));
-    for (const Reference<SceneNode>& node : nodes) node->writeXML(stream, 1, byName);
-    stream.writeString(String("</scenedata>\n"));
-  });
+  std::string xml = "<scenedata>\n";
+  for (const Reference<SceneNode>& node : nodes) xml += testsupport::nodeXml(*node, 1, testsupport::referencesByName());
+  return xml + "</scenedata>\n";
 }
 
 TEST(MaterialRoundTrip, WrittenReadAndWrittenAgainIsTheSameDocument) {
@@ -283,7 +279,7 @@ TEST(MaterialRoundTrip, WrittenReadAndWrittenAgainIsTheSameDocument) {
 
   SceneParserContext context;
   Vector<Reference<SceneNode>> read;
-  ASSERT_EQ(parserFailureOf([&] { loadText(context, first, read); }), "(no exception)");
+  ASSERT_EQ(parserFailureOf([&] { loadText(context, first, read); }), testsupport::kNothingThrown);
   ASSERT_EQ(read.size(), built.size());
   EXPECT_EQ(document(read), first);
 

@@ -12,6 +12,7 @@
 #include "sdk/parser/SceneParseUtilsExcep.h"
 #include "sdk/parser/SceneParser.h"
 #include "sdk/parser/SceneParserContext.h"
+#include "tests/support/FailureText.h"
 #include "utils/ZorvanXMLDoc.h"
 
 namespace Zorvan {
@@ -30,7 +31,8 @@ class Snippet {
   TiXmlDocument doc_;
 };
 
-// "SceneParserExcep: <message>" or "SceneParseUtilsExcep: <message>"; "(no exception)" when nothing is thrown.
+// "SceneParserExcep: <message>" or "SceneParseUtilsExcep: <message>"; kNothingThrown when nothing is thrown. The
+// value readers throw either class, so the text names the one thrown.
 inline std::string parserFailureOf(const std::function<void()>& action) {
   try {
     action();
@@ -39,7 +41,7 @@ inline std::string parserFailureOf(const std::function<void()>& action) {
   } catch (const SceneParseUtilsExcep& e) {
     return "SceneParseUtilsExcep: " + e.message.toStdString();
   }
-  return "(no exception)";
+  return testsupport::kNothingThrown;
 }
 
 // The location text of an element named name at row and column.

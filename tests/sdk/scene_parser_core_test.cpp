@@ -32,8 +32,9 @@ TEST(SceneParserCore, DocumentAndRootFailures) {
     std::string xml;
     std::string expected;
   } cases[] = {
-      {"<?xml version=\"1.0\"?>\n<scenedata>\n  <!-- nothing yet -->\n  text\n</scenedata>\n", "(no exception)"},
-      {"<scenedata/>", "(no exception)"},
+      {"<?xml version=\"1.0\"?>\n<scenedata>\n  <!-- nothing yet -->\n  text\n</scenedata>\n",
+       testsupport::kNothingThrown},
+      {"<scenedata/>", testsupport::kNothingThrown},
       {"<scene></scene>", "SceneParserExcep: Unknown root element 'scene'"},
       {"<SceneData></SceneData>", "SceneParserExcep: Unknown root element 'SceneData'"},
       {"<!-- only a comment -->", "SceneParserExcep: Could not root element in file 'doc.zvm'."},
@@ -170,7 +171,8 @@ TEST(SceneParserCore, UidReadersNameTheElementsPlace) {
 TEST(SceneParserCore, UniqueChildrenCheckNamesTheRepeatedChild) {
   const char* const names[] = {"a", "b", nullptr};
   const Snippet fine("<x><a/><b/><c/><c/></x>");
-  EXPECT_EQ(parserFailureOf([&] { SceneParser::checkChildElementsUnique(fine.root(), names); }), "(no exception)");
+  EXPECT_EQ(parserFailureOf([&] { SceneParser::checkChildElementsUnique(fine.root(), names); }),
+            testsupport::kNothingThrown);
   const Snippet repeated("<x><a/><b/>\n  <a/></x>");
   EXPECT_EQ(parserFailureOf([&] { SceneParser::checkChildElementsUnique(repeated.root(), names); }),
             "SceneParserExcep: Found unexpected element 'a' (Already parsed element called 'a') in element 'x'. "

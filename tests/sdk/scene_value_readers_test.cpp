@@ -91,7 +91,7 @@ const std::map<std::string, Reader>& readers() {
          float v[3] = {9, 9, 9};
          const std::string failure = parserFailureOf([&] { SceneParser::parseVec3fText(U::getElementText(e), v); });
          const double values[3] = {v[0], v[1], v[2]};
-         return numbers(values, 3) + (failure == "(no exception)" ? "" : " / " + failure);
+         return numbers(values, 3) + (failure == testsupport::kNothingThrown ? "" : " / " + failure);
        }},
       {"vec2f text",
        [](const TiXmlElement& e) {
@@ -262,7 +262,7 @@ TEST(SceneValueReaders, ReadOrFailExactly) {
     ASSERT_TRUE(snippet.parsed()) << c.xml;
     std::string got;
     const std::string failure = parserFailureOf([&] { got = readers().at(c.reader)(snippet.root()); });
-    EXPECT_EQ(failure == "(no exception)" ? got : failure, c.expected) << c.reader << " on " << c.xml;
+    EXPECT_EQ(failure == testsupport::kNothingThrown ? got : failure, c.expected) << c.reader << " on " << c.xml;
   }
 }
 
