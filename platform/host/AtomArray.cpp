@@ -14,6 +14,19 @@ Bool AtomArray::Remove(const C4DAtom* atom) {
   return TRUE;
 }
 
-void AtomArray::FilterObject(LONG type) {
-  std::erase_if(atoms_, [type](const C4DAtom* a) { return !a || a->GetType() != type; });
+namespace {
+
+bool matches(const C4DAtom* atom, LONG type, LONG instanceOf) {
+  return atom && (type == NOTOK || atom->GetType() == type) && (instanceOf == NOTOK || atom->IsInstanceOf(instanceOf));
+}
+
+}  // namespace
+
+void AtomArray::FilterObject(LONG type, LONG instanceOf) {
+  std::erase_if(atoms_, [&](const C4DAtom* a) { return !matches(a, type, instanceOf); });
+}
+
+LONG AtomArray::GetCountTI(LONG type, LONG instanceOf) const {
+  return LONG(
+      std::count_if(atoms_.begin(), atoms_.end(), [&](const C4DAtom* a) { return matches(a, type, instanceOf); }));
 }

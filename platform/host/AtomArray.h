@@ -20,8 +20,11 @@ class AtomArray {
   // Index of the atom, NOTOK when absent.
   LONG Find(const C4DAtom* atom) const;
   Bool Remove(const C4DAtom* atom);
-  // Keeps only the atoms of the given type.
-  void FilterObject(LONG type);
+  // Keeps only the atoms of the given type (NOTOK: any type) that are instances of the given base type
+  // (NOTOK: any).
+  void FilterObject(LONG type, LONG instanceOf);
+  // How many atoms FilterObject would keep.
+  LONG GetCountTI(LONG type, LONG instanceOf) const;
 
  private:
   std::vector<C4DAtom*> atoms_;

@@ -4,11 +4,31 @@
 #include "platform/host/BaseList2D.h"
 #include "platform/host/BaseTime.h"
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class AtomArray;
 class BaseDraw;
+class GeListHead;
 class BaseMaterial;
 class BaseObject;
 class LayerObject;
 class RenderData;
+
+// Undo entries: a changed element (added before the change) and a new element (added after its insertion).
+constexpr LONG HOST_UNDO_CHANGE = 42;
+constexpr LONG HOST_UNDO_NEW = 44;
+
+// Selection modes: a new selection, added to the selection, taken out of it.
+constexpr LONG SELECTION_NEW = 0;
+constexpr LONG SELECTION_ADD = 1;
+constexpr LONG SELECTION_SUB = 2;
+
+// Messages to nodes: a list changed (sent to the layer list after a layer was added), and the node changed
+// (sent to the document after a command's changes).
+constexpr LONG MSG_CHANGE = 5;
+constexpr LONG MSG_UPDATE = 7;
 
 class BaseDocument : public BaseList2D {
  public:
@@ -52,24 +72,59 @@ class BaseDocument : public BaseList2D {
   // frames at the given time; objects without keys keep theirs. The flags are accepted and not used.
   void AnimateObject(BaseObject* op, const BaseTime& time, LONG flags);
 
-  // The layers of the document, in order.
+  // The layers of the document, in order, and the list that holds the top-level ones.
   LayerObject* GetFirstLayer() const;
+  GeListHead* GetLayerObjectRoot() const { return layers_.get(); }
   // Inserts the layer after pred (pred null: first).
   void InsertLayer(LayerObject* layer, LayerObject* pred = nullptr);
+
+  // Selection: the selected objects, each followed by its selected tags, depth first; the selected
+  // materials in list order.
+  void GetSelection(AtomArray* selection) const;
+  void GetActiveMaterials(AtomArray* selection) const;
+  // The first selected object or material, or null.
+  BaseObject* GetActiveObject() const;
+  BaseMaterial* GetActiveMaterial() const;
+  // SELECTION_NEW clears the selection of objects and tags (materials) first.
+  void SetActiveObject(BaseObject* op, LONG mode = SELECTION_NEW);
+  void SetActiveMaterial(BaseMaterial* mat, LONG mode = SELECTION_NEW);
+
+  // Undo: the entries added between StartUndo and EndUndo form one step (nested pairs join the outer
+  // step); DoUndo takes back the last closed step, newest entry first: a new element is removed and freed,
+  // a changed one gets back the state it had when its entry was added. FALSE outside a step, for a missing
+  // element, or with nothing to undo.
+  Bool StartUndo();
+  Bool AddUndo(LONG type, BaseList2D* element);
+  Bool EndUndo();
+  Bool DoUndo();
+
+  // The document was changed by a command (asks the user to save it).
+  void SetChanged() { changed_ = TRUE; }
+  Bool GetChanged() const { return changed_; }
+
+  // Host side: the closed undo steps, oldest first, as entry type and element (null once freed).
+  struct HostUndoEntry {
+    LONG type;
+    BaseList2D* element;
+  };
+  std::vector<std::vector<HostUndoEntry>> HostUndoSteps() const;
+  // Host side: the ids of the messages sent to the document, in order.
+  const std::vector<LONG>& HostMessages() const { return messages_; }
 
   // The view the user works in; every document has one.
   BaseDraw* GetActiveBaseDraw() const;
 
  protected:
   BaseDocument();
-  ~BaseDocument() override = default;
+  ~BaseDocument() override;
   C4DAtom* cloneAtom(LONG flags) const override;
+  Bool atomMessage(LONG type, void* data) override;
 
  private:
   ListAnchor objects_{this, false};
   ListAnchor materials_{this, false};
   ListAnchor renderData_{this, false};
-  ListAnchor layers_{this, false};
+  std::unique_ptr<GeListHead> layers_;
   ListAnchor views_{this, false};
   GeData activeRenderData_;
   Filename path_;
@@ -78,6 +133,19 @@ class BaseDocument : public BaseList2D {
   LONG fps_ = 30;
   BaseTime minTime_;
   BaseTime maxTime_{90, 30};
+  Bool changed_ = FALSE;
+  std::vector<LONG> messages_;
+
+  struct UndoRecord {
+    LONG type;
+    std::uint64_t serial;
+    // For a change: a copy of the element as it was, owned by the document.
+    BaseList2D* snapshot;
+  };
+  void freeUndoStep(std::vector<UndoRecord>& step);
+  std::vector<std::vector<UndoRecord>> undoSteps_;
+  std::vector<UndoRecord> openStep_;
+  LONG undoDepth_ = 0;
 };
 
 // The document the user works on. The host always has one.

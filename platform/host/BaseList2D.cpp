@@ -1,11 +1,14 @@
 #include "platform/host/BaseList2D.h"
 
 #include "platform/host/BaseShader.h"
+#include "platform/host/HostIds.h"
 #include "platform/host/HostState.h"
+#include "platform/host/LayerObject.h"
 #include "platform/host/NodeData.h"
 #include "platform/host/NodeRegistry.h"
 
 #include <utility>
+#include <vector>
 
 BaseList2D::BaseList2D(LONG type) : GeListNode(type), serial_(NodeRegistry::add(this)) {}
 
@@ -28,6 +31,21 @@ void BaseList2D::SetData(const BaseContainer& bc, Bool add) {
   for (LONG i = 0; i < bc.GetEntryCount(); ++i) data_.SetData(bc.GetIndexId(i), *bc.GetIndexData(i));
 }
 
+LayerObject* BaseList2D::GetLayerObject(const BaseDocument* doc) const {
+  return dynamic_cast<LayerObject*>(layer_.GetLink(doc, ID_HOST_LAYER));
+}
+
+void BaseList2D::SetLayerObject(LayerObject* layer) { layer_.SetBaseList2D(layer); }
+
+void BaseList2D::hostRestoreState(const BaseList2D& snapshot) {
+  name_ = snapshot.name_;
+  const LONG id = data_.GetId();
+  data_ = snapshot.data_;
+  data_.SetId(id);
+  bits_ = snapshot.bits_;
+  layer_ = snapshot.layer_;
+}
+
 BaseShader* BaseList2D::GetFirstShader() const { return static_cast<BaseShader*>(shaders_.first); }
 
 void BaseList2D::InsertShader(BaseShader* shader, BaseShader* pred) {
@@ -40,9 +58,21 @@ void BaseList2D::copyBaseTo(BaseList2D* dst, LONG flags) const {
   dst->name_ = name_;
   dst->data_ = data_;
   dst->bits_ = bits_;
+  dst->layer_ = layer_;
+  // The copy owns copies of the shaders, and its links to this node's shaders lead to those copies.
+  std::vector<std::pair<const BaseList2D*, BaseList2D*>> copies;
   for (BaseShader* s = GetFirstShader(); s; s = s->GetNext()) {
     auto* copy = static_cast<BaseShader*>(s->GetClone(flags));
-    if (copy) dst->shaders_.append(copy);
+    if (!copy) continue;
+    dst->shaders_.append(copy);
+    copies.emplace_back(s, copy);
+  }
+  for (LONG i = 0; !copies.empty() && i < dst->data_.GetEntryCount(); ++i) {
+    GeData* value = dst->data_.GetIndexData(i);
+    if (value->GetType() != DTYPE_BASELISTLINK) continue;
+    const BaseList2D* target = value->GetLink(nullptr);
+    for (const auto& [original, copy] : copies)
+      if (original == target) value->SetBaseList2D(copy);
   }
   if (NodeData* src = GetNodeData()) {
     if (auto rec = HostState::get().findPlugin(GetType()); rec && rec->allocator) {

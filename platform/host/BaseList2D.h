@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class BaseShader;
+class LayerObject;
 
 // Node bits.
 constexpr LONG BIT_ACTIVE = 2;
@@ -36,6 +37,10 @@ class BaseList2D : public GeListNode {
   void SetBit(LONG mask) { bits_ |= mask; }
   void DelBit(LONG mask) { bits_ &= ~mask; }
 
+  // The layer the node is assigned to while that layer lies in the document; null for none.
+  LayerObject* GetLayerObject(const BaseDocument* doc) const;
+  void SetLayerObject(LayerObject* layer);
+
   BaseShader* GetFirstShader() const;
   // Inserts the shader into this node's shader list after pred (pred null: first).
   void InsertShader(BaseShader* shader, BaseShader* pred = nullptr);
@@ -45,6 +50,9 @@ class BaseList2D : public GeListNode {
   // Host side: exchanges serial numbers with another node, so that links to either now resolve to the
   // other (a node that replaces another takes over the links to it).
   void HostSwapIdentity(BaseList2D* other);
+  // Host side: takes back the state a copy of this node was made with (the host's undo of a change): name,
+  // settings, bits and layer, and what the node's kind adds. Lists, shaders and children stay as they are.
+  virtual void hostRestoreState(const BaseList2D& snapshot);
 
  protected:
   explicit BaseList2D(LONG type);
@@ -63,6 +71,7 @@ class BaseList2D : public GeListNode {
   String name_;
   BaseContainer data_;
   LONG bits_ = 0;
+  GeData layer_;
   ListAnchor shaders_{this, false};
   std::uint64_t serial_;
 };

@@ -21,3 +21,5 @@ C4DAtom* BaseMaterial::cloneAtom(LONG flags) const {
   copyBaseTo(mat, flags);
   return mat;
 }
+
+void BaseMaterial::Update(Bool /*preview*/, Bool /*editorTextures*/) { ++updates_; }

@@ -160,12 +160,6 @@ Vector BaseObject::GetRad() const {
   return rad;
 }
 
-LayerObject* BaseObject::GetLayerObject(const BaseDocument* doc) const {
-  return dynamic_cast<LayerObject*>(layer_.GetLink(doc, ID_HOST_LAYER));
-}
-
-void BaseObject::SetLayerObject(LayerObject* layer) { layer_.SetBaseList2D(layer); }
-
 void BaseObject::HostSetKey(const BaseTime& time, const Matrix& ml) {
   auto it = std::lower_bound(keys_.begin(), keys_.end(), time,
                              [](const std::pair<BaseTime, Matrix>& k, const BaseTime& t) { return k.first < t; });
@@ -182,7 +176,6 @@ C4DAtom* BaseObject::cloneAtom(LONG flags) const {
   op->renderMode_ = renderMode_;
   op->editorMode_ = editorMode_;
   op->enabled_ = enabled_;
-  op->layer_ = layer_;
   op->keys_ = keys_;
   for (BaseTag* t = GetFirstTag(); t; t = t->GetNext()) {
     if (auto* copy = static_cast<BaseTag*>(t->GetClone(flags))) op->tags_.append(copy);
@@ -191,4 +184,14 @@ C4DAtom* BaseObject::cloneAtom(LONG flags) const {
     if (auto* copy = static_cast<BaseObject*>(c->GetClone(flags))) copy->InsertUnderLast(op);
   }
   return op;
+}
+
+void BaseObject::hostRestoreState(const BaseList2D& snapshot) {
+  BaseList2D::hostRestoreState(snapshot);
+  if (const auto* o = dynamic_cast<const BaseObject*>(&snapshot)) {
+    ml_ = o->ml_;
+    renderMode_ = o->renderMode_;
+    editorMode_ = o->editorMode_;
+    enabled_ = o->enabled_;
+  }
 }

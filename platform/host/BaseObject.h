@@ -10,7 +10,9 @@
 #include <vector>
 
 class BaseTag;
-class LayerObject;
+
+// The base type that every object is an instance of.
+constexpr LONG Obase = 5155;
 
 // Render and editor modes of an object: shown, hidden, or as its parent.
 constexpr LONG MODE_ON = 0;
@@ -74,9 +76,6 @@ class BaseObject : public BaseList2D {
   // The object's enabled switch (a light that is switched off, a generator that is off).
   Bool GetEnabled() const { return enabled_; }
   void SetEnabled(Bool on) { enabled_ = on ? TRUE : FALSE; }
-  // The layer the object is assigned to while that layer lies in the document; null for none.
-  LayerObject* GetLayerObject(const BaseDocument* doc) const;
-  void SetLayerObject(LayerObject* layer);
 
   // Host side: key frames of the local matrix, ascending in time; animating the object to a time sets
   // its local matrix from them (BaseDocument::AnimateObject).
@@ -87,6 +86,8 @@ class BaseObject : public BaseList2D {
   explicit BaseObject(LONG type) : BaseList2D(type) {}
   ~BaseObject() override = default;
   C4DAtom* cloneAtom(LONG flags) const override;
+  bool isOfBaseType(LONG type) const override { return type == Obase; }
+  void hostRestoreState(const BaseList2D& snapshot) override;
   // An empty object of the same kind and type, which cloneAtom fills.
   virtual BaseObject* newSameKind() const { return new BaseObject(GetType()); }
 
@@ -99,6 +100,5 @@ class BaseObject : public BaseList2D {
   LONG renderMode_ = MODE_UNDEF;
   LONG editorMode_ = MODE_UNDEF;
   Bool enabled_ = TRUE;
-  GeData layer_;
   std::vector<std::pair<BaseTime, Matrix>> keys_;
 };

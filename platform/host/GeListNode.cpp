@@ -62,10 +62,13 @@ void GeListNode::Remove() {
 }
 
 BaseDocument* GeListNode::GetDocument() const {
+  const GeListNode* top = this;
   for (const ListAnchor* l = list_; l && l->owner; l = l->owner->list_) {
     if (auto* doc = dynamic_cast<BaseDocument*>(l->owner)) return doc;
+    top = l->owner;
   }
-  return nullptr;
+  // A list head knows the document it belongs to without lying in one of its lists.
+  return top != this ? top->GetDocument() : nullptr;
 }
 
 void GeListNode::HostAttachNodeData(NodeData* data) {

@@ -28,6 +28,8 @@
 #include "platform/host/FileOps.h"
 #include "platform/host/Filename.h"
 #include "platform/host/GeData.h"
+#include "platform/host/GeDialog.h"
+#include "platform/host/GeListHead.h"
 #include "platform/host/GeListNode.h"
 #include "platform/host/GeResource.h"
 #include "platform/host/HierarchyHelp.h"

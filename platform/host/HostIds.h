@@ -29,6 +29,7 @@ constexpr LONG ID_HOST_DOCUMENT = 110000;
 constexpr LONG ID_HOST_RENDERDATA = 110001;
 constexpr LONG ID_HOST_LAYER = 110002;
 constexpr LONG ID_HOST_BASEDRAW = 110003;
+constexpr LONG ID_HOST_LISTHEAD = 110004;
 
 // Render data: the render engine (1 the host's own, or a video post's plug-in id), the output size in
 // pixels, the frame range (mode 0 manual, 2 all frames, 3 preview range; first and last frame as times) and

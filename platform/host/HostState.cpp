@@ -85,6 +85,7 @@ void HostState::reset() {
   statusBars_.clear();
   dialogs_.clear();
   answers_.clear();
+  dialogScripts_.clear();
   events_.clear();
   eventAddCount_ = 0;
   randomValues_.clear();
@@ -228,6 +229,24 @@ void HostState::queueDialogAnswer(const DialogAnswer& answer) {
   answers_.push_back(answer);
 }
 
+void HostState::queueDialogScript(DialogScript script) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  dialogScripts_.push_back(std::move(script));
+}
+
+HostState::DialogScript HostState::takeDialogScript() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  if (dialogScripts_.empty()) return DialogScript();
+  DialogScript script = std::move(dialogScripts_.front());
+  dialogScripts_.pop_front();
+  return script;
+}
+
+void HostState::recordWindow(const String& title, bool scripted) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  dialogs_.push_back({DialogKind::Window, title, scripted});
+}
+
 LONG HostState::pumpEvents() {
   std::vector<PostedEvent> events;
   std::vector<MessageData*> receivers;
@@ -252,6 +271,11 @@ LONG HostState::timer() {
   LONG now = timer_;
   timer_ += timerStep_;
   return now;
+}
+
+void HostState::advanceTimer(LONG ms) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  timer_ += ms;
 }
 
 void HostState::setTimer(LONG ms, LONG stepPerRead) {

@@ -9,12 +9,14 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <vector>
 
 class BaseDocument;
+class GeDialog;
 
 // A local date and time as the host reports it.
 struct LocalDateTime {
@@ -26,7 +28,8 @@ struct LocalDateTime {
   LONG second = 0;
 };
 
-enum class DialogKind { File, Folder, Question };
+// Window: a dialog window the plug-in opened (its title; answered when a script played the user).
+enum class DialogKind { File, Folder, Question, Window };
 
 // One scripted answer to a dialog: a chosen path, yes or no, or a cancel.
 struct DialogAnswer {
@@ -94,12 +97,18 @@ class HostState {
   std::vector<DialogRecord> dialogs() const;
   LONG eventAddCount() const;
   void queueDialogAnswer(const DialogAnswer& answer);
+  // Scripts that play the user of the plug-in's modal dialog windows, one per window opened, in order.
+  using DialogScript = std::function<void(GeDialog&)>;
+  void queueDialogScript(DialogScript script);
+  DialogScript takeDialogScript();
+  void recordWindow(const String& title, bool scripted);
   // Delivers the events posted so far to every registered message plug-in; returns how many.
   LONG pumpEvents();
 
   // Clock, random source and date.
   LONG timer();
   void setTimer(LONG ms, LONG stepPerRead);
+  void advanceTimer(LONG ms);
   bool nextScriptedRandom(Real& value);
   void setScriptedRandom(const std::vector<Real>& values);
   Bool dateTime(LocalDateTime& out) const;
@@ -141,6 +150,7 @@ class HostState {
   std::vector<LONG> statusBars_;
   std::vector<DialogRecord> dialogs_;
   std::deque<DialogAnswer> answers_;
+  std::deque<DialogScript> dialogScripts_;
   std::vector<PostedEvent> events_;
   LONG eventAddCount_ = 0;
   LONG timer_ = 0;

@@ -24,3 +24,8 @@ C4DAtom* TextureTag::cloneAtom(LONG flags) const {
   tag->ml_ = ml_;
   return tag;
 }
+
+void TextureTag::hostRestoreState(const BaseList2D& snapshot) {
+  BaseTag::hostRestoreState(snapshot);
+  if (const auto* t = dynamic_cast<const TextureTag*>(&snapshot)) ml_ = t->ml_;
+}

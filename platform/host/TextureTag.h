@@ -23,6 +23,7 @@ class TextureTag : public BaseTag {
   TextureTag();
   ~TextureTag() override = default;
   C4DAtom* cloneAtom(LONG flags) const override;
+  void hostRestoreState(const BaseList2D& snapshot) override;
 
  private:
   Matrix ml_;

@@ -229,7 +229,7 @@ TEST_F(HostNodeTreeTest, AtomArrayFiltersByType) {
   arr->Append(a);
   EXPECT_EQ(arr->GetCount(), 3);
   EXPECT_EQ(arr->Find(t), 1);
-  arr->FilterObject(Ttexture);
+  arr->FilterObject(Ttexture, NOTOK);
   EXPECT_EQ(arr->GetCount(), 1);
   EXPECT_EQ(arr->GetIndex(0), t);
   EXPECT_EQ(arr->GetIndex(1), nullptr);

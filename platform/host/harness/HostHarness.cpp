@@ -129,6 +129,12 @@ Bool HostHarness::runCommand(LONG id, BaseDocument* doc) {
   return rec->command->Execute(doc ? doc : document());
 }
 
+LONG HostHarness::commandState(LONG id, BaseDocument* doc) {
+  auto rec = HostState::get().findPlugin(id);
+  if (!rec || rec->kind != PluginKind::Command || !rec->command) return 0;
+  return rec->command->GetState(doc ? doc : document());
+}
+
 LONG HostHarness::pumpEvents() { return HostState::get().pumpEvents(); }
 
 bool HostHarness::describe(BaseList2D* node, Description& out) {
@@ -165,6 +171,10 @@ void HostHarness::answerYes() { HostState::get().queueDialogAnswer({DialogAnswer
 void HostHarness::answerNo() { HostState::get().queueDialogAnswer({DialogAnswer::Kind::No, String()}); }
 
 void HostHarness::answerCancel() { HostState::get().queueDialogAnswer({DialogAnswer::Kind::Cancel, String()}); }
+
+void HostHarness::scriptDialog(HostState::DialogScript script) {
+  HostState::get().queueDialogScript(std::move(script));
+}
 
 std::vector<std::string> HostHarness::console() const { return utf8Lines(HostState::get().console()); }
 

@@ -46,6 +46,9 @@ class HostHarness {
   // Runs a registered command's Execute on a document (the active one when null); FALSE when no
   // command has the id.
   Bool runCommand(LONG id, BaseDocument* doc = nullptr);
+  // A registered command's GetState on a document (the active one when null), as the host asks it before it
+  // shows the command's menu entry; 0 when no command has the id.
+  LONG commandState(LONG id, BaseDocument* doc = nullptr);
   // Delivers posted core messages to the message plug-ins; returns how many were delivered.
   LONG pumpEvents();
   // Asks a node for its description as the host's attribute manager would.
@@ -66,6 +69,8 @@ class HostHarness {
   void answerYes();
   void answerNo();
   void answerCancel();
+  // Plays the user of the next modal dialog window the plug-in opens (see GeDialog).
+  void scriptDialog(HostState::DialogScript script);
 
   // What the plug-in did, as UTF-8 text.
   std::vector<std::string> console() const;

@@ -1,0 +1,142 @@
+// A host dialog window, headless: the plug-in lays out its gadgets in CreateLayout and reads and sets their
+// values; the host side (driven by the harness) presses buttons, edits gadgets as the user would, sends keys
+// and close requests, and fires the dialog's timer on the host clock.
+//
+// A modal Open lays the dialog out, runs InitValues and then the next dialog script queued with the host
+// (HostState::queueDialogScript), which plays the user. Once the script has returned, the host goes on like a
+// user who waits for the dialog to finish: it fires the timer while one is set and otherwise asks the dialog
+// to close, until it has closed.
+#pragma once
+
+#include "platform/host/BaseContainer.h"
+
+#include <string>
+#include <vector>
+
+// The host's input message as the dialog's Message receives it: the device and the characters typed.
+constexpr LONG HOST_MSG_INPUT = 0x6249504E;              // 'bIPN'
+constexpr LONG HOST_INPUT_DEVICE = 0x69706476;           // 'ipdv'
+constexpr LONG HOST_INPUT_DEVICE_KEYBOARD = 0x6B657962;  // 'keyb'
+constexpr LONG HOST_INPUT_CHARACTERS = 0x6B617363;       // 'kasc'
+
+// The standard button group's OK button, also the id its press reaches Command with.
+constexpr LONG DLG_OK = 1;
+// Ranges of number gadgets that the plug-in does not limit.
+constexpr LONG HOST_LONG_MAX = 2147483647;
+
+enum class GadgetKind { Group, CheckBox, EditText, Button, StaticText, EditNumber, Separator, ButtonGroup };
+
+// One gadget as laid out, with its current value.
+struct DialogGadget {
+  GadgetKind kind = GadgetKind::Group;
+  LONG id = 0;
+  LONG flags = 0;
+  LONG width = 0;
+  LONG height = 0;
+  String text;
+  // Index of the enclosing group in the gadget list, -1 at the top.
+  LONG parent = -1;
+  // Groups: columns, rows, group flags, border style and spacing (left, top, right, bottom). Static texts:
+  // the border style. Edit texts: the edit flags. Button groups: the buttons.
+  LONG columns = 0;
+  LONG rows = 0;
+  LONG groupFlags = 0;
+  LONG borderStyle = 0;
+  LONG borderSpace[4] = {0, 0, 0, 0};
+  LONG editFlags = 0;
+  // Value gadgets: the value and, for numbers, the range and step the plug-in gave.
+  GeData value;
+  double minimum = 0.0;
+  double maximum = 0.0;
+  double step = 0.0;
+  bool ranged = false;
+  bool enabled = true;
+};
+
+class GeDialog {
+ public:
+  GeDialog() = default;
+  GeDialog(const GeDialog&) = delete;
+  GeDialog& operator=(const GeDialog&) = delete;
+  virtual ~GeDialog() = default;
+
+  virtual Bool CreateLayout() { return TRUE; }
+  virtual Bool InitValues() { return TRUE; }
+  virtual Bool CoreMessage(LONG /*id*/, const BaseContainer& /*msg*/) { return TRUE; }
+  virtual Bool Command(LONG /*id*/, const BaseContainer& /*msg*/) { return TRUE; }
+  // TRUE declines the close.
+  virtual Bool AskClose() { return FALSE; }
+  virtual void Timer(const BaseContainer& /*msg*/) {}
+  virtual void DestroyWindow() {}
+  // The host's default handling of a message; TRUE.
+  virtual LONG Message(const BaseContainer& msg, BaseContainer& result);
+
+  // Opens the dialog (modal unless async; see above). FALSE when it is already open or its layout or
+  // initial values fail. The position and size are accepted and not used.
+  Bool Open(Bool async, LONG pluginId, LONG x = -1, LONG y = -1, LONG w = 0, LONG h = 0, LONG subId = 0);
+  // Closes an open dialog (DestroyWindow runs).
+  Bool Close();
+  Bool IsOpen() const { return open_ ? TRUE : FALSE; }
+
+  void SetTitle(const String& title) { title_ = title; }
+  // The timer fires every ms milliseconds of the host clock; 0 stops it.
+  void SetTimer(LONG ms) { timer_ = ms > 0 ? ms : 0; }
+
+  // Layout. Gadgets go into the innermost open group; GroupBorder and GroupBorderSpace set the innermost
+  // open group's border.
+  Bool GroupBegin(LONG id, LONG flags, LONG columns, LONG rows, const String& title, LONG groupFlags);
+  Bool GroupEnd();
+  Bool GroupBorder(LONG style);
+  Bool GroupBorderSpace(LONG left, LONG top, LONG right, LONG bottom);
+  Bool AddCheckbox(LONG id, LONG flags, LONG w, LONG h, const String& name);
+  Bool AddEditText(LONG id, LONG flags, LONG w, LONG h, LONG editFlags = 0);
+  Bool AddButton(LONG id, LONG flags, LONG w, LONG h, const String& name);
+  Bool AddStaticText(LONG id, LONG flags, LONG w, LONG h, const String& name, LONG borderStyle);
+  Bool AddEditNumberArrows(LONG id, LONG flags, LONG w, LONG h);
+  Bool AddSeparatorH(LONG w, LONG flags);
+  Bool AddDlgGroup(LONG buttons);
+
+  // Gadget values and states by id (the first gadget with the id); FALSE for an unknown id.
+  Bool Enable(LONG id, Bool on);
+  Bool SetLong(LONG id, LONG value, LONG min = -HOST_LONG_MAX, LONG max = HOST_LONG_MAX, LONG step = 1);
+  Bool SetReal(LONG id, Real value, Real min, Real max, Real step);
+  Bool SetBool(LONG id, Bool value);
+  Bool SetString(LONG id, const String& value);
+  Bool GetLong(LONG id, LONG& value) const;
+  Bool GetReal(LONG id, Real& value) const;
+  Bool GetBool(LONG id, Bool& value) const;
+  Bool GetString(LONG id, String& value) const;
+
+  // Host side.
+  const String& HostTitle() const { return title_; }
+  LONG HostTimer() const { return timer_; }
+  const std::vector<DialogGadget>& HostGadgets() const { return gadgets_; }
+  const DialogGadget* HostGadget(LONG id) const;
+  // A press of a button, check box or OK: Command with the id. FALSE for an unknown or disabled gadget,
+  // otherwise what Command answered.
+  Bool HostPress(LONG id);
+  // The user edits a gadget (a number is held to its range), then Command runs as for a press.
+  Bool HostEnter(LONG id, const GeData& value);
+  // The window's close request: closes when AskClose does not decline. TRUE when the dialog closed.
+  Bool HostRequestClose();
+  // Typed characters, as an input message to Message; its answer.
+  LONG HostKey(const String& characters);
+  // Advances the host clock by the timer's interval and fires it; FALSE when the dialog is closed or has no
+  // timer.
+  Bool HostFireTimer();
+
+ private:
+  DialogGadget* find(LONG id);
+  const DialogGadget* find(LONG id) const;
+  Bool add(const DialogGadget& gadget);
+  void finishModal();
+
+  String title_;
+  LONG timer_ = 0;
+  bool open_ = false;
+  std::vector<DialogGadget> gadgets_;
+  std::vector<LONG> openGroups_;
+};
+
+// One gadget as a line of text: kind, id, text in quotes, flags, width and height, and what the kind adds.
+std::string DescribeGadget(const DialogGadget& gadget);
