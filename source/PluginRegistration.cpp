@@ -1,5 +1,11 @@
 #include "source/PluginRegistration.h"
 
+#include "source/command/BakeZorvanMaterialCommand.h"
+#include "source/command/ConvertMatsCommand.h"
+#include "source/command/CreateInstancesCommand.h"
+#include "source/command/GenerateUVWTagCommand.h"
+#include "source/command/MyAboutCommand.h"
+#include "source/command/NewZorvanMatCommand.h"
 #include "source/object/ZorvanInstanceObject.h"
 #include "source/object/ZorvanMessageData.h"
 #include "source/object/ZorvanSectionPlaneObject.h"
@@ -31,6 +37,12 @@ const RegisterFunction kRegistrations[] = {
     registerCameraTag,
     registerSubdivisionTag,
     registerZorvanCompositingTag,
+    registerGenerateUVWTagCommand,
+    registerBakeZorvanMaterialCommand,
+    registerMyAboutCommand,
+    registerConvertMatsCommand,
+    registerCreateInstancesCommand,
+    registerNewZorvanMatCommand,
     registerZorvanInstanceObject,
     registerZorvanSectionPlaneObject,
     registerMenuSeparatorCommand,

@@ -81,27 +81,37 @@ TEST(PluginE2eTest, BuiltFolderStartsRegistersAndEnds) {
 
   std::vector<std::string> lines;
   for (const PluginRecord& r : host.registrations()) lines.push_back(HostHarness::describeRegistration(r));
-  EXPECT_THAT(lines,
-              ElementsAre("tag 1020892 \"Zorvan Light Tag\" info 1 icon \"LightTag.tif\" description \"tMyLightTag\"",
-                          "tag 1021223 \"Zorvan Exit Portal\" info 1 icon \"ExitPortal.tif\" description "
-                          "\"TMyExitPortal\"",
-                          "tag 1022083 \"Zorvan Camera Tag\" info 1 icon \"CameraTag.tif\" description \"TCameraTag\"",
-                          "tag 1022667 \"Zorvan Subdivision\" info 1 icon \"subdivtag.tif\" description "
-                          "\"tSubdivision\"",
-                          "tag 1029978 \"Zorvan Compositing\" info 1 icon \"animationtag.tif\" description "
-                          "\"TZorvanCompositing\"",
-                          "object 1022273 \"Zorvan Instance\" info 536870916 icon \"instance.tif\" description "
-                          "\"Ozorvaninstance\"",
-                          "object 1028908 \"Zorvan Section Plane\" info 0 icon \"instance.tif\" description "
-                          "\"Ozorvansectionplane\"",
-                          "command 1022283 \"#$3 --\" info 0 help \"\"",
-                          "shader 1023863 \"ZSL Shader\" info 0 description \"xtarvilzslshader\"",
-                          "material 1024337 \"Zorvan Material\" info 536870913 description \"Mzorvanmaterial\"",
-                          "shader 1024768 \"ZSL Noise\" info 0 description \"xzslnoise\"",
-                          "shader 1024769 \"ZSL Blend\" info 0 description \"xzslblend\"",
-                          "shader 1024770 \"ZSL Gradient\" info 0 description \"xzslgradient\"",
-                          "shader 1029836 \"ZSL Normal\" info 0 description \"xzslnormal\"",
-                          "message 1027562 \"Zorvan Message\" info 0"));
+  EXPECT_THAT(
+      lines,
+      ElementsAre(
+          "tag 1020892 \"Zorvan Light Tag\" info 1 icon \"LightTag.tif\" description \"tMyLightTag\"",
+          "tag 1021223 \"Zorvan Exit Portal\" info 1 icon \"ExitPortal.tif\" description "
+          "\"TMyExitPortal\"",
+          "tag 1022083 \"Zorvan Camera Tag\" info 1 icon \"CameraTag.tif\" description \"TCameraTag\"",
+          "tag 1022667 \"Zorvan Subdivision\" info 1 icon \"subdivtag.tif\" description "
+          "\"tSubdivision\"",
+          "tag 1029978 \"Zorvan Compositing\" info 1 icon \"animationtag.tif\" description "
+          "\"TZorvanCompositing\"",
+          "command 1024339 \"Generate Zorvan UVW Tag\" info 0 icon \"About.tif\" help \"Bake UVW Tag of Zorvan "
+          "Material\"",
+          "command 1024338 \"Bake Zorvan Material\" info 0 icon \"About.tif\" help \"Bake Material on Object\"",
+          "command 1020894 \"About Zorvan\" info 0 icon \"About.tif\" help \"About\"",
+          "command 1021852 \"Convert Materials to Zorvan\" info 0 icon \"ConvertMats.tif\" help \"Convert Materials\"",
+          "command 1023984 \"Zorvan Instance\" info 536870912 icon \"instance.tif\" help \"Creates Instances\"",
+          "command 1024454 \"New Zorvan Material\" info 268435456 icon \"materialhelper.tif\" help \"New Zorvan "
+          "Material\"",
+          "object 1022273 \"Zorvan Instance\" info 536870916 icon \"instance.tif\" description "
+          "\"Ozorvaninstance\"",
+          "object 1028908 \"Zorvan Section Plane\" info 0 icon \"instance.tif\" description "
+          "\"Ozorvansectionplane\"",
+          "command 1022283 \"#$3 --\" info 0 help \"\"",
+          "shader 1023863 \"ZSL Shader\" info 0 description \"xtarvilzslshader\"",
+          "material 1024337 \"Zorvan Material\" info 536870913 description \"Mzorvanmaterial\"",
+          "shader 1024768 \"ZSL Noise\" info 0 description \"xzslnoise\"",
+          "shader 1024769 \"ZSL Blend\" info 0 description \"xzslblend\"",
+          "shader 1024770 \"ZSL Gradient\" info 0 description \"xzslgradient\"",
+          "shader 1029836 \"ZSL Normal\" info 0 description \"xzslnormal\"",
+          "message 1027562 \"Zorvan Message\" info 0"));
   EXPECT_TRUE(isMapped(copy.folder() + "/zorvan/zorvan_sdk.so"));
   EXPECT_TRUE(isMapped(copy.folder() + "/zorvan_plugin.so"));
 
@@ -136,7 +146,7 @@ TEST(PluginE2eTest, RtLibraryAloneOrNoLibrary) {
     EXPECT_EQ(console[0], "Failed initialising Zorvan sdk (error code:20):");
     EXPECT_EQ(console[1], "Failed to load shared library from '" + copy.folder() + "/zorvan'");
     for (const std::string& line : console) EXPECT_EQ(line.find("Successfully"), std::string::npos);
-    EXPECT_EQ(host.registrations().size(), 15u);
+    EXPECT_EQ(host.registrations().size(), 21u);
   }
 }
 

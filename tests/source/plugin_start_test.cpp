@@ -32,6 +32,12 @@ const std::vector<std::string> kRegistrations = {
     "tag 1022083 \"Zorvan Camera Tag\" info 1 icon \"CameraTag.tif\" description \"TCameraTag\"",
     "tag 1022667 \"Zorvan Subdivision\" info 1 icon \"subdivtag.tif\" description \"tSubdivision\"",
     "tag 1029978 \"Zorvan Compositing\" info 1 icon \"animationtag.tif\" description \"TZorvanCompositing\"",
+    "command 1024339 \"Generate Zorvan UVW Tag\" info 0 icon \"About.tif\" help \"Bake UVW Tag of Zorvan Material\"",
+    "command 1024338 \"Bake Zorvan Material\" info 0 icon \"About.tif\" help \"Bake Material on Object\"",
+    "command 1020894 \"About Zorvan\" info 0 icon \"About.tif\" help \"About\"",
+    "command 1021852 \"Convert Materials to Zorvan\" info 0 icon \"ConvertMats.tif\" help \"Convert Materials\"",
+    "command 1023984 \"Zorvan Instance\" info 536870912 icon \"instance.tif\" help \"Creates Instances\"",
+    "command 1024454 \"New Zorvan Material\" info 268435456 icon \"materialhelper.tif\" help \"New Zorvan Material\"",
     "object 1022273 \"Zorvan Instance\" info 536870916 icon \"instance.tif\" description \"Ozorvaninstance\"",
     "object 1028908 \"Zorvan Section Plane\" info 0 icon \"instance.tif\" description \"Ozorvansectionplane\"",
     "command 1022283 \"#$3 --\" info 0 help \"\"",
@@ -180,8 +186,8 @@ TEST_F(PluginStartTest, EmptyStringTableStillStarts) {
   // Only the classes with literal names, and the ZSL channel shader under its empty name.
   EXPECT_THAT(
       registrations(),
-      ElementsAre(kRegistrations[7], "shader 1023863 \"\" info 0 description \"xtarvilzslshader\"", kRegistrations[10],
-                  kRegistrations[11], kRegistrations[12], kRegistrations[13], kRegistrations[14]));
+      ElementsAre(kRegistrations[13], "shader 1023863 \"\" info 0 description \"xtarvilzslshader\"", kRegistrations[16],
+                  kRegistrations[17], kRegistrations[18], kRegistrations[19], kRegistrations[20]));
   EXPECT_EQ(host_.console(), joined({"Successfully initialised Zorvan Renderer."}, banner()));
 }
 

@@ -1,0 +1,10 @@
+#include "source/command/CommandRegistration.h"
+
+#include "platform/host/GeResource.h"
+#include "platform/host/Registration.h"
+
+bool registerNamedCommand(LONG id, LONG nameId, LONG info, const char* icon, const char* help, CommandData* (*make)()) {
+  const String name = GeLoadString(nameId);
+  if (!name.Content()) return true;
+  return RegisterCommandPlugin(id, name, info, icon, help, make()) != FALSE;
+}

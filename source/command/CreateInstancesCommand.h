@@ -1,0 +1,12 @@
+// The command that places an instance object after each selected object (or one unlinked instance at the top
+// when nothing is selected).
+#pragma once
+
+#include "platform/host/CommandData.h"
+
+class CreateInstancesCommand : public CommandData {
+ public:
+  Bool Execute(BaseDocument* doc) override;
+};
+
+bool registerCreateInstancesCommand();

@@ -1,0 +1,18 @@
+// The about command and its dialog: the plug-in's title and credits.
+#pragma once
+
+#include "platform/host/CommandData.h"
+#include "platform/host/GeDialog.h"
+
+class MyAboutDialog : public GeDialog {
+ public:
+  Bool CreateLayout() override;
+  Bool Command(LONG id, const BaseContainer& msg) override;
+};
+
+class MyAboutCommand : public CommandData {
+ public:
+  Bool Execute(BaseDocument* doc) override;
+};
+
+bool registerMyAboutCommand();

@@ -1,0 +1,26 @@
+#include "source/command/NewZorvanMatCommand.h"
+
+#include "platform/host/BaseDocument.h"
+#include "platform/host/BaseMaterial.h"
+#include "platform/host/CoreEvents.h"
+#include "source/PluginIds.h"
+#include "source/command/CommandRegistration.h"
+
+Bool NewZorvanMatCommand::Execute(BaseDocument* doc) {
+  if (!doc) return FALSE;
+  BaseMaterial* material = BaseMaterial::Alloc(ID_CUSTOM_ZORVAN_MATERIAL);
+  if (!material) return FALSE;
+  doc->StartUndo();
+  doc->InsertMaterial(material, nullptr);
+  doc->AddUndo(HOST_UNDO_NEW, material);
+  doc->EndUndo();
+  doc->Message(MSG_UPDATE);
+  EventAdd();
+  doc->SetActiveMaterial(material, SELECTION_NEW);
+  return TRUE;
+}
+
+bool registerNewZorvanMatCommand() {
+  return registerNamedCommand(ID_NEW_ZORVAN_MAT_COMMAND, IDS_NEW_ZORVAN_MAT_COMMAND, 0x10000000, "materialhelper.tif",
+                              "New Zorvan Material", []() -> CommandData* { return new NewZorvanMatCommand; });
+}
