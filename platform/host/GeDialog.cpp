@@ -193,69 +193,69 @@ Bool GeDialog::Enable(LONG id, Bool on) {
   return TRUE;
 }
 
-Bool GeDialog::SetLong(LONG id, LONG value, LONG min, LONG max, LONG step) {
+DialogGadget* GeDialog::valueGadget(LONG id) {
   DialogGadget* g = find(id);
-  if (!g || !holdsValue(g->kind)) return FALSE;
-  g->value = GeData(value);
+  return g && holdsValue(g->kind) ? g : nullptr;
+}
+
+const DialogGadget* GeDialog::valueGadget(LONG id) const { return const_cast<GeDialog*>(this)->valueGadget(id); }
+
+Bool GeDialog::setNumber(LONG id, const GeData& value, double min, double max, double step) {
+  DialogGadget* g = valueGadget(id);
+  if (!g) return FALSE;
+  g->value = value;
   g->minimum = min;
   g->maximum = max;
   g->step = step;
   g->ranged = true;
   return TRUE;
+}
+
+Bool GeDialog::SetLong(LONG id, LONG value, LONG min, LONG max, LONG step) {
+  return setNumber(id, GeData(value), min, max, step);
 }
 
 Bool GeDialog::SetReal(LONG id, Real value, Real min, Real max, Real step) {
-  DialogGadget* g = find(id);
-  if (!g || !holdsValue(g->kind)) return FALSE;
-  g->value = GeData(value);
-  g->minimum = min;
-  g->maximum = max;
-  g->step = step;
-  g->ranged = true;
-  return TRUE;
+  return setNumber(id, GeData(value), min, max, step);
 }
 
 Bool GeDialog::SetBool(LONG id, Bool value) {
-  DialogGadget* g = find(id);
-  if (!g || !holdsValue(g->kind)) return FALSE;
+  DialogGadget* g = valueGadget(id);
+  if (!g) return FALSE;
   g->value = GeData(LONG(value != FALSE));
   return TRUE;
 }
 
 Bool GeDialog::SetString(LONG id, const String& value) {
-  DialogGadget* g = find(id);
-  if (!g || !holdsValue(g->kind)) return FALSE;
+  DialogGadget* g = valueGadget(id);
+  if (!g) return FALSE;
   g->value = GeData(value);
   if (g->kind == GadgetKind::StaticText) g->text = value;
   return TRUE;
 }
 
 Bool GeDialog::GetLong(LONG id, LONG& value) const {
-  const DialogGadget* g = find(id);
-  if (!g || !holdsValue(g->kind)) return FALSE;
-  value = g->value.GetLong();
-  return TRUE;
+  const DialogGadget* g = valueGadget(id);
+  if (g) value = g->value.GetLong();
+  return g ? TRUE : FALSE;
 }
 
 Bool GeDialog::GetReal(LONG id, Real& value) const {
-  const DialogGadget* g = find(id);
-  if (!g || !holdsValue(g->kind)) return FALSE;
-  value = g->value.GetReal();
-  return TRUE;
+  const DialogGadget* g = valueGadget(id);
+  if (g) value = g->value.GetReal();
+  return g ? TRUE : FALSE;
 }
 
 Bool GeDialog::GetBool(LONG id, Bool& value) const {
-  const DialogGadget* g = find(id);
-  if (!g || !holdsValue(g->kind)) return FALSE;
-  value = g->value.GetLong() != 0 ? TRUE : FALSE;
-  return TRUE;
+  const DialogGadget* g = valueGadget(id);
+  if (g) value = g->value.GetLong() != 0 ? TRUE : FALSE;
+  return g ? TRUE : FALSE;
 }
 
 Bool GeDialog::GetString(LONG id, String& value) const {
-  const DialogGadget* g = find(id);
-  if (!g || !holdsValue(g->kind)) return FALSE;
-  value = g->value.GetString();
-  return TRUE;
+  const DialogGadget* g = valueGadget(id);
+  if (g) value = g->value.GetString();
+  return g ? TRUE : FALSE;
 }
 
 Bool GeDialog::HostPress(LONG id) {
@@ -266,8 +266,8 @@ Bool GeDialog::HostPress(LONG id) {
 }
 
 Bool GeDialog::HostEnter(LONG id, const GeData& value) {
-  DialogGadget* g = find(id);
-  if (!open_ || !g || !g->enabled || !holdsValue(g->kind)) return FALSE;
+  DialogGadget* g = valueGadget(id);
+  if (!open_ || !g || !g->enabled) return FALSE;
   GeData entered = value;
   if (g->kind == GadgetKind::EditNumber && g->ranged) {
     const double v = std::clamp(double(value.GetLReal()), g->minimum, g->maximum);

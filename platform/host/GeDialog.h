@@ -128,6 +128,10 @@ class GeDialog {
  private:
   DialogGadget* find(LONG id);
   const DialogGadget* find(LONG id) const;
+  // The gadget with the id when it holds a value.
+  DialogGadget* valueGadget(LONG id);
+  const DialogGadget* valueGadget(LONG id) const;
+  Bool setNumber(LONG id, const GeData& value, double min, double max, double step);
   Bool add(const DialogGadget& gadget);
   void finishModal();
 

@@ -4,16 +4,10 @@
 #include "source/command/BakeZorvanMaterialDialog.h"
 #include "source/command/CommandRegistration.h"
 
-LONG BakeZorvanMaterialCommand::GetState(BaseDocument* doc) {
-  if (!doc) return 0;
-  selected_ = findSelectedTextureTag(doc);
-  return selected_ ? CMD_ENABLED : 0;
-}
-
 Bool BakeZorvanMaterialCommand::Execute(BaseDocument* doc) {
-  // The remembered tag may have been deleted or deselected since the menu was drawn.
-  if (!selected_ || findSelectedTextureTag(doc) != selected_) return FALSE;
-  BakeZorvanMaterialDialog dialog(doc, selected_.tag, selected_.object, selected_.material);
+  const SelectedTextureTag selected = rememberedSelection(doc);
+  if (!selected) return FALSE;
+  BakeZorvanMaterialDialog dialog(doc, selected.tag, selected.object, selected.material);
   return dialog.Open(FALSE, 0, -1, -1, 0, 0) ? TRUE : FALSE;
 }
 

@@ -2,17 +2,11 @@
 // on a polygon object; opens the bake dialog for it.
 #pragma once
 
-#include "platform/host/CommandData.h"
 #include "source/command/SelectedTextureTag.h"
 
-class BakeZorvanMaterialCommand : public CommandData {
+class BakeZorvanMaterialCommand : public SelectedTextureTagCommand {
  public:
   Bool Execute(BaseDocument* doc) override;
-  LONG GetState(BaseDocument* doc) override;
-
- private:
-  // What the last GetState accepted.
-  SelectedTextureTag selected_;
 };
 
 bool registerBakeZorvanMaterialCommand();

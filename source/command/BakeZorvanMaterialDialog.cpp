@@ -6,7 +6,6 @@
 #include "platform/host/BaseShader.h"
 #include "platform/host/BitmapShader.h"
 #include "platform/host/Console.h"
-#include "platform/host/CoreEvents.h"
 #include "platform/host/HostIds.h"
 #include "platform/host/TextureBaking.h"
 #include "platform/host/TextureTag.h"
@@ -15,6 +14,7 @@
 #include "source/command/BakeChannels.h"
 #include "source/command/BakeZorvanMaterialThread.h"
 #include "source/command/DialogKeys.h"
+#include "source/command/DocumentChange.h"
 #include "source/shader/CustomZorvanMaterialIds.h"
 
 #include <utility>
@@ -311,9 +311,7 @@ void BakeZorvanMaterialDialog::finishBake() {
   SetTitle(kTitle);
   if (failures.Content()) MessageDialog(failures);
 
-  document->Message(MSG_UPDATE);
-  document->SetChanged();
-  EventAdd(0);
+  announceDocumentChange(document, true);
   Close();
 }
 

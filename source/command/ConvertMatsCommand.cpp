@@ -5,13 +5,13 @@
 #include "platform/host/BaseMaterial.h"
 #include "platform/host/BaseObject.h"
 #include "platform/host/Console.h"
-#include "platform/host/CoreEvents.h"
 #include "platform/host/GeListHead.h"
 #include "platform/host/HostIds.h"
 #include "platform/host/LayerObject.h"
 #include "platform/host/TextureTag.h"
 #include "source/PluginIds.h"
 #include "source/command/CommandRegistration.h"
+#include "source/command/DocumentChange.h"
 #include "source/shader/CustomZorvanMaterial.h"
 #include "source/shader/StandardMaterialConversion.h"
 
@@ -110,8 +110,7 @@ Bool ConvertMatsCommand::Execute(BaseDocument* doc) {
   }
 
   doc->EndUndo();
-  doc->Message(MSG_UPDATE);
-  EventAdd();
+  announceDocumentChange(doc, false);
   return TRUE;
 }
 

@@ -3,9 +3,9 @@
 #include "platform/host/AtomArray.h"
 #include "platform/host/BaseDocument.h"
 #include "platform/host/BaseObject.h"
-#include "platform/host/CoreEvents.h"
 #include "source/PluginIds.h"
 #include "source/command/CommandRegistration.h"
+#include "source/command/DocumentChange.h"
 #include "source/object/ZorvanInstanceObject.h"
 
 #include <memory>
@@ -37,9 +37,7 @@ Bool CreateInstancesCommand::Execute(BaseDocument* doc) {
     }
   }
   doc->EndUndo();
-  doc->Message(MSG_UPDATE);
-  doc->SetChanged();
-  EventAdd();
+  announceDocumentChange(doc, true);
   return TRUE;
 }
 

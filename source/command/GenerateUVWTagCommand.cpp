@@ -2,24 +2,18 @@
 
 #include "platform/host/BaseDocument.h"
 #include "platform/host/BaseObject.h"
-#include "platform/host/CoreEvents.h"
 #include "platform/host/HostIds.h"
 #include "platform/host/TextureTag.h"
 #include "source/DocumentHelpers.h"
 #include "source/PluginIds.h"
 #include "source/command/CommandRegistration.h"
-
-LONG GenerateUVWTagCommand::GetState(BaseDocument* doc) {
-  if (!doc) return 0;
-  selected_ = findSelectedTextureTag(doc);
-  return selected_ ? CMD_ENABLED : 0;
-}
+#include "source/command/DocumentChange.h"
 
 Bool GenerateUVWTagCommand::Execute(BaseDocument* doc) {
-  // The remembered tag may have been deleted or deselected since the menu was drawn.
-  if (!selected_ || findSelectedTextureTag(doc) != selected_) return FALSE;
-  TextureTag* tag = selected_.tag;
-  BaseObject* object = selected_.object;
+  const SelectedTextureTag selected = rememberedSelection(doc);
+  if (!selected) return FALSE;
+  TextureTag* tag = selected.tag;
+  BaseObject* object = selected.object;
   BaseTag* uvw = generateUvwTag(doc, tag, object);
   if (!uvw) return FALSE;
 
@@ -31,9 +25,7 @@ Bool GenerateUVWTagCommand::Execute(BaseDocument* doc) {
   settings.SetLong(HOST_TEXTURETAG_PROJECTION, HOST_TEXTURETAG_PROJECTION_UVW);
   tag->SetData(settings, TRUE);
   doc->EndUndo();
-  doc->Message(MSG_UPDATE);
-  doc->SetChanged();
-  EventAdd();
+  announceDocumentChange(doc, true);
   return TRUE;
 }
 

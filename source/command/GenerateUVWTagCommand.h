@@ -2,17 +2,11 @@
 // into a new UVW tag after the texture tag, whose projection becomes UVW mapping.
 #pragma once
 
-#include "platform/host/CommandData.h"
 #include "source/command/SelectedTextureTag.h"
 
-class GenerateUVWTagCommand : public CommandData {
+class GenerateUVWTagCommand : public SelectedTextureTagCommand {
  public:
   Bool Execute(BaseDocument* doc) override;
-  LONG GetState(BaseDocument* doc) override;
-
- private:
-  // What the last GetState accepted.
-  SelectedTextureTag selected_;
 };
 
 bool registerGenerateUVWTagCommand();

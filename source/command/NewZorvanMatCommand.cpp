@@ -2,9 +2,9 @@
 
 #include "platform/host/BaseDocument.h"
 #include "platform/host/BaseMaterial.h"
-#include "platform/host/CoreEvents.h"
 #include "source/PluginIds.h"
 #include "source/command/CommandRegistration.h"
+#include "source/command/DocumentChange.h"
 
 Bool NewZorvanMatCommand::Execute(BaseDocument* doc) {
   if (!doc) return FALSE;
@@ -14,8 +14,7 @@ Bool NewZorvanMatCommand::Execute(BaseDocument* doc) {
   doc->InsertMaterial(material, nullptr);
   doc->AddUndo(HOST_UNDO_NEW, material);
   doc->EndUndo();
-  doc->Message(MSG_UPDATE);
-  EventAdd();
+  announceDocumentChange(doc, false);
   doc->SetActiveMaterial(material, SELECTION_NEW);
   return TRUE;
 }

@@ -25,3 +25,14 @@ SelectedTextureTag findSelectedTextureTag(BaseDocument* document) {
     return {};
   return {tag, object, material};
 }
+
+LONG SelectedTextureTagCommand::GetState(BaseDocument* doc) {
+  if (!doc) return 0;
+  selected_ = findSelectedTextureTag(doc);
+  return selected_ ? CMD_ENABLED : 0;
+}
+
+SelectedTextureTag SelectedTextureTagCommand::rememberedSelection(BaseDocument* doc) const {
+  if (!selected_ || findSelectedTextureTag(doc) != selected_) return {};
+  return selected_;
+}

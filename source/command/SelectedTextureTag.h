@@ -2,6 +2,8 @@
 // material and which sits on a polygon object.
 #pragma once
 
+#include "platform/host/CommandData.h"
+
 class BaseDocument;
 class BaseMaterial;
 class BaseObject;
@@ -19,3 +21,17 @@ struct SelectedTextureTag {
 // The document's one selected texture tag with its polygon object and custom material; empty when the
 // selection is anything else.
 SelectedTextureTag findSelectedTextureTag(BaseDocument* document);
+
+// A command that works on that selection: enabled while there is one, which it remembers for Execute.
+class SelectedTextureTagCommand : public CommandData {
+ public:
+  LONG GetState(BaseDocument* doc) override;
+
+ protected:
+  // What the last GetState accepted, while the document's selection still gives the same; the remembered
+  // elements may have been deleted or deselected since the menu was drawn.
+  SelectedTextureTag rememberedSelection(BaseDocument* doc) const;
+
+ private:
+  SelectedTextureTag selected_;
+};

@@ -8,6 +8,7 @@
 #include "source/command/BakeZorvanMaterialDialog.h"
 #include "source/command/BakeZorvanMaterialThread.h"
 #include "source/shader/CustomZorvanMaterial.h"
+#include "tests/source/export_geometry_fixtures.h"
 #include "tests/source/matexport_test_support.h"
 
 #include <gmock/gmock.h>
@@ -39,14 +40,7 @@ class BakeTest : public matexporttest::MaterialExportTest {
       linkedShader(wallMaterial, link, ID_TEST_COLOUR_SHADER);
     linkedShader(wallMaterial, ZMAT_DISPLACEMENT_SHADER, ID_ZSL_SHADER);
 
-    wall = PolygonObject::Alloc(4, 1);
-    Vector* p = wall->GetPoints();
-    p[0] = Vector(-1, -1, 0);
-    p[1] = Vector(1, -1, 0);
-    p[2] = Vector(1, 1, 0);
-    p[3] = Vector(-1, 1, 0);
-    wall->GetPolygons()[0] = PolygonIndices{0, 1, 2, 3};
-    wall->SetName("wall");
+    wall = geometrytest::makeQuad("wall");
     doc()->InsertObject(wall, nullptr, nullptr);
     BaseTag* phong = wall->MakeTag(Tphong);
     tag = static_cast<TextureTag*>(wall->MakeTag(Ttexture, phong));

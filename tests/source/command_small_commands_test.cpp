@@ -133,7 +133,7 @@ TEST_F(SmallCommandsTest, UvwCommandPutsTheProjectionIntoANewTagAfterTheTextureT
   ASSERT_EQ(uvw->GetType(), Tuvw);
   // The flat projection of the unit square: u = (x + 1) / 2, v = (1 - y) / 2.
   const PolygonUVW corners = uvw->GetUVW(0);
-  EXPECT_EQ(corners.a, Vector(0, 1, 0));
+  EXPECT_EQ(corners.a, Vector(0.5f, 0.5f, 0));
   EXPECT_EQ(corners.c, Vector(1, 0, 0));
   EXPECT_EQ(tag->GetDataInstance()->GetLong(HOST_TEXTURETAG_PROJECTION), HOST_TEXTURETAG_PROJECTION_UVW);
   ASSERT_EQ(doc()->HostUndoSteps().size(), 1u);

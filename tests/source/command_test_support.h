@@ -18,6 +18,7 @@
 #include "source/command/MyAboutCommand.h"
 #include "source/command/NewZorvanMatCommand.h"
 #include "source/object/ZorvanInstanceObject.h"
+#include "tests/source/export_geometry_fixtures.h"
 #include "tests/source/shader_test_support.h"
 
 namespace commandtest {
@@ -34,16 +35,9 @@ class CommandTest : public shadertest::ShaderPluginTest {
     EXPECT_TRUE(registerNewZorvanMatCommand());
   }
 
-  // A one-quad polygon object (the unit square in x and y) at the top of the document, after pred.
+  // A one-quad polygon object (the unit square from 0 to 1 in x and y) at the top of the document, after pred.
   PolygonObject* quad(const char* name, BaseObject* pred = nullptr) {
-    PolygonObject* op = PolygonObject::Alloc(4, 1);
-    Vector* points = op->GetPoints();
-    points[0] = Vector(-1, -1, 0);
-    points[1] = Vector(1, -1, 0);
-    points[2] = Vector(1, 1, 0);
-    points[3] = Vector(-1, 1, 0);
-    op->GetPolygons()[0] = PolygonIndices{0, 1, 2, 3};
-    op->SetName(name);
+    PolygonObject* op = geometrytest::makeQuad(name);
     doc()->InsertObject(op, nullptr, pred);
     return op;
   }
