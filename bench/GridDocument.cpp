@@ -14,41 +14,17 @@
 #include "source/PluginIds.h"
 #include "source/shader/CustomZorvanMaterial.h"
 #include "source/shader/CustomZorvanMaterialIds.h"
+#include "tools/hostsim/DocumentBuilding.h"
 #include "tools/hostsim/SceneSetup.h"
 
 namespace {
 
-void appendTag(BaseObject* object, BaseTag* tag) {
-  BaseTag* last = object->GetFirstTag();
-  while (last && last->GetNext()) last = last->GetNext();
-  object->InsertTag(tag, last);
-}
-
-PolygonObject* makeGrid(int32_t side) {
-  const int32_t row = side + 1;
-  PolygonObject* grid = PolygonObject::Alloc(row * row, side * side);
-  grid->SetName("Grid");
-  Vector* points = grid->GetPoints();
-  const float size = 1000.0f;
-  for (int32_t j = 0; j < row; ++j)
-    for (int32_t i = 0; i < row; ++i) {
-      const float u = float(i) / float(side);
-      const float v = float(j) / float(side);
-      points[j * row + i] =
-          Vector(size * (u - 0.5f), 20.0f * std::sin(u * 31.0f) * std::cos(v * 17.0f), size * (v - 0.5f));
-    }
-  PolygonIndices* polygons = grid->GetPolygons();
-  UVWTag* uvw = UVWTag::Alloc(side * side);
-  auto* uvs = static_cast<PolygonUVW*>(uvw->GetWriteAddress());
-  for (int32_t j = 0; j < side; ++j)
-    for (int32_t i = 0; i < side; ++i) {
-      const int32_t a = j * row + i;
-      polygons[j * side + i] = {a, a + row, a + row + 1, a + 1};
-      const float u0 = float(i) / float(side), u1 = float(i + 1) / float(side);
-      const float v0 = float(j) / float(side), v1 = float(j + 1) / float(side);
-      uvs[j * side + i] = {Vector(u0, v0, 0.0f), Vector(u0, v1, 0.0f), Vector(u1, v1, 0.0f), Vector(u1, v0, 0.0f)};
-    }
-  appendTag(grid, uvw);
+// A gently waved grid 1000 units wide with a Phong tag.
+PolygonObject* makeWavedGrid(int32_t side) {
+  PolygonObject* grid = makeGrid(side, [](Real u, Real v) {
+    const float size = 1000.0f;
+    return Vector(size * (u - 0.5f), 20.0f * std::sin(u * 31.0f) * std::cos(v * 17.0f), size * (v - 0.5f));
+  });
   grid->MakeTag(Tphong);
   return grid;
 }
@@ -65,7 +41,7 @@ BaseDocument* makeGridDocument(int32_t side, int32_t instances) {
   setChannelSwitchesForMaterialType(nullptr, material->GetDataInstance());
   document->InsertMaterial(material);
 
-  PolygonObject* grid = makeGrid(side);
+  PolygonObject* grid = makeWavedGrid(side);
   TextureTag* texture = TextureTag::Alloc();
   texture->SetMaterial(material);
   appendTag(grid, texture);
@@ -77,8 +53,7 @@ BaseDocument* makeGridDocument(int32_t side, int32_t instances) {
     BaseObject* instance = BaseObject::Alloc(Oinstance);
     instance->GetDataInstance()->SetLink(HOST_INSTANCE_LINK, grid);
     instance->GetDataInstance()->SetBool(HOST_INSTANCE_RENDER_INSTANCE, TRUE);
-    instance->SetMl(
-        Matrix(Vector(1100.0f * float(k % 100 + 1), 0.0f, 1100.0f * float(k / 100)), {1, 0, 0}, {0, 1, 0}, {0, 0, 1}));
+    instance->SetMl(at(1100.0f * float(k % 100 + 1), 0.0f, 1100.0f * float(k / 100)));
     document->InsertObject(instance, nullptr, last);
     last = instance;
   }

@@ -20,6 +20,7 @@
 #include "sdk/scene/SceneNodeRoot.h"
 #include "source/export/ExportContext.h"
 #include "source/export/SceneExporter.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
 
@@ -35,38 +36,19 @@ void addSpotLights(BaseDocument* doc, int64_t n) {
   }
 }
 
-// A private folder for the scene (the export makes its texture folder beside it), removed afterwards.
-class SceneFolder {
- public:
-  SceneFolder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base == '/' ? base : "/tmp") + "/zv_light_export_bench_XXXXXX";
-    if (::mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~SceneFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  SceneFolder(const SceneFolder&) = delete;
-  SceneFolder& operator=(const SceneFolder&) = delete;
-
-  bool valid() const { return !path_.empty(); }
-  std::string scene() const { return path_ + "/scene.zvs"; }
-
- private:
-  std::string path_;
-};
-
 void BM_ExportSpotLights(benchmark::State& state) {
   const int64_t n = state.range(0);
   HostHarness host;
   addSpotLights(host.document(), n);
-  SceneFolder folder;
-  if (!folder.valid()) {
-    state.SkipWithError("cannot make a temporary folder");
+  // A private folder for the scene (the export makes its texture folder beside it), removed afterwards.
+  std::unique_ptr<testsupport::TemporaryFolder> folder;
+  try {
+    folder = std::make_unique<testsupport::TemporaryFolder>("zv_light_export_bench");
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
     return;
   }
-  const std::string scene = folder.scene();
+  const std::string scene = *folder / "scene.zvs";
 
   int64_t meshes = 0;
   int64_t models = 0;

@@ -23,37 +23,15 @@
 #include "sdk/scene/SceneNodeRoot.h"
 #include "source/export/ExportContext.h"
 #include "source/export/SceneExporter.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tools/hostsim/DocumentBuilding.h"
 
 namespace {
 
-void appendTag(BaseObject* object, BaseTag* tag) {
-  BaseTag* last = object->GetFirstTag();
-  while (last && last->GetNext()) last = last->GetNext();
-  object->InsertTag(tag, last);
-}
-
 // A grid of side x side unit quads in the xy plane, each with uv coordinates over its own cell of the grid;
 // the first row forms the selection "Edge", every tenth row the selection "Stripes".
-PolygonObject* makeGrid(LONG side) {
-  const LONG points = (side + 1) * (side + 1);
-  PolygonObject* grid = PolygonObject::Alloc(points, side * side);
-  grid->SetName("Grid");
-  Vector* p = grid->GetPoints();
-  for (LONG y = 0; y <= side; ++y)
-    for (LONG x = 0; x <= side; ++x) p[y * (side + 1) + x] = Vector(Real(x), Real(y), 0.0f);
-  PolygonIndices* polygons = grid->GetPolygons();
-  UVWTag* uvw = UVWTag::Alloc(side * side);
-  const Real cell = 1.0f / Real(side);
-  for (LONG y = 0; y < side; ++y) {
-    for (LONG x = 0; x < side; ++x) {
-      const LONG a = y * (side + 1) + x;
-      polygons[y * side + x] = PolygonIndices{a, a + 1, a + side + 2, a + side + 1};
-      const Real u = Real(x) * cell;
-      const Real v = Real(y) * cell;
-      uvw->SetUVW(y * side + x, PolygonUVW{{u, v, 0}, {u + cell, v, 0}, {u + cell, v + cell, 0}, {u, v + cell, 0}});
-    }
-  }
-  appendTag(grid, uvw);
+PolygonObject* makeSelectedGrid(LONG side) {
+  PolygonObject* grid = makeGrid(side, [side](Real u, Real v) { return Vector(u * Real(side), v * Real(side), 0.0f); });
   SelectionTag* edge = SelectionTag::Alloc(Tpolygonselection);
   edge->SetName("Edge");
   edge->GetSelection()->SelectAll(0, side - 1);
@@ -66,21 +44,18 @@ PolygonObject* makeGrid(LONG side) {
   return grid;
 }
 
-std::string sceneFile() {
-  const char* base = std::getenv("TMPDIR");
-  return std::string(base && *base == '/' ? base : "/tmp") + "/zv_mesh_export_bench/scene.zvs";
-}
-
 void exportGrid(benchmark::State& state, LONG noMerge) {
   const int64_t quads = state.range(0);
   const LONG side = LONG(std::lround(std::sqrt(double(quads))));
   HostHarness host;
-  host.document()->InsertObject(makeGrid(side), nullptr, nullptr);
+  host.document()->InsertObject(makeSelectedGrid(side), nullptr, nullptr);
+  const testsupport::TemporaryFolder folder("zv_mesh_export_bench");
+  const std::string scene = folder / "scene.zvs";
 
   uint64_t exportedQuads = 0;
   int64_t meshes = 0;
   for (auto _ : state) {
-    ExportContext context(host.document(), Filename(sceneFile().c_str()), nullptr, 0, 640, 480, 0, noMerge, 0, 0);
+    ExportContext context(host.document(), Filename(scene.c_str()), nullptr, 0, 640, 480, 0, noMerge, 0, 0);
     SceneExporter exporter;
     exporter.setContext(&context);
     Reference<Zorvan::SceneNodeRoot> root = exporter.buildScene();

@@ -22,6 +22,8 @@
 namespace Zorvan {
 namespace {
 
+using namespace testsupport;
+
 constexpr uint32_t none = SceneNode::NO_UID;
 
 TEST(BackgroundSettingsTest, EmptyNodeWritesOnlyItsHead) {

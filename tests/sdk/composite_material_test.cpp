@@ -21,6 +21,8 @@
 namespace Zorvan {
 namespace {
 
+using namespace testsupport;
+
 constexpr uint32_t none = SceneNode::NO_UID;
 
 // The material's whole element as its material node writes it at depth 0.

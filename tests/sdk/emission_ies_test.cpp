@@ -12,6 +12,8 @@
 namespace Zorvan {
 namespace {
 
+using namespace testsupport;
+
 constexpr uint32_t none = SceneNode::NO_UID;
 
 std::string scaleXML(const EmissionScale& scale) {

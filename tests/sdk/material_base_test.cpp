@@ -17,6 +17,8 @@
 namespace Zorvan {
 namespace {
 
+using namespace testsupport;
+
 const char* const probeNotFound = "Failed to find probe material with UID ";
 
 // A kind with one channel and one reference to another material node, the shape of the composite kinds.

@@ -24,6 +24,8 @@
 namespace Zorvan {
 namespace {
 
+using namespace testsupport;
+
 const char* const documentStart = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<scene>\n";
 const char* const documentEnd = "</scene>\n";
 

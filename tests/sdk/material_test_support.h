@@ -1,5 +1,5 @@
-// What the material-model suites share: the text a writer puts into a stream, and a material holder node that
-// writes, visits and answers for its material the way the scene's material node does.
+// What the material-model suites share: a material holder node that writes, visits and answers for its material
+// the way the scene's material node does.
 #pragma once
 
 #include <functional>
@@ -13,38 +13,38 @@
 #include "utils/BufferOStream.h"
 #include "tests/support/NodeXml.h"
 
-namespace Zorvan {
+namespace testsupport {
 
-class MaterialHolderNode : public SceneNode {
+class MaterialHolderNode : public Zorvan::SceneNode {
  public:
-  explicit MaterialHolderNode(const Reference<Material>& material) : material(material) {}
+  explicit MaterialHolderNode(const Reference<Zorvan::Material>& material) : material(material) {}
 
-  int32_t getType() const override { return NODE_TYPE_MATERIAL; }
+  int32_t getType() const override { return Zorvan::NODE_TYPE_MATERIAL; }
   // The node's name is its material's.
-  void setName(const String& name) override {
+  void setName(const Zorvan::String& name) override {
     SceneNode::setName(name);
     material->name = name;
   }
-  const String& getName() const override { return material->name; }
+  const Zorvan::String& getName() const override { return material->name; }
   Reference<SceneNode> clone() const override { return Reference<SceneNode>(); }
   void remapReferences(const UIDNodeMap&) override {}
-  void writeXML(OStream& stream, unsigned depth, const WriteOptions& options) const override {
-    writeOpenTag(stream, depth, "material");
-    if (options.referencesByUID) writeUIntElement(stream, depth + 1, "uid", getUID());
-    writeStringElement(stream, depth + 1, "name", getName());
+  void writeXML(Zorvan::OStream& stream, unsigned depth, const Zorvan::WriteOptions& options) const override {
+    Zorvan::writeOpenTag(stream, depth, "material");
+    if (options.referencesByUID) Zorvan::writeUIntElement(stream, depth + 1, "uid", getUID());
+    Zorvan::writeStringElement(stream, depth + 1, "name", getName());
     material->writeXML(stream, depth, options);
-    writeCloseTag(stream, depth, "material");
+    Zorvan::writeCloseTag(stream, depth, "material");
   }
-  void doVisit(NodeVisitor& visitor) override {
-    if (visitor.kind == VISIT_OFFSET_UIDS) setUID(offsetUID(getUID(), visitor.uidOffset));
+  void doVisit(Zorvan::NodeVisitor& visitor) override {
+    if (visitor.kind == Zorvan::VISIT_OFFSET_UIDS) setUID(Zorvan::offsetUID(getUID(), visitor.uidOffset));
     material->visit(visitor, this);
   }
   uint32_t getMaxLayerIndex() const override { return material->getMaxLayerIndex(); }
   bool referencesNode(const SceneNode* node) const override { return material->referencesNode(node); }
-  Vector<uint32_t> getDependencyUIDs() const override { return material->getDependencyUIDs(); }
+  Zorvan::Vector<uint32_t> getDependencyUIDs() const override { return material->getDependencyUIDs(); }
   bool doIsEqual(const SceneNode& other) const override { return SceneNode::doIsEqual(other); }
 
-  Reference<Material> material;
+  Reference<Zorvan::Material> material;
 };
 
-}  // namespace Zorvan
+}  // namespace testsupport

@@ -25,6 +25,8 @@
 namespace Zorvan {
 namespace {
 
+using namespace testsupport;
+
 constexpr uint32_t none = SceneNode::NO_UID;
 
 std::string mediumXML(const Medium& medium, unsigned depth) {

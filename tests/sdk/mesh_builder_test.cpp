@@ -14,6 +14,8 @@
 namespace Zorvan {
 namespace {
 
+using namespace testsupport;
+
 const float inf = std::numeric_limits<float>::infinity();
 const float nan = std::numeric_limits<float>::quiet_NaN();
 

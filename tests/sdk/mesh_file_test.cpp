@@ -25,6 +25,8 @@
 namespace Zorvan {
 namespace {
 
+using namespace testsupport;
+
 using Bytes = std::vector<unsigned char>;
 
 // Builds file images word by word, as they are laid out by hand below.

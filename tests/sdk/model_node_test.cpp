@@ -24,6 +24,8 @@
 namespace Zorvan {
 namespace {
 
+using namespace testsupport;
+
 constexpr uint32_t none = SceneNode::NO_UID;
 
 // The failure's class and message, or the one marker for nothing thrown.

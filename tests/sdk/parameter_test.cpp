@@ -17,6 +17,8 @@
 namespace Zorvan {
 namespace {
 
+using namespace testsupport;
+
 Reference<ShaderInfo> codeOnly(const char* code) {
   Reference<ShaderInfo> info(new ShaderInfo());
   info->code = String(code);

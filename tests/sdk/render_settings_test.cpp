@@ -23,6 +23,8 @@
 namespace Zorvan {
 namespace {
 
+using namespace testsupport;
+
 // The element of a node fresh from getDefaults with uid 1, at depth 1, as the scene file holds it: the settings
 // in the table's order ("hybrid" hashes to bucket 4 of 8, every other key to bucket 0), then the filters, then
 // the white point through the file stream's six-digit number output.

@@ -20,6 +20,8 @@
 namespace Zorvan {
 namespace {
 
+using namespace testsupport;
+
 constexpr uint32_t none = SceneNode::NO_UID;
 
 int32_t numberIn(const String& name, const char* prefix) {

@@ -36,6 +36,8 @@
 namespace Zorvan {
 namespace {
 
+using namespace testsupport;
+
 const std::string declaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
 
 // A node that records the passes it receives and the options it is written with, and can fail on demand.

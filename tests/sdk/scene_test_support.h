@@ -13,19 +13,19 @@
 #include "tests/support/FailureText.h"
 #include "utils/ZorvanVector.h"
 
-namespace Zorvan {
+namespace testsupport {
 
 // The message of the ZorvanException an action throws.
-inline constexpr auto messageOf = testsupport::failureText<ZorvanException>;
+inline constexpr auto messageOf = failureText<Zorvan::ZorvanException>;
 
-inline std::vector<uint32_t> listOf(const Vector<uint32_t>& uids) {
+inline std::vector<uint32_t> listOf(const Zorvan::Vector<uint32_t>& uids) {
   return std::vector<uint32_t>(uids.begin(), uids.end());
 }
 
 // The bind pass on this node alone, as finalise runs it on each node.
-inline void bind(SceneNode& node) {
-  NodeVisitor binder(VISIT_BIND_UIDS);
+inline void bind(Zorvan::SceneNode& node) {
+  Zorvan::NodeVisitor binder(Zorvan::VISIT_BIND_UIDS);
   node.doVisit(binder);
 }
 
-}  // namespace Zorvan
+}  // namespace testsupport

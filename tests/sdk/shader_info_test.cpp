@@ -13,6 +13,8 @@
 namespace Zorvan {
 namespace {
 
+using namespace testsupport;
+
 Reference<ShaderParam> realParam(const char* name, double value) {
   return Reference<ShaderParam>(new RealShaderParam(String(name), String("Gain of the pattern"), 0, 2, value));
 }

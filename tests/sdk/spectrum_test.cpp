@@ -13,6 +13,8 @@
 namespace Zorvan {
 namespace {
 
+using namespace testsupport;
+
 Vector<double> doubles(std::initializer_list<double> list) {
   Vector<double> values;
   for (const double value : list) values.push_back(value);

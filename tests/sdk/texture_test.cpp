@@ -12,6 +12,8 @@
 namespace Zorvan {
 namespace {
 
+using namespace testsupport;
+
 const char* const identityMatrixElement = "<matrix>\n\t1 0 0 0 1 0 0 0 1 \n</matrix>\n";
 
 std::string indented(unsigned depth, const std::string& lines) {

@@ -12,18 +12,12 @@
 #include "platform/host/SelectionTag.h"
 #include "platform/host/TextureTag.h"
 #include "platform/host/UVWTag.h"
+#include "tools/hostsim/DocumentBuilding.h"
 
 #include <initializer_list>
 #include <utility>
 
 namespace geometrytest {
-
-// Appends the tag after the object's last tag.
-inline void appendTag(BaseObject* object, BaseTag* tag) {
-  BaseTag* last = object->GetFirstTag();
-  while (last && last->GetNext()) last = last->GetNext();
-  object->InsertTag(tag, last);
-}
 
 // The unit cube from (0, 0, 0) to (1, 1, 1): points 0..3 at z = 0 and 4..7 at z = 1, each square counter-
 // clockwise from its corner at the origin; its six quads face outwards. Every quad's uvw coordinates run
@@ -87,11 +81,6 @@ inline PolygonObject* makeQuad(const char* name, const Matrix& ml = Matrix()) {
   quad->GetPolygons()[0] = PolygonIndices{0, 1, 2, 3};
   quad->SetMl(ml);
   return quad;
-}
-
-// A placement by offset alone.
-inline Matrix at(Real x, Real y, Real z) {
-  return Matrix(Vector(x, y, z), Vector(1, 0, 0), Vector(0, 1, 0), Vector(0, 0, 1));
 }
 
 }  // namespace geometrytest

@@ -56,7 +56,7 @@ TEST_F(EmitterTest, WithoutTagTheHostColourTimesBrightnessOnLayerZero) {
   ASSERT_EQ(nodes().size(), 1u);
   EXPECT_EQ(context().lightMaterialUid, 1u);
   // The gamma is the host's single-precision 2.2.
-  EXPECT_EQ(written(*nodes()[0]), emitterNodeText(1, rgbLines("2 1 0.5", "2.200000047683716"), 1));
+  EXPECT_EQ(testsupport::nodeXml(*nodes()[0]), emitterNodeText(1, rgbLines("2 1 0.5", "2.200000047683716"), 1));
   EXPECT_EQ(context().lightLayerIds, (std::map<LONG, LONG>{{-1, 0}, {0, 1}}));
 }
 
@@ -78,7 +78,7 @@ TEST_P(EmitterTagTest, TheTagChoosesTheSpectrum) {
 
   ASSERT_TRUE(makeLightEmitterMaterial(exporter(), light));
   ASSERT_EQ(nodes().size(), 1u);
-  EXPECT_EQ(written(*nodes()[0]), emitterNodeText(1, GetParam().spectrum, 0));
+  EXPECT_EQ(testsupport::nodeXml(*nodes()[0]), emitterNodeText(1, GetParam().spectrum, 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -14,6 +14,7 @@
 #include "source/tag/ZorvanCompositingTag.h"
 #include "tests/source/export_lights_test_support.h"
 #include "tests/source/export_test_fixtures.h"
+#include "tools/hostsim/DocumentBuilding.h"
 
 #include <gtest/gtest.h>
 
@@ -29,12 +30,6 @@ const std::string dataDir = std::string(ZV_TEST_DATA_DIR) + "/export_lights/";
 // The camera stands at (100, 250, -400) m, turned a quarter about the vertical so that it looks along +x.
 const Matrix cameraPlacement(Vector(100.0f, 250.0f, -400.0f), Vector(0.0f, 0.0f, -1.0f), Vector(0.0f, 1.0f, 0.0f),
                              Vector(1.0f, 0.0f, 0.0f));
-
-Matrix at(Real x, Real y, Real z) {
-  Matrix m;
-  m.off = Vector(x, y, z);
-  return m;
-}
 
 void replaceAll(std::string& text, const std::string& from, const std::string& to) {
   for (std::size_t found = text.find(from); found != std::string::npos; found = text.find(from, found + to.size()))

@@ -154,7 +154,7 @@ TEST_F(LightShapesTest, OmniLightIsASphereOfOneHundredthWithTheLightMaterial) {
 
   ASSERT_THAT(types(), ElementsAre(MAT, SPHERE));
   const auto& sphere = static_cast<const SceneNodeSphere&>(*nodes()[1]);
-  EXPECT_EQ(written(sphere),
+  EXPECT_EQ(testsupport::nodeXml(sphere),
             "<sphere>\n"
             "\t<uid>2</uid>\n"
             "\t<name>Sphere</name>\n"

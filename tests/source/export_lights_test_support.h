@@ -19,6 +19,7 @@
 #include "source/tag/LightTagIds.h"
 #include "tests/source/PluginTestSupport.h"
 #include "utils/BufferOStream.h"
+#include "tests/support/NodeXml.h"
 
 #include <gtest/gtest.h>
 
@@ -76,15 +77,6 @@ inline BaseTag* addLightTag(BaseObject* light, const BaseContainer& settings) {
   BaseTag* tag = light->MakeTag(ID_LIGHT_TAG);
   tag->SetData(settings, FALSE);
   return tag;
-}
-
-// The element a scene node writes, references by uid.
-inline std::string written(const Zorvan::SceneNode& node, unsigned depth = 0) {
-  Zorvan::BufferOStream stream;
-  Zorvan::WriteOptions options;
-  options.referencesByUID = true;
-  node.writeXML(stream, depth, options);
-  return stream.buffer().toStdString();
 }
 
 // The elements of an SDK vector, for the matchers.

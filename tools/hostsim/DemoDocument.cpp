@@ -19,25 +19,13 @@
 #include "source/shader/CustomZorvanMaterial.h"
 #include "source/shader/CustomZorvanMaterialIds.h"
 #include "source/tag/LightTagIds.h"
+#include "tools/hostsim/DocumentBuilding.h"
 #include "tools/hostsim/SceneSetup.h"
 
 #include <cmath>
 #include <numbers>
 
 namespace {
-
-void appendTag(BaseObject* object, BaseTag* tag) {
-  BaseTag* last = object->GetFirstTag();
-  while (last && last->GetNext()) last = last->GetNext();
-  object->InsertTag(tag, last);
-}
-
-// Objects go in after the document's last top-level object, so the document reads in the order it was built.
-void appendObject(BaseDocument* document, BaseObject* object) {
-  BaseObject* last = document->GetFirstObject();
-  while (last && last->GetNext()) last = last->GetNext();
-  document->InsertObject(object, nullptr, last);
-}
 
 BaseMaterial* customMaterial(BaseDocument* document, const char* name, LONG type, const Vector& albedo) {
   BaseMaterial* material = BaseMaterial::Alloc(ID_CUSTOM_ZORVAN_MATERIAL);
@@ -79,8 +67,6 @@ PolygonObject* polygonPrimitive(BaseDocument* document, LONG type, const char* n
   appendObject(document, object);
   return object;
 }
-
-Matrix at(Real x, Real y, Real z) { return Matrix(Vector(x, y, z), {1, 0, 0}, {0, 1, 0}, {0, 0, 1}); }
 
 // The polygon whose face normal points most nearly along direction.
 LONG polygonFacing(const PolygonObject* object, const Vector& direction) {

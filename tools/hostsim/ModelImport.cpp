@@ -18,6 +18,7 @@
 #include "source/shader/CustomZorvanMaterialIds.h"
 #include "tools/hostsim/FailureText.h"
 #include "tools/hostsim/SceneSetup.h"
+#include "tools/hostsim/DocumentBuilding.h"
 
 #include <algorithm>
 #include <cctype>
@@ -32,12 +33,6 @@ constexpr std::uint64_t kMaxHostCount = std::numeric_limits<LONG>::max();
 
 Vector hostPoint(const Vec3f& p, bool rendererAxes) {
   return rendererAxes ? Vector(p.x, p.z, p.y) : Vector(p.x, p.y, p.z);
-}
-
-void appendTag(BaseObject* object, BaseTag* tag) {
-  BaseTag* last = object->GetFirstTag();
-  while (last && last->GetNext()) last = last->GetNext();
-  object->InsertTag(tag, last);
 }
 
 // The uv pair of one uv index in the first mapping (uv_layout 0 keeps a uv index's pairs together).
