@@ -1,7 +1,5 @@
 #include "utils/BufferOStream.h"
 
-#include <string>
-
 #include "utils/StringUtils.h"
 
 namespace Zorvan {
@@ -9,8 +7,10 @@ namespace Zorvan {
 void BufferOStream::writeString(const String& text) { buffer_.append(text); }
 
 void BufferOStream::writeDouble(double value) {
-  const std::string text = StringUtils::doubleToString(value);
-  buffer_.append(text.data(), text.size());
+  char text[StringUtils::kMaxDoubleTextLength];
+  buffer_.append(text, static_cast<uint64_t>(StringUtils::formatDouble(text, value) - text));
 }
+
+void BufferOStream::overflow(const char* bytes, size_t count) { buffer_.append(bytes, count); }
 
 }  // namespace Zorvan

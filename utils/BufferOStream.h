@@ -24,6 +24,9 @@ class BufferOStream : public OStream {
   const String& buffer() const noexcept { return buffer_; }
 
  private:
+  // The buffer keeps the string's growth rule, so there is no window: every piece is appended here.
+  void overflow(const char* bytes, size_t count) override;
+
   String buffer_;
 };
 

@@ -1,9 +1,12 @@
 // File output stream of the scene writer. It never throws: a file that cannot be opened leaves the stream failed
 // and later writes are dropped, so a writer that must report failure tests isOpen()/good()/close().
+// Output collects in a window of one megabyte and goes to the file a block at a time (larger pieces go straight
+// through), so the writers' many small appends cost no call into the file stream each.
 // Numbers are written in the classic locale whatever the process locale is.
 #pragma once
 
 #include <fstream>
+#include <memory>
 
 #include "utils/OStream.h"
 #include "utils/ZorvanString.h"
@@ -16,6 +19,7 @@ class OFStream : public OStream {
   OFStream();
   // Opens path for writing, emptying an existing file and creating a missing one.
   explicit OFStream(const String& path);
+  // Passes on what is still held, then closes the file.
   ~OFStream() override;
 
   OFStream(const OFStream&) = delete;
@@ -27,15 +31,19 @@ class OFStream : public OStream {
   void writeDouble(double value) override;
 
   bool isOpen() const { return stream_.is_open(); }
-  // True while every open and write so far has succeeded.
+  // True while the open and every block passed to the file so far have succeeded (bytes still held in the
+  // window are checked by close()).
   bool good() const { return stream_.good(); }
-  // Flushes and closes the file; true when the file was open and all output reached it.
+  // Passes on what is held, flushes and closes the file; true when the file was open and all output reached it.
   bool close();
 
-  std::ofstream& stream() { return stream_; }
-
  private:
+  void overflow(const char* bytes, size_t count) override;
+  // Hands the window's bytes to the file and empties the window.
+  void passOn();
+
   std::ofstream stream_;
+  std::unique_ptr<char[]> block_;
 };
 
 }  // namespace Zorvan

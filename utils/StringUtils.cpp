@@ -29,6 +29,15 @@ DoubleToStringConverter shortestConverter() {
   return DoubleToStringConverter(DoubleToStringConverter::NO_FLAGS, "Inf", "NaN", 'e', -6, 21, 0, 0);
 }
 
+// std::to_chars in the fixed form without a precision gives the same shortest digits in the same decimal layout
+// as the converter above while every digit of the number is significant, that is up to 1e16; above that it
+// writes the exact integer value of the double where the converter pads its shortest digits with zeros. Zero
+// ("0", "-0") is the same in both. It is several times faster, so the numbers of this range take it.
+bool toCharsGivesTheShortestText(double x) {
+  const double magnitude = std::fabs(x);
+  return (magnitude >= 1e-6 && magnitude < 1e16) || magnitude == 0.0;
+}
+
 // No symbols for infinity or NaN: a NaN result always means "no number here".
 StringToDoubleConverter exactStringConverter() {
   const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -103,12 +112,18 @@ std::string uLongToString(uint64_t x) { return uInt64ToString(x); }
 
 std::string boolToString(bool b) { return b ? "true" : "false"; }
 
+char* formatDouble(char* out, double x) {
+  if (toCharsGivesTheShortestText(x))
+    return std::to_chars(out, out + kMaxDoubleTextLength, x, std::chars_format::fixed).ptr;
+  static const DoubleToStringConverter converter = shortestConverter();
+  StringBuilder builder(out, static_cast<int>(kMaxDoubleTextLength));
+  converter.ToShortest(x, &builder);
+  return out + builder.position();
+}
+
 std::string doubleToString(double x) {
-  char buffer[128];
-  StringBuilder builder(buffer, sizeof(buffer));
-  shortestConverter().ToShortest(x, &builder);
-  const int length = builder.position();
-  return std::string(buffer, static_cast<size_t>(length));
+  char buffer[kMaxDoubleTextLength];
+  return std::string(buffer, formatDouble(buffer, x));
 }
 
 std::string floatToString(float x) {

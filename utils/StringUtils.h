@@ -35,6 +35,10 @@ std::string boolToString(bool b);
 // Shortest text that reads back to exactly x: "1", "0.1", "1e-7", "1e21", "-0", "Inf", "-Inf", "NaN".
 std::string doubleToString(double x);
 std::string floatToString(float x);
+// doubleToString's text written at out, which must have room for kMaxDoubleTextLength bytes; returns its end.
+// Writers that append numbers to a buffer use it to avoid a string per number.
+constexpr size_t kMaxDoubleTextLength = 32;
+char* formatDouble(char* out, double x);
 
 // As printf's "%1.<n>f" / "%1.<n>E" in the classic locale. The float version limits n to 9. A negative n means
 // the default precision of 6, as printf does for a negative precision argument.

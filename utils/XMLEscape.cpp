@@ -13,6 +13,8 @@ size_t hexCharRefLength(std::string_view text, size_t pos) {
   return end + 1 - pos;
 }
 
+bool isSpecial(unsigned char c) { return c < 32 || c == '&' || c == '<' || c == '>' || c == '"' || c == '\''; }
+
 void appendControlCharRef(std::string& out, unsigned char c) {
   static const char digits[] = "0123456789ABCDEF";
   const char ref[] = {'&', '#', 'x', digits[c >> 4], digits[c & 0xF], ';'};
@@ -28,8 +30,7 @@ void appendEscapedText(std::string& out, std::string_view text) {
   size_t i = 0;
   while (i < text.size()) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
-    const bool special = c < 32 || c == '&' || c == '<' || c == '>' || c == '"' || c == '\'';
-    if (!special) {
+    if (!isSpecial(c)) {
       ++i;
       continue;
     }
@@ -66,6 +67,12 @@ void appendEscapedText(std::string& out, std::string_view text) {
     plainStart = i;
   }
   out.append(text, plainStart, text.size() - plainStart);
+}
+
+bool isPlainText(std::string_view text) {
+  for (const char c : text)
+    if (isSpecial(static_cast<unsigned char>(c))) return false;
+  return true;
 }
 
 std::string escapeText(std::string_view text) {

@@ -12,6 +12,8 @@ namespace XMLEscape {
 // text is kept as it stands, so callers can put such references in on purpose; any other '&' becomes "&amp;".
 std::string escapeText(std::string_view text);
 void appendEscapedText(std::string& out, std::string_view text);
+// True when escaping leaves the text as it is (no byte that gets an entity or a reference).
+bool isPlainText(std::string_view text);
 
 // "<![CDATA[" value "]]>". Each "]]>" inside the value is split across two sections ("]]]]><![CDATA[>"), so the
 // reader joins the pieces back into the original value.

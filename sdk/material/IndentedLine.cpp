@@ -6,12 +6,9 @@
 namespace Zorvan {
 
 void writeIndentedLine(OStream& stream, unsigned depth, std::string_view text) {
-  std::string line;
-  line.reserve(depth + text.size() + 1);
-  line.append(depth, '\t');
-  line += text;
-  line += '\n';
-  stream.writeString(String(line));
+  stream.appendTabs(depth);
+  stream.append(text);
+  stream.append('\n');
 }
 
 void writeShaderCodeLine(OStream& stream, unsigned depth, std::string_view code) {

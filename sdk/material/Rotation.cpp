@@ -1,10 +1,6 @@
 #include "sdk/material/Rotation.h"
 
-#include <string>
-
-#include "sdk/material/IndentedLine.h"
 #include "sdk/scene/XMLElementWriters.h"
-#include "utils/StringUtils.h"
 
 namespace Zorvan {
 
@@ -16,12 +12,12 @@ MatrixRotation::MatrixRotation(double e0, double e1, double e2, double e3, doubl
 
 void MatrixRotation::writeXML(OStream& stream, unsigned depth) const {
   writeOpenTag(stream, depth, "matrix");
-  std::string line;
+  stream.appendTabs(depth + 1);
   for (const double entry : matrix) {
-    line += StringUtils::doubleToString(entry);
-    line += ' ';
+    appendNumber(stream, entry);
+    stream.append(' ');
   }
-  writeIndentedLine(stream, depth + 1, line);
+  stream.append('\n');
   writeCloseTag(stream, depth, "matrix");
 }
 

@@ -41,7 +41,7 @@ void SceneNodeRoot::writeXML(OStream& stream, unsigned depth, const WriteOptions
   const Vector<Reference<SceneNode>>& children = getChildren();
   for (uint64_t i = 0; i < children.size(); ++i) {
     children[i]->writeXML(stream, depth + 1, options);
-    if (i + 1 < children.size()) stream.writeString(String("\n"));
+    if (i + 1 < children.size()) stream.append('\n');
   }
   writeCloseTag(stream, depth, "scene");
 }

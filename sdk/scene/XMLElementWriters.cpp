@@ -1,5 +1,6 @@
 #include "sdk/scene/XMLElementWriters.h"
 
+#include <charconv>
 #include <string>
 #include <string_view>
 
@@ -11,32 +12,34 @@ namespace Zorvan {
 
 namespace {
 
-// Each line is put together here and handed to the stream once.
-void appendTabs(std::string& line, unsigned depth) { line.append(depth, '\t'); }
+// Every line goes into the stream piece by piece: no line, number or value is put together in a string first.
 
-void writeLine(OStream& stream, const std::string& line) { stream.writeString(String(line)); }
-
-// TABs, "<name>", value, "</name>", LF: the shape of every one-value element.
-void writeValueElement(OStream& stream, unsigned depth, const char* name, std::string_view value) {
-  std::string line;
-  appendTabs(line, depth);
-  line += '<';
-  line += name;
-  line += '>';
-  line += value;
-  line += "</";
-  line += name;
-  line += ">\n";
-  writeLine(stream, line);
+template <class Integer>
+void appendInteger(OStream& stream, Integer value) {
+  char text[24];
+  stream.append(text, static_cast<size_t>(std::to_chars(text, text + sizeof text, value).ptr - text));
 }
 
-void writeTagLine(OStream& stream, unsigned depth, const char* open, const char* name, const char* close) {
-  std::string line;
-  appendTabs(line, depth);
-  line += open;
-  line += name;
-  line += close;
-  writeLine(stream, line);
+// TABs and "<name>": the start of every one-value element.
+void appendStart(OStream& stream, unsigned depth, const char* name) {
+  stream.appendTabs(depth);
+  stream.append('<');
+  stream.append(std::string_view(name));
+  stream.append('>');
+}
+
+// "</name>" and LF.
+void appendEnd(OStream& stream, const char* name) {
+  stream.append(std::string_view("</", 2));
+  stream.append(std::string_view(name));
+  stream.append(std::string_view(">\n", 2));
+}
+
+void writeTagLine(OStream& stream, unsigned depth, std::string_view open, const char* name, std::string_view close) {
+  stream.appendTabs(depth);
+  stream.append(open);
+  stream.append(std::string_view(name));
+  stream.append(close);
 }
 
 bool isWhitespace(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
@@ -63,56 +66,80 @@ void writeEmptyElement(OStream& stream, unsigned depth, const char* name) {
 }
 
 void writeBoolElement(OStream& stream, unsigned depth, const char* name, bool value) {
-  writeValueElement(stream, depth, name, StringUtils::boolToString(value));
+  appendStart(stream, depth, name);
+  stream.append(value ? std::string_view("true") : std::string_view("false"));
+  appendEnd(stream, name);
 }
 
 void writeIntElement(OStream& stream, unsigned depth, const char* name, int32_t value) {
-  writeValueElement(stream, depth, name, StringUtils::int32ToString(value));
+  appendStart(stream, depth, name);
+  appendInteger(stream, value);
+  appendEnd(stream, name);
 }
 
 void writeUIntElement(OStream& stream, unsigned depth, const char* name, uint32_t value) {
-  writeValueElement(stream, depth, name, StringUtils::uInt32ToString(value));
+  appendStart(stream, depth, name);
+  appendInteger(stream, value);
+  appendEnd(stream, name);
 }
 
 void writeDoubleElement(OStream& stream, unsigned depth, const char* name, double value) {
-  writeValueElement(stream, depth, name, StringUtils::doubleToString(value));
+  appendStart(stream, depth, name);
+  appendNumber(stream, value);
+  appendEnd(stream, name);
 }
 
+void appendNumber(OStream& stream, double value) {
+  char text[StringUtils::kMaxDoubleTextLength];
+  stream.append(text, static_cast<size_t>(StringUtils::formatDouble(text, value) - text));
+}
+
+namespace {
+
+void appendNumbers(OStream& stream, const double* values, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    if (i > 0) stream.append(' ');
+    appendNumber(stream, values[i]);
+  }
+}
+
+}  // namespace
+
 void writeVec3Element(OStream& stream, unsigned depth, const char* name, const Vec3d& value) {
-  const std::string text = StringUtils::doubleToString(value.x) + " " + StringUtils::doubleToString(value.y) + " " +
-                           StringUtils::doubleToString(value.z);
-  writeValueElement(stream, depth, name, text);
+  const double values[3] = {value.x, value.y, value.z};
+  appendStart(stream, depth, name);
+  appendNumbers(stream, values, 3);
+  appendEnd(stream, name);
 }
 
 void writeVec2Element(OStream& stream, unsigned depth, const char* name, double x, double y) {
-  writeValueElement(stream, depth, name, StringUtils::doubleToString(x) + " " + StringUtils::doubleToString(y));
+  const double values[2] = {x, y};
+  appendStart(stream, depth, name);
+  appendNumbers(stream, values, 2);
+  appendEnd(stream, name);
 }
 
 void writeMatrix2Element(OStream& stream, unsigned depth, const char* name, const double entries[4]) {
-  std::string text;
-  for (int i = 0; i < 4; ++i) {
-    if (i > 0) text += ' ';
-    text += StringUtils::doubleToString(entries[i]);
-  }
-  writeValueElement(stream, depth, name, text);
+  appendStart(stream, depth, name);
+  appendNumbers(stream, entries, 4);
+  appendEnd(stream, name);
 }
 
 void writeStringElement(OStream& stream, unsigned depth, const char* name, const String& value) {
   const std::string_view text = value.view();
-  std::string line;
-  line.reserve(depth + 2 * std::char_traits<char>::length(name) + text.size() + 20);
-  appendTabs(line, depth);
-  line += '<';
-  line += name;
-  line += '>';
-  if (needsCDATA(text))
-    XMLEscape::appendCDATASection(line, text);
-  else
-    XMLEscape::appendEscapedText(line, text);
-  line += "</";
-  line += name;
-  line += ">\n";
-  writeLine(stream, line);
+  appendStart(stream, depth, name);
+  if (needsCDATA(text)) {
+    std::string section;
+    XMLEscape::appendCDATASection(section, text);
+    stream.append(section);
+  } else if (XMLEscape::isPlainText(text)) {
+    stream.append(text);
+  } else {
+    std::string escaped;
+    XMLEscape::appendEscapedText(escaped, text);
+    stream.append(escaped);
+  }
+  appendEnd(stream, name);
 }
 
 void writePathElement(OStream& stream, unsigned depth, const char* name, const String& path,

@@ -25,6 +25,8 @@ void writeUIntElement(OStream& stream, unsigned depth, const char* name, uint32_
 void writeDoubleElement(OStream& stream, unsigned depth, const char* name, double value);
 void writeVec3Element(OStream& stream, unsigned depth, const char* name, const Vec3d& value);
 void writeVec2Element(OStream& stream, unsigned depth, const char* name, double x, double y);
+// The shortest text of value, on the line being written: for writers of number runs.
+void appendNumber(OStream& stream, double value);
 // The four entries of a 2x2 matrix in storage order.
 void writeMatrix2Element(OStream& stream, unsigned depth, const char* name, const double entries[4]);
 
