@@ -3,6 +3,7 @@
 #include "utils/Parser.h"
 #include "utils/StringUtils.h"
 
+#include <double-conversion/double-conversion.h>
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -163,6 +164,44 @@ std::vector<float> sampleFloats() {
 TEST(DoubleToString, MatchesTheDocumentedLayoutOfTheShortestDigits) {
   for (const double x : sampleDoubles())
     ASSERT_EQ(StringUtils::doubleToString(x), layoutShortest(x)) << std::bit_cast<uint64_t>(x);
+}
+
+// The writer's reference: double-conversion's shortest form in the documented configuration.
+std::string doubleConversionShortest(double x) {
+  using double_conversion::DoubleToStringConverter;
+  static const DoubleToStringConverter converter(DoubleToStringConverter::NO_FLAGS, "Inf", "NaN", 'e', -6, 21, 0, 0);
+  char buffer[64];
+  double_conversion::StringBuilder builder(buffer, sizeof buffer);
+  converter.ToShortest(x, &builder);
+  return std::string(buffer, static_cast<size_t>(builder.position()));
+}
+
+// Part of the formatting takes a faster path; its texts must be double-conversion's, most of all around the
+// magnitudes where the path is chosen (1e-6 and 1e16) and on the values scenes hold (widened floats).
+TEST(DoubleToString, GivesDoubleConversionsTextOnEveryPath) {
+  std::vector<double> values = sampleDoubles();
+  std::mt19937_64 rng(4711);
+  std::uniform_real_distribution<double> exponent(-7.0, 17.0);
+  for (int i = 0; i < 200000; ++i) {
+    const double x = std::pow(10.0, exponent(rng));
+    values.push_back(i % 2 ? x : -x);
+    values.push_back(static_cast<double>(static_cast<float>(x)));
+  }
+  for (const double edge : {1e-6, 1e16, 1e15, 9007199254740992.0, 1e-5}) {
+    double below = edge, above = edge;
+    for (int i = 0; i < 2000; ++i) {
+      below = std::nextafter(below, 0.0);
+      above = std::nextafter(above, kInf);
+      values.insert(values.end(), {below, above, -below, -above});
+    }
+  }
+  values.insert(values.end(), {kInf, -kInf, kNaN, -kNaN});
+  for (const double x : values) {
+    char text[StringUtils::kMaxDoubleTextLength];
+    const std::string expected = doubleConversionShortest(x);
+    ASSERT_EQ(std::string(text, StringUtils::formatDouble(text, x)), expected) << std::bit_cast<uint64_t>(x);
+    ASSERT_EQ(StringUtils::doubleToString(x), expected) << std::bit_cast<uint64_t>(x);
+  }
 }
 
 TEST(NumberRoundTrip, EveryWrittenDoubleReadsBackBitForBit) {

@@ -167,6 +167,45 @@ TEST_F(OFStreamTest, MissingDirectoryLeavesAFailedStreamThatIgnoresWrites) {
   EXPECT_FALSE(noFile.isOpen());
 }
 
+// The writers append many small pieces; the file must get them all in order, and it must be written while the
+// writing goes on rather than held until the end. Pieces larger than the stream's block go straight through.
+TEST_F(OFStreamTest, ManyPiecesReachTheFileInOrderWhileWritingGoesOn) {
+  const std::string file = path("large.zvs");
+  std::string expected;
+  {
+    OFStream stream{String(file)};
+    ASSERT_TRUE(stream.isOpen());
+    const size_t sizes[] = {1, 7, 0, 300, 4096, 65537, 3 << 20};
+    uint32_t seed = 1;
+    while (expected.size() < (6u << 20)) {
+      for (const size_t size : sizes) {
+        std::string piece(size, '\0');
+        for (char& c : piece) c = static_cast<char>('a' + (seed = seed * 1103515245u + 12345u) % 26);
+        if (size % 2 == 1)
+          stream.writeString(String(piece));
+        else
+          stream.append(piece);
+        expected += piece;
+      }
+      stream.appendTabs(40);
+      expected.append(40, '\t');
+    }
+    EXPECT_GT(std::filesystem::file_size(file), expected.size() / 2);
+    EXPECT_TRUE(stream.close());
+  }
+  EXPECT_TRUE(readFile(file) == expected);
+}
+
+TEST(BufferOStream, AppendsKeepTheBufferGrowthAndOrder) {
+  BufferOStream stream;
+  stream.appendTabs(2);
+  stream.append('<');
+  stream.append(std::string_view("a>"));
+  stream.writeDouble(0.5);
+  stream.writeString(String("</a>"));
+  EXPECT_EQ(std::string(stream.data(), stream.size()), "\t\t<a>0.5</a>");
+}
+
 TEST(BufferOStream, WriteDoubleAppendsTheShortestRoundTripText) {
   BufferOStream stream;
   stream.writeDouble(1.0 / 3.0);
