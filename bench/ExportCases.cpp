@@ -1,11 +1,12 @@
 #include "ExportCases.h"
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
 #include "GridDocument.h"
+#include "MeasurementTable.h"
 #include "PlainFileIo.h"
-#include "RatioTable.h"
 #include "platform/host/BaseDocument.h"
 #include "tools/hostsim/SceneExport.h"
 
@@ -20,29 +21,52 @@ struct Parts {
   int count = 0;
 };
 
+// The plain write of the last scene document's bytes, beside it; its wall time.
+double timePlainWrite(const std::string& folder, const std::string& bytes) {
+  const auto start = std::chrono::steady_clock::now();
+  writeBytesReplacing(folder + "/plain.zvs", bytes);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 // One export case: the document is made when the case first runs and freed when it is over; every iteration
 // exports into an emptied folder, so each writes its mesh files anew. The time counted is the plug-in's part:
-// building, finalising and writing the scene (the host's evaluation of the document is left out).
+// building, finalising and writing the scene (the host's evaluation of the document is left out). With
+// plainWrite, each iteration also writes the bytes of the scene document plainly, before the export on every
+// other iteration and after it on the rest.
 void registerExport(const std::string& row, const std::string& folder, int32_t side, int32_t instances, uint64_t items,
-                    int iterations) {
+                    int iterations, bool plainWrite = false) {
   benchmark::RegisterBenchmark(("export/" + row).c_str(),
                                [=](benchmark::State& state) {
                                  BaseDocument* document = makeGridDocument(side, instances);
-                                 measurement(row).items = items;
+                                 MeasurementTable& table = measurements();
+                                 table.at(row, kOurs).items = items;
                                  const std::string scene = folder + "/scene.zvs";
                                  Parts parts;
+                                 std::string sceneBytes;
+                                 double plainSeconds = 0.0;
+                                 int plainCount = 0;
+                                 auto writePlainly = [&] {
+                                   if (!plainWrite || sceneBytes.empty()) return;
+                                   plainSeconds += timePlainWrite(folder, sceneBytes);
+                                   ++plainCount;
+                                 };
                                  try {
                                    timeIterations(
-                                       state, row,
+                                       state, table.at(row, kOurs),
                                        [&] {
                                          fs::remove_all(folder);
                                          fs::create_directories(folder);
+                                         if (parts.count % 2 == 1) writePlainly();
                                        },
                                        [&] {
                                          const ExportResult result = exportFrame(document, scene);
                                          parts.build += result.buildSeconds;
                                          parts.finalise += result.finaliseSeconds;
                                          parts.write += result.writeSeconds;
+                                         if (plainWrite) {
+                                           sceneBytes = readAllBytes(scene);
+                                           if (parts.count % 2 == 0) writePlainly();
+                                         }
                                          ++parts.count;
                                          return result.buildSeconds + result.finaliseSeconds + result.writeSeconds;
                                        });
@@ -51,11 +75,15 @@ void registerExport(const std::string& row, const std::string& folder, int32_t s
                                  }
                                  BaseDocument::Free(document);
                                  if (parts.count == 0) return;
-                                 measurement(row + " build").seconds = parts.build / parts.count;
-                                 measurement(row + " finalise").seconds = parts.finalise / parts.count;
-                                 measurement(row + " write").seconds = parts.write / parts.count;
-                                 measurement(row).bytes = fs::file_size(scene);
-                                 measurement(row + " scene bytes").items = fs::file_size(scene);
+                                 table.at(row, "build").seconds = parts.build / parts.count;
+                                 table.at(row, "finalise").seconds = parts.finalise / parts.count;
+                                 table.at(row, "write").seconds = parts.write / parts.count;
+                                 table.at(row, "write").bytes = fs::file_size(scene);
+                                 table.at(row, kOurs).bytes = fs::file_size(scene);
+                                 if (plainCount > 0) {
+                                   table.at(row, kPlain).seconds = plainSeconds / plainCount;
+                                   table.at(row, kPlain).bytes = fs::file_size(scene);
+                                 }
                                  state.counters["build_s"] = parts.build / parts.count;
                                  state.counters["write_s"] = (parts.finalise + parts.write) / parts.count;
                                })
@@ -75,23 +103,6 @@ void registerExportCases(const std::string& workFolder) {
     registerExport("instances " + std::to_string(instances), workFolder + "/instances", 100, instances,
                    uint64_t(instances), 5);
 
-  // One small object and 99,999 instances of it: 100,000 model nodes.
-  registerExport("100k models", workFolder + "/models", 2, 99999, 100000, 3);
-  const std::string scene = workFolder + "/models/scene.zvs";
-  benchmark::RegisterBenchmark("export/100k models plain write",
-                               [=](benchmark::State& state) {
-                                 if (!fs::exists(scene)) {
-                                   state.SkipWithError("the 100k models case has not run");
-                                   return;
-                                 }
-                                 auto bytes = std::make_shared<std::string>(readAllBytes(scene));
-                                 measurement("100k models plain write").bytes = bytes->size();
-                                 timeIterations(state, "100k models plain write", nullptr, [&] {
-                                   writeBytesReplacing(workFolder + "/models/plain.zvs", *bytes);
-                                   return -1.0;
-                                 });
-                               })
-      ->Unit(benchmark::kMillisecond)
-      ->UseManualTime()
-      ->Iterations(5);
+  // One small object and 99,999 instances of it: 100,000 model nodes, with the scene document written plainly.
+  registerExport("100k models", workFolder + "/models", 2, 99999, 100000, 5, true);
 }

@@ -4,8 +4,8 @@
 
 #include <string>
 
-// Rows: "export 1e4", "export 1e5", "export 1e6" (items: polygons); "instances 0", "instances 100",
-// "instances 1000" (one object of 10^4 polygons and that many instances); "100k models" with
-// "100k models build", "100k models finalise", "100k models write" and "100k models plain write" (the scene
-// document's bytes written plainly). Each export row also has "<row> build" and "<row> write" parts.
+// Subjects "export 1e4", "export 1e5", "export 1e6" (items: polygons), "instances 0", "instances 100",
+// "instances 1000" (one object of 10^4 polygons and that many instances) and "100k models", each with the sides
+// ours (the whole export), "build", "finalise" and "write"; "100k models" also has the side plain: the scene
+// document's bytes written plainly, in turns with the export.
 void registerExportCases(const std::string& workFolder);

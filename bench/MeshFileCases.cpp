@@ -2,10 +2,11 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "PlainFileIo.h"
-#include "RatioTable.h"
+#include "MeasurementTable.h"
 #include "sdk/loader/CSModelLoader.h"
 #include "sdk/scene/Mesh.h"
 
@@ -58,79 +59,50 @@ void registerMeshFileCases(const std::string& workFolder) {
     *mesh = makeGridMesh(700);
     Zorvan::Mesh::writeToFile(Zorvan::String(meshPath), **mesh);
     *bytes = readAllBytes(meshPath);
-    measurement("zvmesh write").bytes = measurement("plain write").bytes = bytes->size();
-    measurement("zvmesh read").bytes = measurement("zvmesh load").bytes = bytes->size();
-    measurement("plain read").bytes = bytes->size();
+    for (const char* subject : {"zvmesh write", "zvmesh read", "zvmesh load"})
+      for (const std::string& side : {kOurs, kPlain}) measurements().at(subject, side).bytes = bytes->size();
   };
   const int iterations = 10;
+  // Each case runs ours and the plain way in turns, so that both meet the machine in the same state.
+  auto registerCase = [=](const char* subject, std::function<void()> ours, std::function<void()> plain,
+                          std::function<void()> setup) {
+    benchmark::RegisterBenchmark((std::string("mesh file/") + subject).c_str(),
+                                 [=](benchmark::State& state) {
+                                   prepare();
+                                   timeSideBySide(state, measurements().at(subject, kOurs), ours,
+                                                  measurements().at(subject, kPlain), plain, setup);
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(iterations);
+  };
+  auto plainRead = [=] {
+    std::string read = readAllBytes(meshPath);
+    benchmark::DoNotOptimize(read.data());
+  };
 
-  benchmark::RegisterBenchmark("mesh file/zvmesh write",
-                               [=](benchmark::State& state) {
-                                 prepare();
-                                 timeIterations(
-                                     state, "zvmesh write", [&] { std::filesystem::remove(meshPath); },
-                                     [&] {
-                                       Zorvan::Mesh::writeToFile(Zorvan::String(meshPath), **mesh);
-                                       return -1.0;
-                                     });
-                               })
-      ->Unit(benchmark::kMillisecond)
-      ->UseManualTime()
-      ->Iterations(iterations);
-
-  benchmark::RegisterBenchmark("mesh file/plain write",
-                               [=](benchmark::State& state) {
-                                 prepare();
-                                 timeIterations(
-                                     state, "plain write", [&] { std::filesystem::remove(plainPath); },
-                                     [&] {
-                                       writeBytesReplacing(plainPath, *bytes);
-                                       return -1.0;
-                                     });
-                               })
-      ->Unit(benchmark::kMillisecond)
-      ->UseManualTime()
-      ->Iterations(iterations);
-
-  benchmark::RegisterBenchmark("mesh file/zvmesh read",
-                               [=](benchmark::State& state) {
-                                 prepare();
-                                 timeIterations(state, "zvmesh read", nullptr, [&] {
-                                   Zorvan::Mesh read;
-                                   Zorvan::Mesh::readFromFile(Zorvan::String(meshPath), read);
-                                   benchmark::DoNotOptimize(read.triangles.data());
-                                   return -1.0;
-                                 });
-                               })
-      ->Unit(benchmark::kMillisecond)
-      ->UseManualTime()
-      ->Iterations(iterations);
-
-  benchmark::RegisterBenchmark("mesh file/zvmesh load",
-                               [=](benchmark::State& state) {
-                                 prepare();
-                                 timeIterations(state, "zvmesh load", nullptr, [&] {
-                                   Zorvan::Mesh loaded;
-                                   CSModelLoader loader;
-                                   loader.loadModel(meshPath, loaded, 1.0f);
-                                   benchmark::DoNotOptimize(loaded.triangles.data());
-                                   return -1.0;
-                                 });
-                               })
-      ->Unit(benchmark::kMillisecond)
-      ->UseManualTime()
-      ->Iterations(iterations);
-
-  benchmark::RegisterBenchmark("mesh file/plain read",
-                               [=](benchmark::State& state) {
-                                 prepare();
-                                 timeIterations(state, "plain read", nullptr, [&] {
-                                   std::string read = readAllBytes(meshPath);
-                                   benchmark::DoNotOptimize(read.data());
-                                   return -1.0;
-                                 });
-                               })
-      ->Unit(benchmark::kMillisecond)
-      ->UseManualTime()
-      ->Iterations(iterations);
+  registerCase(
+      "zvmesh write", [=] { Zorvan::Mesh::writeToFile(Zorvan::String(meshPath), **mesh); },
+      [=] { writeBytesReplacing(plainPath, *bytes); },
+      [=] {
+        std::filesystem::remove(meshPath);
+        std::filesystem::remove(plainPath);
+      });
+  registerCase(
+      "zvmesh read",
+      [=] {
+        Zorvan::Mesh read;
+        Zorvan::Mesh::readFromFile(Zorvan::String(meshPath), read);
+        benchmark::DoNotOptimize(read.triangles.data());
+      },
+      plainRead, nullptr);
+  registerCase(
+      "zvmesh load",
+      [=] {
+        Zorvan::Mesh loaded;
+        CSModelLoader loader;
+        loader.loadModel(meshPath, loaded, 1.0f);
+        benchmark::DoNotOptimize(loaded.triangles.data());
+      },
+      plainRead, nullptr);
 }

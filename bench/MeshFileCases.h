@@ -3,5 +3,6 @@
 
 #include <string>
 
-// Rows: "zvmesh write", "plain write", "zvmesh read", "zvmesh load", "plain read".
+// Subjects "zvmesh write", "zvmesh read" (Mesh::readFromFile) and "zvmesh load" (the model loader), each with
+// the sides ours and plain.
 void registerMeshFileCases(const std::string& workFolder);

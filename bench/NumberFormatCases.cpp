@@ -1,11 +1,15 @@
 #include "NumberFormatCases.h"
 
+#include <double-conversion/double-conversion.h>
+
 #include <charconv>
+#include <functional>
+#include <string>
 #include <memory>
 #include <random>
 #include <vector>
 
-#include "RatioTable.h"
+#include "MeasurementTable.h"
 #include "utils/StringUtils.h"
 
 namespace {
@@ -43,69 +47,59 @@ std::vector<double> sceneLikeValues() {
 
 }  // namespace
 
+// The text the scene writer gave before its faster path: double-conversion's shortest form as configured there.
+std::string doubleConversionText(double x) {
+  using double_conversion::DoubleToStringConverter;
+  static const DoubleToStringConverter converter(DoubleToStringConverter::NO_FLAGS, "Inf", "NaN", 'e', -6, 21, 0, 0);
+  char text[64];
+  double_conversion::StringBuilder builder(text, sizeof text);
+  converter.ToShortest(x, &builder);
+  return std::string(text, static_cast<size_t>(builder.position()));
+}
+
 void registerNumberFormatCases() {
   auto values = std::make_shared<std::vector<double>>();
   auto prepare = [values] {
     if (!values->empty()) return;
     *values = sceneLikeValues();
     uint64_t agree = 0;
-    char text[32];
-    for (double v : *values) {
-      const auto result = std::to_chars(text, text + sizeof text, v);
-      agree += StringUtils::doubleToString(v) == std::string(text, result.ptr) ? 1 : 0;
-    }
-    measurement("texts agree").items = agree;
-    for (const char* row : {"doubleToString", "std::to_chars", "std::to_chars + string"})
-      measurement(row).items = values->size();
+    for (double v : *values) agree += StringUtils::doubleToString(v) == doubleConversionText(v) ? 1 : 0;
+    measurements().at(kNumberSubject, "same text").items = agree;
+    for (const char* side :
+         {"doubleToString", "formatDouble", "double-conversion", "std::to_chars", "std::to_chars + string"})
+      measurements().at(kNumberSubject, side).items = values->size();
   };
-  const int iterations = 5;
+  auto registerSide = [=](const char* side, std::function<size_t(double)> format) {
+    benchmark::RegisterBenchmark((std::string("number format/") + side).c_str(),
+                                 [=](benchmark::State& state) {
+                                   prepare();
+                                   timeIterations(state, measurements().at(kNumberSubject, side), nullptr, [&] {
+                                     size_t length = 0;
+                                     for (double v : *values) length += format(v);
+                                     benchmark::DoNotOptimize(length);
+                                     return -1.0;
+                                   });
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(5);
+  };
 
-  benchmark::RegisterBenchmark("number format/doubleToString",
-                               [=](benchmark::State& state) {
-                                 prepare();
-                                 timeIterations(state, "doubleToString", nullptr, [&] {
-                                   size_t length = 0;
-                                   for (double v : *values) length += StringUtils::doubleToString(v).size();
-                                   benchmark::DoNotOptimize(length);
-                                   return -1.0;
-                                 });
-                               })
-      ->Unit(benchmark::kMillisecond)
-      ->UseManualTime()
-      ->Iterations(iterations);
-
-  benchmark::RegisterBenchmark("number format/std::to_chars",
-                               [=](benchmark::State& state) {
-                                 prepare();
-                                 timeIterations(state, "std::to_chars", nullptr, [&] {
-                                   size_t length = 0;
-                                   char text[32];
-                                   for (double v : *values)
-                                     length += size_t(std::to_chars(text, text + sizeof text, v).ptr - text);
-                                   benchmark::DoNotOptimize(length);
-                                   return -1.0;
-                                 });
-                               })
-      ->Unit(benchmark::kMillisecond)
-      ->UseManualTime()
-      ->Iterations(iterations);
-
+  registerSide("doubleToString", [](double v) { return StringUtils::doubleToString(v).size(); });
+  // What the scene writer calls: the same text into a buffer, no string.
+  registerSide("formatDouble", [](double v) {
+    char text[StringUtils::kMaxDoubleTextLength];
+    return size_t(StringUtils::formatDouble(text, v) - text);
+  });
+  registerSide("double-conversion", [](double v) { return doubleConversionText(v).size(); });
+  registerSide("std::to_chars", [](double v) {
+    char text[32];
+    return size_t(std::to_chars(text, text + sizeof text, v).ptr - text);
+  });
   // The same with the std::string that doubleToString hands back, for a like-for-like result.
-  benchmark::RegisterBenchmark("number format/std::to_chars + string",
-                               [=](benchmark::State& state) {
-                                 prepare();
-                                 timeIterations(state, "std::to_chars + string", nullptr, [&] {
-                                   size_t length = 0;
-                                   char text[32];
-                                   for (double v : *values) {
-                                     const auto result = std::to_chars(text, text + sizeof text, v);
-                                     length += std::string(text, result.ptr).size();
-                                   }
-                                   benchmark::DoNotOptimize(length);
-                                   return -1.0;
-                                 });
-                               })
-      ->Unit(benchmark::kMillisecond)
-      ->UseManualTime()
-      ->Iterations(iterations);
+  registerSide("std::to_chars + string", [](double v) {
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, v);
+    return std::string(text, result.ptr).size();
+  });
 }

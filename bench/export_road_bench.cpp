@@ -15,18 +15,13 @@
 #include "ExportCases.h"
 #include "MeshFileCases.h"
 #include "NumberFormatCases.h"
-#include "RatioTable.h"
+#include "MeasurementTable.h"
 #include "platform/host/harness/HostHarness.h"
 #include "tools/hostsim/PluginSession.h"
 
 namespace {
 
-double secondsOf(const char* name) {
-  const Measurement* m = findMeasurement(name);
-  return m ? m->seconds : 0.0;
-}
-
-bool measured(const char* name) { return secondsOf(name) > 0.0; }
+const MeasurementTable& table() { return measurements(); }
 
 std::string ratioText(double numerator, double denominator) {
   if (numerator <= 0.0 || denominator <= 0.0) return "-";
@@ -51,50 +46,58 @@ std::string timeText(double seconds, const char* extra = "") {
   return text;
 }
 
-std::string throughputText(const char* name) {
-  const Measurement* m = findMeasurement(name);
+std::string throughputText(const std::string& subject, const std::string& side) {
+  const Measurement* m = table().find(subject, side);
   if (!m || m->seconds <= 0.0) return "-";
   char text[96];
-  std::snprintf(text, sizeof text, "%s %s (%.0f MB/s)", name, timeText(m->seconds).c_str(),
+  std::snprintf(text, sizeof text, "%s %s (%.0f MB/s)", side.c_str(), timeText(m->seconds).c_str(),
                 double(m->bytes) / m->seconds / 1e6);
   return text;
 }
 
+// plain / ours of the subject's two sides.
+std::string plainOverOurs(const std::string& subject) {
+  return ratioText(table().seconds(subject, kPlain), table().seconds(subject, kOurs));
+}
+
 void printMeshFileRows() {
-  const Measurement* m = findMeasurement("zvmesh write");
+  const Measurement* m = table().find("zvmesh write", kOurs);
   const std::string size = m ? " (" + std::to_string(m->bytes / 1000000) + " MB)" : "";
-  printRow(".zvmesh write" + size, throughputText("zvmesh write"), throughputText("plain write"),
-           ratioText(secondsOf("plain write"), secondsOf("zvmesh write")), "plain/ours >= 0.7");
-  printRow(".zvmesh read (Mesh)", throughputText("zvmesh read"), throughputText("plain read"),
-           ratioText(secondsOf("plain read"), secondsOf("zvmesh read")), "plain/ours");
-  printRow(".zvmesh load (model loader)", throughputText("zvmesh load"), throughputText("plain read"),
-           ratioText(secondsOf("plain read"), secondsOf("zvmesh load")), "plain/ours");
+  printRow(".zvmesh write" + size, throughputText("zvmesh write", kOurs), throughputText("zvmesh write", kPlain),
+           plainOverOurs("zvmesh write"), "plain/ours >= 0.9");
+  printRow(".zvmesh read (Mesh)", throughputText("zvmesh read", kOurs), throughputText("zvmesh read", kPlain),
+           plainOverOurs("zvmesh read"), "plain/ours");
+  printRow(".zvmesh load (model loader)", throughputText("zvmesh load", kOurs), throughputText("zvmesh load", kPlain),
+           plainOverOurs("zvmesh load"), "plain/ours");
 }
 
 void printNumberRows() {
-  const Measurement* ours = findMeasurement("doubleToString");
+  const Measurement* ours = table().find(kNumberSubject, "doubleToString");
   if (!ours || ours->seconds <= 0.0) return;
-  auto perValue = [](const char* name) {
-    const Measurement* m = findMeasurement(name);
+  auto perValue = [](const char* side) {
+    const Measurement* m = table().find(kNumberSubject, side);
+    if (!m || m->seconds <= 0.0 || m->items == 0) return std::string("-");
     char text[64];
-    std::snprintf(text, sizeof text, "%s %.1f ns/value", name, m->seconds / double(m->items) * 1e9);
+    std::snprintf(text, sizeof text, "%s %.1f ns/value", side, m->seconds / double(m->items) * 1e9);
     return std::string(text);
   };
-  const Measurement* agree = findMeasurement("texts agree");
-  char agreed[64];
-  std::snprintf(agreed, sizeof agreed, "same text for %.1f%%",
+  auto over = [](const char* numerator, const char* denominator) {
+    return ratioText(table().seconds(kNumberSubject, numerator), table().seconds(kNumberSubject, denominator));
+  };
+  const Measurement* agree = table().find(kNumberSubject, "same text");
+  char agreed[96];
+  std::snprintf(agreed, sizeof agreed, "; double-conversion's text for %.4f%%",
                 agree ? 100.0 * double(agree->items) / double(ours->items) : 0.0);
-  if (measured("std::to_chars"))
-    printRow("number to text (1M values)", perValue("doubleToString"), perValue("std::to_chars"),
-             ratioText(secondsOf("doubleToString"), secondsOf("std::to_chars")),
-             std::string("ours/to_chars; ") + agreed);
-  if (measured("std::to_chars + string"))
-    printRow("", "", perValue("std::to_chars + string"),
-             ratioText(secondsOf("doubleToString"), secondsOf("std::to_chars + string")), "ours/(to_chars+string)");
+  printRow("number to text (1M values)", perValue("formatDouble"), perValue("std::to_chars"),
+           over("formatDouble", "std::to_chars"), "ours/to_chars <= 1.5 (the writer's path)");
+  printRow("", perValue("doubleToString"), perValue("std::to_chars + string"),
+           over("doubleToString", "std::to_chars + string"), std::string("ours/(to_chars+string)") + agreed);
+  printRow("", perValue("doubleToString"), perValue("double-conversion"), over("doubleToString", "double-conversion"),
+           "ours/double-conversion alone (before)");
 }
 
-std::string perItemText(const char* name, const char* unit) {
-  const Measurement* m = findMeasurement(name);
+std::string perItemText(const std::string& subject, const char* unit) {
+  const Measurement* m = table().find(subject, kOurs);
   if (!m || m->seconds <= 0.0 || m->items == 0) return "-";
   char text[96];
   std::snprintf(text, sizeof text, "%.3f us/%s, peak %.0f MB", m->seconds / double(m->items) * 1e6, unit,
@@ -103,43 +106,39 @@ std::string perItemText(const char* name, const char* unit) {
 }
 
 void printExportRows() {
-  const Measurement* base = findMeasurement("export 1e4");
+  const Measurement* base = table().find("export 1e4", kOurs);
   const double basePerPolygon = base && base->items ? base->seconds / double(base->items) : 0.0;
   for (const char* row : {"export 1e4", "export 1e5", "export 1e6"}) {
-    const Measurement* m = findMeasurement(row);
+    const Measurement* m = table().find(row, kOurs);
     if (!m || m->seconds <= 0.0) continue;
-    const std::string build = std::string(row) + " build";
-    const std::string finalise = std::string(row) + " finalise";
-    const std::string write = std::string(row) + " write";
     char parts[96];
-    std::snprintf(parts, sizeof parts, "build %s, write %s", timeText(secondsOf(build.c_str())).c_str(),
-                  timeText(secondsOf(finalise.c_str()) + secondsOf(write.c_str())).c_str());
+    std::snprintf(parts, sizeof parts, "build %s, write %s", timeText(table().seconds(row, "build")).c_str(),
+                  timeText(table().seconds(row, "finalise") + table().seconds(row, "write")).c_str());
     printRow(std::string(row) + " polygons (" + timeText(m->seconds) + ")", perItemText(row, "polygon"), parts,
              ratioText(m->seconds / double(m->items), basePerPolygon), "per polygon / 1e4's; linear ~1");
   }
 
-  const double alone = secondsOf("instances 0");
+  const double alone = table().seconds("instances 0", kOurs);
   if (alone > 0.0) printRow("one object of 10^4 polygons", timeText(alone), "", "", "");
   for (const char* row : {"instances 100", "instances 1000"}) {
-    const Measurement* m = findMeasurement(row);
+    const Measurement* m = table().find(row, kOurs);
     if (!m || m->seconds <= 0.0 || alone <= 0.0) continue;
     const double perInstance = (m->seconds - alone) / double(m->items);
     printRow(std::string("  + ") + (row + 10) + " instances of it", timeText(perInstance, " per instance"),
              timeText(alone, " the object"), ratioText(perInstance, alone), "instance/object < 0.1");
   }
 
-  const Measurement* models = findMeasurement("100k models");
-  if (models && models->seconds > 0.0) {
+  const std::string models = "100k models";
+  const Measurement* m = table().find(models, kOurs);
+  if (m && m->seconds > 0.0) {
     char parts[128];
-    std::snprintf(parts, sizeof parts, "build %s, finalise %s, write %s",
-                  timeText(secondsOf("100k models build")).c_str(), timeText(secondsOf("100k models finalise")).c_str(),
-                  timeText(secondsOf("100k models write")).c_str());
-    printRow("100,000 model nodes (" + timeText(models->seconds) + ")", perItemText("100k models", "node"), parts, "",
-             "");
-    const Measurement* size = findMeasurement("100k models scene bytes");
-    const std::string what = size ? "  scene document " + std::to_string(size->items / 1000000) + " MB" : "";
-    printRow(what, "written " + timeText(secondsOf("100k models write")), throughputText("100k models plain write"),
-             ratioText(secondsOf("100k models plain write"), secondsOf("100k models write")), "plain/ours");
+    std::snprintf(
+        parts, sizeof parts, "build %s, finalise %s, write %s", timeText(table().seconds(models, "build")).c_str(),
+        timeText(table().seconds(models, "finalise")).c_str(), timeText(table().seconds(models, "write")).c_str());
+    printRow("100,000 model nodes (" + timeText(m->seconds) + ")", perItemText(models, "node"), parts, "", "");
+    printRow("  scene document " + std::to_string(m->bytes / 1000000) + " MB",
+             "written " + timeText(table().seconds(models, "write")), throughputText(models, kPlain),
+             ratioText(table().seconds(models, kPlain), table().seconds(models, "write")), "plain/ours >= 0.5");
   }
 }
 

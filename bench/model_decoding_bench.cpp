@@ -8,11 +8,9 @@
 #include <assimp/scene.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <malloc.h>
 #include <tiny_obj_loader.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -22,26 +20,11 @@
 #include <vector>
 
 #include "GeneratedModels.h"
-#include "PeakMemory.h"
+#include "MeasurementTable.h"
 #include "sdk/loader/CSModelLoader.h"
 #include "sdk/scene/Mesh.h"
 
 namespace {
-
-struct Measurement {
-  double seconds = 0.0;  // per decode, averaged
-  uint64_t peak_bytes = 0;
-};
-
-// (model and format) -> reader -> measurement, in the order the benchmarks ran.
-std::vector<std::pair<std::string, std::map<std::string, Measurement>>> measurements;
-
-Measurement& measurementFor(const std::string& row, const std::string& reader) {
-  for (auto& entry : measurements)
-    if (entry.first == row) return entry.second[reader];
-  measurements.emplace_back(row, std::map<std::string, Measurement>());
-  return measurements.back().second[reader];
-}
 
 // Each decode returns the number of triangles it read (checked) and frees everything before returning, so the
 // peak is the decode's own working set.
@@ -125,33 +108,20 @@ Decode meshBuildersOnly(const std::string& path) {
   };
 }
 
+// The subject of each row is the format and the model ("PLY 5M+n+uv"), the side the reader.
 void runDecode(benchmark::State& state, const std::string& row, const std::string& reader, const std::string& path,
                const Decode& given_decode, uint64_t expected_triangles) {
   // The builders-only reader prepares its copy here, outside the measured decodes.
   const Decode decode = given_decode ? given_decode : meshBuildersOnly(path);
-  Measurement& measurement = measurementFor(row, reader);
-  double total = 0.0;
-  int count = 0;
-  for (auto _ : state) {
-    malloc_trim(0);
-    const uint64_t resident = PeakMemory::reset();
-    const auto start = std::chrono::steady_clock::now();
+  Measurement& measurement = measurements().at(row, reader);
+  measurement.bytes = std::filesystem::file_size(path);
+  timeIterations(state, measurement, nullptr, [&] {
     const uint64_t triangles = decode(path);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const uint64_t peak = PeakMemory::peak();
-    state.SetIterationTime(seconds);
-    if (triangles != expected_triangles) {
+    if (triangles != expected_triangles)
       state.SkipWithError(
           ("read " + std::to_string(triangles) + " triangles, expected " + std::to_string(expected_triangles)).c_str());
-      break;
-    }
-    total += seconds;
-    ++count;
-    if (peak > resident && peak - resident > measurement.peak_bytes) measurement.peak_bytes = peak - resident;
-  }
-  if (count > 0) measurement.seconds = total / count;
-  state.counters["peak_MB"] = static_cast<double>(measurement.peak_bytes) / 1e6;
-  state.SetBytesProcessed(static_cast<int64_t>(std::filesystem::file_size(path)) * count);
+    return -1.0;
+  });
 }
 
 void registerReader(const GeneratedModel& model, const std::string& format, const std::string& path,
@@ -186,12 +156,13 @@ void printSummary(const std::map<std::string, uint64_t>& file_sizes) {
       "no reading can save. \"ours / read\" is our time over a plain read of the file's bytes.\n");
   std::printf("%-18s %8s  %-16s %-16s %-24s %-24s %-24s %s\n", "model", "file MB", "read bytes", "ours",
               "mesh builders", "tinyobjloader", "assimp", "ours / read");
-  for (const auto& [row, readers] : measurements) {
-    auto cell = [&readers](const char* reader, const Measurement* ours) -> std::string {
-      auto found = readers.find(reader);
-      if (found == readers.end() || found->second.seconds == 0.0) return "-";
+  const MeasurementTable& table = measurements();
+  for (const std::string& row : table.subjects()) {
+    auto cell = [&table, &row](const char* reader, const Measurement* ours) -> std::string {
+      const Measurement* found = table.find(row, reader);
+      if (!found || found->seconds == 0.0) return "-";
       char text[96];
-      const Measurement& m = found->second;
+      const Measurement& m = *found;
       if (ours && ours->seconds > 0.0)
         std::snprintf(text, sizeof text, "%.0f ms x%.2f %.0f MB", m.seconds * 1e3, m.seconds / ours->seconds,
                       static_cast<double>(m.peak_bytes) / 1e6);
@@ -199,12 +170,11 @@ void printSummary(const std::map<std::string, uint64_t>& file_sizes) {
         std::snprintf(text, sizeof text, "%.0f ms %.0f MB", m.seconds * 1e3, static_cast<double>(m.peak_bytes) / 1e6);
       return text;
     };
-    const auto ours = readers.find("ours");
-    const auto read = readers.find("read bytes");
-    const Measurement* ours_measurement = ours == readers.end() ? nullptr : &ours->second;
+    const Measurement* ours_measurement = table.find(row, kOurs);
+    const double read_seconds = table.seconds(row, "read bytes");
     char floor_ratio[32] = "-";
-    if (ours != readers.end() && read != readers.end() && read->second.seconds > 0.0)
-      std::snprintf(floor_ratio, sizeof floor_ratio, "%.2f", ours->second.seconds / read->second.seconds);
+    if (ours_measurement && ours_measurement->seconds > 0.0 && read_seconds > 0.0)
+      std::snprintf(floor_ratio, sizeof floor_ratio, "%.2f", ours_measurement->seconds / read_seconds);
     const auto size = file_sizes.find(row);
     std::printf("%-18s %8.1f  %-16s %-16s %-24s %-24s %-24s %s\n", row.c_str(),
                 size == file_sizes.end() ? 0.0 : static_cast<double>(size->second) / 1e6,

@@ -1,17 +1,37 @@
 // The renderer SDK's own dynamic array. Every one of its `capacity` elements is constructed when the array is
 // created; those past `size` hold their type's default value (null references, zero vectors), so the array never
 // keeps an object alive through a slot it no longer uses.
+//
+// Arrays of plain records whose default value is all zero bytes (numbers, the vector records, mesh polygons)
+// take their storage zero-filled from LargeArrayMemory: a large one comes as fresh pages that nobody clears by
+// hand, with huge pages, and its unused slots read as the default all the same.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
 
+#include "utils/LargeArrayMemory.h"
+#include "utils/VectorTypes.h"
+
 namespace Zorvan {
+
+// True for element types whose default value is all zero bytes and that can be copied as bytes. Plain records
+// without member defaults are zeroed by value-initialisation; the vector records say so themselves.
+template <class T>
+struct ZeroBytesAreDefault
+    : std::bool_constant<std::is_trivially_default_constructible_v<T> && std::is_trivially_copyable_v<T>> {};
+template <>
+struct ZeroBytesAreDefault<Vec3f> : std::true_type {};
+template <>
+struct ZeroBytesAreDefault<Vec2f> : std::true_type {};
+template <>
+struct ZeroBytesAreDefault<Vec3d> : std::true_type {};
 
 template <class T>
 class Vector {
@@ -22,7 +42,7 @@ class Vector {
       : data_(std::exchange(other.data_, nullptr)),
         size_(std::exchange(other.size_, 0)),
         capacity_(std::exchange(other.capacity_, 0)) {}
-  ~Vector() { delete[] data_; }
+  ~Vector() { Storage(data_, capacity_).reset(); }
 
   Vector& operator=(const Vector& other) {
     if (this != &other) copyFrom(other);
@@ -30,7 +50,7 @@ class Vector {
   }
   Vector& operator=(Vector&& other) noexcept {
     if (this != &other) {
-      delete[] data_;
+      Storage(data_, capacity_).reset();
       data_ = std::exchange(other.data_, nullptr);
       size_ = std::exchange(other.size_, 0);
       capacity_ = std::exchange(other.capacity_, 0);
@@ -40,7 +60,7 @@ class Vector {
 
   void push_back(const T& value) {
     // The old array stays alive until value is stored: value may be one of its elements.
-    std::unique_ptr<T[]> old = grow(size_ + 1);
+    Storage old = grow(size_ + 1);
     data_[size_] = value;
     ++size_;
   }
@@ -61,13 +81,13 @@ class Vector {
   }
   // Grows by the growth rule; new elements hold their default value, and shrinking resets the dropped ones.
   void resize(uint64_t n) {
-    std::unique_ptr<T[]> old = grow(n);
+    Storage old = grow(n);
     for (uint64_t i = n; i < size_; ++i) resetSlot(i);
     size_ = n;
   }
   // Makes room for exactly n elements when there is less, so a known number of push_backs allocates once.
   void reserve(uint64_t n) {
-    if (n > capacity_) std::unique_ptr<T[]> old = reallocate(n);
+    if (n > capacity_) Storage old = reallocate(n);
   }
 
   T* data() noexcept { return data_; }
@@ -94,22 +114,66 @@ class Vector {
   }
 
  private:
+  static constexpr bool zeroFilled = ZeroBytesAreDefault<T>::value;
+
+  // An array of capacity elements, released when this goes (the old array of a growth lives until the caller
+  // no longer reads from it).
+  class Storage {
+   public:
+    Storage() noexcept = default;
+    Storage(T* elements, uint64_t capacity) noexcept : elements_(elements), capacity_(capacity) {}
+    Storage(Storage&& other) noexcept
+        : elements_(std::exchange(other.elements_, nullptr)), capacity_(std::exchange(other.capacity_, 0)) {}
+    Storage& operator=(Storage&&) = delete;
+    ~Storage() { reset(); }
+
+    static Storage allocate(uint64_t capacity) {
+      if (capacity > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+      if constexpr (zeroFilled)
+        return Storage(static_cast<T*>(LargeArrayMemory::allocateZeroed(capacity * sizeof(T))), capacity);
+      else
+        return Storage(new T[capacity](), capacity);
+    }
+    T* release() noexcept { return std::exchange(elements_, nullptr); }
+    void reset() noexcept {
+      if (!elements_) return;
+      if constexpr (zeroFilled)
+        LargeArrayMemory::release(elements_, capacity_ * sizeof(T));
+      else
+        delete[] elements_;
+      elements_ = nullptr;
+    }
+
+   private:
+    T* elements_ = nullptr;
+    uint64_t capacity_ = 0;
+  };
+
   // Growth rule: nothing when needed fits, else the larger of needed and one and a half times the capacity.
   // Returns the old array (possibly null) so the caller decides when it is destroyed.
-  std::unique_ptr<T[]> grow(uint64_t needed) {
-    if (needed <= capacity_) return nullptr;
+  Storage grow(uint64_t needed) {
+    if (needed <= capacity_) return Storage();
     uint64_t newCapacity = capacity_ + capacity_ / 2;
     if (newCapacity < needed) newCapacity = needed;
     return reallocate(newCapacity);
   }
 
-  std::unique_ptr<T[]> reallocate(uint64_t newCapacity) {
-    if (newCapacity > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+  Storage reallocate(uint64_t newCapacity) {
     // Built completely before anything changes, so a failure leaves the vector as it was.
-    std::unique_ptr<T[]> fresh(new T[newCapacity]());
-    for (uint64_t i = 0; i < size_; ++i) fresh[i] = data_[i];
-    std::unique_ptr<T[]> old(data_);
-    data_ = fresh.release();
+    Storage fresh = Storage::allocate(newCapacity);
+    T* elements = fresh.release();
+    if constexpr (zeroFilled) {
+      if (size_ > 0) std::memcpy(static_cast<void*>(elements), data_, size_ * sizeof(T));
+    } else {
+      try {
+        for (uint64_t i = 0; i < size_; ++i) elements[i] = data_[i];
+      } catch (...) {
+        delete[] elements;
+        throw;
+      }
+    }
+    Storage old(data_, capacity_);
+    data_ = elements;
     capacity_ = newCapacity;
     return old;
   }
@@ -125,7 +189,7 @@ class Vector {
   }
 
   void copyFrom(const Vector& other) {
-    std::unique_ptr<T[]> old = grow(other.size_);
+    Storage old = grow(other.size_);
     for (uint64_t i = 0; i < other.size_; ++i) data_[i] = other.data_[i];
     for (uint64_t i = other.size_; i < size_; ++i) resetSlot(i);
     size_ = other.size_;

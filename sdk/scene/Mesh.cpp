@@ -17,6 +17,7 @@
 #include "utils/Checksum.h"
 #include "utils/FileReplacement.h"
 #include "utils/FileUtils.h"
+#include "utils/GatheringFileWriter.h"
 #include "utils/StringUtils.h"
 
 namespace Zorvan {
@@ -395,15 +396,10 @@ void Mesh::writeToFile(const String& path, const Mesh& mesh) {
   FileReplacement replacement(target);
   if (!replacement.isOpen()) fail(openFailure);
   {
-    std::ofstream out(replacement.temporaryPath(), std::ios::binary | std::ios::trunc);
-    if (!out.is_open()) fail(openFailure);
-
-    emitFileBytes(mesh, [&out](const void* data, uint64_t count) {
-      out.write(static_cast<const char*>(data), static_cast<std::streamsize>(count));
-    });
-
-    out.close();
-    if (out.fail()) fail(writeFailure);
+    GatheringFileWriter out(replacement.temporaryPath());
+    if (!out.isOpen()) fail(openFailure);
+    emitFileBytes(mesh, [&out](const void* data, uint64_t count) { out.add(data, count); });
+    if (!out.close()) fail(writeFailure);
   }
   // A folder (or anything else that a file cannot replace) at the target refuses the file as opening it would.
   if (!replacement.commit()) fail(openFailure);

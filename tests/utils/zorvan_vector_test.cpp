@@ -67,6 +67,32 @@ TEST(ZorvanVector, UnusedSlotsHoldTheDefaultValue) {
   EXPECT_EQ(names.capacity(), 6u);
 }
 
+// Arrays of many megabytes take their storage differently from small ones; the rules stay the same: grown,
+// reserved and vacated slots read as the default, and growth keeps every element, also one pushed from the
+// array itself.
+TEST(ZorvanVector, LargeArraysKeepTheRulesOfSmallOnes) {
+  Vector<Vec3f> points;
+  points.reserve(1000000);  // 12 MB
+  ASSERT_EQ(points.capacity(), 1000000u);
+  EXPECT_EQ(points.data()[999999], (Vec3f{0, 0, 0}));
+  for (uint32_t i = 0; i < 1000000; ++i) points.push_back(Vec3f{float(i), 1.0f, 2.0f});
+  points.push_back(points[999999]);  // grows to 1.5 million while reading its own element
+  ASSERT_EQ(points.capacity(), 1500000u);
+  EXPECT_EQ(points[1000000], (Vec3f{999999.0f, 1.0f, 2.0f}));
+  EXPECT_EQ(points[123456], (Vec3f{123456.0f, 1.0f, 2.0f}));
+  EXPECT_EQ(points.data()[1499999], (Vec3f{0, 0, 0}));
+  points.pop_back();
+  EXPECT_EQ(points.data()[1000000], (Vec3f{0, 0, 0}));
+
+  Vector<uint32_t> indices;
+  indices.resize(3000000);
+  EXPECT_EQ(indices[2999999], 0u);
+  indices[7] = 7;
+  const Vector<uint32_t> copy(indices);
+  EXPECT_EQ(copy[7], 7u);
+  EXPECT_TRUE(copy == indices);
+}
+
 TEST(ZorvanVector, EraseKeepsTheOrderOfTheOthers) {
   Vector<int> v;
   for (int i : {10, 20, 30, 40}) v.push_back(i);

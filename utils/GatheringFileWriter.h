@@ -1,0 +1,30 @@
+// Writes a file from pieces of very different sizes (header words, then arrays of many megabytes) with few
+// system calls: small pieces are gathered in a buffer, and each large piece goes to the file in the same call
+// as the gathered ones before it, straight from where it lies, without a copy.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class GatheringFileWriter {
+ public:
+  // Opens path for writing, emptying an existing file.
+  explicit GatheringFileWriter(const std::string& path);
+  ~GatheringFileWriter();
+  GatheringFileWriter(const GatheringFileWriter&) = delete;
+  GatheringFileWriter& operator=(const GatheringFileWriter&) = delete;
+
+  bool isOpen() const { return file_ >= 0; }
+  // Small pieces are copied, large ones written at once. A failure is kept for close to report.
+  void add(const void* bytes, uint64_t count);
+  // Writes what is gathered and closes the file; true when the file was open and every byte reached it.
+  bool close();
+
+ private:
+  void writeOut(const void* large, uint64_t count);
+
+  int file_ = -1;
+  bool failed_ = false;
+  std::vector<char> gathered_;
+};
