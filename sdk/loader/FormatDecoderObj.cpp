@@ -226,6 +226,20 @@ class ObjDecode {
     return pos_ > start;
   }
 
+  // Corners share normals: each is brought to unit length once, when a corner first uses it, and fails there as
+  // the mesh's own normalisation would.
+  const Vec3f& unitNormal(uint32_t index) {
+    if (unit_normals_.size() != normals_.size()) {
+      unit_normals_.resize(normals_.size());
+      unit_normal_known_.resize(normals_.size(), 0);
+    }
+    if (!unit_normal_known_[index]) {
+      unit_normals_[index] = Zorvan::Mesh::unitNormal(normals_[index]);
+      unit_normal_known_[index] = 1;
+    }
+    return unit_normals_[index];
+  }
+
   std::string outOfBounds(const char* what, uint32_t index) const {
     return std::string(what) + " (index '" + StringUtils::uInt32ToString(index) + "' out of bounds, on line " +
            lineText() + ")";
@@ -262,7 +276,7 @@ class ObjDecode {
       if (position >= positions_.size()) fail(outOfBounds("Position index invalid.", position));
       if (has_normal) {
         if (normal >= normals_.size()) fail(outOfBounds("Normal index invalid.", normal));
-        mesh_.addVertexWithNormal(positions_[position], normals_[normal]);
+        mesh_.addVertexWithUnitNormal(positions_[position], unitNormal(normal));
       } else {
         mesh_.addVertex(positions_[position]);
       }
@@ -301,6 +315,8 @@ class ObjDecode {
 
   std::vector<Vec3f> positions_;
   std::vector<Vec3f> normals_;
+  std::vector<Vec3f> unit_normals_;
+  std::vector<unsigned char> unit_normal_known_;
   uint32_t corner_tex_coords_[maxFaceCorners] = {};
   NameMap<int> material_indices_;
   int current_material_ = -1;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sdk/loader/ModelFormatDecoderExcep.h"
+#include "sdk/loader/PlyBinaryBulkPath.h"
 #include "sdk/loader/ply/PlyReader.h"
 #include "sdk/scene/Mesh.h"
 #include "utils/StringUtils.h"
@@ -171,7 +172,8 @@ void decodeOpened(p_ply ply_raw, Zorvan::Mesh& mesh, float scale) {
   ply_set_read_cb(ply.get(), "face", "vertex_indices", plyFaceCallback, &state, 0);
 
   reserveFor(ply.get(), num_vertices, mesh);
-  if (!ply_read(ply.get())) throw ModelFormatDecoderExcep("read of body failed.");
+  if (!decodeCommonBinaryLayout(ply.get(), mesh, scale) && !ply_read(ply.get()))
+    throw ModelFormatDecoderExcep("read of body failed.");
   ply.reset();
   mesh.endOfModel();
 }

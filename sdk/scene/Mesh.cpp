@@ -203,7 +203,7 @@ void Mesh::setMaxNumUVMappings(uint32_t n) {
 
 void Mesh::addVertex(const Vec3f& pos) { verts.push_back(pos); }
 
-void Mesh::addVertexWithNormal(const Vec3f& pos, const Vec3f& normal) {
+Vec3f Mesh::unitNormal(const Vec3f& normal) {
   if (!std::isfinite(normal.x) || !std::isfinite(normal.y) || !std::isfinite(normal.z)) fail(String("Invalid normal"));
   const float len = length(normal);
   Vec3f unit{normal.x / len, normal.y / len, normal.z / len};
@@ -214,6 +214,14 @@ void Mesh::addVertexWithNormal(const Vec3f& pos, const Vec3f& normal) {
     if (!(wide > 0.0)) fail(String("Invalid normal"));
     unit = Vec3f{static_cast<float>(x / wide), static_cast<float>(y / wide), static_cast<float>(z / wide)};
   }
+  return unit;
+}
+
+void Mesh::addVertexWithNormal(const Vec3f& pos, const Vec3f& normal) {
+  addVertexWithUnitNormal(pos, unitNormal(normal));
+}
+
+void Mesh::addVertexWithUnitNormal(const Vec3f& pos, const Vec3f& unit) {
   verts.push_back(pos);
   try {
     normals.push_back(unit);

@@ -45,6 +45,10 @@ class Mesh : public RefCounted {
   void addVertex(const Vec3f& pos);
   // The normal is stored at unit length; a component that is infinite or not a number throws "Invalid normal".
   void addVertexWithNormal(const Vec3f& pos, const Vec3f& normal);
+  // The normal as addVertexWithNormal stores it; throws "Invalid normal" as it does. A decoder whose corners share
+  // normals computes each once and adds the corners with addVertexWithUnitNormal.
+  static Vec3f unitNormal(const Vec3f& normal);
+  void addVertexWithUnitNormal(const Vec3f& pos, const Vec3f& unit);
   // Appends exactly num_uv_mappings pairs: missing ones are (0, 0), extra ones are ignored.
   void addUVs(const Vector<Vec2f>& uvs);
   void addUsedMaterial(const String& name);

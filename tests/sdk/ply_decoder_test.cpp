@@ -192,6 +192,61 @@ TEST(PlyDecoder, FailureMessages) {
   EXPECT_EQ(polygons(truncated), "t(0 0 0)(1 0 0)(0 1 0)/0 0 0 @0\n");
 }
 
+// Binary little-endian files of the usual layout are read in one pass of their own; big-endian ones by the
+// per-value path. Both must give the same mesh and the same failure for the same content.
+std::string binaryPly(bool little, const std::vector<float>& coordinates,
+                      const std::vector<std::vector<int32_t>>& faces, size_t cut = 0) {
+  std::string bytes = std::string("ply\nformat binary_") + (little ? "little" : "big") + "_endian 1.0\n" +
+                      "element vertex " + std::to_string(coordinates.size() / 3) +
+                      "\nproperty float x\nproperty float y\nproperty float z\nelement face " +
+                      std::to_string(faces.size()) + "\nproperty list uchar int vertex_indices\nend_header\n";
+  auto put = [&bytes, little](const void* value) {
+    const char* b = static_cast<const char*>(value);
+    if (little)
+      bytes.append(b, 4);
+    else
+      bytes.append({b[3], b[2], b[1], b[0]});
+  };
+  for (const float c : coordinates) put(&c);
+  for (const std::vector<int32_t>& face : faces) {
+    bytes += static_cast<char>(face.size());
+    for (const int32_t index : face) put(&index);
+  }
+  return bytes.substr(0, bytes.size() - cut);
+}
+
+TEST(PlyDecoder, BinaryLayoutsOfBothByteOrdersDecodeAlike) {
+  // A pentagon, a triangle with two equal corners (no area) and a triangle.
+  const std::vector<float> points = {0, 0, 0, 2, 0, 0, 2, 1, 0, 0, 1, 0, -1, 0.5f, 0, 5, 5, 5};
+  const std::vector<std::vector<int32_t>> faces = {{0, 1, 2, 3, 4}, {1, 1, 2}, {5, 0, 1}};
+  const Zorvan::Mesh little = decode(binaryPly(true, points, faces), 2.0f);
+  const Zorvan::Mesh big = decode(binaryPly(false, points, faces), 2.0f);
+  EXPECT_EQ(little.triangles.size(), 4u);
+  EXPECT_EQ(little.verts[5], (Vec3f{10, 10, 10}));
+  EXPECT_TRUE(little.hasSameFileContent(big));
+  EXPECT_EQ(polygons(little), polygons(big));
+
+  struct Case {
+    std::vector<std::vector<int32_t>> faces;
+    size_t cut;
+    const char* message;
+  };
+  const float infinity = std::numeric_limits<float>::infinity();
+  const Case cases[] = {
+      {{{0, 1, 2}, {0, -1, 2}}, 0, "invalid vertex index -1 in face 1."},
+      {{{0, 1, 6}}, 0, "ZorvanException: Triangle vertex index is out of bounds. (vertex index=6)"},
+      {{{0, 1, 2}, {0, 1, 2, 3}}, 2, "read of body failed."},
+      {{{0, 1, 2}, {0, 1, 2}}, 13, "read of body failed."},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(failure(binaryPly(true, points, c.faces, c.cut)), failure(binaryPly(false, points, c.faces, c.cut)))
+        << c.message;
+  for (const Case& c : cases) EXPECT_EQ(failure(binaryPly(true, points, c.faces, c.cut)), c.message);
+  const std::vector<float> infinite = {0, 0, 0, 1, infinity, 0};
+  EXPECT_EQ(failure(binaryPly(true, infinite, {})), "number out of range in vertex 1.");
+  EXPECT_EQ(failure(binaryPly(false, infinite, {})), "number out of range in vertex 1.");
+}
+
 TEST(PlyDecoder, FilesAreReleasedOnEveryPath) {
   const testsupport::TemporaryFolder folder{"zv-models"};
   const std::string bad_header = folder.write("bad_header.ply", "ply\nformat ascii 1.0\nelement vertex 1\n");

@@ -566,3 +566,11 @@ int ply_get_ply_user_data(p_ply ply, void** pdata, long* idata) {
 }
 
 size_t ply_get_body_size(p_ply ply) { return ply && ply->header_read ? ply->size - ply->position : 0; }
+
+int ply_get_body(p_ply ply, const unsigned char** data, size_t* size, e_ply_storage_mode* mode) {
+  if (!ply || !ply->header_read || !ply->data) return 0;
+  if (data) *data = ply->data + ply->position;
+  if (size) *size = ply->size - ply->position;
+  if (mode) *mode = ply->storage_mode;
+  return 1;
+}

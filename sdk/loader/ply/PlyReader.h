@@ -80,6 +80,9 @@ int ply_get_property_info(p_ply_property property, const char** name, e_ply_type
 int ply_get_ply_user_data(p_ply ply, void** pdata, long* idata);
 // The number of body bytes after the header, once the header is read: every element count is bounded by it.
 size_t ply_get_body_size(p_ply ply);
+// The body's bytes and their storage mode, once the header is read, for a caller that decodes a layout it
+// knows in one pass of its own instead of calling ply_read. 1 on success, 0 before the header is read.
+int ply_get_body(p_ply ply, const unsigned char** data, size_t* size, e_ply_storage_mode* mode);
 
 // The argument accessors for callbacks. Each output pointer may be null; 1 on success, 0 for a null argument.
 inline int ply_get_argument_element(p_ply_argument argument, p_ply_element* element, long* instance_index) {

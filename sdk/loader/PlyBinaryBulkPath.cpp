@@ -1,0 +1,164 @@
+#include "sdk/loader/PlyBinaryBulkPath.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "sdk/loader/ModelFormatDecoderExcep.h"
+#include "sdk/scene/Mesh.h"
+#include "utils/StringUtils.h"
+
+namespace {
+
+static_assert(std::endian::native == std::endian::little, "the bulk path reads little-endian values in place");
+
+size_t scalarBytes(e_ply_type type) {
+  switch (type) {
+    case PLY_INT8:
+    case PLY_UINT8:
+      return 1;
+    case PLY_INT16:
+    case PLY_UINT16:
+      return 2;
+    case PLY_FLOAT64:
+      return 8;
+    default:
+      return 4;
+  }
+}
+
+template <class T>
+double load(const unsigned char* p) {
+  T value;
+  std::memcpy(&value, p, sizeof value);
+  return static_cast<double>(value);
+}
+
+// A value as the reader hands it to a callback: widened to double.
+double valueAt(const unsigned char* p, e_ply_type type) {
+  switch (type) {
+    case PLY_INT8:
+      return load<int8_t>(p);
+    case PLY_UINT8:
+      return load<uint8_t>(p);
+    case PLY_INT16:
+      return load<int16_t>(p);
+    case PLY_UINT16:
+      return load<uint16_t>(p);
+    case PLY_INT32:
+      return load<int32_t>(p);
+    case PLY_UINT32:
+      return load<uint32_t>(p);
+    case PLY_FLOAT32:
+      return load<float>(p);
+    default:
+      return load<double>(p);
+  }
+}
+
+struct Layout {
+  long num_vertices = 0;
+  size_t vertex_bytes = 0;
+  size_t offsets[3] = {0, 0, 0};
+  e_ply_type types[3] = {PLY_FLOAT32, PLY_FLOAT32, PLY_FLOAT32};
+  long num_faces = 0;
+  e_ply_type length_type = PLY_UINT8;
+  e_ply_type index_type = PLY_INT32;
+};
+
+bool isNamed(const char* name, const char* expected) { return name && std::strcmp(name, expected) == 0; }
+
+bool readLayout(p_ply ply, Layout& layout) {
+  p_ply_element vertex = ply_get_next_element(ply, nullptr);
+  p_ply_element face = vertex ? ply_get_next_element(ply, vertex) : nullptr;
+  if (!face || ply_get_next_element(ply, face)) return false;
+  const char* name = nullptr;
+  ply_get_element_info(vertex, &name, &layout.num_vertices);
+  if (!isNamed(name, "vertex")) return false;
+  ply_get_element_info(face, &name, &layout.num_faces);
+  if (!isNamed(name, "face")) return false;
+
+  bool found[3] = {false, false, false};
+  for (p_ply_property property = ply_get_next_property(vertex, nullptr); property;
+       property = ply_get_next_property(vertex, property)) {
+    e_ply_type type = PLY_LIST;
+    ply_get_property_info(property, &name, &type, nullptr, nullptr);
+    if (type == PLY_LIST) return false;
+    // The first property of each name is the one the callbacks would get.
+    for (int c = 0; c < 3; ++c)
+      if (!found[c] && isNamed(name, c == 0 ? "x" : c == 1 ? "y" : "z")) {
+        found[c] = true;
+        layout.offsets[c] = layout.vertex_bytes;
+        layout.types[c] = type;
+      }
+    layout.vertex_bytes += scalarBytes(type);
+  }
+  if (!found[0] || !found[1] || !found[2]) return false;
+
+  p_ply_property indices = ply_get_next_property(face, nullptr);
+  if (!indices || ply_get_next_property(face, indices)) return false;
+  e_ply_type type = PLY_UINT8;
+  ply_get_property_info(indices, &name, &type, &layout.length_type, &layout.index_type);
+  if (!isNamed(name, "vertex_indices") || type != PLY_LIST) return false;
+  if (layout.length_type != PLY_UINT8 && layout.length_type != PLY_INT8) return false;
+  return layout.index_type == PLY_INT32 || layout.index_type == PLY_UINT32;
+}
+
+// What the callback path reports for a body it cannot read to the end.
+[[noreturn]] void bodyFailed() { throw ModelFormatDecoderExcep("read of body failed."); }
+
+void readVertices(const Layout& layout, const unsigned char*& p, const unsigned char* end, Zorvan::Mesh& mesh,
+                  float scale) {
+  if (static_cast<uint64_t>(layout.num_vertices) > static_cast<uint64_t>(end - p) / layout.vertex_bytes) bodyFailed();
+  for (long v = 0; v < layout.num_vertices; ++v, p += layout.vertex_bytes) {
+    float c[3];
+    for (int k = 0; k < 3; ++k) c[k] = static_cast<float>(valueAt(p + layout.offsets[k], layout.types[k]));
+    const Vec3f position{scale * c[0], scale * c[1], scale * c[2]};
+    if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z))
+      throw ModelFormatDecoderExcep("number out of range in vertex " + StringUtils::int64ToString(v) + ".");
+    mesh.addVertex(position);
+  }
+}
+
+void readFaces(const Layout& layout, const unsigned char*& p, const unsigned char* end, Zorvan::Mesh& mesh) {
+  std::vector<uint32_t> corners(256);
+  const uint32_t uvs[3] = {0, 0, 0};
+  for (long f = 0; f < layout.num_faces; ++f) {
+    if (p == end) bodyFailed();
+    const double length = valueAt(p, layout.length_type);
+    ++p;
+    if (length < 0) bodyFailed();
+    const size_t count = static_cast<size_t>(length);
+    if (count > static_cast<size_t>(end - p) / 4) bodyFailed();
+    for (size_t i = 0; i < count; ++i, p += 4) {
+      const double value = valueAt(p, layout.index_type);
+      if (!(value >= 0.0))
+        throw ModelFormatDecoderExcep("invalid vertex index " + StringUtils::doubleToString(value) + " in face " +
+                                      StringUtils::int64ToString(f) + ".");
+      corners[i] = static_cast<uint32_t>(value);
+    }
+    for (size_t i = 1; i + 1 < count; ++i) {
+      const uint32_t triangle[3] = {corners[0], corners[i], corners[i + 1]};
+      mesh.addTriangle(triangle, uvs, 0);
+    }
+  }
+}
+
+}  // namespace
+
+bool decodeCommonBinaryLayout(p_ply ply, Zorvan::Mesh& mesh, float scale) {
+  const unsigned char* body = nullptr;
+  size_t size = 0;
+  e_ply_storage_mode mode = PLY_ASCII;
+  if (!ply_get_body(ply, &body, &size, &mode) || mode != PLY_LITTLE_ENDIAN) return false;
+  Layout layout;
+  if (!readLayout(ply, layout)) return false;
+  const unsigned char* p = body;
+  const unsigned char* end = body + size;
+  readVertices(layout, p, end, mesh, scale);
+  readFaces(layout, p, end, mesh);
+  return true;
+}
