@@ -111,21 +111,6 @@ p_ply_property findProperty(p_ply_element element, const std::string& name) {
   return nullptr;
 }
 
-size_t typeBytes(e_ply_type type) {
-  switch (type) {
-    case PLY_INT8:
-    case PLY_UINT8:
-      return 1;
-    case PLY_INT16:
-    case PLY_UINT16:
-      return 2;
-    case PLY_FLOAT64:
-      return 8;
-    default:
-      return 4;
-  }
-}
-
 // Room for the vertices the header announces and for the triangles of the faces that the body's bytes can
 // hold; the reader has bounded every count by the body's size, so a lying header cannot make this large.
 void reserveFor(p_ply ply, long num_vertices, Zorvan::Mesh& mesh) {
@@ -139,7 +124,7 @@ void reserveFor(p_ply ply, long num_vertices, Zorvan::Mesh& mesh) {
   if (!indices || !ply_get_property_info(indices, nullptr, &type, &length_type, &value_type) || type != PLY_LIST)
     return;
   // A triangle's list is its length and three entries: that many bytes in binary, at least "3 0 1 2" in ascii.
-  const size_t triangle_bytes = std::min<size_t>(typeBytes(length_type) + 3 * typeBytes(value_type), 7);
+  const size_t triangle_bytes = std::min<size_t>(ply_get_type_size(length_type) + 3 * ply_get_type_size(value_type), 7);
   const uint64_t fitting = ply_get_body_size(ply) / triangle_bytes;
   mesh.triangles.reserve(std::min<uint64_t>(static_cast<uint64_t>(num_faces), fitting));
 }

@@ -15,21 +15,6 @@ namespace {
 
 static_assert(std::endian::native == std::endian::little, "the bulk path reads little-endian values in place");
 
-size_t scalarBytes(e_ply_type type) {
-  switch (type) {
-    case PLY_INT8:
-    case PLY_UINT8:
-      return 1;
-    case PLY_INT16:
-    case PLY_UINT16:
-      return 2;
-    case PLY_FLOAT64:
-      return 8;
-    default:
-      return 4;
-  }
-}
-
 template <class T>
 double load(const unsigned char* p) {
   T value;
@@ -94,7 +79,7 @@ bool readLayout(p_ply ply, Layout& layout) {
         layout.offsets[c] = layout.vertex_bytes;
         layout.types[c] = type;
       }
-    layout.vertex_bytes += scalarBytes(type);
+    layout.vertex_bytes += ply_get_type_size(type);
   }
   if (!found[0] || !found[1] || !found[2]) return false;
 

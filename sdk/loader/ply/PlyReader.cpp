@@ -59,26 +59,6 @@ void report(p_ply ply, const std::string& message) {
   if (ply && ply->error_cb) ply->error_cb(ply, message.c_str());
 }
 
-size_t typeSize(e_ply_type type) {
-  switch (type) {
-    case PLY_INT8:
-    case PLY_UINT8:
-      return 1;
-    case PLY_INT16:
-    case PLY_UINT16:
-      return 2;
-    case PLY_INT32:
-    case PLY_UINT32:
-    case PLY_FLOAT32:
-      return 4;
-    case PLY_FLOAT64:
-      return 8;
-    case PLY_LIST:
-      break;
-  }
-  return 0;
-}
-
 bool isIntegerType(e_ply_type type) { return type != PLY_FLOAT32 && type != PLY_FLOAT64 && type != PLY_LIST; }
 
 bool typeFromName(std::string_view name, e_ply_type& type) {
@@ -161,7 +141,8 @@ e_ply_type parseType(std::string_view name, std::string_view line) {
 uint64_t minimalInstanceBytes(const t_ply_element_& element, e_ply_storage_mode mode) {
   uint64_t bytes = 0;
   for (const t_ply_property_& property : element.properties)
-    bytes += mode == PLY_ASCII ? 1 : typeSize(property.type == PLY_LIST ? property.length_type : property.type);
+    bytes +=
+        mode == PLY_ASCII ? 1 : ply_get_type_size(property.type == PLY_LIST ? property.length_type : property.type);
   return bytes;
 }
 
@@ -281,13 +262,13 @@ class BinaryInput {
   }
 
   void skip(e_ply_type type, uint64_t count) {
-    if (count > static_cast<uint64_t>(end_ - p_) / typeSize(type)) fail("The file ends inside the body.");
-    p_ += count * typeSize(type);
+    if (count > static_cast<uint64_t>(end_ - p_) / ply_get_type_size(type)) fail("The file ends inside the body.");
+    p_ += count * ply_get_type_size(type);
   }
 
   // Whether count values of the type can still follow.
   bool fits(e_ply_type type, uint64_t count) const {
-    return count <= static_cast<uint64_t>(end_ - p_) / typeSize(type);
+    return count <= static_cast<uint64_t>(end_ - p_) / ply_get_type_size(type);
   }
 
  private:
@@ -573,4 +554,24 @@ int ply_get_body(p_ply ply, const unsigned char** data, size_t* size, e_ply_stor
   if (size) *size = ply->size - ply->position;
   if (mode) *mode = ply->storage_mode;
   return 1;
+}
+
+size_t ply_get_type_size(e_ply_type type) {
+  switch (type) {
+    case PLY_INT8:
+    case PLY_UINT8:
+      return 1;
+    case PLY_INT16:
+    case PLY_UINT16:
+      return 2;
+    case PLY_INT32:
+    case PLY_UINT32:
+    case PLY_FLOAT32:
+      return 4;
+    case PLY_FLOAT64:
+      return 8;
+    case PLY_LIST:
+      break;
+  }
+  return 0;
 }

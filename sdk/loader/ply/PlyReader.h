@@ -82,6 +82,8 @@ int ply_get_ply_user_data(p_ply ply, void** pdata, long* idata);
 size_t ply_get_body_size(p_ply ply);
 // The body's bytes and their storage mode, once the header is read, for a caller that decodes a layout it
 // knows in one pass of its own instead of calling ply_read. 1 on success, 0 before the header is read.
+// The bytes a value of a scalar type takes in a binary body; 0 for a list.
+size_t ply_get_type_size(e_ply_type type);
 int ply_get_body(p_ply ply, const unsigned char** data, size_t* size, e_ply_storage_mode* mode);
 
 // The argument accessors for callbacks. Each output pointer may be null; 1 on success, 0 for a null argument.
