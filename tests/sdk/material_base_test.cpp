@@ -12,6 +12,7 @@
 #include "sdk/scene/SceneNodeMetaData.h"
 #include "sdk/scene/SceneNodeRoot.h"
 #include "sdk/scene/ZorvanException.h"
+#include "tests/support/FailureText.h"
 #include "tests/support/NodeXml.h"
 
 namespace Zorvan {
@@ -163,12 +164,7 @@ class MaterialSceneTest : public ::testing::Test {
   }
 
   std::string bindFailure() {
-    try {
-      runPass(VISIT_BIND_UIDS);
-    } catch (const ZorvanException& e) {
-      return e.message.toStdString();
-    }
-    return "no exception";
+    return testsupport::failureText<ZorvanException>([&] { runPass(VISIT_BIND_UIDS); });
   }
 
   Reference<SceneNodeRoot> root;

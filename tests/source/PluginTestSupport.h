@@ -16,7 +16,6 @@ namespace plugintest {
 
 namespace fs = std::filesystem;
 
-using TempDir = testsupport::TemporaryFolder;
 using testsupport::readFile;
 using testsupport::readLines;
 using testsupport::ScopedEnv;

@@ -76,7 +76,7 @@ class TagPluginTest : public testing::Test {
   explicit TagPluginTest(bool privateCopy = false) {
     std::string folder = ZV_PLUGIN_FOLDER;
     if (privateCopy) {
-      copy_ = std::make_unique<plugintest::TempDir>("zv_tags");
+      copy_ = std::make_unique<testsupport::TemporaryFolder>("zv_tags");
       folder = *copy_ / "plugin";
       plugintest::copyTree(ZV_PLUGIN_FOLDER, folder);
     }
@@ -102,7 +102,7 @@ class TagPluginTest : public testing::Test {
   HostHarness host_;
 
  private:
-  std::unique_ptr<plugintest::TempDir> copy_;
+  std::unique_ptr<testsupport::TemporaryFolder> copy_;
   std::string pluginFolder_;
 };
 

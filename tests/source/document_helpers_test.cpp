@@ -154,7 +154,7 @@ TEST_F(DocumentHelpersTest, TransposeKeepsTheOffset) {
 }
 
 TEST_F(DocumentHelpersTest, TexturePathsAndBitmapShaders) {
-  plugintest::TempDir dir;
+  testsupport::TemporaryFolder dir;
   fs::create_directories(dir / "tex");
   plugintest::writeFile(dir / "tex/wood.jpg", "x");
   Filename docPath(toHostString(dir.path()));
@@ -184,7 +184,7 @@ TEST_F(DocumentHelpersTest, TexturePathsAndBitmapShaders) {
 // named relative to it: the bake covers the whole bitmap with the image, and the user's document and shader
 // stay as they were.
 TEST_F(DocumentHelpersTest, BakesAShaderIntoTheWholeBitmap) {
-  plugintest::TempDir dir;
+  testsupport::TemporaryFolder dir;
   fs::create_directories(dir / "tex");
   BaseBitmap* image = BaseBitmap::Alloc();
   ASSERT_EQ(image->Init(32, 16), IMAGE_OK);

@@ -79,7 +79,7 @@ class BackgroundTest : public testing::Test {
   }
 
   HostHarness host_;
-  plugintest::TempDir dir_{"zv_export_background"};
+  testsupport::TemporaryFolder dir_{"zv_export_background"};
   std::unique_ptr<ExportContext> context_;
   std::unique_ptr<SceneExporter> exporter_;
 };

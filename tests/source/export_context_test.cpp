@@ -39,7 +39,7 @@ class ExportContextTest : public testing::Test {
   Filename sceneFile(const std::string& name = "scene.zvs") { return Filename((dir_ / name).c_str()); }
 
   HostHarness host_;
-  plugintest::TempDir dir_{"zv_export_context"};
+  testsupport::TemporaryFolder dir_{"zv_export_context"};
 };
 
 TEST_F(ExportContextTest, StoresTheFrameAndMakesTheTextureFolderBesideTheScene) {
@@ -74,7 +74,7 @@ TEST_F(ExportContextTest, StoresTheFrameAndMakesTheTextureFolderBesideTheScene) 
 }
 
 TEST_F(ExportContextTest, InHostRenderBakesIntoAPrivateFolderThatGoesWithItsLastOwner) {
-  plugintest::TempDir tmp("zv_export_tmp");
+  testsupport::TemporaryFolder tmp("zv_export_tmp");
   plugintest::ScopedEnv env("TMPDIR", tmp.path());
   BakedImageList baked;
   std::shared_ptr<TemporaryTextureFolder> kept;

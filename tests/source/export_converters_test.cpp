@@ -60,7 +60,7 @@ class ConvertersTest : public testing::Test {
   }
 
   HostHarness host_;
-  plugintest::TempDir dir_{"zv_export_converters"};
+  testsupport::TemporaryFolder dir_{"zv_export_converters"};
 };
 
 TEST_F(ConvertersTest, RenderModeBecomesFiveSwitches) {

@@ -133,7 +133,7 @@ class DocumentGoldenTest : public testing::Test {
   std::string meshFile(const std::string& name) { return plugintest::readFile(dir_ / ("scene_meshes/" + name)); }
 
   HostHarness host_;
-  plugintest::TempDir dir_{"zv_export_golden"};
+  testsupport::TemporaryFolder dir_{"zv_export_golden"};
   BaseContainer settings_;
   bool settingsAdded_ = false;
   std::string scene_;

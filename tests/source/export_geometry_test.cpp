@@ -70,7 +70,7 @@ class GeometryTest : public testing::Test {
   }
 
   HostHarness host_;
-  plugintest::TempDir dir_{"zv_export_geometry"};
+  testsupport::TemporaryFolder dir_{"zv_export_geometry"};
   std::uint32_t defaultUid_ = 0;
   Real unitScale_ = 0.0f;
   LONG instancesExported_ = 0;

@@ -102,7 +102,7 @@ class LightsSceneTest : public testing::Test {
   std::string meshFile(const std::string& name) { return plugintest::readFile(dir_ / ("scene_meshes/" + name)); }
 
   HostHarness host_;
-  plugintest::TempDir dir_{"zv_export_lights_scene"};
+  testsupport::TemporaryFolder dir_{"zv_export_lights_scene"};
   // The file of each mesh node, in order.
   std::vector<std::string> meshPaths_;
 };

@@ -166,7 +166,7 @@ class LightExportTest : public testing::Test {
   }
 
   HostHarness host_;
-  plugintest::TempDir dir_{"zv_export_lights"};
+  testsupport::TemporaryFolder dir_{"zv_export_lights"};
   std::unique_ptr<ExportContext> context_;
   std::unique_ptr<SceneExporter> exporter_;
 };

@@ -80,7 +80,7 @@ class ModelExportTest : public testing::Test {
   }
 
   HostHarness host_;
-  plugintest::TempDir dir_{"zv_export_model"};
+  testsupport::TemporaryFolder dir_{"zv_export_model"};
   std::unique_ptr<ExportContext> context_;
   SceneExporter exporter_;
 };

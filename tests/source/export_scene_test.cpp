@@ -65,7 +65,7 @@ class ExportSceneTest : public testing::Test {
   }
 
   HostHarness host_;
-  plugintest::TempDir dir_{"zv_export_scene"};
+  testsupport::TemporaryFolder dir_{"zv_export_scene"};
 };
 
 TEST_F(ExportSceneTest, CameraWithoutRenderSettings) {

@@ -104,7 +104,7 @@ class WalkTest : public testing::Test {
   }
 
   HostHarness host_;
-  plugintest::TempDir dir_{"zv_export_walk"};
+  testsupport::TemporaryFolder dir_{"zv_export_walk"};
   Reference<Zorvan::SceneNodeRoot> root_;
   LONG instancesExported_ = 0;
 };

@@ -124,7 +124,7 @@ class BitmapTextureTest : public testing::Test {
   }
 
   HostHarness host_;
-  plugintest::TempDir dir_;
+  testsupport::TemporaryFolder dir_;
 };
 
 TEST_F(BitmapTextureTest, RelativeImagesAreFoundBesideTheDocumentAndDriveLettersStayAsTheyAre) {

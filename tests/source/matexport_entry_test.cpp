@@ -293,7 +293,7 @@ TEST_F(EntryTest, MaterialFilePreparation) {
 // stand in for a host material: nothing is exported, and the document keeps its materials.
 TEST(EntryWithoutPluginTest, MaterialsWithoutPluginDataGiveNoUid) {
   HostHarness host;
-  plugintest::TempDir dir;
+  testsupport::TemporaryFolder dir;
   BaseMaterial* custom = BaseMaterial::Alloc(ID_CUSTOM_ZORVAN_MATERIAL);
   host.document()->InsertMaterial(custom);
   BaseMaterial* standard = BaseMaterial::Alloc(Mmaterial);

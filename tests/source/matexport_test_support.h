@@ -119,7 +119,7 @@ class MaterialExportTest : public shadertest::ShaderPluginTest {
     return plugintest::readFile(std::string(ZV_TEST_DATA_DIR) + "/material_export/" + name);
   }
 
-  plugintest::TempDir dir_;
+  testsupport::TemporaryFolder dir_;
   std::unique_ptr<ExportContext> context_;
   Reference<Zorvan::SceneNodeRoot> root_{[] {
     auto* root = new Zorvan::SceneNodeRoot();

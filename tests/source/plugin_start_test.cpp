@@ -15,11 +15,11 @@ namespace {
 
 namespace fs = plugintest::fs;
 using plugintest::ScopedEnv;
-using plugintest::TempDir;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
+using testsupport::TemporaryFolder;
 
 const char* const kSeparator =
     ".__.--._.-._.-.__.--._.-.__.--._.-._.-.__.--._.-.__.--._.-._.-.__.--._.-.__.--._.-._.-.__.--._.-.__.--._.-._.-."
@@ -97,8 +97,8 @@ class PluginStartTest : public testing::Test {
   }
 
   HostHarness host_;
-  TempDir home_;
-  TempDir work_;
+  TemporaryFolder home_;
+  TemporaryFolder work_;
   ScopedEnv xdg_;
   ScopedEnv log_;
   ScopedEnv devices_;

@@ -14,8 +14,8 @@ namespace {
 
 namespace fs = plugintest::fs;
 using plugintest::readFile;
-using plugintest::TempDir;
 using ::testing::ElementsAre;
+using testsupport::TemporaryFolder;
 
 struct ArchiveEntry {
   std::string name;
@@ -61,7 +61,7 @@ class PzvmArchiveTest : public testing::Test {
   }
 
   HostHarness host_;
-  TempDir work_;
+  TemporaryFolder work_;
 };
 
 TEST_F(PzvmArchiveTest, GoodArchiveYieldsItsMaterialFile) {

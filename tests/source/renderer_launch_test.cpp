@@ -12,8 +12,8 @@ namespace {
 
 namespace fs = plugintest::fs;
 using plugintest::ScopedEnv;
-using plugintest::TempDir;
 using ::testing::ElementsAre;
+using testsupport::TemporaryFolder;
 
 class RendererLaunchTest : public testing::Test {
  protected:
@@ -32,8 +32,8 @@ class RendererLaunchTest : public testing::Test {
   std::vector<std::string> arguments() { return plugintest::waitForArguments(work_ / "arguments"); }
 
   HostHarness host_;
-  TempDir home_;
-  TempDir work_;
+  TemporaryFolder home_;
+  TemporaryFolder work_;
   ScopedEnv xdg_;
   ScopedEnv record_;
   std::string renderer_;

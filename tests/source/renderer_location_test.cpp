@@ -12,8 +12,8 @@ namespace {
 namespace fs = plugintest::fs;
 using plugintest::readFile;
 using plugintest::ScopedEnv;
-using plugintest::TempDir;
 using plugintest::writeFile;
+using testsupport::TemporaryFolder;
 
 class RendererLocationTest : public testing::Test {
  protected:
@@ -28,8 +28,8 @@ class RendererLocationTest : public testing::Test {
   }
 
   HostHarness host_;
-  TempDir home_;
-  TempDir work_;
+  TemporaryFolder home_;
+  TemporaryFolder work_;
   ScopedEnv xdg_;
 };
 

@@ -16,8 +16,8 @@
 namespace {
 
 using plugintest::ScopedEnv;
-using plugintest::TempDir;
 using ::testing::ElementsAre;
+using testsupport::TemporaryFolder;
 
 class ShaderRegistrationTest : public testing::Test {
  protected:
@@ -31,8 +31,8 @@ class ShaderRegistrationTest : public testing::Test {
     return out;
   }
 
-  TempDir home_;
-  TempDir work_;
+  TemporaryFolder home_;
+  TemporaryFolder work_;
   ScopedEnv xdg_;
   HostHarness host_;
 };

@@ -26,9 +26,9 @@ namespace {
 
 namespace fs = plugintest::fs;
 using plugintest::ScopedEnv;
-using plugintest::TempDir;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using testsupport::TemporaryFolder;
 
 class LightTagTest : public tagtest::TagPluginTest {
  protected:
@@ -175,8 +175,8 @@ class IesPreviewTest : public LightTagTest {
     tag_->GetDataInstance()->SetFilename(LIGHTTAG_IES_FILE, Filename(toHostString(path)));
   }
 
-  TempDir home_;
-  TempDir work_;
+  TemporaryFolder home_;
+  TemporaryFolder work_;
   ScopedEnv xdg_;
   ScopedEnv record_;
   std::string renderer_;

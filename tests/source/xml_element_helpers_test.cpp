@@ -13,8 +13,8 @@
 namespace {
 
 using plugintest::readFile;
-using plugintest::TempDir;
 using plugintest::writeFile;
+using testsupport::TemporaryFolder;
 
 std::string textOf(const TiXmlNode& parent, const char* name) {
   const TiXmlElement* e = parent.FirstChildElement(name);
@@ -80,7 +80,7 @@ TEST(XmlElementHelpersTest, CommentsAndIncludes) {
 }
 
 TEST(XmlElementHelpersTest, SavedMarkupReadsBackUnchanged) {
-  TempDir dir;
+  TemporaryFolder dir;
   TiXmlDocument doc;
   auto* root = new TiXmlElement("root");
   doc.LinkEndChild(root);
@@ -94,7 +94,7 @@ TEST(XmlElementHelpersTest, SavedMarkupReadsBackUnchanged) {
 }
 
 TEST(XmlElementHelpersTest, LoadReportsOnlyAFileThatCannotBeOpened) {
-  TempDir dir;
+  TemporaryFolder dir;
   TiXmlDocument doc;
   doc.LinkEndChild(new TiXmlElement("old"));
   EXPECT_FALSE(loadXmlDocument(doc, dir / "missing.xml"));
@@ -112,7 +112,7 @@ TEST(XmlElementHelpersTest, LoadReportsOnlyAFileThatCannotBeOpened) {
 // A write that the system cuts short (here: a file size limit) fails the save; the old file stays as it was
 // and no temporary file is left beside it.
 TEST(XmlElementHelpersTest, FailedSaveLeavesTheOldFileAndNoTemporary) {
-  TempDir dir;
+  TemporaryFolder dir;
   writeFile(dir / "settings.cfg", "old contents");
   TiXmlDocument doc;
   auto* root = new TiXmlElement("global_settings");
