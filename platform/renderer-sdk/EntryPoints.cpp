@@ -1,12 +1,13 @@
-// The three C entry points of the stand-in renderer library. Interfaces are served by name; the rendering and
-// tone-mapping interfaces are known but not served yet, so their requests fail with their own code. Nothing
-// thrown inside may reach the module.
+// The three C entry points of the stand-in renderer library. Interfaces are served by name (StandinControl.h).
+// Nothing thrown inside may reach the module.
 #include <string>
 #include <string_view>
 
 #include "HardwareInfoInterface.h"
+#include "RendererInterface.h"
 #include "StandinControl.h"
 #include "StandinRecords.h"
+#include "ToneMapperInterface.h"
 
 #define ZORVAN_STANDIN_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -17,7 +18,6 @@ using namespace ZorvanStandin;
 // Results of zorvanCreateInstance.
 constexpr int32_t CREATE_OK = 0;
 constexpr int32_t CREATE_UNKNOWN_INTERFACE = 1;
-constexpr int32_t CREATE_NOT_AVAILABLE = 2;
 // Requested through ZORVAN_STANDIN_FAIL, or out of memory.
 constexpr int32_t CREATE_FAILED = 3;
 
@@ -27,13 +27,17 @@ std::string_view view(const StringRecord* record) {
 }
 
 int32_t createInstance(std::string_view name, ObjectHead** object) {
-  if (failureRequested("createInstance")) return CREATE_FAILED;
-  if (name == "HardwareInfoDLLAPI") {
+  if (failureRequested("createInstance") || failureRequested("createInstance:" + std::string(name)))
+    return CREATE_FAILED;
+  if (name == "HardwareInfoDLLAPI")
     *object = createHardwareInfo();
-    return CREATE_OK;
-  }
-  if (name == "ZorvanInterface" || name == "ToneMapperDLLAPI") return CREATE_NOT_AVAILABLE;
-  return CREATE_UNKNOWN_INTERFACE;
+  else if (name == "ZorvanInterface")
+    *object = createRenderer();
+  else if (name == "ToneMapperDLLAPI")
+    *object = createToneMapper();
+  else
+    return CREATE_UNKNOWN_INTERFACE;
+  return CREATE_OK;
 }
 
 }  // namespace

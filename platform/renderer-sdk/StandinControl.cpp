@@ -62,6 +62,21 @@ bool failureRequested(std::string_view failure) {
   return false;
 }
 
+bool threadedMode() {
+  const char* setting = std::getenv("ZORVAN_STANDIN_THREADS");
+  return setting && std::string_view(setting) == "1";
+}
+
+uint64_t renderErrorAfterPasses() {
+  const char* setting = std::getenv("ZORVAN_STANDIN_RENDER_ERROR_AFTER");
+  if (!setting || !*setting) return 0;
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long long value = std::strtoull(setting, &end, 10);
+  if (errno != 0 || *end != '\0' || setting[0] == '-') return 0;
+  return value;
+}
+
 void logCall(std::initializer_list<std::string_view> pieces) noexcept {
   const char* path = std::getenv("ZORVAN_STANDIN_LOG");
   if (!path || !*path) return;

@@ -7,9 +7,19 @@
 //                               may hold spaces and ':'). Empty: no devices. Unset: the two default devices
 //                               "1:Standin CUDA Device;2:Standin OpenCL Device". A malformed entry is skipped
 //                               and noted in the call log.
-//   ZORVAN_STANDIN_FAIL         comma-separated failures to produce: "createInstance" (zorvanCreateInstance
-//                               answers 3 and hands out nothing), "queryGpuDevices" (the device query leaves
-//                               its result record null).
+//   ZORVAN_STANDIN_FAIL         comma-separated failures to produce:
+//                                 createInstance         zorvanCreateInstance answers 3 for every interface
+//                                 createInstance:<name>  the same for that interface only
+//                                 queryGpuDevices        the device query leaves its result record null
+//                                 instanceInit           "ZorvanInterface" slot 2 answers 4
+//                                 initialise             "ZorvanInterface" slot 8 answers 7 and queues an error
+//                                 toneMapperInit         "ToneMapperDLLAPI" slot 2 writes an error text
+//                                 toneMapperUpdate       "ToneMapperDLLAPI" slot 3 writes an error text
+//                                 tonemapNeverDone       tonemapping passes never finish
+//   ZORVAN_STANDIN_RENDER_ERROR_AFTER  a pass count n > 0: after pass n the renderer queues the error message
+//                               "Render error after n passes." and renders no more.
+//   ZORVAN_STANDIN_THREADS      "1": the renderer and the tone mapper work on threads of their own (read when
+//                               rendering and each tonemapping pass start); otherwise on the caller's thread.
 //   ZORVAN_STANDIN_LOG          a file to which every call the library receives is appended, one line each:
 //                                 zorvanGlobalLibraryInit sdkDirectory=<directory>
 //                                 zorvanCreateInstance name=<interface name> result=<code>
@@ -18,14 +28,35 @@
 //                                 HardwareInfoDLLAPI.slot<n> unexpected
 //                                 HardwareInfoDLLAPI.release
 //                                 GpuDeviceList.release devices=<count>
+//                                 ZorvanInterface.initialiseInstance sdkDirectory=<d> applicationDataDirectory=<d>
+//                                   result=<code>
+//                                 ZorvanInterface.initialise arguments=[<arguments, space-separated>]
+//                                   masterBuffer=<w>x<h> layers=<n> alpha=<0|1> result=<code> (the buffer part
+//                                   only on success)
+//                                 ZorvanInterface.startRendering / pauseRendering / resumeRendering /
+//                                   stopRendering
+//                                 ZorvanInterface.getSamplesPerPixel spp=<n>
+//                                 ZorvanInterface.getRenderTime seconds=<n>
+//                                 ZorvanInterface.updateScene root=<set|null>
+//                                 ZorvanInterface.beginMessages / nextMessage / endMessages
+//                                 ZorvanInterface.noMessageLeft answer=<0|1>
+//                                 ZorvanInterface.slot<n> unexpected
+//                                 ZorvanInterface.release
+//                                 Message.release kind=<kind>
+//                                 ToneMapperDLLAPI.initialise error=<text>
+//                                 ToneMapperDLLAPI.update error=<text>
+//                                 ToneMapperDLLAPI.startTonemapping
+//                                 ToneMapperDLLAPI.isTonemappingDone answer=<0|1>
+//                                 ToneMapperDLLAPI.slot<n> unexpected
+//                                 ToneMapperDLLAPI.release
 //                                 zorvanGlobalLibraryShutdown
 //                                 ignored device entry '<entry>'
 //                               Unset: nothing is logged.
 //
-// zorvanCreateInstance answers 0 for "HardwareInfoDLLAPI", 2 (not served yet) for "ZorvanInterface" and
-// "ToneMapperDLLAPI", 1 for any other name and 3 when it fails; on every failure it hands out nothing. Objects
-// it creates start with count 0 (the module's hold makes it 1); the device list comes with count 1, the hold
-// the query hands over.
+// zorvanCreateInstance answers 0 for "ZorvanInterface", "ToneMapperDLLAPI" and "HardwareInfoDLLAPI", 1 for any
+// other name and 3 when it fails; on every failure it hands out nothing. Objects it creates start with count 0
+// (the module's hold makes it 1); the device list comes with count 1, the hold the query hands over; messages
+// start with count 0.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +74,9 @@ struct ConfiguredDevice {
 
 std::vector<ConfiguredDevice> configuredDevices();
 bool failureRequested(std::string_view failure);
+bool threadedMode();
+// ZORVAN_STANDIN_RENDER_ERROR_AFTER, 0 when unset or not a positive count.
+uint64_t renderErrorAfterPasses();
 // Appends the pieces as one line. Never throws: logging happens inside calls that must not fail because of it.
 void logCall(std::initializer_list<std::string_view> pieces) noexcept;
 

@@ -198,8 +198,8 @@ TEST_F(RenderContextTest, InterfacesAreRequestedByTheirExactName) {
   };
   const Request requests[] = {
       {"HardwareInfoDLLAPI", 0, true},
-      {"ZorvanInterface", 2, false},
-      {"ToneMapperDLLAPI", 2, false},
+      {"ZorvanInterface", 0, true},
+      {"ToneMapperDLLAPI", 0, true},
       {"HardwareInfo", 1, false},
   };
   for (const Request& request : requests) {
@@ -215,7 +215,10 @@ TEST_F(RenderContextTest, InterfacesAreRequestedByTheirExactName) {
       EXPECT_EQ(object.getHead()->refCount, 1);
     }
   }
+  // Each object went back through its own release function when the module's hold ended.
   EXPECT_EQ(callLog()[2], "HardwareInfoDLLAPI.release");
+  EXPECT_EQ(callLog()[4], "ZorvanInterface.release");
+  EXPECT_EQ(callLog()[6], "ToneMapperDLLAPI.release");
 
   setenv("ZORVAN_STANDIN_FAIL", "createInstance", 1);
   LibraryReference<LibraryObject> object;

@@ -1,0 +1,127 @@
+// The image classes' heavy operations: the Gaussian blur of a render-sized and a 4K image with 1, 2, 4 and 8
+// worker threads, in megapixels per second, and the construction of a master buffer for a 1920 x 1080 render
+// with super-sampling 2 and 10 light layers, beside one allocation and zeroing of the same bytes. Ends with a
+// table of the throughputs and the ratios, all measured in this run.
+//   image_bench [benchmark options]
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "sdk/image/GaussianBlur.h"
+#include "sdk/image/Image.h"
+#include "sdk/image/MasterBuffer.h"
+#include "utils/AlignedAllocation.h"
+#include "utils/TaskManager.h"
+
+namespace {
+
+// Mean seconds per iteration, by case name.
+std::map<std::string, double>& meanSeconds() {
+  static std::map<std::string, double> seconds;
+  return seconds;
+}
+
+template <class Body>
+void timeCase(benchmark::State& state, const std::string& name, Body body) {
+  double total = 0.0;
+  int64_t iterations = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    body();
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    state.SetIterationTime(elapsed.count());
+    total += elapsed.count();
+    ++iterations;
+  }
+  if (iterations > 0) meanSeconds()[name] = total / double(iterations);
+}
+
+std::string blurName(int64_t width, int64_t height, int64_t threads) {
+  return "blur " + std::to_string(width) + "x" + std::to_string(height) + " " + std::to_string(threads);
+}
+
+// Sigma as the blurred copy of a map uses it: 1% of the longer side.
+void BM_GaussianBlur(benchmark::State& state) {
+  const int64_t width = state.range(0), height = state.range(1), threads = state.range(2);
+  Image source(width, height);
+  for (int64_t i = 0; i < width * height * 3; ++i) source.getData()[i] = float(i % 251) / 251.0f;
+  Image destination(width, height);
+  Zorvan::TaskManager manager(threads);
+  timeCase(state, blurName(width, height, threads),
+           [&] { gaussianBlur(source, destination, manager, blurSigmaFor(width, height)); });
+  state.counters["Mpix/s"] =
+      benchmark::Counter(double(width * height) / 1e6 * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+constexpr int32_t kWidth = 1920, kHeight = 1080, kSuperSampling = 2, kLayers = 10;
+constexpr int32_t kBufferWidth = (kWidth + 8) * kSuperSampling, kBufferHeight = (kHeight + 8) * kSuperSampling;
+
+void BM_MasterBufferConstruction(benchmark::State& state) {
+  const std::vector<std::string> names(kLayers, "layer");
+  timeCase(state, "master buffer", [&] {
+    MasterBuffer buffer(kBufferWidth, kBufferHeight, kLayers, kWidth, kHeight, names, true);
+    benchmark::DoNotOptimize(buffer.getLayeredImage().getLayer(kLayers - 1).image.getData());
+  });
+}
+
+// The same bytes (layers and alpha) in one aligned allocation, zeroed and freed.
+void BM_PlainZeroedAllocation(benchmark::State& state) {
+  const uint64_t bytes = uint64_t(kBufferWidth) * kBufferHeight * (12 * kLayers + 4);
+  timeCase(state, "plain allocation", [&] {
+    void* storage = alignedMalloc(bytes, 64);
+    std::memset(storage, 0, bytes);
+    benchmark::DoNotOptimize(storage);
+    alignedFree(storage);
+  });
+}
+
+void printTable() {
+  const auto& seconds = meanSeconds();
+  std::printf("\nBlur throughput (megapixels per second) and scaling against one thread:\n");
+  std::printf("  %-12s %10s %10s %10s %10s %14s\n", "image", "1 thread", "2 threads", "4 threads", "8 threads",
+              "8 / 1 scaling");
+  for (const auto& [width, height] : {std::pair<int64_t, int64_t>{1296, 976}, {3840, 2160}}) {
+    std::printf("  %-12s", (std::to_string(width) + "x" + std::to_string(height)).c_str());
+    double single = 0.0, rate = 0.0;
+    for (int64_t threads : {1, 2, 4, 8}) {
+      const auto found = seconds.find(blurName(width, height, threads));
+      rate = found == seconds.end() ? 0.0 : double(width * height) / 1e6 / found->second;
+      if (threads == 1) single = rate;
+      std::printf(" %10.1f", rate);
+    }
+    std::printf(" %14.2f\n", single > 0.0 ? rate / single : 0.0);
+  }
+  const auto buffer = seconds.find("master buffer");
+  const auto plain = seconds.find("plain allocation");
+  if (buffer != seconds.end() && plain != seconds.end())
+    std::printf(
+        "\nMaster buffer %dx%d, %d layers with alpha: %.1f ms; one zeroed allocation of the same bytes: "
+        "%.1f ms; ratio %.2f\n",
+        kBufferWidth, kBufferHeight, kLayers, buffer->second * 1e3, plain->second * 1e3,
+        buffer->second / plain->second);
+}
+
+}  // namespace
+
+BENCHMARK(BM_GaussianBlur)
+    ->ArgsProduct({{1296}, {976}, {1, 2, 4, 8}})
+    ->ArgsProduct({{3840}, {2160}, {1, 2, 4, 8}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MasterBufferConstruction)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainZeroedAllocation)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  printTable();
+  return 0;
+}
