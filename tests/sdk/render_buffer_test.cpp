@@ -82,10 +82,10 @@ TEST(RenderBufferTest, LayersUpToTheLargestIndexNamedFromTheLayerSettings) {
 
 TEST(RenderBufferTest, RefusesScenesWithoutUsableRenderSettings) {
   Reference<SceneNodeRoot> empty(new SceneNodeRoot());
-  EXPECT_EQ(messageOf([&] { RenderBuffer buffer(empty); }), "no render settings node found.");
+  EXPECT_EQ(testsupport::messageOf([&] { RenderBuffer buffer(empty); }), "no render settings node found.");
   Reference<SceneNodeRoot> root = makeRoot(10, 10, 1, {});
   root->findRenderSettings()->setDouble("width", 10.0);
-  EXPECT_EQ(messageOf([&] { RenderBuffer buffer(root); }),
+  EXPECT_EQ(testsupport::messageOf([&] { RenderBuffer buffer(root); }),
             "Tried to read setting as an int that was of different type: 'width'");
 }
 
