@@ -4,29 +4,15 @@
 #include <sstream>
 
 #include "sdk/loader/SceneParserExcep.h"
+#include "sdk/parser/EmbeddedMeshAttributes.h"
 #include "sdk/parser/SceneParser.h"
 #include "utils/TinyXMLWrapper.h"
-
-namespace {
-
-// K of an attribute named uv0 to uv3, else -1.
-int uvSetOf(const char* name) {
-  if (std::strncmp(name, "uv", 2) == 0 && name[2] >= '0' && name[2] <= '3' && name[3] == '\0') return name[2] - '0';
-  return -1;
-}
-
-}  // namespace
 
 ZorvanModelParser::ZorvanModelParser() = default;
 ZorvanModelParser::~ZorvanModelParser() = default;
 
 unsigned ZorvanModelParser::countUVSets(const TiXmlElement& vertex) {
-  unsigned count = 0;
-  for (const TiXmlAttribute* attribute = vertex.FirstAttribute(); attribute; attribute = attribute->Next()) {
-    const int set = uvSetOf(attribute->Name());
-    if (set >= 0 && static_cast<unsigned>(set) + 1 > count) count = static_cast<unsigned>(set) + 1;
-  }
-  return count;
+  return EmbeddedMeshAttributes::countUVSets(vertex);
 }
 
 void ZorvanModelParser::parse(const TiXmlElement& element, Zorvan::Mesh& mesh, float scale) {
@@ -68,7 +54,7 @@ void ZorvanModelParser::parseVertex(const TiXmlElement& vertex, Zorvan::Mesh& me
     } else if (std::strcmp(name, "normal") == 0) {
       Zorvan::SceneParser::parseVec3fText(value, normal);
       hasNormal = true;
-    } else if (const int set = uvSetOf(name); set >= 0) {
+    } else if (const int set = EmbeddedMeshAttributes::uvSetOf(name); set >= 0) {
       float uv[2] = {0, 0};
       Zorvan::SceneParser::parseVec2fText(value, uv);
       uvs_[static_cast<uint64_t>(set)] = Vec2f{uv[0], uv[1]};
@@ -76,11 +62,7 @@ void ZorvanModelParser::parseVertex(const TiXmlElement& vertex, Zorvan::Mesh& me
   }
   if (!hasPos) throw ZorvanModelParserExcep("Vertex element was missing 'pos' attribute.");
   mesh.addUVs(uvs_);
-  const Vec3f scaled{pos[0] * scale, pos[1] * scale, pos[2] * scale};
-  if (hasNormal)
-    mesh.addVertexWithNormal(scaled, Vec3f{normal[0], normal[1], normal[2]});
-  else
-    mesh.addVertex(scaled);
+  EmbeddedMeshAttributes::addScaledVertex(mesh, pos, hasNormal ? normal : nullptr, scale);
 }
 
 void ZorvanModelParser::parseTriangleSet(const TiXmlElement& triangleSet, Zorvan::Mesh& mesh) {

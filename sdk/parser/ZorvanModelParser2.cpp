@@ -2,15 +2,11 @@
 
 #include <cstring>
 
+#include "sdk/parser/EmbeddedMeshAttributes.h"
 #include "sdk/parser/SceneParser.h"
 #include "utils/TinyXMLWrapper.h"
 
 namespace {
-
-int uvSetOf(const char* name) {
-  if (std::strncmp(name, "uv", 2) == 0 && name[2] >= '0' && name[2] <= '3' && name[3] == '\0') return name[2] - '0';
-  return -1;
-}
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -55,14 +51,7 @@ void checkMaterialIndices(const Zorvan::Mesh& mesh) {
 ZorvanModelParser2::ZorvanModelParser2() { uvs_.resize(4); }
 ZorvanModelParser2::~ZorvanModelParser2() = default;
 
-unsigned ZorvanModelParser2::countUVSets(const TiXmlElement& uvs) {
-  unsigned count = 0;
-  for (const TiXmlAttribute* attribute = uvs.FirstAttribute(); attribute; attribute = attribute->Next()) {
-    const int set = uvSetOf(attribute->Name());
-    if (set >= 0 && static_cast<unsigned>(set) + 1 > count) count = static_cast<unsigned>(set) + 1;
-  }
-  return count;
-}
+unsigned ZorvanModelParser2::countUVSets(const TiXmlElement& uvs) { return EmbeddedMeshAttributes::countUVSets(uvs); }
 
 void ZorvanModelParser2::parse(const TiXmlElement& element, Zorvan::Mesh& mesh, float scale) {
   unsigned numUVSets = 0;
@@ -109,16 +98,12 @@ void ZorvanModelParser2::parseVertex(const TiXmlElement& element, Zorvan::Mesh& 
     }
   }
   if (!hasPos) throw ZorvanModelParser2Excep("Vertex element was missing 'pos' attribute.");
-  const Vec3f scaled{pos[0] * scale, pos[1] * scale, pos[2] * scale};
-  if (hasNormal)
-    mesh.addVertexWithNormal(scaled, Vec3f{normal[0], normal[1], normal[2]});
-  else
-    mesh.addVertex(scaled);
+  EmbeddedMeshAttributes::addScaledVertex(mesh, pos, hasNormal ? normal : nullptr, scale);
 }
 
 void ZorvanModelParser2::parseUVs(const TiXmlElement& element, Zorvan::Mesh& mesh) {
   for (const TiXmlAttribute* attribute = element.FirstAttribute(); attribute; attribute = attribute->Next()) {
-    const int set = uvSetOf(attribute->Name());
+    const int set = EmbeddedMeshAttributes::uvSetOf(attribute->Name());
     if (set < 0)
       throw ZorvanModelParser2Excep(std::string("Unexpected attribute '") + attribute->Name() +
                                     "' while parsing vertex.");

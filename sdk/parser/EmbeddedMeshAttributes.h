@@ -1,0 +1,18 @@
+// What the two embedded XML mesh forms read alike from element attributes: which uv set an attribute names, how
+// many uv sets an element uses, and adding a scaled vertex.
+#pragma once
+
+#include <tinyxml.h>
+
+#include "sdk/scene/Mesh.h"
+
+namespace EmbeddedMeshAttributes {
+
+// K of an attribute named uv0 to uv3, else -1.
+int uvSetOf(const char* name);
+// 1 + the highest K of the element's uvK attributes, 0 without any.
+unsigned countUVSets(const TiXmlElement& element);
+// The vertex at pos times scale, with its normal (as given) when there is one.
+void addScaledVertex(Zorvan::Mesh& mesh, const float pos[3], const float* normal, float scale);
+
+}  // namespace EmbeddedMeshAttributes
