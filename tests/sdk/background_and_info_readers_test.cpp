@@ -72,7 +72,7 @@ TEST(BackgroundAndInfoReaders, WrittenReadAndWrittenAgainIsTheSameDocument) {
 
   const std::string first = sceneDataDocument(built);
   Vector<Reference<SceneNode>> read;
-  ASSERT_EQ(readDocument(first, read), "(no exception)");
+  ASSERT_EQ(readDocument(first, read), testsupport::kNothingThrown);
   ASSERT_EQ(read.size(), built.size());
   EXPECT_EQ(sceneDataDocument(read), first);
   // Not carried by the document: a section plane's enabled flag (never written, always reads back true).

@@ -57,7 +57,7 @@ TEST(CameraReader, WrittenReadAndWrittenAgainIsTheSameDocument) {
   built.push_back(plain);
   const std::string first = sceneDataDocument(built);
   Vector<Reference<SceneNode>> read;
-  ASSERT_EQ(readDocument(first, read), "(no exception)");
+  ASSERT_EQ(readDocument(first, read), testsupport::kNothingThrown);
   ASSERT_EQ(read.size(), 3u);
   EXPECT_EQ(sceneDataDocument(read), first);
   // Not carried by the document: the white point (it lives in the parse context, and the writer puts none on the
@@ -136,7 +136,7 @@ TEST(CameraReader, WhitePointGoesToTheContext) {
     SceneParserContext context;
     Vector<Reference<SceneNode>> nodes;
     ASSERT_EQ(parserFailureOf([&] { loadText(context, "<scenedata>" + camera(c.extra) + "</scenedata>", nodes); }),
-              "(no exception)")
+              testsupport::kNothingThrown)
         << c.extra;
     EXPECT_EQ(context.whitePoint.x, c.x) << c.extra;
     EXPECT_EQ(context.whitePoint.y, c.y) << c.extra;

@@ -3,18 +3,20 @@
 // checks; source choice, scale, paths, the name table and the failures with their locations.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "model_test_support.h"
 #include "scene_reader_test_support.h"
 #include "sdk/scene/SceneNodeMesh.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace Zorvan {
 namespace {
 
 using model_test::materials;
 using model_test::polygons;
-using model_test::TemporaryFolder;
+using testsupport::TemporaryFolder;
 
 Reference<Mesh> builtMesh() {
   Reference<Mesh> mesh(new Mesh());
@@ -58,12 +60,12 @@ TEST(MeshReader, WrittenMeshReadsBackEqual) {
   built.push_back(node);
 
   WriteOptions options;
-  options.sceneDirectory = String(folder.pathOf("").c_str());
+  options.sceneDirectory = String(folder.path().c_str());
   options.scenePath = String("scene.zvs");
   const std::string first = sceneDataDocument(built, options);
   Vector<Reference<SceneNode>> read;
   ASSERT_EQ(readDocument(first, read, SceneParser::ParseDirectories{options.sceneDirectory, String()}),
-            "(no exception)");
+            testsupport::kNothingThrown);
   ASSERT_EQ(read.size(), 1u);
   const auto& back = dynamic_cast<const SceneNodeMesh&>(*read[0]);
   ASSERT_TRUE(back.mesh);
@@ -125,12 +127,12 @@ TEST(MeshReader, SecondEmbeddedForm) {
 TEST(MeshReader, SettingsSourcesPathsAndNames) {
   TemporaryFolder folder;
   folder.write("a.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
-  const std::string absolute = folder.pathOf("a.obj");
+  const std::string absolute = folder / "a.obj";
   const struct {
     std::string base, path;
     bool loads;
   } paths[] = {
-      {folder.pathOf(""), "a.obj", true},
+      {folder.path(), "a.obj", true},
       {"/nowhere", absolute, true},
       {"", absolute, true},
       {"", "a.obj", false},
@@ -170,7 +172,7 @@ TEST(MeshReader, SettingsSourcesPathsAndNames) {
                        "<external><path>none.obj</path></external></mesh></scenedata>",
                        nodes);
             }),
-            "(no exception)");
+            testsupport::kNothingThrown);
   const auto& later = dynamic_cast<const SceneNodeMesh&>(*nodes[0]);
   EXPECT_FALSE(later.mesh);
   EXPECT_EQ(later.scale, 3.0);
@@ -179,7 +181,7 @@ TEST(MeshReader, SettingsSourcesPathsAndNames) {
 
 TEST(MeshReader, Failures) {
   TemporaryFolder folder;
-  std::filesystem::create_directories(folder.pathOf("dir.obj"));
+  std::filesystem::create_directories(folder / "dir.obj");
   const std::string at = locationOf("mesh", 1, 12);
   const std::string head = "<mesh><name>m</name><normal_smoothing>false</normal_smoothing>";
   const auto embedded = [&](const std::string& geometry) {
@@ -248,17 +250,17 @@ TEST(MeshReader, Failures) {
        "Error while loading mesh: Triangle uv index is out of bounds. (uv index=1) " + at},
       {embedded2(tri + "<t v='0 1 99999999999' m='0'/>"),
        "ZorvanModelParser2Excep: syntax error while parsing vertex indices" + at},
-      {head + "<external><path>" + folder.pathOf("dir.obj") + "</path></external></mesh>",
-       "Error loading model '" + folder.pathOf("dir.obj") + "': File open failed. " + at},
-      {head + "<external><path>" + folder.pathOf("missing.obj") + "</path></external></mesh>",
-       "Error loading model '" + folder.pathOf("missing.obj") + "': File open failed. " + at},
+      {head + "<external><path>" + (folder / "dir.obj") + "</path></external></mesh>",
+       "Error loading model '" + (folder / "dir.obj") + "': File open failed. " + at},
+      {head + "<external><path>" + (folder / "missing.obj") + "</path></external></mesh>",
+       "Error loading model '" + (folder / "missing.obj") + "': File open failed. " + at},
       {head + "<external/></mesh>", "could not find element 'path'." + locationOf("external", 1, 74)},
   };
   for (const auto& c : cases) EXPECT_EQ(readFailure(c.element), "SceneParserExcep: " + c.expected) << c.element;
 
   // A second mesh of the same name fails; the first stays registered.
   SceneParserContext context;
-  EXPECT_EQ(readFailure(embedded("<vertex pos='0 0 0'/>"), &context), "(no exception)");
+  EXPECT_EQ(readFailure(embedded("<vertex pos='0 0 0'/>"), &context), testsupport::kNothingThrown);
   EXPECT_EQ(readFailure(embedded("<vertex pos='1 0 0'/>"), &context),
             "SceneParserExcep: Mesh with name 'm' already defined; mesh names must be unique. " + at);
   ASSERT_TRUE(context.meshes.find(String("m")));

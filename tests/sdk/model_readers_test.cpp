@@ -79,7 +79,7 @@ TEST(ModelReaders, WrittenReadAndWrittenAgainIsTheSameDocument) {
   built.push_back(surface);
   const std::string first = sceneDataDocument(built);
   Vector<Reference<SceneNode>> read;
-  ASSERT_EQ(readDocument(first, read), "(no exception)");
+  ASSERT_EQ(readDocument(first, read), testsupport::kNothingThrown);
   ASSERT_EQ(read.size(), 4u);
   EXPECT_EQ(sceneDataDocument(read), first);
   // Not carried by the document: material lists of models and scatters are written for bound material nodes
@@ -93,7 +93,7 @@ TEST(ModelReaders, LegacyModelBindsByName) {
   ASSERT_EQ(readDocument("<scenedata>" + meshAndMaterials + "<model><mesh_name>box</mesh_name><pos>1 2 3</pos>" +
                              "<keyframe/><scale>3</scale><end_pos/></model></scenedata>",
                          nodes),
-            "(no exception)");
+            testsupport::kNothingThrown);
   ASSERT_EQ(nodes.size(), 4u);
   const auto& model = dynamic_cast<const SceneNodeModel&>(*nodes[3]);
   EXPECT_EQ(model.getName(), "box instance");

@@ -3,13 +3,12 @@
 // inifile.xml; the failures with their locations.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "scene_reader_test_support.h"
 #include "sdk/parser/RenderSettingsReaders.h"
 #include "sdk/scene/SceneNodeRenderSettings.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace Zorvan {
 namespace {
@@ -51,7 +50,7 @@ TEST(RenderSettingsReader, WrittenReadAndWrittenAgainIsTheSameDocument) {
   built.push_back(other);
   const std::string first = sceneDataDocument(built);
   Vector<Reference<SceneNode>> read;
-  ASSERT_EQ(readDocument(first, read), "(no exception)");
+  ASSERT_EQ(readDocument(first, read), testsupport::kNothingThrown);
   ASSERT_EQ(read.size(), 2u);
   EXPECT_EQ(sceneDataDocument(read), first);
 }
@@ -177,17 +176,14 @@ TEST(RenderSettingsReader, SettingsTextAndIniFile) {
       context, String("<config><renderer_settings><height>480</height></renderer_settings></config>"));
   EXPECT_EQ(read->getInt(String("height")), 480);
 
-  const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "render_settings_reader_ini";
-  std::filesystem::create_directories(folder);
-  const String directory(folder.string().c_str());
-  std::filesystem::remove(folder / "inifile.xml");
-  EXPECT_EQ(
-      parserFailureOf([&] { SceneParser::readIniFile(directory); }),
-      "SceneParserExcep: Error reading inifile.xml: Failed to open file '" + (folder / "inifile.xml").string() + "'.");
-  std::ofstream(folder / "inifile.xml") << "<config><renderer_settings><width>640</width></renderer_settings></config>";
+  const testsupport::TemporaryFolder folder("render_settings_reader");
+  const String directory(folder.path().c_str());
+  EXPECT_EQ(parserFailureOf([&] { SceneParser::readIniFile(directory); }),
+            "SceneParserExcep: Error reading inifile.xml: Failed to open file '" + (folder / "inifile.xml") + "'.");
+  folder.write("inifile.xml", "<config><renderer_settings><width>640</width></renderer_settings></config>");
   read = SceneParser::readIniFile(directory);
   EXPECT_EQ(read->getInt(String("width")), 640);
-  std::ofstream(folder / "inifile.xml") << "<config><settings/></config>";
+  folder.write("inifile.xml", "<config><settings/></config>");
   EXPECT_EQ(parserFailureOf([&] { SceneParser::readIniFile(directory); }),
             "SceneParserExcep: Error reading inifile.xml: Failed to find expected element 'renderer_settings'." +
                 locationOf("config", 1, 1));

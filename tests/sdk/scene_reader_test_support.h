@@ -4,23 +4,22 @@
 
 #include <string>
 
-#include "material_test_support.h"
 #include "parser_test_support.h"
 #include "sdk/scene/WriteOptions.h"
+#include "tests/support/FailureText.h"
+#include "tests/support/NodeXml.h"
 
 namespace Zorvan {
 
 inline std::string sceneDataDocument(const Vector<Reference<SceneNode>>& nodes,
                                      const WriteOptions& options = WriteOptions()) {
-  return written([&](OStream& stream) {
-    stream.writeString(String("<scenedata>\n"));
-    for (const Reference<SceneNode>& node : nodes) node->writeXML(stream, 1, options);
-    stream.writeString(String("</scenedata>\n"));
-  });
+  std::string xml = "<scenedata>\n";
+  for (const Reference<SceneNode>& node : nodes) xml += testsupport::nodeXml(*node, 1, options);
+  return xml + "</scenedata>\n";
 }
 
 // The document read into nodes (after those already there) with a fresh context; the failure text when reading
-// fails, else "(no exception)".
+// fails, else testsupport::kNothingThrown.
 inline std::string readDocument(const std::string& xml, Vector<Reference<SceneNode>>& nodes,
                                 const SceneParser::ParseDirectories& directories = {}) {
   SceneParserContext context;
@@ -31,7 +30,7 @@ inline std::string readDocument(const std::string& xml, Vector<Reference<SceneNo
 template <class Node>
 Reference<Node> readOne(const std::string& element, const SceneParser::ParseDirectories& directories = {}) {
   Vector<Reference<SceneNode>> nodes;
-  if (readDocument("<scenedata>" + element + "</scenedata>", nodes, directories) != "(no exception)" ||
+  if (readDocument("<scenedata>" + element + "</scenedata>", nodes, directories) != testsupport::kNothingThrown ||
       nodes.size() != 1)
     return Reference<Node>();
   return Reference<Node>(dynamic_cast<Node*>(nodes[0].getPointer()));
