@@ -172,6 +172,11 @@ TEST(RenderSettingsReader, SettingsTextAndIniFile) {
             "SceneParserExcep: Error while parsing '--settings' argument: width must be >= 0.  " +
                 locationOf("renderer_settings", 1, 9) +
                 " (XML '<config><renderer_settings><width>-1</width></renderer_settings></config>')");
+  // A text nested deeper than any settings document is refused before TinyXML recurses through it.
+  std::string deep = "<config>";
+  for (int i = 0; i < 300; ++i) deep += "<a>";
+  EXPECT_EQ(argumentFailure(deep),
+            "SceneParserExcep: Error while parsing XML: '" + deep + "': Elements nest deeper than 256 levels.");
   Reference<SceneNodeRenderSettings> read = SceneParser::parseSettingsArgument(
       context, String("<config><renderer_settings><height>480</height></renderer_settings></config>"));
   EXPECT_EQ(read->getInt(String("height")), 480);
