@@ -122,7 +122,7 @@ TEST(ModelReaders, UIDsStayUnboundAndDefaults) {
   EXPECT_EQ(model->getName(), "Object");
   EXPECT_EQ(model->geometry_uid, 4u);
   EXPECT_FALSE(model->geometry);
-  EXPECT_EQ(listOf(model->material_uids), (std::vector<uint32_t>{7, 8}));
+  EXPECT_EQ(testsupport::listOf(model->material_uids), (std::vector<uint32_t>{7, 8}));
   EXPECT_EQ(model->keyframes.size(), 2u);
   ASSERT_EQ(model->ies_profiles.size(), 1u);
   EXPECT_EQ(model->ies_profiles[0]->path, "/scenes/spot.ies");
@@ -145,7 +145,7 @@ TEST(ModelReaders, UIDsStayUnboundAndDefaults) {
       "<material_uid></material_uid><material_uid>4294967297</material_uid></materials><density>3</density>"
       "<material_uid>x</material_uid></scatter>");
   ASSERT_TRUE(scatter);
-  EXPECT_EQ(listOf(scatter->material_uids), (std::vector<uint32_t>{0, 1}));
+  EXPECT_EQ(testsupport::listOf(scatter->material_uids), (std::vector<uint32_t>{0, 1}));
   EXPECT_EQ(scatter->seed, 1);
   EXPECT_EQ(scatter->target_object_uid, SceneNode::NO_UID);
   EXPECT_EQ(scatter->shader, "code");
