@@ -17,7 +17,10 @@
 #include "platform/host/TextureTag.h"
 #include "platform/host/UVWProjection.h"
 #include "platform/host/UVWTag.h"
+#include "source/HostStringConversion.h"
 #include "source/PluginIds.h"
+
+#include <utility>
 
 namespace {
 
@@ -103,18 +106,37 @@ bool isInHierarchy(BaseObject* start, BaseObject* target) {
   return false;
 }
 
-TextureTag* findTextureTag(BaseObject* object, BaseTag* selectionTag) {
+TextureTagLookup::TextureTagLookup(BaseObject* object) {
+  std::size_t rank = 0;
   for (BaseObject* o = object; o; o = upwards(o)) {
     BaseTag* last = o->GetFirstTag();
     while (last && last->GetNext()) last = last->GetNext();
-    for (BaseTag* tag = last; tag; tag = tag->GetPred()) {
+    for (BaseTag* tag = last; tag; tag = tag->GetPred(), ++rank) {
       if (tag->GetType() != Ttexture) continue;
-      String restriction = tag->GetDataInstance()->GetString(HOST_TEXTURETAG_RESTRICTION);
-      if (!restriction.Content() || (selectionTag && restriction == selectionTag->GetName()))
-        return static_cast<TextureTag*>(tag);
+      auto* textureTag = static_cast<TextureTag*>(tag);
+      const String restriction = tag->GetDataInstance()->GetString(HOST_TEXTURETAG_RESTRICTION);
+      if (!restriction.Content()) {
+        if (!unrestricted_) {
+          unrestricted_ = textureTag;
+          unrestrictedRank_ = rank;
+        }
+      } else {
+        // Only the first tag of each restriction can be found.
+        restricted_.emplace(toStdString(restriction), std::make_pair(rank, textureTag));
+      }
     }
   }
-  return nullptr;
+}
+
+TextureTag* TextureTagLookup::find(BaseTag* selectionTag) const {
+  if (!selectionTag || restricted_.empty()) return unrestricted_;
+  const auto matching = restricted_.find(toStdString(selectionTag->GetName()));
+  if (matching == restricted_.end() || matching->second.first > unrestrictedRank_) return unrestricted_;
+  return matching->second.second;
+}
+
+TextureTag* findTextureTag(BaseObject* object, BaseTag* selectionTag) {
+  return TextureTagLookup(object).find(selectionTag);
 }
 
 BaseTag* generateUvwTag(BaseDocument* document, TextureTag* textureTag, BaseObject* object) {

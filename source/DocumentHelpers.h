@@ -6,6 +6,12 @@
 #include "platform/host/Filename.h"
 #include "platform/host/Matrix.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
 class AtomArray;
 class BaseBitmap;
 class BaseDocument;
@@ -31,6 +37,20 @@ bool isInHierarchy(BaseObject* start, BaseObject* target);
 // The texture tag that puts a material on the object (or on the given polygon selection of it): the last
 // unrestricted or matching tag on the nearest object upwards; null when there is none.
 TextureTag* findTextureTag(BaseObject* object, BaseTag* selectionTag);
+
+// The same answers for many selections of one object: its texture tags and those above it are read once, so
+// that an object with N selections is looked up in time linear in N and its tags.
+class TextureTagLookup {
+ public:
+  explicit TextureTagLookup(BaseObject* object);
+  TextureTag* find(BaseTag* selectionTag) const;
+
+ private:
+  TextureTag* unrestricted_ = nullptr;
+  std::size_t unrestrictedRank_ = SIZE_MAX;
+  // By restriction text (UTF-8): the place in the search order and the tag of the first tag restricted to it.
+  std::unordered_map<std::string, std::pair<std::size_t, TextureTag*>> restricted_;
+};
 // A new UVW tag, in no list, with the coordinates the texture tag's projection gives the object; null when the
 // host generates none for that projection (a UVW projection on an object without UVW coordinates included).
 BaseTag* generateUvwTag(BaseDocument* document, TextureTag* textureTag, BaseObject* object);

@@ -6,6 +6,7 @@
 #include "platform/host/PluginEntry.h"
 #include "platform/host/StringConversion.h"
 #include "sdk/render/HardwareInfo.h"
+#include "source/EntryGuard.h"
 #include "source/HostStringConversion.h"
 #include "source/Menus.h"
 #include "source/PluginGlobals.h"
@@ -84,23 +85,6 @@ void printBanner() {
   GePrint(String(kBannerSeparator) + "\n");
 }
 
-// Exceptions end here: none may reach the host.
-void reportUnexpected(const char* where, const std::exception_ptr& error) {
-  std::string reason = "unknown error";
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    reason = e.what();
-  } catch (const Zorvan::Exception& e) {
-    reason = e.what();
-  } catch (...) {
-  }
-  try {
-    GePrint(toHostString(std::string("Zorvan: ") + where + " failed: " + reason));
-  } catch (...) {
-  }
-}
-
 }  // namespace
 
 Bool PluginStart() {
@@ -112,7 +96,7 @@ Bool PluginStart() {
     printBanner();
     return TRUE;
   } catch (...) {
-    reportUnexpected("start", std::current_exception());
+    reportEscapedFailure("start", nullptr, std::current_exception());
     return FALSE;
   }
 }
@@ -124,7 +108,7 @@ void PluginEnd() {
     gZorvanContext.reset();
     reapEndedApplications();
   } catch (...) {
-    reportUnexpected("end", std::current_exception());
+    reportEscapedFailure("end", nullptr, std::current_exception());
   }
 }
 
@@ -142,7 +126,7 @@ Bool PluginMessage(LONG id, void* /*data*/) {
         return FALSE;
     }
   } catch (...) {
-    reportUnexpected("message", std::current_exception());
+    reportEscapedFailure("message", nullptr, std::current_exception());
     return FALSE;
   }
 }

@@ -58,9 +58,31 @@ bool isSymbolicLink(zip_t* archive, zip_uint64_t index) {
   return system == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK;
 }
 
+// What one extraction has made, so that a refused archive can take it away again: files in the order written,
+// folders in the order made.
+struct ExtractionTrace {
+  std::vector<std::string> files;
+  std::vector<std::string> folders;
+
+  // Removes the files, then the folders innermost first (a folder that holds anything else stays).
+  void undo() const {
+    for (const std::string& file : files) ::unlink(file.c_str());
+    for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) ::rmdir(folder->c_str());
+  }
+};
+
+bool makeFolder(const std::string& path, ExtractionTrace& trace) {
+  if (::mkdir(path.c_str(), 0777) == 0) {
+    trace.folders.push_back(path);
+    return true;
+  }
+  return errno == EEXIST;
+}
+
 // Makes every missing folder of the path; an existing component that is not a real folder (a file, or a link
 // that could lead elsewhere) stops it.
-bool makeFolders(const std::string& base, const std::vector<std::string>& components, size_t count) {
+bool makeFolders(const std::string& base, const std::vector<std::string>& components, size_t count,
+                 ExtractionTrace& trace) {
   std::string path = base;
   for (size_t i = 0; i < count; ++i) {
     path += "/" + components[i];
@@ -69,17 +91,17 @@ bool makeFolders(const std::string& base, const std::vector<std::string>& compon
       if (!S_ISDIR(st.st_mode)) return false;
       continue;
     }
-    if (::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) return false;
+    if (!makeFolder(path, trace)) return false;
   }
   return true;
 }
 
-bool makeDestination(const std::string& destination) {
+bool makeDestination(const std::string& destination, ExtractionTrace& trace) {
   std::string path;
   for (size_t i = 0; i <= destination.size(); ++i) {
     if (i == destination.size() || (destination[i] == '/' && i > 0)) {
       path = destination.substr(0, i);
-      if (::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) return false;
+      if (!makeFolder(path, trace)) return false;
     }
   }
   struct stat st {};
@@ -160,19 +182,33 @@ bool extractArchive(const std::string& archivePath, const std::string& destinati
     entries.push_back({i, std::move(*components), directory});
   }
 
-  if (!makeDestination(destination)) return true;
+  ExtractionTrace trace;
+  if (!makeDestination(destination, trace)) return true;
   std::uint64_t written = 0;
   for (const Entry& entry : entries) {
     size_t folders = entry.directory ? entry.components.size() : entry.components.size() - 1;
-    if (!makeFolders(destination, entry.components, folders) || entry.directory) continue;
+    if (!makeFolders(destination, entry.components, folders, trace) || entry.directory) continue;
     std::string path = destination;
     for (const std::string& c : entry.components) path += "/" + c;
     bool overBudget = false;
     auto bytes = extractFile(archive.get(), entry, path, limits.maxTotalBytes - written, overBudget);
-    if (overBudget) return false;
-    if (bytes) written += *bytes;
+    if (overBudget) {
+      // An entry that unpacks to more than it declared refuses the archive: what it had written goes too.
+      trace.undo();
+      return false;
+    }
+    if (bytes) {
+      written += *bytes;
+      trace.files.push_back(path);
+    }
   }
   return true;
+}
+
+// The material file is read as a file: a folder of that name, or a link that may lead anywhere, is none.
+bool isRegularFileItself(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 }  // namespace
@@ -188,7 +224,7 @@ Filename unpackPzvmArchive(const Filename& archive, const Filename& destination,
   while (browser->GetNext()) {
     Filename entry = browser->GetFilename();
     GePrint(entry.GetString());
-    if (entry.CheckSuffix("zvm")) {
+    if (entry.CheckSuffix("zvm") && isRegularFileItself(folder + "/" + toStdString(entry))) {
       found = destination + entry;
       break;
     }

@@ -16,7 +16,8 @@ struct PzvmLimits {
 // an empty file name when there is none. An archive with an entry whose path is absolute or leads outside
 // the destination, or that has more entries or declares more bytes than the limits allow, is refused as a
 // whole: nothing of it is written and the result is empty. Entries that unpack to more bytes than the limit,
-// whatever they declared, end the unpacking there, also with an empty result. Symbolic links in the archive
-// are skipped.
+// whatever they declared, end the unpacking there, also with an empty result, and everything the unpacking had
+// written (files and the folders it made) is removed again. Symbolic links in the archive are skipped; the
+// material file found is a regular file, never a folder or a link of that name.
 Filename unpackPzvmArchive(const Filename& archive, const Filename& destination,
                            const PzvmLimits& limits = PzvmLimits());

@@ -17,6 +17,14 @@ constexpr LONG kAnyFileType = 0;
 // Registry values; there is no registry on this platform.
 String readRegistryValue(const CHAR* /*key*/, const CHAR* /*value*/) { return String(); }
 
+// Only the folder part of out is the answer: a file part the caller put there stays, unless a file is given.
+void setFolderPart(Filename& out, const Filename& folder, const CHAR* file) {
+  if (file)
+    out = folder + Filename(file);
+  else
+    out.SetDirectory(folder);
+}
+
 }  // namespace
 
 Filename getSettingsDirectory() {
@@ -52,8 +60,7 @@ Filename readInstallDirectory() {
 bool findRendererDirectory(Filename& out, bool wantApp, bool wantConsole) {
   Filename folder = readInstallDirectory();
   if (folder.Content() && hasRendererApp(folder)) {
-    out = folder;
-    if (wantApp) out = folder + Filename(wantConsole ? "zorvan_console.exe" : "zorvan.exe");
+    setFolderPart(out, folder, wantApp ? (wantConsole ? "zorvan_console.exe" : "zorvan.exe") : nullptr);
     return true;
   }
 
@@ -72,8 +79,7 @@ bool findRendererDirectory(Filename& out, bool wantApp, bool wantConsole) {
 
   folder = Filename(toHostStringFromUtf8Or8Bit(text));
   if (!hasRendererApp(folder)) return false;
-  out = folder;
-  if (wantApp) out = folder + Filename(kRendererAppName);
+  setFolderPart(out, folder, wantApp ? kRendererAppName : nullptr);
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "source/HostStringConversion.h"
 #include "utils/FileReplacement.h"
+#include "utils/FileUtils.h"
 #include "utils/ZorvanXMLDoc.h"
 
 #include <charconv>
@@ -94,7 +95,8 @@ bool saveXmlDocument(const TiXmlDocument& document, const std::string& path) {
 }
 
 bool loadXmlDocument(TiXmlDocument& document, const std::string& path) {
-  FILE* file = std::fopen(path.c_str(), "rb");
+  // TinyXML allocates what a directory reports as its size, and a FIFO would block the open.
+  FILE* file = FileUtils::openRegularFileForReading(path);
   if (!file) return false;
   ZorvanXMLDoc::keepTextWhiteSpace();
   document.LoadFile(file);

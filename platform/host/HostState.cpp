@@ -57,6 +57,7 @@ void HostState::buildDefaults() {
   activeDocument_ = BaseDocument::Alloc();
   timer_ = 0;
   timerStep_ = 0;
+  systemClock_ = false;
   date_ = LocalDateTime{2011, 1, 7, 9, 5, 3};
   dateAvailable_ = true;
   versionType_ = 1;
@@ -268,6 +269,10 @@ LONG HostState::pumpEvents() {
 
 LONG HostState::timer() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
+  if (systemClock_)
+    return LONG(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - clockStart_).count() &
+        0x7FFFFFFF);
   LONG now = timer_;
   timer_ += timerStep_;
   return now;
@@ -278,10 +283,17 @@ void HostState::advanceTimer(LONG ms) {
   timer_ += ms;
 }
 
+void HostState::useSystemClock() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  systemClock_ = true;
+  clockStart_ = std::chrono::steady_clock::now();
+}
+
 void HostState::setTimer(LONG ms, LONG stepPerRead) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   timer_ = ms;
   timerStep_ = stepPerRead;
+  systemClock_ = false;
 }
 
 bool HostState::nextScriptedRandom(Real& value) {

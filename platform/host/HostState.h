@@ -7,6 +7,7 @@
 #include "platform/host/BaseContainer.h"
 #include "platform/host/PluginRecord.h"
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -107,8 +108,11 @@ class HostState {
 
   // Clock, random source and date.
   LONG timer();
+  // A fixed value (advanced by stepPerRead on every read), as tests want it; setTimer ends the system clock.
   void setTimer(LONG ms, LONG stepPerRead);
   void advanceTimer(LONG ms);
+  // The milliseconds of the system's steady clock since this call, as a real host reads them.
+  void useSystemClock();
   bool nextScriptedRandom(Real& value);
   void setScriptedRandom(const std::vector<Real>& values);
   Bool dateTime(LocalDateTime& out) const;
@@ -155,6 +159,8 @@ class HostState {
   LONG eventAddCount_ = 0;
   LONG timer_ = 0;
   LONG timerStep_ = 0;
+  bool systemClock_ = false;
+  std::chrono::steady_clock::time_point clockStart_;
   std::deque<Real> randomValues_;
   LocalDateTime date_;
   bool dateAvailable_ = true;

@@ -9,6 +9,8 @@ class BaseShader;
 struct VolumeData;
 
 constexpr LONG INITRENDER_OK = 0;
+// The shader or material cannot render; the host leaves it out.
+constexpr LONG INITRENDER_FAILED = -1;
 
 // What the host hands a shader before sampling.
 struct InitRenderStruct {

@@ -10,6 +10,8 @@ class BaseObject;
 class BaseTag;
 
 constexpr LONG EXECUTION_OK = 0;
+// The tag could not do its work; the host goes on with the next one.
+constexpr LONG EXECUTION_FAILED = 1;
 
 class TagData : public NodeData {
  public:

@@ -7,6 +7,8 @@ class BaseVideoPost;
 struct VideoPostStruct;
 
 constexpr LONG RENDER_OK = 0;
+// The render step failed; the host stops the render.
+constexpr LONG RENDER_FAILED = 1;
 
 class VideoPostData : public NodeData {
  public:

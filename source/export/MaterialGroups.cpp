@@ -32,6 +32,7 @@ MaterialGroups::MaterialGroups(BaseObject* object) : polygonCount_(object ? obje
   // merging selections range by range would cost the product of their range counts.
   std::vector<bool> selected(std::size_t(polygonCount_), false);
   bool anySelected = false;
+  const TextureTagLookup textureTags(object);
   for (BaseTag* tag = object->GetFirstTag(); tag; tag = tag->GetNext()) {
     if (tag->GetType() != Tpolygonselection) continue;
     const BaseSelect* selection = static_cast<SelectionTag*>(tag)->GetSelection();
@@ -41,7 +42,7 @@ MaterialGroups::MaterialGroups(BaseObject* object) : polygonCount_(object ? obje
     for (const PolygonRange& range : ranges)
       for (LONG i = range.first; i <= range.second; ++i) selected[std::size_t(i)] = true;
     anySelected = true;
-    groups_.push_back(MaterialGroup{tag, findTextureTag(object, tag), std::move(ranges)});
+    groups_.push_back(MaterialGroup{tag, textureTags.find(tag), std::move(ranges)});
   }
 
   MaterialGroup rest{nullptr, nullptr, {}};
@@ -57,7 +58,7 @@ MaterialGroups::MaterialGroups(BaseObject* object) : polygonCount_(object ? obje
     }
   }
   if (!rest.ranges.empty()) {
-    rest.textureTag = findTextureTag(object, nullptr);
+    rest.textureTag = textureTags.find(nullptr);
     groups_.push_back(std::move(rest));
   }
 }

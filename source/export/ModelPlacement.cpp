@@ -17,7 +17,9 @@
 #include "source/export/SceneExporter.h"
 #include "source/tag/LightTagIds.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -37,6 +39,36 @@ Zorvan::KeyFrame sampledKeyframe(const Matrix& mg, Real unitScale, const Vector&
   key.axis = toZorvanVector(axis, true);
   key.angle = double(angle);
   return key;
+}
+
+// The walk multiplies the matrices of the hierarchy itself, so the matrix it hands in for the object in its own
+// place may differ from the host's in the last bits.
+bool sameWithinRounding(const Matrix& a, const Matrix& b) {
+  auto close = [](const Vector& p, const Vector& q) {
+    auto near = [](Real x, Real y) { return std::fabs(x - y) <= 1e-5f * std::max({1.0f, std::fabs(x), std::fabs(y)}); };
+    return near(p.x, q.x) && near(p.y, q.y) && near(p.z, q.z);
+  };
+  return close(a.off, b.off) && close(a.v1, b.v1) && close(a.v2, b.v2) && close(a.v3, b.v3);
+}
+
+// The inverse of a host matrix, worked out in double precision; nothing when its 3x3 part is singular.
+std::optional<Matrix> inverseOf(const Matrix& m) {
+  const double a = m.v1.x, b = m.v2.x, c = m.v3.x;
+  const double d = m.v1.y, e = m.v2.y, f = m.v3.y;
+  const double g = m.v1.z, h = m.v2.z, i = m.v3.z;
+  const double cofactorA = e * i - f * h, cofactorB = f * g - d * i, cofactorC = d * h - e * g;
+  const double determinant = a * cofactorA + b * cofactorB + c * cofactorC;
+  if (!std::isfinite(determinant) || determinant == 0.0) return std::nullopt;
+  const double k = 1.0 / determinant;
+  // Rows of the inverse of [a b c; d e f; g h i]; the host's axes are its columns.
+  const double r[3][3] = {{cofactorA * k, (c * h - b * i) * k, (b * f - c * e) * k},
+                          {cofactorB * k, (a * i - c * g) * k, (c * d - a * f) * k},
+                          {cofactorC * k, (b * g - a * h) * k, (a * e - b * d) * k}};
+  Matrix inverse{Vector(), Vector(Real(r[0][0]), Real(r[1][0]), Real(r[2][0])),
+                 Vector(Real(r[0][1]), Real(r[1][1]), Real(r[2][1])),
+                 Vector(Real(r[0][2]), Real(r[1][2]), Real(r[2][2]))};
+  inverse.off = -inverse.TransformDirection(m.off);
+  return inverse;
 }
 
 }  // namespace
@@ -104,7 +136,7 @@ void setMotionBlurModelScale(SceneExporter& /*exporter*/, Zorvan::SceneNodeModel
 }
 
 bool sampleMotionBlurTransforms(Zorvan::Vector<Zorvan::KeyFrame>& keyframes, BaseObject* object,
-                                const Matrix& /*globalMatrix*/, ExportContext& context, const Vector& positionOffset) {
+                                const Matrix& globalMatrix, ExportContext& context, const Vector& positionOffset) {
   if (!object) return false;
   Real factor = 1.0f;
   if (!findAncestorTagParam(object, factor)) return false;
@@ -118,14 +150,25 @@ bool sampleMotionBlurTransforms(Zorvan::Vector<Zorvan::KeyFrame>& keyframes, Bas
   if (!(span > 0.0f) || !(span < maxSampledFrames)) return false;
   const LONG n = LONG(std::floor(span + 0.5f));
 
+  // The matrix handed in places this copy of the object: an instance puts it elsewhere than the object itself
+  // stands. Each sample keeps that placement relative to the object's own movement.
+  const Matrix own = object->GetMg();
+  std::optional<Matrix> toPlacement;
+  if (!sameWithinRounding(globalMatrix, own)) {
+    const std::optional<Matrix> inverse = inverseOf(own);
+    if (!inverse) return false;
+    toPlacement = globalMatrix * *inverse;
+  }
+  auto placement = [&]() { return toPlacement ? *toPlacement * object->GetMg() : object->GetMg(); };
+
   const Real s = context.unitScale;
-  keyframes.push_back(sampledKeyframe(object->GetMg(), s, positionOffset, 0.0));
+  keyframes.push_back(sampledKeyframe(placement(), s, positionOffset, 0.0));
   for (LONG i = 1; i < n; ++i) {
     animateTopLevelObjects(document, BaseTime(context.frame + i, fps));
-    keyframes.push_back(sampledKeyframe(object->GetMg(), s, positionOffset, double(i) / double(n)));
+    keyframes.push_back(sampledKeyframe(placement(), s, positionOffset, double(i) / double(n)));
   }
   animateTopLevelObjects(document, BaseTime(context.frame + n, fps));
-  keyframes.push_back(sampledKeyframe(object->GetMg(), s, positionOffset, 1.0));
+  keyframes.push_back(sampledKeyframe(placement(), s, positionOffset, 1.0));
   animateTopLevelObjects(document, BaseTime(context.frame, fps));
   return true;
 }

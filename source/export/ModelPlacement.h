@@ -38,8 +38,9 @@ void setMotionBlurModelScale(SceneExporter& exporter, Zorvan::SceneNodeModel& mo
 // Samples the object's global transform over the shutter interval into keyframes (times 0 .. 1) when the
 // object or one above it carries the host's motion-blur tag, and returns true; otherwise, or when the
 // shutter gives no positive finite interval, returns false and appends nothing. Every sample takes the
-// object's global matrix from the host (globalMatrix is not read); positionOffset, in host axes and renderer
-// units, is subtracted from every position. The document is animated to the sample times and brought back
+// object's global matrix from the host at the sample's time; when globalMatrix (the placement at the exported
+// frame) differs from the object's own, as for an instance, each sample is carried over to that placement.
+// positionOffset, in host axes and renderer units, is subtracted from every position. The document is animated to the sample times and brought back
 // to the exported frame before it returns.
 bool sampleMotionBlurTransforms(Zorvan::Vector<Zorvan::KeyFrame>& keyframes, BaseObject* object,
                                 const Matrix& globalMatrix, ExportContext& context, const Vector& positionOffset);

@@ -11,7 +11,9 @@
 #include "platform/host/Registration.h"
 #include "source/DocumentHelpers.h"
 #include "source/PluginIds.h"
+#include "source/GuardedPluginData.h"
 
+#include <new>
 #include <algorithm>
 
 namespace {
@@ -66,7 +68,9 @@ void drawEdges(BaseDraw* bd, const BaseObject* op, const Matrix& m) {
 
 }  // namespace
 
-NodeData* ZorvanInstanceObject::Alloc() { return new ZorvanInstanceObject; }
+NodeData* ZorvanInstanceObject::Alloc() {
+  return new (std::nothrow) GuardedObjectData<ZorvanInstanceObject>("the instance object");
+}
 
 Bool ZorvanInstanceObject::Init(GeListNode* node) {
   static_cast<BaseList2D*>(node)->GetDataInstance()->SetLong(ZORVAN_INSTANCE_DISPLAY, ZORVAN_INSTANCE_DISPLAY_OBJECT);

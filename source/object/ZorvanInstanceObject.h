@@ -31,9 +31,11 @@ class ZorvanInstanceObject : public ObjectData {
   // A copy of the linked object at the instance's origin, for the editor view only.
   BaseObject* GetVirtualObjects(BaseObject* op, HierarchyHelp* hh) override;
 
- private:
+ protected:
+  // Made through Alloc only, as the guarded class the host holds.
   ZorvanInstanceObject() = default;
 
+ private:
   // How the viewport shows the linked objects.
   enum class DisplayMode { Boxes, Edges, Host };
 

@@ -3,6 +3,7 @@
 #include "platform/host/Console.h"
 #include "platform/host/CoreEvents.h"
 #include "platform/host/Registration.h"
+#include "source/GuardedPluginData.h"
 #include "source/PluginIds.h"
 
 #include <cstdint>
@@ -23,7 +24,8 @@ Bool ZorvanMessageData::CoreMessage(LONG id, const BaseContainer& message) {
 }
 
 bool registerZorvanMessageData() {
-  return RegisterMessagePlugin(ID_ZORVAN_MESSAGE_DATA, "Zorvan Message", 0, new ZorvanMessageData) != FALSE;
+  return RegisterMessagePlugin(ID_ZORVAN_MESSAGE_DATA, "Zorvan Message", 0,
+                               new GuardedMessageData<ZorvanMessageData>("the message plug-in")) != FALSE;
 }
 
 void postZorvanMessage(const String& text) {

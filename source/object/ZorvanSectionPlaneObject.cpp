@@ -6,6 +6,9 @@
 #include "platform/host/GeResource.h"
 #include "platform/host/Registration.h"
 #include "source/PluginIds.h"
+#include "source/GuardedPluginData.h"
+
+#include <new>
 
 namespace {
 
@@ -14,7 +17,9 @@ constexpr LONG kTransparency = -200;
 
 }  // namespace
 
-NodeData* ZorvanSectionPlaneObject::Alloc() { return new ZorvanSectionPlaneObject; }
+NodeData* ZorvanSectionPlaneObject::Alloc() {
+  return new (std::nothrow) GuardedObjectData<ZorvanSectionPlaneObject>("the section plane");
+}
 
 Bool ZorvanSectionPlaneObject::Init(GeListNode* node) {
   static_cast<BaseList2D*>(node)->GetDataInstance()->SetBool(ZORVAN_SECTIONPLANE_CULL_GEOMETRY, TRUE);

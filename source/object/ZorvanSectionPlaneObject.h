@@ -19,7 +19,8 @@ class ZorvanSectionPlaneObject : public ObjectData {
   LONG Draw(BaseObject* op, LONG drawPass, BaseDraw* bd, BaseDrawHelp* bh) override;
   BaseObject* GetVirtualObjects(BaseObject* op, HierarchyHelp* hh) override;
 
- private:
+ protected:
+  // Made through Alloc only, as the guarded class the host holds.
   ZorvanSectionPlaneObject() = default;
 };
 

@@ -8,6 +8,7 @@
 #include "platform/host/Registration.h"
 #include "source/PluginIds.h"
 #include "source/shader/CustomZorvanMaterialIds.h"
+#include "source/GuardedPluginData.h"
 
 namespace {
 
@@ -173,7 +174,9 @@ void writeMaterialDefaults(BaseContainer* bc) {
 
 }  // namespace
 
-NodeData* CustomZorvanMaterial::Alloc() { return new (std::nothrow) CustomZorvanMaterial; }
+NodeData* CustomZorvanMaterial::Alloc() {
+  return new (std::nothrow) GuardedMaterialData<CustomZorvanMaterial>("the Zorvan material");
+}
 
 Bool CustomZorvanMaterial::Init(GeListNode* node) {
   BaseContainer* bc = static_cast<BaseList2D*>(node)->GetDataInstance();

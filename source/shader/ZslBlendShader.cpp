@@ -3,10 +3,13 @@
 #include <new>
 
 #include "platform/host/BaseShader.h"
+#include "platform/host/Console.h"
 #include "platform/host/Registration.h"
+#include "platform/host/StringConversion.h"
 #include "platform/host/ShaderLists.h"
 #include "source/PluginIds.h"
 #include "source/shader/ZslNodeShaderIds.h"
+#include "source/GuardedPluginData.h"
 
 namespace {
 
@@ -17,13 +20,19 @@ thread_local const ZslBlendShader* tBlendPath[kMaxBlendDepth];
 thread_local int tBlendDepth = 0;
 
 // Puts a blend on this thread's path for its lifetime, unless it is on the path already (its links lead
-// back to it) or the path is full; then entered() is false and the blend must count as missing.
+// back to it) or the path is full; then entered() is false and the blend must count as missing. A full path
+// cuts levels off the chain: with reportCut, that is said on the console (not per sample).
 class BlendPathEntry {
  public:
-  explicit BlendPathEntry(const ZslBlendShader* blend) {
+  explicit BlendPathEntry(const ZslBlendShader* blend, bool reportCut = false) {
     for (int i = 0; i < tBlendDepth; ++i)
       if (tBlendPath[i] == blend) return;
-    if (tBlendDepth >= kMaxBlendDepth) return;
+    if (tBlendDepth >= kMaxBlendDepth) {
+      if (reportCut)
+        GePrint(String("ZSL blend shaders are nested deeper than ") + LongToString(kMaxBlendDepth) +
+                String(" levels: the deeper levels are left out."));
+      return;
+    }
     tBlendPath[tBlendDepth++] = blend;
     entered_ = true;
   }
@@ -50,7 +59,9 @@ std::string constantExpression(LONG vectorResult) { return vectorResult ? "vec3(
 
 }  // namespace
 
-NodeData* ZslBlendShader::Alloc() { return new (std::nothrow) ZslBlendShader; }
+NodeData* ZslBlendShader::Alloc() {
+  return new (std::nothrow) GuardedShaderData<ZslBlendShader>("the ZSL blend shader");
+}
 
 Bool ZslBlendShader::Init(GeListNode* node) {
   BaseContainer* bc = static_cast<BaseList2D*>(node)->GetDataInstance();
@@ -76,7 +87,7 @@ bool ZslBlendShader::readBlendParams(GeListNode* node) {
 }
 
 LONG ZslBlendShader::InitRender(BaseShader* sh, const InitRenderStruct& irs) {
-  BlendPathEntry entry(this);
+  BlendPathEntry entry(this, true);
   if (!entry.entered()) return INITRENDER_OK;
   readBlendParams(sh);
   if (subA_) subA_->InitRender(nodeOf(subA_), irs);
@@ -117,7 +128,7 @@ Vector ZslBlendShader::Output(BaseShader* /*sh*/, ChannelData* cd) {
 }
 
 std::string ZslBlendShader::getZslExpression(LONG vectorResult) {
-  BlendPathEntry entry(this);
+  BlendPathEntry entry(this, true);
   if (!entry.entered() || !readBlendParams(GetNode())) return constantExpression(vectorResult);
   // Copied first: the sub-shaders' expressions may read nested blends, never this one again.
   ZslShaderBase* const subA = subA_;

@@ -7,8 +7,11 @@
 #include "platform/host/Registration.h"
 #include "source/PluginIds.h"
 #include "source/shader/ZslNodeShaderIds.h"
+#include "source/GuardedPluginData.h"
 
-NodeData* ZslGradientShader::Alloc() { return new (std::nothrow) ZslGradientShader; }
+NodeData* ZslGradientShader::Alloc() {
+  return new (std::nothrow) GuardedShaderData<ZslGradientShader>("the ZSL gradient shader");
+}
 
 Bool ZslGradientShader::Init(GeListNode* node) {
   BaseContainer* bc = static_cast<BaseList2D*>(node)->GetDataInstance();

@@ -9,6 +9,7 @@
 #include "source/PluginIds.h"
 #include "source/shader/PreviewNoise.h"
 #include "source/shader/ZslNodeShaderIds.h"
+#include "source/GuardedPluginData.h"
 
 namespace {
 
@@ -16,7 +17,9 @@ constexpr LONG kFbmOctaves = 8;
 
 }  // namespace
 
-NodeData* ZslNoiseShader::Alloc() { return new (std::nothrow) ZslNoiseShader; }
+NodeData* ZslNoiseShader::Alloc() {
+  return new (std::nothrow) GuardedShaderData<ZslNoiseShader>("the ZSL noise shader");
+}
 
 Bool ZslNoiseShader::Init(GeListNode* node) {
   BaseContainer* bc = static_cast<BaseList2D*>(node)->GetDataInstance();

@@ -8,8 +8,11 @@
 #include "platform/host/VolumeData.h"
 #include "source/PluginIds.h"
 #include "source/shader/ZslNodeShaderIds.h"
+#include "source/GuardedPluginData.h"
 
-NodeData* ZslNormalShader::Alloc() { return new (std::nothrow) ZslNormalShader; }
+NodeData* ZslNormalShader::Alloc() {
+  return new (std::nothrow) GuardedShaderData<ZslNormalShader>("the ZSL normal shader");
+}
 
 Bool ZslNormalShader::Init(GeListNode* node) {
   BaseContainer* bc = static_cast<BaseList2D*>(node)->GetDataInstance();

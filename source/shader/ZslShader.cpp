@@ -10,6 +10,7 @@
 #include "platform/host/ShaderLists.h"
 #include "source/PluginIds.h"
 #include "source/shader/CustomZorvanMaterialIds.h"
+#include "source/GuardedPluginData.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ const char* const kUnhandledChannel = "unhandled channel";
 
 }  // namespace
 
-NodeData* ZslShader::Alloc() { return new (std::nothrow) ZslShader; }
+NodeData* ZslShader::Alloc() { return new (std::nothrow) GuardedShaderData<ZslShader>("the ZSL shader"); }
 
 Bool ZslShader::Init(GeListNode* node) {
   node->SetParameter(DescID(DescLevel(ZSLSHADER_CODE)), GeData(kPlaceholder));

@@ -5,8 +5,11 @@
 #include "platform/host/GeResource.h"
 #include "platform/host/Registration.h"
 #include "source/PluginIds.h"
+#include "source/GuardedPluginData.h"
 
-NodeData* AnimationTag::Alloc() { return new AnimationTag; }
+#include <new>
+
+NodeData* AnimationTag::Alloc() { return new (std::nothrow) GuardedTagData<AnimationTag>("the animation tag"); }
 
 Bool AnimationTag::Init(GeListNode* node) {
   BaseContainer* data = static_cast<BaseList2D*>(node)->GetDataInstance();

@@ -14,7 +14,9 @@
 #include "source/PluginIds.h"
 #include "source/export/CameraResponseFunctions.h"
 #include "source/tag/CameraTagIds.h"
+#include "source/GuardedPluginData.h"
 
+#include <new>
 #include <cmath>
 #include <initializer_list>
 
@@ -112,7 +114,7 @@ void resetScale(BaseObject* op) {
 
 }  // namespace
 
-NodeData* CameraTag::Alloc() { return new CameraTag; }
+NodeData* CameraTag::Alloc() { return new (std::nothrow) GuardedTagData<CameraTag>("the camera tag"); }
 
 Bool CameraTag::Init(GeListNode* node) {
   BaseContainer* data = static_cast<BaseList2D*>(node)->GetDataInstance();
@@ -265,5 +267,6 @@ bool registerCameraTag() {
 }
 
 bool registerMenuSeparatorCommand() {
-  return RegisterCommandPlugin(ID_MENU_SEPARATOR_COMMAND, "#$3 --", 0, String(), String(), new CommandData) != FALSE;
+  return RegisterCommandPlugin(ID_MENU_SEPARATOR_COMMAND, "#$3 --", 0, String(), String(),
+                               new GuardedCommandData<CommandData>("the menu separator")) != FALSE;
 }

@@ -28,9 +28,11 @@ class CameraTag : public TagData {
   // shows it and as high as the aspect ratio gives. Kept for a focus display; nothing calls it.
   static void drawFocusPlane(BaseDraw* bd, Real distance, Real fov, Real aspect, const Matrix& camera);
 
- private:
+ protected:
+  // Made through Alloc only, as the guarded class the host holds.
   CameraTag() = default;
 
+ private:
   // The last shutter speed and f-number the host read; nothing reads them back.
   Real shutterSpeed_ = 0.0f;
   Real fNumber_ = 0.0f;

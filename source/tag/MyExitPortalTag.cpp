@@ -5,8 +5,11 @@
 #include "platform/host/GeResource.h"
 #include "platform/host/Registration.h"
 #include "source/PluginIds.h"
+#include "source/GuardedPluginData.h"
 
-NodeData* MyExitPortalTag::Alloc() { return new MyExitPortalTag; }
+#include <new>
+
+NodeData* MyExitPortalTag::Alloc() { return new (std::nothrow) GuardedTagData<MyExitPortalTag>("the exit portal tag"); }
 
 Bool MyExitPortalTag::Init(GeListNode* node) {
   static_cast<BaseList2D*>(node)->GetDataInstance()->SetBool(EXITPORTALTAG_ENABLED, TRUE);

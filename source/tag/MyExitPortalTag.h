@@ -14,7 +14,8 @@ class MyExitPortalTag : public TagData {
   Bool GetDDescription(GeListNode* node, Description* description, LONG& flags) override;
   LONG Execute(BaseTag* tag, BaseDocument* doc, BaseObject* op, LONG priority, LONG flags) override;
 
- private:
+ protected:
+  // Made through Alloc only, as the guarded class the host holds.
   MyExitPortalTag() = default;
 };
 

@@ -16,7 +16,9 @@
 #include "source/RendererLocation.h"
 #include "source/tag/IesPreview.h"
 #include "source/tag/LightTagIds.h"
+#include "source/GuardedPluginData.h"
 
+#include <new>
 #include <initializer_list>
 
 namespace {
@@ -89,7 +91,7 @@ void handOverPreviewImage(BaseList2D* tag, DescriptionGetBitmap* request) {
 
 }  // namespace
 
-NodeData* MyLightTag::Alloc() { return new MyLightTag; }
+NodeData* MyLightTag::Alloc() { return new (std::nothrow) GuardedTagData<MyLightTag>("the light tag"); }
 
 Bool MyLightTag::Init(GeListNode* node) {
   BaseContainer* data = static_cast<BaseList2D*>(node)->GetDataInstance();

@@ -21,7 +21,8 @@ class MyLightTag : public TagData {
   Bool SetDParameter(GeListNode* node, const DescID& id, const GeData& data, LONG& flags) override;
   LONG Execute(BaseTag* tag, BaseDocument* doc, BaseObject* op, LONG priority, LONG flags) override;
 
- private:
+ protected:
+  // Made through Alloc only, as the guarded class the host holds.
   MyLightTag() = default;
 };
 

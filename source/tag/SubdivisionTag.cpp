@@ -5,8 +5,11 @@
 #include "platform/host/GeResource.h"
 #include "platform/host/Registration.h"
 #include "source/PluginIds.h"
+#include "source/GuardedPluginData.h"
 
-NodeData* SubdivisionTag::Alloc() { return new SubdivisionTag; }
+#include <new>
+
+NodeData* SubdivisionTag::Alloc() { return new (std::nothrow) GuardedTagData<SubdivisionTag>("the subdivision tag"); }
 
 Bool SubdivisionTag::Init(GeListNode* node) {
   BaseContainer* data = static_cast<BaseList2D*>(node)->GetDataInstance();

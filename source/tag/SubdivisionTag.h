@@ -22,7 +22,8 @@ class SubdivisionTag : public TagData {
                     const BaseContainer* itemDescription) override;
   LONG Execute(BaseTag* tag, BaseDocument* doc, BaseObject* op, LONG priority, LONG flags) override;
 
- private:
+ protected:
+  // Made through Alloc only, as the guarded class the host holds.
   SubdivisionTag() = default;
 };
 

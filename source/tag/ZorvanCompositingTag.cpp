@@ -5,8 +5,13 @@
 #include "platform/host/GeResource.h"
 #include "platform/host/Registration.h"
 #include "source/PluginIds.h"
+#include "source/GuardedPluginData.h"
 
-NodeData* ZorvanCompositingTag::Alloc() { return new ZorvanCompositingTag; }
+#include <new>
+
+NodeData* ZorvanCompositingTag::Alloc() {
+  return new (std::nothrow) GuardedTagData<ZorvanCompositingTag>("the compositing tag");
+}
 
 Bool ZorvanCompositingTag::Init(GeListNode* node) {
   static_cast<BaseList2D*>(node)->GetDataInstance()->SetBool(COMPOSITINGTAG_INVISIBLE_TO_CAMERA, FALSE);

@@ -3,6 +3,7 @@
 #include "sdk/scene/Mesh.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cmath>
 #include <limits>
@@ -235,6 +236,108 @@ TEST(MeshChecksum, OneTriangleMesh) {
   uint64_t count = 0;
   EXPECT_EQ(oneTriangleMesh().computeChecksum(count), 2557080u);
   EXPECT_EQ(count, 99u);  // 4 + "Default" + 3 vertices + 3 uv pairs + 1 triangle
+}
+
+// Each mesh's checksum against zlib's CRC-32 of the bytes it covers, laid out here by hand: the mapping count,
+// the material names, then vertices, normals, uv_layout, uv pairs, triangles and quads as they lie in memory.
+TEST(MeshChecksum, TableAgainstAnIndependentCrc) {
+  struct Bytes {
+    std::string data;
+    Bytes& u32(uint32_t v) {
+      data.append(reinterpret_cast<const char*>(&v), 4);
+      return *this;
+    }
+    Bytes& f32(float f) {
+      data.append(reinterpret_cast<const char*>(&f), 4);
+      return *this;
+    }
+    Bytes& text(const std::string& t) {
+      data += t;
+      return *this;
+    }
+  };
+  Mesh withNormals;
+  withNormals.addUsedMaterial(String("Lit"));
+  withNormals.addVertexWithNormal(Vec3f{0, 0, 0}, Vec3f{0, 0, 2});
+  withNormals.addVertexWithNormal(Vec3f{1, 0, 0}, Vec3f{0, 3, 4});
+  withNormals.addVertexWithNormal(Vec3f{0, 1, 0}, Vec3f{-1, 0, 0});
+  const uint32_t corners[3] = {0, 1, 2};
+  withNormals.addTriangle(corners, corners, 0);
+
+  struct Row {
+    const char* what;
+    Mesh mesh;
+    Bytes bytes;
+  };
+  const Row rows[] = {
+      {"empty", Mesh(), Bytes().u32(0).u32(0)},
+      {"one triangle", oneTriangleMesh(),
+       Bytes()
+           .u32(1)
+           .text("Default")
+           .f32(0)
+           .f32(0)
+           .f32(0)
+           .f32(1)
+           .f32(0)
+           .f32(0)
+           .f32(0)
+           .f32(1)
+           .f32(0)
+           .u32(0)
+           .f32(0)
+           .f32(0)
+           .f32(1)
+           .f32(0)
+           .f32(0)
+           .f32(1)
+           .u32(0)
+           .u32(1)
+           .u32(2)
+           .u32(0)
+           .u32(1)
+           .u32(2)
+           .u32(0)},
+      // The normals as the builder made them unit length: (0,0,1), (0,0.6,0.8), (-1,0,0).
+      {"one triangle with normals", withNormals,
+       Bytes()
+           .u32(0)
+           .text("Lit")
+           .f32(0)
+           .f32(0)
+           .f32(0)
+           .f32(1)
+           .f32(0)
+           .f32(0)
+           .f32(0)
+           .f32(1)
+           .f32(0)
+           .f32(0)
+           .f32(0)
+           .f32(1)
+           .f32(0)
+           .f32(3.0f / 5.0f)
+           .f32(4.0f / 5.0f)
+           .f32(-1)
+           .f32(0)
+           .f32(0)
+           .u32(0)
+           .u32(0)
+           .u32(1)
+           .u32(2)
+           .u32(0)
+           .u32(1)
+           .u32(2)
+           .u32(0)},
+  };
+  for (const Row& row : rows) {
+    const uLong independent =
+        crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(row.bytes.data.data()), uInt(row.bytes.data.size()));
+    uint64_t count = 0;
+    EXPECT_EQ(row.mesh.computeChecksum(count), uint32_t(independent)) << row.what;
+    // The count leaves out the uv_layout word.
+    EXPECT_EQ(count, row.bytes.data.size() - 4) << row.what;
+  }
 }
 
 TEST(MeshChecksum, UVLayoutChangesTheChecksumButNotTheCount) {

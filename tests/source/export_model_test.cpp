@@ -17,10 +17,12 @@
 #include "sdk/scene/SceneNodeModel.h"
 #include "sdk/scene/SceneNodeRenderSettings.h"
 #include "sdk/scene/SceneNodeRoot.h"
+#include "sdk/scene/SceneNodeSphere.h"
 #include "source/HostStringConversion.h"
 #include "source/PluginIds.h"
 #include "source/export/CameraExport.h"
 #include "source/export/ExportContext.h"
+#include "source/export/GeometryNodes.h"
 #include "source/export/SceneExporter.h"
 #include "source/shader/CustomZorvanMaterialIds.h"
 #include "source/tag/LightTagIds.h"
@@ -184,6 +186,45 @@ TEST_F(MotionBlurTest, OffsetIsSubtractedFromEverySample) {
   BaseObject* untagged = addObject(Matrix());
   EXPECT_FALSE(sampleMotionBlurTransforms(keys, untagged, Matrix(), *context_, Vector()));
   EXPECT_EQ(keys.size(), 4u);
+}
+
+// An instance hands in its own placement of the object, here 1000 units further along z: the copy's samples
+// follow the object's movement from there instead of coinciding with the object.
+TEST_F(MotionBlurTest, InstancePlacementIsSampledInPlaceOfTheObjectsOwn) {
+  addMotionBlurTag(parent_, 1.0f);
+  const Matrix elsewhere = Matrix(Vector(0, 0, 1000), Vector(1, 0, 0), Vector(0, 1, 0), Vector(0, 0, 1));
+  Zorvan::Vector<std::uint32_t> uids;
+  uids.push_back(3);
+  ASSERT_TRUE(
+      exportModelNode(exporter_, object_, 2, MODEL_KIND_OBJECT, nullptr, uids, elsewhere * object_->GetMg(), 0));
+  auto* model = dynamic_cast<Zorvan::SceneNodeModel*>(exporter_.root->getChildren().back().get());
+  ASSERT_TRUE(model);
+  ASSERT_EQ(model->keyframes.size(), 4u);
+  for (std::uint64_t i = 0; i < 4; ++i) {
+    EXPECT_NEAR(model->keyframes[i].pos.x, double(i), 1e-6) << i;
+    EXPECT_NEAR(model->keyframes[i].pos.y, 10.0, 1e-6) << i;  // the host's z
+    EXPECT_NEAR(model->keyframes[i].pos.z, 0.0, 1e-6) << i;
+  }
+
+  // The same for an instanced native sphere.
+  BaseObject* sphere = BaseObject::Alloc(Osphere);
+  doc()->InsertObject(sphere, parent_, nullptr);
+  sphere->HostSetKey(BaseTime(0, 24), Matrix());
+  sphere->HostSetKey(BaseTime(3, 24), Matrix(Vector(0, 300, 0), Vector(1, 0, 0), Vector(0, 1, 0), Vector(0, 0, 1)));
+  ASSERT_TRUE(exportNativeSphere(exporter_, sphere, elsewhere * sphere->GetMg(), 0));
+  auto* node = dynamic_cast<Zorvan::SceneNodeSphere*>(exporter_.root->getChildren().back().get());
+  ASSERT_TRUE(node);
+  ASSERT_EQ(node->keyframes.size(), 4u);
+  EXPECT_NEAR(node->keyframes[3].pos.y, 10.0, 1e-6);
+  EXPECT_NEAR(node->keyframes[3].pos.z, 3.0, 1e-6);
+
+  // Turned a quarter about z and moved: the object's own placement times the instance's.
+  const Matrix turned = Matrix(Vector(50, 0, 0), Vector(0, 1, 0), Vector(-1, 0, 0), Vector(0, 0, 1));
+  Zorvan::Vector<Zorvan::KeyFrame> keys;
+  ASSERT_TRUE(sampleMotionBlurTransforms(keys, object_, turned, *context_, Vector()));
+  ASSERT_EQ(keys.size(), 4u);
+  EXPECT_NEAR(keys[3].pos.x, 0.5, 1e-6);
+  EXPECT_NEAR(keys[3].pos.z, 3.0, 1e-6);  // x = 300 turned onto the host's y
 }
 
 TEST_F(MotionBlurTest, CameraUnderTheTagTakesSampledKeyframesInPlaceOfItsPlacement) {

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <cstdint>
+#include <cstring>
 #include <zip.h>
 
 namespace {
@@ -122,6 +125,43 @@ TEST_F(PzvmArchiveTest, LimitsRefuseTheArchive) {
 
   fewBytes.maxTotalBytes = 12;
   EXPECT_EQ(toStdString(unpack({{"a.zvm", "123456"}, {"b", "789012"}}, fewBytes)), destination() + "/a.zvm");
+}
+
+// An entry whose bytes run past the limit although its declared size did not: the archive is refused during the
+// unpacking, and what was written before it goes again.
+TEST_F(PzvmArchiveTest, ArchiveRefusedWhileUnpackingLeavesNothingBehind) {
+  writeArchive(work_ / "material.pzvm", {{"first/a.txt", "a"}, {"m.zvm", std::string(100000, 'm')}});
+  std::string bytes = readFile(work_ / "material.pzvm");
+  // The central directory record of "m.zvm" and its local header get an uncompressed size of 5 bytes.
+  const size_t record = bytes.rfind("PK\x01\x02");
+  ASSERT_NE(record, std::string::npos);
+  ASSERT_EQ(bytes.compare(record + 46, 5, "m.zvm"), 0);
+  const std::uint32_t lie = 5;
+  std::uint32_t local = 0;
+  std::memcpy(&local, &bytes[record + 42], 4);
+  std::memcpy(&bytes[record + 24], &lie, 4);
+  std::memcpy(&bytes[local + 22], &lie, 4);
+  plugintest::writeFile(work_ / "material.pzvm", bytes);
+
+  PzvmLimits limits;
+  limits.maxTotalBytes = 1000;
+  const Filename found =
+      unpackPzvmArchive(Filename(toHostString(work_ / "material.pzvm")), Filename(toHostString(destination())), limits);
+  EXPECT_FALSE(found.Content());
+  EXPECT_THAT(filesWritten(), ElementsAre());
+
+  // Files that were in the destination before stay.
+  fs::create_directories(destination());
+  plugintest::writeFile(destination() + "/kept.txt", "earlier");
+  unpackPzvmArchive(Filename(toHostString(work_ / "material.pzvm")), Filename(toHostString(destination())), limits);
+  EXPECT_THAT(filesWritten(), ElementsAre("out", "out/unpacked", "out/unpacked/kept.txt"));
+}
+
+TEST_F(PzvmArchiveTest, MaterialFileIsARegularFile) {
+  fs::create_directories(destination());
+  fs::create_symlink("/etc/hostname", destination() + "/0.zvm");
+  Filename found = unpack({{"a.zvm/", ""}, {"a.zvm/inner.txt", "x"}, {"b.zvm", "real"}});
+  EXPECT_EQ(toStdString(found), destination() + "/b.zvm");
 }
 
 TEST_F(PzvmArchiveTest, ArchiveThatIsNoZipFileIsLookedThroughAsItIs) {

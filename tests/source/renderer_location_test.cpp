@@ -4,6 +4,8 @@
 #include "source/HostStringConversion.h"
 #include "tests/source/PluginTestSupport.h"
 
+#include <sys/stat.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -70,6 +72,14 @@ TEST_F(RendererLocationTest, FindsTheStoredFolderOrItsApplication) {
   EXPECT_EQ(toStdString(app), folder + "/Zorvan.app");
   ASSERT_TRUE(findRendererDirectory(app, true, true));
   EXPECT_EQ(toStdString(app), folder + "/Zorvan.app");
+
+  // Only the folder part is set: a file part already there is kept unless the application is wanted.
+  Filename named("/elsewhere/preview.png");
+  ASSERT_TRUE(findRendererDirectory(named, false, false));
+  EXPECT_EQ(toStdString(named), folder + "/preview.png");
+  named = Filename("/elsewhere/preview.png");
+  ASSERT_TRUE(findRendererDirectory(named, true, false));
+  EXPECT_EQ(toStdString(named), folder + "/Zorvan.app");
 }
 
 TEST_F(RendererLocationTest, NothingUsableStoredIsNotFound) {
@@ -99,6 +109,19 @@ TEST_F(RendererLocationTest, NothingUsableStoredIsNotFound) {
     EXPECT_FALSE(findRendererDirectory(out, false, false)) << c.name;
     EXPECT_FALSE(hasRendererApp(Filename(toHostString(plain))));
   }
+  EXPECT_EQ(out, Filename("/untouched"));
+}
+
+// A folder reports a bogus size that the XML parser would try to allocate, and a FIFO without a writer would
+// block the read for good: neither is a settings file.
+TEST_F(RendererLocationTest, SettingsPathThatIsNoRegularFileIsNotRead) {
+  fs::create_directories(home_ / "Zorvan for Cinema 4D");
+  fs::create_directories(settingsFile());
+  Filename out("/untouched");
+  EXPECT_FALSE(findRendererDirectory(out, true, false));
+  fs::remove(settingsFile());
+  ASSERT_EQ(::mkfifo(settingsFile().c_str(), 0600), 0);
+  EXPECT_FALSE(findRendererDirectory(out, true, false));
   EXPECT_EQ(out, Filename("/untouched"));
 }
 

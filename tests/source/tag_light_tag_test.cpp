@@ -20,6 +20,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <tinyxml.h>
 
 namespace {
@@ -340,6 +342,28 @@ TEST_F(IesPreviewTest, UnwritableSceneStartsNoRenderer) {
   }
   EXPECT_FALSE(fs::exists(work_ / "args"));
   for (const std::string& line : host_.console()) EXPECT_NE(line, "Launching Zorvan...");
+}
+
+// A folder would make the XML reader allocate whatever size the folder reports, and a FIFO would block it: neither
+// is read, as settings file or as preview scene.
+TEST_F(IesPreviewTest, SettingsOrSceneThatIsNoRegularFileIsNotRead) {
+  chooseIes("/profiles/a.ies");
+  const std::string settings = home_ / "Zorvan for Cinema 4D/tarvilSettings.cfg";
+  fs::remove(settings);
+  fs::create_directory(settings);
+  host_.answerCancel();
+  EXPECT_FALSE(press());
+  EXPECT_EQ(host_.dialogs().size(), 1u);  // the renderer counts as unknown, so it is asked for
+  fs::remove(settings);
+  saveRendererDirectory(toHostString(renderer_));
+
+  fs::remove(scene());
+  ASSERT_EQ(::mkfifo(scene().c_str(), 0600), 0);
+  EXPECT_TRUE(press());
+  ASSERT_FALSE(host_.console().empty());
+  EXPECT_EQ(host_.console().back(),
+            "The IES preview scene '" + scene() + "' cannot be opened; the preview is not rendered.");
+  EXPECT_FALSE(fs::exists(work_ / "args"));
 }
 
 TEST_F(IesPreviewTest, PreviewImageIsHandedToTheHostOnlyFromTheRendersFolder) {

@@ -211,6 +211,24 @@ TEST_F(ZslExpressionTest, BlendsLinkedInACircleEndWithTheConstant) {
   EXPECT_EQ(expression(self, 1), "mulCompVec3(vec3(1.0), vec3(1.0)) * 1.00000");
 }
 
+// The chain is cut below its 256th blend, as before, but no longer silently.
+TEST_F(ZslExpressionTest, BlendChainBeyondTheDepthLimitIsCutWithAConsoleLine) {
+  std::vector<BaseShader*> chain;
+  for (int i = 0; i < 300; ++i) {
+    chain.push_back(node(ID_ZSL_BLEND));
+    settings(chain.back())->SetLong(ZSLBLEND_MODE, ZSLBLEND_ADD);
+    if (i > 0) settings(chain[i - 1])->SetLink(ZSLBLEND_SHADER_A, chain.back());
+  }
+  const std::string cut = expression(chain.front(), 0);
+  EXPECT_EQ(cut, expression(chain[44], 0)) << "the 256 blends from the 45th on reach the end of the chain";
+  std::string innermost = "1.0";
+  for (int level = 0; level < 256; ++level) innermost = "(" + innermost + " + 1.0) * 1.00000";
+  EXPECT_EQ(cut, innermost);
+  // Said for the first chain only: the one from the 45th blend fits.
+  EXPECT_EQ(host_.console(), std::vector<std::string>{"ZSL blend shaders are nested deeper than 256 levels: the "
+                                                      "deeper levels are left out."});
+}
+
 TEST_F(ZslExpressionTest, FallbacksWithoutANode) {
   ZslNoiseShader noise;
   ZslGradientShader gradient;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -58,6 +60,28 @@ TEST_F(FileReplacementTest, TwoReplacementsOfOneTargetUseDistinctTemporaries) {
   const std::string target = (dir_ / "a").string();
   FileReplacement first(target), second(target);
   EXPECT_NE(first.temporaryPath(), second.temporaryPath());
+}
+
+// The temporary name must fit wherever the target's name fits, also when that name is as long as the file
+// system allows.
+TEST_F(FileReplacementTest, TargetWithTheLongestNameCanBeReplaced) {
+  const long longest = pathconf(dir_.c_str(), _PC_NAME_MAX);
+  ASSERT_GT(longest, 12);
+  const std::string target = (dir_ / std::string(size_t(longest), 'n')).string();
+  write(target, "old");
+  {
+    FileReplacement replacement(target);
+    ASSERT_TRUE(replacement.isOpen());
+    EXPECT_EQ(fs::path(replacement.temporaryPath()).parent_path(), dir_);
+    write(replacement.temporaryPath(), "new");
+    EXPECT_TRUE(replacement.commit());
+  }
+  EXPECT_EQ(contents(target), "new");
+  EXPECT_EQ(entries(), 1u);
+
+  // A target without a folder part lies in the working folder, and so does its temporary file.
+  FileReplacement relative("relative-target");
+  EXPECT_EQ(relative.temporaryPath().find('/'), std::string::npos);
 }
 
 TEST_F(FileReplacementTest, FailuresAreReported) {

@@ -11,6 +11,7 @@
 #include "platform/host/TextureTag.h"
 #include "platform/host/UVWTag.h"
 #include "sdk/loader/CSModelLoader.h"
+#include "sdk/loader/CSModelLoaderExcep.h"
 #include "sdk/scene/Mesh.h"
 #include "source/HostStringConversion.h"
 #include "source/PluginIds.h"
@@ -21,6 +22,7 @@
 #include "tools/hostsim/DocumentBuilding.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <filesystem>
@@ -30,6 +32,24 @@
 namespace {
 
 constexpr std::uint64_t kMaxHostCount = std::numeric_limits<LONG>::max();
+
+// The bounds of points, in double precision.
+struct DoubleBox {
+  std::array<double, 3> low{HUGE_VAL, HUGE_VAL, HUGE_VAL};
+  std::array<double, 3> high{-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+
+  void add(const Vector& p) {
+    const double v[3] = {p.x, p.y, p.z};
+    for (int k = 0; k < 3; ++k) {
+      low[k] = std::min(low[k], v[k]);
+      high[k] = std::max(high[k], v[k]);
+    }
+  }
+};
+
+Vector hostVector(const std::array<double, 3>& v) { return Vector(Real(v[0]), Real(v[1]), Real(v[2])); }
+
+bool isFinite(const Vector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 Vector hostPoint(const Vec3f& p, bool rendererAxes) {
   return rendererAxes ? Vector(p.x, p.z, p.y) : Vector(p.x, p.y, p.z);
@@ -147,17 +167,20 @@ PolygonObject* makePolygonObject(const Zorvan::Mesh& mesh, bool rendererAxes) {
 }
 
 void buildModelDocument(BaseDocument* document, const std::vector<std::string>& paths) {
-  Vector low(std::numeric_limits<Real>::max());
-  Vector high(-std::numeric_limits<Real>::max());
-  Real nextX = 0.0f;
+  // The framing is worked out in double precision: a model may span more than a float's squares can hold.
+  DoubleBox all;
+  double nextX = 0.0;
   BaseObject* last = nullptr;
   for (const std::string& path : paths) {
     Zorvan::Mesh mesh;
     try {
       CSModelLoader loader;
       loader.loadModel(path, mesh, 1.0f);
+    } catch (const CSModelLoaderExcep& e) {
+      throw ModelImportFailure(e.what());  // names the file already
     } catch (...) {
-      throw ModelImportFailure(currentFailureText());
+      // The mesh builder's failures say nothing of the file they come from.
+      throw ModelImportFailure("Error loading model '" + path + "': " + currentFailureText());
     }
     if (mesh.verts.empty() || (mesh.triangles.empty() && mesh.quads.empty()))
       throw ModelImportFailure("The model '" + path + "' holds no polygons.");
@@ -168,27 +191,39 @@ void buildModelDocument(BaseDocument* document, const std::vector<std::string>& 
     addMaterialGroups(document, object, mesh, name);
 
     // Stand the model on the ground, a little apart from the one before it.
-    Vector boxLow(std::numeric_limits<Real>::max());
-    Vector boxHigh(-std::numeric_limits<Real>::max());
-    for (LONG i = 0; i < object->GetPointCount(); ++i) {
-      const Vector& v = object->GetPoints()[i];
-      boxLow = Vector(std::min(boxLow.x, v.x), std::min(boxLow.y, v.y), std::min(boxLow.z, v.z));
-      boxHigh = Vector(std::max(boxHigh.x, v.x), std::max(boxHigh.y, v.y), std::max(boxHigh.z, v.z));
+    DoubleBox box;
+    for (LONG i = 0; i < object->GetPointCount(); ++i) box.add(object->GetPoints()[i]);
+    const double width = box.high[0] - box.low[0];
+    const std::array<double, 3> offset = {nextX - box.low[0], -box.low[1], -(box.low[2] + box.high[2]) * 0.5};
+    nextX += width + std::max(width, box.high[2] - box.low[2]) * 0.25;
+    const Vector hostOffset = hostVector(offset);
+    if (!isFinite(hostOffset)) {
+      BaseObject* unplaced = object;
+      BaseObject::Free(unplaced);
+      throw ModelImportFailure("The model '" + path + "' lies too far out to be placed.");
     }
-    const Real width = boxHigh.x - boxLow.x;
-    const Vector offset(nextX - boxLow.x, -boxLow.y, -(boxLow.z + boxHigh.z) * 0.5f);
-    nextX += width + std::max(width, boxHigh.z - boxLow.z) * 0.25f;
-    object->SetMl(Matrix(offset, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}));
+    object->SetMl(Matrix(hostOffset, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}));
     document->InsertObject(object, nullptr, last);
     last = object;
-    const Vector placedLow = boxLow + offset;
-    const Vector placedHigh = boxHigh + offset;
-    low = Vector(std::min(low.x, placedLow.x), std::min(low.y, placedLow.y), std::min(low.z, placedLow.z));
-    high = Vector(std::max(high.x, placedHigh.x), std::max(high.y, placedHigh.y), std::max(high.z, placedHigh.z));
+    for (int k = 0; k < 3; ++k) {
+      all.low[k] = std::min(all.low[k], box.low[k] + offset[k]);
+      all.high[k] = std::max(all.high[k], box.high[k] + offset[k]);
+    }
   }
 
-  const Vector centre = (low + high) * 0.5f;
-  const Real radius = std::max((high - low).Len() * 0.5f, 1e-3f);
+  std::array<double, 3> centre{}, eye{};
+  double span = 0.0;
+  for (int k = 0; k < 3; ++k) {
+    centre[k] = (all.low[k] + all.high[k]) * 0.5;
+    span += (all.high[k] - all.low[k]) * (all.high[k] - all.low[k]);
+  }
+  const double radius = std::max(std::sqrt(span) * 0.5, 1e-3);
+  const std::array<double, 3> direction = {0.35, 0.45, -1.0};
+  for (int k = 0; k < 3; ++k) eye[k] = centre[k] + direction[k] * radius * 2.6;
+  const Vector hostEye = hostVector(eye);
+  const Vector hostCentre = hostVector(centre);
+  if (!isFinite(hostEye) || !isFinite(hostCentre) || !isFinite(hostEye - hostCentre))
+    throw ModelImportFailure("The models span too much space for a camera to frame them.");
   addRenderSettings(document, 960, 540, nullptr, ZORVAN_RS_SCENE_UNIT_M);
-  addSceneCamera(document, centre + Vector(0.35f, 0.45f, -1.0f) * (radius * 2.6f), centre);
+  addSceneCamera(document, hostEye, hostCentre);
 }

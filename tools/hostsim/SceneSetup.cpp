@@ -18,20 +18,37 @@
 
 namespace {
 
-Vector normalised(const Vector& v) {
-  const Real length = v.Len();
-  return length > 0.0f ? v / length : Vector(0.0f, 0.0f, 1.0f);
+// The camera's axes and distance are worked out in double precision, so that a far camera still gets unit axes.
+struct Direction {
+  double x, y, z;
+};
+
+Direction cross(const Direction& a, const Direction& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+double length(const Direction& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+
+Direction normalised(const Direction& v, const Direction& fallback) {
+  const double l = length(v);
+  return l > 0.0 && std::isfinite(l) ? Direction{v.x / l, v.y / l, v.z / l} : fallback;
+}
+
+Vector toVector(const Direction& d) { return Vector(Real(d.x), Real(d.y), Real(d.z)); }
+
+Direction between(const Vector& from, const Vector& to) {
+  return {double(to.x) - from.x, double(to.y) - from.y, double(to.z) - from.z};
 }
 
 }  // namespace
 
 Matrix lookAt(const Vector& eye, const Vector& target) {
-  const Vector z = normalised(target - eye);
-  Vector x = Cross(Vector(0.0f, 1.0f, 0.0f), z);
+  const Direction z = normalised(between(eye, target), {0.0, 0.0, 1.0});
+  const Direction sideways = cross({0.0, 1.0, 0.0}, z);
   // Looking straight up or down: any horizontal x will do.
-  x = x.Len() > 1e-6f ? normalised(x) : Vector(1.0f, 0.0f, 0.0f);
-  const Vector y = Cross(z, x);
-  return Matrix(eye, x, y, z);
+  const Direction x = length(sideways) > 1e-6 ? normalised(sideways, {1.0, 0.0, 0.0}) : Direction{1.0, 0.0, 0.0};
+  const Direction y = cross(z, x);
+  return Matrix(eye, toVector(x), toVector(y), toVector(z));
 }
 
 void addRenderSettings(BaseDocument* document, LONG width, LONG height, BaseObject* sunDirection, LONG sceneUnit) {
@@ -58,7 +75,7 @@ BaseObject* addSceneCamera(BaseDocument* document, const Vector& eye, const Vect
   BaseObject* camera = BaseObject::Alloc(Ocamera);
   camera->SetName("Camera");
   camera->SetMl(lookAt(eye, target));
-  camera->GetDataInstance()->SetReal(HOST_CAMERA_FOCUS, (target - eye).Len());
+  camera->GetDataInstance()->SetReal(HOST_CAMERA_FOCUS, Real(length(between(eye, target))));
   document->InsertObject(camera, nullptr, nullptr);
   camera->MakeTag(ID_CAMERA_TAG);
   document->GetActiveBaseDraw()->SetSceneCamera(camera);

@@ -103,6 +103,8 @@ int exportDocument(const Options& options) {
 
   int rc = 0;
   HostHarness host;
+  // The scene's creation date and the export's timings are the machine's, not the fixed ones of the tests.
+  host.useSystemClockAndDate();
   size_t printed = 0;
   {
     PluginSession plugin(options.plugin);

@@ -6,6 +6,7 @@
 #include "platform/host/NodeData.h"
 
 #include <algorithm>
+#include <ctime>
 #include <dlfcn.h>
 #include <filesystem>
 
@@ -151,6 +152,19 @@ bool HostHarness::describe(BaseList2D* node, Description& out) {
 BaseDocument* HostHarness::document() { return HostState::get().activeDocument(); }
 
 void HostHarness::setTimer(LONG ms, LONG stepPerRead) { HostState::get().setTimer(ms, stepPerRead); }
+
+void HostHarness::useSystemClockAndDate() {
+  HostState::get().useSystemClock();
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (!localtime_r(&now, &local)) {
+    HostState::get().setDateTime(LocalDateTime{}, false);
+    return;
+  }
+  HostState::get().setDateTime(
+      LocalDateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec},
+      true);
+}
 
 void HostHarness::setRandomValues(const std::vector<Real>& values) { HostState::get().setScriptedRandom(values); }
 

@@ -58,6 +58,8 @@ class HostHarness {
 
   // Sources.
   void setTimer(LONG ms, LONG stepPerRead = 0);
+  // The clock and the date of the machine instead of the fixed ones tests use (hostsim runs like a real host).
+  void useSystemClockAndDate();
   void setRandomValues(const std::vector<Real>& values);
   void setDateTime(const LocalDateTime& t);
   void setDateTimeMissing();

@@ -1,0 +1,100 @@
+// Exports documents holding one polygon object of N quads with N polygon selections (100, 1,000 and 10,000),
+// each selection with a texture tag restricted to it, through the scene driver, and reports how the export time
+// grows with the selection count (expected: linearly, so the time per selection stays flat). The run stops
+// with an error when the scene's mesh does not hold N quads in N material groups.
+//   selection_export_bench [benchmark options]
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+
+#include "platform/host/BaseDocument.h"
+#include "platform/host/BaseObject.h"
+#include "platform/host/BaseSelect.h"
+#include "platform/host/HostIds.h"
+#include "platform/host/PolygonObject.h"
+#include "platform/host/SelectionTag.h"
+#include "platform/host/TextureTag.h"
+#include "platform/host/harness/HostHarness.h"
+#include "sdk/scene/NodeType.h"
+#include "sdk/scene/SceneNodeMesh.h"
+#include "sdk/scene/SceneNodeRoot.h"
+#include "source/export/ExportContext.h"
+#include "source/export/SceneExporter.h"
+
+namespace {
+
+// A row of n unit quads; selection "S<i>" holds quad i, and a texture tag restricted to "S<i>" follows it.
+PolygonObject* makeSelectedRow(LONG n) {
+  PolygonObject* row = PolygonObject::Alloc(2 * (n + 1), n);
+  row->SetName("Row");
+  Vector* p = row->GetPoints();
+  for (LONG x = 0; x <= n; ++x) {
+    p[2 * x] = Vector(Real(x), 0.0f, 0.0f);
+    p[2 * x + 1] = Vector(Real(x), 1.0f, 0.0f);
+  }
+  PolygonIndices* polygons = row->GetPolygons();
+  for (LONG x = 0; x < n; ++x) polygons[x] = PolygonIndices{2 * x, 2 * x + 2, 2 * x + 3, 2 * x + 1};
+  BaseTag* last = nullptr;
+  for (LONG x = 0; x < n; ++x) {
+    const String name = String("S") + LongToString(x);
+    SelectionTag* selection = SelectionTag::Alloc(Tpolygonselection);
+    selection->SetName(name);
+    selection->GetSelection()->Select(x);
+    row->InsertTag(selection, last);
+    TextureTag* texture = TextureTag::Alloc();
+    texture->GetDataInstance()->SetString(HOST_TEXTURETAG_RESTRICTION, name);
+    row->InsertTag(texture, selection);
+    last = texture;
+  }
+  return row;
+}
+
+std::string sceneFile() {
+  const char* base = std::getenv("TMPDIR");
+  return std::string(base && *base == '/' ? base : "/tmp") + "/zv_selection_export_bench/scene.zvs";
+}
+
+void BM_ExportObjectWithSelections(benchmark::State& state) {
+  const LONG n = LONG(state.range(0));
+  HostHarness host;
+  host.document()->InsertObject(makeSelectedRow(n), nullptr, nullptr);
+
+  uint64_t quads = 0;
+  uint64_t groups = 0;
+  for (auto _ : state) {
+    ExportContext context(host.document(), Filename(sceneFile().c_str()), nullptr, 0, 640, 480, 0, 0, 0, 0);
+    SceneExporter exporter;
+    exporter.setContext(&context);
+    Reference<Zorvan::SceneNodeRoot> root = exporter.buildScene();
+    state.PauseTiming();
+    for (const Reference<Zorvan::SceneNode>& node : root->getChildren()) {
+      if (node->getType() != Zorvan::NODE_TYPE_MESH) continue;
+      const Zorvan::Mesh& mesh = *static_cast<const Zorvan::SceneNodeMesh&>(*node).mesh;
+      quads = mesh.quads.size();
+      groups = mesh.used_materials.size();
+    }
+    root = Reference<Zorvan::SceneNodeRoot>();
+    state.ResumeTiming();
+  }
+  if (quads != uint64_t(n) || groups != uint64_t(n)) {
+    state.SkipWithError(("expected " + std::to_string(n) + " quads in as many material groups, got " +
+                         std::to_string(quads) + " quads in " + std::to_string(groups))
+                            .c_str());
+    return;
+  }
+  state.SetComplexityN(n);
+  state.counters["per_selection"] =
+      benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert,
+                         benchmark::Counter::kIs1000);
+}
+
+BENCHMARK(BM_ExportObjectWithSelections)
+    ->RangeMultiplier(10)
+    ->Range(100, 10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+}  // namespace
+
+BENCHMARK_MAIN();

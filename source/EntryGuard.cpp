@@ -1,0 +1,45 @@
+#include "source/EntryGuard.h"
+
+#include "platform/host/Console.h"
+#include "sdk/scene/ZorvanException.h"
+#include "source/HostStringConversion.h"
+#include "utils/Exception.h"
+#include "utils/FileUtils.h"
+#include "utils/PlatformUtils.h"
+
+#include <new>
+#include <string>
+
+namespace {
+
+std::string reasonOf(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::bad_alloc&) {
+    return "out of memory";
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (const Zorvan::Exception& e) {
+    return e.what();
+  } catch (const Zorvan::ZorvanException& e) {
+    return e.message.toStdString();
+  } catch (const FileUtils::FileUtilsExcep& e) {
+    return e.what();
+  } catch (const PlatformUtils::PlatformUtilsExcep& e) {
+    return e.what();
+  } catch (...) {
+  }
+  return "unknown error";
+}
+
+}  // namespace
+
+void reportEscapedFailure(const char* entry, const char* owner, const std::exception_ptr& error) noexcept {
+  try {
+    std::string where = entry;
+    if (owner) where = where + " of " + owner;
+    GePrint(toHostString("Zorvan: " + where + " failed: " + reasonOf(error)));
+  } catch (...) {
+    // Out of memory even for the report: the host still gets its failure value.
+  }
+}

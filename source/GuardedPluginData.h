@@ -1,0 +1,188 @@
+// The plug-in classes as the host holds them: each wrapper derives from a plug-in class and runs every entry
+// point of the host's base through guardEntry, so that nothing thrown reaches the host and the host gets its
+// failure value. A class takes the guard where the host gets its instances, e.g.
+//   NodeData* MyTag::Alloc() { return new GuardedTagData<MyTag>("the light tag"); }
+//   RegisterCommandPlugin(..., new GuardedCommandData<MyCommand>("the bake command"));
+// The owner text names the class in the console line ("Zorvan: Message of the light tag failed: ...").
+#pragma once
+
+#include "platform/host/CommandData.h"
+#include "platform/host/MaterialData.h"
+#include "platform/host/MessageData.h"
+#include "platform/host/ObjectData.h"
+#include "platform/host/ShaderData.h"
+#include "platform/host/TagData.h"
+#include "platform/host/VideoPostData.h"
+#include "source/EntryGuard.h"
+
+// The entry points every node plug-in has (tags, objects, shaders, materials, video posts).
+template <class Data>
+class GuardedNodeData : public Data {
+ public:
+  explicit GuardedNodeData(const char* owner) : owner_(owner) {}
+
+  Bool Init(GeListNode* node) final {
+    return guardEntry("Init", owner_, Bool(FALSE), [&] { return Data::Init(node); });
+  }
+  void Free(GeListNode* node) final {
+    guardEntry("Free", owner_, [&] { Data::Free(node); });
+  }
+  Bool Message(GeListNode* node, LONG type, void* data) final {
+    return guardEntry("Message", owner_, Bool(FALSE), [&] { return Data::Message(node, type, data); });
+  }
+  Bool CopyTo(NodeData* dest, GeListNode* source, GeListNode* destNode, LONG flags) final {
+    return guardEntry("CopyTo", owner_, Bool(FALSE), [&] { return Data::CopyTo(dest, source, destNode, flags); });
+  }
+  Bool GetDDescription(GeListNode* node, Description* description, LONG& flags) final {
+    return guardEntry("GetDDescription", owner_, Bool(FALSE),
+                      [&] { return Data::GetDDescription(node, description, flags); });
+  }
+  Bool GetDParameter(GeListNode* node, const DescID& id, GeData& data, LONG& flags) final {
+    return guardEntry("GetDParameter", owner_, Bool(FALSE), [&] { return Data::GetDParameter(node, id, data, flags); });
+  }
+  Bool SetDParameter(GeListNode* node, const DescID& id, const GeData& data, LONG& flags) final {
+    return guardEntry("SetDParameter", owner_, Bool(FALSE), [&] { return Data::SetDParameter(node, id, data, flags); });
+  }
+  Bool GetDEnabling(GeListNode* node, const DescID& id, const GeData& data, LONG flags,
+                    const BaseContainer* itemDescription) final {
+    return guardEntry("GetDEnabling", owner_, Bool(FALSE),
+                      [&] { return Data::GetDEnabling(node, id, data, flags, itemDescription); });
+  }
+
+ protected:
+  const char* owner_;
+};
+
+template <class Data>
+class GuardedTagData final : public GuardedNodeData<Data> {
+ public:
+  using GuardedNodeData<Data>::GuardedNodeData;
+
+  LONG Execute(BaseTag* tag, BaseDocument* doc, BaseObject* op, LONG priority, LONG flags) override {
+    return guardEntry("Execute", this->owner_, EXECUTION_FAILED,
+                      [&] { return Data::Execute(tag, doc, op, priority, flags); });
+  }
+  Bool Draw(BaseTag* tag, BaseObject* op, BaseDraw* bd, BaseDrawHelp* bh) override {
+    return guardEntry("Draw", this->owner_, Bool(FALSE), [&] { return Data::Draw(tag, op, bd, bh); });
+  }
+};
+
+template <class Data>
+class GuardedObjectData final : public GuardedNodeData<Data> {
+ public:
+  using GuardedNodeData<Data>::GuardedNodeData;
+
+  // An object whose size cannot be told has none.
+  void GetDimension(BaseObject* op, Vector* mp, Vector* rad) override {
+    const bool done = guardEntry("GetDimension", this->owner_, false, [&] {
+      Data::GetDimension(op, mp, rad);
+      return true;
+    });
+    if (done) return;
+    if (mp) *mp = Vector();
+    if (rad) *rad = Vector();
+  }
+  LONG Draw(BaseObject* op, LONG drawPass, BaseDraw* bd, BaseDrawHelp* bh) override {
+    return guardEntry("Draw", this->owner_, DRAW_ERROR, [&] { return Data::Draw(op, drawPass, bd, bh); });
+  }
+  BaseObject* GetVirtualObjects(BaseObject* op, HierarchyHelp* hh) override {
+    return guardEntry("GetVirtualObjects", this->owner_, static_cast<BaseObject*>(nullptr),
+                      [&] { return Data::GetVirtualObjects(op, hh); });
+  }
+};
+
+template <class Data>
+class GuardedShaderData final : public GuardedNodeData<Data> {
+ public:
+  using GuardedNodeData<Data>::GuardedNodeData;
+
+  LONG GetRenderInfo(BaseShader* sh) override {
+    return guardEntry("GetRenderInfo", this->owner_, LONG(0), [&] { return Data::GetRenderInfo(sh); });
+  }
+  LONG InitRender(BaseShader* sh, const InitRenderStruct& irs) override {
+    return guardEntry("InitRender", this->owner_, INITRENDER_FAILED, [&] { return Data::InitRender(sh, irs); });
+  }
+  void FreeRender(BaseShader* sh) override {
+    guardEntry("FreeRender", this->owner_, [&] { Data::FreeRender(sh); });
+  }
+  Vector Output(BaseShader* sh, ChannelData* cd) override {
+    return guardEntry("Output", this->owner_, Vector(0.0f), [&] { return Data::Output(sh, cd); });
+  }
+};
+
+template <class Data>
+class GuardedMaterialData final : public GuardedNodeData<Data> {
+ public:
+  using GuardedNodeData<Data>::GuardedNodeData;
+
+  LONG GetRenderInfo(BaseMaterial* mat) override {
+    return guardEntry("GetRenderInfo", this->owner_, LONG(0), [&] { return Data::GetRenderInfo(mat); });
+  }
+  LONG InitRender(BaseMaterial* mat, const InitRenderStruct& irs) override {
+    return guardEntry("InitRender", this->owner_, INITRENDER_FAILED, [&] { return Data::InitRender(mat, irs); });
+  }
+  void FreeRender(BaseMaterial* mat) override {
+    guardEntry("FreeRender", this->owner_, [&] { Data::FreeRender(mat); });
+  }
+  void CalcSurface(BaseMaterial* mat, VolumeData* vd) override {
+    guardEntry("CalcSurface", this->owner_, [&] { Data::CalcSurface(mat, vd); });
+  }
+};
+
+template <class Data>
+class GuardedVideoPostData final : public GuardedNodeData<Data> {
+ public:
+  using GuardedNodeData<Data>::GuardedNodeData;
+
+  LONG Execute(BaseVideoPost* node, VideoPostStruct* vps) override {
+    return guardEntry("Execute", this->owner_, RENDER_FAILED, [&] { return Data::Execute(node, vps); });
+  }
+};
+
+template <class Data>
+class GuardedCommandData final : public Data {
+ public:
+  explicit GuardedCommandData(const char* owner) : owner_(owner) {}
+
+  Bool Execute(BaseDocument* doc) override {
+    return guardEntry("Execute", owner_, Bool(FALSE), [&] { return Data::Execute(doc); });
+  }
+  Bool ExecuteSubID(BaseDocument* doc, LONG subId) override {
+    return guardEntry("ExecuteSubID", owner_, Bool(FALSE), [&] { return Data::ExecuteSubID(doc, subId); });
+  }
+  // A command whose state cannot be told is shown disabled.
+  LONG GetState(BaseDocument* doc) override {
+    return guardEntry("GetState", owner_, LONG(0), [&] { return Data::GetState(doc); });
+  }
+  Bool GetSubContainer(BaseDocument* doc, BaseContainer& subMenu) override {
+    return guardEntry("GetSubContainer", owner_, Bool(FALSE), [&] { return Data::GetSubContainer(doc, subMenu); });
+  }
+  Bool RestoreLayout(void* secret) override {
+    return guardEntry("RestoreLayout", owner_, Bool(FALSE), [&] { return Data::RestoreLayout(secret); });
+  }
+  String GetScriptName() override {
+    return guardEntry("GetScriptName", owner_, String(), [&] { return Data::GetScriptName(); });
+  }
+  Bool Message(LONG type, void* data) override {
+    return guardEntry("Message", owner_, Bool(FALSE), [&] { return Data::Message(type, data); });
+  }
+
+ private:
+  const char* owner_;
+};
+
+template <class Data>
+class GuardedMessageData final : public Data {
+ public:
+  explicit GuardedMessageData(const char* owner) : owner_(owner) {}
+
+  Bool CoreMessage(LONG id, const BaseContainer& message) override {
+    return guardEntry("CoreMessage", owner_, Bool(FALSE), [&] { return Data::CoreMessage(id, message); });
+  }
+  LONG GetTimer() override {
+    return guardEntry("GetTimer", owner_, LONG(0), [&] { return Data::GetTimer(); });
+  }
+
+ private:
+  const char* owner_;
+};

@@ -1,0 +1,284 @@
+// Nothing thrown inside the plug-in reaches the host: every entry point of every registered class of the built
+// plug-in folder is driven while the memory it asks for runs out (the first, second, ... allocation of the call
+// throws std::bad_alloc). Each call must return to the host; when the failure escaped the class's own code, the
+// console holds one line for it and the host got the failure value.
+#include "platform/host/HostApi.h"
+#include "platform/host/harness/HostHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Counts down the allocations of a call; the one that reaches zero throws, once.
+std::atomic<long> allocationsLeft{-1};
+// What arm() sets the count to: each call builds its arguments first and arms right before the entry point.
+long armedCount = -1;
+void arm() { allocationsLeft = armedCount; }
+
+void* allocate(std::size_t size) {
+  if (allocationsLeft.load(std::memory_order_relaxed) >= 0 &&
+      allocationsLeft.fetch_sub(1, std::memory_order_relaxed) == 0)
+    throw std::bad_alloc();
+  void* p = std::malloc(size ? size : 1);
+  if (!p) throw std::bad_alloc();
+  return p;
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return allocate(size); }
+void* operator new[](std::size_t size) { return allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return allocate(size);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A message no class handles, so that its data may be null.
+constexpr LONG kUnknownMessage = 0x5A564E4F;
+// The allocations of one call that are made to fail, one run each.
+constexpr long kFailingAllocations = 4;
+
+// One entry point: calls it and tells whether the host got the failure value.
+struct EntryCall {
+  std::string name;
+  std::function<bool()> answersFailure;
+};
+
+class EntryGuardTest : public testing::Test {
+ protected:
+  EntryGuardTest() {
+    char pattern[] = "/tmp/zv_e2e_guard_XXXXXX";
+    root_ = ::mkdtemp(pattern) ? pattern : "/tmp";
+    fs::copy(ZV_PLUGIN_FOLDER, root_ + "/plugin", fs::copy_options::recursive);
+    ::setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
+  }
+  ~EntryGuardTest() override {
+    host_.unload();
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+
+  // Runs the call with its k-th allocation failing, for k = 0 .. kFailingAllocations - 1, and checks each run.
+  void drive(const std::string& owner, const EntryCall& call) {
+    for (long k = 0; k < kFailingAllocations; ++k) {
+      const size_t before = host_.console().size();
+      bool failureValue = false;
+      armedCount = k;
+      try {
+        failureValue = call.answersFailure();
+      } catch (...) {
+        allocationsLeft = -1;
+        armedCount = -1;
+        ADD_FAILURE() << call.name << " of " << owner << " let an exception reach the host (allocation " << k << ")";
+        continue;
+      }
+      const bool fired = allocationsLeft < 0;
+      allocationsLeft = -1;
+      armedCount = -1;
+      std::vector<std::string> lines = host_.console();
+      lines.erase(lines.begin(), lines.begin() + long(before));
+      size_t reports = 0;
+      for (const std::string& line : lines)
+        if (line.rfind("Zorvan: ", 0) == 0 && line.find(" failed: out of memory") != std::string::npos) ++reports;
+      if (reports > 0) {
+        ++guardedFailures_;
+        EXPECT_EQ(reports, 1u) << call.name << " of " << owner;
+        EXPECT_TRUE(failureValue) << call.name << " of " << owner << " reported a failure but answered success";
+      }
+      // Nothing more to fail in this call.
+      if (!fired) break;
+    }
+  }
+
+  std::vector<EntryCall> nodeCalls(BaseList2D* node) {
+    auto data = [node] { return node->GetNodeData(); };
+    return {
+        {"Message", [=] { return arm(), !data()->Message(node, kUnknownMessage, nullptr); }},
+        {"GetDDescription",
+         [=] {
+           Description description;
+           LONG flags = 0;
+           arm();
+           return !data()->GetDDescription(node, &description, flags);
+         }},
+        {"GetDParameter",
+         [=] {
+           GeData value;
+           LONG flags = 0;
+           const DescID id(1000);
+           arm();
+           return !data()->GetDParameter(node, id, value, flags);
+         }},
+        {"SetDParameter",
+         [=] {
+           LONG flags = 0;
+           const DescID id(1000);
+           const GeData value(LONG(1));
+           arm();
+           return !data()->SetDParameter(node, id, value, flags);
+         }},
+        {"GetDEnabling",
+         [=] {
+           const DescID id(1000);
+           const GeData value;
+           arm();
+           return !data()->GetDEnabling(node, id, value, 0, nullptr);
+         }},
+        {"Init", [=] { return arm(), !data()->Init(node); }},
+    };
+  }
+
+  std::string root_;
+  HostHarness host_;
+  int guardedFailures_ = 0;
+};
+
+TEST_F(EntryGuardTest, EveryRegisteredClassAnswersTheHostWhenItsMemoryRunsOut) {
+  ASSERT_TRUE(host_.startPlugin(root_ + "/plugin")) << host_.error();
+  BaseDocument* doc = host_.document();
+  BaseObject* carrier = BaseObject::Alloc(Ocube);
+  doc->InsertObject(carrier, nullptr, nullptr);
+  BaseMaterial* holder = BaseMaterial::Alloc(Mmaterial);
+  doc->InsertMaterial(holder);
+  BaseDraw* bd = doc->GetActiveBaseDraw();
+  BaseDrawHelp bh(bd, doc);
+
+  int classes = 0;
+  for (const PluginRecord& record : host_.registrations()) {
+    const std::string owner = HostHarness::describeRegistration(record);
+    std::vector<EntryCall> calls;
+    switch (record.kind) {
+      case PluginKind::Tag: {
+        BaseTag* tag = BaseTag::Alloc(record.id);
+        ASSERT_NE(tag, nullptr) << owner;
+        carrier->InsertTag(tag);
+        calls = nodeCalls(tag);
+        auto* data = tag->GetNodeData<TagData>();
+        calls.push_back({"Execute", [=] { return arm(), data->Execute(tag, doc, carrier, 0, 0) == EXECUTION_FAILED; }});
+        calls.push_back({"Draw", [=, &bh] { return arm(), !data->Draw(tag, carrier, bd, &bh); }});
+        break;
+      }
+      case PluginKind::Object: {
+        BaseObject* object = BaseObject::Alloc(record.id);
+        ASSERT_NE(object, nullptr) << owner;
+        doc->InsertObject(object, nullptr, nullptr);
+        calls = nodeCalls(object);
+        auto* data = object->GetNodeData<ObjectData>();
+        calls.push_back({"GetDimension", [=] {
+                           Vector mp(1.0f), rad(1.0f);
+                           arm();
+                           data->GetDimension(object, &mp, &rad);
+                           return mp == Vector() && rad == Vector();
+                         }});
+        calls.push_back(
+            {"Draw", [=, &bh] { return arm(), data->Draw(object, DRAWPASS_OBJECT, bd, &bh) == DRAW_ERROR; }});
+        calls.push_back({"GetVirtualObjects", [=] {
+                           HierarchyHelp hh(doc, HIERARCHY_EDITOR);
+                           arm();
+                           BaseObject* made = data->GetVirtualObjects(object, &hh);
+                           if (made) BaseObject::Free(made);
+                           return made == nullptr;
+                         }});
+        break;
+      }
+      case PluginKind::Shader: {
+        BaseShader* shader = BaseShader::Alloc(record.id);
+        ASSERT_NE(shader, nullptr) << owner;
+        holder->InsertShader(shader);
+        calls = nodeCalls(shader);
+        auto* data = shader->GetNodeData<ShaderData>();
+        calls.push_back({"InitRender", [=] {
+                           InitRenderStruct irs;
+                           irs.doc = doc;
+                           arm();
+                           return data->InitRender(shader, irs) == INITRENDER_FAILED;
+                         }});
+        calls.push_back({"Output", [=] {
+                           ChannelData cd;
+                           arm();
+                           return data->Output(shader, &cd) == Vector(0.0f);
+                         }});
+        calls.push_back({"FreeRender", [=] {
+                           arm();
+                           data->FreeRender(shader);
+                           return true;
+                         }});
+        break;
+      }
+      case PluginKind::Material: {
+        BaseMaterial* material = BaseMaterial::Alloc(record.id);
+        ASSERT_NE(material, nullptr) << owner;
+        doc->InsertMaterial(material);
+        calls = nodeCalls(material);
+        auto* data = material->GetNodeData<MaterialData>();
+        calls.push_back({"GetRenderInfo", [=] { return arm(), data->GetRenderInfo(material) == 0; }});
+        calls.push_back({"InitRender", [=] {
+                           InitRenderStruct irs;
+                           irs.doc = doc;
+                           arm();
+                           return data->InitRender(material, irs) == INITRENDER_FAILED;
+                         }});
+        calls.push_back({"FreeRender", [=] {
+                           arm();
+                           data->FreeRender(material);
+                           return true;
+                         }});
+        break;
+      }
+      case PluginKind::Command: {
+        CommandData* command = record.command;
+        calls = {
+            {"Execute", [=] { return arm(), !command->Execute(doc); }},
+            {"GetState", [=] { return arm(), command->GetState(doc) == 0; }},
+            {"Message", [=] { return arm(), !command->Message(kUnknownMessage, nullptr); }},
+        };
+        break;
+      }
+      case PluginKind::Message: {
+        MessageData* message = record.message;
+        calls = {
+            {"CoreMessage",
+             [=] {
+               const BaseContainer empty;
+               arm();
+               return !message->CoreMessage(kUnknownMessage, empty);
+             }},
+            {"GetTimer", [=] { return arm(), message->GetTimer() == 0; }},
+        };
+        break;
+      }
+      default:
+        ADD_FAILURE() << "no entry points known for " << owner;
+        break;
+    }
+    ++classes;
+    for (const EntryCall& call : calls) drive(owner, call);
+  }
+  EXPECT_EQ(classes, 15);
+  // The failures did reach the guards, not only code that handles its own.
+  EXPECT_GT(guardedFailures_, 20);
+}
+
+}  // namespace
