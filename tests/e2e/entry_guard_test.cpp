@@ -4,6 +4,7 @@
 // console holds one line for it and the host got the failure value.
 #include "platform/host/HostApi.h"
 #include "platform/host/harness/HostHarness.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -69,16 +70,10 @@ struct EntryCall {
 class EntryGuardTest : public testing::Test {
  protected:
   EntryGuardTest() {
-    char pattern[] = "/tmp/zv_e2e_guard_XXXXXX";
-    root_ = ::mkdtemp(pattern) ? pattern : "/tmp";
-    fs::copy(ZV_PLUGIN_FOLDER, root_ + "/plugin", fs::copy_options::recursive);
-    ::setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
+    fs::copy(ZV_PLUGIN_FOLDER, root_ / "plugin", fs::copy_options::recursive);
+    ::setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
   }
-  ~EntryGuardTest() override {
-    host_.unload();
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
+  ~EntryGuardTest() override { host_.unload(); }
 
   // Runs the call with its k-th allocation failing, for k = 0 .. kFailingAllocations - 1, and checks each run.
   void drive(const std::string& owner, const EntryCall& call) {
@@ -150,13 +145,13 @@ class EntryGuardTest : public testing::Test {
     };
   }
 
-  std::string root_;
+  testsupport::TemporaryFolder root_{"zv_e2e_guard"};
   HostHarness host_;
   int guardedFailures_ = 0;
 };
 
 TEST_F(EntryGuardTest, EveryRegisteredClassAnswersTheHostWhenItsMemoryRunsOut) {
-  ASSERT_TRUE(host_.startPlugin(root_ + "/plugin")) << host_.error();
+  ASSERT_TRUE(host_.startPlugin(root_ / "plugin")) << host_.error();
   BaseDocument* doc = host_.document();
   BaseObject* carrier = BaseObject::Alloc(Ocube);
   doc->InsertObject(carrier, nullptr, nullptr);

@@ -5,36 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "platform/host/BaseDocument.h"
 #include "platform/host/BaseDraw.h"
 #include "platform/host/BaseObject.h"
 #include "platform/host/harness/HostHarness.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 class ModelDocumentTest : public testing::Test {
  protected:
-  ModelDocumentTest() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base == '/' ? base : "/tmp") + "/zv_model_document_XXXXXX";
-    if (::mkdtemp(pattern.data())) dir_ = pattern;
-  }
-  ~ModelDocumentTest() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-
-  std::string write(const std::string& name, const std::string& text) {
-    std::ofstream(dir_ + "/" + name, std::ios::binary) << text;
-    return dir_ + "/" + name;
-  }
+  std::string write(const std::string& name, const std::string& text) { return folder_.write(name, text); }
 
   std::string failure(const std::string& path) {
     try {
@@ -46,14 +29,14 @@ class ModelDocumentTest : public testing::Test {
   }
 
   HostHarness host_;
-  std::string dir_;
+  testsupport::TemporaryFolder folder_{"zv_model_document"};
 };
 
 TEST_F(ModelDocumentTest, EveryReaderAndBuilderFailureNamesTheFile) {
   const std::string builder = write("uv.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nf 1/1 2/1 3/6\n");
   EXPECT_EQ(failure(builder),
             "Error loading model '" + builder + "': Triangle uv index is out of bounds. (uv index=5)");
-  const std::string decoder = write("short.obj", "v 0 0 0\nf 1 2\n");
+  const std::string decoder = write("short.obj", "v 0 0 0\nf 1 1\n");
   EXPECT_EQ(failure(decoder), "Error loading model '" + decoder + "': Invalid number of vertices in face: 2 (line 2)");
 }
 

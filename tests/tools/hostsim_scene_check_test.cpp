@@ -7,16 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "sdk/scene/Mesh.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // A scene of one mesh (a triangle with normals, in "m.zvmesh" beside it), one material and one model.
 const std::string kWholeScene =
@@ -36,16 +32,7 @@ const std::string kWholeScene =
 
 class SceneCheckTest : public testing::Test {
  protected:
-  SceneCheckTest() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base == '/' ? base : "/tmp") + "/zv_scene_check_XXXXXX";
-    if (::mkdtemp(pattern.data())) dir_ = pattern;
-    writeMesh(Vec3f{0, 0, 1});
-  }
-  ~SceneCheckTest() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
+  SceneCheckTest() { writeMesh(Vec3f{0, 0, 1}); }
 
   // The triangle's mesh file, every vertex with the given normal as it is (not made unit length).
   void writeMesh(const Vec3f& normal) {
@@ -58,10 +45,7 @@ class SceneCheckTest : public testing::Test {
     Zorvan::Mesh::writeToFile(Zorvan::String(dir_ + "/m.zvmesh"), mesh);
   }
 
-  SceneCheckReport check(const std::string& text) {
-    std::ofstream(dir_ + "/scene.zvs", std::ios::binary | std::ios::trunc) << text;
-    return checkScene(dir_ + "/scene.zvs");
-  }
+  SceneCheckReport check(const std::string& text) { return checkScene(folder_.write("scene.zvs", text)); }
 
   // The scene with its first occurrence of what replaced by with.
   static std::string changed(const std::string& what, const std::string& with) {
@@ -71,7 +55,8 @@ class SceneCheckTest : public testing::Test {
     return at == std::string::npos ? text : text.replace(at, what.size(), with);
   }
 
-  std::string dir_;
+  testsupport::TemporaryFolder folder_{"zv_scene_check"};
+  const std::string& dir_ = folder_.path();
 };
 
 TEST_F(SceneCheckTest, WholeSceneHasNoProblems) {

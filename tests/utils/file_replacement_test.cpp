@@ -68,15 +68,15 @@ TEST_F(FileReplacementTest, TargetWithTheLongestNameCanBeReplaced) {
   const long longest = pathconf(dir_.c_str(), _PC_NAME_MAX);
   ASSERT_GT(longest, 12);
   const std::string target = (dir_ / std::string(size_t(longest), 'n')).string();
-  write(target, "old");
+  writeFile(target, "old");
   {
     FileReplacement replacement(target);
     ASSERT_TRUE(replacement.isOpen());
     EXPECT_EQ(fs::path(replacement.temporaryPath()).parent_path(), dir_);
-    write(replacement.temporaryPath(), "new");
+    writeFile(replacement.temporaryPath(), "new");
     EXPECT_TRUE(replacement.commit());
   }
-  EXPECT_EQ(contents(target), "new");
+  EXPECT_EQ(readFile(target), "new");
   EXPECT_EQ(entries(), 1u);
 
   // A target without a folder part lies in the working folder, and so does its temporary file.

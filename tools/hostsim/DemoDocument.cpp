@@ -244,12 +244,40 @@ void addLeafScreenAndGlowBar(BaseDocument* document, const DemoMaterials& m) {
   applyMaterial(polygonPrimitive(document, Ocube, "Glow bar", bar, at(0.0f, 195.0f, 295.0f)), m.glow);
 }
 
-// An exit portal, the opening through which the sky lights the room, and a section plane across the back of the
-// room, beyond the paper screen.
-void addWindowAndSectionPlane(BaseDocument* document) {
+// The room the scene stands in: concrete walls and a ceiling around the floor, a window in the right wall whose
+// opening is an exit portal (the sky lights the room through it only), and a section plane just inside the front
+// wall that cuts the wall away, so that the camera outside looks into the room.
+void addRoomWindowAndSectionPlane(BaseDocument* document, const DemoMaterials& m) {
+  struct Wall {
+    const char* name;
+    Real width, height;  // the plane's own sizes before it is turned
+    LONG orientation;    // the side it faces
+    Matrix placement;
+  };
+  const Wall walls[] = {
+      {"Back wall", 1400.0f, 600.0f, 5, at(0.0f, 300.0f, 700.0f)},
+      {"Front wall", 1400.0f, 600.0f, 4, at(0.0f, 300.0f, -500.0f)},
+      {"Left wall", 600.0f, 1200.0f, 0, at(-700.0f, 300.0f, 100.0f)},
+      // The right wall around the window's opening (y 25 to 275, z -200 to 200).
+      {"Right wall, front part", 600.0f, 300.0f, 1, at(700.0f, 300.0f, -350.0f)},
+      {"Right wall, back part", 600.0f, 500.0f, 1, at(700.0f, 300.0f, 450.0f)},
+      {"Right wall, below the window", 25.0f, 400.0f, 1, at(700.0f, 12.5f, 0.0f)},
+      {"Right wall, above the window", 325.0f, 400.0f, 1, at(700.0f, 437.5f, 0.0f)},
+      {"Ceiling", 1400.0f, 1200.0f, 3, at(0.0f, 600.0f, 100.0f)},
+  };
+  for (const Wall& w : walls) {
+    BaseContainer plane;
+    plane.SetReal(HOST_PLANE_WIDTH, w.width);
+    plane.SetReal(HOST_PLANE_HEIGHT, w.height);
+    plane.SetLong(HOST_PLANE_WIDTH_SEGMENTS, 1);
+    plane.SetLong(HOST_PLANE_HEIGHT_SEGMENTS, 1);
+    plane.SetLong(HOST_PRIMITIVE_ORIENTATION, w.orientation);
+    applyMaterial(polygonPrimitive(document, Oplane, w.name, plane, w.placement), m.concrete);
+  }
+
   BaseContainer window;
-  window.SetReal(HOST_PLANE_WIDTH, 400.0f);
-  window.SetReal(HOST_PLANE_HEIGHT, 250.0f);
+  window.SetReal(HOST_PLANE_WIDTH, 250.0f);
+  window.SetReal(HOST_PLANE_HEIGHT, 400.0f);
   window.SetLong(HOST_PLANE_WIDTH_SEGMENTS, 1);
   window.SetLong(HOST_PLANE_HEIGHT_SEGMENTS, 1);
   window.SetLong(HOST_PRIMITIVE_ORIENTATION, 1);  // facing -x, into the room
@@ -257,19 +285,16 @@ void addWindowAndSectionPlane(BaseDocument* document) {
 
   BaseObject* section = BaseObject::Alloc(ID_ZORVAN_SECTION_PLANE);
   section->SetName("Section plane");
-  section->SetMl(at(0.0f, 0.0f, 420.0f));
+  section->SetMl(at(0.0f, 0.0f, -480.0f));
   appendObject(document, section);
 }
 
-// A warm omni light and an area light with light tags, a plain spot light.
+// A warm omni light and an area light with light tags (their spectra and light layers), a plain spot light.
 void addLights(BaseDocument* document) {
   BaseObject* omni = addLight(document, "Omni light", HOST_LIGHT_TYPE_OMNI, at(250.0f, 320.0f, -200.0f));
   BaseContainer* omniTag = omni->MakeTag(ID_LIGHT_TAG)->GetDataInstance();
   omniTag->SetLong(LIGHTTAG_SPECTRUM, LIGHTTAG_SPECTRUM_BLACKBODY);
   omniTag->SetReal(LIGHTTAG_BLACKBODY_TEMPERATURE, 3200.0f);
-  omniTag->SetBool(LIGHTTAG_USE_EMISSION_SCALE, TRUE);
-  omniTag->SetLong(LIGHTTAG_EMISSION_SCALE_MEASURE, LIGHTTAG_MEASURE_LUMINOUS_FLUX);
-  omniTag->SetReal(LIGHTTAG_EMISSION_SCALE_VALUE, 1500.0f);
   omniTag->SetLong(LIGHTTAG_LIGHT_LAYER, 1);
 
   BaseObject* spot = addLight(document, "Spot light", HOST_LIGHT_TYPE_SPOT,
@@ -296,6 +321,6 @@ void buildDemoDocument(BaseDocument* document) {
   addVaseAndInstances(document, materials);
   addGlassBall(document, materials);
   addLeafScreenAndGlowBar(document, materials);
-  addWindowAndSectionPlane(document);
+  addRoomWindowAndSectionPlane(document, materials);
   addLights(document);
 }
