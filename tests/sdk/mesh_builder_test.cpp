@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <string>
 
@@ -243,12 +244,12 @@ TEST(MeshChecksum, OneTriangleMesh) {
 TEST(MeshChecksum, TableAgainstAnIndependentCrc) {
   struct Bytes {
     std::string data;
-    Bytes& u32(uint32_t v) {
-      data.append(reinterpret_cast<const char*>(&v), 4);
+    Bytes& u32(std::initializer_list<uint32_t> values) {
+      for (uint32_t v : values) data.append(reinterpret_cast<const char*>(&v), 4);
       return *this;
     }
-    Bytes& f32(float f) {
-      data.append(reinterpret_cast<const char*>(&f), 4);
+    Bytes& f32(std::initializer_list<float> values) {
+      for (float f : values) data.append(reinterpret_cast<const char*>(&f), 4);
       return *this;
     }
     Bytes& text(const std::string& t) {
@@ -269,66 +270,26 @@ TEST(MeshChecksum, TableAgainstAnIndependentCrc) {
     Mesh mesh;
     Bytes bytes;
   };
+  // Mapping count, names, vertices, (normals,) uv_layout, (uv pairs,) the triangle's corners, uvs and material.
   const Row rows[] = {
-      {"empty", Mesh(), Bytes().u32(0).u32(0)},
+      {"empty", Mesh(), Bytes().u32({0, 0})},
       {"one triangle", oneTriangleMesh(),
        Bytes()
-           .u32(1)
+           .u32({1})
            .text("Default")
-           .f32(0)
-           .f32(0)
-           .f32(0)
-           .f32(1)
-           .f32(0)
-           .f32(0)
-           .f32(0)
-           .f32(1)
-           .f32(0)
-           .u32(0)
-           .f32(0)
-           .f32(0)
-           .f32(1)
-           .f32(0)
-           .f32(0)
-           .f32(1)
-           .u32(0)
-           .u32(1)
-           .u32(2)
-           .u32(0)
-           .u32(1)
-           .u32(2)
-           .u32(0)},
+           .f32({0, 0, 0, 1, 0, 0, 0, 1, 0})
+           .u32({0})
+           .f32({0, 0, 1, 0, 0, 1})
+           .u32({0, 1, 2, 0, 1, 2, 0})},
       // The normals as the builder made them unit length: (0,0,1), (0,0.6,0.8), (-1,0,0).
       {"one triangle with normals", withNormals,
        Bytes()
-           .u32(0)
+           .u32({0})
            .text("Lit")
-           .f32(0)
-           .f32(0)
-           .f32(0)
-           .f32(1)
-           .f32(0)
-           .f32(0)
-           .f32(0)
-           .f32(1)
-           .f32(0)
-           .f32(0)
-           .f32(0)
-           .f32(1)
-           .f32(0)
-           .f32(3.0f / 5.0f)
-           .f32(4.0f / 5.0f)
-           .f32(-1)
-           .f32(0)
-           .f32(0)
-           .u32(0)
-           .u32(0)
-           .u32(1)
-           .u32(2)
-           .u32(0)
-           .u32(1)
-           .u32(2)
-           .u32(0)},
+           .f32({0, 0, 0, 1, 0, 0, 0, 1, 0})
+           .f32({0, 0, 1, 0, 3.0f / 5.0f, 4.0f / 5.0f, -1, 0, 0})
+           .u32({0})
+           .u32({0, 1, 2, 0, 1, 2, 0})},
   };
   for (const Row& row : rows) {
     const uLong independent =
