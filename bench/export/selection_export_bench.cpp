@@ -14,6 +14,7 @@
 #include "platform/host/HostIds.h"
 #include "platform/host/PolygonObject.h"
 #include "platform/host/SelectionTag.h"
+#include "platform/host/StringConversion.h"
 #include "platform/host/TextureTag.h"
 #include "platform/host/harness/HostHarness.h"
 #include "sdk/scene/NodeType.h"

@@ -3,6 +3,7 @@
 #include "source/PluginIds.h"
 #include "source/command/BakeZorvanMaterialDialog.h"
 #include "source/command/CommandRegistration.h"
+#include "source/GuardedPluginData.h"
 
 Bool BakeZorvanMaterialCommand::Execute(BaseDocument* doc) {
   const SelectedTextureTag selected = rememberedSelection(doc);
@@ -12,7 +13,7 @@ Bool BakeZorvanMaterialCommand::Execute(BaseDocument* doc) {
 }
 
 bool registerBakeZorvanMaterialCommand() {
-  return registerNamedCommand(ID_BAKE_ZORVAN_MATERIAL_COMMAND, IDS_BAKE_ZORVAN_MATERIAL_COMMAND, 0, "About.tif",
-                              "Bake Material on Object",
-                              []() -> CommandData* { return new BakeZorvanMaterialCommand; });
+  return registerNamedCommand(
+      ID_BAKE_ZORVAN_MATERIAL_COMMAND, IDS_BAKE_ZORVAN_MATERIAL_COMMAND, 0, "About.tif", "Bake Material on Object",
+      []() -> CommandData* { return new GuardedCommandData<BakeZorvanMaterialCommand>("the bake command"); });
 }

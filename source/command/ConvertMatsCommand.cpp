@@ -14,6 +14,7 @@
 #include "source/command/DocumentChange.h"
 #include "source/shader/CustomZorvanMaterial.h"
 #include "source/shader/StandardMaterialConversion.h"
+#include "source/GuardedPluginData.h"
 
 #include <memory>
 
@@ -115,6 +116,7 @@ Bool ConvertMatsCommand::Execute(BaseDocument* doc) {
 }
 
 bool registerConvertMatsCommand() {
-  return registerNamedCommand(ID_CONVERT_MATS_COMMAND, IDS_CONVERT_MATS_COMMAND, 0, "ConvertMats.tif",
-                              "Convert Materials", []() -> CommandData* { return new ConvertMatsCommand; });
+  return registerNamedCommand(
+      ID_CONVERT_MATS_COMMAND, IDS_CONVERT_MATS_COMMAND, 0, "ConvertMats.tif", "Convert Materials",
+      []() -> CommandData* { return new GuardedCommandData<ConvertMatsCommand>("the convert-materials command"); });
 }

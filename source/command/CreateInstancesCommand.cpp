@@ -7,6 +7,7 @@
 #include "source/command/CommandRegistration.h"
 #include "source/command/DocumentChange.h"
 #include "source/object/ZorvanInstanceObject.h"
+#include "source/GuardedPluginData.h"
 
 #include <memory>
 
@@ -42,6 +43,7 @@ Bool CreateInstancesCommand::Execute(BaseDocument* doc) {
 }
 
 bool registerCreateInstancesCommand() {
-  return registerNamedCommand(ID_CREATE_INSTANCES_COMMAND, IDS_ZORVAN_INSTANCE, 0x20000000, "instance.tif",
-                              "Creates Instances", []() -> CommandData* { return new CreateInstancesCommand; });
+  return registerNamedCommand(
+      ID_CREATE_INSTANCES_COMMAND, IDS_ZORVAN_INSTANCE, 0x20000000, "instance.tif", "Creates Instances",
+      []() -> CommandData* { return new GuardedCommandData<CreateInstancesCommand>("the create-instances command"); });
 }

@@ -8,6 +8,7 @@
 #include "source/PluginIds.h"
 #include "source/command/CommandRegistration.h"
 #include "source/command/DocumentChange.h"
+#include "source/GuardedPluginData.h"
 
 Bool GenerateUVWTagCommand::Execute(BaseDocument* doc) {
   const SelectedTextureTag selected = rememberedSelection(doc);
@@ -30,7 +31,7 @@ Bool GenerateUVWTagCommand::Execute(BaseDocument* doc) {
 }
 
 bool registerGenerateUVWTagCommand() {
-  return registerNamedCommand(ID_GENERATE_UVW_TAG_COMMAND, IDS_GENERATE_UVW_TAG_COMMAND, 0, "About.tif",
-                              "Bake UVW Tag of Zorvan Material",
-                              []() -> CommandData* { return new GenerateUVWTagCommand; });
+  return registerNamedCommand(
+      ID_GENERATE_UVW_TAG_COMMAND, IDS_GENERATE_UVW_TAG_COMMAND, 0, "About.tif", "Bake UVW Tag of Zorvan Material",
+      []() -> CommandData* { return new GuardedCommandData<GenerateUVWTagCommand>("the UVW-tag command"); });
 }

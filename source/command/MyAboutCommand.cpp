@@ -4,6 +4,7 @@
 #include "source/PluginIds.h"
 #include "source/PluginVersion.h"
 #include "source/command/CommandRegistration.h"
+#include "source/GuardedPluginData.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ Bool MyAboutCommand::Execute(BaseDocument* /*doc*/) {
 }
 
 bool registerMyAboutCommand() {
-  return registerNamedCommand(ID_MY_ABOUT_COMMAND, IDS_MY_ABOUT_COMMAND, 0, "About.tif", "About",
-                              []() -> CommandData* { return new MyAboutCommand; });
+  return registerNamedCommand(ID_MY_ABOUT_COMMAND, IDS_MY_ABOUT_COMMAND, 0, "About.tif", "About", []() -> CommandData* {
+    return new GuardedCommandData<MyAboutCommand>("the about command");
+  });
 }

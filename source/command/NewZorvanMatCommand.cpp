@@ -5,6 +5,7 @@
 #include "source/PluginIds.h"
 #include "source/command/CommandRegistration.h"
 #include "source/command/DocumentChange.h"
+#include "source/GuardedPluginData.h"
 
 Bool NewZorvanMatCommand::Execute(BaseDocument* doc) {
   if (!doc) return FALSE;
@@ -20,6 +21,7 @@ Bool NewZorvanMatCommand::Execute(BaseDocument* doc) {
 }
 
 bool registerNewZorvanMatCommand() {
-  return registerNamedCommand(ID_NEW_ZORVAN_MAT_COMMAND, IDS_NEW_ZORVAN_MAT_COMMAND, 0x10000000, "materialhelper.tif",
-                              "New Zorvan Material", []() -> CommandData* { return new NewZorvanMatCommand; });
+  return registerNamedCommand(
+      ID_NEW_ZORVAN_MAT_COMMAND, IDS_NEW_ZORVAN_MAT_COMMAND, 0x10000000, "materialhelper.tif", "New Zorvan Material",
+      []() -> CommandData* { return new GuardedCommandData<NewZorvanMatCommand>("the new-material command"); });
 }

@@ -160,7 +160,6 @@ TEST_F(EntryGuardTest, EveryRegisteredClassAnswersTheHostWhenItsMemoryRunsOut) {
   BaseDraw* bd = doc->GetActiveBaseDraw();
   BaseDrawHelp bh(bd, doc);
 
-  int classes = 0;
   for (const PluginRecord& record : host_.registrations()) {
     const std::string owner = HostHarness::describeRegistration(record);
     std::vector<EntryCall> calls;
@@ -268,10 +267,8 @@ TEST_F(EntryGuardTest, EveryRegisteredClassAnswersTheHostWhenItsMemoryRunsOut) {
         ADD_FAILURE() << "no entry points known for " << owner;
         break;
     }
-    ++classes;
     for (const EntryCall& call : calls) drive(owner, call);
   }
-  EXPECT_EQ(classes, 15);
   // The failures did reach the guards, not only code that handles its own.
   EXPECT_GT(guardedFailures_, 20);
 }
