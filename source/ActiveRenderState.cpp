@@ -9,3 +9,19 @@ void ActiveRenderState::reset() {
   updateRequested = 0;
   dialogRefreshPending = 0;
 }
+
+void ActiveRenderState::pause() {
+  if (!renderer) return;
+  renderer->pauseRendering();
+  paused = 1;
+}
+
+void ActiveRenderState::resume() {
+  if (!renderer) return;
+  renderer->resumeRendering();
+  paused = 0;
+}
+
+void ActiveRenderState::requestUpdate() {
+  if (renderer) updateRequested = 1;
+}

@@ -17,6 +17,14 @@ class ActiveRenderState {
   // gActiveRenderMutex, except the plug-in's end, when nothing else runs any more.
   void reset();
 
+  // What the render commands do and when they may, all with gActiveRenderMutex held. Without a renderer
+  // nothing changes.
+  void pause();
+  void resume();
+  void requestUpdate();
+  bool canPause() const { return renderer && paused == 0; }
+  bool canResume() const { return renderer && paused != 0; }
+
   Reference<Zorvan::Renderer> renderer;
   Reference<Zorvan::SceneNodeRoot> sceneRoot;
   int paused = 0;

@@ -29,6 +29,13 @@ void addCycleParameter(Description* description, LONG id, const String& name, LO
   setParameter(description, id, DTYPE_LONG, bc, parentGroup);
 }
 
+void setHidden(Description* description, std::initializer_list<LONG> ids, bool hidden) {
+  for (LONG id : ids) {
+    if (BaseContainer* element = description->GetParameterI(DescID(DescLevel(id))))
+      element->SetBool(DESCSET_HIDE, hidden ? TRUE : FALSE);
+  }
+}
+
 void addGroupParameter(Description* description, LONG id, LONG parentGroup) {
   setParameter(description, id, DTYPE_GROUP, GetCustomDataTypeDefault(DTYPE_GROUP), parentGroup);
 }

@@ -4,6 +4,8 @@
 
 #include "platform/host/BaseContainer.h"
 
+#include <initializer_list>
+
 class BaseDocument;
 class Description;
 
@@ -20,6 +22,9 @@ void addRealSliderParameter(Description* description, LONG id, const String& nam
 void addRealParameter(Description* description, LONG id, const String& name, LONG parentGroup, LONG unit, Real min,
                       Real max, Real step);
 void addColorParameter(Description* description, LONG id, const String& name, LONG parentGroup);
+
+// Hides (or shows) each element of the description with one of the ids; ids the description lacks are skipped.
+void setHidden(Description* description, std::initializer_list<LONG> ids, bool hidden);
 
 // Turns the described integer parameter id into a choice of the ten light layers, named after the render
 // settings' layer names, and puts a value without a choice back to the first layer. false without a

@@ -6,8 +6,13 @@
 #include "source/command/GenerateUVWTagCommand.h"
 #include "source/command/MyAboutCommand.h"
 #include "source/command/NewZorvanMatCommand.h"
+#include "source/command/PauseCommand.h"
+#include "source/command/QuickRenderCommand.h"
+#include "source/command/ResumeCommand.h"
+#include "source/command/UpdateCommand.h"
 #include "source/object/ZorvanInstanceObject.h"
 #include "source/object/ZorvanMessageData.h"
+#include "source/object/ZorvanRenderSettings.h"
 #include "source/object/ZorvanSectionPlaneObject.h"
 #include "source/shader/CustomZorvanMaterial.h"
 #include "source/shader/ZslBlendShader.h"
@@ -41,10 +46,15 @@ const RegisterFunction kRegistrations[] = {
     registerBakeZorvanMaterialCommand,
     registerMyAboutCommand,
     registerConvertMatsCommand,
+    registerQuickRenderCommand,
     registerCreateInstancesCommand,
     registerNewZorvanMatCommand,
+    registerResumeCommand,
+    registerPauseCommand,
+    registerUpdateCommand,
     registerZorvanInstanceObject,
     registerZorvanSectionPlaneObject,
+    registerZorvanRenderSettings,
     registerMenuSeparatorCommand,
     registerZslShader,
     registerCustomZorvanMaterial,

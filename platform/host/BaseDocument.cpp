@@ -6,6 +6,7 @@
 #include "platform/host/GeListHead.h"
 #include "platform/host/BaseMaterial.h"
 #include "platform/host/BaseObject.h"
+#include "platform/host/CacheBuilder.h"
 #include "platform/host/HostIds.h"
 #include "platform/host/HostState.h"
 #include "platform/host/LayerObject.h"
@@ -221,3 +222,10 @@ C4DAtom* BaseDocument::cloneAtom(LONG flags) const {
 }
 
 BaseDocument* GetActiveDocument() { return HostState::get().activeDocument(); }
+
+Bool BaseDocument::ExecutePasses(C4DThread* /*thread*/, Bool animation, Bool /*expressions*/, Bool caches) {
+  if (animation)
+    for (BaseObject* op = GetFirstObject(); op; op = op->GetNext()) AnimateObject(op, GetTime(), 0);
+  if (caches) HostBuildCaches(this, HIERARCHY_RENDER);
+  return TRUE;
+}

@@ -11,6 +11,7 @@
 class AtomArray;
 class BaseDraw;
 class GeListHead;
+class C4DThread;
 class BaseMaterial;
 class BaseObject;
 class LayerObject;
@@ -71,6 +72,11 @@ class BaseDocument : public BaseList2D {
   // Sets the local matrices of the object and everything below it (children, caches) from their key
   // frames at the given time; objects without keys keep theirs. The flags are accepted and not used.
   void AnimateObject(BaseObject* op, const BaseTime& time, LONG flags);
+
+  // The host's evaluation of the document at its current time, as before a render: with animation, the key
+  // frames of every object; with caches, the generators' caches for rendering. Expressions are not modelled.
+  // The thread is the evaluating one (null: the main thread).
+  Bool ExecutePasses(C4DThread* thread, Bool animation, Bool expressions, Bool caches);
 
   // The layers of the document, in order, and the list that holds the top-level ones.
   LayerObject* GetFirstLayer() const;

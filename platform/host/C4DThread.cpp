@@ -1,5 +1,39 @@
 #include "platform/host/C4DThread.h"
 
+#include <condition_variable>
+
+namespace {
+
+// How many threads run, and whether new ones must wait before their Main.
+struct ThreadActivity {
+  std::mutex mutex;
+  std::condition_variable changed;
+  int running = 0;
+  bool held = false;
+};
+
+ThreadActivity& activity() {
+  static ThreadActivity a;
+  return a;
+}
+
+}  // namespace
+
+void HostHoldThreads(bool hold) {
+  ThreadActivity& a = activity();
+  {
+    std::lock_guard<std::mutex> lock(a.mutex);
+    a.held = hold;
+  }
+  a.changed.notify_all();
+}
+
+void HostWaitForThreads() {
+  ThreadActivity& a = activity();
+  std::unique_lock<std::mutex> lock(a.mutex);
+  a.changed.wait(lock, [&a] { return a.running == 0; });
+}
+
 C4DThread::~C4DThread() { End(TRUE); }
 
 Bool C4DThread::Start() {
@@ -8,12 +42,28 @@ Bool C4DThread::Start() {
   if (thread_.joinable()) thread_.join();
   breakRequested_.store(false);
   running_.store(true);
-  thread_ = std::thread([this] {
+  ThreadActivity& a = activity();
+  {
+    std::lock_guard<std::mutex> lock(a.mutex);
+    ++a.running;
+  }
+  thread_ = std::thread([this, &a] {
+    {
+      std::unique_lock<std::mutex> lock(a.mutex);
+      a.changed.wait(lock, [&a] { return !a.held; });
+    }
     Main();
     running_.store(false);
+    {
+      std::lock_guard<std::mutex> lock(a.mutex);
+      --a.running;
+    }
+    a.changed.notify_all();
   });
   return TRUE;
 }
+
+Bool C4DThread::Start(Bool /*background*/, LONG /*priority*/, LONG /*flags*/) { return Start(); }
 
 void C4DThread::End(Bool wait) {
   breakRequested_.store(true);

@@ -17,6 +17,8 @@ class C4DThread {
 
   // Starts Main on a new thread; FALSE while the thread still runs.
   Bool Start();
+  // As the plug-in starts its threads: in the background, with the host's priority and flags.
+  Bool Start(Bool background, LONG priority, LONG flags);
   // Asks Main to stop (TestBreak turns TRUE) and, with wait, waits for it.
   void End(Bool wait = TRUE);
   // Waits until Main has returned.
@@ -36,3 +38,9 @@ class C4DThread {
   std::atomic<bool> running_{false};
   std::atomic<bool> breakRequested_{false};
 };
+
+// Host side. While held, threads that start wait before their Main, so that a modal dialog can take the
+// inputs scripted for it while its thread has surely not ended yet.
+void HostHoldThreads(bool hold);
+// Host side: blocks until no C4DThread runs any more (their Main has returned).
+void HostWaitForThreads();

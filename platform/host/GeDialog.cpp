@@ -1,10 +1,10 @@
 #include "platform/host/GeDialog.h"
 
+#include "platform/host/C4DThread.h"
 #include "platform/host/HostPath.h"
 #include "platform/host/HostState.h"
 
 #include <algorithm>
-#include <thread>
 
 namespace {
 
@@ -49,14 +49,22 @@ Bool GeDialog::Open(Bool async, LONG /*pluginId*/, LONG /*x*/, LONG /*y*/, LONG 
   timer_ = 0;
   if (!CreateLayout()) return FALSE;
   open_ = true;
-  if (!InitValues()) {
-    Close();
-    return FALSE;
+  {
+    // Threads the dialog starts wait until the user's script has run, so that what the script does "while the
+    // thread runs" happens while it surely does.
+    struct ThreadHold {
+      ThreadHold() { HostHoldThreads(true); }
+      ~ThreadHold() { HostHoldThreads(false); }
+    } hold;
+    if (!InitValues()) {
+      Close();
+      return FALSE;
+    }
+    auto script = async ? HostState::DialogScript() : HostState::get().takeDialogScript();
+    HostState::get().recordWindow(title_, bool(script));
+    if (!async && script) script(*this);
   }
-  auto script = async ? HostState::DialogScript() : HostState::get().takeDialogScript();
-  HostState::get().recordWindow(title_, bool(script));
   if (async) return TRUE;
-  if (script) script(*this);
   finishModal();
   return TRUE;
 }
@@ -64,9 +72,10 @@ Bool GeDialog::Open(Bool async, LONG /*pluginId*/, LONG /*x*/, LONG /*y*/, LONG 
 void GeDialog::finishModal() {
   for (long step = 0; open_ && step < kMaxWaitSteps; ++step) {
     if (timer_ > 0) {
+      // The dialog usually waits for a thread of its own: the waiting user's next tick comes once no plug-in
+      // thread runs any more, so the ticks a dialog sees do not depend on how fast the thread is.
+      HostWaitForThreads();
       HostFireTimer();
-      // The dialog usually waits for a thread of its own; let it run.
-      std::this_thread::yield();
     } else if (!HostRequestClose()) {
       break;
     }

@@ -43,6 +43,11 @@ constexpr LONG HOST_RDATA_FRAME_TO = 5018;
 constexpr LONG HOST_RDATA_FRAME_RATE = 5020;
 constexpr LONG HOST_RDATA_RENDER_ENGINE = 5300;
 
+// The video-post group of a video post's description, where the host shows its common settings.
+constexpr LONG HOST_DESC_VIDEOPOST_GROUP = 1000994;
+// Asks an element to mark the materials it uses (bit value 4 added to their bits); sent without data.
+constexpr LONG MSG_MARK_MATERIALS = 0x40000004;
+
 // World preferences: the document unit (1 km, 2 m, 3 cm, 4 mm).
 constexpr LONG HOST_PREF_UNIT = 10000;
 

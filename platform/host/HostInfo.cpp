@@ -2,6 +2,8 @@
 
 LONG GeGetVersionType() { return HostState::get().versionType(); }
 
+LONG GeGetProcessorCount() { return HostState::get().processorCount(); }
+
 BaseContainer GetWorldContainer() { return HostState::get().worldContainer(); }
 
 LONG GeGetTimer() { return HostState::get().timer(); }

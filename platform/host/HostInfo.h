@@ -6,6 +6,8 @@
 
 // The host's version-type flags.
 LONG GeGetVersionType();
+// The number of processors of the machine, as the host counts them.
+LONG GeGetProcessorCount();
 // A copy of the host's world preferences (HOST_PREF_UNIT and others).
 BaseContainer GetWorldContainer();
 // Milliseconds on the host's clock.

@@ -61,6 +61,7 @@ void HostState::buildDefaults() {
   date_ = LocalDateTime{2011, 1, 7, 9, 5, 3};
   dateAvailable_ = true;
   versionType_ = 1;
+  processorCount_ = 8;
   world_ = BaseContainer();
   world_.SetLong(HOST_PREF_UNIT, 3);
   menus_ = hostMenus();
@@ -330,6 +331,16 @@ LONG HostState::versionType() const {
 void HostState::setVersionType(LONG flags) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   versionType_ = flags;
+}
+
+LONG HostState::processorCount() const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return processorCount_;
+}
+
+void HostState::setProcessorCount(LONG count) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  processorCount_ = count;
 }
 
 BaseContainer HostState::worldContainer() const {

@@ -121,6 +121,9 @@ class HostState {
   // Host information.
   LONG versionType() const;
   void setVersionType(LONG flags);
+  // The number of processors the host reports (8 unless a test sets another).
+  LONG processorCount() const;
+  void setProcessorCount(LONG count);
   BaseContainer worldContainer() const;
   BaseContainer* worldContainerInstance() { return &world_; }
 
@@ -165,6 +168,7 @@ class HostState {
   LocalDateTime date_;
   bool dateAvailable_ = true;
   LONG versionType_ = 1;
+  LONG processorCount_ = 8;
   BaseContainer world_;
   std::vector<std::pair<String, BaseContainer>> menus_;
   std::vector<InstalledLibrary> libraries_;

@@ -1,5 +1,6 @@
-// Parameters of the render-settings video post that the scene export reads, with the values of its choices.
-// The light-layer names and the scene unit are in source/PluginIds.h.
+// Parameters of the render-settings video post (the export, the quick render and the video post itself read
+// them), with the values of its choices and its description groups. The light-layer names and the scene unit
+// are in source/PluginIds.h.
 #pragma once
 
 #include "platform/host/HostTypes.h"
@@ -27,6 +28,10 @@ constexpr LONG ZORVAN_RS_SAVE_UNTONEMAPPED_EXR = 1355;
 constexpr LONG ZORVAN_RS_SAVE_TONEMAPPED_EXR = 1356;
 constexpr LONG ZORVAN_RS_NUM_THREADS = 1357;
 constexpr LONG ZORVAN_RS_CACHE_TREES = 1358;
+// Kept with the document; nothing reads it.
+constexpr LONG ZORVAN_RS_RESERVED_1359 = 1359;
+// Never editable; nothing reads it.
+constexpr LONG ZORVAN_RS_DISABLED_1361 = 1361;
 constexpr LONG ZORVAN_RS_BIH_TRI_THRESHOLD = 1362;
 constexpr LONG ZORVAN_RS_HALT_SPP = 1382;
 constexpr LONG ZORVAN_RS_AUTO_CHOOSE_NUM_THREADS = 1383;
@@ -54,3 +59,28 @@ constexpr LONG ZORVAN_RS_EXTRA_ATMOSPHERIC = 1381;
 constexpr LONG ZORVAN_RS_SEPARATE_SUN_SKY_LAYERS = 1392;
 constexpr LONG ZORVAN_RS_CAPTURED_SIMULATION_SKY = 1434;
 constexpr LONG ZORVAN_RS_BACKGROUND_MATERIAL = 1384;
+
+// Where the quick render keeps the scene and the rendered images, and what it renders.
+constexpr LONG ZORVAN_RS_SCENE_FILE = 1393;
+constexpr LONG ZORVAN_RS_SCENE_NEXT_TO_DOCUMENT = 1394;
+constexpr LONG ZORVAN_RS_SAVE_SCENE = 1408;
+constexpr LONG ZORVAN_RS_ANIMATION = 1420;
+constexpr LONG ZORVAN_RS_SET_OUTPUT_PATH = 1421;
+constexpr LONG ZORVAN_RS_OUTPUT_FILE = 1422;
+constexpr LONG ZORVAN_RS_OUTPUT_NEXT_TO_SCENE = 1423;
+// Kept with the document; nothing acts on them.
+constexpr LONG ZORVAN_RS_LAUNCHER_FLAG_1 = 1399;
+constexpr LONG ZORVAN_RS_LAUNCHER_FLAG_2 = 1400;
+
+// Network rendering: the renderer runs as network master on the port.
+constexpr LONG ZORVAN_RS_NETWORK_MASTER = 1402;
+constexpr LONG ZORVAN_RS_NETWORK_PORT = 1403;
+
+// Set on the material preview's own scene; always hidden, nothing reads it.
+constexpr LONG ZORVAN_RS_PREVIEW_SCENE = 1433;
+
+// Description groups, without values of their own.
+constexpr LONG ZORVAN_RS_BACKGROUND_MATERIAL_GROUP = 1366;
+constexpr LONG ZORVAN_RS_SUN_SKY_GROUP = 1367;
+constexpr LONG ZORVAN_RS_NETWORK_GROUP = 1401;
+constexpr LONG ZORVAN_RS_LIGHT_LAYERS_GROUP = 1409;

@@ -27,13 +27,6 @@ constexpr LONG kViewSetting = 1;
 constexpr LONG kRegionFrameViewSetting = 20;
 constexpr LONG kFocusPlaneViewSetting = 150;
 
-void setHidden(Description* description, std::initializer_list<LONG> ids, bool hidden) {
-  for (LONG id : ids) {
-    if (BaseContainer* element = description->GetParameterI(DescID(DescLevel(id))))
-      element->SetBool(DESCSET_HIDE, hidden ? TRUE : FALSE);
-  }
-}
-
 void showOnlyWhatTheChoicesUse(Description* description, const BaseContainer& data) {
   switch (data.GetLong(CAMERATAG_TONEMAPPING)) {
     case CAMERATAG_TONEMAPPING_REINHARD:

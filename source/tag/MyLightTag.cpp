@@ -26,13 +26,6 @@ namespace {
 // The renderer serves the preview on this port in network mode.
 constexpr LONG kPreviewPort = 7777;
 
-void setHidden(Description* description, std::initializer_list<LONG> ids, bool hidden) {
-  for (LONG id : ids) {
-    if (BaseContainer* element = description->GetParameterI(DescID(DescLevel(id))))
-      element->SetBool(DESCSET_HIDE, hidden ? TRUE : FALSE);
-  }
-}
-
 void showChosenSpectrum(Description* description, LONG spectrum) {
   struct Kind {
     LONG spectrum;

@@ -97,13 +97,18 @@ TEST(PluginE2eTest, BuiltFolderStartsRegistersAndEnds) {
           "command 1024338 \"Bake Zorvan Material\" info 0 icon \"About.tif\" help \"Bake Material on Object\"",
           "command 1020894 \"About Zorvan\" info 0 icon \"About.tif\" help \"About\"",
           "command 1021852 \"Convert Materials to Zorvan\" info 0 icon \"ConvertMats.tif\" help \"Convert Materials\"",
+          "command 1023920 \"Render with Zorvan\" info 0 icon \"Export.tif\" help \"Render with Zorvan\"",
           "command 1023984 \"Zorvan Instance\" info 536870912 icon \"instance.tif\" help \"Creates Instances\"",
           "command 1024454 \"New Zorvan Material\" info 268435456 icon \"materialhelper.tif\" help \"New Zorvan "
           "Material\"",
+          "command 1023696 \"Resume Rendering\" info 536870912 icon \"resume.tif\" help \"Zorvan Resume Rendering\"",
+          "command 1023695 \"Pause Rendering\" info 536870912 icon \"pause.tif\" help \"Zorvan Pause Rendering\"",
+          "command 1027825 \"Update Image\" info 536870912 icon \"convertmats.tif\" help \"Zorvan Update Image\"",
           "object 1022273 \"Zorvan Instance\" info 536870916 icon \"instance.tif\" description "
           "\"Ozorvaninstance\"",
           "object 1028908 \"Zorvan Section Plane\" info 0 icon \"instance.tif\" description "
           "\"Ozorvansectionplane\"",
+          "video post 1020896 \"Zorvan Renderer\" info 8 description \"ozorvanrendersettings\" priority 100",
           "command 1022283 \"#$3 --\" info 0 help \"\"",
           "shader 1023863 \"ZSL Shader\" info 0 description \"xtarvilzslshader\"",
           "material 1024337 \"Zorvan Material\" info 536870913 description \"Mzorvanmaterial\"",
@@ -146,7 +151,7 @@ TEST(PluginE2eTest, RtLibraryAloneOrNoLibrary) {
     EXPECT_EQ(console[0], "Failed initialising Zorvan sdk (error code:20):");
     EXPECT_EQ(console[1], "Failed to load shared library from '" + copy.folder() + "/zorvan'");
     for (const std::string& line : console) EXPECT_EQ(line.find("Successfully"), std::string::npos);
-    EXPECT_EQ(host.registrations().size(), 21u);
+    EXPECT_EQ(host.registrations().size(), 26u);
   }
 }
 

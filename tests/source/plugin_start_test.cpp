@@ -36,10 +36,15 @@ const std::vector<std::string> kRegistrations = {
     "command 1024338 \"Bake Zorvan Material\" info 0 icon \"About.tif\" help \"Bake Material on Object\"",
     "command 1020894 \"About Zorvan\" info 0 icon \"About.tif\" help \"About\"",
     "command 1021852 \"Convert Materials to Zorvan\" info 0 icon \"ConvertMats.tif\" help \"Convert Materials\"",
+    "command 1023920 \"Render with Zorvan\" info 0 icon \"Export.tif\" help \"Render with Zorvan\"",
     "command 1023984 \"Zorvan Instance\" info 536870912 icon \"instance.tif\" help \"Creates Instances\"",
     "command 1024454 \"New Zorvan Material\" info 268435456 icon \"materialhelper.tif\" help \"New Zorvan Material\"",
+    "command 1023696 \"Resume Rendering\" info 536870912 icon \"resume.tif\" help \"Zorvan Resume Rendering\"",
+    "command 1023695 \"Pause Rendering\" info 536870912 icon \"pause.tif\" help \"Zorvan Pause Rendering\"",
+    "command 1027825 \"Update Image\" info 536870912 icon \"convertmats.tif\" help \"Zorvan Update Image\"",
     "object 1022273 \"Zorvan Instance\" info 536870916 icon \"instance.tif\" description \"Ozorvaninstance\"",
     "object 1028908 \"Zorvan Section Plane\" info 0 icon \"instance.tif\" description \"Ozorvansectionplane\"",
+    "video post 1020896 \"Zorvan Renderer\" info 8 description \"ozorvanrendersettings\" priority 100",
     "command 1022283 \"#$3 --\" info 0 help \"\"",
     "shader 1023863 \"ZSL Shader\" info 0 description \"xtarvilzslshader\"",
     "material 1024337 \"Zorvan Material\" info 536870913 description \"Mzorvanmaterial\"",
@@ -184,10 +189,10 @@ TEST_F(PluginStartTest, EmptyStringTableStillStarts) {
   plugintest::writeFile(plugin() + "/res/strings.txt", "");
   ASSERT_TRUE(start());
   // Only the classes with literal names, and the ZSL channel shader under its empty name.
-  EXPECT_THAT(
-      registrations(),
-      ElementsAre(kRegistrations[13], "shader 1023863 \"\" info 0 description \"xtarvilzslshader\"", kRegistrations[16],
-                  kRegistrations[17], kRegistrations[18], kRegistrations[19], kRegistrations[20]));
+  EXPECT_THAT(registrations(),
+              ElementsAre(kRegistrations[12], kRegistrations[13], kRegistrations[14], kRegistrations[18],
+                          "shader 1023863 \"\" info 0 description \"xtarvilzslshader\"", kRegistrations[21],
+                          kRegistrations[22], kRegistrations[23], kRegistrations[24], kRegistrations[25]));
   EXPECT_EQ(host_.console(), joined({"Successfully initialised Zorvan Renderer."}, banner()));
 }
 

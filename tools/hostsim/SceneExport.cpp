@@ -3,7 +3,6 @@
 #include "platform/host/BaseContainer.h"
 #include "platform/host/BaseDocument.h"
 #include "platform/host/BaseObject.h"
-#include "platform/host/CacheBuilder.h"
 #include "platform/host/HostIds.h"
 #include "platform/host/RenderData.h"
 #include "sdk/scene/SceneNodeMesh.h"
@@ -23,14 +22,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-// The host's evaluation of the document at its current time: key frames, then generator caches, as the host
-// does before a render.
-void evaluateDocument(BaseDocument* document) {
-  for (BaseObject* op = document->GetFirstObject(); op; op = op->GetNext())
-    document->AnimateObject(op, document->GetTime(), 0);
-  HostBuildCaches(document, HIERARCHY_RENDER);
-}
 
 Reference<Zorvan::SceneNodeRoot> runExporter(BaseDocument* document, const std::string& scenePath) {
   BaseContainer* renderSettings = findRenderSettings(document);
@@ -100,7 +91,8 @@ ExportResult exportFrame(BaseDocument* document, const std::string& scenePath) {
   result.scenePath = absolutePath(scenePath);
   try {
     Clock::time_point start = Clock::now();
-    evaluateDocument(document);
+    // As the host evaluates a document before it renders it.
+    document->ExecutePasses(nullptr, TRUE, TRUE, TRUE);
     result.evaluateSeconds = secondsSince(start);
 
     start = Clock::now();

@@ -10,10 +10,10 @@
 #include "platform/host/RenderData.h"
 #include "source/PluginIds.h"
 #include "source/export/RenderSettingsIds.h"
-#include "source/export/RenderSettingsInitialValues.h"
 #include "tools/hostsim/SceneExport.h"
 
 #include <cmath>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -61,14 +61,15 @@ void addRenderSettings(BaseDocument* document, LONG width, LONG height, BaseObje
   renderData->GetDataInstance()->SetLong(HOST_RDATA_XRES, width);
   renderData->GetDataInstance()->SetLong(HOST_RDATA_YRES, height);
 
-  BaseContainer settings = renderSettingsInitialValues(8);
-  settings.SetLong(ZORVAN_RS_SCENE_UNIT, sceneUnit);
-  settings.SetLong(ZORVAN_RS_ENVIRONMENT, ZORVAN_RS_ENVIRONMENT_SUN_SKY);
-  settings.SetReal(ZORVAN_RS_TURBIDITY, 2.2f);
-  if (sunDirection) settings.SetLink(ZORVAN_RS_SUN_DIRECTION_OBJECT, sunDirection);
+  // Added as the user adds it (the video post writes its defaults), then set up in its parameters.
   BaseVideoPost* videoPost = BaseVideoPost::Alloc(ID_ZORVAN_RENDER_SETTINGS);
-  videoPost->SetData(settings, FALSE);
+  if (!videoPost) throw std::runtime_error("The host could not make the render-settings video post.");
   renderData->InsertVideoPost(videoPost);
+  auto set = [videoPost](LONG id, const GeData& value) { videoPost->SetParameter(DescID(DescLevel(id)), value); };
+  set(ZORVAN_RS_SCENE_UNIT, sceneUnit);
+  set(ZORVAN_RS_ENVIRONMENT, ZORVAN_RS_ENVIRONMENT_SUN_SKY);
+  set(ZORVAN_RS_TURBIDITY, 2.2f);
+  if (sunDirection) set(ZORVAN_RS_SUN_DIRECTION_OBJECT, sunDirection);
 }
 
 BaseObject* addSceneCamera(BaseDocument* document, const Vector& eye, const Vector& target) {

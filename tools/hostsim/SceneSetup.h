@@ -12,8 +12,8 @@ class BaseObject;
 // as close to up (+y) as the direction allows.
 Matrix lookAt(const Vector& eye, const Vector& target);
 
-// Active render data of width x height pixels holding a render-settings video post with the values a new one
-// has, in the given scene unit (ZORVAN_RS_SCENE_UNIT_*), its environment set to sun and sky with the sun
+// Active render data of width x height pixels holding a new render-settings video post (the plug-in must be
+// started), set up in the given scene unit (ZORVAN_RS_SCENE_UNIT_*), its environment set to sun and sky with the sun
 // shining along the z axis of sunDirection (none: the export's default direction).
 void addRenderSettings(BaseDocument* document, LONG width, LONG height, BaseObject* sunDirection, LONG sceneUnit);
 

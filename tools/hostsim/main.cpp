@@ -6,22 +6,29 @@
 //       builds a document (the built-in demo document, or the model files given: OBJ, PLY, .zvmesh) and exports
 //       one frame of it through the plug-in's export, as the quick render does, to DIR/NAME.zvs with its mesh
 //       folder DIR/NAME_meshes; prints where, what the scene holds and the time taken.
+//   hostsim quickrender [--plugin DIR] [--renderer DIR] [--frames A-B] [--scene FILE] [MODEL...]
+//       builds the document as export does and runs the plug-in's "Render with Zorvan" on it as a user would
+//       (choosing the renderer folder DIR when asked; with --frames rendering that range, with --scene keeping
+//       the scene in FILE); prints the console and the argument vector the launched renderer application got.
 //   hostsim check SCENE.zvs
 //       reads a written scene back (the document through TinyXML, every mesh file through the model loader)
 //       and says whether it is whole.
-// DIR of --plugin defaults to the plug-in folder of the build hostsim belongs to.
+// DIR of --plugin and --renderer default to the plug-in and renderer folders of the build hostsim belongs to.
 #include "platform/host/BaseDocument.h"
 #include "platform/host/harness/HostHarness.h"
 #include "tools/hostsim/DemoDocument.h"
 #include "tools/hostsim/ModelImport.h"
 #include "tools/hostsim/PluginSession.h"
+#include "tools/hostsim/QuickRender.h"
 #include "tools/hostsim/SceneCheck.h"
 #include "tools/hostsim/SceneExport.h"
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -32,6 +39,7 @@ int usage() {
   std::fprintf(stderr,
                "usage: hostsim [--plugin DIR]\n"
                "       hostsim export [--plugin DIR] [--out DIR] [--name NAME] [MODEL...]\n"
+               "       hostsim quickrender [--plugin DIR] [--renderer DIR] [--frames A-B] [--scene FILE] [MODEL...]\n"
                "       hostsim check SCENE.zvs\n");
   return 2;
 }
@@ -48,6 +56,7 @@ struct Options {
   std::string out = "zorvan-export";
   std::string name;
   std::vector<std::string> files;
+  QuickRenderRequest quickRender{ZV_RENDERER_FOLDER, std::nullopt, std::string()};
 };
 
 bool parse(int argc, char** argv, Options& options) {
@@ -62,12 +71,19 @@ bool parse(int argc, char** argv, Options& options) {
       options.out = argv[++i];
     else if (argument == "--name" && hasValue && options.verb == "export")
       options.name = argv[++i];
-    else if (!argument.empty() && argument[0] != '-' && !options.verb.empty())
+    else if (argument == "--renderer" && hasValue && options.verb == "quickrender")
+      options.quickRender.rendererFolder = argv[++i];
+    else if (argument == "--scene" && hasValue && options.verb == "quickrender")
+      options.quickRender.sceneFile = argv[++i];
+    else if (argument == "--frames" && hasValue && options.verb == "quickrender") {
+      options.quickRender.frames = parseFrameRange(argv[++i]);
+      if (!options.quickRender.frames) return false;
+    } else if (!argument.empty() && argument[0] != '-' && !options.verb.empty())
       options.files.push_back(argument);
     else
       return false;
   }
-  if (options.verb.empty() || options.verb == "export") return true;
+  if (options.verb.empty() || options.verb == "export" || options.verb == "quickrender") return true;
   return options.verb == "check" && options.files.size() == 1;
 }
 
@@ -90,6 +106,39 @@ int startAndEnd(const Options& options) {
   return rc;
 }
 
+// The plug-in started in-process, the document built (the demo document, or the models given) and body run on
+// it; body gets a call that prints what the console gained so far. 1 when the plug-in does not start or body
+// throws, else body's answer.
+template <class Body>
+int runOnDocument(const Options& options, const char* what, Body body) {
+  int rc = 0;
+  HostHarness host;
+  size_t printed = 0;
+  auto printConsole = [&host, &printed] { printConsoleFrom(host, printed); };
+  {
+    PluginSession plugin(options.plugin);
+    printConsole();
+    if (!plugin.started()) {
+      std::fprintf(stderr, "hostsim: %s\n", plugin.error().c_str());
+      return 1;
+    }
+    try {
+      BaseDocument* document = host.document();
+      if (options.files.empty())
+        buildDemoDocument(document);
+      else
+        buildModelDocument(document, options.files);
+      rc = body(host, document, printConsole);
+    } catch (const std::exception& e) {
+      printConsole();
+      std::fprintf(stderr, "hostsim: %s failed: %s\n", what, e.what());
+      rc = 1;
+    }
+  }
+  printConsole();
+  return rc;
+}
+
 int exportDocument(const Options& options) {
   const auto start = std::chrono::steady_clock::now();
   std::string name = options.name;
@@ -101,46 +150,54 @@ int exportDocument(const Options& options) {
     return 1;
   }
 
-  int rc = 0;
-  HostHarness host;
-  // The scene's creation date and the export's timings are the machine's, not the fixed ones of the tests.
-  host.useSystemClockAndDate();
-  size_t printed = 0;
-  {
-    PluginSession plugin(options.plugin);
-    printConsoleFrom(host, printed);
-    if (!plugin.started()) {
-      std::fprintf(stderr, "hostsim: %s\n", plugin.error().c_str());
+  return runOnDocument(options, "export", [&](HostHarness& host, BaseDocument* document, auto printConsole) {
+    // The scene's creation date and the export's timings are the machine's, not the fixed ones of the tests.
+    host.useSystemClockAndDate();
+    const ExportResult result = exportFrame(document, (fs::path(options.out) / (name + ".zvs")).string());
+    printConsole();
+    const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const SceneCounts& c = result.counts;
+    std::printf("Exported %s in %.3f s (building the scene %.3f s, finalising and writing it %.3f s).\n",
+                options.files.empty() ? "the demo document" : "the models", total,
+                result.evaluateSeconds + result.buildSeconds, result.finaliseSeconds + result.writeSeconds);
+    std::printf("  scene:  %s\n", result.scenePath.c_str());
+    std::printf("  meshes: %s\n", result.meshFolder.c_str());
+    std::printf("  nodes %llu, meshes %llu, triangles %llu, materials %llu\n", (unsigned long long)c.nodes,
+                (unsigned long long)c.meshes, (unsigned long long)c.triangles, (unsigned long long)c.materials);
+    std::printf("  models %llu, vertices %llu, media %llu, spheres %llu, section planes %llu\n",
+                (unsigned long long)c.models, (unsigned long long)c.vertices, (unsigned long long)c.media,
+                (unsigned long long)c.spheres, (unsigned long long)c.sectionPlanes);
+    return 0;
+  });
+}
+
+// The argument vector the stand-in renderer application recorded in its folder, once it has (a few seconds at most).
+std::vector<std::string> launchedArguments(const std::string& rendererFolder) {
+  const fs::path record = fs::path(rendererFolder) / "zorvan_app_arguments";
+  for (int i = 0; i < 500 && !fs::exists(record); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::ifstream in(record, std::ios::binary);
+  std::vector<std::string> arguments;
+  for (std::string argument; std::getline(in, argument, '\0');) arguments.push_back(argument);
+  return arguments;
+}
+
+int quickRender(const Options& options) {
+  std::error_code ec;
+  // A record of an earlier launch must not pass for this one.
+  fs::remove(fs::path(options.quickRender.rendererFolder) / "zorvan_app_arguments", ec);
+  return runOnDocument(options, "quick render", [&](HostHarness& host, BaseDocument* document, auto printConsole) {
+    const bool done = runQuickRender(host, document, options.quickRender);
+    printConsole();
+    for (const std::string& message : host.messageDialogs()) std::fprintf(stderr, "hostsim: %s\n", message.c_str());
+    if (!done) {
+      std::fprintf(stderr, "hostsim: the quick render failed.\n");
       return 1;
     }
-    try {
-      BaseDocument* document = host.document();
-      if (options.files.empty())
-        buildDemoDocument(document);
-      else
-        buildModelDocument(document, options.files);
-      const ExportResult result = exportFrame(document, (fs::path(options.out) / (name + ".zvs")).string());
-      printConsoleFrom(host, printed);
-      const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      const SceneCounts& c = result.counts;
-      std::printf("Exported %s in %.3f s (building the scene %.3f s, finalising and writing it %.3f s).\n",
-                  options.files.empty() ? "the demo document" : "the models", total,
-                  result.evaluateSeconds + result.buildSeconds, result.finaliseSeconds + result.writeSeconds);
-      std::printf("  scene:  %s\n", result.scenePath.c_str());
-      std::printf("  meshes: %s\n", result.meshFolder.c_str());
-      std::printf("  nodes %llu, meshes %llu, triangles %llu, materials %llu\n", (unsigned long long)c.nodes,
-                  (unsigned long long)c.meshes, (unsigned long long)c.triangles, (unsigned long long)c.materials);
-      std::printf("  models %llu, vertices %llu, media %llu, spheres %llu, section planes %llu\n",
-                  (unsigned long long)c.models, (unsigned long long)c.vertices, (unsigned long long)c.media,
-                  (unsigned long long)c.spheres, (unsigned long long)c.sectionPlanes);
-    } catch (const std::exception& e) {
-      printConsoleFrom(host, printed);
-      std::fprintf(stderr, "hostsim: export failed: %s\n", e.what());
-      rc = 1;
-    }
-  }
-  printConsoleFrom(host, printed);
-  return rc;
+    std::printf("The renderer application was launched with:\n");
+    for (const std::string& argument : launchedArguments(options.quickRender.rendererFolder))
+      std::printf("  %s\n", argument.c_str());
+    return 0;
+  });
 }
 
 int checkWrittenScene(const Options& options) {
@@ -160,6 +217,8 @@ int main(int argc, char** argv) {
     rc = startAndEnd(options);
   else if (options.verb == "export")
     rc = exportDocument(options);
+  else if (options.verb == "quickrender")
+    rc = quickRender(options);
   else
     rc = checkWrittenScene(options);
   std::fflush(stdout);

@@ -1,0 +1,29 @@
+#include "source/command/QuickRenderCommand.h"
+
+#include "platform/host/Console.h"
+#include "platform/host/GeResource.h"
+#include "platform/host/Registration.h"
+#include "source/HostStringConversion.h"
+#include "source/PluginIds.h"
+#include "source/command/QuickRenderDialog.h"
+
+#include <exception>
+
+Bool QuickRenderCommand::Execute(BaseDocument* doc) {
+  try {
+    QuickRenderDialog dialog(doc);
+    const Bool opened = dialog.Open(FALSE, 0, 400, 400, 0, 0);
+    return opened && dialog.succeeded() ? TRUE : FALSE;
+  } catch (const std::exception& e) {
+    // Nothing may reach the host from a command.
+    GePrint(String("Render with Zorvan failed: ") + toHostString(e.what()));
+    return FALSE;
+  }
+}
+
+bool registerQuickRenderCommand() {
+  const String name = GeLoadString(IDS_QUICK_RENDER_COMMAND);
+  if (!name.Content()) return true;
+  return RegisterCommandPlugin(ID_QUICK_RENDER_COMMAND, name, 0, "Export.tif", "Render with Zorvan",
+                               new QuickRenderCommand) != FALSE;
+}

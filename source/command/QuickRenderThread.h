@@ -1,0 +1,28 @@
+// The export of "Render with Zorvan", on a host thread of its own: it exports the document frame by frame into
+// scene files (an animated range also into a render queue) and launches the renderer application on the result.
+#pragma once
+
+#include "platform/host/C4DThread.h"
+#include "platform/host/String.h"
+
+class BaseDocument;
+
+class QuickRenderThread : public C4DThread {
+ public:
+  explicit QuickRenderThread(BaseDocument* document) : document(document) {}
+  ~QuickRenderThread() override { End(TRUE); }
+
+  Bool TestDBreak() override { return FALSE; }
+  // Reports only through failed, failureMessage and the host console; nothing it fails on escapes.
+  void Main() override;
+  const CHAR* GetThreadName() override { return "ZVS Export Thread"; }
+
+  // Not owned.
+  BaseDocument* document;
+  // 1 when the run failed, 0 when it launched the renderer; read only after the thread has ended.
+  LONG failed = 0;
+  String failureMessage;
+
+ private:
+  void run();
+};

@@ -1,0 +1,21 @@
+#include "source/command/UpdateCommand.h"
+
+#include "platform/host/Registration.h"
+#include "source/PluginGlobals.h"
+#include "source/PluginIds.h"
+
+Bool UpdateCommand::Execute(BaseDocument* /*doc*/) {
+  Zorvan::Lock lock(gActiveRenderMutex);
+  gActiveRender.requestUpdate();
+  return TRUE;
+}
+
+LONG UpdateCommand::GetState(BaseDocument* /*doc*/) {
+  Zorvan::Lock lock(gActiveRenderMutex);
+  return gActiveRender.renderer ? CMD_ENABLED : 0;
+}
+
+bool registerUpdateCommand() {
+  return RegisterCommandPlugin(ID_UPDATE_IMAGE_COMMAND, "Update Image", HOST_COMMANDFLAG_0X20000000, "convertmats.tif",
+                               "Zorvan Update Image", new UpdateCommand) != FALSE;
+}
