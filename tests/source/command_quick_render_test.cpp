@@ -134,9 +134,11 @@ TEST_F(QuickRenderTest, WithoutRenderSettingsTheCurrentFrameGoesToTheQuickRender
                           "Object export time: 0.000 s", "Instances exported: 0", " ", "Processing time: 0 m, 0.000 s",
                           "Saved scene to: " + scene, "Saving time: 0.000 s", line, "Launching Zorvan..."));
   expectDocumentRestored();
-  ASSERT_EQ(host_.dialogs().size(), 1u);
-  EXPECT_EQ(host_.dialogs()[0].kind, DialogKind::Window);
-  EXPECT_EQ(ToUtf8(host_.dialogs()[0].title), "ZVS Exporting...");
+  // The folder chooser for the renderer, then the progress window.
+  ASSERT_EQ(host_.dialogs().size(), 2u);
+  EXPECT_EQ(host_.dialogs()[0].kind, DialogKind::Folder);
+  EXPECT_EQ(host_.dialogs()[1].kind, DialogKind::Window);
+  EXPECT_EQ(ToUtf8(host_.dialogs()[1].title), "ZVS Exporting...");
 }
 
 TEST_F(QuickRenderTest, AnAnimatedRangeWritesEveryFrameAndTheQueue) {
