@@ -31,7 +31,7 @@ class RenderControlTest : public tagtest::TagPluginTest {
   // What a render start leaves in the active render: a new renderer and scene, unpaused, no update asked for.
   static void startRender() {
     Zorvan::Lock lock(gActiveRenderMutex);
-    gActiveRender.renderer = new Zorvan::Renderer;
+    gActiveRender.renderer = new Zorvan::Renderer(gZorvanContext);
     gActiveRender.paused = 0;
     gActiveRender.updateRequested = 0;
     gActiveRender.sceneRoot = new Zorvan::SceneNodeRoot;
