@@ -1,6 +1,7 @@
 #include "source/command/PauseCommand.h"
 
 #include "platform/host/Registration.h"
+#include "source/GuardedPluginData.h"
 #include "source/PluginGlobals.h"
 #include "source/PluginIds.h"
 
@@ -17,5 +18,6 @@ LONG PauseCommand::GetState(BaseDocument* /*doc*/) {
 
 bool registerPauseCommand() {
   return RegisterCommandPlugin(ID_PAUSE_RENDERING_COMMAND, "Pause Rendering", HOST_COMMANDFLAG_0X20000000, "pause.tif",
-                               "Zorvan Pause Rendering", new PauseCommand) != FALSE;
+                               "Zorvan Pause Rendering",
+                               new GuardedCommandData<PauseCommand>("the pause command")) != FALSE;
 }

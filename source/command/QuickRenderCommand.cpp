@@ -3,6 +3,7 @@
 #include "platform/host/Console.h"
 #include "platform/host/GeResource.h"
 #include "platform/host/Registration.h"
+#include "source/GuardedPluginData.h"
 #include "source/HostStringConversion.h"
 #include "source/PluginIds.h"
 #include "source/command/QuickRenderDialog.h"
@@ -25,5 +26,5 @@ bool registerQuickRenderCommand() {
   const String name = GeLoadString(IDS_QUICK_RENDER_COMMAND);
   if (!name.Content()) return true;
   return RegisterCommandPlugin(ID_QUICK_RENDER_COMMAND, name, 0, "Export.tif", "Render with Zorvan",
-                               new QuickRenderCommand) != FALSE;
+                               new GuardedCommandData<QuickRenderCommand>("the quick-render command")) != FALSE;
 }

@@ -1,6 +1,7 @@
 #include "source/command/ResumeCommand.h"
 
 #include "platform/host/Registration.h"
+#include "source/GuardedPluginData.h"
 #include "source/PluginGlobals.h"
 #include "source/PluginIds.h"
 
@@ -17,5 +18,6 @@ LONG ResumeCommand::GetState(BaseDocument* /*doc*/) {
 
 bool registerResumeCommand() {
   return RegisterCommandPlugin(ID_RESUME_RENDERING_COMMAND, "Resume Rendering", HOST_COMMANDFLAG_0X20000000,
-                               "resume.tif", "Zorvan Resume Rendering", new ResumeCommand) != FALSE;
+                               "resume.tif", "Zorvan Resume Rendering",
+                               new GuardedCommandData<ResumeCommand>("the resume command")) != FALSE;
 }

@@ -1,6 +1,7 @@
 #include "source/command/UpdateCommand.h"
 
 #include "platform/host/Registration.h"
+#include "source/GuardedPluginData.h"
 #include "source/PluginGlobals.h"
 #include "source/PluginIds.h"
 
@@ -17,5 +18,6 @@ LONG UpdateCommand::GetState(BaseDocument* /*doc*/) {
 
 bool registerUpdateCommand() {
   return RegisterCommandPlugin(ID_UPDATE_IMAGE_COMMAND, "Update Image", HOST_COMMANDFLAG_0X20000000, "convertmats.tif",
-                               "Zorvan Update Image", new UpdateCommand) != FALSE;
+                               "Zorvan Update Image",
+                               new GuardedCommandData<UpdateCommand>("the update command")) != FALSE;
 }

@@ -10,6 +10,7 @@
 #include "platform/host/HostInfo.h"
 #include "platform/host/Registration.h"
 #include "source/DescriptionHelpers.h"
+#include "source/GuardedPluginData.h"
 #include "source/HostStringConversion.h"
 #include "source/PluginGlobals.h"
 #include "source/PluginIds.h"
@@ -19,6 +20,7 @@
 #include "source/shader/CustomZorvanMaterialIds.h"
 
 #include <initializer_list>
+#include <new>
 #include <string>
 
 namespace {
@@ -51,7 +53,9 @@ bool isMetropolis(LONG mode) {
 
 }  // namespace
 
-NodeData* ZorvanRenderSettings::Alloc() { return new ZorvanRenderSettings; }
+NodeData* ZorvanRenderSettings::Alloc() {
+  return new (std::nothrow) GuardedVideoPostData<ZorvanRenderSettings>("the render settings");
+}
 
 Bool ZorvanRenderSettings::Init(GeListNode* node) {
   if (!node) return FALSE;
