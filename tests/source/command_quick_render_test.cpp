@@ -26,7 +26,7 @@ namespace {
 
 namespace fs = plugintest::fs;
 using plugintest::ScopedEnv;
-using plugintest::TempDir;
+using testsupport::TemporaryFolder;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -98,7 +98,7 @@ class QuickRenderTest : public tagtest::TagPluginTest {
     expectDocumentRestored();
   }
 
-  TempDir work_;
+  TemporaryFolder work_;
   ScopedEnv xdg_;
   ScopedEnv record_;
   std::string renderer_;
