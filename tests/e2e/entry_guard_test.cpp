@@ -160,6 +160,8 @@ TEST_F(EntryGuardTest, EveryRegisteredClassAnswersTheHostWhenItsMemoryRunsOut) {
   BaseDraw* bd = doc->GetActiveBaseDraw();
   BaseDrawHelp bh(bd, doc);
 
+  // Video posts belong to no document here; they are freed after the run.
+  std::vector<BaseVideoPost*> videoPosts;
   for (const PluginRecord& record : host_.registrations()) {
     const std::string owner = HostHarness::describeRegistration(record);
     std::vector<EntryCall> calls;
@@ -250,6 +252,13 @@ TEST_F(EntryGuardTest, EveryRegisteredClassAnswersTheHostWhenItsMemoryRunsOut) {
         };
         break;
       }
+      case PluginKind::VideoPost: {
+        BaseVideoPost* videoPost = BaseVideoPost::Alloc(record.id);
+        ASSERT_NE(videoPost, nullptr) << owner;
+        videoPosts.push_back(videoPost);
+        calls = nodeCalls(videoPost);
+        break;
+      }
       case PluginKind::Message: {
         MessageData* message = record.message;
         calls = {
@@ -269,6 +278,7 @@ TEST_F(EntryGuardTest, EveryRegisteredClassAnswersTheHostWhenItsMemoryRunsOut) {
     }
     for (const EntryCall& call : calls) drive(owner, call);
   }
+  for (BaseVideoPost*& videoPost : videoPosts) BaseVideoPost::Free(videoPost);
   // The failures did reach the guards, not only code that handles its own.
   EXPECT_GT(guardedFailures_, 20);
 }
