@@ -26,11 +26,11 @@ namespace {
 
 namespace fs = plugintest::fs;
 using plugintest::ScopedEnv;
-using testsupport::TemporaryFolder;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::Not;
+using testsupport::TemporaryFolder;
 
 class QuickRenderTest : public tagtest::TagPluginTest {
  protected:
