@@ -97,14 +97,25 @@ Bool GeDialog::add(const DialogGadget& gadget) {
   return TRUE;
 }
 
-Bool GeDialog::GroupBegin(LONG id, LONG flags, LONG columns, LONG rows, const String& title, LONG groupFlags) {
+namespace {
+
+DialogGadget gadget(GadgetKind kind, LONG id, LONG flags, LONG w, LONG h, const String& text = String()) {
   DialogGadget g;
-  g.kind = GadgetKind::Group;
+  g.kind = kind;
   g.id = id;
   g.flags = flags;
+  g.width = w;
+  g.height = h;
+  g.text = text;
+  return g;
+}
+
+}  // namespace
+
+Bool GeDialog::GroupBegin(LONG id, LONG flags, LONG columns, LONG rows, const String& title, LONG groupFlags) {
+  DialogGadget g = gadget(GadgetKind::Group, id, flags, 0, 0, title);
   g.columns = columns;
   g.rows = rows;
-  g.text = title;
   g.groupFlags = groupFlags;
   add(g);
   openGroups_.push_back(LONG(gadgets_.size()) - 1);
@@ -132,21 +143,6 @@ Bool GeDialog::GroupBorderSpace(LONG left, LONG top, LONG right, LONG bottom) {
   space[3] = bottom;
   return TRUE;
 }
-
-namespace {
-
-DialogGadget gadget(GadgetKind kind, LONG id, LONG flags, LONG w, LONG h, const String& text = String()) {
-  DialogGadget g;
-  g.kind = kind;
-  g.id = id;
-  g.flags = flags;
-  g.width = w;
-  g.height = h;
-  g.text = text;
-  return g;
-}
-
-}  // namespace
 
 Bool GeDialog::AddCheckbox(LONG id, LONG flags, LONG w, LONG h, const String& name) {
   DialogGadget g = gadget(GadgetKind::CheckBox, id, flags, w, h, name);
