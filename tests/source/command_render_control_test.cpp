@@ -1,17 +1,28 @@
 // The pause, resume and update commands of the picture viewer: their registrations, and their states and
-// effects on the active in-host render before, during and after a render.
+// effects on the active in-host render before, during and after a render. Renders run through the real renderer
+// binding on the stand-in library in the plug-in's folder, whose call log shows what reached the library.
 #include "platform/host/CommandData.h"
 #include "platform/host/HostState.h"
+#include "sdk/render/RenderBuffer.h"
+#include "sdk/render/TestScene.h"
+#include "sdk/render/UInt8Buffer.h"
+#include "sdk/render/ZorvanContext.h"
 #include "source/PluginGlobals.h"
 #include "source/PluginIds.h"
 #include "source/command/PauseCommand.h"
 #include "source/command/ResumeCommand.h"
 #include "source/command/UpdateCommand.h"
 #include "tests/source/TagTestSupport.h"
+#include "tests/support/FileReading.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -22,20 +33,46 @@ class RenderControlTest : public tagtest::TagPluginTest {
     EXPECT_TRUE(registerPauseCommand());
     EXPECT_TRUE(registerResumeCommand());
     EXPECT_TRUE(registerUpdateCommand());
+    // The context the plug-in's start would make, on the library in the plug-in's folder.
+    gZorvanContext = new Zorvan::ZorvanContext();
+    Zorvan::String errorText;
+    EXPECT_EQ(gZorvanContext->initialise(Zorvan::String(pluginFolder() + "/zorvan"),
+                                         Zorvan::String(folder_ / "appdata"), errorText),
+              Zorvan::ZorvanContext::INIT_OK)
+        << errorText.toStdString();
   }
   ~RenderControlTest() override {
-    Zorvan::Lock lock(gActiveRenderMutex);
-    gActiveRender.reset();
+    {
+      Zorvan::Lock lock(gActiveRenderMutex);
+      gActiveRender.reset();
+    }
+    gZorvanContext.reset();
   }
 
-  // What a render start leaves in the active render: a new renderer and scene, unpaused, no update asked for.
+  // What a render start leaves in the active render: a new renderer, rendering a new scene, unpaused, no update
+  // asked for.
   static void startRender() {
+    Reference<Zorvan::SceneNodeRoot> root = Zorvan::buildTestScene(32, 24);
+    Reference<Zorvan::Renderer> renderer(new Zorvan::Renderer(gZorvanContext));
+    Reference<Zorvan::RenderBuffer> renderBuffer(new Zorvan::RenderBuffer(root));
+    Reference<Zorvan::UInt8Buffer> image(new Zorvan::UInt8Buffer());
+    Zorvan::Vector<Zorvan::String> arguments;
+    EXPECT_EQ(renderer->initialise(root, renderBuffer, image, arguments), 0);
+    renderer->startRendering();
+
     Zorvan::Lock lock(gActiveRenderMutex);
-    gActiveRender.renderer = new Zorvan::Renderer(gZorvanContext);
+    gActiveRender.renderer = renderer;
     gActiveRender.paused = 0;
     gActiveRender.updateRequested = 0;
-    gActiveRender.sceneRoot = new Zorvan::SceneNodeRoot;
+    gActiveRender.sceneRoot = root;
     gActiveRender.dialogRefreshPending = 1;
+  }
+
+  // How often the library was told to pause and to resume so far.
+  std::pair<long, long> libraryPausesAndResumes() const {
+    const std::vector<std::string> lines = testsupport::readLines(logPath_);
+    return {std::count(lines.begin(), lines.end(), "ZorvanInterface.pauseRendering"),
+            std::count(lines.begin(), lines.end(), "ZorvanInterface.resumeRendering")};
   }
 
   // The end of a picture-viewer render.
@@ -59,6 +96,13 @@ class RenderControlTest : public tagtest::TagPluginTest {
     Zorvan::Lock lock(gActiveRenderMutex);
     return {gActiveRender.paused, gActiveRender.updateRequested};
   }
+
+  testsupport::TemporaryFolder folder_{"zv_render_control"};
+  const std::string logPath_ = folder_ / "calls.log";
+  testsupport::ScopedEnv log_{"ZORVAN_STANDIN_LOG", logPath_};
+  testsupport::ScopedEnv fail_{"ZORVAN_STANDIN_FAIL", std::nullopt};
+  testsupport::ScopedEnv threads_{"ZORVAN_STANDIN_THREADS", std::nullopt};
+  testsupport::ScopedEnv errorAfter_{"ZORVAN_STANDIN_RENDER_ERROR_AFTER", std::nullopt};
 };
 
 TEST_F(RenderControlTest, RegistrationsNameTheirIconsAndHelp) {
@@ -90,6 +134,7 @@ TEST_F(RenderControlTest, WithoutARenderEveryCommandIsOffAndDoesNothing) {
     EXPECT_TRUE(host_.runCommand(id));
   EXPECT_EQ(flags(), std::make_pair(0, 0));
   EXPECT_EQ(states(), "off off off");
+  EXPECT_EQ(libraryPausesAndResumes(), std::make_pair(0L, 0L));
 }
 
 TEST_F(RenderControlTest, StatesFollowTheRenderAndThePause) {
@@ -98,17 +143,20 @@ TEST_F(RenderControlTest, StatesFollowTheRenderAndThePause) {
     LONG command;  // 0: the render itself starts (1) or ends (2)
     std::string states;
     std::pair<int, int> pausedAndUpdate;
+    std::pair<long, long> libraryPausesAndResumes;  // counted from the first step on
   };
   const std::vector<Step> steps = {
-      {"render starts", 1, "on off on", {0, 0}},
-      {"pause", ID_PAUSE_RENDERING_COMMAND, "off on on", {1, 0}},
-      {"pause again", ID_PAUSE_RENDERING_COMMAND, "off on on", {1, 0}},
-      {"resume", ID_RESUME_RENDERING_COMMAND, "on off on", {0, 0}},
-      {"update", ID_UPDATE_IMAGE_COMMAND, "on off on", {0, 1}},
-      {"pause", ID_PAUSE_RENDERING_COMMAND, "off on on", {1, 1}},
-      {"a new render starts unpaused", 1, "on off on", {0, 0}},
-      {"the picture-viewer render ends", 2, "off off off", {0, 0}},
-      {"pause after the end", ID_PAUSE_RENDERING_COMMAND, "off off off", {0, 0}},
+      {"render starts", 1, "on off on", {0, 0}, {0, 0}},
+      {"pause", ID_PAUSE_RENDERING_COMMAND, "off on on", {1, 0}, {1, 0}},
+      {"pause again", ID_PAUSE_RENDERING_COMMAND, "off on on", {1, 0}, {2, 0}},
+      {"resume", ID_RESUME_RENDERING_COMMAND, "on off on", {0, 0}, {2, 1}},
+      {"update", ID_UPDATE_IMAGE_COMMAND, "on off on", {0, 1}, {2, 1}},
+      {"pause", ID_PAUSE_RENDERING_COMMAND, "off on on", {1, 1}, {3, 1}},
+      {"a new render starts unpaused", 1, "on off on", {0, 0}, {3, 1}},
+      {"resume on the new render", ID_RESUME_RENDERING_COMMAND, "on off on", {0, 0}, {3, 2}},
+      {"the picture-viewer render ends", 2, "off off off", {0, 0}, {3, 2}},
+      {"pause after the end", ID_PAUSE_RENDERING_COMMAND, "off off off", {0, 0}, {3, 2}},
+      {"resume after the end", ID_RESUME_RENDERING_COMMAND, "off off off", {0, 0}, {3, 2}},
   };
   for (const Step& step : steps) {
     if (step.command == 1)
@@ -119,6 +167,7 @@ TEST_F(RenderControlTest, StatesFollowTheRenderAndThePause) {
       EXPECT_TRUE(host_.runCommand(step.command)) << step.what;
     EXPECT_EQ(states(), step.states) << step.what;
     EXPECT_EQ(flags(), step.pausedAndUpdate) << step.what;
+    EXPECT_EQ(libraryPausesAndResumes(), step.libraryPausesAndResumes) << step.what;
   }
 }
 
