@@ -17,6 +17,7 @@
 #include "NumberFormatCases.h"
 #include "MeasurementTable.h"
 #include "platform/host/harness/HostHarness.h"
+#include "RatioSummary.h"
 #include "tools/hostsim/PluginSession.h"
 
 namespace {
@@ -30,10 +31,15 @@ std::string ratioText(double numerator, double denominator) {
   return text;
 }
 
+// Prints one row of the side-by-side table and records its ratio in the run's summary; a row without a name of
+// its own continues the one above.
 void printRow(const std::string& what, const std::string& ours, const std::string& reference, const std::string& ratio,
               const std::string& target) {
+  static std::string subject;
+  if (!what.empty()) subject = what;
   std::printf("%-32s %-38s %-44s %-7s %s\n", what.c_str(), ours.c_str(), reference.c_str(), ratio.c_str(),
               target.c_str());
+  if (what != "what") recordRatio("export_road_bench", subject, ratio, target);
 }
 
 std::string timeText(double seconds, const char* extra = "") {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "RatioSummary.h"
 #include "sdk/image/GaussianBlur.h"
 #include "sdk/image/Image.h"
 #include "sdk/image/MasterBuffer.h"
@@ -96,6 +97,9 @@ void printTable() {
       std::printf(" %10.1f", rate);
     }
     std::printf(" %14.2f\n", single > 0.0 ? rate / single : 0.0);
+    if (single > 0.0)
+      recordRatio("image_bench", "blur " + std::to_string(width) + "x" + std::to_string(height) + " 8 threads/1",
+                  rate / single, "throughput scaling");
   }
   const auto buffer = seconds.find("master buffer");
   const auto plain = seconds.find("plain allocation");
@@ -105,6 +109,9 @@ void printTable() {
         "%.1f ms; ratio %.2f\n",
         kBufferWidth, kBufferHeight, kLayers, buffer->second * 1e3, plain->second * 1e3,
         buffer->second / plain->second);
+  if (buffer != seconds.end() && plain != seconds.end())
+    recordRatio("image_bench", "master buffer/zeroed allocation", buffer->second / plain->second,
+                "construction over a plain zeroed allocation; ~1");
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 
 #include "GeneratedModels.h"
 #include "MeasurementTable.h"
+#include "RatioSummary.h"
 #include "sdk/loader/CSModelLoader.h"
 #include "sdk/scene/Mesh.h"
 
@@ -175,6 +176,14 @@ void printSummary(const std::map<std::string, uint64_t>& file_sizes) {
     char floor_ratio[32] = "-";
     if (ours_measurement && ours_measurement->seconds > 0.0 && read_seconds > 0.0)
       std::snprintf(floor_ratio, sizeof floor_ratio, "%.2f", ours_measurement->seconds / read_seconds);
+    if (ours_measurement && ours_measurement->seconds > 0.0) {
+      const double ours = ours_measurement->seconds;
+      if (row.rfind("OBJ", 0) == 0)
+        recordRatio("model_decoding_bench", row + " tinyobjloader/ours", table.seconds(row, "tinyobjloader") / ours,
+                    ">= 4");
+      recordRatio("model_decoding_bench", row + " ours/read", ours / read_seconds,
+                  row.rfind("PLY", 0) == 0 ? "<= 1.5" : "decode over a plain read");
+    }
     const auto size = file_sizes.find(row);
     std::printf("%-18s %8.1f  %-16s %-16s %-24s %-24s %-24s %s\n", row.c_str(),
                 size == file_sizes.end() ? 0.0 : static_cast<double>(size->second) / 1e6,

@@ -9,7 +9,8 @@
 
 #include <pugixml.hpp>
 
-#include "RatioTable.h"
+#include "MeasurementTable.h"
+#include "RatioSummary.h"
 #include "sdk/loader/SceneParserExcep.h"
 #include "sdk/parser/SceneParser.h"
 #include "sdk/parser/SceneParserContext.h"
@@ -74,12 +75,13 @@ const std::string& documentOf(int64_t count) {
   return none;
 }
 
-std::string caseName(const char* side, int64_t count) { return std::string(side) + "/" + std::to_string(count); }
+// The table row of a document size.
+std::string subjectOf(int64_t count) { return std::to_string(count) + " materials"; }
 
 void BM_SceneDataParser(benchmark::State& state) {
   const std::string& xml = documentOf(state.range(0));
   timeIterations(
-      state, caseName("parser", state.range(0)), [] {},
+      state, measurements().at(subjectOf(state.range(0)), kOurs), [] {},
       [&] {
         Zorvan::SceneParserContext context;
         Zorvan::Vector<Reference<Zorvan::SceneNode>> nodes;
@@ -91,13 +93,13 @@ void BM_SceneDataParser(benchmark::State& state) {
         benchmark::DoNotOptimize(nodes.size());
         return -1.0;
       });
-  measurement(caseName("parser", state.range(0))).items = static_cast<uint64_t>(state.range(0));
+  measurements().at(subjectOf(state.range(0)), kOurs).items = static_cast<uint64_t>(state.range(0));
 }
 
 void BM_PugixmlDom(benchmark::State& state) {
   const std::string& xml = documentOf(state.range(0));
   timeIterations(
-      state, caseName("pugixml", state.range(0)), [] {},
+      state, measurements().at(subjectOf(state.range(0)), "pugixml"), [] {},
       [&] {
         pugi::xml_document doc;
         const pugi::xml_parse_result result = doc.load_buffer(xml.data(), xml.size());
@@ -119,14 +121,16 @@ void printTable() {
   std::printf("%-10s %14s %14s %10s %18s\n", "materials", "parser", "pugixml DOM", "ratio", "parser/material");
   double firstPerMaterial = 0.0;
   for (const int64_t count : materialCounts) {
-    const Measurement* ours = findMeasurement(caseName("parser", count));
-    const Measurement* theirs = findMeasurement(caseName("pugixml", count));
+    const Measurement* ours = measurements().find(subjectOf(count), kOurs);
+    const Measurement* theirs = measurements().find(subjectOf(count), "pugixml");
     if (!ours || !theirs || ours->seconds <= 0.0 || theirs->seconds <= 0.0) continue;
     const double perMaterial = ours->seconds / static_cast<double>(count);
     if (firstPerMaterial == 0.0) firstPerMaterial = perMaterial;
     std::printf("%-10lld %12.3f ms %12.3f ms %9.1fx %15.2f us  (%.2f of the smallest)\n", static_cast<long long>(count),
                 ours->seconds * 1e3, theirs->seconds * 1e3, ours->seconds / theirs->seconds, perMaterial * 1e6,
                 perMaterial / firstPerMaterial);
+    recordRatio("scene_data_parse_bench", subjectOf(count) + " parser/pugixml DOM", ours->seconds / theirs->seconds,
+                "parser builds materials too; lower is better");
   }
   std::printf(
       "The parser builds materials, parameters and textures as well as reading the XML; linear growth shows "
