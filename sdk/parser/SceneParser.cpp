@@ -23,19 +23,6 @@ void readDocument(SceneParserContext& context, ZorvanXMLDoc& doc, Vector<Referen
     nodes.push_back(parseElement(context, *child, directories));
 }
 
-// The document's own failures and those of file access deep inside a reader leave as SceneParserExcep with the
-// same text; everything else passes through as it is.
-template <class Load>
-void convertingFailures(Load&& load) {
-  try {
-    load();
-  } catch (const ZorvanXMLDocExcep& e) {
-    throw SceneParserExcep(String(e.what()));
-  } catch (const Zorvan::Exception& e) {
-    throw SceneParserExcep(String(e.what()));
-  }
-}
-
 // The uid readers add the element's place to the value reader's message.
 template <class Read>
 uint32_t readUID(const TiXmlElement& element, Read&& read) {
@@ -48,9 +35,19 @@ uint32_t readUID(const TiXmlElement& element, Read&& read) {
 
 }  // namespace
 
+void convertingDocumentFailures(const std::function<void()>& load) {
+  try {
+    load();
+  } catch (const ZorvanXMLDocExcep& e) {
+    throw SceneParserExcep(String(e.what()));
+  } catch (const Zorvan::Exception& e) {
+    throw SceneParserExcep(String(e.what()));
+  }
+}
+
 void loadSceneData(SceneParserContext& context, const String& path, Vector<Reference<SceneNode>>& nodes,
                    const ParseDirectories& directories) {
-  convertingFailures([&] {
+  convertingDocumentFailures([&] {
     ZorvanXMLDoc doc(path.toStdString());
     readDocument(context, doc, nodes, directories);
   });
@@ -58,7 +55,7 @@ void loadSceneData(SceneParserContext& context, const String& path, Vector<Refer
 
 void loadSceneDataFromText(SceneParserContext& context, const String& name, std::string_view text,
                            Vector<Reference<SceneNode>>& nodes, const ParseDirectories& directories) {
-  convertingFailures([&] {
+  convertingDocumentFailures([&] {
     ZorvanXMLDoc doc(ZorvanXMLDoc::FromText{}, name.toStdString(), text);
     readDocument(context, doc, nodes, directories);
   });

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -49,6 +50,10 @@ void loadSceneData(SceneParserContext& context, const String& path, Vector<Refer
 // The same for a document held in memory; name stands for its path in messages.
 void loadSceneDataFromText(SceneParserContext& context, const String& name, std::string_view text,
                            Vector<Reference<SceneNode>>& nodes, const ParseDirectories& directories);
+
+// Runs load, turning the failures of opening and parsing a document, and those of file access deep inside a
+// reader, into SceneParserExcep with the same text; everything else passes through as it is.
+void convertingDocumentFailures(const std::function<void()>& load);
 
 // Reads one top-level element through the reader registered under its name.
 Reference<SceneNode> parseElement(SceneParserContext& context, const TiXmlElement& element,

@@ -12,6 +12,7 @@
 #include "sdk/scene/SceneNodeMedium.h"
 #include "sdk/scene/SceneNodeMesh.h"
 #include "utils/Reference.h"
+#include "utils/ZorvanString.h"
 #include "utils/ZorvanVector.h"
 
 namespace Zorvan {
@@ -36,6 +37,9 @@ class SceneParserContext {
   } whitePoint;
   int32_t rectangleLightCount = 0;
   bool loadExternalMeshes = true;
+  // The documents a whole-scene load is reading, outermost first, as canonical paths: an include that names one
+  // of them again is refused.
+  Vector<String> openDocuments;
 };
 
 }  // namespace Zorvan

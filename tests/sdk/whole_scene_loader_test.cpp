@@ -1,0 +1,221 @@
+// Whole scene documents loaded into a scene graph: the root element, the completed background and render
+// settings, the settings merge (defaults, inifile.xml, the document, the settings text), the white point and
+// layer names from the context, includes with their uid offsets and own folders, refused include cycles and
+// depths, and the scene-level elements dispatched with the offset.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "parser_test_support.h"
+#include "sdk/parser/WholeSceneLoader.h"
+#include "sdk/scene/SceneNodeBackgroundSettings.h"
+#include "sdk/scene/SceneNodeModel.h"
+#include "sdk/scene/SceneNodeRenderSettings.h"
+#include "sdk/scene/SceneNodeRoot.h"
+#include "sdk/scene/SceneNodeSphere.h"
+#include "tests/support/TemporaryFolder.h"
+
+namespace Zorvan {
+namespace {
+
+const std::string ok = testsupport::kNothingThrown;
+
+std::string scene(const std::string& body) { return "<scene>" + body + "</scene>"; }
+std::string sceneData(const std::string& body) { return "<scenedata>" + body + "</scenedata>"; }
+std::string includeOf(const std::string& path) { return "<include><pathname>" + path + "</pathname></include>"; }
+
+const std::string diffuseMaterial = "<material><uid>2</uid><name>paint</name><diffuse/></material>";
+const std::string sphereWithUID5 =
+    "<sphere><uid>5</uid><material_uid>2</material_uid><center>0 0 0</center><radius>1</radius></sphere>";
+
+class WholeSceneLoaderTest : public testing::Test {
+ protected:
+  WholeSceneLoaderTest() { writeIniFile("<width>1024</width><height>768</height>"); }
+
+  void writeIniFile(const std::string& settings) {
+    settings_.write("inifile.xml", "<config><renderer_settings>" + settings + "</renderer_settings></config>");
+  }
+  SceneParser::ParseDirectories directories() const { return {String(folder_.path()), String(settings_.path())}; }
+
+  // The scene written as scene.zvs and loaded; on failure root stays null and the failure text is returned.
+  std::string load(const std::string& document, const std::string& settingsText = "") {
+    const std::string path = folder_.write("scene.zvs", document);
+    return parserFailureOf(
+        [&] { root_ = SceneParser::loadScene(context_, String(path), directories(), String(settingsText)); });
+  }
+
+  const SceneNodeRenderSettings& settings() const { return *root_->getRenderSettings(); }
+  const SceneNode& child(uint64_t index) const { return *root_->getChildren()[index]; }
+
+  testsupport::TemporaryFolder folder_{"whole_scene"};
+  testsupport::TemporaryFolder settings_{"whole_scene_settings"};
+  SceneParserContext context_;
+  Reference<SceneNodeRoot> root_;
+};
+
+TEST_F(WholeSceneLoaderTest, AMaterialDocumentIsNoScene) {
+  EXPECT_EQ(load(sceneData("")), "SceneParserExcep: Invalid root element 'scenedata'");
+  EXPECT_TRUE(root_.isNull());
+}
+
+TEST_F(WholeSceneLoaderTest, AnEmptySceneGetsDefaultBackgroundAndMergedSettings) {
+  ASSERT_EQ(load(scene("")), ok);
+  EXPECT_EQ(root_->getUID(), 0u);
+  ASSERT_EQ(root_->getChildren().size(), 2u);
+  EXPECT_EQ(child(0).getType(), NODE_TYPE_BACKGROUND_SETTINGS);
+  EXPECT_EQ(child(1).getType(), NODE_TYPE_RENDER_SETTINGS);
+  EXPECT_EQ(settings().getInt(String("width")), 1024);       // from inifile.xml
+  EXPECT_EQ(settings().getInt(String("max_depth")), 10000);  // a default
+  EXPECT_EQ(settings().settings.count(), SceneNodeRenderSettings::getDefaults()->settings.count());
+}
+
+TEST_F(WholeSceneLoaderTest, SettingsTextOverDocumentOverIniFileOverDefaults) {
+  const std::string document = scene(
+      "<renderer_settings><uid>7</uid><name>Mine</name><height>480</height><halt_time>30</halt_time>"
+      "</renderer_settings>");
+  ASSERT_EQ(load(document, "<halt_time>5</halt_time><verbose>true</verbose>"), ok);
+  EXPECT_EQ(settings().getDouble(String("halt_time")), 5.0);    // text over document
+  EXPECT_EQ(settings().getInt(String("height")), 480);          // document over inifile.xml
+  EXPECT_EQ(settings().getInt(String("width")), 1024);          // inifile.xml over defaults
+  EXPECT_TRUE(settings().getBool(String("verbose")));           // text over defaults
+  EXPECT_EQ(settings().getDouble(String("max_change")), 0.01);  // defaults
+  // The merged node takes the document's node's place, uid and name.
+  EXPECT_EQ(child(0).getType(), NODE_TYPE_RENDER_SETTINGS);
+  EXPECT_EQ(settings().getUID(), 7u);
+  EXPECT_EQ(settings().getName(), "Mine");
+  EXPECT_EQ(root_->getChildren().size(), 2u);
+}
+
+TEST_F(WholeSceneLoaderTest, UnreadableSettingsEndTheLoad) {
+  EXPECT_EQ(
+      load(scene(""), "<width>wide</width>").rfind("SceneParserExcep: Error while parsing '--settings' argument: ", 0),
+      0u);
+  testsupport::TemporaryFolder empty{"whole_scene_no_ini"};
+  const std::string path = folder_.write("scene.zvs", scene(""));
+  const std::string failure = parserFailureOf([&] {
+    SceneParser::loadScene(context_, String(path), {String(), String(empty.path())}, String());
+  });
+  EXPECT_EQ(failure.rfind("SceneParserExcep: Error reading inifile.xml: ", 0), 0u) << failure;
+}
+
+TEST_F(WholeSceneLoaderTest, WhitePointOfTheContextReplacesTheMergedOneUnlessZero) {
+  ASSERT_EQ(load(scene("")), ok);
+  EXPECT_EQ(settings().whitePoint->x, 1.0 / 3.0);
+  context_.whitePoint.y = 0.33;
+  ASSERT_EQ(load(scene("")), ok);
+  EXPECT_EQ(settings().whitePoint->x, 0.0);
+  EXPECT_EQ(settings().whitePoint->y, 0.33);
+}
+
+TEST_F(WholeSceneLoaderTest, LayerNamesApplyOnlyWhenTheSettingsHaveNoLayers) {
+  const std::string names = "<layer_name><layer_index>1</layer_index><layer_name>sun</layer_name></layer_name>";
+  ASSERT_EQ(load(scene(names)), ok);
+  ASSERT_EQ(settings().layerSettings.size(), 2u);
+  EXPECT_EQ(settings().layerSettings[1]->name, "sun");
+
+  SceneParserContext fresh;
+  const std::string path = folder_.write(
+      "layers.zvs", scene(names + "<renderer_settings><layer_setting><name>own</name><xyz>1 1 1</xyz><gain>1</gain>"
+                                  "</layer_setting></renderer_settings>"));
+  root_ = SceneParser::loadScene(fresh, String(path), directories(), String());
+  ASSERT_EQ(settings().layerSettings.size(), 1u);
+  EXPECT_EQ(settings().layerSettings[0]->name, "own");
+}
+
+TEST_F(WholeSceneLoaderTest, AnIncludeIsOffsetByAFreshUID) {
+  folder_.write("part.zvm", sceneData(diffuseMaterial + sphereWithUID5 +
+                                      "<sphere><material_name>paint</material_name><center>0 0 0</center>"
+                                      "<radius>1</radius></sphere>"));
+  ASSERT_EQ(load(scene(includeOf("part.zvm"))), ok);
+  // The root had handed out no uid, so the offset is 1.
+  const auto& material = child(0);
+  const auto& sphere = dynamic_cast<const SceneNodeSphere&>(child(1));
+  EXPECT_EQ(material.getUID(), 3u);
+  EXPECT_EQ(sphere.getUID(), 6u);
+  EXPECT_EQ(sphere.material_uid, 3u);
+  // A node without uid gets a fresh one when added.
+  EXPECT_EQ(child(2).getUID(), 7u);
+}
+
+TEST_F(WholeSceneLoaderTest, TwoIncludesOfOneFileGetTwoOffsets) {
+  folder_.write("part.zvm", sceneData(sphereWithUID5));
+  ASSERT_EQ(load(scene(includeOf("part.zvm") + includeOf("part.zvm"))), ok);
+  EXPECT_EQ(child(0).getUID(), 6u);   // offset 1
+  EXPECT_EQ(child(1).getUID(), 12u);  // offset 7, the next uid after 6
+  EXPECT_EQ(dynamic_cast<const SceneNodeSphere&>(child(1)).material_uid, 9u);
+}
+
+TEST_F(WholeSceneLoaderTest, PathsInAnIncludeResolveAgainstItsOwnFolder) {
+  testsupport::TemporaryFolder other{"whole_scene_other"};
+  other.write("lights.zvm",
+              sceneData("<model2><geometry_uid>1</geometry_uid><materials/><ies_profile><material_uid>2</material_uid>"
+                        "<path>spot.ies</path></ies_profile></model2>"));
+  ASSERT_EQ(load(scene(includeOf(other / "lights.zvm"))), ok);
+  const auto& model = dynamic_cast<const SceneNodeModel&>(child(0));
+  EXPECT_EQ(model.ies_profiles[0]->path, other / "spot.ies");
+}
+
+TEST_F(WholeSceneLoaderTest, AnIncludeCycleIsRefused) {
+  folder_.write("self.zvm", sceneData(includeOf("self.zvm")));
+  EXPECT_EQ(load(scene(includeOf("self.zvm"))),
+            "SceneParserExcep: Refused to include '" + (folder_ / "self.zvm") + "': the document includes itself.");
+  folder_.write("a.zvm", sceneData(includeOf("b.zvm")));
+  folder_.write("b.zvm", sceneData(includeOf("./a.zvm")));
+  EXPECT_EQ(load(scene(includeOf("a.zvm"))),
+            "SceneParserExcep: Refused to include '" + (folder_ / "./a.zvm") + "': the document includes itself.");
+  // The same file twice side by side is no cycle.
+  folder_.write("leaf.zvm", sceneData(""));
+  EXPECT_EQ(load(scene(includeOf("leaf.zvm") + includeOf("leaf.zvm"))), ok);
+  EXPECT_TRUE(context_.openDocuments.empty());
+}
+
+TEST_F(WholeSceneLoaderTest, IncludesNestAtMostSixteenDeep) {
+  // level<k>.zvm includes level<k+1>.zvm; the last level includes nothing.
+  const auto chain = [&](uint32_t depth) {
+    for (uint32_t k = 1; k <= depth; ++k)
+      folder_.write("level" + std::to_string(k) + ".zvm",
+                    sceneData(k < depth ? includeOf("level" + std::to_string(k + 1) + ".zvm") : sphereWithUID5));
+    return load(scene(includeOf("level1.zvm")));
+  };
+  EXPECT_EQ(chain(SceneParser::kMaxIncludeDepth), ok);
+  EXPECT_EQ(chain(SceneParser::kMaxIncludeDepth + 1), "SceneParserExcep: Refused to include '" +
+                                                          (folder_ / "level17.zvm") +
+                                                          "': includes nest deeper than 16 documents.");
+}
+
+TEST_F(WholeSceneLoaderTest, IncludeFailures) {
+  folder_.write("scene_root.zvm", scene(""));
+  EXPECT_EQ(load(scene(includeOf("missing.zvm"))),
+            "SceneParserExcep: Failed to open file '" + (folder_ / "missing.zvm") + "'.");
+  const std::string wrongRoot = load(scene(includeOf("scene_root.zvm")));
+  EXPECT_NE(wrongRoot.find("scenedata"), std::string::npos) << wrongRoot;
+  EXPECT_EQ(load(scene("<include><path>x</path></include>")),
+            "SceneParserExcep: Found unexpected element 'path'." + locationOf("include", 1, 8));
+  EXPECT_EQ(load(scene("<include/>")),
+            "SceneParserExcep: could not find element 'pathname'." + locationOf("include", 1, 8));
+}
+
+TEST_F(WholeSceneLoaderTest, SceneLevelElementsJoinTheRootWithTheIncludesOffset) {
+  folder_.write("lights.zvm", sceneData("<rectanglelight><pos>0 0 1</pos><width>1</width><height>1</height>"
+                                        "<spectrum><uniform><value>1</value></uniform></spectrum></rectanglelight>"));
+  ASSERT_EQ(load(scene("<rectanglelight><pos>0 0 2</pos><width>2</width><height>2</height>"
+                       "<spectrum><uniform><value>1</value></uniform></spectrum></rectanglelight>" +
+                       includeOf("lights.zvm") + "<unknown/>")),
+            "SceneParserExcep: Unknown element type: unknown");
+  ASSERT_EQ(load(scene("<rectanglelight><pos>0 0 2</pos><width>2</width><height>2</height>"
+                       "<spectrum><uniform><value>1</value></uniform></spectrum></rectanglelight>" +
+                       includeOf("lights.zvm"))),
+            ok);
+  // Numbering restarts with each load; both lights' mesh, material and model, then the completions.
+  ASSERT_EQ(root_->getChildren().size(), 8u);
+  EXPECT_EQ(child(0).getName(), "Rectangle Light Mesh 0");
+  EXPECT_EQ(child(3).getName(), "Rectangle Light Mesh 1");
+  // The include's offset took uid 4; its nodes had no uid and get fresh ones.
+  const uint32_t uids[6] = {1, 2, 3, 5, 6, 7};
+  for (uint64_t i = 0; i < 6; ++i) EXPECT_EQ(child(i).getUID(), uids[i]) << i;
+  const auto& model = dynamic_cast<const SceneNodeModel&>(child(5));
+  EXPECT_EQ(model.geometry.getPointer(), &child(3));
+}
+
+}  // namespace
+}  // namespace Zorvan
