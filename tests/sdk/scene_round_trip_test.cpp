@@ -1,0 +1,64 @@
+// The golden scenes that are whole documents (the material export, the full scene, the camera exports) loaded
+// with the whole-scene loader and written back: the same bytes, but for the settings and background that loading
+// adds. The scenes that the export tests write themselves are loaded back inside those tests.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/support/FileReading.h"
+#include "tests/support/SceneRoundTrip.h"
+#include "tests/support/TemporaryFolder.h"
+
+namespace {
+
+const std::string dataDir = std::string(ZV_TEST_DATA_DIR) + "/";
+
+std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+struct Golden {
+  const char* file;
+  // What the golden writes in place of the folder the scene was written to.
+  const char* folderMark;
+  // Mesh files beside the golden, copied into the scene's mesh folder.
+  const char* meshFile;
+};
+
+class GoldenSceneRoundTrip : public testing::TestWithParam<Golden> {};
+
+TEST_P(GoldenSceneRoundTrip, LoadsAndWritesBackTheSameDocument) {
+  const Golden& golden = GetParam();
+  testsupport::TemporaryFolder folder{"golden_round_trip"};
+  const std::string scene = folder.write(
+      "scene.zvs", replaceAll(testsupport::readFile(dataDir + golden.file), golden.folderMark, folder.path()));
+  if (*golden.meshFile) {
+    std::filesystem::create_directory(folder / "scene_meshes");
+    const std::string source =
+        dataDir + std::filesystem::path(golden.file).parent_path().string() + "/" + golden.meshFile;
+    std::filesystem::copy_file(source, folder / ("scene_meshes/" + std::string(golden.meshFile)));
+  }
+  EXPECT_EQ(testsupport::sceneRoundTripDifference(scene), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Goldens, GoldenSceneRoundTrip,
+                         testing::Values(Golden{"material_export/alpha_blend.zvs", "$DIR", ""},
+                                         Golden{"material_export/blend.zvs", "$DIR", ""},
+                                         Golden{"material_export/coating.zvs", "$DIR", ""},
+                                         Golden{"material_export/diffuse.zvs", "$DIR", ""},
+                                         Golden{"material_export/diffuse_transmitter.zvs", "$DIR", ""},
+                                         Golden{"material_export/double_sided_thin.zvs", "$DIR", ""},
+                                         Golden{"material_export/glossy_transparent.zvs", "$DIR", ""},
+                                         Golden{"material_export/oren_nayar.zvs", "$DIR", ""},
+                                         Golden{"material_export/phong.zvs", "$DIR", ""},
+                                         Golden{"material_export/specular.zvs", "$DIR", ""},
+                                         Golden{"scene_full/scene.zvs", "@DIR@", "mesh_2516563556_117.zvmesh"},
+                                         Golden{"export/camera_initial_render_settings.zvs", "$DIR", ""},
+                                         Golden{"export/camera_tag_clay_variants.zvs", "$DIR", ""},
+                                         Golden{"export/camera_tag_gpu_light_layers.zvs", "$DIR", ""},
+                                         Golden{"export/camera_without_render_settings.zvs", "$DIR", ""}));
+
+}  // namespace
