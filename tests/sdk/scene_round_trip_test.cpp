@@ -9,16 +9,11 @@
 #include "tests/support/FileReading.h"
 #include "tests/support/SceneRoundTrip.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/TextReplacement.h"
 
 namespace {
 
 const std::string dataDir = std::string(ZV_TEST_DATA_DIR) + "/";
-
-std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
-}
 
 struct Golden {
   const char* file;
@@ -34,7 +29,8 @@ TEST_P(GoldenSceneRoundTrip, LoadsAndWritesBackTheSameDocument) {
   const Golden& golden = GetParam();
   testsupport::TemporaryFolder folder{"golden_round_trip"};
   const std::string scene = folder.write(
-      "scene.zvs", replaceAll(testsupport::readFile(dataDir + golden.file), golden.folderMark, folder.path()));
+      "scene.zvs",
+      testsupport::replaceAll(testsupport::readFile(dataDir + golden.file), golden.folderMark, folder.path()));
   if (*golden.meshFile) {
     std::filesystem::create_directory(folder / "scene_meshes");
     const std::string source =

@@ -13,6 +13,7 @@
 #include "sdk/scene/ZorvanException.h"
 #include "tests/support/FileReading.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/TextReplacement.h"
 #include "utils/FileUtils.h"
 
 namespace testsupport {
@@ -20,12 +21,6 @@ namespace testsupport {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
-}
 
 // A text cut into the runs of lines that start at each line beginning with start (and not with start + "/"); the
 // text before the first such line is the head.
