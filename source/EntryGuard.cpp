@@ -1,6 +1,7 @@
 #include "source/EntryGuard.h"
 
 #include "platform/host/Console.h"
+#include "sdk/loader/SceneParserExcep.h"
 #include "sdk/scene/ZorvanException.h"
 #include "source/HostStringConversion.h"
 #include "utils/Exception.h"
@@ -10,9 +11,7 @@
 #include <new>
 #include <string>
 
-namespace {
-
-std::string reasonOf(const std::exception_ptr& error) {
+std::string describeFailure(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);
   } catch (const std::bad_alloc&) {
@@ -23,6 +22,8 @@ std::string reasonOf(const std::exception_ptr& error) {
     return e.what();
   } catch (const Zorvan::ZorvanException& e) {
     return e.message.toStdString();
+  } catch (const Zorvan::SceneParserExcep& e) {
+    return e.message.toStdString();
   } catch (const FileUtils::FileUtilsExcep& e) {
     return e.what();
   } catch (const PlatformUtils::PlatformUtilsExcep& e) {
@@ -32,13 +33,11 @@ std::string reasonOf(const std::exception_ptr& error) {
   return "unknown error";
 }
 
-}  // namespace
-
 void reportEscapedFailure(const char* entry, const char* owner, const std::exception_ptr& error) noexcept {
   try {
     std::string where = entry;
     if (owner) where = where + " of " + owner;
-    GePrint(toHostString("Zorvan: " + where + " failed: " + reasonOf(error)));
+    GePrint(toHostString("Zorvan: " + where + " failed: " + describeFailure(error)));
   } catch (...) {
     // Out of memory even for the report: the host still gets its failure value.
   }

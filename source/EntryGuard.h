@@ -6,7 +6,12 @@
 #pragma once
 
 #include <exception>
+#include <string>
 #include <utility>
+
+// What the exception says: its message, "out of memory" for a failed allocation, "unknown error" for anything
+// the module does not know.
+std::string describeFailure(const std::exception_ptr& error);
 
 // Prints what the exception says: "<entry>" as where, or "<entry> of <owner>" when owner is not null. Never
 // throws.

@@ -4,6 +4,7 @@
 #include "source/command/ConvertMatsCommand.h"
 #include "source/command/CreateInstancesCommand.h"
 #include "source/command/GenerateUVWTagCommand.h"
+#include "source/command/ImportZvmCommand.h"
 #include "source/command/MyAboutCommand.h"
 #include "source/command/NewZorvanMatCommand.h"
 #include "source/command/PauseCommand.h"
@@ -46,6 +47,7 @@ const RegisterFunction kRegistrations[] = {
     registerBakeZorvanMaterialCommand,
     registerMyAboutCommand,
     registerConvertMatsCommand,
+    registerImportZvmCommand,
     registerQuickRenderCommand,
     registerCreateInstancesCommand,
     registerNewZorvanMatCommand,

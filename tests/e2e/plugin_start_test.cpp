@@ -97,6 +97,7 @@ TEST(PluginE2eTest, BuiltFolderStartsRegistersAndEnds) {
           "command 1024338 \"Bake Zorvan Material\" info 0 icon \"About.tif\" help \"Bake Material on Object\"",
           "command 1020894 \"About Zorvan\" info 0 icon \"About.tif\" help \"About\"",
           "command 1021852 \"Convert Materials to Zorvan\" info 0 icon \"ConvertMats.tif\" help \"Convert Materials\"",
+          "command 1022469 \"Import Zorvan Material\" info 0 icon \"Export.tif\" help \"Import .zvm\"",
           "command 1023920 \"Render with Zorvan\" info 0 icon \"Export.tif\" help \"Render with Zorvan\"",
           "command 1023984 \"Zorvan Instance\" info 536870912 icon \"instance.tif\" help \"Creates Instances\"",
           "command 1024454 \"New Zorvan Material\" info 268435456 icon \"materialhelper.tif\" help \"New Zorvan "
@@ -151,7 +152,7 @@ TEST(PluginE2eTest, RtLibraryAloneOrNoLibrary) {
     EXPECT_EQ(console[0], "Failed initialising Zorvan sdk (error code:20):");
     EXPECT_EQ(console[1], "Failed to load shared library from '" + copy.folder() + "/zorvan'");
     for (const std::string& line : console) EXPECT_EQ(line.find("Successfully"), std::string::npos);
-    EXPECT_EQ(host.registrations().size(), 26u);
+    EXPECT_EQ(host.registrations().size(), 27u);
   }
 }
 

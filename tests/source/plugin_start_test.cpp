@@ -36,6 +36,7 @@ const std::vector<std::string> kRegistrations = {
     "command 1024338 \"Bake Zorvan Material\" info 0 icon \"About.tif\" help \"Bake Material on Object\"",
     "command 1020894 \"About Zorvan\" info 0 icon \"About.tif\" help \"About\"",
     "command 1021852 \"Convert Materials to Zorvan\" info 0 icon \"ConvertMats.tif\" help \"Convert Materials\"",
+    "command 1022469 \"Import Zorvan Material\" info 0 icon \"Export.tif\" help \"Import .zvm\"",
     "command 1023920 \"Render with Zorvan\" info 0 icon \"Export.tif\" help \"Render with Zorvan\"",
     "command 1023984 \"Zorvan Instance\" info 536870912 icon \"instance.tif\" help \"Creates Instances\"",
     "command 1024454 \"New Zorvan Material\" info 268435456 icon \"materialhelper.tif\" help \"New Zorvan Material\"",
@@ -190,9 +191,9 @@ TEST_F(PluginStartTest, EmptyStringTableStillStarts) {
   ASSERT_TRUE(start());
   // Only the classes with literal names, and the ZSL channel shader under its empty name.
   EXPECT_THAT(registrations(),
-              ElementsAre(kRegistrations[12], kRegistrations[13], kRegistrations[14], kRegistrations[18],
-                          "shader 1023863 \"\" info 0 description \"xtarvilzslshader\"", kRegistrations[21],
-                          kRegistrations[22], kRegistrations[23], kRegistrations[24], kRegistrations[25]));
+              ElementsAre(kRegistrations[13], kRegistrations[14], kRegistrations[15], kRegistrations[19],
+                          "shader 1023863 \"\" info 0 description \"xtarvilzslshader\"", kRegistrations[22],
+                          kRegistrations[23], kRegistrations[24], kRegistrations[25], kRegistrations[26]));
   EXPECT_EQ(host_.console(), joined({"Successfully initialised Zorvan Renderer."}, banner()));
 }
 

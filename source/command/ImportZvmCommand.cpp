@@ -1,0 +1,83 @@
+#include "source/command/ImportZvmCommand.h"
+
+#include "platform/host/BaseDocument.h"
+#include "platform/host/Console.h"
+#include "platform/host/HostInfo.h"
+#include "platform/host/StringConversion.h"
+#include "sdk/parser/SceneParser.h"
+#include "sdk/parser/SceneParserContext.h"
+#include "source/EntryGuard.h"
+#include "source/GuardedPluginData.h"
+#include "source/HostStringConversion.h"
+#include "source/PluginIds.h"
+#include "source/PzvmArchive.h"
+#include "source/RendererLocation.h"
+#include "source/command/CommandRegistration.h"
+#include "source/command/DocumentChange.h"
+#include "source/import/MaterialImporter.h"
+
+#include <exception>
+
+namespace {
+
+// The archive is unpacked into its own folder below the settings folder's "materials", named after the
+// archive and the time; the folder stays, because the imported materials' textures point into it.
+Filename unpackArchive(const Filename& archive) {
+  const String folder = archive.GetFileString() + LongToString(GeGetTimer());
+  const Filename target = getSettingsDirectory() + Filename("materials") + Filename(folder);
+  return unpackPzvmArchive(archive, target);
+}
+
+// Reads the material file; whatever the reading throws ends it with a dialog, and the nodes read before the
+// failure stay.
+void readMaterialFile(const Filename& file, ParsedNodes& nodes) {
+  try {
+    Zorvan::SceneParserContext context;
+    // Mesh nodes are dropped by the import, so their model files are never read.
+    context.loadExternalMeshes = false;
+    const Zorvan::SceneParser::ParseDirectories directories{toZorvanString(file.GetDirectory().GetString()),
+                                                            toZorvanString(getSettingsDirectory().GetString())};
+    Zorvan::SceneParser::loadSceneData(context, toZorvanString(file.GetString()), nodes, directories);
+  } catch (...) {
+    MessageDialog(String("Failed to parse material: ") + toHostString(describeFailure(std::current_exception())));
+  }
+}
+
+void showWarnings(const std::vector<String>& warnings) {
+  if (warnings.empty()) return;
+  String text("Import warnings:");
+  for (const String& warning : warnings) text += String("\n- ") + warning;
+  MessageDialog(text);
+}
+
+}  // namespace
+
+Bool ImportZvmCommand::Execute(BaseDocument* doc) {
+  if (!doc) return FALSE;
+  // A cancelled dialog imports nothing.
+  if (!fileName_.FileSelect(FILESELECT_LOAD, 0, String("Select .zvm/.pzvm file"))) return TRUE;
+  if (fileName_.CheckSuffix("pzvm")) fileName_ = unpackArchive(fileName_);
+  if (!fileName_.CheckSuffix("zvm")) {
+    GePrint("no zvm");
+    return TRUE;
+  }
+
+  ParsedNodes nodes;
+  readMaterialFile(fileName_, nodes);
+  std::vector<String> warnings;
+  {
+    MaterialImporter importer(doc, fileName_, nodes);
+    importer.importAll();
+    warnings = importer.warnings();
+  }
+  announceDocumentChange(doc, false);
+  nodes.clear();
+  showWarnings(warnings);
+  return TRUE;
+}
+
+bool registerImportZvmCommand() {
+  return registerNamedCommand(
+      ID_IMPORT_ZVM_COMMAND, IDS_IMPORT_ZVM_COMMAND, 0, "Export.tif", "Import .zvm",
+      []() -> CommandData* { return new GuardedCommandData<ImportZvmCommand>("the material import command"); });
+}

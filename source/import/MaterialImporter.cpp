@@ -1,0 +1,163 @@
+#include "source/import/MaterialImporter.h"
+
+#include "platform/host/AtomArray.h"
+#include "platform/host/BaseDocument.h"
+#include "platform/host/BaseMaterial.h"
+#include "sdk/material/BlendMaterial.h"
+#include "sdk/material/CoatingMaterial.h"
+#include "sdk/material/DoubleSidedThinMaterial.h"
+#include "sdk/material/GlossyTransparent.h"
+#include "sdk/material/Material.h"
+#include "sdk/material/SpecularMaterial.h"
+#include "sdk/scene/NodeType.h"
+#include "sdk/scene/SceneNodeMaterial.h"
+#include "source/HostStringConversion.h"
+#include "source/PluginIds.h"
+#include "source/shader/CustomZorvanMaterial.h"
+#include "utils/StringUtils.h"
+
+namespace {
+
+String hostName(const Zorvan::SceneNode& node) { return toHostString(node.getName().toStdString()); }
+
+String quotedName(const Zorvan::SceneNode& node) { return String("\"") + hostName(node) + String("\""); }
+
+// Whether the kind becomes a custom material of its own kind; the others (exit portal, sum, sun and sky,
+// plug-in) keep the custom material's initial settings.
+bool hasConverter(int32_t type) {
+  switch (type) {
+    case Zorvan::MATERIAL_TYPE_EXIT_PORTAL:
+    case Zorvan::MATERIAL_TYPE_SUM:
+    case Zorvan::MATERIAL_TYPE_SUNSKY:
+    case Zorvan::MATERIAL_TYPE_PLUGIN:
+      return false;
+    default:
+      return true;
+  }
+}
+
+}  // namespace
+
+MaterialImporter::MaterialImporter(BaseDocument* document, const Filename& materialFile, const ParsedNodes& nodes)
+    : document_(document), materialFile_(materialFile), nodes_(nodes), importedMaterials_(AtomArray::Alloc()) {
+  // The first node of each uid; a later node with the same uid is not reached by uid.
+  for (uint64_t i = 0; i < nodes_.size(); ++i)
+    if (const Zorvan::SceneNode* node = nodes_[i].get(); node && node->getUID() != Zorvan::SceneNode::NO_UID)
+      byUid_.emplace(node->getUID(), node);
+}
+
+MaterialImporter::~MaterialImporter() { AtomArray::Free(importedMaterials_); }
+
+void MaterialImporter::importAll() {
+  for (uint64_t i = 0; i < nodes_.size(); ++i)
+    if (nodes_[i] && nodes_[i]->getType() == Zorvan::NODE_TYPE_MATERIAL) reportUnresolved(*nodes_[i]);
+  for (uint64_t i = 0; i < nodes_.size(); ++i) {
+    const Reference<Zorvan::SceneNode> node = nodes_[i];
+    if (node && node->getType() == Zorvan::NODE_TYPE_MATERIAL) convertMaterial(node);
+  }
+}
+
+Zorvan::SceneNode* MaterialImporter::resolve(const Zorvan::MaterialNodeReference& reference, int32_t nodeType) const {
+  if (reference.node) return reference.node.get();
+  if (reference.uid == Zorvan::SceneNode::NO_UID) return nullptr;
+  auto found = byUid_.find(reference.uid);
+  if (found == byUid_.end() || found->second->getType() != nodeType) return nullptr;
+  return const_cast<Zorvan::SceneNode*>(found->second);
+}
+
+void MaterialImporter::reportUnresolved(const Zorvan::SceneNode& node) {
+  const Zorvan::Material* material = Zorvan::SceneNodeMaterial::getHeldMaterial(&node);
+  if (!material) return;
+  auto check = [&](const Zorvan::MaterialNodeReference& reference, int32_t nodeType, const char* what) {
+    if (reference.node || reference.uid == Zorvan::SceneNode::NO_UID || resolve(reference, nodeType)) return;
+    warn(String(what) + String(" uid ") + toHostString(StringUtils::uInt32ToString(reference.uid)) +
+         String(" referenced in Material ") + quotedName(node) + String(" not found."));
+  };
+  switch (material->getType()) {
+    case Zorvan::MATERIAL_TYPE_BLEND: {
+      const auto& blend = static_cast<const Zorvan::BlendMaterial&>(*material);
+      check(blend.a, Zorvan::NODE_TYPE_MATERIAL, "Material");
+      check(blend.b, Zorvan::NODE_TYPE_MATERIAL, "Material");
+      break;
+    }
+    case Zorvan::MATERIAL_TYPE_COATING:
+      check(static_cast<const Zorvan::CoatingMaterial&>(*material).substrate, Zorvan::NODE_TYPE_MATERIAL, "Material");
+      break;
+    case Zorvan::MATERIAL_TYPE_DOUBLE_SIDED_THIN: {
+      const auto& thin = static_cast<const Zorvan::DoubleSidedThinMaterial&>(*material);
+      check(thin.front, Zorvan::NODE_TYPE_MATERIAL, "Material");
+      check(thin.back, Zorvan::NODE_TYPE_MATERIAL, "Material");
+      break;
+    }
+    case Zorvan::MATERIAL_TYPE_SPECULAR:
+      check(static_cast<const Zorvan::SpecularMaterial&>(*material).internal_medium, Zorvan::NODE_TYPE_MEDIUM,
+            "Medium");
+      break;
+    case Zorvan::MATERIAL_TYPE_GLOSSY_TRANSPARENT:
+      check(static_cast<const Zorvan::GlossyTransparent&>(*material).internal_medium, Zorvan::NODE_TYPE_MEDIUM,
+            "Medium");
+      break;
+    default:
+      break;
+  }
+}
+
+bool MaterialImporter::convertMaterial(const Reference<Zorvan::SceneNode>& node) {
+  const Zorvan::Material* sdk = Zorvan::SceneNodeMaterial::getHeldMaterial(node.get());
+  if (!sdk) return false;
+  // A node that a material before it referred to is made already.
+  if (madeFor_.count(node.get())) return true;
+
+  BaseMaterial* material = BaseMaterial::Alloc(ID_CUSTOM_ZORVAN_MATERIAL);
+  if (!material) return false;
+  document_->InsertMaterial(material, nullptr);
+  BaseContainer* data = material->GetDataInstance();
+  material->SetName(hostName(*node));
+
+  if (hasConverter(sdk->getType())) {
+    if (BaseMaterial* first = findImportedMaterial(material->GetName())) {
+      BaseMaterial::Free(material);
+      madeFor_[node.get()] = first;
+      warn(String("Material ") + quotedName(*node) +
+           String(" is defined more than once; only the first was imported."));
+      return true;
+    }
+    // Known before its own links are followed, so that a link back to it finds it.
+    madeFor_[node.get()] = material;
+    created_.push_back(material);
+    convertKind(*sdk, data, material);
+    importedMaterials_->Append(material);
+  } else {
+    madeFor_[node.get()] = material;
+    created_.push_back(material);
+  }
+
+  if (auto* plugin = material->GetNodeData<CustomZorvanMaterial>()) setChannelSwitchesForMaterialType(plugin, data);
+  material->Message(MSG_UPDATE);
+  return true;
+}
+
+BaseMaterial* MaterialImporter::findImportedMaterial(const String& name) const {
+  for (LONG i = 0; i < importedMaterials_->GetCount(); ++i) {
+    auto* material = static_cast<BaseMaterial*>(importedMaterials_->GetIndex(i));
+    if (material && material->GetName().Compare(name) == 0) return material;
+  }
+  return nullptr;
+}
+
+void MaterialImporter::linkSubMaterial(BaseContainer* data, LONG linkId,
+                                       const Zorvan::MaterialNodeReference& reference) {
+  Zorvan::SceneNode* node = resolve(reference, Zorvan::NODE_TYPE_MATERIAL);
+  if (!node) return;
+  auto made = madeFor_.find(node);
+  BaseMaterial* linked = made != madeFor_.end() ? made->second : findImportedMaterial(hostName(*node));
+  if (!linked && convertMaterial(Reference<Zorvan::SceneNode>(node))) {
+    made = madeFor_.find(node);
+    if (made != madeFor_.end()) linked = made->second;
+  }
+  data->SetLink(linkId, linked);
+}
+
+void MaterialImporter::warn(const char* before, BaseMaterial* material, const char* after) {
+  warn(String(before) + material->GetName() + String(after));
+}
