@@ -280,16 +280,11 @@ void SceneNodeModel::computeBounds(VisitorBounds& bounds) const {
   float radius = 0.0f;
   meshNode->mesh->getBoundingBox(localBox, radius);
 
-  Matrix3f base = baseMatrixOf(*rotation);
-  const float uniformScale = static_cast<float>(scale);
-  for (int i = 0; i < 9; ++i) base[i] *= uniformScale;
-
-  const AlignedVector<TransformPathFrame> frames = transformPathFramesOf(keyframes);
   const AABB4f local{Vec4f{localBox.min.x, localBox.min.y, localBox.min.z, 1.0f},
                      Vec4f{localBox.max.x, localBox.max.y, localBox.max.z, 1.0f}};
   TransformPath path;
   try {
-    path.build(base, frames);
+    buildTransformPath(path);
   } catch (const TransformPathExcep&) {
     // A model that cannot move along a path (no key, a singular matrix) is taken to stand at the origin.
     growVisitorBounds(bounds, origin, origin);
@@ -297,6 +292,14 @@ void SceneNodeModel::computeBounds(VisitorBounds& bounds) const {
   }
   const AABB4f world = path.getWorldBoundingBox(local, radius);
   growVisitorBounds(bounds, Vec3f{world.min.x, world.min.y, world.min.z}, Vec3f{world.max.x, world.max.y, world.max.z});
+}
+
+void SceneNodeModel::buildTransformPath(TransformPath& path) const {
+  requireRotation();
+  Matrix3f base = baseMatrixOf(*rotation);
+  const float uniformScale = static_cast<float>(scale);
+  for (int i = 0; i < 9; ++i) base[i] *= uniformScale;
+  path.build(base, transformPathFramesOf(keyframes));
 }
 
 bool SceneNodeModel::referencesNode(const SceneNode*) const { return false; }

@@ -16,6 +16,8 @@
 #include "utils/Reference.h"
 #include "utils/ZorvanVector.h"
 
+class TransformPath;
+
 namespace Zorvan {
 
 class SceneNodeMesh;
@@ -63,6 +65,9 @@ class SceneNodeModel : public SceneNode {
   // Widens bounds by the box the model sweeps (nothing without geometry or mesh; the origin for a parametric
   // surface or when its motion path cannot be built).
   void computeBounds(VisitorBounds& bounds) const;
+  // The path that places the geometry: the rotation's matrix times the uniform scale, moved along the keys.
+  // Throws ZorvanException without a rotation and TransformPathExcep when the keys form no path.
+  void buildTransformPath(TransformPath& path) const;
 
   Vector<KeyFrame> keyframes;
   Reference<Rotation> rotation;
