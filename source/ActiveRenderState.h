@@ -7,6 +7,13 @@
 #include "sdk/scene/SceneNodeRoot.h"
 #include "utils/Reference.h"
 
+#include <cstdint>
+
+// The mark the tonemapping dialog sets on the scene's tonemapping and render-settings nodes (with
+// gActiveRenderMutex held) after it wrote new values into them; the running render takes it, clears it and hands
+// the nodes to its tone mapper again.
+constexpr int32_t NODE_CHANGED_BY_DIALOG = 1;
+
 class ActiveRenderState {
  public:
   ActiveRenderState();

@@ -8,4 +8,6 @@ BaseContainer GetWorldContainer() { return HostState::get().worldContainer(); }
 
 LONG GeGetTimer() { return HostState::get().timer(); }
 
+void GeSleep(LONG ms) { HostState::get().sleep(ms); }
+
 Bool GetDateTimeNow(LocalDateTime& t) { return HostState::get().dateTime(t); }

@@ -12,5 +12,8 @@ LONG GeGetProcessorCount();
 BaseContainer GetWorldContainer();
 // Milliseconds on the host's clock.
 LONG GeGetTimer();
+// Waits the milliseconds on the host's clock: on the machine's clock a real sleep; on the fixed clock tests set,
+// the clock moves on by that much at once (the calling thread only yields).
+void GeSleep(LONG ms);
 // The local date and time; FALSE, with t untouched, when the host cannot tell.
 Bool GetDateTimeNow(LocalDateTime& t);

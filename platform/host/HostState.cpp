@@ -9,6 +9,7 @@
 #include "platform/host/MessageData.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace {
 
@@ -282,6 +283,18 @@ LONG HostState::timer() {
 void HostState::advanceTimer(LONG ms) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   timer_ += ms;
+}
+
+void HostState::sleep(LONG ms) {
+  {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (!systemClock_) {
+      timer_ += ms > 0 ? ms : 0;
+      std::this_thread::yield();
+      return;
+    }
+  }
+  if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 void HostState::useSystemClock() {

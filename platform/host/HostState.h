@@ -111,6 +111,8 @@ class HostState {
   // A fixed value (advanced by stepPerRead on every read), as tests want it; setTimer ends the system clock.
   void setTimer(LONG ms, LONG stepPerRead);
   void advanceTimer(LONG ms);
+  // GeSleep: a real sleep on the system clock, else the fixed clock advanced by ms.
+  void sleep(LONG ms);
   // The milliseconds of the system's steady clock since this call, as a real host reads them.
   void useSystemClock();
   bool nextScriptedRandom(Real& value);

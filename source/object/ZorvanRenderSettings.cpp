@@ -57,6 +57,8 @@ NodeData* ZorvanRenderSettings::Alloc() {
   return new (std::nothrow) GuardedVideoPostData<ZorvanRenderSettings>("the render settings");
 }
 
+LONG ZorvanRenderSettings::Execute(BaseVideoPost* node, VideoPostStruct* vps) { return render_.execute(node, vps); }
+
 Bool ZorvanRenderSettings::Init(GeListNode* node) {
   if (!node) return FALSE;
   BaseContainer* data = dataOf(node);

@@ -1,10 +1,12 @@
 // The render-settings video post: a document's settings for the renderer (render mode, halt conditions, output,
 // environment, scene unit, light layers, network and GPU rendering, the quick render's options) as parameters of
 // the host node, with their description, their enabling and the reactions to a few of them. Everything that needs
-// these settings reads the node's container through findRenderSettings.
+// these settings reads the node's container through findRenderSettings. The same video post renders inside the
+// host (InHostRender).
 #pragma once
 
 #include "platform/host/VideoPostData.h"
+#include "source/render/InHostRender.h"
 
 class BaseDocument;
 
@@ -23,12 +25,20 @@ class ZorvanRenderSettings : public VideoPostData {
   // Warns about a background material without emission; switching the GPU on selects path tracing.
   Bool SetDParameter(GeListNode* node, const DescID& id, const GeData& data, LONG& flags) override;
 
+  // The host's render stages: export, render into the host's image, clean up.
+  LONG Execute(BaseVideoPost* node, VideoPostStruct* vps) override;
+
+  const InHostRender& inHostRender() const { return render_; }
+
   // Replaces the GPU device element by a choice of the machine's GPU devices and puts a stored index that
   // names no device back to the first.
   static void addGpuDeviceCycle(Description* description, BaseContainer* data, BaseDocument* document);
 
  protected:
   ZorvanRenderSettings() = default;
+
+ private:
+  InHostRender render_;
 };
 
 // Registers the video post under its name from the string table; true, registering nothing, when that name is

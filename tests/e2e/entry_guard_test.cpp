@@ -257,6 +257,21 @@ TEST_F(EntryGuardTest, EveryRegisteredClassAnswersTheHostWhenItsMemoryRunsOut) {
         ASSERT_NE(videoPost, nullptr) << owner;
         videoPosts.push_back(videoPost);
         calls = nodeCalls(videoPost);
+        auto* data = videoPost->GetNodeData<VideoPostData>();
+        // The stage whose work allocates most: the export of the document when a frame begins.
+        calls.push_back({"Execute", [=] {
+                           RenderJob job(RenderParameters{8, 6, 0, 0, 7, 5});
+                           RenderOutput output(8, 6);
+                           VideoPostStruct vps;
+                           vps.stage = VIDEOPOST_STAGE_FRAME;
+                           vps.open = TRUE;
+                           vps.job = &job;
+                           vps.doc = doc;
+                           vps.output = &output;
+                           vps.renderFlags = RENDERFLAG_PICTURE_VIEWER;
+                           arm();
+                           return data->Execute(videoPost, &vps) == RENDER_FAILED;
+                         }});
         break;
       }
       case PluginKind::Message: {
