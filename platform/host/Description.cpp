@@ -4,53 +4,14 @@
 #include "platform/host/FileOps.h"
 #include "platform/host/HostPath.h"
 #include "platform/host/HostState.h"
+#include "platform/host/ResourceText.h"
 
-#include <charconv>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <string>
 
 namespace {
-
-// Splits a line into words; a double-quoted word may hold spaces and the escapes \" and \\.
-bool tokenize(const std::string& line, std::vector<std::string>& words) {
-  words.clear();
-  size_t i = 0;
-  while (i < line.size()) {
-    if (line[i] == ' ' || line[i] == '\t' || line[i] == '\r') {
-      ++i;
-    } else if (line[i] == '"') {
-      std::string w;
-      for (++i; i < line.size() && line[i] != '"'; ++i) {
-        if (line[i] == '\\' && i + 1 < line.size()) ++i;
-        w += line[i];
-      }
-      if (i >= line.size()) return false;
-      ++i;
-      words.push_back(w);
-    } else {
-      size_t b = i;
-      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
-      words.push_back(line.substr(b, i - b));
-    }
-  }
-  return true;
-}
-
-std::optional<LONG> toLong(const std::string& s) {
-  LONG v = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
-  return v;
-}
-
-std::optional<Real> toReal(const std::string& s) {
-  Real v = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
-  return v;
-}
 
 std::optional<LONG> dataType(const std::string& s) {
   static const std::map<std::string, LONG> names = {{"group", DTYPE_GROUP},
@@ -69,7 +30,7 @@ std::optional<LONG> dataType(const std::string& s) {
                                                     {"button", DTYPE_BUTTON}};
   auto it = names.find(s);
   if (it != names.end()) return it->second;
-  return toLong(s);
+  return ResourceLong(s);
 }
 
 bool applySetting(const std::vector<std::string>& w, BaseContainer& bc) {
@@ -87,7 +48,7 @@ bool applySetting(const std::vector<std::string>& w, BaseContainer& bc) {
     return true;
   }
   if (key == "cycle" && w.size() == 3) {
-    auto k = toLong(w[1]);
+    auto k = ResourceLong(w[1]);
     if (!k) return false;
     BaseContainer cycle = bc.GetContainer(DESCSET_CYCLE);
     cycle.SetString(*k, String(w[2].c_str()));
@@ -96,35 +57,35 @@ bool applySetting(const std::vector<std::string>& w, BaseContainer& bc) {
   }
   if (w.size() == 2) {
     if (auto it = reals.find(key); it != reals.end()) {
-      auto v = toReal(w[1]);
+      auto v = ResourceReal(w[1]);
       if (v) bc.SetReal(it->second, *v);
       return bool(v);
     }
     if (auto it = longs.find(key); it != longs.end()) {
-      auto v = toLong(w[1]);
+      auto v = ResourceLong(w[1]);
       if (v) bc.SetLong(it->second, *v);
       return bool(v);
     }
     if (auto it = bools.find(key); it != bools.end()) {
-      auto v = toLong(w[1]);
+      auto v = ResourceLong(w[1]);
       if (v) bc.SetBool(it->second, *v);
       return bool(v);
     }
   }
   if (key == "set" && w.size() == 4) {
-    auto id = toLong(w[1]);
+    auto id = ResourceLong(w[1]);
     if (!id) return false;
     if (w[2] == "string") {
       bc.SetString(*id, String(w[3].c_str()));
       return true;
     }
     if (w[2] == "real") {
-      auto v = toReal(w[3]);
+      auto v = ResourceReal(w[3]);
       if (v) bc.SetReal(*id, *v);
       return bool(v);
     }
     if (w[2] == "long" || w[2] == "bool") {
-      auto v = toLong(w[3]);
+      auto v = ResourceLong(w[3]);
       if (v) bc.SetLong(*id, *v);
       return bool(v);
     }
@@ -138,14 +99,14 @@ bool parseDescription(const Filename& file, std::vector<DescriptionElement>& out
   std::string line;
   std::vector<std::string> w;
   while (std::getline(in, line)) {
-    if (!tokenize(line, w)) return false;
+    if (!ResourceWords(line, w)) return false;
     if (w.empty() || w[0][0] == '#') continue;
     if (w[0] == "element") {
       if (w.size() != 3 && w.size() != 5) return false;
-      auto id = toLong(w[1]);
+      auto id = ResourceLong(w[1]);
       auto type = dataType(w[2]);
       std::optional<LONG> group = 0;
-      if (w.size() == 5) group = w[3] == "in" ? toLong(w[4]) : std::nullopt;
+      if (w.size() == 5) group = w[3] == "in" ? ResourceLong(w[4]) : std::nullopt;
       if (!id || !type || !group) return false;
       out.push_back({DescID(DescLevel(*id, *type, 0)), GetCustomDataTypeDefault(*type), DescID(*group)});
     } else if (out.empty() || !applySetting(w, out.back().settings)) {

@@ -1,6 +1,7 @@
 #include "platform/host/GeDialog.h"
 
 #include "platform/host/C4DThread.h"
+#include "platform/host/GeUserArea.h"
 #include "platform/host/HostPath.h"
 #include "platform/host/HostState.h"
 
@@ -29,26 +30,57 @@ const char* kindName(GadgetKind kind) {
       return "separator";
     case GadgetKind::ButtonGroup:
       return "buttongroup";
+    case GadgetKind::RadioGroup:
+      return "radiogroup";
+    case GadgetKind::ComboBox:
+      return "combobox";
+    case GadgetKind::ColorField:
+      return "colorfield";
+    case GadgetKind::ScrollGroup:
+      return "scrollgroup";
+    case GadgetKind::UserArea:
+      return "userarea";
   }
   return "?";
 }
 
 bool holdsValue(GadgetKind kind) {
   return kind == GadgetKind::CheckBox || kind == GadgetKind::EditText || kind == GadgetKind::EditNumber ||
-         kind == GadgetKind::StaticText;
+         kind == GadgetKind::StaticText || kind == GadgetKind::RadioGroup || kind == GadgetKind::ComboBox;
 }
+
+bool isGroup(GadgetKind kind) { return kind == GadgetKind::Group || kind == GadgetKind::ScrollGroup; }
+
+bool hasChildren(GadgetKind kind) { return kind == GadgetKind::RadioGroup || kind == GadgetKind::ComboBox; }
 
 }  // namespace
 
+GeDialog::~GeDialog() {
+  detachUserAreas(false);
+  HostState::get().forgetWindow(this);
+}
+
 LONG GeDialog::Message(const BaseContainer& /*msg*/, BaseContainer& /*result*/) { return TRUE; }
 
-Bool GeDialog::Open(Bool async, LONG /*pluginId*/, LONG /*x*/, LONG /*y*/, LONG /*w*/, LONG /*h*/, LONG /*subId*/) {
+Bool GeDialog::Open(Bool async, LONG pluginId, LONG /*x*/, LONG /*y*/, LONG w, LONG h, LONG subId) {
   if (open_) return FALSE;
+  detachUserAreas(false);
   gadgets_.clear();
   openGroups_.clear();
+  layoutChanges_.clear();
   timer_ = 0;
-  if (!CreateLayout()) return FALSE;
+  async_ = async != FALSE;
+  pluginId_ = pluginId;
+  subId_ = subId;
+  defaultWidth_ = w;
+  defaultHeight_ = h;
+  if (!CreateLayout()) {
+    detachUserAreas(false);
+    return FALSE;
+  }
+  openGroups_.clear();
   open_ = true;
+  sizeUserAreas();
   {
     // Threads the dialog starts wait until the user's script has run, so that what the script does "while the
     // thread runs" happens while it surely does.
@@ -64,9 +96,47 @@ Bool GeDialog::Open(Bool async, LONG /*pluginId*/, LONG /*x*/, LONG /*y*/, LONG 
     HostState::get().recordWindow(title_, bool(script));
     if (!async && script) script(*this);
   }
-  if (async) return TRUE;
+  if (async) {
+    HostState::get().openWindow(this);
+    return TRUE;
+  }
   finishModal();
   return TRUE;
+}
+
+Bool GeDialog::RestoreLayout(LONG pluginId, LONG subId, void* secret) {
+  if (!secret) return FALSE;
+  return Open(TRUE, pluginId, -1, -1, 0, 0, subId);
+}
+
+void GeDialog::sizeUserAreas() {
+  for (DialogGadget& g : gadgets_) {
+    if (!g.userArea) continue;
+    LONG w = 0, h = 0;
+    if (!g.userArea->GetMinSize(w, h)) w = h = 0;
+    g.userArea->InitValues();
+    g.userArea->HostResize(std::max(g.width, w), std::max(g.height, h));
+  }
+}
+
+void GeDialog::detachUserAreas(bool destroyMessage) {
+  for (DialogGadget& g : gadgets_) {
+    if (!g.userArea) continue;
+    GeUserArea* area = g.userArea;
+    if (destroyMessage) area->HostMessage(BaseContainer(BFM_DESTROY));
+    g.userArea = nullptr;
+    area->HostDetach();
+  }
+}
+
+void GeDialog::HostForgetUserArea(const GeUserArea* area) {
+  for (DialogGadget& g : gadgets_)
+    if (g.userArea == area) g.userArea = nullptr;
+}
+
+GeUserArea* GeDialog::HostUserArea(LONG id) const {
+  const DialogGadget* g = find(id);
+  return g ? g->userArea : nullptr;
 }
 
 void GeDialog::finishModal() {
@@ -87,6 +157,8 @@ Bool GeDialog::Close() {
   if (!open_) return FALSE;
   open_ = false;
   timer_ = 0;
+  detachUserAreas(true);
+  HostState::get().forgetWindow(this);
   DestroyWindow();
   return TRUE;
 }
@@ -112,14 +184,24 @@ DialogGadget gadget(GadgetKind kind, LONG id, LONG flags, LONG w, LONG h, const 
 
 }  // namespace
 
+Bool GeDialog::beginGroup(const DialogGadget& g) {
+  add(g);
+  openGroups_.push_back(LONG(gadgets_.size()) - 1);
+  return TRUE;
+}
+
 Bool GeDialog::GroupBegin(LONG id, LONG flags, LONG columns, LONG rows, const String& title, LONG groupFlags) {
   DialogGadget g = gadget(GadgetKind::Group, id, flags, 0, 0, title);
   g.columns = columns;
   g.rows = rows;
   g.groupFlags = groupFlags;
-  add(g);
-  openGroups_.push_back(LONG(gadgets_.size()) - 1);
-  return TRUE;
+  return beginGroup(g);
+}
+
+Bool GeDialog::ScrollGroupBegin(LONG id, LONG flags, LONG scrollFlags, LONG w, LONG h) {
+  DialogGadget g = gadget(GadgetKind::ScrollGroup, id, flags, w, h);
+  g.scrollFlags = scrollFlags;
+  return beginGroup(g);
 }
 
 Bool GeDialog::GroupEnd() {
@@ -182,6 +264,87 @@ Bool GeDialog::AddDlgGroup(LONG buttons) {
   return add(g);
 }
 
+Bool GeDialog::AddRadioGroup(LONG id, LONG flags, LONG columns, LONG rows) {
+  DialogGadget g = gadget(GadgetKind::RadioGroup, id, flags, 0, 0);
+  g.columns = columns;
+  g.rows = rows;
+  g.value = GeData(LONG(0));
+  return add(g);
+}
+
+Bool GeDialog::AddComboBox(LONG id, LONG flags, LONG w, LONG h) {
+  DialogGadget g = gadget(GadgetKind::ComboBox, id, flags, w, h);
+  g.value = GeData(LONG(0));
+  return add(g);
+}
+
+Bool GeDialog::AddChild(LONG id, LONG childId, const String& name) {
+  DialogGadget* g = find(id);
+  if (!g || !hasChildren(g->kind)) return FALSE;
+  g->children.emplace_back(childId, name);
+  return TRUE;
+}
+
+Bool GeDialog::FreeChildren(LONG id) {
+  DialogGadget* g = find(id);
+  if (!g || !hasChildren(g->kind)) return FALSE;
+  g->children.clear();
+  return TRUE;
+}
+
+Bool GeDialog::AddColorField(LONG id, LONG flags, LONG w, LONG h) {
+  DialogGadget g = gadget(GadgetKind::ColorField, id, flags, w, h);
+  g.value = GeData(Vector());
+  return add(g);
+}
+
+Bool GeDialog::AddUserArea(LONG id, LONG flags, LONG w, LONG h) {
+  return add(gadget(GadgetKind::UserArea, id, flags, w, h));
+}
+
+Bool GeDialog::AttachUserArea(GeUserArea& area, LONG id, LONG /*userAreaFlags*/) {
+  DialogGadget* g = find(id);
+  if (!g || g->kind != GadgetKind::UserArea) return FALSE;
+  if (g->userArea && g->userArea != &area) g->userArea->HostDetach();
+  g->userArea = &area;
+  return area.HostAttach(this, id);
+}
+
+Bool GeDialog::LayoutFlushGroup(LONG id) {
+  DialogGadget* target = find(id);
+  if (!target || !isGroup(target->kind)) return FALSE;
+  const LONG group = LONG(target - gadgets_.data());
+  // Parents come before their children, so one pass in order finds every gadget inside the group.
+  std::vector<bool> inside(gadgets_.size(), false);
+  for (size_t i = 0; i < gadgets_.size(); ++i) {
+    const LONG parent = gadgets_[i].parent;
+    inside[i] = parent >= 0 && (parent == group || inside[size_t(parent)]);
+  }
+  std::vector<LONG> moved(gadgets_.size(), -1);
+  std::vector<DialogGadget> kept;
+  for (size_t i = 0; i < gadgets_.size(); ++i) {
+    if (inside[i]) {
+      if (gadgets_[i].userArea) gadgets_[i].userArea->HostDetach();
+      continue;
+    }
+    moved[i] = LONG(kept.size());
+    kept.push_back(gadgets_[i]);
+  }
+  for (DialogGadget& g : kept)
+    if (g.parent >= 0) g.parent = moved[size_t(g.parent)];
+  gadgets_ = std::move(kept);
+  openGroups_.assign(1, moved[size_t(group)]);
+  return TRUE;
+}
+
+Bool GeDialog::LayoutChanged(LONG id) {
+  const DialogGadget* g = find(id);
+  if (!g || !isGroup(g->kind)) return FALSE;
+  openGroups_.clear();
+  layoutChanges_.push_back(id);
+  return TRUE;
+}
+
 DialogGadget* GeDialog::find(LONG id) {
   auto it = std::find_if(gadgets_.begin(), gadgets_.end(), [id](const DialogGadget& g) { return g.id == id; });
   return it == gadgets_.end() ? nullptr : &*it;
@@ -220,8 +383,14 @@ Bool GeDialog::SetLong(LONG id, LONG value, LONG min, LONG max, LONG step) {
   return setNumber(id, GeData(value), min, max, step);
 }
 
-Bool GeDialog::SetReal(LONG id, Real value, Real min, Real max, Real step) {
-  return setNumber(id, GeData(value), min, max, step);
+Bool GeDialog::SetReal(LONG id, Real value, Real min, Real max, Real step, LONG format, Real min2, Real max2) {
+  if (!setNumber(id, GeData(value), min, max, step)) return FALSE;
+  DialogGadget* g = valueGadget(id);
+  g->format = format;
+  g->minimum2 = min2;
+  g->maximum2 = max2;
+  g->ranged2 = min2 != 0.0f || max2 != 0.0f;
+  return TRUE;
 }
 
 Bool GeDialog::SetBool(LONG id, Bool value) {
@@ -263,6 +432,24 @@ Bool GeDialog::GetString(LONG id, String& value) const {
   return g ? TRUE : FALSE;
 }
 
+Bool GeDialog::SetColorField(LONG id, const Vector& color, Real brightness, Real maxBrightness, LONG flags) {
+  DialogGadget* g = find(id);
+  if (!g || g->kind != GadgetKind::ColorField) return FALSE;
+  g->value = GeData(color);
+  g->brightness = brightness;
+  g->maxBrightness = maxBrightness;
+  g->colorFlags = flags;
+  return TRUE;
+}
+
+Bool GeDialog::GetColorField(LONG id, Vector& color, Real& brightness) const {
+  const DialogGadget* g = find(id);
+  if (!g || g->kind != GadgetKind::ColorField) return FALSE;
+  color = g->value.GetVector();
+  brightness = g->brightness;
+  return TRUE;
+}
+
 Bool GeDialog::HostPress(LONG id) {
   const DialogGadget* g = find(id);
   if (!open_ || !g || !g->enabled) return FALSE;
@@ -275,10 +462,26 @@ Bool GeDialog::HostEnter(LONG id, const GeData& value) {
   if (!open_ || !g || !g->enabled) return FALSE;
   GeData entered = value;
   if (g->kind == GadgetKind::EditNumber && g->ranged) {
-    const double v = std::clamp(double(value.GetLReal()), g->minimum, g->maximum);
+    const double v = g->ranged2 ? std::clamp(double(value.GetLReal()), g->minimum2, g->maximum2)
+                                : std::clamp(double(value.GetLReal()), g->minimum, g->maximum);
     entered = value.GetType() == DTYPE_LONG ? GeData(LONG(v)) : GeData(Real(v));
   }
+  if (hasChildren(g->kind)) {
+    const LONG chosen = value.GetLong();
+    if (std::none_of(g->children.begin(), g->children.end(), [&](const auto& c) { return c.first == chosen; }))
+      return FALSE;
+    entered = GeData(chosen);
+  }
   g->value = entered;
+  return HostPress(id);
+}
+
+Bool GeDialog::HostEnterColor(LONG id, const Vector& color, Real brightness) {
+  DialogGadget* g = find(id);
+  if (!open_ || !g || g->kind != GadgetKind::ColorField || !g->enabled) return FALSE;
+  g->value =
+      GeData(Vector(std::clamp(color.x, 0.0f, 1.0f), std::clamp(color.y, 0.0f, 1.0f), std::clamp(color.z, 0.0f, 1.0f)));
+  g->brightness = std::clamp(brightness, 0.0f, g->maxBrightness);
   return HostPress(id);
 }
 
@@ -297,6 +500,19 @@ LONG GeDialog::HostKey(const String& characters) {
   return Message(msg, result);
 }
 
+LONG GeDialog::HostMessage(const BaseContainer& msg) {
+  BaseContainer result;
+  return Message(msg, result);
+}
+
+void GeDialog::HostCoreMessage(LONG id, const BaseContainer& msg) {
+  CoreMessage(id, msg);
+  std::vector<GeUserArea*> areas;
+  for (const DialogGadget& g : gadgets_)
+    if (g.userArea) areas.push_back(g.userArea);
+  for (GeUserArea* area : areas) area->CoreMessage(id, msg);
+}
+
 Bool GeDialog::HostFireTimer() {
   if (!open_ || timer_ <= 0) return FALSE;
   HostState::get().advanceTimer(timer_);
@@ -307,7 +523,21 @@ Bool GeDialog::HostFireTimer() {
 std::string DescribeGadget(const DialogGadget& g) {
   std::string line = std::string(kindName(g.kind)) + " " + std::to_string(g.id) + " \"" + HostUtf8(g.text) + "\" " +
                      std::to_string(g.flags) + " " + std::to_string(g.width) + " " + std::to_string(g.height);
+  auto childList = [&g] {
+    std::string list;
+    for (const auto& [id, name] : g.children) list += " child " + std::to_string(id) + " \"" + HostUtf8(name) + "\"";
+    return list;
+  };
   switch (g.kind) {
+    case GadgetKind::RadioGroup:
+      line += " columns " + std::to_string(g.columns) + " rows " + std::to_string(g.rows) + childList();
+      break;
+    case GadgetKind::ComboBox:
+      line += childList();
+      break;
+    case GadgetKind::ScrollGroup:
+      line += " scroll flags " + std::to_string(g.scrollFlags);
+      break;
     case GadgetKind::Group:
       line += " columns " + std::to_string(g.columns) + " rows " + std::to_string(g.rows) + " group flags " +
               std::to_string(g.groupFlags) + " border " + std::to_string(g.borderStyle) + " space " +

@@ -1,17 +1,26 @@
-// A host dialog window, headless: the plug-in lays out its gadgets in CreateLayout and reads and sets their
-// values; the host side (driven by the harness) presses buttons, edits gadgets as the user would, sends keys
-// and close requests, and fires the dialog's timer on the host clock.
+// A host dialog window, headless: the plug-in lays out its gadgets in CreateLayout (by calls, or from a dialog
+// resource of its res folder, see DialogResource.h) and reads and sets their values; the host side (driven by
+// the harness) presses buttons, edits gadgets as the user would, sends keys, messages and close requests, and
+// fires the dialog's timer on the host clock. User areas (GeUserArea) attached to the dialog draw into canvas
+// bitmaps.
 //
 // A modal Open lays the dialog out, runs InitValues and then the next dialog script queued with the host
 // (HostState::queueDialogScript), which plays the user. Once the script has returned, the host goes on like a
 // user who waits for the dialog to finish: it fires the timer while one is set and otherwise asks the dialog
 // to close, until it has closed.
+//
+// A non-modal (async) Open, or a restore from the host's layout, lays the dialog out, runs InitValues and
+// returns; the window stays open, reachable through HostState::openWindow, until it is closed.
 #pragma once
 
 #include "platform/host/BaseContainer.h"
+#include "platform/host/Vector.h"
 
 #include <string>
+#include <utility>
 #include <vector>
+
+class GeUserArea;
 
 // The host's input message as the dialog's Message receives it: the device and the characters typed.
 constexpr LONG HOST_MSG_INPUT = 0x6249504E;              // 'bIPN'
@@ -23,8 +32,24 @@ constexpr LONG HOST_INPUT_CHARACTERS = 0x6B617363;       // 'kasc'
 constexpr LONG DLG_OK = 1;
 // Ranges of number gadgets that the plug-in does not limit.
 constexpr LONG HOST_LONG_MAX = 2147483647;
+// The number formats of SetReal: a plain real number.
+constexpr LONG FORMAT_REAL = 1;
 
-enum class GadgetKind { Group, CheckBox, EditText, Button, StaticText, EditNumber, Separator, ButtonGroup };
+enum class GadgetKind {
+  Group,
+  CheckBox,
+  EditText,
+  Button,
+  StaticText,
+  EditNumber,
+  Separator,
+  ButtonGroup,
+  RadioGroup,
+  ComboBox,
+  ColorField,
+  ScrollGroup,
+  UserArea
+};
 
 // One gadget as laid out, with its current value.
 struct DialogGadget {
@@ -36,20 +61,36 @@ struct DialogGadget {
   String text;
   // Index of the enclosing group in the gadget list, -1 at the top.
   LONG parent = -1;
-  // Groups: columns, rows, group flags, border style and spacing (left, top, right, bottom). Static texts:
-  // the border style. Edit texts: the edit flags. Button groups: the buttons.
+  // Groups and radio groups: columns, rows, group flags, border style and spacing (left, top, right, bottom).
+  // Scroll groups: the scroll flags. Static texts: the border style. Edit texts: the edit flags. Button
+  // groups: the buttons.
   LONG columns = 0;
   LONG rows = 0;
   LONG groupFlags = 0;
   LONG borderStyle = 0;
   LONG borderSpace[4] = {0, 0, 0, 0};
   LONG editFlags = 0;
-  // Value gadgets: the value and, for numbers, the range and step the plug-in gave.
+  LONG scrollFlags = 0;
+  // Value gadgets: the value and, for numbers, the range and step the plug-in gave. Radio groups and combo
+  // boxes hold the id of the chosen child; colour fields hold the colour.
   GeData value;
   double minimum = 0.0;
   double maximum = 0.0;
   double step = 0.0;
   bool ranged = false;
+  // Reals: the format and the second range, which holds what the user types when one is given.
+  LONG format = 0;
+  double minimum2 = 0.0;
+  double maximum2 = 0.0;
+  bool ranged2 = false;
+  // Radio groups and combo boxes: the children (id and name) in order.
+  std::vector<std::pair<LONG, String>> children;
+  // Colour fields.
+  Real brightness = 1.0f;
+  Real maxBrightness = 1.0f;
+  LONG colorFlags = 0;
+  // User areas: the attached area (not owned).
+  GeUserArea* userArea = nullptr;
   bool enabled = true;
 };
 
@@ -58,7 +99,7 @@ class GeDialog {
   GeDialog() = default;
   GeDialog(const GeDialog&) = delete;
   GeDialog& operator=(const GeDialog&) = delete;
-  virtual ~GeDialog() = default;
+  virtual ~GeDialog();
 
   virtual Bool CreateLayout() { return TRUE; }
   virtual Bool InitValues() { return TRUE; }
@@ -72,8 +113,10 @@ class GeDialog {
   virtual LONG Message(const BaseContainer& msg, BaseContainer& result);
 
   // Opens the dialog (modal unless async; see above). FALSE when it is already open or its layout or
-  // initial values fail. The position and size are accepted and not used.
+  // initial values fail. The position and size are recorded and not used otherwise.
   Bool Open(Bool async, LONG pluginId, LONG x = -1, LONG y = -1, LONG w = 0, LONG h = 0, LONG subId = 0);
+  // Reopens the dialog where the host's layout had it, non-modally; FALSE without the host's layout data.
+  Bool RestoreLayout(LONG pluginId, LONG subId, void* secret);
   // Closes an open dialog (DestroyWindow runs).
   Bool Close();
   Bool IsOpen() const { return open_ ? TRUE : FALSE; }
@@ -95,17 +138,39 @@ class GeDialog {
   Bool AddEditNumberArrows(LONG id, LONG flags, LONG w, LONG h);
   Bool AddSeparatorH(LONG w, LONG flags);
   Bool AddDlgGroup(LONG buttons);
+  // Radio groups and combo boxes get their entries as children.
+  Bool AddRadioGroup(LONG id, LONG flags, LONG columns = 1, LONG rows = 0);
+  Bool AddComboBox(LONG id, LONG flags, LONG w = 0, LONG h = 0);
+  Bool AddChild(LONG id, LONG childId, const String& name);
+  Bool FreeChildren(LONG id);
+  Bool AddColorField(LONG id, LONG flags, LONG w = 0, LONG h = 0);
+  // A scroll group is a group: GroupEnd closes it.
+  Bool ScrollGroupBegin(LONG id, LONG flags, LONG scrollFlags, LONG w = 0, LONG h = 0);
+  Bool AddUserArea(LONG id, LONG flags, LONG w = 0, LONG h = 0);
+  // Attaches a user area to the user-area gadget with the id (then its Init runs); FALSE without that gadget.
+  Bool AttachUserArea(GeUserArea& area, LONG id, LONG userAreaFlags = 0);
+  // Lays out the dialog resource with the id from the plug-in's res folders into the innermost open group;
+  // FALSE when no resource has the id or it cannot be read (nothing is laid out then).
+  Bool LoadDialogResource(LONG id, BaseContainer* override, LONG flags);
+  // Rebuilding a group while the dialog is open: LayoutFlushGroup removes everything inside the group (or
+  // scroll group) and makes it the open group for the gadgets added next; LayoutChanged ends the rebuild and
+  // lets the host lay the group out anew. FALSE for an id that is no group.
+  Bool LayoutFlushGroup(LONG id);
+  Bool LayoutChanged(LONG id);
 
   // Gadget values and states by id (the first gadget with the id); FALSE for an unknown id.
   Bool Enable(LONG id, Bool on);
   Bool SetLong(LONG id, LONG value, LONG min = -HOST_LONG_MAX, LONG max = HOST_LONG_MAX, LONG step = 1);
-  Bool SetReal(LONG id, Real value, Real min, Real max, Real step);
+  Bool SetReal(LONG id, Real value, Real min, Real max, Real step, LONG format = FORMAT_REAL, Real min2 = 0.0f,
+               Real max2 = 0.0f);
   Bool SetBool(LONG id, Bool value);
   Bool SetString(LONG id, const String& value);
   Bool GetLong(LONG id, LONG& value) const;
   Bool GetReal(LONG id, Real& value) const;
   Bool GetBool(LONG id, Bool& value) const;
   Bool GetString(LONG id, String& value) const;
+  Bool SetColorField(LONG id, const Vector& color, Real brightness, Real maxBrightness, LONG flags);
+  Bool GetColorField(LONG id, Vector& color, Real& brightness) const;
 
   // Host side.
   const String& HostTitle() const { return title_; }
@@ -115,12 +180,31 @@ class GeDialog {
   // A press of a button, check box or OK: Command with the id. FALSE for an unknown or disabled gadget,
   // otherwise what Command answered.
   Bool HostPress(LONG id);
-  // The user edits a gadget (a number is held to its range), then Command runs as for a press.
+  // The user edits a gadget (a number is held to its range; a radio group or combo box takes only the id of
+  // one of its children), then Command runs as for a press.
   Bool HostEnter(LONG id, const GeData& value);
+  // The user picks a colour (components held to 0 to 1) and brightness (held to 0 to the maximum).
+  Bool HostEnterColor(LONG id, const Vector& color, Real brightness);
   // The window's close request: closes when AskClose does not decline. TRUE when the dialog closed.
   Bool HostRequestClose();
   // Typed characters, as an input message to Message; its answer.
   LONG HostKey(const String& characters);
+  // Any message to Message; its answer.
+  LONG HostMessage(const BaseContainer& msg);
+  // A core message, to the dialog and then to each attached user area.
+  void HostCoreMessage(LONG id, const BaseContainer& msg);
+  // How the window was opened.
+  bool HostAsync() const { return async_; }
+  LONG HostPluginId() const { return pluginId_; }
+  LONG HostSubId() const { return subId_; }
+  LONG HostDefaultWidth() const { return defaultWidth_; }
+  LONG HostDefaultHeight() const { return defaultHeight_; }
+  // The groups LayoutChanged was called for, in order.
+  const std::vector<LONG>& HostLayoutChanges() const { return layoutChanges_; }
+  // The user area attached to the gadget with the id, null when none is.
+  GeUserArea* HostUserArea(LONG id) const;
+  // A user area going away before the dialog.
+  void HostForgetUserArea(const GeUserArea* area);
   // Advances the host clock by the timer's interval and fires it; FALSE when the dialog is closed or has no
   // timer.
   Bool HostFireTimer();
@@ -133,11 +217,20 @@ class GeDialog {
   const DialogGadget* valueGadget(LONG id) const;
   Bool setNumber(LONG id, const GeData& value, double min, double max, double step);
   Bool add(const DialogGadget& gadget);
+  Bool beginGroup(const DialogGadget& gadget);
   void finishModal();
+  void detachUserAreas(bool destroyMessage);
+  void sizeUserAreas();
 
   String title_;
   LONG timer_ = 0;
   bool open_ = false;
+  bool async_ = false;
+  LONG pluginId_ = 0;
+  LONG subId_ = 0;
+  LONG defaultWidth_ = 0;
+  LONG defaultHeight_ = 0;
+  std::vector<LONG> layoutChanges_;
   std::vector<DialogGadget> gadgets_;
   std::vector<LONG> openGroups_;
 };

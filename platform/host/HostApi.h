@@ -3,6 +3,7 @@
 
 #include "platform/host/Animation.h"
 #include "platform/host/AtomArray.h"
+#include "platform/host/BaseBitmap.h"
 #include "platform/host/BaseContainer.h"
 #include "platform/host/BaseDocument.h"
 #include "platform/host/BaseDraw.h"
@@ -32,6 +33,7 @@
 #include "platform/host/GeListHead.h"
 #include "platform/host/GeListNode.h"
 #include "platform/host/GeResource.h"
+#include "platform/host/GeUserArea.h"
 #include "platform/host/HierarchyHelp.h"
 #include "platform/host/HostIds.h"
 #include "platform/host/HostInfo.h"

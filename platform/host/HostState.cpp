@@ -3,6 +3,7 @@
 #include "platform/host/BaseDocument.h"
 #include "platform/host/CommandData.h"
 #include "platform/host/CustomGuiData.h"
+#include "platform/host/GeDialog.h"
 #include "platform/host/HostIds.h"
 #include "platform/host/ImageFile.h"
 #include "platform/host/Menus.h"
@@ -89,6 +90,7 @@ void HostState::reset() {
   dialogs_.clear();
   answers_.clear();
   dialogScripts_.clear();
+  windows_.clear();
   events_.clear();
   eventAddCount_ = 0;
   randomValues_.clear();
@@ -248,6 +250,37 @@ HostState::DialogScript HostState::takeDialogScript() {
 void HostState::recordWindow(const String& title, bool scripted) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   dialogs_.push_back({DialogKind::Window, title, scripted});
+}
+
+void HostState::openWindow(GeDialog* dialog) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  forgetWindow(dialog);
+  windows_.push_back(dialog);
+}
+
+void HostState::forgetWindow(const GeDialog* dialog) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::erase(windows_, dialog);
+}
+
+std::vector<GeDialog*> HostState::openWindows() const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return windows_;
+}
+
+GeDialog* HostState::openWindow(LONG pluginId) const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  for (auto it = windows_.rbegin(); it != windows_.rend(); ++it)
+    if ((*it)->HostPluginId() == pluginId) return *it;
+  return nullptr;
+}
+
+void HostState::broadcastCoreMessage(LONG id, const BaseContainer& msg) {
+  // The windows open now get it, each while it is still open: a window the message closes gets no more.
+  for (GeDialog* dialog : openWindows()) {
+    const std::vector<GeDialog*> still = openWindows();
+    if (std::find(still.begin(), still.end(), dialog) != still.end()) dialog->HostCoreMessage(id, msg);
+  }
 }
 
 LONG HostState::pumpEvents() {

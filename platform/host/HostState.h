@@ -103,6 +103,14 @@ class HostState {
   void queueDialogScript(DialogScript script);
   DialogScript takeDialogScript();
   void recordWindow(const String& title, bool scripted);
+  // Non-modal dialog windows while they are open, in the order they opened.
+  void openWindow(GeDialog* dialog);
+  void forgetWindow(const GeDialog* dialog);
+  std::vector<GeDialog*> openWindows() const;
+  // The open window of a plug-in id (the last opened), null when none is open.
+  GeDialog* openWindow(LONG pluginId) const;
+  // Sends a core message to every open window and its user areas, as the host does after a change.
+  void broadcastCoreMessage(LONG id, const BaseContainer& msg);
   // Delivers the events posted so far to every registered message plug-in; returns how many.
   LONG pumpEvents();
 
@@ -160,6 +168,7 @@ class HostState {
   std::vector<DialogRecord> dialogs_;
   std::deque<DialogAnswer> answers_;
   std::deque<DialogScript> dialogScripts_;
+  std::vector<GeDialog*> windows_;
   std::vector<PostedEvent> events_;
   LONG eventAddCount_ = 0;
   LONG timer_ = 0;

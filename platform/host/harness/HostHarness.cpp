@@ -136,6 +136,18 @@ LONG HostHarness::commandState(LONG id, BaseDocument* doc) {
   return rec->command->GetState(doc ? doc : document());
 }
 
+Bool HostHarness::restoreCommandLayout(LONG id) {
+  auto rec = HostState::get().findPlugin(id);
+  if (!rec || rec->kind != PluginKind::Command || !rec->command) return FALSE;
+  // The host hands over its layout data, which the plug-in passes on untouched.
+  static char layoutData = 0;
+  return rec->command->RestoreLayout(&layoutData);
+}
+
+GeDialog* HostHarness::openWindow(LONG pluginId) { return HostState::get().openWindow(pluginId); }
+
+void HostHarness::coreMessage(LONG id) { HostState::get().broadcastCoreMessage(id, BaseContainer(id)); }
+
 LONG HostHarness::pumpEvents() { return HostState::get().pumpEvents(); }
 
 bool HostHarness::describe(BaseList2D* node, Description& out) {

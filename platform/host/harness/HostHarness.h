@@ -49,6 +49,13 @@ class HostHarness {
   // A registered command's GetState on a document (the active one when null), as the host asks it before it
   // shows the command's menu entry; 0 when no command has the id.
   LONG commandState(LONG id, BaseDocument* doc = nullptr);
+  // Runs a registered command's RestoreLayout as the host does when it rebuilds its layout with the command's
+  // window in it; FALSE when no command has the id.
+  Bool restoreCommandLayout(LONG id);
+  // The non-modal dialog window of a plug-in id while it is open, else null.
+  GeDialog* openWindow(LONG pluginId);
+  // A core message to every open dialog window and its user areas.
+  void coreMessage(LONG id);
   // Delivers posted core messages to the message plug-ins; returns how many were delivered.
   LONG pumpEvents();
   // Asks a node for its description as the host's attribute manager would.
