@@ -18,6 +18,7 @@
 
 #include "tests/support/FileReading.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/SceneRoundTrip.h"
 
 extern char** environ;
 
@@ -119,6 +120,7 @@ TEST_F(DemoExportTest, DemoDocumentIsExportedWholeWithEveryKindOfNode) {
   EXPECT_GE(countIn(checked.out, "medium"), 1);
   EXPECT_GE(countIn(checked.out, "material"), 10);
   EXPECT_GT(countIn(checked.out, "model2"), countIn(checked.out, "mesh"));  // instances reuse their mesh
+  EXPECT_EQ(testsupport::sceneRoundTripDifference(scene.string()), "");
   const std::string document = readFile(scene);
   for (const char* element :
        {"<sunsky>", "<oren_nayar>", "<phong>", "<specular>", "<glossy_transparent>", "<double_sided_thin>",

@@ -57,4 +57,24 @@ INSTANTIATE_TEST_SUITE_P(Goldens, GoldenSceneRoundTrip,
                                          Golden{"export/camera_tag_gpu_light_layers.zvs", "$DIR", ""},
                                          Golden{"export/camera_without_render_settings.zvs", "$DIR", ""}));
 
+// A document in a form the writer does not write (a number spelt out longer) is told apart from the one written
+// back, and one that does not load is reported as such.
+TEST(SceneRoundTrip, ReportsWhatIsNotWrittenBackAsItWas) {
+  testsupport::TemporaryFolder folder{"round_trip_difference"};
+  const std::string sphere =
+      "\t<sphere>\n\t\t<uid>1</uid>\n\t\t<name>Ball</name>\n\t\t<center>0 0 0</center>\n\t\t<radius>1.50</radius>\n"
+      "\t\t<material_uid>2</material_uid>\n\t</sphere>\n";
+  const std::string scene =
+      folder.write("scene.zvs", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<scene>\n" + sphere +
+                                    "\n\t<material>\n\t\t<uid>2</uid>\n\t\t<name>m</name>\n"
+                                    "\t\t<null_material>\n\t\t</null_material>\n\t</material>\n</scene>\n");
+  const std::string difference = testsupport::sceneRoundTripDifference(scene);
+  EXPECT_EQ(difference.rfind("Element 0 differs:", 0), 0u) << difference;
+  EXPECT_NE(difference.find("<radius>1.50</radius>"), std::string::npos);
+  EXPECT_NE(difference.find("<radius>1.5</radius>"), std::string::npos);
+
+  folder.write("broken.zvs", "<scene><sphere/></scene>");
+  EXPECT_EQ(testsupport::sceneRoundTripDifference(folder / "broken.zvs").rfind("Loading failed: ", 0), 0u);
+}
+
 }  // namespace

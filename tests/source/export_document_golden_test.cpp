@@ -30,6 +30,7 @@
 #include "tests/source/PluginTestSupport.h"
 #include "tests/source/export_geometry_fixtures.h"
 #include "tests/source/export_test_fixtures.h"
+#include "tests/support/SceneRoundTrip.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,7 @@ class DocumentGoldenTest : public testing::Test {
     if (!root) return "";
     root->finalise(Zorvan::String(scene_));
     root->writeToFile(Zorvan::String(scene_), false);
+    EXPECT_EQ(testsupport::sceneRoundTripDifference(scene_), "");
     std::string text = plugintest::readFile(scene_);
     int k = 0;
     for (const Reference<Zorvan::SceneNode>& node : root->getChildren())

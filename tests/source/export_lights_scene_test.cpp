@@ -14,6 +14,7 @@
 #include "source/tag/ZorvanCompositingTag.h"
 #include "tests/source/export_lights_test_support.h"
 #include "tests/source/export_test_fixtures.h"
+#include "tests/support/SceneRoundTrip.h"
 #include "tools/hostsim/DocumentBuilding.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +86,7 @@ class LightsSceneTest : public testing::Test {
     if (!root) return "";
     root->finalise(Zorvan::String(scene));
     root->writeToFile(Zorvan::String(scene), false);
+    EXPECT_EQ(testsupport::sceneRoundTripDifference(scene), "");
     std::string text = plugintest::readFile(scene);
     int k = 0;
     for (const Reference<Zorvan::SceneNode>& node : root->getChildren()) {

@@ -14,6 +14,7 @@
 #include "source/export/ExportContext.h"
 #include "tests/source/PluginTestSupport.h"
 #include "tests/source/export_test_fixtures.h"
+#include "tests/support/SceneRoundTrip.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -60,6 +61,7 @@ class ExportSceneTest : public testing::Test {
     if (!root) return "";
     root->finalise(Zorvan::String(scene));
     root->writeToFile(Zorvan::String(scene), false);
+    EXPECT_EQ(testsupport::sceneRoundTripDifference(scene), "");
     if (inspect) inspect(context);
     return plugintest::readFile(scene);
   }
