@@ -163,7 +163,7 @@ TEST_F(DemoExportTest, CheckReportsADamagedScene) {
   std::ofstream(scene, std::ios::trunc) << "<scene>\n\t<mesh>\n";
   checked = hostsim({"check", scene.string()});
   EXPECT_EQ(checked.status, 1);
-  EXPECT_THAT(checked.err, HasSubstr("is no XML document"));
+  EXPECT_THAT(checked.err, HasSubstr("does not load: failed to load XML doc"));
 }
 
 TEST_F(DemoExportTest, AnUnreadableModelFailsTheExport) {

@@ -1,5 +1,5 @@
-// hostsim's check of a written scene: what it proves whole, and every kind of broken scene or file it refuses
-// with a message instead of crashing, blocking or calling it whole.
+// hostsim's check of a written scene, loaded as the renderer loads it: what it proves whole, and every kind of
+// broken scene or file it refuses with a message instead of crashing, blocking or calling it whole.
 #include "tools/hostsim/SceneCheck.h"
 
 #include <gtest/gtest.h>
@@ -18,9 +18,9 @@ namespace {
 const std::string kWholeScene =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
     "<scene>\n"
-    "\t<mesh>\n\t\t<uid>1</uid>\n\t\t<name>m</name>\n\t\t<external>\n\t\t\t<path>m.zvmesh</path>\n\t\t</external>\n"
-    "\t</mesh>\n"
-    "\t<material>\n\t\t<uid>2</uid>\n\t\t<name>NaN</name>\n\t</material>\n"
+    "\t<mesh>\n\t\t<uid>1</uid>\n\t\t<name>m</name>\n\t\t<normal_smoothing>false</normal_smoothing>\n"
+    "\t\t<external>\n\t\t\t<path>m.zvmesh</path>\n\t\t</external>\n\t</mesh>\n"
+    "\t<material>\n\t\t<uid>2</uid>\n\t\t<name>NaN</name>\n\t\t<null_material/>\n\t</material>\n"
     "\t<model2>\n\t\t<uid>3</uid>\n\t\t<geometry_uid>1</geometry_uid>\n"
     "\t\t<rotation>\n\t\t\t<matrix>\n\t\t\t\t2 0 0 0 1 0 0 0 -1 \n\t\t\t</matrix>\n\t\t</rotation>\n"
     "\t\t<keyframe>\n\t\t\t<time>0</time>\n\t\t\t<pos>0 1.5 -2</pos>\n"
@@ -67,20 +67,28 @@ TEST_F(SceneCheckTest, WholeSceneHasNoProblems) {
   EXPECT_EQ(report.elements.at("model2"), 1u);
 }
 
+// The loader refuses the "Inf" and "NaN" words and a short matrix itself; a number beyond the double range loads
+// as infinite and is found by the check.
 TEST_F(SceneCheckTest, BrokenNumbersAndTransformsAreProblems) {
   struct Case {
     std::string text;
-    const char* problem;
+    std::string problem;
   };
+  const std::string noLoad = "'" + dir_ + "/scene.zvs' does not load: ";
   const Case cases[] = {
-      {changed("0 1.5 -2", "0 Inf -2"), "line 24, <pos> holds the number '0 Inf -2', which is not finite."},
-      {changed("0 1.5 -2", "NaN 1.5 -2"), "line 24, <pos> holds the number 'NaN 1.5 -2', which is not finite."},
-      {changed("<angle>0.5", "<angle>1e999"), "line 27, <angle> holds the number '1e999', which is not finite."},
+      {changed("0 1.5 -2", "0 Inf -2"),
+       noLoad + "Failed to parse Vec3 from '0 Inf -2'.  (In element 'keyframe', around line 24, column 9)"},
+      {changed("0 1.5 -2", "NaN 1.5 -2"),
+       noLoad + "Failed to parse Vec3 from 'NaN 1.5 -2'.  (In element 'keyframe', around line 24, column 9)"},
+      {changed("<angle>0.5", "<angle>1e999"),
+       "model2 'Object' (uid 3): the rotation angle of keyframe 0 is not finite."},
+      {changed("0 1.5 -2", "0 1e999 -2"), "model2 'Object' (uid 3): the position of keyframe 0 is not finite."},
       {changed("2 0 0 0 1 0 0 0 -1", "1 0 0 0 1 0 1 0 0"),
-       "line 18, <matrix> is not a rotation: it flattens space (its determinant is 0)."},
+       "model2 'Object' (uid 3): its rotation matrix flattens space (its determinant is 0)."},
       {changed("2 0 0 0 1 0 0 0 -1", "1 0 0 0 1 0"),
-       "line 18, <matrix> does not hold the nine numbers of a rotation matrix."},
-      {changed("0 0.6 0.8", "0 0.6 0.6"), "line 26, <axis> is no rotation axis: its length is 0.848528, not 1."},
+       noLoad + "syntax error while parsing Matrix.  (In element 'rotation', around line 19, column 9)"},
+      {changed("0 0.6 0.8", "0 0.6 0.6"),
+       "model2 'Object' (uid 3): the rotation axis of keyframe 0 has the length 0.848528, not 1."},
   };
   for (const Case& c : cases) {
     const SceneCheckReport report = check(c.text);
@@ -89,38 +97,54 @@ TEST_F(SceneCheckTest, BrokenNumbersAndTransformsAreProblems) {
   }
 }
 
+// What binds a scene together: unique uids, references that name nodes of the right kind, and a material for
+// every material index of a model's mesh.
+TEST_F(SceneCheckTest, BrokenReferencesAreProblems) {
+  const auto problemsOf = [&](const std::string& text) { return check(text).problems; };
+  using Problems = std::vector<std::string>;
+  EXPECT_EQ(problemsOf(changed("<uid>2</uid>", "<uid>1</uid>")), Problems{"Two nodes sharing the same UID 1:\nm, NaN"});
+  EXPECT_EQ(problemsOf(changed("<material_uid>2</material_uid>", "<material_uid>7</material_uid>")),
+            Problems{"While processing node 'Object', UID 3:  Failed to find material for UID 7"});
+  EXPECT_EQ(problemsOf(changed("<geometry_uid>1</geometry_uid>", "<geometry_uid>2</geometry_uid>")),
+            Problems{"Referenced node did not have type SceneNodeMesh or SceneNodeParametricSurface"});
+  EXPECT_EQ(problemsOf(changed("\t\t\t<material_uid>2</material_uid>\n", "")),
+            Problems{"Model (UID 3, name 'Object') has a different number of materials assigned than the geometry "
+                     "references.\nnum materials assigned: 0, geometry num materials referenced: 1.  SDK Users: make "
+                     "sure you call endOfModel() on ZorvanMesh objects"});
+}
+
 TEST_F(SceneCheckTest, NormalsOfAMeshFileMustBeUnitLength) {
   writeMesh(Vec3f{0, 0, 2});
   const SceneCheckReport report = check(kWholeScene);
   ASSERT_EQ(report.problems.size(), 1u);
-  EXPECT_EQ(report.problems[0], "line 3, <mesh>: the normal of vertex 0 has the length 2.000000, not 1.");
+  EXPECT_EQ(report.problems[0], "mesh 'm' (uid 1): the normal of vertex 0 has the length 2.000000, not 1.");
 }
 
 // Files TinyXML cannot be given: a folder (it would allocate a bogus size), a FIFO (the read would block) and a
 // document nested deeper than the parser's stack allows.
 TEST_F(SceneCheckTest, FilesThatCannotBeReadSafelyAreRefused) {
-  const std::string noScene = "' is no scene file: it cannot be opened, or it is a folder or another special file.";
-  EXPECT_EQ(checkScene(dir_).problems, std::vector<std::string>{"'" + dir_ + noScene});
-  ASSERT_EQ(::mkfifo((dir_ + "/fifo.zvs").c_str(), 0600), 0);
-  EXPECT_EQ(checkScene(dir_ + "/fifo.zvs").problems, std::vector<std::string>{"'" + dir_ + "/fifo.zvs" + noScene});
+  const auto noLoad = [&](const std::string& path) { return "'" + path + "' does not load: "; };
+  EXPECT_EQ(checkScene(dir_).problems, std::vector<std::string>{noLoad(dir_) + "Failed to open file '" + dir_ + "'."});
+  const std::string fifo = dir_ + "/fifo.zvs";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(checkScene(fifo).problems, std::vector<std::string>{noLoad(fifo) + "Failed to open file '" + fifo + "'."});
 
   std::string deep;
   for (int i = 0; i < 200000; ++i) deep += "<a>";
   for (int i = 0; i < 200000; ++i) deep += "</a>";
-  const SceneCheckReport report = check(deep);
-  EXPECT_EQ(report.problems, std::vector<std::string>{"'" + dir_ +
-                                                      "/scene.zvs' nests its elements more than 256 levels deep; "
-                                                      "it is not read."});
+  const std::string scene = dir_ + "/scene.zvs";
+  EXPECT_EQ(check(deep).problems, std::vector<std::string>{noLoad(scene) + "failed to load XML doc from path '" +
+                                                           scene + "': Elements nest deeper than 256 levels."});
 
-  // 256 levels are read (and then found to be no scene).
+  // 256 levels are parsed (and then found to hold no scene element).
   std::string within = "<scene>";
   for (int i = 1; i < 256; ++i) within += "<a>";
   for (int i = 1; i < 256; ++i) within += "</a>";
   within += "</scene>";
-  EXPECT_TRUE(check(within).problems.empty());
-  // Comments, CDATA sections and empty elements open no level.
+  EXPECT_EQ(check(within).problems, std::vector<std::string>{noLoad(scene) + "Unknown element type: a"});
+  // Comments and CDATA sections open no level.
   std::string flat = "<scene>";
-  for (int i = 0; i < 300; ++i) flat += "<!-- <a> --><![CDATA[<a>]]><a/><b x='>'/>";
+  for (int i = 0; i < 300; ++i) flat += "<!-- <a> --><![CDATA[<a>]]>";
   EXPECT_TRUE(check(flat + "</scene>").problems.empty());
 }
 

@@ -1,7 +1,7 @@
-// Reads a written scene back to prove it whole: the document parses (TinyXML) with its root "scene", no two
-// top-level nodes share a uid, every mesh file it names loads through the model loader, every model's geometry
-// is a mesh of the scene with enough materials for the mesh's material indices, and every other uid that a node
-// refers to names a node of the scene.
+// Reads a written scene back with the renderer SDK's whole-scene loader, as the renderer reads it, to prove it
+// whole: the document loads (its mesh files included), no two top-level nodes share a uid, every uid a node refers
+// to binds (which also asks a model for a material per material index of its mesh), and the numbers that place
+// and shape things are finite, rotations do not flatten space, rotation axes and mesh normals are unit length.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,7 @@
 
 struct SceneCheckReport {
   std::string scenePath;
-  // Top-level elements by name.
+  // Top-level nodes of the loaded scene by the element name they are written as.
   std::map<std::string, std::uint64_t> elements;
   std::uint64_t meshFiles = 0;
   // Of the mesh files as loaded; every quad counts as two.
@@ -21,6 +21,8 @@ struct SceneCheckReport {
   std::vector<std::string> problems;
 };
 
+// Render settings that neither the document nor the defaults give come from an inifile.xml that sets nothing, so
+// the check does not depend on a renderer's installation.
 SceneCheckReport checkScene(const std::string& scenePath);
 
 // One line: the scene, whether it is whole, and what it holds.

@@ -11,8 +11,8 @@
 //       (choosing the renderer folder DIR when asked; with --frames rendering that range, with --scene keeping
 //       the scene in FILE); prints the console and the argument vector the launched renderer application got.
 //   hostsim check SCENE.zvs
-//       reads a written scene back (the document through TinyXML, every mesh file through the model loader)
-//       and says whether it is whole.
+//       loads a written scene back as the renderer does (the renderer SDK's scene loader, mesh files included)
+//       and says whether it is whole and what it holds.
 // DIR of --plugin and --renderer default to the plug-in and renderer folders of the build hostsim belongs to.
 #include "platform/host/BaseDocument.h"
 #include "platform/host/harness/HostHarness.h"

@@ -1,0 +1,19 @@
+// A folder only this process knows of: made with mkdtemp, so no other process can place or read files at a name it
+// guessed, and removed with everything in it when the object goes.
+#pragma once
+
+#include <string>
+
+class PrivateFolder {
+ public:
+  // Makes parent/<prefix>XXXXXX; throws Zorvan::Exception with failureMessage when it cannot be made.
+  PrivateFolder(const std::string& parent, const std::string& prefix, const std::string& failureMessage);
+  ~PrivateFolder();
+  PrivateFolder(const PrivateFolder&) = delete;
+  PrivateFolder& operator=(const PrivateFolder&) = delete;
+
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
