@@ -127,6 +127,13 @@ class GuardedMaterialData final : public GuardedNodeData<Data> {
   void CalcSurface(BaseMaterial* mat, VolumeData* vd) override {
     guardEntry("CalcSurface", this->owner_, [&] { Data::CalcSurface(mat, vd); });
   }
+  void CalcTransparency(BaseMaterial* mat, VolumeData* vd) override {
+    guardEntry("CalcTransparency", this->owner_, [&] { Data::CalcTransparency(mat, vd); });
+  }
+  Bool EditorImage(BaseMaterial* mat, BaseDocument* doc, BaseThread* thread, BaseBitmap* bitmap) override {
+    return guardEntry("EditorImage", this->owner_, Bool(FALSE),
+                      [&] { return Data::EditorImage(mat, doc, thread, bitmap); });
+  }
 };
 
 template <class Data>

@@ -142,6 +142,7 @@ LONG BaseBitmap::Init(LONG w, LONG h, LONG /*depth*/, LONG /*flags*/) {
   } catch (const std::bad_alloc&) {
     return IMAGE_NOMEM;
   }
+  alpha_.clear();
   width_ = w;
   height_ = h;
   file_ = Filename();
@@ -167,6 +168,7 @@ LONG BaseBitmap::Init(const Filename& file, LONG /*frame*/) {
   width_ = w;
   height_ = h;
   pixels_ = std::move(pixels);
+  alpha_.clear();
   file_ = file;
   return IMAGE_OK;
 }
@@ -190,6 +192,35 @@ void BaseBitmap::GetPixel(LONG x, LONG y, LONG* r, LONG* g, LONG* b) const {
   if (r) *r = rgb[0];
   if (g) *g = rgb[1];
   if (b) *b = rgb[2];
+}
+
+void BaseBitmap::Clear(LONG r, LONG g, LONG b) {
+  for (size_t i = 0; i + 2 < pixels_.size(); i += 3) {
+    pixels_[i] = component(r);
+    pixels_[i + 1] = component(g);
+    pixels_[i + 2] = component(b);
+  }
+}
+
+Bool BaseBitmap::AddAlphaChannel() {
+  if (pixels_.empty()) return FALSE;
+  if (!alpha_.empty()) return TRUE;
+  try {
+    alpha_.assign(size_t(width_) * size_t(height_), 255);
+  } catch (const std::bad_alloc&) {
+    return FALSE;
+  }
+  return TRUE;
+}
+
+void BaseBitmap::SetAlphaPixel(LONG x, LONG y, LONG value) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_ || alpha_.empty()) return;
+  alpha_[size_t(y) * size_t(width_) + size_t(x)] = component(value);
+}
+
+LONG BaseBitmap::GetAlphaPixel(LONG x, LONG y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_ || alpha_.empty()) return 255;
+  return alpha_[size_t(y) * size_t(width_) + size_t(x)];
 }
 
 LONG BaseBitmap::Save(const Filename& file, LONG format, const BaseContainer* data, LONG saveBits) const {

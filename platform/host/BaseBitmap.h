@@ -42,6 +42,16 @@ class BaseBitmap {
   // Pixel components 0 to 255; a position outside the image is ignored (set) or reads black (get).
   void SetPixel(LONG x, LONG y, LONG r, LONG g, LONG b);
   void GetPixel(LONG x, LONG y, LONG* r, LONG* g, LONG* b) const;
+  // Every pixel the same colour.
+  void Clear(LONG r, LONG g, LONG b);
+
+  // The alpha channel: one value from 0 (transparent) to 255 per pixel. An image has none until one is added;
+  // Init drops it. AddAlphaChannel gives FALSE for an empty image or when the host cannot hold the channel
+  // (a channel already there is kept). Outside the image, or without a channel, values are ignored or read 255.
+  Bool HasAlphaChannel() const { return !alpha_.empty(); }
+  Bool AddAlphaChannel();
+  void SetAlphaPixel(LONG x, LONG y, LONG value);
+  LONG GetAlphaPixel(LONG x, LONG y) const;
 
   // Writes the image to the file in the format (HOST_FILTER_JPG only), with the format's settings from
   // data (may be null) and the HOST_SAVEBIT_ flags. IMAGE_OK on success; IMAGE_WRONGTYPE for another format
@@ -59,4 +69,6 @@ class BaseBitmap {
   Filename file_;
   // Row after row from the top, three bytes (red, green, blue) per pixel.
   std::vector<unsigned char> pixels_;
+  // Row after row from the top, one byte per pixel; empty while the image has no alpha channel.
+  std::vector<unsigned char> alpha_;
 };

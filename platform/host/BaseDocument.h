@@ -119,6 +119,8 @@ class BaseDocument : public BaseList2D {
 
   // The view the user works in; every document has one.
   BaseDraw* GetActiveBaseDraw() const;
+  // The view whose camera renders; in the stand-in, the one view of the document.
+  BaseDraw* GetRenderBaseDraw() const { return GetActiveBaseDraw(); }
 
  protected:
   BaseDocument();

@@ -3,8 +3,16 @@
 
 #include "platform/host/BaseList2D.h"
 
+class BaseMaterial;
+
 // The base type that every material is an instance of.
 constexpr LONG Mbase = 5702;
+
+// The data of MSG_MARK_MATERIALS when the host replaces a material: links to the old one should lead to the new.
+struct MarkMaterials {
+  BaseMaterial* oldMaterial = nullptr;
+  BaseMaterial* newMaterial = nullptr;
+};
 
 class BaseMaterial : public BaseList2D {
  public:

@@ -2,6 +2,11 @@
 #pragma once
 
 #include "platform/host/BaseList2D.h"
+#include "platform/host/Vector.h"
+
+class BaseBitmap;
+struct ChannelData;
+struct InitRenderStruct;
 
 // The base type that every shader is an instance of.
 constexpr LONG Xbase = 5707;
@@ -16,9 +21,21 @@ class BaseShader : public BaseList2D {
   BaseShader* GetPred() const { return static_cast<BaseShader*>(GeListNode::GetPred()); }
   BaseShader* GetDown() const { return static_cast<BaseShader*>(GeListNode::GetDown()); }
 
+  // The host's sampling of a shader: InitRender prepares it (INITRENDER_OK or INITRENDER_FAILED), Sample gives
+  // its colour at a sample, FreeRender releases what InitRender made. A plug-in shader answers through its own
+  // InitRender, Output and FreeRender; a bitmap shader gives the nearest pixel of its image (black when the
+  // image cannot be found or loaded); any other host shader gives white.
+  LONG InitRender(const InitRenderStruct& irs);
+  Vector Sample(ChannelData* cd);
+  void FreeRender();
+
  protected:
   explicit BaseShader(LONG type) : BaseList2D(type) {}
-  ~BaseShader() override = default;
+  ~BaseShader() override;
   C4DAtom* cloneAtom(LONG flags) const override;
   bool isOfBaseType(LONG type) const override { return type == Xbase; }
+
+ private:
+  // The bitmap shader's image between InitRender and FreeRender.
+  BaseBitmap* renderImage_ = nullptr;
 };

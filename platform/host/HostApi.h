@@ -13,6 +13,7 @@
 #include "platform/host/BaseSelect.h"
 #include "platform/host/BaseShader.h"
 #include "platform/host/BaseTag.h"
+#include "platform/host/BaseThread.h"
 #include "platform/host/BaseTime.h"
 #include "platform/host/BaseVideoPost.h"
 #include "platform/host/C4DAtom.h"

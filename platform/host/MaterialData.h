@@ -4,7 +4,10 @@
 #include "platform/host/NodeData.h"
 #include "platform/host/ShaderData.h"
 
+class BaseBitmap;
+class BaseDocument;
 class BaseMaterial;
+class BaseThread;
 
 class MaterialData : public NodeData {
  public:
@@ -13,4 +16,12 @@ class MaterialData : public NodeData {
   virtual void FreeRender(BaseMaterial* /*mat*/) {}
   // Shades one surface sample of the host's renderer.
   virtual void CalcSurface(BaseMaterial* /*mat*/, VolumeData* /*vd*/) {}
+  // Sets the transparency of one surface sample.
+  virtual void CalcTransparency(BaseMaterial* /*mat*/, VolumeData* /*vd*/) {}
+  // Fills the bitmap that the host shows for the material in its editor views (the bitmap comes with the size
+  // the host wants). FALSE leaves the host's own image.
+  virtual Bool EditorImage(BaseMaterial* /*mat*/, BaseDocument* /*doc*/, BaseThread* /*thread*/,
+                           BaseBitmap* /*bitmap*/) {
+    return FALSE;
+  }
 };

@@ -1,14 +1,11 @@
-// Host side: samples a channel shader over the uv square as the host's renderer does, for the texture bake.
-// A plug-in shader answers through its InitRender, Output and FreeRender; a bitmap shader gives its image's
-// nearest pixel (black when the image cannot be found or loaded); any other host shader gives white.
+// Host side: samples a channel shader over the uv square as the host's renderer does, for the texture bake,
+// through the shader's InitRender, Sample and FreeRender; a shader that cannot be prepared samples white.
 #pragma once
 
 #include "platform/host/Vector.h"
 
-class BaseBitmap;
 class BaseDocument;
 class BaseShader;
-class ShaderData;
 
 class ShaderSampler {
  public:
@@ -23,6 +20,5 @@ class ShaderSampler {
 
  private:
   BaseShader* shader_;
-  ShaderData* plugin_ = nullptr;
-  BaseBitmap* image_ = nullptr;
+  bool ready_ = false;
 };

@@ -11,6 +11,11 @@
 class BaseContainer;
 class BaseShader;
 class Description;
+struct MatPreviewModifyScene;
+struct MatPreviewPrepareScene;
+
+// A sampled texture value mapped to a channel value: each component v becomes a·v² + b·v + c.
+Vector mapTextureValue(const Vector& v, Real a, Real b, Real c);
 
 // One channel as the host-side shading samples it between InitRender and FreeRender: the linked shader and
 // the a, b, c of the channel's texture mapping a·v² + b·v + c.
@@ -19,6 +24,8 @@ struct ChannelSampler {
   Real a = 0.0f;
   Real b = 0.0f;
   Real c = 0.0f;
+
+  Vector map(const Vector& v) const { return mapTextureValue(v, a, b, c); }
 };
 
 class CustomZorvanMaterial : public MaterialData {
@@ -26,12 +33,26 @@ class CustomZorvanMaterial : public MaterialData {
   static NodeData* Alloc();
 
   Bool Init(GeListNode* node) override;
+  // The host's material preview, the marking and relinking of the materials this one uses, updates of the
+  // materials that use this one, and the channel switches after a type change.
+  Bool Message(GeListNode* node, LONG type, void* data) override;
   Bool GetDDescription(GeListNode* node, Description* description, LONG& flags) override;
   Bool GetDParameter(GeListNode* node, const DescID& id, GeData& data, LONG& flags) override;
   Bool GetDEnabling(GeListNode* node, const DescID& id, const GeData& data, LONG flags,
                     const BaseContainer* itemDescription) override;
   Bool SetDParameter(GeListNode* node, const DescID& id, const GeData& data, LONG& flags) override;
   LONG GetRenderInfo(BaseMaterial* mat) override;
+
+  // The host-side shading: a simple likeness of the renderer's material for the host's own render engine
+  // (albedo times diffuse light, emission, a faint mirror reflection for specular kinds, refraction for
+  // transparent kinds). InitRender does nothing while the document renders with this plug-in's engine.
+  LONG InitRender(BaseMaterial* mat, const InitRenderStruct& irs) override;
+  void FreeRender(BaseMaterial* mat) override;
+  void CalcSurface(BaseMaterial* mat, VolumeData* vd) override;
+  void CalcTransparency(BaseMaterial* mat, VolumeData* vd) override;
+  // The material's image in the editor: its albedo (shader or colour) and, with the alpha switch on, the blend
+  // factor as the alpha channel.
+  Bool EditorImage(BaseMaterial* mat, BaseDocument* doc, BaseThread* thread, BaseBitmap* bitmap) override;
 
   bool previewGivenUp() const { return previewGivenUp_; }
 
@@ -40,6 +61,13 @@ class CustomZorvanMaterial : public MaterialData {
   LONG backgroundExport = 0;
 
  private:
+  // Refracts or passes on the host's transparency ray at the hit.
+  void setTransparencyRay(VolumeData* vd) const;
+  // The material-preview requests: copy the material into the preview document, adjust a cached preview
+  // document for this renderer.
+  Bool preparePreviewScene(BaseMaterial* mat, MatPreviewPrepareScene* request);
+  static Bool modifyPreviewScene(MatPreviewModifyScene* request);
+
   LONG type_ = 0;
   std::unique_ptr<ChannelSampler> albedoSampler_;
   std::unique_ptr<ChannelSampler> emissionSampler_;
@@ -50,6 +78,11 @@ class CustomZorvanMaterial : public MaterialData {
   LReal refractiveIndex_ = 0.0;
   bool previewGivenUp_ = false;
 };
+
+// The colour the host-side shading and the editor image show for a channel without a shader: the albedo
+// colour times its scale for the albedo switch, the emission colour times its scale for the emission switch,
+// black for any other id. No gamma is applied.
+Vector channelPreviewColour(const BaseContainer* data, LONG switchId);
 
 // Registers the material with the host; true without registering when its name string is missing.
 bool registerCustomZorvanMaterial();

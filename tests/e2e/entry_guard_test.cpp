@@ -2,6 +2,7 @@
 // plug-in folder is driven while the memory it asks for runs out (the first, second, ... allocation of the call
 // throws std::bad_alloc). Each call must return to the host; when the failure escaped the class's own code, the
 // console holds one line for it and the host got the failure value.
+#include "platform/host/BaseBitmap.h"
 #include "platform/host/HostApi.h"
 #include "platform/host/harness/HostHarness.h"
 #include "tests/support/TemporaryFolder.h"
@@ -240,6 +241,27 @@ TEST_F(EntryGuardTest, EveryRegisteredClassAnswersTheHostWhenItsMemoryRunsOut) {
                            arm();
                            data->FreeRender(material);
                            return true;
+                         }});
+        calls.push_back({"CalcSurface", [=] {
+                           VolumeData vd;
+                           arm();
+                           data->CalcSurface(material, &vd);
+                           return true;
+                         }});
+        calls.push_back({"CalcTransparency", [=] {
+                           VolumeData vd;
+                           arm();
+                           data->CalcTransparency(material, &vd);
+                           return true;
+                         }});
+        calls.push_back({"EditorImage", [=] {
+                           BaseBitmap* bitmap = BaseBitmap::Alloc();
+                           bitmap->Init(8, 8);
+                           BaseThread thread;
+                           arm();
+                           const bool failed = !data->EditorImage(material, doc, &thread, bitmap);
+                           BaseBitmap::Free(bitmap);
+                           return failed;
                          }});
         break;
       }

@@ -1,0 +1,193 @@
+// The custom material's preview in the host: the material and the materials it uses are copied into the
+// preview document, and a cached preview document is turned into a scene for this renderer.
+#include <unordered_map>
+
+#include "platform/host/AtomArray.h"
+#include "platform/host/BaseDocument.h"
+#include "platform/host/BaseDraw.h"
+#include "platform/host/BaseMaterial.h"
+#include "platform/host/BaseObject.h"
+#include "platform/host/BaseShader.h"
+#include "platform/host/BaseTag.h"
+#include "platform/host/BaseVideoPost.h"
+#include "platform/host/BitmapShader.h"
+#include "platform/host/GeResource.h"
+#include "platform/host/HostIds.h"
+#include "platform/host/MaterialPreview.h"
+#include "platform/host/NodeLink.h"
+#include "platform/host/RenderData.h"
+#include "platform/host/TextureTag.h"
+#include "source/DocumentHelpers.h"
+#include "source/PluginIds.h"
+#include "source/export/CameraTagIds.h"
+#include "source/export/RenderSettingsIds.h"
+#include "source/shader/CustomZorvanMaterial.h"
+#include "source/shader/LinkedMaterials.h"
+#include "source/tag/LightTagIds.h"
+
+namespace {
+
+// How far the preview scene's floor ("Polygon") moves away along z, and the size of its area lights.
+constexpr Real kFloorShift = 1100.0f;
+constexpr Real kAreaLightSize = 400.0f;
+// Lights after the one named "Light" give this share of their blackbody light.
+constexpr Real kFillLightGain = 0.4f;
+
+BaseObject* findObjectNamed(BaseDocument* doc, const char* name) {
+  AtomArray objects;
+  gatherObjects(doc->GetFirstObject(), &objects);
+  const String wanted(name);
+  for (LONG i = 0; i < objects.GetCount(); ++i) {
+    auto* op = static_cast<BaseObject*>(objects.GetIndex(i));
+    if (op->GetName() == wanted) return op;
+  }
+  return nullptr;
+}
+
+BaseMaterial* findMaterialNamed(BaseDocument* doc, const char* name) {
+  const String wanted(name);
+  for (BaseMaterial* mat = doc->GetFirstMaterial(); mat; mat = mat->GetNext())
+    if (mat->GetName() == wanted) return mat;
+  return nullptr;
+}
+
+// The materials being copied, each with its copy; a link back to one of them leads to its copy instead of
+// copying it again, which ends cycles of custom materials.
+using CopyPath = std::unordered_map<const BaseMaterial*, BaseMaterial*>;
+
+// A copy of mat inserted into the preview document, with copies of the materials it uses (looked up in the
+// source document) linked in place of the originals; null when the host cannot clone mat.
+BaseMaterial* copyIntoPreview(BaseMaterial* mat, BaseDocument* preview, const BaseDocument* source, CopyPath& path) {
+  auto* copy = static_cast<BaseMaterial*>(mat->GetClone());
+  if (!copy) return nullptr;
+  preview->InsertMaterial(copy);
+  if (mat->GetType() != ID_CUSTOM_ZORVAN_MATERIAL) return copy;
+
+  path.emplace(mat, copy);
+  BaseContainer* data = copy->GetDataInstance();
+  for (LONG id : followedMaterialLinks(data)) {
+    BaseMaterial* linked = data->GetMaterialLink(id, source);
+    if (!linked) continue;
+    auto onPath = path.find(linked);
+    BaseMaterial* linkedCopy = onPath != path.end() ? onPath->second : copyIntoPreview(linked, preview, source, path);
+    if (linkedCopy) data->SetLink(id, linkedCopy);
+  }
+  path.erase(mat);
+  return copy;
+}
+
+void addRenderSettings(RenderData* rd) {
+  BaseVideoPost* vp = BaseVideoPost::Alloc(ID_ZORVAN_RENDER_SETTINGS);
+  if (!vp) return;
+  rd->InsertVideoPost(vp);
+  vp->DelBit(BIT_VIDEOPOST_DISABLED);
+  BaseContainer* data = vp->GetDataInstance();
+  data->SetBool(ZORVAN_RS_AUTO_CHOOSE_NUM_THREADS, TRUE);
+  data->SetLong(ZORVAN_RS_MAX_DEPTH, 100);
+  data->SetLong(ZORVAN_RS_RENDER_MODE, ZORVAN_RS_RENDER_MODE_BIDIRECTIONAL);
+  data->SetBool(ZORVAN_RS_PREVIEW_SCENE, TRUE);
+  data->SetBool(ZORVAN_RS_SAVE_ZVI, FALSE);
+  data->SetReal(ZORVAN_RS_IMAGE_SAVE_PERIOD, 1000000.0f);
+  data->SetLong(ZORVAN_RS_SCENE_UNIT, ZORVAN_RS_SCENE_UNIT_CM);
+}
+
+// Every host light becomes an area light with a blackbody light tag; the lights after "Light" are dimmer fills.
+void makeAreaLights(BaseDocument* doc) {
+  AtomArray objects;
+  gatherObjects(doc->GetFirstObject(), &objects);
+  const String keyLight("Light");
+  bool afterKeyLight = false;
+  for (LONG i = 0; i < objects.GetCount(); ++i) {
+    auto* op = static_cast<BaseObject*>(objects.GetIndex(i));
+    if (op->GetType() == Olight) {
+      if (BaseTag* tag = BaseTag::Alloc(ID_LIGHT_TAG)) {
+        op->InsertTag(tag);
+        tag->GetDataInstance()->SetLong(LIGHTTAG_SPECTRUM, LIGHTTAG_SPECTRUM_BLACKBODY);
+        if (afterKeyLight) tag->GetDataInstance()->SetReal(LIGHTTAG_BLACKBODY_GAIN, kFillLightGain);
+      }
+      BaseContainer* light = op->GetDataInstance();
+      light->SetLong(HOST_LIGHT_TYPE, HOST_LIGHT_TYPE_AREA);
+      light->SetReal(HOST_LIGHT_AREA_SIZE_X, kAreaLightSize);
+      light->SetReal(HOST_LIGHT_AREA_SIZE_Y, kAreaLightSize);
+    }
+    if (op->GetName() == keyLight) afterKeyLight = true;
+  }
+}
+
+void addCameraTag(BaseDocument* doc) {
+  BaseDraw* view = doc->GetRenderBaseDraw();
+  BaseObject* camera = view ? view->GetSceneCamera(doc) : nullptr;
+  if (!camera) return;
+  BaseTag* tag = BaseTag::Alloc(ID_CAMERA_TAG);
+  if (!tag) return;
+  camera->InsertTag(tag);
+  BaseContainer* data = tag->GetDataInstance();
+  data->SetReal(CAMERATAG_F_NUMBER, 64.0f);
+  data->SetReal(CAMERATAG_SHUTTER_SPEED, 1000.0f);
+  data->SetLong(CAMERATAG_TONEMAPPING, CAMERATAG_TONEMAPPING_CAMERA);
+  data->SetReal(CAMERATAG_FILM_ISO, 200.0f);
+  data->SetReal(CAMERATAG_EV_ADJUST, -6.5f);
+  data->SetLong(CAMERATAG_SUPER_SAMPLE_FACTOR, 2);
+  data->SetLong(CAMERATAG_CRF, 28);
+}
+
+void addFloorBackground(BaseDocument* doc) {
+  BaseMaterial* floor = findMaterialNamed(doc, "Floor");
+  if (!floor) return;
+  BaseShader* shader = BaseShader::Alloc(Xbitmap);
+  if (!shader) return;
+  shader->GetDataInstance()->SetFilename(HOST_BITMAPSHADER_FILENAME,
+                                         GeGetPluginPath() + Filename("res") + Filename("previewBackground.jpg"));
+  floor->GetDataInstance()->SetLink(HOST_MATERIAL_COLOR_SHADER, shader);
+  floor->InsertShader(shader);
+}
+
+}  // namespace
+
+Bool CustomZorvanMaterial::preparePreviewScene(BaseMaterial* mat, MatPreviewPrepareScene* request) {
+  if (!request || !request->doc) return FALSE;
+  BaseDocument* preview = request->doc;
+  if (request->sourceDoc) preview->SetDocumentPath(request->sourceDoc->GetDocumentPath());
+
+  CopyPath path;
+  BaseMaterial* previewMaterial = copyIntoPreview(mat, preview, GetActiveDocument(), path);
+
+  BaseObject* object = findObjectNamed(preview, "Object");
+  if (object && request->state) {
+    Matrix turn;
+    if (!request->state->GetUserMatrix(&turn)) request->state->SetDefaultMatrix(request->matrix);
+  }
+  if (!previewMaterial) return FALSE;
+  if (request->link) request->link->SetLink(previewMaterial);
+  if (object)
+    if (auto* tag = static_cast<TextureTag*>(object->GetTag(Ttexture))) tag->SetMaterial(previewMaterial);
+  request->scenePrepared = 1;
+  return TRUE;
+}
+
+Bool CustomZorvanMaterial::modifyPreviewScene(MatPreviewModifyScene* request) {
+  BaseDocument* doc = request ? request->cachedDoc : nullptr;
+  if (!doc) return FALSE;
+  if (findRenderSettings(doc)) return TRUE;
+  RenderData* rd = doc->GetActiveRenderData();
+  if (!rd) return FALSE;
+  addRenderSettings(rd);
+
+  if (BaseMaterial* environment = findMaterialNamed(doc, "Environment")) {
+    environment->Remove();
+    BaseMaterial::Free(environment);
+  }
+  if (BaseObject* sky = findObjectNamed(doc, "Sky")) {
+    sky->Remove();
+    BaseObject::Free(sky);
+  }
+  makeAreaLights(doc);
+  if (BaseObject* floor = findObjectNamed(doc, "Polygon")) {
+    Matrix m = floor->GetMl();
+    m.off.z += kFloorShift;
+    floor->SetMl(m);
+  }
+  addCameraTag(doc);
+  addFloorBackground(doc);
+  return TRUE;
+}
