@@ -93,6 +93,7 @@ void HostState::reset() {
   windows_.clear();
   events_.clear();
   eventAddCount_ = 0;
+  generatedUvwPolygons_ = 0;
   randomValues_.clear();
   libraries_.clear();
   refusedLibraries_.clear();
@@ -227,6 +228,16 @@ std::vector<DialogRecord> HostState::dialogs() const {
 LONG HostState::eventAddCount() const {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   return eventAddCount_;
+}
+
+void HostState::countGeneratedUvwPolygons(LONG polygons) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  generatedUvwPolygons_ += polygons;
+}
+
+int64_t HostState::generatedUvwPolygons() const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return generatedUvwPolygons_;
 }
 
 void HostState::queueDialogAnswer(const DialogAnswer& answer) {

@@ -128,6 +128,10 @@ class HostState {
   Bool dateTime(LocalDateTime& out) const;
   void setDateTime(const LocalDateTime& t, bool available);
 
+  // The work of the host's UVW generation (GenerateUVW): polygons given coordinates, over every call so far.
+  void countGeneratedUvwPolygons(LONG polygons);
+  int64_t generatedUvwPolygons() const;
+
   // Host information.
   LONG versionType() const;
   void setVersionType(LONG flags);
@@ -171,6 +175,7 @@ class HostState {
   std::vector<GeDialog*> windows_;
   std::vector<PostedEvent> events_;
   LONG eventAddCount_ = 0;
+  int64_t generatedUvwPolygons_ = 0;
   LONG timer_ = 0;
   LONG timerStep_ = 0;
   bool systemClock_ = false;

@@ -2,6 +2,7 @@
 
 #include "platform/host/BaseObject.h"
 #include "platform/host/HostIds.h"
+#include "platform/host/HostState.h"
 #include "platform/host/PolygonObject.h"
 #include "platform/host/TextureTag.h"
 #include "platform/host/UVWTag.h"
@@ -91,7 +92,9 @@ UVWTag* GenerateUVW(BaseObject* op, const Matrix& opmg, TextureTag* tag, const M
   LONG projection = tag->GetDataInstance()->GetLong(HOST_TEXTURETAG_PROJECTION, HOST_TEXTURETAG_PROJECTION_UVW);
   if (projection == HOST_TEXTURETAG_PROJECTION_UVW) {
     auto* own = dynamic_cast<UVWTag*>(op->GetTag(Tuvw));
-    return own ? static_cast<UVWTag*>(own->GetClone()) : nullptr;
+    if (!own) return nullptr;
+    HostState::get().countGeneratedUvwPolygons(own->GetPolygonCount());
+    return static_cast<UVWTag*>(own->GetClone());
   }
   if (projection != HOST_TEXTURETAG_PROJECTION_FLAT && projection != HOST_TEXTURETAG_PROJECTION_CUBIC &&
       projection != HOST_TEXTURETAG_PROJECTION_SPHERICAL)
@@ -102,6 +105,7 @@ UVWTag* GenerateUVW(BaseObject* op, const Matrix& opmg, TextureTag* tag, const M
   const auto* polygons = static_cast<const PolygonIndices*>(static_cast<const BaseObject*>(op)->GetTagData(Tpolygon));
   const auto* points = static_cast<const Vector*>(static_cast<const BaseObject*>(op)->GetTagData(Tpoint));
   UVWTag* result = UVWTag::Alloc(polygonCount);
+  HostState::get().countGeneratedUvwPolygons(polygonCount);
   Affine toTexture = inverse(affine(tagopmg) * affine(tag->GetMl())) * affine(opmg);
 
   for (LONG i = 0; i < polygonCount; ++i) {

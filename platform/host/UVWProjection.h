@@ -11,6 +11,7 @@ class UVWTag;
 // A new UVW tag (in no list; the caller frees it) with the coordinates the texture tag's projection gives
 // every polygon of the object; null without an object or tag, or for a projection that is not generated.
 // opmg is the object's global matrix, tagopmg that of the object carrying the tag; the view is not used.
+// The polygons given coordinates are counted in HostState::generatedUvwPolygons.
 //
 // A corner's texture-space position t is its point taken through opmg, then back through tagopmg and the
 // tag's projection matrix, so that the projection's unit cube [-1, 1] spans the texture. w is always 0.

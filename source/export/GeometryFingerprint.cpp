@@ -11,8 +11,8 @@
 
 #include <zlib.h>
 
-#include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 namespace {
 
@@ -114,11 +114,14 @@ void hashPhongTag(FingerprintStream& stream, BaseObject* object) {
 
 // Which polygons each material group holds and which texture tag of the list it takes.
 void keyMaterialGroups(FingerprintStream& stream, BaseObject* object, const std::vector<TextureTag*>& textureTags) {
+  // Each tag's first place in the list, looked up per group.
+  std::unordered_map<TextureTag*, LONG> place;
+  for (std::size_t i = 0; i < textureTags.size(); ++i) place.emplace(textureTags[i], LONG(i));
   const MaterialGroups groups(object);
   stream.keyLong(LONG(groups.groups().size()));
   for (const MaterialGroup& group : groups.groups()) {
-    auto found = std::find(textureTags.begin(), textureTags.end(), group.textureTag);
-    stream.keyLong(found == textureTags.end() ? -1 : LONG(found - textureTags.begin()));
+    auto found = place.find(group.textureTag);
+    stream.keyLong(found == place.end() ? -1 : found->second);
     stream.keyLong(countGroupPolygons(group));
     for (const PolygonRange& range : group.ranges) {
       stream.keyLong(range.first);

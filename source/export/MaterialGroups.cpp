@@ -8,6 +8,7 @@
 #include "source/DocumentHelpers.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace {
 
@@ -81,9 +82,10 @@ std::uint32_t materialGroupUid(const MaterialGroup& group, bool lightMode, const
 
 void gatherMaterialSelections(BaseObject* object, std::vector<TextureTag*>& list) {
   const MaterialGroups groups(object);
+  // A set beside the list keeps the gathering linear in the number of groups.
+  std::unordered_set<TextureTag*> listed(list.begin(), list.end());
   for (const MaterialGroup& group : groups.groups())
-    if (group.textureTag && std::find(list.begin(), list.end(), group.textureTag) == list.end())
-      list.push_back(group.textureTag);
+    if (group.textureTag && listed.insert(group.textureTag).second) list.push_back(group.textureTag);
 }
 
 void mapPolygonsToMaterialSlots(BaseObject* object, LONG lightFlag, MaterialSlots& slots) {
@@ -95,8 +97,9 @@ void mapPolygonsToMaterialSlots(BaseObject* object, LONG lightFlag, MaterialSlot
 void gatherObjectMaterials(SceneExporter& /*exporter*/, std::vector<BaseMaterial*>& list, BaseObject* object) {
   std::vector<TextureTag*> tags;
   gatherMaterialSelections(object, tags);
+  std::unordered_set<BaseMaterial*> listed(list.begin(), list.end());
   for (TextureTag* tag : tags) {
     BaseMaterial* material = tag->GetMaterial();
-    if (material && std::find(list.begin(), list.end(), material) == list.end()) list.push_back(material);
+    if (material && listed.insert(material).second) list.push_back(material);
   }
 }

@@ -4,8 +4,10 @@
 #include "platform/host/HostIds.h"
 #include "platform/host/TextureTag.h"
 #include "platform/host/UVWTag.h"
-#include "source/DocumentHelpers.h"
 #include "source/export/MaterialGroups.h"
+#include "source/export/UvProjectionCache.h"
+
+#include <vector>
 
 namespace {
 
@@ -25,10 +27,17 @@ bool computeTextureTagUVTransform(BaseDocument* document, BaseObject* object, co
   const UVWTag* source = dynamic_cast<UVWTag*>(object->GetTag(Tuvw));
   if (!source) source = destination;
 
+  // Groups whose tags project alike (typically every selection of the object) share one generation, so the
+  // pass stays linear in the number of groups.
+  std::vector<TextureTag*> uses;
+  for (const MaterialGroup& group : groups.groups())
+    if (group.textureTag) uses.push_back(group.textureTag);
+  UvProjectionCache projections(document, object, uses);
+
+  std::size_t use = 0;
   for (const MaterialGroup& group : groups.groups()) {
     if (!group.textureTag) continue;
-    BaseTag* generatedTag = generateUvwTag(document, group.textureTag, object);
-    const UVWTag* generated = dynamic_cast<UVWTag*>(generatedTag);
+    const UVWTag* generated = projections.coordinates(use);
     const BaseContainer settings = group.textureTag->GetData();
     const Real ox = settings.GetReal(HOST_TEXTURETAG_OFFSET_X, 0.0f);
     const Real oy = settings.GetReal(HOST_TEXTURETAG_OFFSET_Y, 0.0f);
@@ -43,7 +52,7 @@ bool computeTextureTagUVTransform(BaseDocument* document, BaseObject* object, co
       uvw.d = transformCorner(uvw.d, ox, oy, sx, sy);
       destination->SetUVW(i, uvw);
     });
-    if (generatedTag) BaseTag::Free(generatedTag);
+    projections.done(use++);
   }
   return true;
 }

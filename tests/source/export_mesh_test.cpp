@@ -6,6 +6,7 @@
 #include "source/export/SharedMeshTable.h"
 
 #include "platform/host/BaseTag.h"
+#include "platform/host/HostState.h"
 #include "platform/host/VariableTag.h"
 #include "platform/host/harness/HostHarness.h"
 #include "sdk/scene/SceneNodeMaterial.h"
@@ -207,6 +208,64 @@ TEST_F(MeshExportTest, OverlappingSelectionsEmitOnceWithTheFirstSlotAndTheLastUv
   again.uids.clear();
   mapPolygonsToMaterialSlots(cube, 1, again);
   EXPECT_THAT(uids(again), ElementsAre(lightUid, lightUid, lightUid));
+}
+
+TEST_F(MeshExportTest, TagsThatProjectAlikeShareOneGeneration) {
+  // Selection i of the cube holds polygon i, and tag i, restricted to it, links red or blue in turn. The host's
+  // generation is counted in polygons: 6 for each projection generated.
+  struct Tag {
+    LONG projection;
+    Real projectionShift;  // the projection matrix's offset along x
+    Real offsetX;
+  };
+  constexpr Tag uvw{HOST_TEXTURETAG_PROJECTION_UVW, 0.0f, 0.0f};
+  constexpr Tag flat{HOST_TEXTURETAG_PROJECTION_FLAT, 0.0f, 0.0f};
+  constexpr Tag sphere{HOST_TEXTURETAG_PROJECTION_SPHERICAL, 0.0f, 0.0f};
+  constexpr Tag movedFlat{HOST_TEXTURETAG_PROJECTION_FLAT, 0.5f, 0.0f};
+  constexpr Tag offsetFlat{HOST_TEXTURETAG_PROJECTION_FLAT, 0.0f, 0.25f};
+  struct Case {
+    const char* what;
+    std::vector<Tag> tags;
+    std::int64_t generatedPolygons;
+  };
+  const Case cases[] = {
+      {"six uvw tags", {uvw, uvw, uvw, uvw, uvw, uvw}, 6},
+      {"six flat tags", {flat, flat, flat, flat, flat, flat}, 6},
+      {"flat and spherical in turn", {flat, sphere, flat, sphere, flat, sphere}, 12},
+      {"a moved projection projects apart", {flat, flat, flat, movedFlat, movedFlat, movedFlat}, 12},
+      {"other settings keep a tag apart", {flat, flat, offsetFlat, flat, offsetFlat, flat}, 12},
+  };
+  BaseMaterial* materials[2] = {addStandardMaterial(doc(), "Red"), addStandardMaterial(doc(), "Blue")};
+  auto setUp = [](TextureTag* texture, const Tag& tag) {
+    texture->GetDataInstance()->SetLong(HOST_TEXTURETAG_PROJECTION, tag.projection);
+    texture->SetMl(Matrix(Vector(tag.projectionShift, 0, 0), Vector(1, 0, 0), Vector(0, 1, 0), Vector(0, 0, 1)));
+  };
+  for (const Case& c : cases) {
+    PolygonObject* cube = makeCube();
+    for (LONG i = 0; i < 6; ++i) {
+      const std::string name = "S" + std::to_string(i);
+      addSelection(cube, name.c_str(), {i});
+      const Tag& tag = c.tags[std::size_t(i)];
+      setUp(addTextureTag(cube, materials[i % 2], name.c_str(), tag.offsetX), tag);
+    }
+    const std::int64_t before = HostState::get().generatedUvwPolygons();
+    Reference<Zorvan::Mesh> mesh = convert(cube, 0);
+    EXPECT_EQ(HostState::get().generatedUvwPolygons() - before, c.generatedPolygons) << c.what;
+    ASSERT_TRUE(mesh);
+    ASSERT_EQ(mesh->uv_pairs.size(), 24u) << c.what;
+
+    // Each polygon has the coordinates its tag alone gives the whole cube (one group: quads in polygon order).
+    for (LONG i = 0; i < 6; ++i) {
+      const Tag& tag = c.tags[std::size_t(i)];
+      PolygonObject* alone = makeCube("Alone");
+      setUp(addTextureTag(alone, nullptr, nullptr, tag.offsetX), tag);
+      Reference<Zorvan::Mesh> expected = convert(alone, 0);
+      ASSERT_TRUE(expected);
+      for (std::uint64_t k = 4 * std::uint64_t(i); k < 4 * std::uint64_t(i) + 4; ++k)
+        EXPECT_TRUE(mesh->uv_pairs[k].x == expected->uv_pairs[k].x && mesh->uv_pairs[k].y == expected->uv_pairs[k].y)
+            << c.what << ", polygon " << i << ", corner " << k % 4;
+    }
+  }
 }
 
 TEST_F(MeshExportTest, GroupsFollowWhatTheSelectionsHold) {

@@ -1,0 +1,60 @@
+// The uvw coordinates the host generates for the texture tags of one object's material groups, made once per
+// distinct projection. What the host generates depends on the tag's settings, its projection matrix and the
+// placement of the object that carries it, but not on the selection the tag is restricted to or on the
+// material it links, so tags that differ only in those share one generation. Each generation goes as soon as
+// the last tag that uses it is done, so an object whose tags all project differently holds one at a time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/host/BaseContainer.h"
+#include "platform/host/Matrix.h"
+
+class BaseDocument;
+class BaseObject;
+class BaseTag;
+class TextureTag;
+class UVWTag;
+
+class UvProjectionCache {
+ public:
+  // uses: the texture tags in the order their coordinates will be asked for; a tag may come more than once.
+  UvProjectionCache(BaseDocument* document, BaseObject* object, const std::vector<TextureTag*>& uses);
+  ~UvProjectionCache();
+  UvProjectionCache(const UvProjectionCache&) = delete;
+  UvProjectionCache& operator=(const UvProjectionCache&) = delete;
+
+  // The coordinates of use k (what generateUvwTag gives for its tag; null when the host generates none),
+  // valid until done(k). Uses are asked for in order, each once.
+  const UVWTag* coordinates(std::size_t use);
+  // Use k is finished; its generation goes when no later use needs it.
+  void done(std::size_t use);
+
+ private:
+  // What the host's generation reads from a texture tag besides the object.
+  struct Projection {
+    BaseContainer settings;  // without the restriction and the material link
+    Matrix projectionMatrix;
+    Matrix carrierMatrix;
+  };
+  struct Entry {
+    Projection projection;
+    TextureTag* tag = nullptr;  // the first tag with this projection, the one generated from
+    BaseTag* generated = nullptr;
+    bool made = false;
+    std::size_t lastUse = 0;
+  };
+
+  static Projection projectionOf(TextureTag* tag);
+  static bool sameProjection(const Projection& a, const Projection& b);
+  static std::uint64_t hashOf(const Projection& projection);
+  void release(Entry& entry);
+
+  BaseDocument* document_;
+  BaseObject* object_;
+  std::vector<Entry> entries_;
+  std::vector<std::size_t> entryOfUse_;
+};
