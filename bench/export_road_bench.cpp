@@ -16,6 +16,7 @@
 #include "MeshFileCases.h"
 #include "NumberFormatCases.h"
 #include "MeasurementTable.h"
+#include "PluginBenchOptions.h"
 #include "platform/host/harness/HostHarness.h"
 #include "RatioSummary.h"
 #include "tools/hostsim/PluginSession.h"
@@ -147,36 +148,14 @@ void printExportRows() {
              ratioText(table().seconds(models, kPlain), table().seconds(models, "write")), "plain/ours >= 0.5");
   }
 }
-
-std::string defaultWorkFolder() {
-  std::error_code error;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::string("export-road") : (program.parent_path() / "export-road").string();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string work = defaultWorkFolder();
-  std::string plugin = ZV_PLUGIN_FOLDER;
-  std::vector<char*> arguments;
-  for (int i = 0; i < argc; ++i) {
-    const std::string argument = argv[i];
-    if (argument.rfind("--work=", 0) == 0)
-      work = argument.substr(7);
-    else if (argument.rfind("--plugin=", 0) == 0)
-      plugin = argument.substr(9);
-    else
-      arguments.push_back(argv[i]);
-  }
-  int count = static_cast<int>(arguments.size());
-  benchmark::Initialize(&count, arguments.data());
-  std::filesystem::create_directories(work);
-  // The plug-in keeps its settings in the user's data folder; the benchmark gives it one of its own.
-  ::setenv("XDG_DATA_HOME", (work + "/user-data").c_str(), 1);
+  const PluginBenchOptions options = initialisePluginBench(argc, argv, "export-road", ZV_PLUGIN_FOLDER);
+  const std::string& work = options.work;
 
   HostHarness host;
-  PluginSession session(plugin);
+  PluginSession session(options.plugin);
   if (!session.started()) {
     std::fprintf(stderr, "export_road_bench: %s\n", session.error().c_str());
     return 1;

@@ -17,6 +17,7 @@
 
 #include "GridDocument.h"
 #include "MeasurementTable.h"
+#include "PluginBenchOptions.h"
 #include "PlainFileIo.h"
 #include "RatioSummary.h"
 #include "platform/host/BaseDocument.h"
@@ -128,36 +129,14 @@ void printTable() {
   }
   std::printf("The loader parses with TinyXML, builds a node per element, resolves names and merges the settings.\n");
 }
-
-std::string defaultWorkFolder() {
-  std::error_code error;
-  const fs::path program = fs::read_symlink("/proc/self/exe", error);
-  return error ? std::string("scene-load") : (program.parent_path() / "scene-load").string();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string work = defaultWorkFolder();
-  std::string plugin = ZV_PLUGIN_FOLDER;
-  std::vector<char*> arguments;
-  for (int i = 0; i < argc; ++i) {
-    const std::string argument = argv[i];
-    if (argument.rfind("--work=", 0) == 0)
-      work = argument.substr(7);
-    else if (argument.rfind("--plugin=", 0) == 0)
-      plugin = argument.substr(9);
-    else
-      arguments.push_back(argv[i]);
-  }
-  int count = static_cast<int>(arguments.size());
-  benchmark::Initialize(&count, arguments.data());
-  fs::create_directories(work);
-  // The plug-in keeps its settings in the user's data folder; the benchmark gives it one of its own.
-  ::setenv("XDG_DATA_HOME", (work + "/user-data").c_str(), 1);
+  const PluginBenchOptions options = initialisePluginBench(argc, argv, "scene-load", ZV_PLUGIN_FOLDER);
+  const std::string& work = options.work;
 
   HostHarness host;
-  PluginSession session(plugin);
+  PluginSession session(options.plugin);
   if (!session.started()) {
     std::fprintf(stderr, "scene_load_bench: %s\n", session.error().c_str());
     return 1;
