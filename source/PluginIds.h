@@ -25,6 +25,8 @@ constexpr LONG ID_RESUME_RENDERING_COMMAND = 1023696;
 constexpr LONG ID_PAUSE_RENDERING_COMMAND = 1023695;
 constexpr LONG ID_UPDATE_IMAGE_COMMAND = 1027825;
 constexpr LONG ID_TONEMAPPING_COMMAND = 1023599;
+// Not registered: nothing offers the realtime preview.
+constexpr LONG ID_REALTIME_PREVIEW_COMMAND = 1033599;
 constexpr LONG ID_MENU_SEPARATOR_COMMAND = 1022283;
 
 // Objects, the render-settings video post, the custom GUI, shaders, the material and the message plug-in.

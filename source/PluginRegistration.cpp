@@ -10,6 +10,7 @@
 #include "source/command/PauseCommand.h"
 #include "source/command/QuickRenderCommand.h"
 #include "source/command/ResumeCommand.h"
+#include "source/command/TonemappingCommand.h"
 #include "source/command/UpdateCommand.h"
 #include "source/object/ZorvanInstanceObject.h"
 #include "source/object/ZorvanMessageData.h"
@@ -54,6 +55,7 @@ const RegisterFunction kRegistrations[] = {
     registerResumeCommand,
     registerPauseCommand,
     registerUpdateCommand,
+    registerTonemappingCommand,
     registerZorvanInstanceObject,
     registerZorvanSectionPlaneObject,
     registerZorvanRenderSettings,

@@ -77,6 +77,7 @@ void BaseObject::SetMg(const Matrix& m) {
   const BaseObject* up = GetUp();
   if (!up) up = cacheParent_;
   ml_ = up ? inverted(up->GetMg()) * m : m;
+  SetDirty(0);
 }
 
 BaseObject* BaseObject::GetCache() const { return static_cast<BaseObject*>(cache_.first); }

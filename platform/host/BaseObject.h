@@ -42,7 +42,10 @@ class BaseObject : public BaseList2D {
 
   // Placement relative to the parent (local) and in the world (global).
   Matrix GetMl() const { return ml_; }
-  void SetMl(const Matrix& m) { ml_ = m; }
+  void SetMl(const Matrix& m) {
+    ml_ = m;
+    SetDirty(0);
+  }
   Matrix GetMg() const;
   void SetMg(const Matrix& m);
 

@@ -24,7 +24,16 @@ class C4DAtom {
   // Parameters by description id: the plug-in data may handle them, otherwise they are the entries of
   // the node's settings container under the id's first level. GetParameter is FALSE for an absent entry.
   Bool GetParameter(const DescID& id, GeData& data, LONG flags = 0) { return atomGetParameter(id, data, flags); }
-  Bool SetParameter(const DescID& id, const GeData& data, LONG flags = 0) { return atomSetParameter(id, data, flags); }
+  Bool SetParameter(const DescID& id, const GeData& data, LONG flags = 0) {
+    const Bool set = atomSetParameter(id, data, flags);
+    if (set) SetDirty(0);
+    return set;
+  }
+
+  // The node's change counter: it moves whenever the node changes (a parameter set through the node, a new
+  // placement, or an explicit SetDirty after the settings were changed in place). The flags are not told apart.
+  ULONG GetDirty(LONG /*flags*/) const { return dirty_; }
+  void SetDirty(LONG /*flags*/) { ++dirty_; }
 
  protected:
   explicit C4DAtom(LONG type) : type_(type) {}
@@ -38,4 +47,5 @@ class C4DAtom {
 
  private:
   LONG type_;
+  ULONG dirty_ = 0;
 };

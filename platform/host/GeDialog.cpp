@@ -63,7 +63,8 @@ GeDialog::~GeDialog() {
 LONG GeDialog::Message(const BaseContainer& /*msg*/, BaseContainer& /*result*/) { return TRUE; }
 
 Bool GeDialog::Open(Bool async, LONG pluginId, LONG /*x*/, LONG /*y*/, LONG w, LONG h, LONG subId) {
-  if (open_) return FALSE;
+  // An open window is brought to the front; a modal dialog cannot be opened twice.
+  if (open_) return async ? TRUE : FALSE;
   detachUserAreas(false);
   gadgets_.clear();
   openGroups_.clear();

@@ -32,6 +32,8 @@ constexpr LONG HOST_INPUT_CHARACTERS = 0x6B617363;       // 'kasc'
 constexpr LONG DLG_OK = 1;
 // Ranges of number gadgets that the plug-in does not limit.
 constexpr LONG HOST_LONG_MAX = 2147483647;
+// A group border style flag: the border shows the group's title.
+constexpr LONG BORDER_WITH_TITLE = 0x10000000;
 // The number formats of SetReal: a plain real number.
 constexpr LONG FORMAT_REAL = 1;
 
@@ -112,8 +114,8 @@ class GeDialog {
   // The host's default handling of a message; TRUE.
   virtual LONG Message(const BaseContainer& msg, BaseContainer& result);
 
-  // Opens the dialog (modal unless async; see above). FALSE when it is already open or its layout or
-  // initial values fail. The position and size are recorded and not used otherwise.
+  // Opens the dialog (modal unless async; see above). FALSE when its layout or initial values fail, or when
+  // it is already open and modal; an open non-modal window stays as it is (the host brings it to the front). The position and size are recorded and not used otherwise.
   Bool Open(Bool async, LONG pluginId, LONG x = -1, LONG y = -1, LONG w = 0, LONG h = 0, LONG subId = 0);
   // Reopens the dialog where the host's layout had it, non-modally; FALSE without the host's layout data.
   Bool RestoreLayout(LONG pluginId, LONG subId, void* secret);

@@ -1,5 +1,9 @@
 #include "source/export/CameraResponseFunctions.h"
 
+#include "utils/StringUtils.h"
+
+#include <algorithm>
+
 const char* const CAMERA_RESPONSE_FUNCTIONS[CAMERA_RESPONSE_FUNCTION_COUNT + 1] = {
     "Advantix-100CD.txt",
     "Advantix-200CD.txt",
@@ -66,6 +70,17 @@ const char* cameraResponseFunctionName(LONG index) {
   // A stored choice outside the list (from an older or damaged document) must not read past its end.
   if (index < 0 || index >= CAMERA_RESPONSE_FUNCTION_COUNT) index = 0;
   return CAMERA_RESPONSE_FUNCTIONS[index];
+}
+
+LONG findCameraResponseFunction(const std::string& path) {
+  std::string name = StringUtils::toLowerCase(path);
+  std::replace(name.begin(), name.end(), '\\', '/');
+  const std::string folder = "data/camera_response_functions/";
+  for (size_t at = name.find(folder); at != std::string::npos; at = name.find(folder, at))
+    name.erase(at, folder.size());
+  for (LONG i = 0; i < CAMERA_RESPONSE_FUNCTION_COUNT; ++i)
+    if (StringUtils::toLowerCase(CAMERA_RESPONSE_FUNCTIONS[i]) == name) return i;
+  return -1;
 }
 
 std::string cameraResponseFunctionPath(LONG index) {

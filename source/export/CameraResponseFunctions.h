@@ -15,3 +15,6 @@ extern const char* const CAMERA_RESPONSE_FUNCTIONS[CAMERA_RESPONSE_FUNCTION_COUN
 const char* cameraResponseFunctionName(LONG index);
 // "data/camera_response_functions/" followed by that file name: relative to the renderer's folder.
 std::string cameraResponseFunctionPath(LONG index);
+// The index of the function a scene's response-function path names, whatever its case, its separators ('\\' or
+// '/') and wherever "data/camera_response_functions/" stands in it; -1 when it names none of the list.
+LONG findCameraResponseFunction(const std::string& path);

@@ -271,7 +271,41 @@ TEST_F(EntryGuardTest, EveryRegisteredClassAnswersTheHostWhenItsMemoryRunsOut) {
             {"Execute", [=] { return arm(), !command->Execute(doc); }},
             {"GetState", [=] { return arm(), command->GetState(doc) == 0; }},
             {"Message", [=] { return arm(), !command->Message(kUnknownMessage, nullptr); }},
+            {"RestoreLayout",
+             [=] {
+               static char layoutData = 0;
+               arm();
+               return !command->RestoreLayout(&layoutData);
+             }},
         };
+        // A command whose window is open now: the window's own entries, which the host calls later on.
+        if (command->Execute(doc) && host_.openWindow(record.id)) {
+          GeDialog* window = host_.openWindow(record.id);
+          const std::vector<EntryCall> windowCalls = {
+              {"InitValues", [=] { return arm(), !window->InitValues(); }},
+              {"Command",
+               [=] {
+                 const BaseContainer msg(kUnknownMessage);
+                 arm();
+                 return !window->Command(kUnknownMessage, msg);
+               }},
+              {"Message",
+               [=] {
+                 const BaseContainer msg(kUnknownMessage);
+                 BaseContainer result;
+                 arm();
+                 return !window->Message(msg, result);
+               }},
+              {"CoreMessage",
+               [=] {
+                 const BaseContainer msg(kUnknownMessage);
+                 arm();
+                 return !window->CoreMessage(kUnknownMessage, msg);
+               }},
+              {"AskClose", [=] { return arm(), !window->AskClose(); }},
+          };
+          calls.insert(calls.end(), windowCalls.begin(), windowCalls.end());
+        }
         break;
       }
       case PluginKind::VideoPost: {

@@ -105,6 +105,8 @@ TEST(PluginE2eTest, BuiltFolderStartsRegistersAndEnds) {
           "command 1023696 \"Resume Rendering\" info 536870912 icon \"resume.tif\" help \"Zorvan Resume Rendering\"",
           "command 1023695 \"Pause Rendering\" info 536870912 icon \"pause.tif\" help \"Zorvan Pause Rendering\"",
           "command 1027825 \"Update Image\" info 536870912 icon \"convertmats.tif\" help \"Zorvan Update Image\"",
+          "command 1023599 \"Zorvan Tonemapping\" info 536870912 icon \"tonemapping.tif\" help \"Zorvan "
+          "Interactive Tonemapping Dialog\"",
           "object 1022273 \"Zorvan Instance\" info 536870916 icon \"instance.tif\" description "
           "\"Ozorvaninstance\"",
           "object 1028908 \"Zorvan Section Plane\" info 0 icon \"instance.tif\" description "
@@ -152,7 +154,7 @@ TEST(PluginE2eTest, RtLibraryAloneOrNoLibrary) {
     EXPECT_EQ(console[0], "Failed initialising Zorvan sdk (error code:20):");
     EXPECT_EQ(console[1], "Failed to load shared library from '" + copy.folder() + "/zorvan'");
     for (const std::string& line : console) EXPECT_EQ(line.find("Successfully"), std::string::npos);
-    EXPECT_EQ(host.registrations().size(), 27u);
+    EXPECT_EQ(host.registrations().size(), 28u);
   }
 }
 

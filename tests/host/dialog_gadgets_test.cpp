@@ -148,7 +148,8 @@ TEST(DialogGadgetsTest, NonModalWindowStaysOpenUntilClosedAndGetsMessages) {
   EXPECT_EQ(dialog.HostDefaultHeight(), 100);
   EXPECT_EQ(host.openWindow(77), &dialog);
   EXPECT_EQ(host.openWindow(78), nullptr);
-  EXPECT_FALSE(dialog.Open(TRUE, 77));  // already open
+  EXPECT_TRUE(dialog.Open(TRUE, 77));  // already open: brought to the front, nothing laid out anew
+  EXPECT_EQ(host.dialogs().size(), 1u);
   host.coreMessage(604);
   dialog.HostMessage(BaseContainer(42));
   EXPECT_TRUE(dialog.HostRequestClose());

@@ -3,15 +3,14 @@
 // binding on the stand-in library in the plug-in's folder, whose call log shows what reached the library.
 #include "platform/host/CommandData.h"
 #include "platform/host/HostState.h"
-#include "sdk/render/RenderBuffer.h"
 #include "sdk/render/TestScene.h"
-#include "sdk/render/UInt8Buffer.h"
 #include "sdk/render/ZorvanContext.h"
 #include "source/PluginGlobals.h"
 #include "source/PluginIds.h"
 #include "source/command/PauseCommand.h"
 #include "source/command/ResumeCommand.h"
 #include "source/command/UpdateCommand.h"
+#include "tests/source/ActiveRenderSupport.h"
 #include "tests/source/TagTestSupport.h"
 #include "tests/support/FileReading.h"
 #include "tests/support/ScopedEnv.h"
@@ -34,12 +33,7 @@ class RenderControlTest : public tagtest::TagPluginTest {
     EXPECT_TRUE(registerResumeCommand());
     EXPECT_TRUE(registerUpdateCommand());
     // The context the plug-in's start would make, on the library in the plug-in's folder.
-    gZorvanContext = new Zorvan::ZorvanContext();
-    Zorvan::String errorText;
-    EXPECT_EQ(gZorvanContext->initialise(Zorvan::String(pluginFolder() + "/zorvan"),
-                                         Zorvan::String(folder_ / "appdata"), errorText),
-              Zorvan::ZorvanContext::INIT_OK)
-        << errorText.toStdString();
+    plugintest::initialiseSdkContext(pluginFolder(), folder_ / "appdata");
   }
   ~RenderControlTest() override {
     {
@@ -51,22 +45,7 @@ class RenderControlTest : public tagtest::TagPluginTest {
 
   // What a render start leaves in the active render: a new renderer, rendering a new scene, unpaused, no update
   // asked for.
-  static void startRender() {
-    Reference<Zorvan::SceneNodeRoot> root = Zorvan::buildTestScene(32, 24);
-    Reference<Zorvan::Renderer> renderer(new Zorvan::Renderer(gZorvanContext));
-    Reference<Zorvan::RenderBuffer> renderBuffer(new Zorvan::RenderBuffer(root));
-    Reference<Zorvan::UInt8Buffer> image(new Zorvan::UInt8Buffer());
-    Zorvan::Vector<Zorvan::String> arguments;
-    EXPECT_EQ(renderer->initialise(root, renderBuffer, image, arguments), 0);
-    renderer->startRendering();
-
-    Zorvan::Lock lock(gActiveRenderMutex);
-    gActiveRender.renderer = renderer;
-    gActiveRender.paused = 0;
-    gActiveRender.updateRequested = 0;
-    gActiveRender.sceneRoot = root;
-    gActiveRender.dialogRefreshPending = 1;
-  }
+  static void startRender() { plugintest::startActiveRender(Zorvan::buildTestScene(32, 24)); }
 
   // How often the library was told to pause and to resume so far.
   std::pair<long, long> libraryPausesAndResumes() const {

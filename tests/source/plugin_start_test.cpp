@@ -43,6 +43,8 @@ const std::vector<std::string> kRegistrations = {
     "command 1023696 \"Resume Rendering\" info 536870912 icon \"resume.tif\" help \"Zorvan Resume Rendering\"",
     "command 1023695 \"Pause Rendering\" info 536870912 icon \"pause.tif\" help \"Zorvan Pause Rendering\"",
     "command 1027825 \"Update Image\" info 536870912 icon \"convertmats.tif\" help \"Zorvan Update Image\"",
+    "command 1023599 \"Zorvan Tonemapping\" info 536870912 icon \"tonemapping.tif\" help \"Zorvan Interactive "
+    "Tonemapping Dialog\"",
     "object 1022273 \"Zorvan Instance\" info 536870916 icon \"instance.tif\" description \"Ozorvaninstance\"",
     "object 1028908 \"Zorvan Section Plane\" info 0 icon \"instance.tif\" description \"Ozorvansectionplane\"",
     "video post 1020896 \"Zorvan Renderer\" info 8 description \"ozorvanrendersettings\" priority 100",
@@ -190,10 +192,11 @@ TEST_F(PluginStartTest, EmptyStringTableStillStarts) {
   plugintest::writeFile(plugin() + "/res/strings.txt", "");
   ASSERT_TRUE(start());
   // Only the classes with literal names, and the ZSL channel shader under its empty name.
-  EXPECT_THAT(registrations(),
-              ElementsAre(kRegistrations[13], kRegistrations[14], kRegistrations[15], kRegistrations[19],
-                          "shader 1023863 \"\" info 0 description \"xtarvilzslshader\"", kRegistrations[22],
-                          kRegistrations[23], kRegistrations[24], kRegistrations[25], kRegistrations[26]));
+  EXPECT_THAT(
+      registrations(),
+      ElementsAre(kRegistrations[13], kRegistrations[14], kRegistrations[15], kRegistrations[16], kRegistrations[20],
+                  "shader 1023863 \"\" info 0 description \"xtarvilzslshader\"", kRegistrations[23], kRegistrations[24],
+                  kRegistrations[25], kRegistrations[26], kRegistrations[27]));
   EXPECT_EQ(host_.console(), joined({"Successfully initialised Zorvan Renderer."}, banner()));
 }
 
