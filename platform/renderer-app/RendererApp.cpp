@@ -1,59 +1,57 @@
-// Stand-in for the renderer application. It only records the argument vector it was started with, so tests can
-// compare exactly what reached the renderer.
+// Stand-in for the renderer application. It records the argument vector it was started with (ArgumentRecord.h),
+// then draws a preview of each scene it is given: the scene named first on its command line, or each item of a
+// render-queue file (".zvq"), written as a PNG where "-o" or the item's output path says, else beside the scene.
+// It is not the renderer: the picture shows where things are and their base colours, not the renderer's light.
 //
-// The record holds every argument, argv[0] included, each followed by one zero byte: arguments cannot contain a
-// zero byte, so the file splits back into exactly the vector given, whatever other characters (spaces, quotes,
-// line ends, "$(...)") it holds. It is written to the file named by ZORVAN_APP_ARGUMENTS_FILE, or when that is
-// unset, to "zorvan_app_arguments" in the folder that holds the Zorvan.app bundle. Each start replaces the
-// record whole (written to a temporary name, then renamed), so a reader never sees a partial one.
-// Exit status: 0 when recorded, 1 when the record could not be written.
-#include <unistd.h>
-
+// It prints nothing on success: it runs beside the host, whose console is not its own.
+// Exit status: 0 when recorded and every picture written (or nothing to draw: no scene, the packing tool);
+// 1 when the record could not be written, or a scene failed to load or its picture to be written, with the
+// message on the standard error stream ("Zorvan: " and the message).
 #include <cstdio>
-#include <cstdlib>
+#include <exception>
 #include <string>
+#include <vector>
+
+#include "platform/renderer-app/ArgumentRecord.h"
+#include "platform/renderer-app/CommandLine.h"
+#include "platform/renderer-app/RenderQueueFile.h"
+#include "platform/renderer-app/ScenePicture.h"
 
 namespace {
 
-// The folder that holds the bundle: four levels above .../Zorvan.app/Contents/MacOS/Zorvan.
-std::string rendererFolder() {
-  char buffer[4096];
-  const ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
-  std::string path = length > 0 ? std::string(buffer, static_cast<size_t>(length)) : std::string();
-  for (int level = 0; level < 4; ++level) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos || slash == 0) return slash == 0 ? "/" : ".";
-    path.erase(slash);
-  }
-  return path;
+bool endsWith(const std::string& text, const std::string& suffix) {
+  return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-std::string recordPath() {
-  const char* setting = std::getenv("ZORVAN_APP_ARGUMENTS_FILE");
-  if (setting && *setting) return setting;
-  return rendererFolder() + "/zorvan_app_arguments";
-}
-
-bool writeRecord(const std::string& path, int argc, char** argv) {
-  const std::string temporary = path + ".tmp" + std::to_string(getpid());
-  FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (!file) return false;
-  bool written = true;
-  for (int i = 0; i < argc; ++i) {
-    const std::string argument = argv[i];
-    written = written && std::fwrite(argument.c_str(), 1, argument.size() + 1, file) == argument.size() + 1;
+void drawRequested(const RendererApp::CommandLine& line) {
+  std::vector<RendererApp::QueueItem> items;
+  if (endsWith(line.scenePath, ".zvq"))
+    items = RendererApp::readRenderQueue(line.scenePath);
+  else
+    items.push_back({line.scenePath, line.outputPath, line.haltSpp});
+  const std::string settingsDirectory = RendererApp::rendererFolder();
+  for (const RendererApp::QueueItem& item : items) {
+    const std::string png = RendererApp::picturePath(item.scenePath, item.outputPath);
+    RendererApp::drawScene(item.scenePath, settingsDirectory, png, RendererApp::previewSamples(item.haltSpp));
   }
-  written = std::fclose(file) == 0 && written;
-  if (written && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
-  std::remove(temporary.c_str());
-  return false;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string path = recordPath();
-  if (writeRecord(path, argc, argv)) return 0;
-  std::fprintf(stderr, "Zorvan: failed to record the arguments in '%s'\n", path.c_str());
-  return 1;
+  const std::string path = RendererApp::recordPath();
+  if (!RendererApp::writeRecord(path, argc, argv)) {
+    std::fprintf(stderr, "Zorvan: failed to record the arguments in '%s'\n", path.c_str());
+    return 1;
+  }
+  try {
+    const RendererApp::CommandLine line =
+        RendererApp::parseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    if (line.packingTool || line.scenePath.empty()) return 0;
+    drawRequested(line);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "Zorvan: %s\n", e.what());
+    return 1;
+  }
+  return 0;
 }

@@ -3,11 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -17,10 +12,9 @@
 #include <vector>
 
 #include "tests/support/FileReading.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/SceneRoundTrip.h"
-
-extern char** environ;
 
 namespace {
 
@@ -31,11 +25,7 @@ using testsupport::readFile;
 // hostsim of the same build: beside the plug-in folder, in tools/hostsim.
 fs::path hostsimProgram() { return fs::path(ZV_PLUGIN_FOLDER).parent_path() / "tools" / "hostsim" / "hostsim"; }
 
-struct ProcessRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using ProcessRun = testsupport::ProgramRun;
 
 class DemoExportTest : public testing::Test {
  protected:
@@ -46,25 +36,7 @@ class DemoExportTest : public testing::Test {
     const fs::path program = hostsimProgram();
     EXPECT_TRUE(fs::exists(program)) << program << " is not built";
     arguments.insert(arguments.begin(), program.string());
-    std::vector<char*> argv;
-    for (std::string& a : arguments) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const std::string outPath = (root_ / "stdout").string();
-    const std::string errPath = (root_ / "stderr").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    ProcessRun run;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-      int status = 0;
-      if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    run.out = readFile(outPath);
-    run.err = readFile(errPath);
-    return run;
+    return testsupport::runProgram(arguments, root_.string());
   }
 
   ProcessRun exportTo(const std::string& folder, const std::vector<std::string>& models = {}) {

@@ -1,0 +1,44 @@
+#include "platform/renderer-app/RenderQueueFile.h"
+
+#include <stdexcept>
+
+#include "platform/renderer-app/CommandLine.h"
+#include "utils/FileUtils.h"
+#include "utils/ZorvanXMLDoc.h"
+
+namespace RendererApp {
+
+namespace {
+
+std::string childText(const TiXmlElement& item, const char* name) {
+  const TiXmlElement* child = item.FirstChildElement(name);
+  const char* text = child ? child->GetText() : nullptr;
+  return text ? text : "";
+}
+
+}  // namespace
+
+std::vector<QueueItem> readRenderQueue(const std::string& path) {
+  if (!FileUtils::isRegularFile(path)) throw std::runtime_error("Failed to open file '" + path + "' for reading.");
+  std::vector<QueueItem> items;
+  try {
+    ZorvanXMLDoc document(path);
+    const TiXmlElement* root = document.getRootElementNamed("render_queue");
+    const std::string folder = FileUtils::getDirectory(path);
+    for (const TiXmlElement* item = root->FirstChildElement("item"); item; item = item->NextSiblingElement("item")) {
+      QueueItem entry;
+      entry.scenePath = childText(*item, "scene_path");
+      if (entry.scenePath.empty())
+        throw std::runtime_error("An item of the render queue '" + path + "' names no scene.");
+      if (entry.scenePath[0] != '/') entry.scenePath = FileUtils::join(folder, entry.scenePath);
+      entry.outputPath = childText(*item, "output_path");
+      entry.haltSpp = parseHaltSpp(childText(*item, "halt_spp"));
+      items.push_back(entry);
+    }
+  } catch (const ZorvanXMLDocExcep& e) {
+    throw std::runtime_error(e.what());
+  }
+  return items;
+}
+
+}  // namespace RendererApp

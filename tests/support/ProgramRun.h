@@ -1,0 +1,19 @@
+// Running another program of the build to its end, its output and errors caught in files.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct ProgramRun {
+  int status = -1;  // the exit status; -1 when it could not start or did not exit normally
+  std::string out;
+  std::string err;
+};
+
+// Runs arguments[0] with the arguments (no shell), in this process's environment, its standard output and error
+// written to "stdout" and "stderr" in folder, and waits for it.
+ProgramRun runProgram(const std::vector<std::string>& arguments, const std::string& folder);
+
+}  // namespace testsupport
