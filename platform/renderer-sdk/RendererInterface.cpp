@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -10,6 +11,9 @@
 #include "MessageObject.h"
 #include "StandinControl.h"
 #include "StandinPicture.h"
+#include "platform/preview/PreviewRenderer.h"
+#include "platform/preview/PreviewSceneBuilder.h"
+#include "sdk/scene/SceneNodeRoot.h"
 
 namespace ZorvanStandin {
 
@@ -33,6 +37,9 @@ struct RendererState {
   uint64_t errorAfterPasses = 0;  // 0: never
   std::deque<ObjectHead*> messages;
   std::thread thread;
+  // Picture mode: the preview of the scene last handed over, and the next sample it draws.
+  std::unique_ptr<Preview::PreviewRenderer> preview;
+  uint32_t nextSample = 0;
 };
 
 struct RendererObject {
@@ -53,9 +60,24 @@ void queueMessage(RendererState& state, int32_t kind, const std::string& text) {
   }
 }
 
+// The preview of the scene the module hands over: a pointer to its reference to the scene root. The scene is read
+// once, here, on the caller's thread; passes draw from the preview alone.
+std::unique_ptr<Preview::PreviewRenderer> previewOf(const void* root, const MasterBufferRecord& buffer) {
+  const Zorvan::SceneNodeRoot* scene = static_cast<const Reference<Zorvan::SceneNodeRoot>*>(root)->get();
+  if (!scene) return nullptr;
+  return std::make_unique<Preview::PreviewRenderer>(
+      Preview::buildPreviewScene(*scene, static_cast<uint32_t>(std::max(buffer.imageWidth, 1)),
+                                 static_cast<uint32_t>(std::max(buffer.imageHeight, 1))));
+}
+
 // Called with the state's mutex held; the pass itself takes the master buffer's own mutex.
 void runPass(RendererState& state) {
-  addPass(*state.renderBuffer->masterBuffer);
+  if (state.preview) {
+    addPicturePass(*state.renderBuffer->masterBuffer, *state.preview, state.nextSample);
+    state.nextSample += kPictureSamplesPerPass;
+  } else {
+    addPass(*state.renderBuffer->masterBuffer);
+  }
   ++state.passes;
   if (state.errorAfterPasses != 0 && state.passes == state.errorAfterPasses) {
     state.failed = true;
@@ -133,7 +155,19 @@ int32_t initialise(ObjectHead* object, const void* root, RenderBufferRecord* ren
       line += " masterBuffer=" + std::to_string(layers.numLayers ? layers.layers[0].image.width : 0) + "x" +
               std::to_string(layers.numLayers ? layers.layers[0].image.height : 0) +
               " layers=" + std::to_string(layers.numLayers) + " alpha=" + (layers.alpha.width ? "1" : "0");
-    } else {
+      if (pictureMode()) {
+        try {
+          state.preview = previewOf(root, buffer);
+          state.nextSample = 0;
+        } catch (...) {
+          state.preview.reset();
+          result = INITIALISE_FAILED;
+          state.renderBuffer = nullptr;
+          state.image = nullptr;
+        }
+      }
+    }
+    if (result != 0) {
       queueMessage(state, MESSAGE_ERROR, "The scene could not be loaded (error " + std::to_string(result) + ").");
     }
   }
@@ -181,8 +215,21 @@ void stopRendering(ObjectHead* object) {
   stopThread(state);
 }
 
-void updateScene(ObjectHead*, const void* root) {
+// In picture mode the scene handed over is drawn afresh, from an empty buffer.
+void updateScene(ObjectHead* object, const void* root) {
   logCall({"ZorvanInterface.updateScene root=", root ? "set" : "null"});
+  RendererState& state = stateOf(object);
+  std::lock_guard<std::mutex> lock(state.mutex);
+  if (!state.preview || !root || !state.renderBuffer) return;
+  try {
+    std::unique_ptr<Preview::PreviewRenderer> preview = previewOf(root, *state.renderBuffer->masterBuffer);
+    if (!preview) return;
+    state.preview = std::move(preview);
+    state.nextSample = 0;
+    clearBuffer(*state.renderBuffer->masterBuffer);
+  } catch (...) {
+    queueMessage(state, MESSAGE_ERROR, "The updated scene could not be drawn.");
+  }
 }
 
 void beginMessages(ObjectHead* object) {

@@ -67,6 +67,11 @@ bool threadedMode() {
   return setting && std::string_view(setting) == "1";
 }
 
+bool pictureMode() {
+  const char* setting = std::getenv("ZORVAN_STANDIN_PICTURE");
+  return setting && std::string_view(setting) == "scene";
+}
+
 uint64_t renderErrorAfterPasses() {
   const char* setting = std::getenv("ZORVAN_STANDIN_RENDER_ERROR_AFTER");
   if (!setting || !*setting) return 0;

@@ -18,6 +18,9 @@
 //                                 tonemapNeverDone       tonemapping passes never finish
 //   ZORVAN_STANDIN_RENDER_ERROR_AFTER  a pass count n > 0: after pass n the renderer queues the error message
 //                               "Render error after n passes." and renders no more.
+//   ZORVAN_STANDIN_PICTURE      "scene": the renderer draws a preview of the scene it is handed (and of each scene
+//                               handed to it later) instead of the formula picture (StandinPicture.h); read when
+//                               the renderer is initialised. Otherwise the formula picture.
 //   ZORVAN_STANDIN_THREADS      "1": the renderer and the tone mapper work on threads of their own (read when
 //                               rendering and each tonemapping pass start); otherwise on the caller's thread.
 //   ZORVAN_STANDIN_LOG          a file to which every call the library receives is appended, one line each:
@@ -75,6 +78,7 @@ struct ConfiguredDevice {
 std::vector<ConfiguredDevice> configuredDevices();
 bool failureRequested(std::string_view failure);
 bool threadedMode();
+bool pictureMode();
 // ZORVAN_STANDIN_RENDER_ERROR_AFTER, 0 when unset or not a positive count.
 uint64_t renderErrorAfterPasses();
 // Appends the pieces as one line. Never throws: logging happens inside calls that must not fail because of it.

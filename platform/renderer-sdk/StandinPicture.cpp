@@ -1,6 +1,9 @@
 #include "StandinPicture.h"
 
 #include <algorithm>
+#include <vector>
+
+#include "platform/preview/PreviewRenderer.h"
 
 namespace ZorvanStandin {
 
@@ -33,6 +36,42 @@ void addPass(MasterBufferRecord& buffer) {
   ImageMapRecord& alpha = layers.alpha;
   for (uint64_t i = 0; i < alpha.dataSize; ++i) alpha.data[i] += 1.0f;
   buffer.weight += 1.0;
+}
+
+void addPicturePass(MasterBufferRecord& buffer, const Preview::PreviewRenderer& preview, uint32_t firstSample) {
+  uint64_t width = 0, height = 0;
+  {
+    RecordLock lock(&buffer.mutex);
+    if (buffer.layeredImage.numLayers == 0) return;
+    width = buffer.layeredImage.layers[0].image.width;
+    height = buffer.layeredImage.layers[0].image.height;
+  }
+  const int64_t border = int64_t{buffer.imageWidth} + 8;
+  const uint64_t factor = border > 0 ? std::max<uint64_t>(1, width / static_cast<uint64_t>(border)) : 1;
+  std::vector<float> rgb;
+  preview.render({static_cast<uint32_t>(width), static_cast<uint32_t>(height), 1.0f / static_cast<float>(factor), 4.0f},
+                 firstSample, kPictureSamplesPerPass, rgb);
+
+  RecordLock lock(&buffer.mutex);
+  LayeredImageRecord& layers = buffer.layeredImage;
+  if (layers.numLayers == 0) return;
+  ImageRecord& image = layers.layers[0].image;
+  if (image.width != width || image.height != height) return;
+  for (uint64_t i = 0; i < width * height * 3; ++i) image.pixels[i] += rgb[i];
+  ImageMapRecord& alpha = layers.alpha;
+  for (uint64_t i = 0; i < alpha.dataSize; ++i) alpha.data[i] += 1.0f;
+  buffer.weight += 1.0;
+}
+
+void clearBuffer(MasterBufferRecord& buffer) {
+  RecordLock lock(&buffer.mutex);
+  LayeredImageRecord& layers = buffer.layeredImage;
+  for (uint64_t l = 0; l < layers.numLayers; ++l) {
+    ImageRecord& image = layers.layers[l].image;
+    std::fill(image.pixels, image.pixels + image.width * image.height * 3, 0.0f);
+  }
+  std::fill(layers.alpha.data, layers.alpha.data + layers.alpha.dataSize, 0.0f);
+  buffer.weight = 0.0;
 }
 
 void tonemap(MasterBufferRecord& buffer, UInt8BufferRecord& image) {

@@ -52,6 +52,7 @@ class StandinLibraryTest : public testing::Test {
   testsupport::ScopedEnv log_{"ZORVAN_STANDIN_LOG", logPath_};
   testsupport::ScopedEnv fail_{"ZORVAN_STANDIN_FAIL", std::nullopt};
   testsupport::ScopedEnv threads_{"ZORVAN_STANDIN_THREADS", std::nullopt};
+  testsupport::ScopedEnv picture_{"ZORVAN_STANDIN_PICTURE", std::nullopt};
   testsupport::ScopedEnv errorAfter_{"ZORVAN_STANDIN_RENDER_ERROR_AFTER", std::nullopt};
   testsupport::ScopedEnv devices_{"ZORVAN_STANDIN_GPU_DEVICES", std::nullopt};
 };

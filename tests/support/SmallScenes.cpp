@@ -50,7 +50,7 @@ void addQuadFaces(Mesh& mesh, const uint32_t (&corners)[4]) {
 Reference<SceneNodeRoot> sceneWithCamera(const Vec3d& position, const Vec3d& forwards, const Vec3d& up,
                                          double fovDegrees, int32_t width, int32_t height) {
   Reference<SceneNodeRoot> root(new SceneNodeRoot());
-  Reference<SceneNodeRenderSettings> settings(new SceneNodeRenderSettings());
+  Reference<SceneNodeRenderSettings> settings = SceneNodeRenderSettings::getDefaults();
   settings->setInt(String("width"), width);
   settings->setInt(String("height"), height);
   root->addChild(settings);

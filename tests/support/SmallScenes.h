@@ -14,7 +14,7 @@
 
 namespace testsupport {
 
-// A root with render settings asking for width x height and a perspective camera at position looking along
+// A root with the default render settings, asking for width x height, and a perspective camera at position looking along
 // forwards with the given up, its horizontal field of view in degrees.
 Reference<Zorvan::SceneNodeRoot> sceneWithCamera(const Vec3d& position, const Vec3d& forwards, const Vec3d& up,
                                                  double fovDegrees, int32_t width, int32_t height);
