@@ -12,6 +12,7 @@
 #include "sdk/loader/ModelFormatDecoderExcep.h"
 #include "sdk/loader/ModelNumberParser.h"
 #include "sdk/loader/NameMap.h"
+#include "sdk/loader/ObjStatementCounts.h"
 #include "sdk/scene/Mesh.h"
 #include "utils/Exception.h"
 #include "utils/MemMappedFile.h"
@@ -51,34 +52,15 @@ class ObjDecode {
   // bounds what a file of bogus lines can reserve.
   void reserve() {
     if (size_ == 0) return;
-    uint64_t num_positions = 0, num_tex_coords = 0, num_normals = 0, num_faces = 0;
-    uint64_t first_face_corners = 0;
-    const char* end = text_ + size_;
-    auto classify = [&](const char* line) {
-      if (end - line < 2) return;
-      const bool blank_after_one = line[1] == ' ' || line[1] == '\t';
-      if (line[0] == 'f' && blank_after_one) {
-        if (num_faces++ == 0) first_face_corners = countCorners(line + 1, end);
-      } else if (line[0] == 'v' && blank_after_one) {
-        ++num_positions;
-      } else if (line[0] == 'v' && end - line > 2 && (line[2] == ' ' || line[2] == '\t')) {
-        num_tex_coords += line[1] == 't';
-        num_normals += line[1] == 'n';
-      }
-    };
-    const char* line = text_ + pos_;
-    classify(line);
-    while ((line = static_cast<const char*>(std::memchr(line, '\n', static_cast<size_t>(end - line))))) {
-      ++line;
-      classify(line);
-    }
-    num_faces = std::min<uint64_t>(num_faces, size_ / 7);
+    const ObjStatementCounts counts = countObjStatements(text_ + pos_, text_ + size_);
+    const uint64_t num_faces = std::min<uint64_t>(counts.faces, size_ / 7);
+    const uint64_t first_face_corners = counts.first_face ? countCorners(counts.first_face + 1, text_ + size_) : 0;
     const uint64_t corners_per_face = first_face_corners == 4 ? 4 : 3;
-    positions_.reserve(num_positions);
-    normals_.reserve(num_normals);
-    mesh_.uv_pairs.reserve(num_tex_coords);
+    positions_.reserve(counts.positions);
+    normals_.reserve(counts.normals);
+    mesh_.uv_pairs.reserve(counts.tex_coords);
     mesh_.verts.reserve(corners_per_face * num_faces);
-    if (num_normals > 0) mesh_.normals.reserve(corners_per_face * num_faces);
+    if (counts.normals > 0) mesh_.normals.reserve(corners_per_face * num_faces);
     if (corners_per_face == 4)
       mesh_.quads.reserve(num_faces);
     else

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "sdk/loader/ModelFormatDecoderExcep.h"
@@ -108,9 +109,25 @@ void readVertices(const Layout& layout, const unsigned char*& p, const unsigned 
   }
 }
 
-void readFaces(const Layout& layout, const unsigned char*& p, const unsigned char* end, Zorvan::Mesh& mesh) {
+// A face's corners as the callback path reads them: widened to double, refused when negative.
+template <class Index>
+uint32_t cornerAt(const unsigned char* p, long face) {
+  Index value;
+  std::memcpy(&value, p, sizeof value);
+  if constexpr (std::is_signed_v<Index>)
+    if (value < 0)
+      throw ModelFormatDecoderExcep("invalid vertex index " + StringUtils::doubleToString(static_cast<double>(value)) +
+                                    " in face " + StringUtils::int64ToString(face) + ".");
+  return static_cast<uint32_t>(value);
+}
+
+// The faces' fans. A triangle the mesh takes as it is goes straight into its array; one it would refuse goes
+// through addTriangle, which refuses it with its own message.
+template <class Index>
+void readFacesOf(const Layout& layout, const unsigned char*& p, const unsigned char* end, Zorvan::Mesh& mesh) {
   std::vector<uint32_t> corners(256);
   const uint32_t uvs[3] = {0, 0, 0};
+  const bool checks_uvs = mesh.num_uv_mappings != 0;
   for (long f = 0; f < layout.num_faces; ++f) {
     if (p == end) bodyFailed();
     const double length = valueAt(p, layout.length_type);
@@ -118,18 +135,26 @@ void readFaces(const Layout& layout, const unsigned char*& p, const unsigned cha
     if (length < 0) bodyFailed();
     const size_t count = static_cast<size_t>(length);
     if (count > static_cast<size_t>(end - p) / 4) bodyFailed();
-    for (size_t i = 0; i < count; ++i, p += 4) {
-      const double value = valueAt(p, layout.index_type);
-      if (!(value >= 0.0))
-        throw ModelFormatDecoderExcep("invalid vertex index " + StringUtils::doubleToString(value) + " in face " +
-                                      StringUtils::int64ToString(f) + ".");
-      corners[i] = static_cast<uint32_t>(value);
-    }
+    for (size_t i = 0; i < count; ++i, p += 4) corners[i] = cornerAt<Index>(p, f);
+    const uint64_t num_verts = mesh.verts.size();
     for (size_t i = 1; i + 1 < count; ++i) {
       const uint32_t triangle[3] = {corners[0], corners[i], corners[i + 1]};
-      mesh.addTriangle(triangle, uvs, 0);
+      if (checks_uvs || triangle[0] >= num_verts || triangle[1] >= num_verts || triangle[2] >= num_verts) {
+        mesh.addTriangle(triangle, uvs, 0);
+        continue;
+      }
+      if (!Zorvan::Mesh::keepsTriangle(mesh.verts[triangle[0]], mesh.verts[triangle[1]], mesh.verts[triangle[2]]))
+        continue;
+      mesh.triangles.push_back(Zorvan::Mesh::Triangle{{triangle[0], triangle[1], triangle[2]}, {0, 0, 0}, 0});
     }
   }
+}
+
+void readFaces(const Layout& layout, const unsigned char*& p, const unsigned char* end, Zorvan::Mesh& mesh) {
+  if (layout.index_type == PLY_INT32)
+    readFacesOf<int32_t>(layout, p, end, mesh);
+  else
+    readFacesOf<uint32_t>(layout, p, end, mesh);
 }
 
 }  // namespace

@@ -39,12 +39,6 @@ const Vec3f emptyMin{std::numeric_limits<float>::infinity(), std::numeric_limits
 const Vec3f emptyMax{-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
                      -std::numeric_limits<float>::infinity()};
 
-Vec3f sub(const Vec3f& a, const Vec3f& b) { return Vec3f{a.x - b.x, a.y - b.y, a.z - b.z}; }
-
-Vec3f cross(const Vec3f& a, const Vec3f& b) {
-  return Vec3f{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
 float length(const Vec3f& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
 // The corner checks shared by triangles and quads; kind is "Triangle" or "Quad".
@@ -249,12 +243,9 @@ void Mesh::addTriangle(const uint32_t vertex_indices[3], const uint32_t uv_indic
   checkCorners("Triangle", triangle.vertex_indices, triangle.uv_indices, verts.size(), num_uv_mappings,
                uv_pairs.size());
 
-  const Vec3f& p = verts[triangle.vertex_indices[0]];
-  const Vec3f& q = verts[triangle.vertex_indices[1]];
-  const Vec3f& r = verts[triangle.vertex_indices[2]];
-  const float area = 0.5f * length(cross(sub(r, p), sub(q, p)));
-  // A NaN area keeps the triangle: the comparison is false.
-  if (area < 1e-20f) return;
+  if (!keepsTriangle(verts[triangle.vertex_indices[0]], verts[triangle.vertex_indices[1]],
+                     verts[triangle.vertex_indices[2]]))
+    return;
   triangles.push_back(triangle);
 }
 

@@ -4,6 +4,7 @@
 // file, bounded by model nodes and handed to the renderer library, which reads the fields and records in place.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -55,6 +56,15 @@ class Mesh : public RefCounted {
   // Indices are checked against what has been added so far; a triangle of (almost) zero area is dropped
   // without an error.
   void addTriangle(const uint32_t vertex_indices[3], const uint32_t uv_indices[3], uint32_t material_index);
+  // Whether addTriangle keeps a triangle of these corners (false for an area below 1e-20; a NaN area keeps it).
+  // Decoders that append their triangles themselves ask it, so they drop the same ones.
+  static bool keepsTriangle(const Vec3f& p, const Vec3f& q, const Vec3f& r) {
+    const Vec3f a{r.x - p.x, r.y - p.y, r.z - p.z};
+    const Vec3f b{q.x - p.x, q.y - p.y, q.z - p.z};
+    const Vec3f n{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+    const float area = 0.5f * std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+    return !(area < 1e-20f);
+  }
   void addQuad(const uint32_t vertex_indices[4], const uint32_t uv_indices[4], uint32_t material_index);
   // Validates the array sizes and computes aabb, bounding_radius and num_materials_referenced.
   void endOfModel();

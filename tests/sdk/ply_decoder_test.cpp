@@ -195,11 +195,12 @@ TEST(PlyDecoder, FailureMessages) {
 // Binary little-endian files of the usual layout are read in one pass of their own; big-endian ones by the
 // per-value path. Both must give the same mesh and the same failure for the same content.
 std::string binaryPly(bool little, const std::vector<float>& coordinates,
-                      const std::vector<std::vector<int32_t>>& faces, size_t cut = 0) {
-  std::string bytes = std::string("ply\nformat binary_") + (little ? "little" : "big") + "_endian 1.0\n" +
-                      "element vertex " + std::to_string(coordinates.size() / 3) +
-                      "\nproperty float x\nproperty float y\nproperty float z\nelement face " +
-                      std::to_string(faces.size()) + "\nproperty list uchar int vertex_indices\nend_header\n";
+                      const std::vector<std::vector<int32_t>>& faces, size_t cut = 0,
+                      const std::string& indexType = "int") {
+  std::string bytes =
+      std::string("ply\nformat binary_") + (little ? "little" : "big") + "_endian 1.0\n" + "element vertex " +
+      std::to_string(coordinates.size() / 3) + "\nproperty float x\nproperty float y\nproperty float z\nelement face " +
+      std::to_string(faces.size()) + "\nproperty list uchar " + indexType + " vertex_indices\nend_header\n";
   auto put = [&bytes, little](const void* value) {
     const char* b = static_cast<const char*>(value);
     if (little)
@@ -242,6 +243,10 @@ TEST(PlyDecoder, BinaryLayoutsOfBothByteOrdersDecodeAlike) {
     EXPECT_EQ(failure(binaryPly(true, points, c.faces, c.cut)), failure(binaryPly(false, points, c.faces, c.cut)))
         << c.message;
   for (const Case& c : cases) EXPECT_EQ(failure(binaryPly(true, points, c.faces, c.cut)), c.message);
+  // Unsigned indices: the same mesh, and one beyond every int is out of bounds rather than negative.
+  EXPECT_TRUE(decode(binaryPly(true, points, faces, 0, "uint"), 2.0f).hasSameFileContent(little));
+  EXPECT_EQ(failure(binaryPly(true, points, {{0, 1, -1}}, 0, "uint")),
+            "ZorvanException: Triangle vertex index is out of bounds. (vertex index=4294967295)");
   const std::vector<float> infinite = {0, 0, 0, 1, infinity, 0};
   EXPECT_EQ(failure(binaryPly(true, infinite, {})), "number out of range in vertex 1.");
   EXPECT_EQ(failure(binaryPly(false, infinite, {})), "number out of range in vertex 1.");

@@ -1,0 +1,48 @@
+#include "sdk/loader/ObjStatementCounts.h"
+
+#include <bit>
+#include <cstring>
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+void classifyLine(const char* line, const char* end, ObjStatementCounts& counts) {
+  if (end - line < 2) return;
+  const bool blank_after_one = isBlank(line[1]);
+  if (line[0] == 'f' && blank_after_one) {
+    if (counts.faces++ == 0) counts.first_face = line;
+  } else if (line[0] == 'v' && blank_after_one) {
+    ++counts.positions;
+  } else if (line[0] == 'v' && end - line > 2 && isBlank(line[2])) {
+    counts.tex_coords += line[1] == 't';
+    counts.normals += line[1] == 'n';
+  }
+}
+
+// One high bit in each byte of the word that is a '\n', exactly (no borrow runs into the bytes above).
+uint64_t newlineBytes(uint64_t word) {
+  constexpr uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
+  const uint64_t x = word ^ 0x0A0A0A0A0A0A0A0Aull;
+  return ~(((x & low7) + low7) | x | low7);
+}
+
+}  // namespace
+
+ObjStatementCounts countObjStatements(const char* first, const char* end) {
+  ObjStatementCounts counts;
+  classifyLine(first, end, counts);
+  // Eight bytes are looked at together for line ends: most lines are short, and a search per line spends
+  // more on starting than on searching.
+  const char* p = first;
+  for (; end - p >= 8; p += 8) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    for (uint64_t found = newlineBytes(word); found != 0; found &= found - 1)
+      classifyLine(p + std::countr_zero(found) / 8 + 1, end, counts);
+  }
+  for (; p < end; ++p)
+    if (*p == '\n') classifyLine(p + 1, end, counts);
+  return counts;
+}
