@@ -13,10 +13,14 @@
 //   hostsim check SCENE.zvs
 //       loads a written scene back as the renderer does (the renderer SDK's scene loader, mesh files included)
 //       and says whether it is whole and what it holds.
+//   hostsim import [--plugin DIR] FILE.zvm|FILE.pzvm
+//       runs the plug-in's material import on a new document as a user would, choosing the file; prints the
+//       console, the messages the import showed and the materials it made.
 // DIR of --plugin and --renderer default to the plug-in and renderer folders of the build hostsim belongs to.
 #include "platform/host/BaseDocument.h"
 #include "platform/host/harness/HostHarness.h"
 #include "tools/hostsim/DemoDocument.h"
+#include "tools/hostsim/MaterialFileImport.h"
 #include "tools/hostsim/ModelImport.h"
 #include "tools/hostsim/PluginSession.h"
 #include "tools/hostsim/QuickRender.h"
@@ -40,7 +44,8 @@ int usage() {
                "usage: hostsim [--plugin DIR]\n"
                "       hostsim export [--plugin DIR] [--out DIR] [--name NAME] [MODEL...]\n"
                "       hostsim quickrender [--plugin DIR] [--renderer DIR] [--frames A-B] [--scene FILE] [MODEL...]\n"
-               "       hostsim check SCENE.zvs\n");
+               "       hostsim check SCENE.zvs\n"
+               "       hostsim import [--plugin DIR] FILE.zvm|FILE.pzvm\n");
   return 2;
 }
 
@@ -84,7 +89,7 @@ bool parse(int argc, char** argv, Options& options) {
       return false;
   }
   if (options.verb.empty() || options.verb == "export" || options.verb == "quickrender") return true;
-  return options.verb == "check" && options.files.size() == 1;
+  return (options.verb == "check" || options.verb == "import") && options.files.size() == 1;
 }
 
 // The existing way: the module of the folder loaded and driven through the harness.
@@ -200,6 +205,25 @@ int quickRender(const Options& options) {
   });
 }
 
+int importMaterialFile(const Options& options) {
+  HostHarness host;
+  size_t printed = 0;
+  PluginSession plugin(options.plugin);
+  printConsoleFrom(host, printed);
+  if (!plugin.started()) {
+    std::fprintf(stderr, "hostsim: %s\n", plugin.error().c_str());
+    return 1;
+  }
+  const bool done = runMaterialImport(host, host.document(), options.files.front());
+  printConsoleFrom(host, printed);
+  for (const std::string& message : host.messageDialogs()) std::printf("Message: %s\n", message.c_str());
+  const std::vector<std::string> materials = describeMaterials(host.document());
+  std::printf("Materials made: %zu\n", materials.size());
+  for (const std::string& line : materials) std::printf("  %s\n", line.c_str());
+  if (!done) std::fprintf(stderr, "hostsim: the material import failed.\n");
+  return done ? 0 : 1;
+}
+
 int checkWrittenScene(const Options& options) {
   const SceneCheckReport report = checkScene(options.files.front());
   for (const std::string& problem : report.problems) std::fprintf(stderr, "hostsim: %s\n", problem.c_str());
@@ -219,6 +243,8 @@ int main(int argc, char** argv) {
     rc = exportDocument(options);
   else if (options.verb == "quickrender")
     rc = quickRender(options);
+  else if (options.verb == "import")
+    rc = importMaterialFile(options);
   else
     rc = checkWrittenScene(options);
   std::fflush(stdout);
