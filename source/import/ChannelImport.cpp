@@ -52,6 +52,40 @@ LONG spectrumKind(int32_t type) {
 
 Real real(double value) { return static_cast<Real>(value); }
 
+// The ZSL code of a parameter in its shader form and the texture index of one in its texture form, for each
+// parameter family; null in any other form.
+template <class ShaderForm, class Param>
+const Zorvan::ShaderInfo* shaderInfoAs(const Param& param) {
+  const auto* shader = dynamic_cast<const ShaderForm*>(&param);
+  return shader ? shader->shader_info.get() : nullptr;
+}
+template <class TextureForm, class Param>
+const int32_t* textureIndexAs(const Param& param) {
+  const auto* texture = dynamic_cast<const TextureForm*>(&param);
+  return texture ? &texture->texture_index : nullptr;
+}
+
+const Zorvan::ShaderInfo* shaderInfoOf(const Zorvan::WavelengthDependentParam& p) {
+  return shaderInfoAs<Zorvan::ShaderWavelengthDependentParam>(p);
+}
+const Zorvan::ShaderInfo* shaderInfoOf(const Zorvan::WavelengthIndependentParam& p) {
+  return shaderInfoAs<Zorvan::ShaderWavelengthIndependentParam>(p);
+}
+const Zorvan::ShaderInfo* shaderInfoOf(const Zorvan::DisplacementParam& p) {
+  return shaderInfoAs<Zorvan::ShaderDisplacementParam>(p);
+}
+const Zorvan::ShaderInfo* shaderInfoOf(const Zorvan::Vec3Param& p) { return shaderInfoAs<Zorvan::ShaderVec3Param>(p); }
+const int32_t* textureIndexOf(const Zorvan::WavelengthDependentParam& p) {
+  return textureIndexAs<Zorvan::TextureWavelengthDependentParam>(p);
+}
+const int32_t* textureIndexOf(const Zorvan::WavelengthIndependentParam& p) {
+  return textureIndexAs<Zorvan::TextureWavelengthIndependentParam>(p);
+}
+const int32_t* textureIndexOf(const Zorvan::DisplacementParam& p) {
+  return textureIndexAs<Zorvan::TextureDisplacementParam>(p);
+}
+const int32_t* textureIndexOf(const Zorvan::Vec3Param& p) { return textureIndexAs<Zorvan::TextureVec3Param>(p); }
+
 // The parameter's texture, or null for an index outside the material's list.
 const Zorvan::Texture* textureAt(const ImportedTextures& textures, int32_t index) {
   if (index < 0 || static_cast<uint64_t>(index) >= textures.size()) return nullptr;
@@ -60,6 +94,15 @@ const Zorvan::Texture* textureAt(const ImportedTextures& textures, int32_t index
 
 }  // namespace
 
+template <class Param>
+void MaterialImporter::importShaderOrTexture(BaseContainer* data, const Param& param, const ImportedTextures& textures,
+                                             BaseMaterial* material, const ImportChannel& channel) {
+  if (const Zorvan::ShaderInfo* info = shaderInfoOf(param))
+    importShaderChannel(material, channel.link, channel.switchId, info, data);
+  else if (const int32_t* index = textureIndexOf(param))
+    importChannelTexture(data, textures, *index, material, channel);
+}
+
 void MaterialImporter::importColourChannel(BaseContainer* data,
                                            const Reference<Zorvan::WavelengthDependentParam>& param,
                                            const ImportedTextures& textures, BaseMaterial* material,
@@ -67,50 +110,37 @@ void MaterialImporter::importColourChannel(BaseContainer* data,
                                            const char* blackbodyWarning, const char* tabulatedWarning,
                                            const char* peakWarning) {
   if (!param) return;
-  switch (param->getType()) {
-    case Zorvan::WAVELENGTH_DEPENDENT_PARAM_TYPE_CONSTANT: {
-      const Zorvan::Spectrum* spectrum = constantSpectrum(*param);
-      if (!spectrum) return;
-      Vector rgb;
-      Real gamma = 1.0f;
-      switch (spectrum->getType()) {
-        case Zorvan::SPECTRUM_TYPE_RGB: {
-          const auto& s = static_cast<const Zorvan::RGBSpectrum&>(*spectrum);
-          rgb = Vector(real(s.rgb.x), real(s.rgb.y), real(s.rgb.z));
-          gamma = real(s.gamma);
-          break;
-        }
-        case Zorvan::SPECTRUM_TYPE_UNIFORM:
-          rgb = Vector(real(static_cast<const Zorvan::UniformSpectrum&>(*spectrum).value));
-          break;
-        case Zorvan::SPECTRUM_TYPE_BLACKBODY:
-          return warn(blackbodyWarning, material, "\" not supported.");
-        case Zorvan::SPECTRUM_TYPE_REGULAR:
-          return warn(tabulatedWarning, material, "\" not supported.");
-        case Zorvan::SPECTRUM_TYPE_PEAK:
-          return warn(peakWarning, material, "\" not supported.");
-        default:
-          return;
-      }
-      data->SetVector(colour.rgb, rgb);
-      data->SetReal(colour.rgbScale, 1.0f);
-      data->SetReal(colour.rgbGamma, gamma);
-      // The material types leave the absorption layer's switch to the user: a colour read for it must turn it
-      // on, or the material would be exported without it.
-      data->SetBool(channel.switchId, TRUE);
-      return;
+  if (param->getType() != Zorvan::WAVELENGTH_DEPENDENT_PARAM_TYPE_CONSTANT)
+    return importShaderOrTexture(data, *param, textures, material, channel);
+  const Zorvan::Spectrum* spectrum = constantSpectrum(*param);
+  if (!spectrum) return;
+  Vector rgb;
+  Real gamma = 1.0f;
+  switch (spectrum->getType()) {
+    case Zorvan::SPECTRUM_TYPE_RGB: {
+      const auto& s = static_cast<const Zorvan::RGBSpectrum&>(*spectrum);
+      rgb = Vector(real(s.rgb.x), real(s.rgb.y), real(s.rgb.z));
+      gamma = real(s.gamma);
+      break;
     }
-    case Zorvan::WAVELENGTH_DEPENDENT_PARAM_TYPE_SHADER:
-      return importShaderChannel(material, channel.link, channel.switchId,
-                                 static_cast<const Zorvan::ShaderWavelengthDependentParam&>(*param).shader_info.get(),
-                                 data);
-    case Zorvan::WAVELENGTH_DEPENDENT_PARAM_TYPE_TEXTURE:
-      return importChannelTexture(data, textures,
-                                  static_cast<const Zorvan::TextureWavelengthDependentParam&>(*param).texture_index,
-                                  material, channel);
+    case Zorvan::SPECTRUM_TYPE_UNIFORM:
+      rgb = Vector(real(static_cast<const Zorvan::UniformSpectrum&>(*spectrum).value));
+      break;
+    case Zorvan::SPECTRUM_TYPE_BLACKBODY:
+      return warn(blackbodyWarning, material, "\" not supported.");
+    case Zorvan::SPECTRUM_TYPE_REGULAR:
+      return warn(tabulatedWarning, material, "\" not supported.");
+    case Zorvan::SPECTRUM_TYPE_PEAK:
+      return warn(peakWarning, material, "\" not supported.");
     default:
       return;
   }
+  data->SetVector(colour.rgb, rgb);
+  data->SetReal(colour.rgbScale, 1.0f);
+  data->SetReal(colour.rgbGamma, gamma);
+  // The material types leave the absorption layer's switch to the user: a colour read for it must turn it on,
+  // or the material would be exported without it.
+  data->SetBool(channel.switchId, TRUE);
 }
 
 void MaterialImporter::importAlbedo(BaseContainer* data, const Reference<Zorvan::WavelengthDependentParam>& param,
@@ -139,33 +169,20 @@ void MaterialImporter::importBaseEmission(BaseContainer* data,
 void MaterialImporter::importEmission(BaseContainer* data, const Reference<Zorvan::WavelengthDependentParam>& param,
                                       const ImportedTextures& textures, BaseMaterial* material) {
   if (!param) return;
-  switch (param->getType()) {
-    case Zorvan::WAVELENGTH_DEPENDENT_PARAM_TYPE_CONSTANT: {
-      const Zorvan::Spectrum* spectrum = constantSpectrum(*param);
-      if (!spectrum) return;
-      switch (spectrum->getType()) {
-        case Zorvan::SPECTRUM_TYPE_RGB:
-          return warn("Emission RGB spectrum in Material \"", material, "\" not supported.");
-        case Zorvan::SPECTRUM_TYPE_UNIFORM:
-          return warn("Emission uniform spectrum in Material \"", material, "\" not supported.");
-        case Zorvan::SPECTRUM_TYPE_REGULAR:
-          return warn("Emission tabulated spectrum in Material \"", material, "\" not supported.");
-        case Zorvan::SPECTRUM_TYPE_PEAK:
-          return warn("Emission peak spectrum in Material \"", material, "\" not supported.");
-        case Zorvan::SPECTRUM_TYPE_BLACKBODY:
-          return warn("Emission blackbody spectrum in Material \"", material, "\" not supported.");
-        default:
-          return;
-      }
-    }
-    case Zorvan::WAVELENGTH_DEPENDENT_PARAM_TYPE_SHADER:
-      return importShaderChannel(material, kEmissionChannel.link, kEmissionChannel.switchId,
-                                 static_cast<const Zorvan::ShaderWavelengthDependentParam&>(*param).shader_info.get(),
-                                 data);
-    case Zorvan::WAVELENGTH_DEPENDENT_PARAM_TYPE_TEXTURE:
-      return importChannelTexture(data, textures,
-                                  static_cast<const Zorvan::TextureWavelengthDependentParam&>(*param).texture_index,
-                                  material, kEmissionChannel);
+  // A constant emission has no place beside the base emission's spectrum.
+  const Zorvan::Spectrum* spectrum = constantSpectrum(*param);
+  if (!spectrum) return importShaderOrTexture(data, *param, textures, material, kEmissionChannel);
+  switch (spectrum->getType()) {
+    case Zorvan::SPECTRUM_TYPE_RGB:
+      return warn("Emission RGB spectrum in Material \"", material, "\" not supported.");
+    case Zorvan::SPECTRUM_TYPE_UNIFORM:
+      return warn("Emission uniform spectrum in Material \"", material, "\" not supported.");
+    case Zorvan::SPECTRUM_TYPE_REGULAR:
+      return warn("Emission tabulated spectrum in Material \"", material, "\" not supported.");
+    case Zorvan::SPECTRUM_TYPE_PEAK:
+      return warn("Emission peak spectrum in Material \"", material, "\" not supported.");
+    case Zorvan::SPECTRUM_TYPE_BLACKBODY:
+      return warn("Emission blackbody spectrum in Material \"", material, "\" not supported.");
     default:
       return;
   }
@@ -176,45 +193,20 @@ void MaterialImporter::importSpectrumGroup(BaseContainer* data,
                                            const ImportedTextures& textures, BaseMaterial* material, LONG base) {
   if (!param) return;
   const ImportChannel channel = groupChannel(base);
-  switch (param->getType()) {
-    case Zorvan::WAVELENGTH_DEPENDENT_PARAM_TYPE_CONSTANT:
-      data->SetBool(channel.switchId, TRUE);
-      if (const Zorvan::Spectrum* spectrum = constantSpectrum(*param))
-        writeSpectrum(data, *spectrum, groupTargets(base));
-      return;
-    case Zorvan::WAVELENGTH_DEPENDENT_PARAM_TYPE_SHADER:
-      return importShaderChannel(material, channel.link, channel.switchId,
-                                 static_cast<const Zorvan::ShaderWavelengthDependentParam&>(*param).shader_info.get(),
-                                 data);
-    case Zorvan::WAVELENGTH_DEPENDENT_PARAM_TYPE_TEXTURE:
-      return importChannelTexture(data, textures,
-                                  static_cast<const Zorvan::TextureWavelengthDependentParam&>(*param).texture_index,
-                                  material, channel);
-    default:
-      return;
-  }
+  if (param->getType() != Zorvan::WAVELENGTH_DEPENDENT_PARAM_TYPE_CONSTANT)
+    return importShaderOrTexture(data, *param, textures, material, channel);
+  data->SetBool(channel.switchId, TRUE);
+  if (const Zorvan::Spectrum* spectrum = constantSpectrum(*param)) writeSpectrum(data, *spectrum, groupTargets(base));
 }
 
 void MaterialImporter::importScalar(BaseContainer* data, const Reference<Zorvan::WavelengthIndependentParam>& param,
                                     const ImportedTextures& textures, BaseMaterial* material,
                                     const ImportChannel& channel, LONG constantId, double constantScale) {
   if (!param) return;
-  switch (param->getType()) {
-    case Zorvan::WAVELENGTH_INDEPENDENT_PARAM_TYPE_CONSTANT:
-      data->SetReal(constantId,
-                    real(static_cast<const Zorvan::ConstantWavelengthIndependentParam&>(*param).value * constantScale));
-      return;
-    case Zorvan::WAVELENGTH_INDEPENDENT_PARAM_TYPE_SHADER:
-      return importShaderChannel(material, channel.link, channel.switchId,
-                                 static_cast<const Zorvan::ShaderWavelengthIndependentParam&>(*param).shader_info.get(),
-                                 data);
-    case Zorvan::WAVELENGTH_INDEPENDENT_PARAM_TYPE_TEXTURE:
-      return importChannelTexture(data, textures,
-                                  static_cast<const Zorvan::TextureWavelengthIndependentParam&>(*param).texture_index,
-                                  material, channel);
-    default:
-      return;
-  }
+  if (const auto* constant = dynamic_cast<const Zorvan::ConstantWavelengthIndependentParam*>(param.get()))
+    data->SetReal(constantId, real(constant->value * constantScale));
+  else
+    importShaderOrTexture(data, *param, textures, material, channel);
 }
 
 void MaterialImporter::importScalarGroup(BaseContainer* data,
@@ -232,34 +224,18 @@ void MaterialImporter::importDisplacementChannel(BaseContainer* data, const Refe
                                                  const ImportChannel& channel, LONG constantId,
                                                  const char* constantWarning) {
   if (!param) return;
-  switch (param->getType()) {
-    case Zorvan::DISPLACEMENT_PARAM_TYPE_CONSTANT:
-      if (constantId)
-        data->SetReal(constantId, real(static_cast<const Zorvan::ConstantDisplacementParam&>(*param).value));
-      else
-        warn(constantWarning, material, "\" not supported.");
-      return;
-    case Zorvan::DISPLACEMENT_PARAM_TYPE_SHADER:
-      return importShaderChannel(material, channel.link, channel.switchId,
-                                 static_cast<const Zorvan::ShaderDisplacementParam&>(*param).shader_info.get(), data);
-    case Zorvan::DISPLACEMENT_PARAM_TYPE_TEXTURE:
-      return importChannelTexture(data, textures,
-                                  static_cast<const Zorvan::TextureDisplacementParam&>(*param).texture_index, material,
-                                  channel);
-    default:
-      return;
-  }
+  const auto* constant = dynamic_cast<const Zorvan::ConstantDisplacementParam*>(param.get());
+  if (!constant)
+    importShaderOrTexture(data, *param, textures, material, channel);
+  else if (constantId)
+    data->SetReal(constantId, real(constant->value));
+  else
+    warn(constantWarning, material, "\" not supported.");
 }
 
 void MaterialImporter::importNormalMap(BaseContainer* data, const Reference<Zorvan::Vec3Param>& param,
                                        const ImportedTextures& textures, BaseMaterial* material) {
-  if (!param) return;
-  if (param->getType() == Zorvan::VEC3_PARAM_TYPE_TEXTURE)
-    importChannelTexture(data, textures, static_cast<const Zorvan::TextureVec3Param&>(*param).texture_index, material,
-                         kNormalMapChannel);
-  else if (param->getType() == Zorvan::VEC3_PARAM_TYPE_SHADER)
-    importShaderChannel(material, kNormalMapChannel.link, kNormalMapChannel.switchId,
-                        static_cast<const Zorvan::ShaderVec3Param&>(*param).shader_info.get(), data);
+  if (param) importShaderOrTexture(data, *param, textures, material, kNormalMapChannel);
 }
 
 void MaterialImporter::importChannelTexture(BaseContainer* data, const ImportedTextures& textures, int32_t index,

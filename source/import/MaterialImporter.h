@@ -117,6 +117,10 @@ class MaterialImporter {
                            const ColourTargets& colour, const char* blackbodyWarning, const char* tabulatedWarning,
                            const char* peakWarning);
 
+  // A parameter in its shader form as a ZSL channel shader, in its texture form as the channel's texture.
+  template <class Param>
+  void importShaderOrTexture(BaseContainer* data, const Param& param, const ImportedTextures& textures,
+                             BaseMaterial* material, const ImportChannel& channel);
   // A texture of the material's list (an index outside it is ignored) as a bitmap shader of the channel, with
   // the texture's mapping values.
   void importChannelTexture(BaseContainer* data, const ImportedTextures& textures, int32_t index,
