@@ -264,9 +264,10 @@ void MaterialImporter::importTexture(BaseMaterial* material, BaseContainer* data
   GePrint(String("Loaded texture: ") + used);
   BaseShader* shader = BaseShader::Alloc(Xbitmap);
   if (!shader) return;
+  // Owned by the material from the start, so that nothing that fails after it leaves it without an owner.
+  material->InsertShader(shader, nullptr);
   shader->GetDataInstance()->SetFilename(HOST_BITMAPSHADER_FILENAME, Filename(used));
   data->SetLink(link, shader);
-  material->InsertShader(shader, nullptr);
   data->SetBool(switchId, TRUE);
 }
 
@@ -275,8 +276,8 @@ void MaterialImporter::importShaderChannel(BaseMaterial* material, LONG link, LO
   if (!data || !material) return;
   BaseShader* shader = BaseShader::Alloc(ID_ZSL_SHADER);
   if (!shader) return;
-  shader->GetDataInstance()->SetString(ZSLSHADER_CODE, info ? toHostString(info->code.toStdString()) : String());
   material->InsertShader(shader, nullptr);
+  shader->GetDataInstance()->SetString(ZSLSHADER_CODE, info ? toHostString(info->code.toStdString()) : String());
   data->SetLink(link, shader);
   data->SetBool(switchId, TRUE);
 }
