@@ -51,10 +51,16 @@ MaterialImporter::~MaterialImporter() { AtomArray::Free(importedMaterials_); }
 void MaterialImporter::importAll() {
   for (uint64_t i = 0; i < nodes_.size(); ++i)
     if (nodes_[i] && nodes_[i]->getType() == Zorvan::NODE_TYPE_MATERIAL) reportUnresolved(*nodes_[i]);
+  // Every material is made before any is converted, so that a link finds the material it names wherever that
+  // stands in the file, without converting it on the way: a long chain of links cannot nest the conversion.
+  std::vector<std::pair<const Zorvan::Material*, BaseMaterial*>> made;
   for (uint64_t i = 0; i < nodes_.size(); ++i) {
-    const Reference<Zorvan::SceneNode> node = nodes_[i];
-    if (node && node->getType() == Zorvan::NODE_TYPE_MATERIAL) convertMaterial(node);
+    const Zorvan::SceneNode* node = nodes_[i].get();
+    const Zorvan::Material* sdk = Zorvan::SceneNodeMaterial::getHeldMaterial(node);
+    if (!sdk || !node || node->getType() != Zorvan::NODE_TYPE_MATERIAL || madeFor_.count(node)) continue;
+    if (BaseMaterial* material = makeMaterial(*node, *sdk)) made.emplace_back(sdk, material);
   }
+  for (const auto& [sdk, material] : made) finishMaterial(*sdk, material);
 }
 
 Zorvan::SceneNode* MaterialImporter::resolve(const Zorvan::MaterialNodeReference& reference, int32_t nodeType) const {
@@ -102,39 +108,30 @@ void MaterialImporter::reportUnresolved(const Zorvan::SceneNode& node) {
   }
 }
 
-bool MaterialImporter::convertMaterial(const Reference<Zorvan::SceneNode>& node) {
-  const Zorvan::Material* sdk = Zorvan::SceneNodeMaterial::getHeldMaterial(node.get());
-  if (!sdk) return false;
-  // A node that a material before it referred to is made already.
-  if (madeFor_.count(node.get())) return true;
-
+BaseMaterial* MaterialImporter::makeMaterial(const Zorvan::SceneNode& node, const Zorvan::Material& sdk) {
   BaseMaterial* material = BaseMaterial::Alloc(ID_CUSTOM_ZORVAN_MATERIAL);
-  if (!material) return false;
+  if (!material) return nullptr;
   document_->InsertMaterial(material, nullptr);
-  BaseContainer* data = material->GetDataInstance();
-  material->SetName(hostName(*node));
-
-  if (hasConverter(sdk->getType())) {
+  material->SetName(hostName(node));
+  if (hasConverter(sdk.getType())) {
     if (BaseMaterial* first = findImportedMaterial(material->GetName())) {
       BaseMaterial::Free(material);
-      madeFor_[node.get()] = first;
-      warn(String("Material ") + quotedName(*node) +
-           String(" is defined more than once; only the first was imported."));
-      return true;
+      madeFor_[&node] = first;
+      warn(String("Material ") + quotedName(node) + String(" is defined more than once; only the first was imported."));
+      return nullptr;
     }
-    // Known before its own links are followed, so that a link back to it finds it.
-    madeFor_[node.get()] = material;
-    created_.push_back(material);
-    convertKind(*sdk, data, material);
     importedMaterials_->Append(material);
-  } else {
-    madeFor_[node.get()] = material;
-    created_.push_back(material);
   }
+  madeFor_[&node] = material;
+  created_.push_back(material);
+  return material;
+}
 
+void MaterialImporter::finishMaterial(const Zorvan::Material& sdk, BaseMaterial* material) {
+  BaseContainer* data = material->GetDataInstance();
+  if (hasConverter(sdk.getType())) convertKind(sdk, data, material);
   if (auto* plugin = material->GetNodeData<CustomZorvanMaterial>()) setChannelSwitchesForMaterialType(plugin, data);
   material->Message(MSG_UPDATE);
-  return true;
 }
 
 BaseMaterial* MaterialImporter::findImportedMaterial(const String& name) const {
@@ -149,12 +146,10 @@ void MaterialImporter::linkSubMaterial(BaseContainer* data, LONG linkId,
                                        const Zorvan::MaterialNodeReference& reference) {
   Zorvan::SceneNode* node = resolve(reference, Zorvan::NODE_TYPE_MATERIAL);
   if (!node) return;
+  // Every material node of the file was made before the conversion began; a node that could not be made is
+  // looked for by its name.
   auto made = madeFor_.find(node);
   BaseMaterial* linked = made != madeFor_.end() ? made->second : findImportedMaterial(hostName(*node));
-  if (!linked && convertMaterial(Reference<Zorvan::SceneNode>(node))) {
-    made = madeFor_.find(node);
-    if (made != madeFor_.end()) linked = made->second;
-  }
   data->SetLink(linkId, linked);
 }
 

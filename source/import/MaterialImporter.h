@@ -52,11 +52,9 @@ class MaterialImporter {
   MaterialImporter(const MaterialImporter&) = delete;
   MaterialImporter& operator=(const MaterialImporter&) = delete;
 
-  // Reports the references by uid that name no node of the file, then converts every material node in document
-  // order (other nodes are skipped).
+  // Reports the references by uid that name no node of the file, then makes a custom material for every
+  // material node in document order (other nodes are skipped) and converts them in the same order.
   void importAll();
-  // The custom material of one material node, made when the node has none yet; false when none could be made.
-  bool convertMaterial(const Reference<Zorvan::SceneNode>& node);
   // The first converted material of that name, or null.
   BaseMaterial* findImportedMaterial(const String& name) const;
 
@@ -66,6 +64,12 @@ class MaterialImporter {
 
  private:
   // The node a reference names: the bound node, else the node of the file with its uid and of that type.
+  // A new custom material in the document, named after the node, known as the node's; null when none could be
+  // made, or when a material of that name was made already (the node is then known by that one).
+  BaseMaterial* makeMaterial(const Zorvan::SceneNode& node, const Zorvan::Material& sdk);
+  // Converts the material's kind (kinds without a custom counterpart keep the initial settings), sets the
+  // switches its type fixes and tells it that it changed.
+  void finishMaterial(const Zorvan::Material& sdk, BaseMaterial* material);
   Zorvan::SceneNode* resolve(const Zorvan::MaterialNodeReference& reference, int32_t nodeType) const;
   void reportUnresolved(const Zorvan::SceneNode& node);
   void warn(const String& text) { warnings_.push_back(text); }
@@ -134,7 +138,7 @@ class MaterialImporter {
   BaseDocument* document_;
   Filename materialFile_;
   const ParsedNodes& nodes_;
-  // The converted materials, in the order converted (names are looked up here).
+  // The materials of the kinds that are converted, in the order made (names are looked up here).
   AtomArray* importedMaterials_;
   // The custom material made for each node, so that a node referred to more than once is made once.
   std::map<const Zorvan::SceneNode*, BaseMaterial*> madeFor_;

@@ -439,8 +439,8 @@ TEST_F(ImportConvertersTest, DoubleSidedThinGroupsAndSides) {
     EXPECT_TRUE(bc.GetBool(groupSwitch)) << groupSwitch;
 }
 
-// Materials named earlier are linked; a material referred to before its own place in the file is made once,
-// where it is first needed; a kind without converter is not made twice; a blend naming itself links itself.
+// Materials named earlier are linked, and so are those referred to by uid before their own place in the file;
+// a kind without converter is not made twice; a blend naming itself links itself.
 TEST_F(ImportConvertersTest, BlendLinksFindEveryMaterialOnce) {
   Reference<SceneNode> portal = materialNode("portal", new ExitPortalMaterial(), 1);
   auto* mix = new BlendMaterial();
@@ -468,6 +468,25 @@ TEST_F(ImportConvertersTest, BlendLinksFindEveryMaterialOnce) {
   EXPECT_EQ(data("loop").GetMaterialLink(ZMAT_BLEND_MATERIAL_B, doc()), named("portal"));
   // The exit portal keeps the custom material's initial settings.
   EXPECT_EQ(data("portal").GetLong(ZMAT_TYPE), ZMAT_TYPE_DIFFUSE);
+}
+
+// Links by uid may point forward (the export writes a material before those it links): every material is made
+// in file order first, so a long chain of forward links is followed without nesting one conversion in another.
+TEST_F(ImportConvertersTest, AForwardChainOfLinksIsMadeInFileOrder) {
+  // Each blend links the one two places further on, the last two the first two.
+  constexpr uint32_t count = 300;
+  std::vector<Reference<SceneNode>> chain;
+  for (uint32_t i = 0; i < count; ++i) {
+    auto* blend = new BlendMaterial();
+    blend->a.uid = (i + 2) % count;
+    chain.push_back(materialNode(("m" + std::to_string(i)).c_str(), blend, i));
+  }
+  EXPECT_THAT(import(chain), ElementsAre());
+  std::vector<std::string> expected;
+  for (uint32_t i = count; i-- > 0;) expected.push_back("m" + std::to_string(i));
+  EXPECT_EQ(names(), expected);
+  EXPECT_EQ(data("m0").GetMaterialLink(ZMAT_BLEND_MATERIAL_A, doc()), named("m2"));
+  EXPECT_EQ(data("m299").GetMaterialLink(ZMAT_BLEND_MATERIAL_A, doc()), named("m1"));
 }
 
 TEST_F(ImportConvertersTest, ASecondMaterialOfTheSameNameIsDroppedWithAWarning) {
