@@ -26,6 +26,7 @@
 #include "platform/host/DataTypes.h"
 #include "platform/host/DescID.h"
 #include "platform/host/Description.h"
+#include "platform/host/DocumentRendering.h"
 #include "platform/host/DescriptionUnits.h"
 #include "platform/host/FileOps.h"
 #include "platform/host/Filename.h"

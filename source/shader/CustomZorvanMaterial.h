@@ -11,6 +11,7 @@
 class BaseContainer;
 class BaseShader;
 class Description;
+struct MatPreviewGenerateImage;
 struct MatPreviewModifyScene;
 struct MatPreviewPrepareScene;
 
@@ -63,9 +64,10 @@ class CustomZorvanMaterial : public MaterialData {
  private:
   // Refracts or passes on the host's transparency ray at the hit.
   void setTransparencyRay(VolumeData* vd) const;
-  // The material-preview requests: copy the material into the preview document, adjust a cached preview
-  // document for this renderer.
+  // The material-preview requests: copy the material into the preview document, render its image (once a
+  // preview cannot be made it is given up for good), adjust a cached preview document for this renderer.
   Bool preparePreviewScene(BaseMaterial* mat, MatPreviewPrepareScene* request);
+  Bool generatePreviewImage(BaseMaterial* mat, MatPreviewGenerateImage* request);
   static Bool modifyPreviewScene(MatPreviewModifyScene* request);
 
   LONG type_ = 0;

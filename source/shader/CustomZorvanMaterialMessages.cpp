@@ -62,6 +62,8 @@ Bool CustomZorvanMaterial::Message(GeListNode* node, LONG type, void* data) {
       if (auto* info = static_cast<MatPreviewGetInfo*>(data))
         for (int i = 0; i < 4; ++i) info->answers[i] = kPreviewInfo[i];
       return TRUE;
+    case MSG_MATPREVIEW_GENERATE_IMAGE:
+      return mat ? generatePreviewImage(mat, static_cast<MatPreviewGenerateImage*>(data)) : FALSE;
     case MSG_MATPREVIEW_MODIFY_SCENE:
       return modifyPreviewScene(static_cast<MatPreviewModifyScene*>(data));
     case MSG_MARK_MATERIALS:

@@ -1,5 +1,6 @@
 // The custom material's preview in the host: the material and the materials it uses are copied into the
-// preview document, and a cached preview document is turned into a scene for this renderer.
+// preview document, a cached preview document is turned into a scene for this renderer, and the preview image
+// is rendered through the host's document render with this renderer's engine.
 #include <unordered_map>
 
 #include "platform/host/AtomArray.h"
@@ -10,7 +11,9 @@
 #include "platform/host/BaseShader.h"
 #include "platform/host/BaseTag.h"
 #include "platform/host/BaseVideoPost.h"
+#include "platform/host/BaseBitmap.h"
 #include "platform/host/BitmapShader.h"
+#include "platform/host/DocumentRendering.h"
 #include "platform/host/GeResource.h"
 #include "platform/host/HostIds.h"
 #include "platform/host/MaterialPreview.h"
@@ -22,6 +25,7 @@
 #include "source/export/CameraTagIds.h"
 #include "source/export/RenderSettingsIds.h"
 #include "source/shader/CustomZorvanMaterial.h"
+#include "source/shader/CustomZorvanMaterialIds.h"
 #include "source/shader/LinkedMaterials.h"
 #include "source/tag/LightTagIds.h"
 
@@ -189,5 +193,62 @@ Bool CustomZorvanMaterial::modifyPreviewScene(MatPreviewModifyScene* request) {
   }
   addCameraTag(doc);
   addFloorBackground(doc);
+  return TRUE;
+}
+
+namespace {
+
+// Render flags of a material preview: a preview render whose image goes to the caller's bitmap.
+constexpr LONG kPreviewRenderFlags = 9;
+// The host's own render engine.
+constexpr LONG kHostRenderEngine = 1;
+
+// Samples per pixel of the preview render for a preview quality; 48 for anything unlisted.
+Real previewSamplesPerPixel(LONG quality) {
+  switch (quality) {
+    case ZMAT_PREVIEW_24:
+      return 24.0f;
+    case ZMAT_PREVIEW_96:
+      return 96.0f;
+    case ZMAT_PREVIEW_192:
+      return 192.0f;
+    default:
+      return 48.0f;
+  }
+}
+
+}  // namespace
+
+Bool CustomZorvanMaterial::generatePreviewImage(BaseMaterial* mat, MatPreviewGenerateImage* request) {
+  if (previewGivenUp_) return FALSE;
+  if (!request || !request->doc || request->noRender) return TRUE;
+  BaseDocument* doc = request->doc;
+  RenderData* rd = doc->GetActiveRenderData();
+  BaseContainer* settings = findRenderSettings(doc);
+
+  const BaseContainer* data = mat->GetDataInstance();
+  const BaseDocument* linkDoc = mat->GetDocument();
+  const bool emptyBlend = data->GetLong(ZMAT_TYPE, ZMAT_TYPE_DIFFUSE) == ZMAT_TYPE_BLEND &&
+                          !data->GetMaterialLink(ZMAT_BLEND_MATERIAL_A, linkDoc) &&
+                          !data->GetMaterialLink(ZMAT_BLEND_MATERIAL_B, linkDoc);
+  const LONG quality = data->GetLong(ZMAT_PREVIEW_QUALITY, ZMAT_PREVIEW_48);
+  if (emptyBlend || !rd || !settings || quality == ZMAT_PREVIEW_OFF) {
+    request->result = MATPREVIEW_RESULT_NO_IMAGE;
+    previewGivenUp_ = true;
+    return TRUE;
+  }
+  BaseBitmap* bitmap = request->bitmap;
+  // Nothing to render into.
+  if (!bitmap) return TRUE;
+
+  settings->SetReal(ZORVAN_RS_HALT_SPP, previewSamplesPerPixel(quality));
+  BaseContainer* renderData = rd->GetDataInstance();
+  renderData->SetLong(HOST_RDATA_RENDER_ENGINE, request->hostEngine ? kHostRenderEngine : ID_ZORVAN_RENDER_SETTINGS);
+  renderData->SetLong(HOST_RDATA_XRES, bitmap->GetBw());
+  renderData->SetLong(HOST_RDATA_YRES, bitmap->GetBh());
+  renderData->SetLong(HOST_RDATA_5002, 1);
+  const BaseContainer renderSettings = *renderData;
+  request->result = RenderDocument(doc, renderSettings, nullptr, nullptr, bitmap, kPreviewRenderFlags, request->thread);
+  if (request->result == MATPREVIEW_RESULT_NO_IMAGE) previewGivenUp_ = true;
   return TRUE;
 }

@@ -2,8 +2,10 @@
 
 #include "platform/host/BaseDocument.h"
 #include "platform/host/CommandData.h"
+#include "platform/host/DocumentRendering.h"
 #include "platform/host/HostPath.h"
 #include "platform/host/NodeData.h"
+#include "platform/host/harness/DocumentBitmapRender.h"
 
 #include <algorithm>
 #include <ctime>
@@ -33,9 +35,15 @@ std::string findModule(const std::string& folder) {
 
 std::string ToUtf8(const String& text) { return HostUtf8(text); }
 
-HostHarness::HostHarness() { HostState::get().reset(); }
+HostHarness::HostHarness() {
+  HostState::get().reset();
+  HostSetDocumentRenderer(renderDocumentIntoBitmap);
+}
 
-HostHarness::~HostHarness() { unload(); }
+HostHarness::~HostHarness() {
+  unload();
+  HostSetDocumentRenderer(nullptr);
+}
 
 bool HostHarness::load(const std::string& pluginFolder) {
   unload();
