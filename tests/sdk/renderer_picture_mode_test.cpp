@@ -42,7 +42,9 @@ class RendererPictureModeTest : public StandinLibraryTest {
     Reference<SceneNodeCamera> camera = root_->getCamera();
     toneMapper_->update(tonemapping, settings, camera);
     toneMapper_->startTonemapping();
-    EXPECT_TRUE(toneMapper_->isTonemappingDone());
+    // Done at once on the caller's thread; in threaded mode on the tone mapper's own.
+    while (!toneMapper_->isTonemappingDone()) {
+    }
     image_->lock();
     std::vector<unsigned char> bytes(image_->getData(),
                                      image_->getData() + image_->getWidth() * image_->getHeight() * 3);
@@ -107,6 +109,23 @@ TEST_F(RendererPictureModeTest, AnUpdatedSceneIsDrawnAfresh) {
   EXPECT_EQ(buffer_->getMasterBuffer().getWeight(), 1.0);
   EXPECT_GT(redColumn(tonemapped()), 40.0);
   renderer_->stopRendering();
+}
+
+TEST_F(RendererPictureModeTest, ThreadedLibraryDrawsOnItsOwnThreadWhileTheSceneChanges) {
+  testsupport::ScopedEnv threads("ZORVAN_STANDIN_THREADS", std::string("1"));
+  ASSERT_EQ(renderer_->initialise(root_, buffer_, image_, Vector<String>()), 0);
+  renderer_->startRendering();
+  while (renderer_->getSamplesPerPixel() < 2.0) {
+  }
+  // Tonemapping and a changed scene while the renderer adds passes: each takes the locks it needs.
+  EXPECT_NEAR(redColumn(tonemapped()), 32.0, 0.5);
+  Reference<SceneNodeRoot> moved = cubeScene(2.0);
+  renderer_->updateScene(moved);
+  const double afterUpdate = renderer_->getSamplesPerPixel();
+  while (renderer_->getSamplesPerPixel() < afterUpdate + 2.0) {
+  }
+  renderer_->stopRendering();
+  EXPECT_GT(redColumn(tonemapped()), 40.0);
 }
 
 }  // namespace
