@@ -138,6 +138,28 @@ TEST_F(DemoExportTest, CheckReportsADamagedScene) {
   EXPECT_THAT(checked.err, HasSubstr("does not load: failed to load XML doc"));
 }
 
+// The demo document's materials as a material library: converted as the scene export converts them, each once,
+// with the fallback materials their empty links refer to, under the root a material file has.
+TEST_F(DemoExportTest, DemoMaterialsAreWrittenAsAMaterialFile) {
+  const fs::path file = root_ / "library" / "demo.zvm";
+  fs::create_directories(file.parent_path());
+  const ProcessRun written = hostsim({"materials", "--plugin", ZV_PLUGIN_FOLDER, "--out", file.string()});
+  ASSERT_EQ(written.status, 0) << written.out << written.err;
+  EXPECT_THAT(written.out, HasSubstr("Wrote " + file.string() + ", holding:\n"));
+  const std::string document = readFile(file);
+  EXPECT_THAT(document, testing::StartsWith("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<scenedata>\n"));
+  for (const char* name : {"nullMat", "default", "Concrete", "Warm glow", "Plastic and stone", "Red plastic", "Floor",
+                           "Paper screen", "Leaf", "Frosted glass", "Glass"}) {
+    EXPECT_THAT(written.out, HasSubstr(std::string("  ") + name + "\n"));
+    EXPECT_THAT(document, HasSubstr(std::string("<name>") + name + "</name>"));
+  }
+  for (const char* kind : {"<phong>", "<oren_nayar>", "<blend>", "<diffuse_transmitter>", "<double_sided_thin>",
+                           "<glossy_transparent>", "<specular>", "<base_emission>", "<medium>"})
+    EXPECT_THAT(document, HasSubstr(kind));
+  // No image was baked, so no texture folder stays behind.
+  EXPECT_FALSE(fs::exists(file.parent_path() / "textures.demo"));
+}
+
 TEST_F(DemoExportTest, AnUnreadableModelFailsTheExport) {
   const fs::path bad = root_ / "broken.ply";
   std::ofstream(bad) << "ply\nformat ascii 1.0\nelement vertex 9999999999\nend_header\n";

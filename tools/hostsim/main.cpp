@@ -10,6 +10,9 @@
 //       builds the document as export does and runs the plug-in's "Render with Zorvan" on it as a user would
 //       (choosing the renderer folder DIR when asked; with --frames rendering that range, with --scene keeping
 //       the scene in FILE); prints the console and the argument vector the launched renderer application got.
+//   hostsim materials [--plugin DIR] [--out FILE.zvm] [MODEL...]
+//       builds the document as export does and writes its materials, converted as the export converts them, to
+//       one material file (default materials.zvm); prints the file and the materials it holds.
 //   hostsim check SCENE.zvs
 //       loads a written scene back as the renderer does (the renderer SDK's scene loader, mesh files included)
 //       and says whether it is whole and what it holds.
@@ -21,6 +24,7 @@
 #include "platform/host/harness/HostHarness.h"
 #include "tools/hostsim/DemoDocument.h"
 #include "tools/hostsim/MaterialFileImport.h"
+#include "tools/hostsim/MaterialFiles.h"
 #include "tools/hostsim/ModelImport.h"
 #include "tools/hostsim/PluginSession.h"
 #include "tools/hostsim/QuickRender.h"
@@ -44,6 +48,7 @@ int usage() {
                "usage: hostsim [--plugin DIR]\n"
                "       hostsim export [--plugin DIR] [--out DIR] [--name NAME] [MODEL...]\n"
                "       hostsim quickrender [--plugin DIR] [--renderer DIR] [--frames A-B] [--scene FILE] [MODEL...]\n"
+               "       hostsim materials [--plugin DIR] [--out FILE.zvm] [MODEL...]\n"
                "       hostsim check SCENE.zvs\n"
                "       hostsim import [--plugin DIR] FILE.zvm|FILE.pzvm\n");
   return 2;
@@ -72,7 +77,7 @@ bool parse(int argc, char** argv, Options& options) {
     const bool hasValue = i + 1 < argc;
     if (argument == "--plugin" && hasValue)
       options.plugin = argv[++i];
-    else if (argument == "--out" && hasValue && options.verb == "export")
+    else if (argument == "--out" && hasValue && (options.verb == "export" || options.verb == "materials"))
       options.out = argv[++i];
     else if (argument == "--name" && hasValue && options.verb == "export")
       options.name = argv[++i];
@@ -88,7 +93,8 @@ bool parse(int argc, char** argv, Options& options) {
     else
       return false;
   }
-  if (options.verb.empty() || options.verb == "export" || options.verb == "quickrender") return true;
+  if (options.verb.empty() || options.verb == "export" || options.verb == "quickrender" || options.verb == "materials")
+    return true;
   return (options.verb == "check" || options.verb == "import") && options.files.size() == 1;
 }
 
@@ -224,6 +230,17 @@ int importMaterialFile(const Options& options) {
   return done ? 0 : 1;
 }
 
+int writeMaterials(const Options& options) {
+  const std::string file = options.out == Options().out ? std::string("materials.zvm") : options.out;
+  return runOnDocument(options, "material export", [&](HostHarness&, BaseDocument* document, auto printConsole) {
+    const std::vector<std::string> names = writeMaterialFile(document, file);
+    printConsole();
+    std::printf("Wrote %s, holding:\n", fs::absolute(file).lexically_normal().c_str());
+    for (const std::string& name : names) std::printf("  %s\n", name.c_str());
+    return 0;
+  });
+}
+
 int checkWrittenScene(const Options& options) {
   const SceneCheckReport report = checkScene(options.files.front());
   for (const std::string& problem : report.problems) std::fprintf(stderr, "hostsim: %s\n", problem.c_str());
@@ -245,6 +262,8 @@ int main(int argc, char** argv) {
     rc = quickRender(options);
   else if (options.verb == "import")
     rc = importMaterialFile(options);
+  else if (options.verb == "materials")
+    rc = writeMaterials(options);
   else
     rc = checkWrittenScene(options);
   std::fflush(stdout);
