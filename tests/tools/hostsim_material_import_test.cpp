@@ -12,21 +12,16 @@
 #include "platform/host/BaseMaterial.h"
 #include "platform/host/BaseShader.h"
 #include "platform/host/harness/HostHarness.h"
-#include "sdk/scene/SceneNodeRoot.h"
 #include "source/HostStringConversion.h"
 #include "source/PluginIds.h"
-#include "source/export/DefaultMaterials.h"
-#include "source/export/ExportContext.h"
-#include "source/export/MaterialEntry.h"
-#include "source/export/SceneExporter.h"
 #include "source/shader/ChannelValueSources.h"
 #include "source/shader/CustomZorvanMaterialIds.h"
 #include "source/shader/ZslShader.h"
 #include "tests/support/FileReading.h"
-#include "tests/support/NodeXml.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tools/hostsim/DemoDocument.h"
+#include "tools/hostsim/MaterialFiles.h"
 #include "tools/hostsim/PluginSession.h"
 
 namespace {
@@ -36,22 +31,11 @@ using ::testing::IsEmpty;
 
 class DemoMaterialRoundTripTest : public testing::Test {
  protected:
-  // Every material of the document exported into one material file, references by uid as the export writes them.
+  // Every material of the document exported into one material file, as hostsim's materials verb writes it.
   std::string exportMaterials(BaseDocument* document) {
-    ExportContext context(document, Filename(toHostString(folder_ / "scene.zvs")), nullptr, 0, 320, 240, 0, 0, 0, 0);
-    SceneExporter exporter;
-    exporter.root = Reference<Zorvan::SceneNodeRoot>(new Zorvan::SceneNodeRoot());
-    exporter.setContext(&context);
-    // The fallbacks every scene has, which links without a material of their own name.
-    addDefaultMaterials(exporter);
-    std::vector<BaseMaterial*> materials;
-    for (BaseMaterial* m = document->GetFirstMaterial(); m; m = m->GetNext()) materials.push_back(m);
-    for (BaseMaterial* m : materials) getOrExportMaterial(m, exporter.root, &context, 0);
-    // Binds the references, as before writing a scene.
-    exporter.root->finalise(toZorvanString(toHostString(folder_ / "scene.zvs")));
-    std::string xml = "<scenedata>\n";
-    for (const Reference<Zorvan::SceneNode>& node : exporter.root->getChildren()) xml += testsupport::nodeXml(*node, 1);
-    return folder_.write("demo.zvm", xml + "</scenedata>\n");
+    const std::string file = folder_ / "demo.zvm";
+    writeMaterialFile(document, file);
+    return file;
   }
 
   BaseMaterial* named(BaseDocument* document, const std::string& name) {
