@@ -139,7 +139,7 @@ TEST_F(DemoExportTest, CheckReportsADamagedScene) {
 }
 
 // The demo document's materials as a material library: converted as the scene export converts them, each once,
-// with the fallback materials their empty links refer to, under the root a material file has.
+// with the fallback materials their empty links refer to, under the root a material file has; and imported back.
 TEST_F(DemoExportTest, DemoMaterialsAreWrittenAsAMaterialFile) {
   const fs::path file = root_ / "library" / "demo.zvm";
   fs::create_directories(file.parent_path());
@@ -158,6 +158,17 @@ TEST_F(DemoExportTest, DemoMaterialsAreWrittenAsAMaterialFile) {
     EXPECT_THAT(document, HasSubstr(kind));
   // No image was baked, so no texture folder stays behind.
   EXPECT_FALSE(fs::exists(file.parent_path() / "textures.demo"));
+
+  // Imported into a new document through the plug-in's material import, every material comes back as a custom
+  // material of its kind (media go into their materials).
+  const ProcessRun imported = hostsim({"import", "--plugin", ZV_PLUGIN_FOLDER, file.string()});
+  ASSERT_EQ(imported.status, 0) << imported.out << imported.err;
+  EXPECT_THAT(imported.out, HasSubstr("Materials made: 11\n"));
+  for (const char* line : {"Glass: specular", "Frosted glass: glossy transparent", "Leaf: double-sided thin",
+                           "Paper screen: diffuse transmitter", "Floor: Oren-Nayar", "Red plastic: Phong",
+                           "Plastic and stone: blend", "Warm glow: diffuse", "Concrete: Phong"})
+    EXPECT_THAT(imported.out, HasSubstr(std::string("  ") + line + "\n"));
+  EXPECT_THAT(imported.out, testing::Not(HasSubstr("Message:")));
 }
 
 TEST_F(DemoExportTest, AnUnreadableModelFailsTheExport) {
