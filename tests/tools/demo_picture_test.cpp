@@ -1,5 +1,6 @@
-// The demo document's picture drawn both ways: the renderer application stand-in on the scene the export writes,
-// and the in-host render with the stand-in library in picture mode. Both show the same preview of the document.
+// The stand-ins on documents the plug-in exports: the demo document's picture drawn both ways (the renderer
+// application stand-in on the scene the export writes, the in-host render with the stand-in library in picture
+// mode) shows the same preview, and a cube placed in the host lands where the user put it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,7 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/BaseContainer.h"
 #include "platform/host/BaseDocument.h"
+#include "platform/host/BaseMaterial.h"
+#include "platform/host/BaseObject.h"
+#include "platform/host/HostIds.h"
+#include "platform/host/Primitives.h"
+#include "platform/host/StandardMaterial.h"
+#include "platform/host/TextureTag.h"
 #include "platform/host/BaseVideoPost.h"
 #include "platform/host/RenderData.h"
 #include "platform/host/VideoPostData.h"
@@ -20,8 +28,10 @@
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tools/hostsim/DemoDocument.h"
+#include "tools/hostsim/DocumentBuilding.h"
 #include "tools/hostsim/PluginSession.h"
 #include "tools/hostsim/SceneExport.h"
+#include "tools/hostsim/SceneSetup.h"
 
 namespace {
 
@@ -115,6 +125,64 @@ TEST_F(DemoPictureTest, TheApplicationAndTheInHostRenderShowTheSameDocument) {
   EXPECT_LT(far, kWidth * kHeight / 20);
   // The red plastic (the ball and the pedestal's top) shows in both.
   EXPECT_GT(redInBoth, 200);
+}
+
+// Where a red cube the user placed in the host lands in the application's picture: the host's y (up) becomes the
+// renderer's z on the way, and the camera keeps the user's right and top.
+TEST_F(DemoPictureTest, AHostCubeAppearsWhereTheUserPutIt) {
+  ASSERT_TRUE(session_.started()) << session_.error();
+  struct Case {
+    const char* name;
+    Vector position;
+    int right;  // -1 left of the centre, 0 on it, 1 right of it
+    int above;
+  };
+  const Case cases[] = {
+      {"ahead", Vector(0.0f, 0.0f, 0.0f), 0, 0},
+      {"to the right (+x)", Vector(150.0f, 0.0f, 0.0f), 1, 0},
+      {"above (+y)", Vector(0.0f, 150.0f, 0.0f), 0, 1},
+      {"below and left", Vector(-150.0f, -150.0f, 0.0f), -1, -1},
+  };
+  BaseDocument* document = host_.document();
+  addRenderSettings(document, 64, 48, nullptr, ZORVAN_RS_SCENE_UNIT_CM);
+  addSceneCamera(document, Vector(0.0f, 0.0f, -800.0f), Vector(0.0f, 0.0f, 0.0f));
+  BaseMaterial* red = BaseMaterial::Alloc(Mmaterial);
+  SetChannelState(red, HOST_MATERIAL_CHANNEL_COLOR, TRUE);
+  red->GetDataInstance()->SetVector(HOST_MATERIAL_COLOR, Vector(1.0f, 0.0f, 0.0f));
+  red->GetDataInstance()->SetReal(HOST_MATERIAL_COLOR_BRIGHTNESS, 1.0f);
+  document->InsertMaterial(red);
+  BaseContainer size;
+  size.SetVector(HOST_CUBE_SIZE, Vector(100.0f));
+  BaseObject* cube = GeneratePrimitive(document, Ocube, size, 1.0f);
+  TextureTag* tag = TextureTag::Alloc();
+  tag->SetMaterial(red);
+  appendTag(cube, tag);
+  appendObject(document, cube);
+  for (const Case& c : cases) {
+    cube->SetMl(at(c.position.x, c.position.y, c.position.z));
+    const std::string scene = work_ / "cube.zvs";
+    const std::string png = work_ / "cube.png";
+    exportFrame(document, scene);
+    const std::string app = std::string(ZV_RENDERER_FOLDER) + "/Zorvan.app/Contents/MacOS/Zorvan";
+    const testsupport::ProgramRun run = testsupport::runProgram({app, scene, "-o", png}, work_.path());
+    ASSERT_EQ(run.status, 0) << c.name << run.err;
+    const Preview::RgbPicture picture = Preview::readPng(png);
+    double sumX = 0.0, sumY = 0.0;
+    int count = 0;
+    for (uint32_t y = 0; y < picture.height; ++y)
+      for (uint32_t x = 0; x < picture.width; ++x) {
+        const unsigned char* p = picture.rgb.data() + (y * picture.width + x) * 3;
+        if (p[0] > 60 && p[0] > 3 * p[1] && p[0] > 3 * p[2]) {
+          sumX += x + 0.5;
+          sumY += y + 0.5;
+          ++count;
+        }
+      }
+    ASSERT_GT(count, 0) << c.name;
+    auto side = [](double offset) { return offset > 4.0 ? 1 : offset < -4.0 ? -1 : 0; };
+    EXPECT_EQ(side(sumX / count - 32.0), c.right) << c.name;
+    EXPECT_EQ(side(24.0 - sumY / count), c.above) << c.name;
+  }
 }
 
 }  // namespace
