@@ -4,7 +4,9 @@
 #include "platform/host/FileOps.h"
 #include "platform/host/HostPath.h"
 #include "platform/host/ImageFile.h"
+#include "platform/host/PngReading.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <fstream>
@@ -20,17 +22,14 @@ constexpr long long maxPixels = 1LL << 26;
 constexpr LONG maxJpegSide = 65500;
 constexpr LONG defaultJpegQuality = 80;
 
-// The size a PNG or BMP file states in its header; 0 x 0 for other formats.
+// The size a BMP file states in its header; 0 x 0 for other formats.
 void imageSize(const Filename& file, LONG& w, LONG& h) {
   w = h = 0;
   std::ifstream in(HostPath(file), std::ios::binary);
   unsigned char head[26] = {};
   in.read(reinterpret_cast<char*>(head), sizeof head);
   if (in.gcount() < 26) return;
-  if (head[0] == 0x89 && head[1] == 'P') {
-    w = LONG(ULONG(head[16]) << 24 | ULONG(head[17]) << 16 | ULONG(head[18]) << 8 | ULONG(head[19]));
-    h = LONG(ULONG(head[20]) << 24 | ULONG(head[21]) << 16 | ULONG(head[22]) << 8 | ULONG(head[23]));
-  } else if (head[0] == 'B' && head[1] == 'M') {
+  if (head[0] == 'B' && head[1] == 'M') {
     w = LONG(ULONG(head[18]) | ULONG(head[19]) << 8 | ULONG(head[20]) << 16 | ULONG(head[21]) << 24);
     h = LONG(ULONG(head[22]) | ULONG(head[23]) << 8 | ULONG(head[24]) << 16 | ULONG(head[25]) << 24);
   }
@@ -117,11 +116,22 @@ bool encodeJpeg(std::FILE* file, LONG width, LONG height, const std::vector<unsi
   return true;
 }
 
-bool isJpegFile(const Filename& file) {
+// The first bytes of the file equal the signature.
+bool startsWith(const Filename& file, const unsigned char* signature, size_t size) {
   std::ifstream in(HostPath(file), std::ios::binary);
-  unsigned char head[3] = {};
-  in.read(reinterpret_cast<char*>(head), sizeof head);
-  return in.gcount() == 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF;
+  std::vector<unsigned char> head(size, 0);
+  in.read(reinterpret_cast<char*>(head.data()), std::streamsize(size));
+  return size_t(in.gcount()) == size && std::equal(head.begin(), head.end(), signature);
+}
+
+bool isJpegFile(const Filename& file) {
+  static const unsigned char jpeg[] = {0xFF, 0xD8, 0xFF};
+  return startsWith(file, jpeg, sizeof jpeg);
+}
+
+bool isPngFile(const Filename& file) {
+  static const unsigned char png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  return startsWith(file, png, sizeof png);
 }
 
 unsigned char component(LONG v) { return static_cast<unsigned char>(v < 0 ? 0 : v > 255 ? 255 : v); }
@@ -155,7 +165,15 @@ LONG BaseBitmap::Init(const Filename& file, LONG /*frame*/) {
   LONG w = 0;
   LONG h = 0;
   std::vector<unsigned char> pixels;
-  if (isJpegFile(file)) {
+  std::vector<unsigned char> alpha;
+  if (isPngFile(file)) {
+    PngPixels png;
+    if (!ReadPngFile(HostPath(file), maxPixels, png)) return IMAGE_WRONGTYPE;
+    w = png.width;
+    h = png.height;
+    pixels = std::move(png.rgb);
+    alpha = std::move(png.alpha);
+  } else if (isJpegFile(file)) {
     std::FILE* in = std::fopen(HostPath(file).c_str(), "rb");
     if (!in) return IMAGE_NOTEXISTING;
     const bool decoded = decodeJpeg(in, w, h, pixels);
@@ -168,7 +186,7 @@ LONG BaseBitmap::Init(const Filename& file, LONG /*frame*/) {
   width_ = w;
   height_ = h;
   pixels_ = std::move(pixels);
-  alpha_.clear();
+  alpha_ = std::move(alpha);
   file_ = file;
   return IMAGE_OK;
 }

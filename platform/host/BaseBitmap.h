@@ -1,6 +1,7 @@
-// The host's bitmap: an image of a given size, or one loaded from an image file, with 8-bit RGB pixels. The
-// stand-in decodes the pixels of JPEG files (other formats give their size where the header tells it, and
-// black pixels) and saves JPEG files.
+// The host's bitmap: an image of a given size, or one loaded from an image file, with 8-bit RGB pixels and an
+// optional alpha channel. Like the host, the stand-in tells a file's format by its contents, not by its name. It
+// decodes the pixels of JPEG files and of PNG files (with their transparency as the alpha channel; other formats
+// give their size where the header tells it, and black pixels) and saves JPEG files.
 #pragma once
 
 #include "platform/host/Filename.h"
@@ -45,8 +46,8 @@ class BaseBitmap {
   // Every pixel the same colour.
   void Clear(LONG r, LONG g, LONG b);
 
-  // The alpha channel: one value from 0 (transparent) to 255 per pixel. An image has none until one is added;
-  // Init drops it. AddAlphaChannel gives FALSE for an empty image or when the host cannot hold the channel
+  // The alpha channel: one value from 0 (transparent) to 255 per pixel. An image has none until one is added or
+  // it is loaded from a file with transparency; Init drops it otherwise. AddAlphaChannel gives FALSE for an empty image or when the host cannot hold the channel
   // (a channel already there is kept). Outside the image, or without a channel, values are ignored or read 255.
   Bool HasAlphaChannel() const { return !alpha_.empty(); }
   Bool AddAlphaChannel();

@@ -62,15 +62,13 @@ GeDialog::~GeDialog() {
 
 LONG GeDialog::Message(const BaseContainer& /*msg*/, BaseContainer& /*result*/) { return TRUE; }
 
-Bool GeDialog::Open(Bool async, LONG pluginId, LONG /*x*/, LONG /*y*/, LONG w, LONG h, LONG subId) {
-  // An open window is brought to the front; a modal dialog cannot be opened twice.
-  if (open_) return async ? TRUE : FALSE;
+Bool GeDialog::layOut(bool async, LONG pluginId, LONG subId, LONG w, LONG h) {
   detachUserAreas(false);
   gadgets_.clear();
   openGroups_.clear();
   layoutChanges_.clear();
   timer_ = 0;
-  async_ = async != FALSE;
+  async_ = async;
   pluginId_ = pluginId;
   subId_ = subId;
   defaultWidth_ = w;
@@ -82,6 +80,20 @@ Bool GeDialog::Open(Bool async, LONG pluginId, LONG /*x*/, LONG /*y*/, LONG w, L
   openGroups_.clear();
   open_ = true;
   sizeUserAreas();
+  return TRUE;
+}
+
+Bool GeDialog::HostEmbed() {
+  if (open_ || !layOut(false, 0, 0, 0, 0)) return FALSE;
+  if (InitValues()) return TRUE;
+  Close();
+  return FALSE;
+}
+
+Bool GeDialog::Open(Bool async, LONG pluginId, LONG /*x*/, LONG /*y*/, LONG w, LONG h, LONG subId) {
+  // An open window is brought to the front; a modal dialog cannot be opened twice.
+  if (open_) return async ? TRUE : FALSE;
+  if (!layOut(async != FALSE, pluginId, subId, w, h)) return FALSE;
   {
     // Threads the dialog starts wait until the user's script has run, so that what the script does "while the
     // thread runs" happens while it surely does.

@@ -34,8 +34,9 @@ constexpr LONG DLG_OK = 1;
 constexpr LONG HOST_LONG_MAX = 2147483647;
 // A group border style flag: the border shows the group's title.
 constexpr LONG BORDER_WITH_TITLE = 0x10000000;
-// The number formats of SetReal: a plain real number.
+// The number formats of SetReal: a plain real number, or the value rounded to an integer.
 constexpr LONG FORMAT_REAL = 1;
+constexpr LONG FORMAT_LONG = 2;
 
 enum class GadgetKind {
   Group,
@@ -210,6 +211,10 @@ class GeDialog {
   // Advances the host clock by the timer's interval and fires it; FALSE when the dialog is closed or has no
   // timer.
   Bool HostFireTimer();
+  // Lays the dialog out as a part of a host window (a custom GUI in the attribute manager) and runs its initial
+  // values: open, without a window of its own and without a script. FALSE when it is open already or its layout
+  // or initial values fail.
+  Bool HostEmbed();
 
  private:
   DialogGadget* find(LONG id);
@@ -220,6 +225,8 @@ class GeDialog {
   Bool setNumber(LONG id, const GeData& value, double min, double max, double step);
   Bool add(const DialogGadget& gadget);
   Bool beginGroup(const DialogGadget& gadget);
+  // Forgets the earlier layout, runs CreateLayout and sizes the user areas; the dialog is open when it succeeded.
+  Bool layOut(bool async, LONG pluginId, LONG subId, LONG w, LONG h);
   void finishModal();
   void detachUserAreas(bool destroyMessage);
   void sizeUserAreas();

@@ -32,6 +32,7 @@
 #include "platform/host/Filename.h"
 #include "platform/host/GeData.h"
 #include "platform/host/GeDialog.h"
+#include "platform/host/GeModalDialog.h"
 #include "platform/host/GeListHead.h"
 #include "platform/host/GeListNode.h"
 #include "platform/host/GeResource.h"

@@ -16,9 +16,12 @@
 #include "source/tag/LightTagIds.h"
 #include "source/tag/MyLightTag.h"
 #include "tests/source/TagTestSupport.h"
+#include "tests/support/PngBytes.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -374,8 +377,8 @@ TEST_F(IesPreviewTest, PreviewImageIsHandedToTheHostOnlyFromTheRendersFolder) {
   arguments();
   EXPECT_EQ(HostRequestBitmap(tag_, LIGHTTAG_IES_PREVIEW_DISPLAY), nullptr);
 
-  // The renderer wrote the image: a 2 x 3 PNG.
-  const std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x02\0\0\0\x03\x08\x02\0\0\0", 29);
+  // The renderer wrote the image: a grey 2 x 3 PNG.
+  const std::string png = testsupport::pngBytes(2, 3, std::vector<unsigned char>(2 * 3 * 3, 128), false);
   plugintest::writeFile(storedImage(), png);
   BaseBitmap* bitmap = HostRequestBitmap(tag_, LIGHTTAG_IES_PREVIEW_DISPLAY);
   ASSERT_NE(bitmap, nullptr);
