@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/host/CommandData.h"
+#include "platform/host/CustomGuiData.h"
 #include "platform/host/MaterialData.h"
 #include "platform/host/MessageData.h"
 #include "platform/host/ObjectData.h"
@@ -188,6 +189,37 @@ class GuardedMessageData final : public Data {
   }
   LONG GetTimer() override {
     return guardEntry("GetTimer", owner_, LONG(0), [&] { return Data::GetTimer(); });
+  }
+
+ private:
+  const char* owner_;
+};
+
+template <class Data>
+class GuardedCustomGuiData final : public Data {
+ public:
+  explicit GuardedCustomGuiData(const char* owner) : owner_(owner) {}
+
+  LONG GetId() override {
+    return guardEntry("GetId", owner_, LONG(0), [&] { return Data::GetId(); });
+  }
+  void* Alloc(const BaseContainer& settings) override {
+    return guardEntry("Alloc", owner_, static_cast<void*>(nullptr), [&] { return Data::Alloc(settings); });
+  }
+  void Free(void* handle, void* gui) override {
+    guardEntry("Free", owner_, [&] { Data::Free(handle, gui); });
+  }
+  const CHAR* GetResourceSym() override {
+    return guardEntry("GetResourceSym", owner_, static_cast<const CHAR*>(nullptr),
+                      [&] { return Data::GetResourceSym(); });
+  }
+  // A GUI whose data types cannot be told shows none.
+  LONG GetResourceDataType(LONG*& table) override {
+    LONG* types = nullptr;
+    const LONG count =
+        guardEntry("GetResourceDataType", owner_, LONG(0), [&] { return Data::GetResourceDataType(types); });
+    table = count > 0 ? types : nullptr;
+    return count > 0 ? count : 0;
   }
 
  private:

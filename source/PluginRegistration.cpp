@@ -4,6 +4,7 @@
 #include "source/command/ConvertMatsCommand.h"
 #include "source/command/CreateInstancesCommand.h"
 #include "source/command/GenerateUVWTagCommand.h"
+#include "source/command/HeaderCustomGui.h"
 #include "source/command/ImportZvmCommand.h"
 #include "source/command/MyAboutCommand.h"
 #include "source/command/NewZorvanMatCommand.h"
@@ -60,6 +61,7 @@ const RegisterFunction kRegistrations[] = {
     registerZorvanSectionPlaneObject,
     registerZorvanRenderSettings,
     registerMenuSeparatorCommand,
+    registerHeaderCustomGui,
     registerZslShader,
     registerCustomZorvanMaterial,
     registerZslNoiseShader,

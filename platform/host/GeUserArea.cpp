@@ -24,6 +24,13 @@ void GeUserArea::Redraw(Bool /*threaded*/) {
   DrawMsg(0, 0, width_ - 1, height_ - 1, BaseContainer(BFM_DRAW));
 }
 
+void GeUserArea::GetInterfaceColor(LONG colorId, LONG& r, LONG& g, LONG& b) const {
+  const Vector c = HostState::get().interfaceColor(colorId);
+  r = LONG(c.x);
+  g = LONG(c.y);
+  b = LONG(c.z);
+}
+
 void GeUserArea::DrawSetPen(const Vector& color) { pen_ = color; }
 
 void GeUserArea::DrawRectangle(LONG x1, LONG y1, LONG x2, LONG y2) {
@@ -50,7 +57,8 @@ void GeUserArea::DrawBitmap(const BaseBitmap* bitmap, LONG wx, LONG wy, LONG ww,
 Bool GeUserArea::HostAttach(GeDialog* dialog, LONG id) {
   dialog_ = dialog;
   id_ = id;
-  return Init();
+  initialised_ = Init() != FALSE;
+  return initialised_ ? TRUE : FALSE;
 }
 
 void GeUserArea::HostDetach() {

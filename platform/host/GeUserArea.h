@@ -41,6 +41,10 @@ class GeUserArea {
   // The timer fires every ms milliseconds of the host clock; 0 stops it.
   void SetTimer(LONG ms) { timer_ = ms > 0 ? ms : 0; }
   GeDialog* GetDialog() const { return dialog_; }
+  // Drawing goes to an off-screen buffer shown when DrawMsg returns; the stand-in's canvas is one anyway.
+  void OffScreenOn() { offScreen_ = true; }
+  // The RGB values, 0 to 255, of one of the host's interface colours (HostState::interfaceColor).
+  void GetInterfaceColor(LONG colorId, LONG& r, LONG& g, LONG& b) const;
 
   // Drawing, inside DrawMsg: the pen colour (components 0 to 1), a filled rectangle in it, and a bitmap's
   // source rectangle (x, y, w, h) drawn into the destination rectangle (wx, wy, ww, wh), scaled by nearest
@@ -59,6 +63,9 @@ class GeUserArea {
   const BaseBitmap* HostCanvas() const { return canvas_; }
   LONG HostRedraws() const { return redraws_; }
   LONG HostTimer() const { return timer_; }
+  // Whether the area switched to off-screen drawing, and whether its last Init succeeded.
+  bool HostOffScreen() const { return offScreen_; }
+  bool HostInitialised() const { return initialised_; }
   // Gives the area a new size (its canvas is cleared), tells it (Sized) and redraws it.
   void HostResize(LONG w, LONG h);
   // Advances the host clock by the timer's interval and fires it; FALSE without a timer or dialog.
@@ -74,5 +81,7 @@ class GeUserArea {
   LONG timer_ = 0;
   LONG redraws_ = 0;
   Vector pen_;
+  bool offScreen_ = false;
+  bool initialised_ = false;
   BaseBitmap* canvas_ = nullptr;
 };

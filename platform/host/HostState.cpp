@@ -66,6 +66,8 @@ void HostState::buildDefaults() {
   processorCount_ = 8;
   world_ = BaseContainer();
   world_.SetLong(HOST_PREF_UNIT, 3);
+  // A grey background (1000) and a blue accent (1007).
+  interfaceColors_ = {{1000, Vector(153, 153, 153)}, {1007, Vector(64, 96, 160)}};
   menus_ = hostMenus();
 }
 
@@ -470,4 +472,15 @@ void HostState::addResourceFolder(const Filename& folder) {
 std::vector<Filename> HostState::resourceFolders() const {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   return resourceFolders_;
+}
+
+Vector HostState::interfaceColor(LONG id) const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  auto it = interfaceColors_.find(id);
+  return it == interfaceColors_.end() ? Vector() : it->second;
+}
+
+void HostState::setInterfaceColor(LONG id, const Vector& rgb) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  interfaceColors_[id] = rgb;
 }

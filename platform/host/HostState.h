@@ -6,11 +6,13 @@
 
 #include "platform/host/BaseContainer.h"
 #include "platform/host/PluginRecord.h"
+#include "platform/host/Vector.h"
 
 #include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -139,6 +141,9 @@ class HostState {
   LONG processorCount() const;
   void setProcessorCount(LONG count);
   BaseContainer worldContainer() const;
+  // The host's interface colours by id, as RGB values 0 to 255; black for an id the host does not know.
+  Vector interfaceColor(LONG id) const;
+  void setInterfaceColor(LONG id, const Vector& rgb);
   BaseContainer* worldContainerInstance() { return &world_; }
 
   // Menus.
@@ -186,6 +191,7 @@ class HostState {
   LONG versionType_ = 1;
   LONG processorCount_ = 8;
   BaseContainer world_;
+  std::map<LONG, Vector> interfaceColors_;
   std::vector<std::pair<String, BaseContainer>> menus_;
   std::vector<InstalledLibrary> libraries_;
   std::set<LONG> refusedLibraries_;

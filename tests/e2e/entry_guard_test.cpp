@@ -4,6 +4,7 @@
 // console holds one line for it and the host got the failure value.
 #include "platform/host/BaseBitmap.h"
 #include "platform/host/HostApi.h"
+#include "platform/host/harness/HostCustomGui.h"
 #include "platform/host/harness/HostHarness.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -67,6 +69,12 @@ struct EntryCall {
   std::string name;
   std::function<bool()> answersFailure;
 };
+
+bool allUserAreasInitialised(const GeDialog& dialog) {
+  for (const DialogGadget& g : dialog.HostGadgets())
+    if (g.userArea && !g.userArea->HostInitialised()) return false;
+  return true;
+}
 
 class EntryGuardTest : public testing::Test {
  protected:
@@ -341,6 +349,71 @@ TEST_F(EntryGuardTest, EveryRegisteredClassAnswersTheHostWhenItsMemoryRunsOut) {
              }},
             {"GetTimer", [=] { return arm(), message->GetTimer() == 0; }},
         };
+        break;
+      }
+      case PluginKind::CustomGui: {
+        CustomGuiData* data = record.customGui;
+        LONG* types = nullptr;
+        ASSERT_GT(data->GetResourceDataType(types), 0) << owner;
+        auto gui = std::make_shared<HostCustomGui>(data->GetResourceSym(), types[0], BaseContainer());
+        ASSERT_EQ(gui->error(), "") << owner;
+        const CustomGuiLibrary* library = nullptr;
+        for (const InstalledLibrary& lib : HostState::get().libraries())
+          if (lib.id == record.id) library = static_cast<const CustomGuiLibrary*>(lib.table);
+        ASSERT_NE(library, nullptr) << owner;
+        calls = {
+            {"GetId", [=] { return arm(), data->GetId() == 0; }},
+            {"GetResourceSym", [=] { return arm(), data->GetResourceSym() == nullptr; }},
+            {"GetResourceDataType",
+             [=] {
+               LONG* table = nullptr;
+               arm();
+               return data->GetResourceDataType(table) == 0 && !table;
+             }},
+            {"Alloc",
+             [=] {
+               const BaseContainer settings;
+               arm();
+               void* handle = data->Alloc(settings);
+               if (handle) data->Free(handle, library->dialog(handle));
+               return handle == nullptr;
+             }},
+            // The layout answers for itself, or its user area's Init, which it runs, answers for it.
+            {"CreateLayout",
+             [=] {
+               arm();
+               const bool laidOut = gui->dialog()->CreateLayout();
+               return !laidOut || !allUserAreasInitialised(*gui->dialog());
+             }},
+            {"SetData",
+             [=] {
+               const TriStateData value{GeData(String("header")), false};
+               arm();
+               return !gui->dialog()->SetData(value);
+             }},
+            // A value that cannot be told comes back mixed, which changes nothing in the host's nodes.
+            {"GetData", [=] { return arm(), gui->dialog()->GetData().mixed; }},
+            {"Redraw",
+             [=] {
+               arm();
+               gui->dialog()->Redraw();
+               return true;
+             }},
+        };
+        // The user areas of the GUI's dialog, drawn at the size of an attribute manager row. Every call keeps the
+        // GUI until the calls are done.
+        for (const DialogGadget& g : gui->dialog()->HostGadgets()) {
+          if (!g.userArea) continue;
+          GeUserArea* area = g.userArea;
+          area->HostResize(300, 25);
+          calls.push_back({"Init of a user area", [area, gui] { return arm(), !area->Init(); }});
+          calls.push_back({"DrawMsg of a user area", [area, gui] {
+                             const BaseContainer msg(BFM_DRAW);
+                             arm();
+                             area->DrawMsg(0, 0, 299, 24, msg);
+                             return true;
+                           }});
+        }
         break;
       }
       default:

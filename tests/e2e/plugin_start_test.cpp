@@ -112,7 +112,7 @@ TEST(PluginE2eTest, BuiltFolderStartsRegistersAndEnds) {
           "object 1028908 \"Zorvan Section Plane\" info 0 icon \"instance.tif\" description "
           "\"Ozorvansectionplane\"",
           "video post 1020896 \"Zorvan Renderer\" info 8 description \"ozorvanrendersettings\" priority 100",
-          "command 1022283 \"#$3 --\" info 0 help \"\"",
+          "command 1022283 \"#$3 --\" info 0 help \"\"", "custom GUI 1024271 \"My String GUI\" info 0",
           "shader 1023863 \"ZSL Shader\" info 0 description \"xtarvilzslshader\"",
           "material 1024337 \"Zorvan Material\" info 536870913 description \"Mzorvanmaterial\"",
           "shader 1024768 \"ZSL Noise\" info 0 description \"xzslnoise\"",
@@ -154,7 +154,7 @@ TEST(PluginE2eTest, RtLibraryAloneOrNoLibrary) {
     EXPECT_EQ(console[0], "Failed initialising Zorvan sdk (error code:20):");
     EXPECT_EQ(console[1], "Failed to load shared library from '" + copy.folder() + "/zorvan'");
     for (const std::string& line : console) EXPECT_EQ(line.find("Successfully"), std::string::npos);
-    EXPECT_EQ(host.registrations().size(), 28u);
+    EXPECT_EQ(host.registrations().size(), 29u);
   }
 }
 

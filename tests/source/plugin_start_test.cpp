@@ -49,6 +49,7 @@ const std::vector<std::string> kRegistrations = {
     "object 1028908 \"Zorvan Section Plane\" info 0 icon \"instance.tif\" description \"Ozorvansectionplane\"",
     "video post 1020896 \"Zorvan Renderer\" info 8 description \"ozorvanrendersettings\" priority 100",
     "command 1022283 \"#$3 --\" info 0 help \"\"",
+    "custom GUI 1024271 \"My String GUI\" info 0",
     "shader 1023863 \"ZSL Shader\" info 0 description \"xtarvilzslshader\"",
     "material 1024337 \"Zorvan Material\" info 536870913 description \"Mzorvanmaterial\"",
     "shader 1024768 \"ZSL Noise\" info 0 description \"xzslnoise\"",
@@ -195,9 +196,17 @@ TEST_F(PluginStartTest, EmptyStringTableStillStarts) {
   EXPECT_THAT(
       registrations(),
       ElementsAre(kRegistrations[13], kRegistrations[14], kRegistrations[15], kRegistrations[16], kRegistrations[20],
-                  "shader 1023863 \"\" info 0 description \"xtarvilzslshader\"", kRegistrations[23], kRegistrations[24],
-                  kRegistrations[25], kRegistrations[26], kRegistrations[27]));
+                  kRegistrations[21], "shader 1023863 \"\" info 0 description \"xtarvilzslshader\"", kRegistrations[24],
+                  kRegistrations[25], kRegistrations[26], kRegistrations[27], kRegistrations[28]));
   EXPECT_EQ(host_.console(), joined({"Successfully initialised Zorvan Renderer."}, banner()));
+}
+
+TEST_F(PluginStartTest, RefusedHeaderGuiLibraryStopsTheStart) {
+  HostState::get().refuseLibrary(ID_HEADER_CUSTOM_GUI);
+  EXPECT_FALSE(start());
+  // Everything up to the menu separator was registered; nothing after it.
+  const std::vector<std::string> before(kRegistrations.begin(), kRegistrations.begin() + 21);
+  EXPECT_EQ(registrations(), before);
 }
 
 TEST_F(PluginStartTest, PreviewScenesAreRegisteredForTheMaterial) {
