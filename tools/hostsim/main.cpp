@@ -13,6 +13,11 @@
 //   hostsim materials [--plugin DIR] [--out FILE.zvm] [MODEL...]
 //       builds the document as export does and writes its materials, converted as the export converts them, to
 //       one material file (default materials.zvm); prints the file and the materials it holds.
+//   hostsim render [--plugin DIR] [--out FILE.png] [--spp N] [MODEL...]
+//       builds the document as export does and renders it inside the host: the host stand-in's render to the
+//       picture viewer runs the plug-in's render-settings video post, which renders through the stand-in renderer
+//       library until it has more than N samples per pixel (default 8); the colour of the host's output image is
+//       saved to FILE.png (default zorvan-render.png). Prints the render's status line and where the image went.
 //   hostsim check SCENE.zvs
 //       loads a written scene back as the renderer does (the renderer SDK's scene loader, mesh files included)
 //       and says whether it is whole and what it holds.
@@ -23,6 +28,7 @@
 #include "platform/host/BaseDocument.h"
 #include "platform/host/harness/HostHarness.h"
 #include "tools/hostsim/DemoDocument.h"
+#include "tools/hostsim/HostRender.h"
 #include "tools/hostsim/MaterialFileImport.h"
 #include "tools/hostsim/MaterialFiles.h"
 #include "tools/hostsim/ModelImport.h"
@@ -31,6 +37,7 @@
 #include "tools/hostsim/SceneCheck.h"
 #include "tools/hostsim/SceneExport.h"
 
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -49,6 +56,7 @@ int usage() {
                "       hostsim export [--plugin DIR] [--out DIR] [--name NAME] [MODEL...]\n"
                "       hostsim quickrender [--plugin DIR] [--renderer DIR] [--frames A-B] [--scene FILE] [MODEL...]\n"
                "       hostsim materials [--plugin DIR] [--out FILE.zvm] [MODEL...]\n"
+               "       hostsim render [--plugin DIR] [--out FILE.png] [--spp N] [MODEL...]\n"
                "       hostsim check SCENE.zvs\n"
                "       hostsim import [--plugin DIR] FILE.zvm|FILE.pzvm\n");
   return 2;
@@ -67,7 +75,14 @@ struct Options {
   std::string name;
   std::vector<std::string> files;
   QuickRenderRequest quickRender{ZV_RENDERER_FOLDER, std::nullopt, std::string()};
+  HostRenderRequest hostRender{"zorvan-render.png", 8.0f};
 };
+
+bool parseSamples(const std::string& text, Real& samples) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, samples);
+  return ec == std::errc() && ptr == end && samples >= 0.0f;
+}
 
 bool parse(int argc, char** argv, Options& options) {
   int i = 1;
@@ -81,7 +96,11 @@ bool parse(int argc, char** argv, Options& options) {
       options.out = argv[++i];
     else if (argument == "--name" && hasValue && options.verb == "export")
       options.name = argv[++i];
-    else if (argument == "--renderer" && hasValue && options.verb == "quickrender")
+    else if (argument == "--out" && hasValue && options.verb == "render")
+      options.hostRender.outFile = argv[++i];
+    else if (argument == "--spp" && hasValue && options.verb == "render") {
+      if (!parseSamples(argv[++i], options.hostRender.haltSamplesPerPixel)) return false;
+    } else if (argument == "--renderer" && hasValue && options.verb == "quickrender")
       options.quickRender.rendererFolder = argv[++i];
     else if (argument == "--scene" && hasValue && options.verb == "quickrender")
       options.quickRender.sceneFile = argv[++i];
@@ -93,7 +112,8 @@ bool parse(int argc, char** argv, Options& options) {
     else
       return false;
   }
-  if (options.verb.empty() || options.verb == "export" || options.verb == "quickrender" || options.verb == "materials")
+  if (options.verb.empty() || options.verb == "export" || options.verb == "quickrender" ||
+      options.verb == "materials" || options.verb == "render")
     return true;
   return (options.verb == "check" || options.verb == "import") && options.files.size() == 1;
 }
@@ -241,6 +261,32 @@ int writeMaterials(const Options& options) {
   });
 }
 
+int renderDocument(const Options& options) {
+  return runOnDocument(options, "render", [&](HostHarness& host, BaseDocument* document, auto printConsole) {
+    // The render polls on the machine's clock, as in a real host.
+    host.useSystemClockAndDate();
+    const auto start = std::chrono::steady_clock::now();
+    const HostRenderOutcome outcome = renderInHost(document, options.hostRender);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    printConsole();
+    for (const std::string& text : outcome.statusTexts)
+      if (!text.empty()) std::printf("Status: %s\n", text.c_str());
+    host.pumpEvents();
+    for (const std::string& message : host.messageDialogs()) std::fprintf(stderr, "hostsim: %s\n", message.c_str());
+    if (outcome.result != 0) {
+      std::fprintf(stderr, "hostsim: the render failed (result %d).\n", int(outcome.result));
+      return 1;
+    }
+    if (!outcome.saved) {
+      std::fprintf(stderr, "hostsim: the image could not be saved to '%s'.\n", options.hostRender.outFile.c_str());
+      return 1;
+    }
+    std::printf("Rendered %dx%d in %.3f s; the host image was saved to %s\n", int(outcome.width), int(outcome.height),
+                seconds, options.hostRender.outFile.c_str());
+    return 0;
+  });
+}
+
 int checkWrittenScene(const Options& options) {
   const SceneCheckReport report = checkScene(options.files.front());
   for (const std::string& problem : report.problems) std::fprintf(stderr, "hostsim: %s\n", problem.c_str());
@@ -264,6 +310,8 @@ int main(int argc, char** argv) {
     rc = importMaterialFile(options);
   else if (options.verb == "materials")
     rc = writeMaterials(options);
+  else if (options.verb == "render")
+    rc = renderDocument(options);
   else
     rc = checkWrittenScene(options);
   std::fflush(stdout);

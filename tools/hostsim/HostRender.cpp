@@ -1,0 +1,31 @@
+#include "tools/hostsim/HostRender.h"
+
+#include "platform/host/BaseContainer.h"
+#include "platform/host/harness/DocumentRender.h"
+#include "source/DocumentHelpers.h"
+#include "source/HostStringConversion.h"
+#include "source/export/RenderSettingsIds.h"
+#include "tools/hostsim/PngFile.h"
+
+#include <stdexcept>
+
+HostRenderOutcome renderInHost(BaseDocument* document, const HostRenderRequest& request) {
+  BaseContainer* settings = findRenderSettings(document);
+  if (!settings) throw std::runtime_error("The document has no render settings of the plug-in.");
+  settings->SetReal(ZORVAN_RS_HALT_SPP, request.haltSamplesPerPixel);
+
+  RenderSetup setup;
+  setup.renderFlags = RENDERFLAG_PICTURE_VIEWER;
+  DocumentRender render(document, setup);
+  HostRenderOutcome outcome;
+  outcome.result = render.Run();
+  for (const String& text : render.Job().HostStatusTexts()) outcome.statusTexts.push_back(toStdString(text));
+
+  const OutputBuffer* image = render.Image();
+  if (!image) return outcome;
+  outcome.width = image->GetInfo(BUFFERINFO_XRESOLUTION);
+  outcome.height = image->GetInfo(BUFFERINFO_YRESOLUTION);
+  outcome.saved = savePngRgb(request.outFile, uint32_t(outcome.width), uint32_t(outcome.height),
+                             uint32_t(image->GetInfo(BUFFERINFO_CHANNELS)), image->HostPixels().data());
+  return outcome;
+}

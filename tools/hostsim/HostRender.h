@@ -1,0 +1,30 @@
+// hostsim's render inside the host: the document rendered to the picture viewer by the host stand-in's render
+// driver, through the plug-in's render-settings video post and the stand-in renderer library, with the halt the
+// caller asks for; the host's output image then saved as a PNG file.
+#pragma once
+
+#include "platform/host/HostTypes.h"
+
+#include <string>
+#include <vector>
+
+class BaseDocument;
+
+struct HostRenderRequest {
+  std::string outFile;
+  // The render halts once it has more samples per pixel than this.
+  Real haltSamplesPerPixel = 8.0f;
+};
+
+struct HostRenderOutcome {
+  // The render's result as the host got it (0 when it succeeded).
+  LONG result = 0;
+  LONG width = 0;
+  LONG height = 0;
+  // The render's status line, text by text.
+  std::vector<std::string> statusTexts;
+  bool saved = false;
+};
+
+// Throws std::runtime_error when the document has no render settings of the plug-in.
+HostRenderOutcome renderInHost(BaseDocument* document, const HostRenderRequest& request);
