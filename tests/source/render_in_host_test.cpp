@@ -6,9 +6,12 @@
 // to 0, 63, 127, 191 or 255.
 #include "platform/host/BaseDocument.h"
 #include "platform/host/BaseDraw.h"
+#include "platform/host/BaseMaterial.h"
+#include "platform/host/BaseShader.h"
 #include "platform/host/BaseVideoPost.h"
 #include "platform/host/PluginEntry.h"
 #include "platform/host/RenderData.h"
+#include "platform/host/TextureTag.h"
 #include "platform/host/harness/DocumentRender.h"
 #include "platform/host/harness/HostHarness.h"
 #include "sdk/scene/SceneNodeRenderSettings.h"
@@ -19,6 +22,8 @@
 #include "source/export/RenderSettingsIds.h"
 #include "source/object/ZorvanRenderSettings.h"
 #include "source/render/RenderLoop.h"
+#include "source/shader/CustomZorvanMaterial.h"
+#include "source/shader/CustomZorvanMaterialIds.h"
 #include "tests/source/PluginTestSupport.h"
 #include "tests/source/export_geometry_fixtures.h"
 #include "tests/source/export_test_fixtures.h"
@@ -177,6 +182,38 @@ TEST_F(InHostRenderTest, PictureViewerRenderFillsTheHostImageAndCleansUp) {
   Zorvan::Lock lock(gActiveRenderMutex);
   EXPECT_TRUE(gActiveRender.renderer.isNull()) << "a picture-viewer render leaves no active render";
   EXPECT_TRUE(posted().empty());
+}
+
+// A material whose colour is a host shader: the export bakes it into an image of the render's own, which the
+// renderer reads while it renders and which goes when the render ends.
+TEST_F(InHostRenderTest, BakedImagesLastAsLongAsTheRender) {
+  BaseMaterial* material = BaseMaterial::Alloc(ID_CUSTOM_ZORVAN_MATERIAL);
+  material->SetName("Paint");
+  doc()->InsertMaterial(material);
+  BaseContainer* data = material->GetDataInstance();
+  data->SetLong(ZMAT_TYPE, ZMAT_TYPE_DIFFUSE);
+  setChannelSwitchesForMaterialType(nullptr, data);
+  data->SetLong(ZMAT_BAKE_WIDTH, 8);
+  data->SetLong(ZMAT_BAKE_HEIGHT, 8);
+  BaseShader* colour = BaseShader::Alloc(Xbase);
+  material->InsertShader(colour);
+  data->SetLink(ZMAT_ALBEDO_SHADER, colour);
+  auto* tag = static_cast<TextureTag*>(doc()->GetFirstObject()->MakeTag(Ttexture));
+  tag->SetMaterial(material);
+
+  DocumentRender& r = prepare(setup());
+  std::vector<std::string> bakedDuringRender;
+  r.Job().HostOnBreakTest([&](LONG test) {
+    if (test != 1) return;
+    for (const String& path : inHostRender().temporaryFiles())
+      if (fs::is_regular_file(toStdString(path))) bakedDuringRender.push_back(toStdString(path));
+  });
+  EXPECT_EQ(r.Run(), RENDER_OK);
+  ASSERT_EQ(bakedDuringRender.size(), 1u);
+  EXPECT_EQ(fs::path(bakedDuringRender[0]).parent_path().parent_path(), fs::path(work_ / "tmp"));
+  EXPECT_FALSE(fs::exists(bakedDuringRender[0]));
+  EXPECT_TRUE(inHostRender().temporaryFiles().empty());
+  EXPECT_TRUE(temporaryFolderEmpty());
 }
 
 TEST_F(InHostRenderTest, StatusLineFollowsThePhases) {
