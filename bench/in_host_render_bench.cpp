@@ -27,6 +27,7 @@
 #include "sdk/render/UInt8Buffer.h"
 #include "source/DocumentHelpers.h"
 #include "source/PluginGlobals.h"
+#include "source/PluginIds.h"
 #include "source/export/RenderSettingsIds.h"
 #include "source/render/HostBufferCopy.h"
 #include "tests/support/TemporaryFolder.h"
