@@ -4,7 +4,7 @@
 //     scene: the difference is what the loop itself adds;
 //   - the copy of a tonemapped 1920 x 1080 picture into the host's RGBA output buffer, in nanoseconds per pixel,
 //     against one memcpy of the picture's bytes.
-//   in_host_render_bench [--plugin=DIR] [benchmark options]
+//   in_host_render_bench [--work=DIR] [--plugin=DIR] [benchmark options]
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "MeasurementTable.h"
+#include "PluginBenchOptions.h"
 #include "RatioSummary.h"
 #include "platform/host/BaseDocument.h"
 #include "platform/host/RenderOutput.h"
@@ -30,7 +31,6 @@
 #include "source/PluginIds.h"
 #include "source/export/RenderSettingsIds.h"
 #include "source/render/HostBufferCopy.h"
-#include "tests/support/TemporaryFolder.h"
 #include "tools/hostsim/PluginSession.h"
 #include "tools/hostsim/SceneSetup.h"
 
@@ -55,8 +55,6 @@ LONG renderPolls(BaseDocument* document, LONG polls) {
 // Our side: the difference of a long and a short render, per extra poll. The reference: the same renderer calls
 // per poll on a renderer of the last render's scene (an editor render leaves it in the active render).
 void BM_RenderLoopPoll(benchmark::State& state, BaseDocument* document) {
-  Measurement& ours = measurements().at(kPoll, kOurs);
-  Measurement& plain = measurements().at(kPoll, kPlain);
   double oursTotal = 0.0, plainTotal = 0.0;
   int runs = 0;
   for (auto _ : state) {
@@ -95,8 +93,8 @@ void BM_RenderLoopPoll(benchmark::State& state, BaseDocument* document) {
     ++runs;
   }
   if (runs > 0) {
-    ours.seconds = oursTotal / runs;
-    plain.seconds = plainTotal / runs;
+    measurements().at(kPoll, kOurs).seconds = oursTotal / runs;
+    measurements().at(kPoll, kPlain).seconds = plainTotal / runs;
   }
 }
 
@@ -110,8 +108,10 @@ void BM_CopyToHost(benchmark::State& state) {
   for (uint64_t i = 0; i < uint64_t(width) * height * 3; ++i) picture->getData()[i] = static_cast<unsigned char>(i);
   OutputBuffer host(width, height, 4);
   std::vector<unsigned char> plainTarget(std::size_t(width) * height * 3);
-  Measurement& ours = measurements().at(kCopy, kOurs);
+  // Both rows first: the table may move its rows while it grows.
+  measurements().at(kCopy, kOurs);
   Measurement& plain = measurements().at(kCopy, kPlain);
+  Measurement& ours = measurements().at(kCopy, kOurs);
   ours.items = plain.items = uint64_t(width) * height;
   timeSideBySide(
       state, ours, [&] { benchmark::DoNotOptimize(copyToHostBuffer(&host, frame, picture.getPointer())); }, plain,
@@ -122,31 +122,19 @@ void BM_CopyToHost(benchmark::State& state) {
 }
 
 void printRow(const std::string& what, double ours, double plain, const char* unit, double scale) {
-  std::printf("%-32s %12.1f %s %12.1f %s %8.2f\n", what.c_str(), ours * scale, unit, plain * scale, unit,
+  std::printf("%-52s %9.2f %-5s %9.2f %-5s %8.2f\n", what.c_str(), ours * scale, unit, plain * scale, unit,
               plain > 0.0 ? ours / plain : 0.0);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string plugin = ZV_PLUGIN_FOLDER;
-  std::vector<char*> arguments;
-  for (int i = 0; i < argc; ++i) {
-    const std::string argument = argv[i];
-    if (argument.rfind("--plugin=", 0) == 0)
-      plugin = argument.substr(9);
-    else
-      arguments.push_back(argv[i]);
-  }
-  int count = static_cast<int>(arguments.size());
-  benchmark::Initialize(&count, arguments.data());
-  // The plug-in's settings and the export's private folders go to folders of the benchmark's own.
-  testsupport::TemporaryFolder work("zv_in_host_bench");
-  ::setenv("XDG_DATA_HOME", (work / "user-data").c_str(), 1);
-  ::setenv("TMPDIR", work.path().c_str(), 1);
+  const PluginBenchOptions options = initialisePluginBench(argc, argv, "in-host-render", ZV_PLUGIN_FOLDER);
+  // The export's private folders go to the work folder too.
+  ::setenv("TMPDIR", options.work.c_str(), 1);
 
   HostHarness host;
-  PluginSession session(plugin);
+  PluginSession session(options.plugin);
   if (!session.started()) {
     std::fprintf(stderr, "in_host_render_bench: %s\n", session.error().c_str());
     return 1;
@@ -158,7 +146,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
 
   std::printf("\nSide by side, both sides measured in this run.\n");
-  std::printf("%-32s %15s %15s %8s\n", "what", "ours", "plain", "ratio");
+  std::printf("%-52s %15s %15s %8s\n", "what", "ours", "plain", "ratio");
   const double pixels = 1920.0 * 1080.0;
   const double poll = measurements().seconds(kPoll, kOurs), pollPlain = measurements().seconds(kPoll, kPlain);
   const double copy = measurements().seconds(kCopy, kOurs), copyPlain = measurements().seconds(kCopy, kPlain);

@@ -2,6 +2,15 @@
 
 ActiveRenderState::ActiveRenderState() { reset(); }
 
+void ActiveRenderState::begin(const Reference<Zorvan::Renderer>& newRenderer,
+                              const Reference<Zorvan::SceneNodeRoot>& newScene) {
+  renderer = newRenderer;
+  paused = 0;
+  updateRequested = 0;
+  sceneRoot = newScene;
+  dialogRefreshPending = 1;
+}
+
 void ActiveRenderState::reset() {
   renderer.reset();
   sceneRoot.reset();

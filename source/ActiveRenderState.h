@@ -20,6 +20,10 @@ class ActiveRenderState {
   ActiveRenderState(const ActiveRenderState&) = delete;
   ActiveRenderState& operator=(const ActiveRenderState&) = delete;
 
+  // A render starts: its renderer (the previous one is released) and scene, unpaused, no update asked for, and
+  // the tonemapping dialog told to reload. With gActiveRenderMutex held.
+  void begin(const Reference<Zorvan::Renderer>& newRenderer, const Reference<Zorvan::SceneNodeRoot>& newScene);
+
   // Releases the renderer, then the scene, and clears the flags. Takes no lock: callers hold
   // gActiveRenderMutex, except the plug-in's end, when nothing else runs any more.
   void reset();

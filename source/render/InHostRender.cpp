@@ -156,11 +156,7 @@ LONG InHostRender::renderPhase(BaseVideoPost* node, VideoPostStruct& vps) {
   Reference<Zorvan::Renderer> renderer(new Zorvan::Renderer(gZorvanContext));
   {
     Zorvan::Lock lock(gActiveRenderMutex);
-    gActiveRender.renderer = renderer;
-    gActiveRender.paused = 0;
-    gActiveRender.updateRequested = 0;
-    gActiveRender.sceneRoot = sceneRoot_;
-    gActiveRender.dialogRefreshPending = 1;
+    gActiveRender.begin(renderer, sceneRoot_);
   }
   Reference<Zorvan::RenderBuffer> renderBuffer(new Zorvan::RenderBuffer(sceneRoot_));
   Reference<Zorvan::UInt8Buffer> picture(new Zorvan::UInt8Buffer());
