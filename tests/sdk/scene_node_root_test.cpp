@@ -32,6 +32,7 @@
 #include "tests/sdk/scene_test_support.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/FileReading.h"
+#include "tests/support/ScopedFileSizeLimit.h"
 
 namespace Zorvan {
 namespace {
@@ -284,25 +285,7 @@ TEST_F(SceneNodeRootFiles, ReadOnlyFolderThrowsAndLeavesTheExistingSceneIntact) 
   EXPECT_EQ(entriesOf(dir_), std::set<std::string>{"scene.zvs"});
 }
 
-// Makes every write beyond the first bytes of a file fail, as a full disk would.
-class ScopedFileSizeLimit {
- public:
-  explicit ScopedFileSizeLimit(rlim_t bytes) {
-    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    rlimit limited = saved_;
-    limited.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~ScopedFileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previousHandler_);
-  }
-
- private:
-  rlimit saved_{};
-  void (*previousHandler_)(int) = nullptr;
-};
+using testsupport::ScopedFileSizeLimit;
 
 TEST_F(SceneNodeRootFiles, FailedWriteThrowsAndLeavesTheExistingSceneIntact) {
   const std::string previous(4096, 'p');

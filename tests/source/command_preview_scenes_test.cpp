@@ -4,11 +4,13 @@
 #include "source/HostStringConversion.h"
 #include "source/command/PreviewSceneFiles.h"
 #include "tests/support/FileReading.h"
+#include "tests/support/ScopedFileSizeLimit.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -163,6 +165,26 @@ TEST_F(PreviewScenesTest, UnreadableScenesAreLeftAloneAndReported) {
   std::filesystem::create_directory(settingsScene());
   EXPECT_FALSE(writePreviewSettingsScene(100));
   EXPECT_TRUE(std::filesystem::is_directory(settingsScene()));
+}
+
+TEST_F(PreviewScenesTest, SceneThatCannotBeWrittenCompletelyIsLeftAloneAndReported) {
+  const std::string settings =
+      "<scenedata><renderer_settings><spp>" + std::string(200, '1') + "</spp></renderer_settings></scenedata>";
+  const std::string mesh =
+      "<scene><mesh><name>preview_sphere</name><scale>" + std::string(200, '1') + "</scale></mesh></scene>";
+  writeFile(settingsScene(), settings);
+  writeFile(meshScene(), mesh);
+  {
+    testsupport::ScopedFileSizeLimit full(100);
+    EXPECT_FALSE(writePreviewSettingsScene(300));
+    EXPECT_FALSE(writePreviewMeshScene(1, 2, 1, 1.0f, 1.0f));
+  }
+  EXPECT_EQ(readFile(settingsScene()), settings);
+  EXPECT_EQ(readFile(meshScene()), mesh);
+  // No temporary file is left beside them.
+  EXPECT_EQ(
+      std::distance(std::filesystem::directory_iterator(plugin_ / "preview"), std::filesystem::directory_iterator()),
+      2);
 }
 
 TEST_F(PreviewScenesTest, ThePluginsOwnPreviewScenesTakeTheSettings) {

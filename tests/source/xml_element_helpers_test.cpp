@@ -1,6 +1,7 @@
 #include "source/XmlElementHelpers.h"
 
 #include "tests/source/PluginTestSupport.h"
+#include "tests/support/ScopedFileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -119,15 +120,11 @@ TEST(XmlElementHelpersTest, FailedSaveLeavesTheOldFileAndNoTemporary) {
   doc.LinkEndChild(root);
   addXmlTextElement("PATH", std::string(4096, 'p'), root);
 
-  struct rlimit old {};
-  ::getrlimit(RLIMIT_FSIZE, &old);
-  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = old;
-  small.rlim_cur = 100;
-  ::setrlimit(RLIMIT_FSIZE, &small);
-  bool saved = saveXmlDocument(doc, dir / "settings.cfg");
-  ::setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
+  bool saved = true;
+  {
+    testsupport::ScopedFileSizeLimit limit(100);
+    saved = saveXmlDocument(doc, dir / "settings.cfg");
+  }
 
   EXPECT_FALSE(saved);
   EXPECT_EQ(readFile(dir / "settings.cfg"), "old contents");
