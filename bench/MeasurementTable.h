@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,7 +31,8 @@ inline const std::string kPlain = "plain";
 
 class MeasurementTable {
  public:
-  // The measurement of the row, made on first use.
+  // The measurement of the row, made on first use. The reference stays valid while the table lives, however many
+  // rows are added after it.
   Measurement& at(const std::string& subject, const std::string& side);
   // Null when no case recorded the row.
   const Measurement* find(const std::string& subject, const std::string& side) const;
@@ -40,7 +42,8 @@ class MeasurementTable {
   std::vector<std::string> subjects() const;
 
  private:
-  std::vector<std::pair<MeasurementKey, Measurement>> rows_;
+  // A deque: adding a row never moves the others, so references handed out by at() stay valid.
+  std::deque<std::pair<MeasurementKey, Measurement>> rows_;
 };
 
 // The run's table.
