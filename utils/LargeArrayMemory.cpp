@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace LargeArrayMemory {
@@ -10,8 +11,6 @@ namespace LargeArrayMemory {
 namespace {
 
 constexpr uint64_t hugePage = uint64_t(2) << 20;
-// From this size on a block is mapped on its own; below it calloc's pooled memory is cheaper.
-constexpr uint64_t mappedFrom = uint64_t(4) << 20;
 
 uint64_t mappedSize(uint64_t bytes) { return (bytes + hugePage - 1) & ~(hugePage - 1); }
 
@@ -36,6 +35,40 @@ void* allocateZeroed(uint64_t bytes) {
   // Only advice: a kernel without huge pages gives ordinary ones.
   ::madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
   return reinterpret_cast<void*>(aligned);
+}
+
+void* growZeroed(void* block, uint64_t old_bytes, uint64_t new_bytes) {
+  if (!block) return allocateZeroed(new_bytes);
+  if (old_bytes < mappedFrom || new_bytes > UINT64_MAX - 2 * hugePage) {
+    void* grown = allocateZeroed(new_bytes);
+    std::memcpy(grown, block, old_bytes);
+    release(block, old_bytes);
+    return grown;
+  }
+  const uint64_t old_size = mappedSize(old_bytes);
+  const uint64_t new_size = mappedSize(new_bytes);
+  if (new_size == old_size) return block;
+  // In place when the addresses after the block are free.
+  if (::mremap(block, old_size, new_size, 0) != MAP_FAILED) {
+    ::madvise(block, new_size, MADV_HUGEPAGE);
+    return block;
+  }
+  // Else onto a free range that starts on a huge-page boundary, so the huge pages move whole.
+  void* reserved = ::mmap(nullptr, new_size + hugePage, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (reserved == MAP_FAILED) throw std::bad_alloc();
+  const uintptr_t start = reinterpret_cast<uintptr_t>(reserved);
+  const uintptr_t aligned = (start + hugePage - 1) & ~(uintptr_t(hugePage) - 1);
+  void* moved = ::mremap(block, old_size, new_size, MREMAP_MAYMOVE | MREMAP_FIXED, reinterpret_cast<void*>(aligned));
+  if (moved == MAP_FAILED) {
+    ::munmap(reserved, new_size + hugePage);
+    throw std::bad_alloc();
+  }
+  // The reservation's ends on either side of the moved block.
+  if (aligned > start) ::munmap(reserved, aligned - start);
+  const uintptr_t end = start + new_size + hugePage;
+  if (end > aligned + new_size) ::munmap(reinterpret_cast<void*>(aligned + new_size), end - (aligned + new_size));
+  ::madvise(moved, new_size, MADV_HUGEPAGE);
+  return moved;
 }
 
 void release(void* block, uint64_t bytes) {

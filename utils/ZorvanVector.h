@@ -4,7 +4,8 @@
 //
 // Arrays of plain records whose default value is all zero bytes (numbers, the vector records, mesh polygons)
 // take their storage zero-filled from LargeArrayMemory: a large one comes as fresh pages that nobody clears by
-// hand, with huge pages, and its unused slots read as the default all the same.
+// hand, with huge pages, grows by moving its pages instead of copying them, and its unused slots read as the
+// default all the same.
 #pragma once
 
 #include <cstddef>
@@ -59,10 +60,24 @@ class Vector {
   }
 
   void push_back(const T& value) {
-    // The old array stays alive until value is stored: value may be one of its elements.
-    Storage old = grow(size_ + 1);
-    data_[size_] = value;
-    ++size_;
+    if constexpr (zeroFilled) {
+      // A zero-filled array grows in place or moves its pages: value may be one of its elements, so it is
+      // copied first.
+      if (size_ == capacity_) {
+        const T copy = value;
+        Storage old = grow(size_ + 1);
+        data_[size_] = copy;
+        ++size_;
+        return;
+      }
+      data_[size_] = value;
+      ++size_;
+    } else {
+      // The old array stays alive until value is stored: value may be one of its elements.
+      Storage old = grow(size_ + 1);
+      data_[size_] = value;
+      ++size_;
+    }
   }
   void pop_back() {
     if (size_ == 0) return;
@@ -159,6 +174,15 @@ class Vector {
   }
 
   Storage reallocate(uint64_t newCapacity) {
+    if constexpr (zeroFilled) {
+      if (data_ && newCapacity > capacity_) {
+        if (newCapacity > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+        // Leaves the array as it was when it fails.
+        data_ = static_cast<T*>(LargeArrayMemory::growZeroed(data_, capacity_ * sizeof(T), newCapacity * sizeof(T)));
+        capacity_ = newCapacity;
+        return Storage();
+      }
+    }
     // Built completely before anything changes, so a failure leaves the vector as it was.
     Storage fresh = Storage::allocate(newCapacity);
     T* elements = fresh.release();

@@ -1,6 +1,7 @@
 // The decoder of Wavefront OBJ model files: positions ("v"), texture coordinates ("vt"), normals ("vn"),
 // materials by name ("usemtl") and faces ("f", one-based indices, fans beyond four corners). Every face corner
-// becomes a mesh vertex of its own. Other statements are ignored.
+// becomes a mesh vertex of its own. Other statements are ignored. Texts of several megabytes are read in
+// chunks of lines on several threads, into the same mesh.
 #pragma once
 
 #include <cstddef>

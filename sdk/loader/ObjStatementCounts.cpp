@@ -46,3 +46,14 @@ ObjStatementCounts countObjStatements(const char* first, const char* end) {
     if (*p == '\n') classifyLine(p + 1, end, counts);
   return counts;
 }
+
+uint64_t countObjWordsToLineEnd(const char* p, const char* end) {
+  uint64_t words = 0;
+  bool in_word = false;
+  for (; p < end && *p != '\n' && *p != '\r'; ++p) {
+    const bool blank = isBlank(*p);
+    words += !blank && !in_word;
+    in_word = !blank;
+  }
+  return words;
+}

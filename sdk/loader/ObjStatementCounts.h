@@ -15,3 +15,6 @@ struct ObjStatementCounts {
 
 // The lines from first (a line start) up to end; each line ends at a '\n'.
 ObjStatementCounts countObjStatements(const char* first, const char* end);
+
+// The blank-separated words of the line at p after its keyword (the corners of a face line), up to its end.
+uint64_t countObjWordsToLineEnd(const char* p, const char* end);

@@ -1,0 +1,29 @@
+// The OBJ decode of large texts in several threads. The text is cut into stretches of whole lines; each thread
+// reads stretches into arrays of their own. Once every stretch is read, their counts give each one its place in
+// the mesh, and the threads fill the mesh's arrays side by side. The mesh is the one the whole-text decode
+// builds, element for element.
+//
+// Whatever a stretch cannot settle alone makes the chunked decode give up and leave the mesh untouched: a
+// failure in any stretch, an index that points past what was read before its face, an invalid normal that a
+// corner uses, normals on some corners only. The whole-text decode then reads the text instead and finds the
+// same failure, with its message and line number.
+#pragma once
+
+#include <cstdint>
+
+#include "sdk/scene/Mesh.h"
+
+struct ObjChunking {
+  unsigned threads = 1;
+  // About this many bytes of text per stretch (at least one line each).
+  uint32_t chunk_bytes = 1;
+};
+
+// How the decoder cuts a text of size bytes: every core up to eight, stretches of at least 1 MiB, four
+// stretches a thread so that early finishers take over work. threads is 1 (nothing to gain) below 8 MiB.
+ObjChunking defaultObjChunking(uint64_t size);
+
+// Decodes the lines of text from begin (past a byte-order mark) to size into mesh, which must be new, and
+// finishes it with endOfModel. False when it gives up; the mesh is unchanged then.
+bool decodeObjInChunks(const char* text, uint32_t size, uint32_t begin, Zorvan::Mesh& mesh, float scale,
+                       const ObjChunking& chunking);
