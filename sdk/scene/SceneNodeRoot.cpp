@@ -3,6 +3,8 @@
 #include <string>
 #include <utility>
 
+#include "sdk/scene/ModelRunWriter.h"
+#include "sdk/scene/NodeType.h"
 #include "sdk/scene/NodeVisitor.h"
 #include "sdk/scene/SceneNodeMetaData.h"
 #include "sdk/scene/SceneNodeRenderSettings.h"
@@ -39,9 +41,18 @@ void SceneNodeRoot::remapReferences(const UIDNodeMap&) {}
 void SceneNodeRoot::writeXML(OStream& stream, unsigned depth, const WriteOptions& options) const {
   writeOpenTag(stream, depth, "scene");
   const Vector<Reference<SceneNode>>& children = getChildren();
-  for (uint64_t i = 0; i < children.size(); ++i) {
+  for (uint64_t i = 0; i < children.size();) {
+    // A run of model nodes goes to the run writer, which formats a long one on several threads.
+    uint64_t end = i;
+    while (end < children.size() && children[end]->getType() == NODE_TYPE_MODEL) ++end;
+    if (end > i) {
+      writeModelRun(children, i, end, stream, depth + 1, options);
+      i = end;
+      continue;
+    }
     children[i]->writeXML(stream, depth + 1, options);
     if (i + 1 < children.size()) stream.append('\n');
+    ++i;
   }
   writeCloseTag(stream, depth, "scene");
 }

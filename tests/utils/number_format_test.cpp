@@ -176,8 +176,9 @@ std::string doubleConversionShortest(double x) {
   return std::string(buffer, static_cast<size_t>(builder.position()));
 }
 
-// Part of the formatting takes a faster path; its texts must be double-conversion's, most of all around the
-// magnitudes where the path is chosen (1e-6 and 1e16) and on the values scenes hold (widened floats).
+// Part of the formatting takes faster paths; their texts must be double-conversion's, most of all around the
+// magnitudes where a path is chosen (1e-6, 1e15 and 1e16) and on the values scenes hold (widened floats, whole
+// numbers).
 TEST(DoubleToString, GivesDoubleConversionsTextOnEveryPath) {
   std::vector<double> values = sampleDoubles();
   std::mt19937_64 rng(4711);
@@ -186,7 +187,10 @@ TEST(DoubleToString, GivesDoubleConversionsTextOnEveryPath) {
     const double x = std::pow(10.0, exponent(rng));
     values.push_back(i % 2 ? x : -x);
     values.push_back(static_cast<double>(static_cast<float>(x)));
+    // Whole numbers, the most common in scenes, up to and past where they stop being their own shortest text.
+    values.push_back(std::trunc(i % 2 ? x : -x));
   }
+  values.insert(values.end(), {0.0, -0.0, 1.0, -1.0, 11.0, 999999999999999.0, -999999999999999.0, 1e15, 1e15 + 2});
   for (const double edge : {1e-6, 1e16, 1e15, 9007199254740992.0, 1e-5}) {
     double below = edge, above = edge;
     for (int i = 0; i < 2000; ++i) {

@@ -1,0 +1,27 @@
+// Scenes of many objects are mostly one long run of model elements, each written from its own node alone. Such a
+// run is formatted in blocks of nodes on several threads, and the blocks go into the stream in order: the same
+// bytes as writing the nodes one after the other, with the text of only a few blocks held at a time.
+//
+// Model elements write their numbers with appendNumber, whose text is the same in every stream, never with the
+// stream's own writeDouble.
+#pragma once
+
+#include <cstdint>
+
+#include "sdk/scene/SceneNode.h"
+#include "utils/OStream.h"
+#include "utils/ZorvanVector.h"
+
+namespace Zorvan {
+
+struct WriteOptions;
+
+// Runs of fewer model nodes are written on the calling thread.
+inline constexpr uint64_t minThreadedModelRun = 4096;
+
+// Writes children [first, end) (model nodes) at depth, each followed by a line feed unless it is the last of
+// children. A failure of any node is thrown as writing it alone would throw it, after the threads have stopped.
+void writeModelRun(const Vector<Reference<SceneNode>>& children, uint64_t first, uint64_t end, OStream& stream,
+                   unsigned depth, const WriteOptions& options);
+
+}  // namespace Zorvan

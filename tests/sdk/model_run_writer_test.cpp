@@ -1,0 +1,127 @@
+// Long runs of model elements are formatted on several threads: the scene text is the same, byte for byte, as
+// writing every node in turn, and a node that cannot be written fails the scene as it would alone.
+#include "sdk/scene/ModelRunWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "sdk/material/Rotation.h"
+#include "sdk/scene/EmissionScale.h"
+#include "sdk/scene/IESProfile.h"
+#include "sdk/scene/SceneNodeCamera.h"
+#include "sdk/scene/SceneNodeMaterial.h"
+#include "sdk/scene/SceneNodeModel.h"
+#include "sdk/scene/SceneNodeRoot.h"
+#include "sdk/scene/WriteOptions.h"
+#include "sdk/scene/XMLElementWriters.h"
+#include "sdk/scene/ZorvanException.h"
+#include "tests/support/FailureText.h"
+#include "utils/BufferOStream.h"
+
+namespace Zorvan {
+namespace {
+
+// Models that differ in every element they write: names that need escaping or CDATA, rotations, several
+// keyframes, bound and unbound materials, IES profiles and emission scales on some.
+Reference<SceneNodeModel> model(uint32_t i, const Reference<SceneNodeMaterial>& shared) {
+  Reference<SceneNodeModel> node(new SceneNodeModel());
+  node->setUID(100 + i);
+  const char* names[] = {"Chair", "a < b & c", " padded ", "Tisch \xC3\xA4", ""};
+  node->setName(String(names[i % 5]) + String(std::to_string(i)));
+  node->geometry_uid = 7;
+  node->scale = 1.0 + i * 0.001;
+  node->invisible_to_camera = i % 7 == 0;
+  node->rotation = Reference<Rotation>(new MatrixRotation(1, 0, 0, 0, i * 0.5, 0, 0, 0, 1.0 / (i + 1)));
+  for (uint32_t k = 0; k <= i % 3; ++k)
+    node->keyframes.push_back(KeyFrame{Vec3d{i * 1.25, -double(k), 1e-7 * i}, 0.1 * k, Vec3d{0, 1, 0}, 0.3 * i});
+  if (i % 2)
+    node->materials.push_back(shared);
+  else
+    node->material_uids.push_back(50 + i % 4);
+  if (i % 11 == 0) {
+    Reference<IESProfile> profile(new IESProfile());
+    profile->setMaterialUID(51);
+    profile->path = String("ies/lamp") + String(std::to_string(i % 3)) + String(".ies");
+    node->ies_profiles.push_back(profile);
+  }
+  if (i % 13 == 0) {
+    Reference<EmissionScale> scale(new EmissionScale());
+    scale->measure = static_cast<int32_t>(i % 5);
+    scale->value = i / 3.0;
+    scale->setMaterial(shared);
+    node->emission_scales.push_back(scale);
+  }
+  return node;
+}
+
+// A scene of a camera, a material, and three runs of models (long, short, long) parted by one more camera.
+Reference<SceneNodeRoot> scene(uint32_t firstRun, uint32_t shortRun, uint32_t lastRun) {
+  Reference<SceneNodeRoot> root(new SceneNodeRoot());
+  Reference<SceneNodeMaterial> material(new SceneNodeMaterial());
+  material->setUID(3);
+  root->addChild(Reference<SceneNode>(new SceneNodeCamera()));
+  root->addChild(material);
+  uint32_t i = 0;
+  for (uint32_t n = 0; n < firstRun; ++n) root->addChild(model(i++, material));
+  Reference<SceneNodeCamera> second(new SceneNodeCamera());
+  second->setUID(2);
+  root->addChild(second);
+  for (uint32_t n = 0; n < shortRun; ++n) root->addChild(model(i++, material));
+  root->addChild(Reference<SceneNode>(new SceneNodeCamera()));
+  for (uint32_t n = 0; n < lastRun; ++n) root->addChild(model(i++, material));
+  return root;
+}
+
+WriteOptions options() {
+  WriteOptions given;
+  given.sceneDirectory = String("/scenes");
+  given.absolutePaths = true;
+  return given;
+}
+
+// The scene written node after node on this thread.
+std::string nodeByNode(const SceneNodeRoot& root) {
+  BufferOStream stream;
+  writeOpenTag(stream, 0, "scene");
+  const Vector<Reference<SceneNode>>& children = root.getChildren();
+  for (uint64_t i = 0; i < children.size(); ++i) {
+    children[i]->writeXML(stream, 1, options());
+    if (i + 1 < children.size()) stream.append('\n');
+  }
+  writeCloseTag(stream, 0, "scene");
+  return std::string(stream.data(), stream.size());
+}
+
+std::string written(const SceneNodeRoot& root) {
+  BufferOStream stream;
+  root.writeXML(stream, 0, options());
+  return std::string(stream.data(), stream.size());
+}
+
+TEST(ModelRunWriter, TheSameTextAsNodeByNode) {
+  struct Case {
+    uint32_t first, short_run, last;
+  };
+  // Runs below and above the length that takes threads, the last model last in the scene or not.
+  const Case cases[] = {{10, 3, 0}, {minThreadedModelRun, 5, minThreadedModelRun - 1}, {9000, 1, 5000}};
+  for (const Case& c : cases) {
+    const Reference<SceneNodeRoot> root = scene(c.first, c.short_run, c.last);
+    const std::string expected = nodeByNode(*root);
+    EXPECT_EQ(written(*root), expected) << c.first << " " << c.short_run << " " << c.last;
+  }
+}
+
+TEST(ModelRunWriter, TheFirstNodeThatCannotBeWrittenFailsTheScene) {
+  const Reference<SceneNodeRoot> root = scene(9000, 0, 0);
+  // Models without a rotation cannot be written; the earlier of the two is the one named.
+  for (const uint64_t index : {6001u, 2503u}) {
+    auto* broken = static_cast<SceneNodeModel*>(root->getChildren()[index].get());
+    broken->rotation = Reference<Rotation>();
+  }
+  const std::string message = testsupport::failureText<ZorvanException>([&] { written(*root); });
+  EXPECT_EQ(message, "While processing node 'a < b & c2501', UID 2601:  rotation was NULL");
+}
+
+}  // namespace
+}  // namespace Zorvan
