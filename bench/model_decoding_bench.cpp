@@ -8,6 +8,7 @@
 #include <assimp/scene.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <tiny_obj_loader.h>
 #include <unistd.h>
 
@@ -23,7 +24,9 @@
 #include "MeasurementTable.h"
 #include "RatioSummary.h"
 #include "sdk/loader/CSModelLoader.h"
+#include "sdk/loader/FormatDecoderObj.h"
 #include "sdk/scene/Mesh.h"
+#include "utils/MemMappedFile.h"
 
 namespace {
 
@@ -52,6 +55,16 @@ uint64_t decodeOurs(const std::string& path) {
   CSModelLoader loader;
   Zorvan::Mesh mesh;
   loader.loadModel(path, mesh, 1.0f);
+  return mesh.triangles.size() + 2 * mesh.quads.size();
+}
+
+// Our OBJ decoder on the calling thread alone, over the file mapped as the loader maps it.
+uint64_t decodeOursOnOneThread(const std::string& path) {
+  MemMappedFile file(path);
+  if (file.fileData())
+    madvise(const_cast<void*>(file.fileData()), static_cast<size_t>(file.fileSize()), MADV_POPULATE_READ);
+  Zorvan::Mesh mesh;
+  FormatDecoderObj::decodeBufferOnOneThread(static_cast<const char*>(file.fileData()), file.fileSize(), mesh, 1.0f);
   return mesh.triangles.size() + 2 * mesh.quads.size();
 }
 
@@ -141,6 +154,7 @@ void registerReader(const GeneratedModel& model, const std::string& format, cons
 void registerModel(const GeneratedModel& model) {
   registerReader(model, "OBJ", model.obj_path, "read bytes", readBytes, 1);
   registerReader(model, "OBJ", model.obj_path, "ours", decodeOurs, model.num_triangles);
+  registerReader(model, "OBJ", model.obj_path, "ours, one thread", decodeOursOnOneThread, model.num_triangles);
   registerReader(model, "OBJ", model.obj_path, "mesh builders", nullptr, model.num_triangles);
   registerReader(model, "OBJ", model.obj_path, "tinyobjloader", decodeTinyObj, model.num_triangles);
   registerReader(model, "OBJ", model.obj_path, "assimp", decodeAssimp, model.num_triangles);
@@ -154,9 +168,10 @@ void printSummary(const std::map<std::string, uint64_t>& file_sizes) {
   std::printf(
       "\nSide by side: time per decode, xN = that time over ours, then the peak of extra resident memory.\n"
       "\"mesh builders\" builds our decoders' mesh from memory, without any file: the part of ours that\n"
-      "no reading can save. \"ours / read\" is our time over a plain read of the file's bytes.\n");
-  std::printf("%-18s %8s  %-16s %-16s %-24s %-24s %-24s %s\n", "model", "file MB", "read bytes", "ours",
-              "mesh builders", "tinyobjloader", "assimp", "ours / read");
+      "no reading can save. \"ours / read\" is our time over a plain read of the file's bytes. Large OBJ\n"
+      "files are decoded on several threads; \"one thread\" is our OBJ decoder on the calling thread alone.\n");
+  std::printf("%-18s %8s  %-16s %-16s %-24s %-24s %-24s %-24s %s\n", "model", "file MB", "read bytes", "ours",
+              "one thread", "mesh builders", "tinyobjloader", "assimp", "ours / read");
   const MeasurementTable& table = measurements();
   for (const std::string& row : table.subjects()) {
     auto cell = [&table, &row](const char* reader, const Measurement* ours) -> std::string {
@@ -178,18 +193,24 @@ void printSummary(const std::map<std::string, uint64_t>& file_sizes) {
       std::snprintf(floor_ratio, sizeof floor_ratio, "%.2f", ours_measurement->seconds / read_seconds);
     if (ours_measurement && ours_measurement->seconds > 0.0) {
       const double ours = ours_measurement->seconds;
-      if (row.rfind("OBJ", 0) == 0)
+      if (row.rfind("OBJ", 0) == 0 && table.seconds(row, "ours, one thread") > 0.0) {
         recordRatio("model_decoding_bench", row + " tinyobjloader/ours", table.seconds(row, "tinyobjloader") / ours,
                     ">= 4");
+        const double one_thread = table.seconds(row, "ours, one thread");
+        recordRatio("model_decoding_bench", row + " ours/one thread", ours / one_thread,
+                    "< 0.5 on the 5M models (threads over the decode on one thread)");
+        recordRatio("model_decoding_bench", row + " tinyobjloader/one thread",
+                    table.seconds(row, "tinyobjloader") / one_thread, "both on one thread");
+      }
       recordRatio("model_decoding_bench", row + " ours/read", ours / read_seconds,
                   row.rfind("PLY", 0) == 0 ? "<= 1.5" : "decode over a plain read");
     }
     const auto size = file_sizes.find(row);
-    std::printf("%-18s %8.1f  %-16s %-16s %-24s %-24s %-24s %s\n", row.c_str(),
+    std::printf("%-18s %8.1f  %-16s %-16s %-24s %-24s %-24s %-24s %s\n", row.c_str(),
                 size == file_sizes.end() ? 0.0 : static_cast<double>(size->second) / 1e6,
                 cell("read bytes", nullptr).c_str(), cell("ours", nullptr).c_str(),
-                cell("mesh builders", ours_measurement).c_str(), cell("tinyobjloader", ours_measurement).c_str(),
-                cell("assimp", ours_measurement).c_str(), floor_ratio);
+                cell("ours, one thread", ours_measurement).c_str(), cell("mesh builders", ours_measurement).c_str(),
+                cell("tinyobjloader", ours_measurement).c_str(), cell("assimp", ours_measurement).c_str(), floor_ratio);
   }
 }
 

@@ -152,13 +152,13 @@ void refuseTooLarge(uint64_t size) {
     throw ModelFormatDecoderExcep("OBJ file too large: files of 4 GiB or more are not supported.");
 }
 
-void decodeText(const char* data, uint64_t size, Zorvan::Mesh& mesh, float scale) {
+void decodeText(const char* data, uint64_t size, Zorvan::Mesh& mesh, float scale, bool threads_allowed) {
   refuseTooLarge(size);
   const uint32_t text_size = static_cast<uint32_t>(size);
   // Large texts are read in several threads when that can settle them; the whole-text decode is the one that
   // reports failures.
   const ObjChunking chunking = defaultObjChunking(size);
-  if (chunking.threads > 1 &&
+  if (threads_allowed && chunking.threads > 1 &&
       decodeObjInChunks(data, text_size, firstLineStart(data, text_size), mesh, scale, chunking))
     return;
   decodeWholeText(data, text_size, mesh, scale);
@@ -174,7 +174,7 @@ void FormatDecoderObj::decode(const std::string& path, Zorvan::Mesh& mesh, float
     // Only advice; a kernel without it reads the same bytes on demand.
     if (file.fileData())
       madvise(const_cast<void*>(file.fileData()), static_cast<size_t>(file.fileSize()), MADV_POPULATE_READ);
-    decodeText(static_cast<const char*>(file.fileData()), file.fileSize(), mesh, scale);
+    decodeText(static_cast<const char*>(file.fileData()), file.fileSize(), mesh, scale, true);
   } catch (const Zorvan::Exception& e) {
     throw ModelFormatDecoderExcep(e.what());
   }
@@ -182,7 +182,15 @@ void FormatDecoderObj::decode(const std::string& path, Zorvan::Mesh& mesh, float
 
 void FormatDecoderObj::decodeBuffer(const char* data, size_t size, Zorvan::Mesh& mesh, float scale) {
   try {
-    decodeText(data, size, mesh, scale);
+    decodeText(data, size, mesh, scale, true);
+  } catch (const Zorvan::Exception& e) {
+    throw ModelFormatDecoderExcep(e.what());
+  }
+}
+
+void FormatDecoderObj::decodeBufferOnOneThread(const char* data, size_t size, Zorvan::Mesh& mesh, float scale) {
+  try {
+    decodeText(data, size, mesh, scale, false);
   } catch (const Zorvan::Exception& e) {
     throw ModelFormatDecoderExcep(e.what());
   }

@@ -19,4 +19,6 @@ class FormatDecoderObj : public ModelDecoder {
   void decode(const std::string& path, Zorvan::Mesh& mesh, float scale) override;
   // The same over the size bytes of an OBJ file at data.
   static void decodeBuffer(const char* data, size_t size, Zorvan::Mesh& mesh, float scale);
+  // The same on the calling thread alone, whatever the size.
+  static void decodeBufferOnOneThread(const char* data, size_t size, Zorvan::Mesh& mesh, float scale);
 };

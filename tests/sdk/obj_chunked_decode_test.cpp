@@ -22,9 +22,9 @@ using model_test::polygons;
 
 const std::string square = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n";
 
-Zorvan::Mesh wholeTextDecode(const std::string& text) {
+Zorvan::Mesh wholeTextDecode(const std::string& text, float scale = 2.0f) {
   Zorvan::Mesh mesh;
-  FormatDecoderObj::decodeBuffer(text.data(), text.size(), mesh, 2.0f);
+  FormatDecoderObj::decodeBufferOnOneThread(text.data(), text.size(), mesh, scale);
   return mesh;
 }
 
@@ -205,14 +205,14 @@ TEST(ObjChunkedDecode, LargeTextsAreCutAndSmallOnesAreNot) {
   EXPECT_LE(uint64_t(large.chunk_bytes) * 4 * large.threads, (uint64_t(600) << 20) + 4 * large.threads);
 }
 
-// Through the decoder: a text large enough to be read in chunks gives the mesh of its lines, and one that fails
-// on its last line names that line.
+// Through the decoder: a text large enough to be read in chunks gives the mesh of the decode on one thread, and
+// one that fails on its last line names that line.
 TEST(ObjChunkedDecode, TheDecoderReadsLargeTextsAndStillNamesTheFailingLine) {
   std::string text = gridText(300);
   ASSERT_GT(text.size(), size_t(8) << 20);
   Zorvan::Mesh mesh;
   FormatDecoderObj::decodeBuffer(text.data(), text.size(), mesh, 1.0f);
-  EXPECT_EQ(mesh.verts.size(), mesh.normals.size());
+  EXPECT_TRUE(sameMesh(mesh, wholeTextDecode(text, 1.0f)));
   EXPECT_EQ(mesh.uv_pairs.size(), 301u * 301u);
   EXPECT_EQ(materials(mesh), "[row0][row1][row2][row3][row4]");
 
