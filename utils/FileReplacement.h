@@ -17,6 +17,10 @@ class FileReplacement {
   bool isOpen() const { return !temporaryPath_.empty(); }
   // Where to write the new content.
   const std::string& temporaryPath() const { return temporaryPath_; }
+  // The temporary file, open for writing and empty, for a writer that takes it over (and closes it); -1 when
+  // there is none or it was taken. Writing through it spares reopening the file with truncation, which makes
+  // some file systems flush the whole content when it is closed.
+  int takeDescriptor();
   const std::string& target() const { return target_; }
   // Renames the temporary file over the target. False, with errno set, when the rename fails (the temporary
   // file is then removed when this object goes).
@@ -24,5 +28,6 @@ class FileReplacement {
 
  private:
   std::string target_;
+  int descriptor_ = -1;  // before temporaryPath_, whose creation opens it
   std::string temporaryPath_;
 };

@@ -17,6 +17,8 @@ GatheringFileWriter::GatheringFileWriter(const std::string& path)
   gathered_.reserve(largePiece);
 }
 
+GatheringFileWriter::GatheringFileWriter(int descriptor) : file_(descriptor) { gathered_.reserve(largePiece); }
+
 GatheringFileWriter::~GatheringFileWriter() {
   if (file_ >= 0) ::close(file_);
 }

@@ -11,6 +11,9 @@ class GatheringFileWriter {
  public:
   // Opens path for writing, emptying an existing file.
   explicit GatheringFileWriter(const std::string& path);
+  // Writes through a descriptor open for writing (of an empty file), which it takes over; -1 gives a writer that
+  // is not open.
+  explicit GatheringFileWriter(int descriptor);
   ~GatheringFileWriter();
   GatheringFileWriter(const GatheringFileWriter&) = delete;
   GatheringFileWriter& operator=(const GatheringFileWriter&) = delete;

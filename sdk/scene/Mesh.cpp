@@ -395,7 +395,7 @@ void Mesh::writeToFile(const String& path, const Mesh& mesh) {
   FileReplacement replacement(target);
   if (!replacement.isOpen()) fail(openFailure);
   {
-    GatheringFileWriter out(replacement.temporaryPath());
+    GatheringFileWriter out(replacement.takeDescriptor());
     if (!out.isOpen()) fail(openFailure);
     emitFileBytes(mesh, [&out](const void* data, uint64_t count) { out.add(data, count); });
     if (!out.close()) fail(writeFailure);

@@ -45,6 +45,26 @@ TEST_F(FileReplacementTest, CommitPutsTheNewContentInPlace) {
   EXPECT_EQ(entries(), 1u);
 }
 
+// A writer may take over the temporary file's descriptor instead of opening the file again; it is taken once.
+TEST_F(FileReplacementTest, TheTemporaryFileCanBeWrittenThroughItsDescriptor) {
+  const std::string target = (dir_ / "mesh.zvmesh").string();
+  writeFile(target, "old");
+  {
+    FileReplacement replacement(target);
+    const int descriptor = replacement.takeDescriptor();
+    ASSERT_GE(descriptor, 0);
+    EXPECT_EQ(replacement.takeDescriptor(), -1);
+    ASSERT_EQ(::write(descriptor, "new", 3), 3);
+    ASSERT_EQ(::close(descriptor), 0);
+    EXPECT_EQ(readFile(target), "old");
+    EXPECT_TRUE(replacement.commit());
+  }
+  EXPECT_EQ(readFile(target), "new");
+  // Not taken, the descriptor is closed with the replacement and the temporary file removed.
+  { FileReplacement untaken(target); }
+  EXPECT_EQ(entries(), 1u);
+}
+
 TEST_F(FileReplacementTest, AnUncommittedReplacementLeavesTheOldFileAndNoTemporary) {
   const std::string target = (dir_ / "scene.zvs").string();
   writeFile(target, "old");
