@@ -10,6 +10,9 @@
 
 namespace model_test {
 
+// OBJ lines of four positions: the unit square's corners.
+inline const std::string squareObj = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n";
+
 inline std::string text(const Vec3f& v) {
   return "(" + StringUtils::floatToString(v.x) + " " + StringUtils::floatToString(v.y) + " " +
          StringUtils::floatToString(v.z) + ")";

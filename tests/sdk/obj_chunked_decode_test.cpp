@@ -20,7 +20,7 @@ namespace {
 using model_test::materials;
 using model_test::polygons;
 
-const std::string square = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n";
+const std::string& square = model_test::squareObj;
 
 Zorvan::Mesh wholeTextDecode(const std::string& text, float scale = 2.0f) {
   Zorvan::Mesh mesh;
