@@ -118,7 +118,8 @@ class BlockPipeline {
   }
 
  private:
-  struct Slot {
+  // Each on cache lines of its own: a worker moves its slot's window on every append.
+  struct alignas(128) Slot {
     BlockStream text;
     uint64_t done_block = UINT64_MAX;
     std::exception_ptr failure;
