@@ -108,3 +108,12 @@ void timeSideBySide(benchmark::State& state, Measurement& ours, const std::funct
   }
   finish(state, ours, count);
 }
+
+int runBenchmarksThenPrint(int argc, char** argv, void (*printTable)()) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  printTable();
+  return 0;
+}

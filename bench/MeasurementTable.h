@@ -61,3 +61,7 @@ void timeIterations(benchmark::State& state, Measurement& m, const std::function
 void timeSideBySide(benchmark::State& state, Measurement& ours, const std::function<void()>& oursBody,
                     Measurement& reference, const std::function<void()>& referenceBody,
                     const std::function<void()>& setup = nullptr);
+
+// The whole main of a program whose benchmarks are registered statically: runs them with the command line's
+// options (refusing options it does not know), then prints the program's side-by-side table.
+int runBenchmarksThenPrint(int argc, char** argv, void (*printTable)());

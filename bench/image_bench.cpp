@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "MeasurementTable.h"
 #include "RatioSummary.h"
 #include "sdk/image/GaussianBlur.h"
 #include "sdk/image/Image.h"
@@ -124,11 +125,4 @@ BENCHMARK(BM_GaussianBlur)
 BENCHMARK(BM_MasterBufferConstruction)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainZeroedAllocation)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  printTable();
-  return 0;
-}
+int main(int argc, char** argv) { return runBenchmarksThenPrint(argc, argv, printTable); }

@@ -145,10 +145,4 @@ void printTable() {
 BENCHMARK(BM_ShadingSample)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EditorImagePixel)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  printTable();
-  return 0;
-}
+int main(int argc, char** argv) { return runBenchmarksThenPrint(argc, argv, printTable); }

@@ -87,11 +87,4 @@ BENCHMARK(BM_DrawPreview)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  printTable();
-  return 0;
-}
+int main(int argc, char** argv) { return runBenchmarksThenPrint(argc, argv, printTable); }

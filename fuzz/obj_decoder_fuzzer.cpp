@@ -52,10 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // Inputs this small are read whole by the decoder; here they are cut into stretches of a few bytes.
   if (size >= 0xFFFFFFFFu) return 0;
-  const uint32_t begin = size >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
   Zorvan::Mesh chunked;
   const ObjChunking chunking{1 + static_cast<unsigned>(size % 2), 1 + static_cast<uint32_t>(size % 23)};
-  const bool settled = decodeObjInChunks(text, static_cast<uint32_t>(size), begin, chunked, 1.5f, chunking);
+  const bool settled = decodeObjInChunks(text, static_cast<uint32_t>(size), chunked, 1.5f, chunking);
   if (settled && !decoded) __builtin_trap();
   if (settled &&
       (!chunked.hasSameFileContent(mesh) || chunked.num_materials_referenced != mesh.num_materials_referenced ||

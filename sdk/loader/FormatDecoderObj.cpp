@@ -28,24 +28,20 @@ class MeshSink {
   explicit MeshSink(Zorvan::Mesh& mesh) : mesh_(mesh) { single_uv_.resize(1); }
 
   // Room for what the statements at the line starts announce, so the arrays are not copied while they grow.
-  // The first face line tells triangles from quads. Valid face lines take at least 7 bytes ("f 1 2 3"), which
-  // bounds what a file of bogus lines can reserve.
+  // The first face line tells triangles from quads.
   void reserve(const char* first, const char* end) {
     if (first == end) return;
-    const uint64_t size = static_cast<uint64_t>(end - first);
     const ObjStatementCounts counts = countObjStatements(first, end);
-    const uint64_t num_faces = std::min<uint64_t>(counts.faces, size / 7);
-    const uint64_t first_face_corners = counts.first_face ? countObjWordsToLineEnd(counts.first_face + 1, end) : 0;
-    const uint64_t corners_per_face = first_face_corners == 4 ? 4 : 3;
+    const ObjFaceRoom room = objFaceRoom(counts, first, end);
     positions_.reserve(counts.positions);
     normals_.reserve(counts.normals);
     mesh_.uv_pairs.reserve(counts.tex_coords);
-    mesh_.verts.reserve(corners_per_face * num_faces);
-    if (counts.normals > 0) mesh_.normals.reserve(corners_per_face * num_faces);
-    if (corners_per_face == 4)
-      mesh_.quads.reserve(num_faces);
+    mesh_.verts.reserve(room.corners_per_face * room.faces);
+    if (counts.normals > 0) mesh_.normals.reserve(room.corners_per_face * room.faces);
+    if (room.corners_per_face == 4)
+      mesh_.quads.reserve(room.faces);
     else
-      mesh_.triangles.reserve(num_faces);
+      mesh_.triangles.reserve(room.faces);
   }
 
   void position(const Vec3f& scaled) { positions_.push_back(scaled); }
@@ -133,14 +129,9 @@ class MeshSink {
   uint32_t vertex_base_ = 0;
 };
 
-// Editors on some systems start UTF-8 text with a byte-order mark; it is no part of the first statement.
-uint32_t firstLineStart(const char* text, uint32_t size) {
-  return size >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
-}
-
 // One decode over the bytes of one file, read in place in a single pass.
 void decodeWholeText(const char* text, uint32_t size, Zorvan::Mesh& mesh, float scale) {
-  const uint32_t begin = firstLineStart(text, size);
+  const uint32_t begin = objFirstLineStart(text, size);
   MeshSink sink(mesh);
   sink.reserve(text + begin, text + size);
   ObjStatementReader<MeshSink>(text, size, scale, sink).readLines(begin, size);
@@ -158,16 +149,24 @@ void decodeText(const char* data, uint64_t size, Zorvan::Mesh& mesh, float scale
   // Large texts are read in several threads when that can settle them; the whole-text decode is the one that
   // reports failures.
   const ObjChunking chunking = defaultObjChunking(size);
-  if (threads_allowed && chunking.threads > 1 &&
-      decodeObjInChunks(data, text_size, firstLineStart(data, text_size), mesh, scale, chunking))
-    return;
+  if (threads_allowed && chunking.threads > 1 && decodeObjInChunks(data, text_size, mesh, scale, chunking)) return;
   decodeWholeText(data, text_size, mesh, scale);
+}
+
+// The decoder's failures reach the caller as ModelFormatDecoderExcep.
+template <class Decode>
+void reportingAsDecoder(const Decode& decode) {
+  try {
+    decode();
+  } catch (const Zorvan::Exception& e) {
+    throw ModelFormatDecoderExcep(e.what());
+  }
 }
 
 }  // namespace
 
 void FormatDecoderObj::decode(const std::string& path, Zorvan::Mesh& mesh, float scale) {
-  try {
+  reportingAsDecoder([&] {
     MemMappedFile file(path);
     refuseTooLarge(file.fileSize());
     // The text is read once from start to end: map it all in one go instead of one page fault at a time.
@@ -175,23 +174,13 @@ void FormatDecoderObj::decode(const std::string& path, Zorvan::Mesh& mesh, float
     if (file.fileData())
       madvise(const_cast<void*>(file.fileData()), static_cast<size_t>(file.fileSize()), MADV_POPULATE_READ);
     decodeText(static_cast<const char*>(file.fileData()), file.fileSize(), mesh, scale, true);
-  } catch (const Zorvan::Exception& e) {
-    throw ModelFormatDecoderExcep(e.what());
-  }
+  });
 }
 
 void FormatDecoderObj::decodeBuffer(const char* data, size_t size, Zorvan::Mesh& mesh, float scale) {
-  try {
-    decodeText(data, size, mesh, scale, true);
-  } catch (const Zorvan::Exception& e) {
-    throw ModelFormatDecoderExcep(e.what());
-  }
+  reportingAsDecoder([&] { decodeText(data, size, mesh, scale, true); });
 }
 
 void FormatDecoderObj::decodeBufferOnOneThread(const char* data, size_t size, Zorvan::Mesh& mesh, float scale) {
-  try {
-    decodeText(data, size, mesh, scale, false);
-  } catch (const Zorvan::Exception& e) {
-    throw ModelFormatDecoderExcep(e.what());
-  }
+  reportingAsDecoder([&] { decodeText(data, size, mesh, scale, false); });
 }

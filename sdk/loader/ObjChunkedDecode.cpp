@@ -117,15 +117,12 @@ class Chunk {
       num_triangle_slots += static_cast<uint64_t>(num_corners - 2);
   }
 
-  // What the line starts announce, and room for the faces' corners (as many a face as the first has when that
-  // is a quad, else three), so that the arrays rarely grow.
+  // What the line starts announce, and room for the faces' corners, so that the arrays rarely grow.
   void count(const char* text) {
     announced = countObjStatements(text + begin, text + end);
-    const uint64_t faces = std::min<uint64_t>(announced.faces, (end - begin) / 7);
-    const uint64_t first_face_corners =
-        announced.first_face ? countObjWordsToLineEnd(announced.first_face + 1, text + end) : 0;
-    corner_positions.reserve(faces * (first_face_corners == 4 ? 4 : 3));
-    face_sizes.reserve(faces);
+    const ObjFaceRoom room = objFaceRoom(announced, text + begin, text + end);
+    corner_positions.reserve(room.faces * room.corners_per_face);
+    face_sizes.reserve(room.faces);
   }
 
   bool faceBeforeFirstChange() const {
@@ -141,7 +138,7 @@ class Chunk {
   Zorvan::Vector<uint32_t> corner_positions;
   Zorvan::Vector<uint32_t> corner_tex_coords;  // kept from the first corner whose is not 0
   bool keeps_tex_coords = false;
-  Zorvan::Vector<uint32_t> corner_normals;     // for the corners with a normal
+  Zorvan::Vector<uint32_t> corner_normals;  // for the corners with a normal
   Zorvan::Vector<uint16_t> face_sizes;
   std::vector<MaterialChange> changes;
   Reach position_reach, normal_reach, uv_reach_before_own, uv_reach_after_own;
@@ -359,13 +356,13 @@ ObjChunking defaultObjChunking(uint64_t size) {
   return chunking;
 }
 
-bool decodeObjInChunks(const char* text, uint32_t size, uint32_t begin, Mesh& mesh, float scale,
-                       const ObjChunking& chunking) {
+bool decodeObjInChunks(const char* text, uint32_t size, Mesh& mesh, float scale, const ObjChunking& chunking) {
   if (!mesh.verts.empty() || !mesh.normals.empty() || !mesh.uv_pairs.empty() || !mesh.triangles.empty() ||
       !mesh.quads.empty() || !mesh.used_materials.empty() || mesh.num_uv_mappings != 0)
     return false;
   try {
-    std::vector<Chunk> chunks = cutIntoChunks(text, size, begin, std::max<uint32_t>(chunking.chunk_bytes, 1));
+    std::vector<Chunk> chunks =
+        cutIntoChunks(text, size, objFirstLineStart(text, size), std::max<uint32_t>(chunking.chunk_bytes, 1));
     const unsigned threads = std::max(chunking.threads, 1u);
     MeshArrays arrays;
     if (!forEveryChunk(chunks.size(), threads, [&](size_t i) { chunks[i].count(text); })) return false;

@@ -23,7 +23,6 @@ struct ObjChunking {
 // stretches a thread so that early finishers take over work. threads is 1 (nothing to gain) below 8 MiB.
 ObjChunking defaultObjChunking(uint64_t size);
 
-// Decodes the lines of text from begin (past a byte-order mark) to size into mesh, which must be new, and
-// finishes it with endOfModel. False when it gives up; the mesh is unchanged then.
-bool decodeObjInChunks(const char* text, uint32_t size, uint32_t begin, Zorvan::Mesh& mesh, float scale,
-                       const ObjChunking& chunking);
+// Decodes the size bytes of text into mesh, which must be new, and finishes it with endOfModel. False when it
+// gives up; the mesh is unchanged then.
+bool decodeObjInChunks(const char* text, uint32_t size, Zorvan::Mesh& mesh, float scale, const ObjChunking& chunking);

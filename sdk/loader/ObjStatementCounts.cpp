@@ -1,5 +1,6 @@
 #include "sdk/loader/ObjStatementCounts.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -47,13 +48,17 @@ ObjStatementCounts countObjStatements(const char* first, const char* end) {
   return counts;
 }
 
-uint64_t countObjWordsToLineEnd(const char* p, const char* end) {
+ObjFaceRoom objFaceRoom(const ObjStatementCounts& counts, const char* first, const char* end) {
+  ObjFaceRoom room;
+  room.faces = std::min<uint64_t>(counts.faces, static_cast<uint64_t>(end - first) / 7);
+  // The blank-separated words after the first face line's keyword: its corners.
   uint64_t words = 0;
   bool in_word = false;
-  for (; p < end && *p != '\n' && *p != '\r'; ++p) {
+  for (const char* p = counts.first_face ? counts.first_face + 1 : end; p < end && *p != '\n' && *p != '\r'; ++p) {
     const bool blank = isBlank(*p);
     words += !blank && !in_word;
     in_word = !blank;
   }
-  return words;
+  if (words == 4) room.corners_per_face = 4;
+  return room;
 }

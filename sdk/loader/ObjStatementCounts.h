@@ -16,5 +16,17 @@ struct ObjStatementCounts {
 // The lines from first (a line start) up to end; each line ends at a '\n'.
 ObjStatementCounts countObjStatements(const char* first, const char* end);
 
-// The blank-separated words of the line at p after its keyword (the corners of a face line), up to its end.
-uint64_t countObjWordsToLineEnd(const char* p, const char* end);
+// Room to make for the faces of the lines from first to end, as counted: no more faces than the bytes can hold
+// (a valid face line takes at least 7 bytes, "f 1 2 3", which bounds what a text of bogus lines can reserve),
+// and as many corners a face as the first face has when that is a quad, three otherwise.
+struct ObjFaceRoom {
+  uint64_t faces = 0;
+  uint64_t corners_per_face = 3;
+};
+ObjFaceRoom objFaceRoom(const ObjStatementCounts& counts, const char* first, const char* end);
+
+// Where the first line of an OBJ text starts: editors on some systems start UTF-8 text with a byte-order mark,
+// which is no part of the first statement.
+inline uint32_t objFirstLineStart(const char* text, uint32_t size) {
+  return size >= 3 && text[0] == '\xEF' && text[1] == '\xBB' && text[2] == '\xBF' ? 3 : 0;
+}

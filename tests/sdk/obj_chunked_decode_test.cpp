@@ -40,10 +40,8 @@ bool wholeTextDecodeFails(const std::string& text) {
   return false;
 }
 
-uint32_t afterByteOrderMark(const std::string& text) { return text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0; }
-
 bool chunkedDecode(const std::string& text, Zorvan::Mesh& mesh, unsigned threads, uint32_t chunk_bytes) {
-  return decodeObjInChunks(text.data(), static_cast<uint32_t>(text.size()), afterByteOrderMark(text), mesh, 2.0f,
+  return decodeObjInChunks(text.data(), static_cast<uint32_t>(text.size()), mesh, 2.0f,
                            ObjChunking{threads, chunk_bytes});
 }
 
