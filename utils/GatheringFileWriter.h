@@ -19,6 +19,8 @@ class GatheringFileWriter {
   GatheringFileWriter& operator=(const GatheringFileWriter&) = delete;
 
   bool isOpen() const { return file_ >= 0; }
+  // Open, and every write so far succeeded.
+  bool good() const { return file_ >= 0 && !failed_; }
   // Small pieces are copied, large ones written at once. A failure is kept for close to report.
   void add(const void* bytes, uint64_t count);
   // Writes what is gathered and closes the file; true when the file was open and every byte reached it.

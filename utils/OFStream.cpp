@@ -1,9 +1,8 @@
 #include "utils/OFStream.h"
 
-#include <charconv>
-#include <locale>
+#include <fcntl.h>
 
-#include "utils/FileUtils.h"
+#include <charconv>
 
 namespace Zorvan {
 
@@ -13,18 +12,18 @@ constexpr size_t blockSize = size_t(1) << 20;
 
 }  // namespace
 
-OFStream::OFStream() { stream_.imbue(std::locale::classic()); }
+OFStream::OFStream() : file_(-1) {}
 
-OFStream::OFStream(const String& path) {
-  stream_.imbue(std::locale::classic());
-  stream_.open(FileUtils::toFStreamPath(path.toStdString()), std::ios_base::out | std::ios_base::trunc);
-  if (!stream_.is_open()) return;
-  stream_.clear();
+OFStream::OFStream(const String& path)
+    : OFStream(::open(path.toStdString().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)) {}
+
+OFStream::OFStream(int descriptor) : file_(descriptor) {
+  if (!file_.isOpen()) return;
   block_.reset(new char[blockSize]);
   setWindow(block_.get(), block_.get() + blockSize);
 }
 
-OFStream::~OFStream() { passOn(); }
+OFStream::~OFStream() { close(); }
 
 void OFStream::writeString(const String& text) { append(text.data(), text.size()); }
 
@@ -35,10 +34,16 @@ void OFStream::writeDouble(double value) {
   append(text, static_cast<size_t>(result.ptr - text));
 }
 
+void OFStream::appendBlock(const char* bytes, size_t count) {
+  if (!block_) return;  // no file: writes are dropped
+  passOn();
+  file_.add(bytes, count);
+}
+
 void OFStream::passOn() {
   if (!block_) return;
   const size_t held = static_cast<size_t>(windowNext() - block_.get());
-  if (held > 0) stream_.write(block_.get(), static_cast<std::streamsize>(held));
+  if (held > 0) file_.add(block_.get(), held);
   setWindow(block_.get(), block_.get() + blockSize);
 }
 
@@ -46,7 +51,7 @@ void OFStream::overflow(const char* bytes, size_t count) {
   if (!block_) return;  // no file: writes are dropped
   passOn();
   if (count >= blockSize / 2) {
-    stream_.write(bytes, static_cast<std::streamsize>(count));
+    file_.add(bytes, count);
   } else {
     std::memcpy(block_.get(), bytes, count);
     setWindow(block_.get() + count, block_.get() + blockSize);
@@ -54,12 +59,11 @@ void OFStream::overflow(const char* bytes, size_t count) {
 }
 
 bool OFStream::close() {
-  if (!stream_.is_open()) return false;
+  if (!file_.isOpen()) return false;
   passOn();
   block_.reset();
   setWindow(nullptr, nullptr);
-  stream_.close();
-  return !stream_.fail();
+  return file_.close();
 }
 
 }  // namespace Zorvan

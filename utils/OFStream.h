@@ -1,13 +1,13 @@
 // File output stream of the scene writer. It never throws: a file that cannot be opened leaves the stream failed
 // and later writes are dropped, so a writer that must report failure tests isOpen()/good()/close().
 // Output collects in a window of one megabyte and goes to the file a block at a time (larger pieces go straight
-// through), so the writers' many small appends cost no call into the file stream each.
+// through), so the writers' many small appends cost no system call each.
 // Numbers are written in the classic locale whatever the process locale is.
 #pragma once
 
-#include <fstream>
 #include <memory>
 
+#include "utils/GatheringFileWriter.h"
 #include "utils/OStream.h"
 #include "utils/ZorvanString.h"
 
@@ -19,6 +19,9 @@ class OFStream : public OStream {
   OFStream();
   // Opens path for writing, emptying an existing file and creating a missing one.
   explicit OFStream(const String& path);
+  // Writes through a descriptor open for writing (of an empty file), which it takes over; -1 gives a failed
+  // stream.
+  explicit OFStream(int descriptor);
   // Passes on what is still held, then closes the file.
   ~OFStream() override;
 
@@ -29,11 +32,13 @@ class OFStream : public OStream {
   void writeString(const String& text) override;
   // General notation with 6 significant digits and no trailing zeros, as printf's %g: 0.333333, 2.5e+06.
   void writeDouble(double value) override;
+  // What the window holds goes to the file first, then the piece itself.
+  void appendBlock(const char* bytes, size_t count) override;
 
-  bool isOpen() const { return stream_.is_open(); }
-  // True while the open and every block passed to the file so far have succeeded (bytes still held in the
-  // window are checked by close()).
-  bool good() const { return stream_.good(); }
+  bool isOpen() const { return file_.isOpen(); }
+  // True while the open and every block passed to the file so far have succeeded (bytes still held are checked
+  // by close()).
+  bool good() const { return file_.good(); }
   // Passes on what is held, flushes and closes the file; true when the file was open and all output reached it.
   bool close();
 
@@ -42,7 +47,7 @@ class OFStream : public OStream {
   // Hands the window's bytes to the file and empties the window.
   void passOn();
 
-  std::ofstream stream_;
+  GatheringFileWriter file_;
   std::unique_ptr<char[]> block_;
 };
 

@@ -31,12 +31,18 @@ class OStream {
     }
   }
   void append(std::string_view text) { append(text.data(), text.size()); }
+  // Appends a large piece of text made elsewhere; a file stream passes it on without copying it first.
+  virtual void appendBlock(const char* bytes, size_t count) { append(bytes, count); }
   void append(char byte) {
     if (next_ != end_)
       *next_++ = byte;
     else
       overflow(&byte, 1);
   }
+  // Where count bytes can be written straight into the window, or null when it has less room; a writer that gets
+  // room fills some of it and passes the end of what it wrote to advance.
+  char* room(size_t count) const { return count <= static_cast<size_t>(end_ - next_) ? next_ : nullptr; }
+  void advance(char* next) { next_ = next; }
   void appendTabs(unsigned count) {
     static constexpr char tabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
     while (count > 0) {

@@ -115,8 +115,11 @@ std::string boolToString(bool b) { return b ? "true" : "false"; }
 char* formatDouble(char* out, double x) {
   // Whole numbers below 1e15 (zeros, unit matrices, grid positions: most numbers of a scene) are their own
   // shortest text; a negative zero keeps its sign on the general path.
-  if (std::fabs(x) < 1e15 && x == std::trunc(x) && !(x == 0.0 && std::signbit(x)))
-    return std::to_chars(out, out + kMaxDoubleTextLength, static_cast<int64_t>(x)).ptr;
+  if (std::fabs(x) < 1e15) {
+    const int64_t whole = static_cast<int64_t>(x);
+    if (static_cast<double>(whole) == x && !(whole == 0 && std::signbit(x)))
+      return std::to_chars(out, out + kMaxDoubleTextLength, whole).ptr;
+  }
   if (toCharsGivesTheShortestText(x))
     return std::to_chars(out, out + kMaxDoubleTextLength, x, std::chars_format::fixed).ptr;
   static const DoubleToStringConverter converter = shortestConverter();

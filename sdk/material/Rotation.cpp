@@ -1,5 +1,7 @@
 #include "sdk/material/Rotation.h"
 
+#include <iterator>
+
 #include "sdk/scene/XMLElementWriters.h"
 
 namespace Zorvan {
@@ -12,12 +14,7 @@ MatrixRotation::MatrixRotation(double e0, double e1, double e2, double e3, doubl
 
 void MatrixRotation::writeXML(OStream& stream, unsigned depth) const {
   writeOpenTag(stream, depth, "matrix");
-  stream.appendTabs(depth + 1);
-  for (const double entry : matrix) {
-    appendNumber(stream, entry);
-    stream.append(' ');
-  }
-  stream.append('\n');
+  writeNumberLine(stream, depth + 1, matrix, std::size(matrix));
   writeCloseTag(stream, depth, "matrix");
 }
 

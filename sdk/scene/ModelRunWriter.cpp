@@ -6,11 +6,15 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "sdk/scene/WriteOptions.h"
+#include "utils/LargeArrayMemory.h"
 #include "utils/StringUtils.h"
+#include "utils/WorkerThreads.h"
 
 namespace Zorvan {
 
@@ -18,8 +22,11 @@ namespace {
 
 constexpr uint64_t nodesPerBlock = 2048;
 constexpr unsigned maxThreads = 4;
+// Room of each slot; a block that needs more moves to a buffer of its own.
+constexpr size_t slotRoom = size_t(1) << 20;
 
-// The text of one block of nodes, in memory: appends fill a window over a buffer that doubles when full.
+// The text of one block of nodes, in memory: appends fill the slot's room, and a block too long for it moves to
+// a buffer of its own that doubles when full.
 class BlockStream : public OStream {
  public:
   BlockStream() = default;
@@ -30,15 +37,14 @@ class BlockStream : public OStream {
     append(text, static_cast<size_t>(StringUtils::formatDouble(text, value) - text));
   }
 
-  const char* data() const { return buffer_.get(); }
-  size_t size() const { return static_cast<size_t>(windowNext() - buffer_.get()); }
-  // Empties the block; the buffer of earlier blocks is kept.
-  void reset() {
-    if (!buffer_) {
-      capacity_ = size_t(1) << 20;
-      buffer_.reset(new char[capacity_]);
-    }
-    setWindow(buffer_.get(), buffer_.get() + capacity_);
+  const char* data() const { return start_; }
+  size_t size() const { return static_cast<size_t>(windowNext() - start_); }
+  // Empties the block and starts it over in room (slotRoom bytes).
+  void reset(char* room) {
+    grown_.reset();
+    start_ = room;
+    capacity_ = slotRoom;
+    setWindow(room, room + slotRoom);
   }
 
  private:
@@ -47,16 +53,69 @@ class BlockStream : public OStream {
     size_t capacity = capacity_ * 2;
     while (capacity - used < count) capacity *= 2;
     std::unique_ptr<char[]> grown(new char[capacity]);
-    std::memcpy(grown.get(), buffer_.get(), used);
+    std::memcpy(grown.get(), start_, used);
     std::memcpy(grown.get() + used, bytes, count);
-    buffer_ = std::move(grown);
+    grown_ = std::move(grown);
+    start_ = grown_.get();
     capacity_ = capacity;
-    setWindow(buffer_.get() + used + count, buffer_.get() + capacity_);
+    setWindow(start_ + used + count, start_ + capacity_);
   }
 
-  std::unique_ptr<char[]> buffer_;
+  char* start_ = nullptr;
   size_t capacity_ = 0;
+  std::unique_ptr<char[]> grown_;
 };
+
+// The slots' room, in one piece of huge pages where the system gives them. Touching megabytes of newly mapped
+// memory costs more than formatting into it, so the room of the last run is kept for the next one.
+class SlotMemory {
+ public:
+  explicit SlotMemory(size_t slots) : bytes_(slots * slotRoom) {
+    if (!spare_.take(memory_, bytes_)) memory_ = static_cast<char*>(LargeArrayMemory::allocateZeroed(bytes_));
+  }
+  ~SlotMemory() { spare_.keep(memory_, bytes_); }
+  SlotMemory(const SlotMemory&) = delete;
+  SlotMemory& operator=(const SlotMemory&) = delete;
+
+  char* room(size_t slot) const { return memory_ + slot * slotRoom; }
+
+ private:
+  // One block kept between runs; released when the program (or the module) ends.
+  class Spare {
+   public:
+    ~Spare() { LargeArrayMemory::release(memory_, bytes_); }
+    // Takes the kept block when it holds at least bytes (which becomes its size).
+    bool take(char*& memory, size_t& bytes) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!memory_ || bytes_ < bytes) return false;
+      memory = std::exchange(memory_, nullptr);
+      bytes = std::exchange(bytes_, 0);
+      return true;
+    }
+    // Keeps the larger of the kept block and this one, and releases the other.
+    void keep(char* memory, size_t bytes) {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!memory_ || bytes_ < bytes) {
+          std::swap(memory, memory_);
+          std::swap(bytes, bytes_);
+        }
+      }
+      LargeArrayMemory::release(memory, bytes);
+    }
+
+   private:
+    std::mutex mutex_;
+    char* memory_ = nullptr;
+    size_t bytes_ = 0;
+  };
+  static Spare spare_;
+
+  size_t bytes_;
+  char* memory_ = nullptr;
+};
+
+SlotMemory::Spare SlotMemory::spare_;
 
 void writeNodes(const Vector<Reference<SceneNode>>& children, uint64_t first, uint64_t end, OStream& stream,
                 unsigned depth, const WriteOptions& options) {
@@ -78,20 +137,13 @@ class BlockPipeline {
         depth_(depth),
         options_(options),
         num_blocks_((end - first + nodesPerBlock - 1) / nodesPerBlock),
-        slots_(threads + 2) {}
+        slots_(std::min<uint64_t>(threads + 2, num_blocks_)),
+        memory_(slots_.size()) {}
 
   ~BlockPipeline() { stop(); }
 
   // Starts up to threads workers; false when not even one could start.
-  bool start(unsigned threads) {
-    try {
-      workers_.reserve(threads);
-      for (unsigned t = 0; t < threads; ++t) workers_.emplace_back([this] { work(); });
-    } catch (...) {
-      // Fewer workers: the ones started do every block.
-    }
-    return !workers_.empty();
-  }
+  bool start(unsigned threads) { return workers_.start(threads) > 0; }
 
   // Hands every block to the stream in order; rethrows the first failing block's failure once the workers stop.
   void writeTo(OStream& stream) {
@@ -106,7 +158,7 @@ class BlockPipeline {
         stop();
         std::rethrow_exception(failure);
       }
-      stream.append(slot.text.data(), slot.text.size());
+      stream.appendBlock(slot.text.data(), slot.text.size());
       bool wake = false;
       {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -137,7 +189,7 @@ class BlockPipeline {
         block = next_++;
       }
       Slot& slot = slots_[block % slots_.size()];
-      slot.text.reset();
+      slot.text.reset(memory_.room(block % slots_.size()));
       std::exception_ptr failure;
       try {
         const uint64_t from = first_ + block * nodesPerBlock;
@@ -160,8 +212,7 @@ class BlockPipeline {
       stopping_ = true;
     }
     slot_free_.notify_all();
-    for (std::thread& worker : workers_) worker.join();
-    workers_.clear();
+    workers_.joinAll();
   }
 
   const Vector<Reference<SceneNode>>& children_;
@@ -170,7 +221,7 @@ class BlockPipeline {
   const WriteOptions& options_;
   const uint64_t num_blocks_;
   std::vector<Slot> slots_;
-  std::vector<std::thread> workers_;
+  SlotMemory memory_;
   std::mutex mutex_;
   std::condition_variable block_done_;  // the writing thread waits for its next block
   std::condition_variable slot_free_;   // workers wait for a slot the writing thread is done with
@@ -178,23 +229,32 @@ class BlockPipeline {
   uint64_t next_ = 0;
   uint64_t written_ = 0;
   bool stopping_ = false;
+  // Last, so that the workers are gone before anything they use.
+  WorkerThreads workers_{[this] { work(); }};
 };
 
 }  // namespace
 
 void writeModelRun(const Vector<Reference<SceneNode>>& children, uint64_t first, uint64_t end, OStream& stream,
                    unsigned depth, const WriteOptions& options) {
-  const unsigned threads = std::min(std::max(1u, std::thread::hardware_concurrency()), maxThreads);
+  const uint64_t blocks = (end - first + nodesPerBlock - 1) / nodesPerBlock;
+  const unsigned threads = static_cast<unsigned>(
+      std::min<uint64_t>(std::min(std::max(1u, std::thread::hardware_concurrency()), maxThreads), blocks));
   if (end - first < minThreadedModelRun || threads < 2) {
     writeNodes(children, first, end, stream, depth, options);
     return;
   }
-  BlockPipeline pipeline(children, first, end, depth, options, threads);
-  if (!pipeline.start(threads)) {
+  std::unique_ptr<BlockPipeline> pipeline;
+  try {
+    pipeline = std::make_unique<BlockPipeline>(children, first, end, depth, options, threads);
+  } catch (const std::bad_alloc&) {
+    // No room for the slots: the nodes are written one after the other.
+  }
+  if (!pipeline || !pipeline->start(threads)) {
     writeNodes(children, first, end, stream, depth, options);
     return;
   }
-  pipeline.writeTo(stream);
+  pipeline->writeTo(stream);
 }
 
 }  // namespace Zorvan

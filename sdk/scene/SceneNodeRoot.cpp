@@ -135,7 +135,7 @@ void SceneNodeRoot::writeToFile(const String& path, bool absolutePaths) {
   if (!replacement.isOpen()) throw ZorvanException(openFailure);
 
   {
-    OFStream stream{String(replacement.temporaryPath())};
+    OFStream stream{replacement.takeDescriptor()};
     if (!stream.isOpen()) throw ZorvanException(openFailure);
 
     stream.writeString(String(xmlDeclaration));

@@ -1,6 +1,7 @@
 #include "sdk/scene/XMLElementWriters.h"
 
 #include <charconv>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -10,37 +11,57 @@
 
 namespace Zorvan {
 
-namespace {
+namespace xmlline {
 
-// Every line goes into the stream piece by piece: no line, number or value is put together in a string first.
-
-template <class Integer>
-void appendInteger(OStream& stream, Integer value) {
-  char text[24];
-  stream.append(text, static_cast<size_t>(std::to_chars(text, text + sizeof text, value).ptr - text));
+void appendTagLine(OStream& stream, unsigned depth, std::string_view open, std::string_view name,
+                   std::string_view close) {
+  stream.appendTabs(depth);
+  stream.append(open);
+  stream.append(name);
+  stream.append(close);
 }
 
-// TABs and "<name>": the start of every one-value element.
-void appendStart(OStream& stream, unsigned depth, const char* name) {
+namespace {
+
+// TABs and "<name>": the start of a one-value element that goes piece by piece.
+void appendStart(OStream& stream, unsigned depth, std::string_view name) {
   stream.appendTabs(depth);
   stream.append('<');
-  stream.append(std::string_view(name));
+  stream.append(name);
   stream.append('>');
 }
 
 // "</name>" and LF.
-void appendEnd(OStream& stream, const char* name) {
+void appendEnd(OStream& stream, std::string_view name) {
   stream.append(std::string_view("</", 2));
-  stream.append(std::string_view(name));
+  stream.append(name);
   stream.append(std::string_view(">\n", 2));
 }
 
-void writeTagLine(OStream& stream, unsigned depth, std::string_view open, const char* name, std::string_view close) {
-  stream.appendTabs(depth);
-  stream.append(open);
-  stream.append(std::string_view(name));
-  stream.append(close);
+}  // namespace
+
+void appendIntegerElement(OStream& stream, unsigned depth, std::string_view name, int64_t value) {
+  char text[24];
+  appendStart(stream, depth, name);
+  stream.append(text, static_cast<size_t>(std::to_chars(text, text + sizeof text, value).ptr - text));
+  appendEnd(stream, name);
 }
+
+void appendNumbersElement(OStream& stream, unsigned depth, std::string_view name, const double* values, size_t count) {
+  appendStart(stream, depth, name);
+  for (size_t i = 0; i < count; ++i) {
+    if (i > 0) stream.append(' ');
+    appendNumber(stream, values[i]);
+  }
+  appendEnd(stream, name);
+}
+
+}  // namespace xmlline
+
+namespace {
+
+using xmlline::appendEnd;
+using xmlline::appendStart;
 
 bool isWhitespace(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
 
@@ -55,38 +76,10 @@ bool needsCDATA(std::string_view value) {
 
 }  // namespace
 
-void writeOpenTag(OStream& stream, unsigned depth, const char* name) { writeTagLine(stream, depth, "<", name, ">\n"); }
-
-void writeCloseTag(OStream& stream, unsigned depth, const char* name) {
-  writeTagLine(stream, depth, "</", name, ">\n");
-}
-
-void writeEmptyElement(OStream& stream, unsigned depth, const char* name) {
-  writeTagLine(stream, depth, "<", name, "/>\n");
-}
-
-void writeBoolElement(OStream& stream, unsigned depth, const char* name, bool value) {
-  appendStart(stream, depth, name);
-  stream.append(value ? std::string_view("true") : std::string_view("false"));
-  appendEnd(stream, name);
-}
-
-void writeIntElement(OStream& stream, unsigned depth, const char* name, int32_t value) {
-  appendStart(stream, depth, name);
-  appendInteger(stream, value);
-  appendEnd(stream, name);
-}
-
-void writeUIntElement(OStream& stream, unsigned depth, const char* name, uint32_t value) {
-  appendStart(stream, depth, name);
-  appendInteger(stream, value);
-  appendEnd(stream, name);
-}
-
-void writeDoubleElement(OStream& stream, unsigned depth, const char* name, double value) {
-  appendStart(stream, depth, name);
-  appendNumber(stream, value);
-  appendEnd(stream, name);
+void writeBoolElement(OStream& stream, unsigned depth, std::string_view name, bool value) {
+  xmlline::writeTagLine(stream, depth, "<", name, value ? ">true</" : ">false</");
+  stream.append(name);
+  stream.append(std::string_view(">\n", 2));
 }
 
 void appendNumber(OStream& stream, double value) {
@@ -94,55 +87,50 @@ void appendNumber(OStream& stream, double value) {
   stream.append(text, static_cast<size_t>(StringUtils::formatDouble(text, value) - text));
 }
 
-namespace {
-
-void appendNumbers(OStream& stream, const double* values, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    if (i > 0) stream.append(' ');
-    appendNumber(stream, values[i]);
+void writeNumberLine(OStream& stream, unsigned depth, const double* values, size_t count) {
+  if (char* at = stream.room(xmlline::lineRoom(depth, count * (StringUtils::kMaxDoubleTextLength + 1) + 1))) {
+    at = xmlline::putTabs(at, depth);
+    for (size_t i = 0; i < count; ++i) {
+      at = StringUtils::formatDouble(at, values[i]);
+      *at++ = ' ';
+    }
+    *at++ = '\n';
+    stream.advance(at);
+    return;
   }
+  stream.appendTabs(depth);
+  for (size_t i = 0; i < count; ++i) {
+    appendNumber(stream, values[i]);
+    stream.append(' ');
+  }
+  stream.append('\n');
 }
 
-}  // namespace
-
-void writeVec3Element(OStream& stream, unsigned depth, const char* name, const Vec3d& value) {
-  const double values[3] = {value.x, value.y, value.z};
-  appendStart(stream, depth, name);
-  appendNumbers(stream, values, 3);
-  appendEnd(stream, name);
-}
-
-void writeVec2Element(OStream& stream, unsigned depth, const char* name, double x, double y) {
-  const double values[2] = {x, y};
-  appendStart(stream, depth, name);
-  appendNumbers(stream, values, 2);
-  appendEnd(stream, name);
-}
-
-void writeMatrix2Element(OStream& stream, unsigned depth, const char* name, const double entries[4]) {
-  appendStart(stream, depth, name);
-  appendNumbers(stream, entries, 4);
-  appendEnd(stream, name);
-}
-
-void writeStringElement(OStream& stream, unsigned depth, const char* name, const String& value) {
+void writeStringElement(OStream& stream, unsigned depth, std::string_view name, const String& value) {
   const std::string_view text = value.view();
-  appendStart(stream, depth, name);
   if (needsCDATA(text)) {
     std::string section;
     XMLEscape::appendCDATASection(section, text);
+    appendStart(stream, depth, name);
     stream.append(section);
-  } else if (XMLEscape::isPlainText(text)) {
-    stream.append(text);
-  } else {
+    appendEnd(stream, name);
+  } else if (!XMLEscape::isPlainText(text)) {
     std::string escaped;
     XMLEscape::appendEscapedText(escaped, text);
+    appendStart(stream, depth, name);
     stream.append(escaped);
+    appendEnd(stream, name);
+  } else if (char* at = stream.room(xmlline::elementRoom(depth, name, text.size()))) {
+    at = xmlline::putText(xmlline::putStart(at, depth, name), text);
+    stream.advance(xmlline::putEnd(at, name));
+  } else {
+    appendStart(stream, depth, name);
+    stream.append(text);
+    appendEnd(stream, name);
   }
-  appendEnd(stream, name);
 }
 
-void writePathElement(OStream& stream, unsigned depth, const char* name, const String& path,
+void writePathElement(OStream& stream, unsigned depth, std::string_view name, const String& path,
                       const WriteOptions& options) {
   if (!path.empty() && options.absolutePaths) {
     const String joined(FileUtils::join(options.sceneDirectory.toStdString(), path.toStdString()));

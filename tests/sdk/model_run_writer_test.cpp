@@ -103,13 +103,23 @@ TEST(ModelRunWriter, TheSameTextAsNodeByNode) {
   struct Case {
     uint32_t first, short_run, last;
   };
-  // Runs below and above the length that takes threads, the last model last in the scene or not.
-  const Case cases[] = {{10, 3, 0}, {minThreadedModelRun, 5, minThreadedModelRun - 1}, {9000, 1, 5000}};
+  // Runs below and above the length that takes threads, the last model last in the scene or not; a shorter
+  // threaded run after a longer one.
+  const Case cases[] = {
+      {10, 3, 0}, {minThreadedModelRun, 5, minThreadedModelRun - 1}, {9000, 1, 5000}, {minThreadedModelRun, 0, 0}};
   for (const Case& c : cases) {
     const Reference<SceneNodeRoot> root = scene(c.first, c.short_run, c.last);
     const std::string expected = nodeByNode(*root);
     EXPECT_EQ(written(*root), expected) << c.first << " " << c.short_run << " " << c.last;
   }
+}
+
+TEST(ModelRunWriter, ANodeLongerThanABlockUsuallyTakesIsWrittenWhole) {
+  const Reference<SceneNodeRoot> root = scene(9000, 0, 0);
+  // Three megabytes of name in the middle of a block, and one in the last block.
+  for (const uint64_t index : {3000u, 8990u})
+    root->getChildren()[index]->setName(String(std::string(3u << 20, static_cast<char>('a' + index % 7))));
+  EXPECT_EQ(written(*root), nodeByNode(*root));
 }
 
 TEST(ModelRunWriter, TheFirstNodeThatCannotBeWrittenFailsTheScene) {

@@ -20,7 +20,8 @@ std::string nodeXml(const Zorvan::SceneNode& node, unsigned depth = 0,
 // The same with references written by name.
 Zorvan::WriteOptions referencesByName();
 
-// What the call writes to a stream.
+// What the call writes to a stream. It writes to streams with windows of several sizes too, and throws
+// std::logic_error when one of them got another text.
 std::string writtenText(const std::function<void(Zorvan::OStream&)>& write);
 
 }  // namespace testsupport

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "tests/support/FileReading.h"
+#include "tests/support/ScopedFileSizeLimit.h"
 #include "tests/support/TemporaryFolder.h"
 #include "utils/BufferOStream.h"
 #include "utils/InStream.h"
@@ -194,6 +196,47 @@ TEST_F(OFStreamTest, ManyPiecesReachTheFileInOrderWhileWritingGoesOn) {
     EXPECT_TRUE(stream.close());
   }
   EXPECT_TRUE(readFile(file) == expected);
+}
+
+// A block of text made elsewhere reaches the file after what the window holds; the stream can write through a
+// descriptor it is given.
+TEST_F(OFStreamTest, BlocksFollowWhatTheWindowHoldsThroughAGivenDescriptor) {
+  const std::string file = path("blocks.zvs");
+  const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  ASSERT_GE(descriptor, 0);
+  std::string expected;
+  {
+    OFStream stream{descriptor};
+    ASSERT_TRUE(stream.isOpen());
+    for (const size_t size : {size_t(3), size_t(0), size_t(5000), size_t(3) << 20, size_t(1)}) {
+      const std::string block(size, static_cast<char>('a' + size % 26));
+      stream.append(std::string_view("<"));
+      stream.appendBlock(block.data(), block.size());
+      expected += "<" + block;
+    }
+    stream.append(std::string_view("end"));
+    expected += "end";
+    EXPECT_TRUE(stream.good());
+    EXPECT_TRUE(stream.close());
+    EXPECT_FALSE(stream.isOpen());
+  }
+  EXPECT_TRUE(readFile(file) == expected);
+}
+
+TEST_F(OFStreamTest, NoDescriptorOrAFullDiskFailsTheStream) {
+  OFStream none{-1};
+  EXPECT_FALSE(none.isOpen());
+  EXPECT_FALSE(none.good());
+  none.appendBlock("x", 1);
+  EXPECT_FALSE(none.close());
+
+  OFStream stream{String(path("full.zvs"))};
+  ASSERT_TRUE(stream.isOpen());
+  testsupport::ScopedFileSizeLimit limit(1000);
+  const std::string block(100000, 'b');
+  stream.appendBlock(block.data(), block.size());
+  EXPECT_FALSE(stream.good());
+  EXPECT_FALSE(stream.close());
 }
 
 TEST(BufferOStream, AppendsKeepTheBufferGrowthAndOrder) {
