@@ -1,6 +1,7 @@
 #include "sdk/scene/ModelRunWriter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
@@ -125,8 +126,22 @@ void writeNodes(const Vector<Reference<SceneNode>>& children, uint64_t first, ui
   }
 }
 
+// Waits a little for a condition by polling before the caller goes to sleep on it: on a virtual machine, waking a
+// sleeping thread costs about as much as formatting a few hundred nodes, and a block is usually that close.
+template <class Ready>
+bool pollFor(const Ready& ready) {
+  for (int i = 0; i < 20000; ++i) {
+    if (ready()) return true;
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+  }
+  return ready();
+}
+
 // Blocks are formatted by the workers into a ring of slots, at most one ring ahead of the block being written;
-// the calling thread hands them to the stream in order.
+// the calling thread hands them to the stream in order. Either side polls for the other before it sleeps, and a
+// side wakes the other only when that one sleeps.
 class BlockPipeline {
  public:
   BlockPipeline(const Vector<Reference<SceneNode>>& children, uint64_t first, uint64_t end, unsigned depth,
@@ -137,8 +152,9 @@ class BlockPipeline {
         depth_(depth),
         options_(options),
         num_blocks_((end - first + nodesPerBlock - 1) / nodesPerBlock),
-        slots_(std::min<uint64_t>(threads + 2, num_blocks_)),
-        memory_(slots_.size()) {}
+        num_slots_(std::min<uint64_t>(threads + 2, num_blocks_)),
+        slots_(new Slot[num_slots_]),
+        memory_(num_slots_) {}
 
   ~BlockPipeline() { stop(); }
 
@@ -148,10 +164,13 @@ class BlockPipeline {
   // Hands every block to the stream in order; rethrows the first failing block's failure once the workers stop.
   void writeTo(OStream& stream) {
     for (uint64_t block = 0; block < num_blocks_; ++block) {
-      Slot& slot = slots_[block % slots_.size()];
-      {
+      Slot& slot = slots_[block % num_slots_];
+      const auto done = [&] { return slot.done_block.load() == block; };
+      if (!pollFor(done)) {
         std::unique_lock<std::mutex> lock(mutex_);
-        block_done_.wait(lock, [&] { return slot.done_block == block; });
+        writer_sleeps_ = true;
+        block_done_.wait(lock, done);
+        writer_sleeps_ = false;
       }
       if (slot.failure) {
         const std::exception_ptr failure = slot.failure;
@@ -159,13 +178,11 @@ class BlockPipeline {
         std::rethrow_exception(failure);
       }
       stream.appendBlock(slot.text.data(), slot.text.size());
-      bool wake = false;
-      {
+      written_ = block + 1;
+      if (workers_sleeping_ > 0) {
         std::lock_guard<std::mutex> lock(mutex_);
-        written_ = block + 1;
-        wake = workers_waiting_ > 0;
+        slot_free_.notify_all();
       }
-      if (wake) slot_free_.notify_one();
     }
   }
 
@@ -173,36 +190,37 @@ class BlockPipeline {
   // Each on cache lines of its own: a worker moves its slot's window on every append.
   struct alignas(128) Slot {
     BlockStream text;
-    uint64_t done_block = UINT64_MAX;
-    std::exception_ptr failure;
+    std::atomic<uint64_t> done_block{UINT64_MAX};
+    std::exception_ptr failure;  // set before done_block
   };
 
   void work() {
     for (;;) {
-      uint64_t block;
-      {
+      const uint64_t block = next_++;
+      if (block >= num_blocks_) return;
+      // The slot is free once the block a ring before this one is written.
+      const auto free = [&] { return stopping_ || block < written_ + num_slots_; };
+      if (!pollFor(free)) {
         std::unique_lock<std::mutex> lock(mutex_);
-        ++workers_waiting_;
-        slot_free_.wait(lock, [&] { return stopping_ || next_ >= num_blocks_ || next_ < written_ + slots_.size(); });
-        --workers_waiting_;
-        if (stopping_ || next_ >= num_blocks_) return;
-        block = next_++;
+        ++workers_sleeping_;
+        slot_free_.wait(lock, free);
+        --workers_sleeping_;
       }
-      Slot& slot = slots_[block % slots_.size()];
-      slot.text.reset(memory_.room(block % slots_.size()));
-      std::exception_ptr failure;
+      if (stopping_) return;
+      Slot& slot = slots_[block % num_slots_];
+      slot.text.reset(memory_.room(block % num_slots_));
+      slot.failure = nullptr;
       try {
         const uint64_t from = first_ + block * nodesPerBlock;
         writeNodes(children_, from, std::min(end_, from + nodesPerBlock), slot.text, depth_, options_);
       } catch (...) {
-        failure = std::current_exception();
+        slot.failure = std::current_exception();
       }
-      {
+      slot.done_block = block;
+      if (writer_sleeps_) {
         std::lock_guard<std::mutex> lock(mutex_);
-        slot.failure = failure;
-        slot.done_block = block;
+        block_done_.notify_one();
       }
-      block_done_.notify_one();
     }
   }
 
@@ -220,15 +238,19 @@ class BlockPipeline {
   const unsigned depth_;
   const WriteOptions& options_;
   const uint64_t num_blocks_;
-  std::vector<Slot> slots_;
+  const uint64_t num_slots_;
+  std::unique_ptr<Slot[]> slots_;
   SlotMemory memory_;
+  // The flags and counters are sequentially consistent: a side that finds the other not sleeping after its own
+  // store knows that the other will see that store before it sleeps.
   std::mutex mutex_;
-  std::condition_variable block_done_;  // the writing thread waits for its next block
-  std::condition_variable slot_free_;   // workers wait for a slot the writing thread is done with
-  unsigned workers_waiting_ = 0;
-  uint64_t next_ = 0;
-  uint64_t written_ = 0;
-  bool stopping_ = false;
+  std::condition_variable block_done_;  // the writing thread sleeps for its next block
+  std::condition_variable slot_free_;   // workers sleep for a slot the writing thread is done with
+  std::atomic<bool> writer_sleeps_{false};
+  std::atomic<unsigned> workers_sleeping_{0};
+  std::atomic<uint64_t> next_{0};
+  std::atomic<uint64_t> written_{0};
+  std::atomic<bool> stopping_{false};
   // Last, so that the workers are gone before anything they use.
   WorkerThreads workers_{[this] { work(); }};
 };
