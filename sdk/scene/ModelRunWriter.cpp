@@ -22,7 +22,7 @@ namespace Zorvan {
 namespace {
 
 constexpr uint64_t nodesPerBlock = 2048;
-constexpr unsigned maxThreads = 4;
+constexpr unsigned maxThreads = 6;
 // Room of each slot; a block that needs more moves to a buffer of its own.
 constexpr size_t slotRoom = size_t(1) << 20;
 
