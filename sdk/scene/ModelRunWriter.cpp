@@ -139,19 +139,31 @@ bool pollFor(const Ready& ready) {
   return ready();
 }
 
+bool isModel(const Reference<SceneNode>& node) { return node->getType() == NODE_TYPE_MODEL; }
+
+// The end of the run of model nodes at or after from (limit when every node up to it is one).
+uint64_t runEnd(const Vector<Reference<SceneNode>>& children, uint64_t from, uint64_t limit) {
+  while (from < limit && isModel(children[from])) ++from;
+  return from;
+}
+
 // Blocks are formatted by the workers into a ring of slots, at most one ring ahead of the block being written;
 // the calling thread hands them to the stream in order. Either side polls for the other before it sleeps, and a
 // side wakes the other only when that one sleeps.
+//
+// Where the run ends is found by the workers as they go: a block stops at the first node that is not a model,
+// and the writing thread stops after that block. Blocks formatted past the end are dropped, failures in them
+// included; the nodes there are written (and fail) in their own turn.
 class BlockPipeline {
  public:
-  BlockPipeline(const Vector<Reference<SceneNode>>& children, uint64_t first, uint64_t end, unsigned depth,
+  BlockPipeline(const Vector<Reference<SceneNode>>& children, uint64_t first, unsigned depth,
                 const WriteOptions& options, unsigned threads)
       : children_(children),
         first_(first),
-        end_(end),
+        limit_(children.size()),
         depth_(depth),
         options_(options),
-        num_blocks_((end - first + nodesPerBlock - 1) / nodesPerBlock),
+        num_blocks_((limit_ - first + nodesPerBlock - 1) / nodesPerBlock),
         num_slots_(std::min<uint64_t>(threads + 2, num_blocks_)),
         slots_(new Slot[num_slots_]),
         memory_(num_slots_) {}
@@ -161,9 +173,10 @@ class BlockPipeline {
   // Starts up to threads workers; false when not even one could start.
   bool start(unsigned threads) { return workers_.start(threads) > 0; }
 
-  // Hands every block to the stream in order; rethrows the first failing block's failure once the workers stop.
-  void writeTo(OStream& stream) {
-    for (uint64_t block = 0; block < num_blocks_; ++block) {
+  // Hands the run's blocks to the stream in order and returns the index after the run; rethrows the first failing
+  // block's failure once the workers stop.
+  uint64_t writeTo(OStream& stream) {
+    for (uint64_t block = 0;; ++block) {
       Slot& slot = slots_[block % num_slots_];
       const auto done = [&] { return slot.done_block.load() == block; };
       if (!pollFor(done)) {
@@ -178,6 +191,11 @@ class BlockPipeline {
         std::rethrow_exception(failure);
       }
       stream.appendBlock(slot.text.data(), slot.text.size());
+      // The last block of the children always ends the run.
+      if (slot.run_end < limit_ || block + 1 == num_blocks_) {
+        stop();
+        return slot.run_end;
+      }
       written_ = block + 1;
       if (workers_sleeping_ > 0) {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -191,13 +209,16 @@ class BlockPipeline {
   struct alignas(128) Slot {
     BlockStream text;
     std::atomic<uint64_t> done_block{UINT64_MAX};
-    std::exception_ptr failure;  // set before done_block
+    // Set before done_block: the block's failure, and the first node it met that is not a model (limit_ when
+    // there was none).
+    std::exception_ptr failure;
+    uint64_t run_end = 0;
   };
 
   void work() {
     for (;;) {
       const uint64_t block = next_++;
-      if (block >= num_blocks_) return;
+      if (block >= num_blocks_ || block > last_block_) return;
       // The slot is free once the block a ring before this one is written.
       const auto free = [&] { return stopping_ || block < written_ + num_slots_; };
       if (!pollFor(free)) {
@@ -210,9 +231,19 @@ class BlockPipeline {
       Slot& slot = slots_[block % num_slots_];
       slot.text.reset(memory_.room(block % num_slots_));
       slot.failure = nullptr;
+      const uint64_t from = first_ + block * nodesPerBlock;
+      const uint64_t to = std::min(limit_, from + nodesPerBlock);
+      slot.run_end = limit_;
       try {
-        const uint64_t from = first_ + block * nodesPerBlock;
-        writeNodes(children_, from, std::min(end_, from + nodesPerBlock), slot.text, depth_, options_);
+        for (uint64_t i = from; i < to && !stopping_; ++i) {
+          if (!isModel(children_[i])) {
+            slot.run_end = i;
+            lowerLastBlock(block);
+            break;
+          }
+          children_[i]->writeXML(slot.text, depth_, options_);
+          if (i + 1 < limit_) slot.text.append('\n');
+        }
       } catch (...) {
         slot.failure = std::current_exception();
       }
@@ -221,6 +252,13 @@ class BlockPipeline {
         std::lock_guard<std::mutex> lock(mutex_);
         block_done_.notify_one();
       }
+    }
+  }
+
+  // No block after this one belongs to the run.
+  void lowerLastBlock(uint64_t block) {
+    uint64_t last = last_block_;
+    while (block < last && !last_block_.compare_exchange_weak(last, block)) {
     }
   }
 
@@ -234,7 +272,7 @@ class BlockPipeline {
   }
 
   const Vector<Reference<SceneNode>>& children_;
-  const uint64_t first_, end_;
+  const uint64_t first_, limit_;
   const unsigned depth_;
   const WriteOptions& options_;
   const uint64_t num_blocks_;
@@ -250,6 +288,7 @@ class BlockPipeline {
   std::atomic<unsigned> workers_sleeping_{0};
   std::atomic<uint64_t> next_{0};
   std::atomic<uint64_t> written_{0};
+  std::atomic<uint64_t> last_block_{UINT64_MAX};
   std::atomic<bool> stopping_{false};
   // Last, so that the workers are gone before anything they use.
   WorkerThreads workers_{[this] { work(); }};
@@ -257,26 +296,24 @@ class BlockPipeline {
 
 }  // namespace
 
-void writeModelRun(const Vector<Reference<SceneNode>>& children, uint64_t first, uint64_t end, OStream& stream,
-                   unsigned depth, const WriteOptions& options) {
-  const uint64_t blocks = (end - first + nodesPerBlock - 1) / nodesPerBlock;
-  const unsigned threads = static_cast<unsigned>(
-      std::min<uint64_t>(std::min(std::max(1u, std::thread::hardware_concurrency()), maxThreads), blocks));
-  if (end - first < minThreadedModelRun || threads < 2) {
-    writeNodes(children, first, end, stream, depth, options);
-    return;
-  }
+uint64_t writeModelRun(const Vector<Reference<SceneNode>>& children, uint64_t first, OStream& stream, unsigned depth,
+                       const WriteOptions& options) {
+  const uint64_t limit = children.size();
+  // A run shorter than the threaded length is written here; a longer one is only known to be that long.
+  uint64_t end = runEnd(children, first, std::min(limit, first + minThreadedModelRun));
+  const unsigned threads = std::min(std::max(1u, std::thread::hardware_concurrency()), maxThreads);
   std::unique_ptr<BlockPipeline> pipeline;
-  try {
-    pipeline = std::make_unique<BlockPipeline>(children, first, end, depth, options, threads);
-  } catch (const std::bad_alloc&) {
-    // No room for the slots: the nodes are written one after the other.
+  if (end - first == minThreadedModelRun && threads >= 2) {
+    try {
+      pipeline = std::make_unique<BlockPipeline>(children, first, depth, options, threads);
+    } catch (const std::bad_alloc&) {
+      // No room for the slots: the nodes are written one after the other.
+    }
+    if (pipeline && pipeline->start(threads)) return pipeline->writeTo(stream);
   }
-  if (!pipeline || !pipeline->start(threads)) {
-    writeNodes(children, first, end, stream, depth, options);
-    return;
-  }
-  pipeline->writeTo(stream);
+  end = runEnd(children, end, limit);
+  writeNodes(children, first, end, stream, depth, options);
+  return end;
 }
 
 }  // namespace Zorvan

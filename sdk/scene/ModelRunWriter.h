@@ -19,9 +19,10 @@ struct WriteOptions;
 // Runs of fewer model nodes are written on the calling thread.
 inline constexpr uint64_t minThreadedModelRun = 4096;
 
-// Writes children [first, end) (model nodes) at depth, each followed by a line feed unless it is the last of
-// children. A failure of any node is thrown as writing it alone would throw it, after the threads have stopped.
-void writeModelRun(const Vector<Reference<SceneNode>>& children, uint64_t first, uint64_t end, OStream& stream,
-                   unsigned depth, const WriteOptions& options);
+// Writes the run of model nodes that starts at children[first] (one of them) at depth, each followed by a line
+// feed unless it is the last of children, and returns the index after the run. A failure of any node of the run
+// is thrown as writing it alone would throw it, after the threads have stopped.
+uint64_t writeModelRun(const Vector<Reference<SceneNode>>& children, uint64_t first, OStream& stream, unsigned depth,
+                       const WriteOptions& options);
 
 }  // namespace Zorvan

@@ -43,11 +43,8 @@ void SceneNodeRoot::writeXML(OStream& stream, unsigned depth, const WriteOptions
   const Vector<Reference<SceneNode>>& children = getChildren();
   for (uint64_t i = 0; i < children.size();) {
     // A run of model nodes goes to the run writer, which formats a long one on several threads.
-    uint64_t end = i;
-    while (end < children.size() && children[end]->getType() == NODE_TYPE_MODEL) ++end;
-    if (end > i) {
-      writeModelRun(children, i, end, stream, depth + 1, options);
-      i = end;
+    if (children[i]->getType() == NODE_TYPE_MODEL) {
+      i = writeModelRun(children, i, stream, depth + 1, options);
       continue;
     }
     children[i]->writeXML(stream, depth + 1, options);

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "sdk/material/Rotation.h"
 #include "sdk/scene/EmissionScale.h"
@@ -123,14 +125,31 @@ TEST(ModelRunWriter, ANodeLongerThanABlockUsuallyTakesIsWrittenWhole) {
 }
 
 TEST(ModelRunWriter, TheFirstNodeThatCannotBeWrittenFailsTheScene) {
-  const Reference<SceneNodeRoot> root = scene(9000, 0, 0);
-  // Models without a rotation cannot be written; the earlier of the two is the one named.
-  for (const uint64_t index : {6001u, 2503u}) {
-    auto* broken = static_cast<SceneNodeModel*>(root->getChildren()[index].get());
-    broken->rotation = Reference<Rotation>();
+  // Models without a rotation cannot be written; the first in the scene is the one named, also when the threads
+  // of an earlier run reached it first.
+  struct Case {
+    uint32_t first, short_run, last;
+    std::vector<uint64_t> broken;  // indices among the children
+  };
+  // Children: a camera, a material, the first run from index 2, a camera, the short run, a camera, the last run.
+  // In the last two cases the threads of the first run (ending at 4098) reach the broken model at 7000 first.
+  const Case cases[] = {
+      {9000, 0, 0, {6001, 2503}},
+      {minThreadedModelRun, 2, 9000, {7000}},
+      {minThreadedModelRun, 2, 9000, {7000, 4100}},
+  };
+  for (const Case& c : cases) {
+    const Reference<SceneNodeRoot> root = scene(c.first, c.short_run, c.last);
+    for (const uint64_t index : c.broken) {
+      auto* broken = dynamic_cast<SceneNodeModel*>(root->getChildren()[index].get());
+      ASSERT_NE(broken, nullptr) << index;
+      broken->rotation = Reference<Rotation>();
+    }
+    const SceneNode& named = *root->getChildren()[*std::min_element(c.broken.begin(), c.broken.end())];
+    const std::string message = testsupport::failureText<ZorvanException>([&] { written(*root); });
+    EXPECT_EQ(message, "While processing node '" + named.getName().toStdString() + "', UID " +
+                           std::to_string(named.getUID()) + ":  rotation was NULL");
   }
-  const std::string message = testsupport::failureText<ZorvanException>([&] { written(*root); });
-  EXPECT_EQ(message, "While processing node 'a < b & c2501', UID 2601:  rotation was NULL");
 }
 
 }  // namespace
