@@ -126,11 +126,12 @@ void writeNodes(const Vector<Reference<SceneNode>>& children, uint64_t first, ui
   }
 }
 
-// Waits a little for a condition by polling before the caller goes to sleep on it: on a virtual machine, waking a
-// sleeping thread costs about as much as formatting a few hundred nodes, and a block is usually that close.
+// Waits a little for a condition by polling (about 20 ns a poll) before the caller goes to sleep on it: on a
+// virtual machine, waking a sleeping thread costs about as much as formatting a few hundred nodes, and a block is
+// usually that close. A worker whose slot is still being written polls longer: a few blocks are written first.
 template <class Ready>
-bool pollFor(const Ready& ready) {
-  for (int i = 0; i < 20000; ++i) {
+bool pollFor(const Ready& ready, int polls = 20000) {
+  for (int i = 0; i < polls; ++i) {
     if (ready()) return true;
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();
@@ -221,7 +222,7 @@ class BlockPipeline {
       if (block >= num_blocks_ || block > last_block_) return;
       // The slot is free once the block a ring before this one is written.
       const auto free = [&] { return stopping_ || block < written_ + num_slots_; };
-      if (!pollFor(free)) {
+      if (!pollFor(free, 100'000)) {
         std::unique_lock<std::mutex> lock(mutex_);
         ++workers_sleeping_;
         slot_free_.wait(lock, free);
