@@ -302,7 +302,8 @@ uint64_t writeModelRun(const Vector<Reference<SceneNode>>& children, uint64_t fi
   const uint64_t limit = children.size();
   // A run shorter than the threaded length is written here; a longer one is only known to be that long.
   uint64_t end = runEnd(children, first, std::min(limit, first + minThreadedModelRun));
-  const unsigned threads = std::min(std::max(1u, std::thread::hardware_concurrency()), maxThreads);
+  // The writing thread keeps a core of its own: the workers poll while it writes.
+  const unsigned threads = std::min(std::max(1u, std::thread::hardware_concurrency()) - 1, maxThreads);
   std::unique_ptr<BlockPipeline> pipeline;
   if (end - first == minThreadedModelRun && threads >= 2) {
     try {
