@@ -10,11 +10,10 @@
 #include <new>
 #include <thread>
 #include <utility>
-#include <vector>
 
 #include "sdk/scene/WriteOptions.h"
+#include "sdk/scene/XMLElementWriters.h"
 #include "utils/LargeArrayMemory.h"
-#include "utils/StringUtils.h"
 #include "utils/WorkerThreads.h"
 
 namespace Zorvan {
@@ -33,10 +32,7 @@ class BlockStream : public OStream {
   BlockStream() = default;
 
   void writeString(const String& text) override { append(text.data(), text.size()); }
-  void writeDouble(double value) override {
-    char text[StringUtils::kMaxDoubleTextLength];
-    append(text, static_cast<size_t>(StringUtils::formatDouble(text, value) - text));
-  }
+  void writeDouble(double value) override { appendNumber(*this, value); }
 
   const char* data() const { return start_; }
   size_t size() const { return static_cast<size_t>(windowNext() - start_); }
@@ -171,8 +167,10 @@ class BlockPipeline {
 
   ~BlockPipeline() { stop(); }
 
-  // Starts up to threads workers; false when not even one could start.
-  bool start(unsigned threads) { return workers_.start(threads) > 0; }
+  // Starts up to threads workers, no more than there are blocks; false when not even one could start.
+  bool start(unsigned threads) {
+    return workers_.start(static_cast<unsigned>(std::min<uint64_t>(threads, num_blocks_))) > 0;
+  }
 
   // Hands the run's blocks to the stream in order and returns the index after the run; rethrows the first failing
   // block's failure once the workers stop.

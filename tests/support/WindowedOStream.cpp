@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "utils/StringUtils.h"
+#include "sdk/scene/XMLElementWriters.h"
 
 namespace testsupport {
 
@@ -10,10 +10,7 @@ WindowedOStream::WindowedOStream(size_t window) : window_(window), block_(new ch
   setWindow(block_.get(), block_.get() + window_);
 }
 
-void WindowedOStream::writeDouble(double value) {
-  char text[StringUtils::kMaxDoubleTextLength];
-  append(text, static_cast<size_t>(StringUtils::formatDouble(text, value) - text));
-}
+void WindowedOStream::writeDouble(double value) { Zorvan::appendNumber(*this, value); }
 
 std::string WindowedOStream::text() const {
   return passed_ + std::string(block_.get(), static_cast<size_t>(windowNext() - block_.get()));
