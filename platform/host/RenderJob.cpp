@@ -4,8 +4,11 @@ RenderJob::RenderJob(const RenderParameters& parameters, bool hasParameters)
     : parameters_(parameters), hasParameters_(hasParameters) {}
 
 void RenderJob::SetStatusText(const String& text) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  statusTexts_.push_back(text);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    statusTexts_.push_back(text);
+  }
+  if (onStatusText_) onStatusText_(text);
 }
 
 void RenderJob::SetProgress(Real fraction) {

@@ -39,6 +39,8 @@ class RenderJob {
   void HostBreak() { break_ = true; }
   // Runs at every break test, with the number of earlier tests, on the thread that tests.
   void HostOnBreakTest(std::function<void(LONG)> hook) { onBreakTest_ = std::move(hook); }
+  // Runs with each status text as the render sets it, on the render's thread; set it before the render starts.
+  void HostOnStatusText(std::function<void(const String&)> hook) { onStatusText_ = std::move(hook); }
   std::vector<String> HostStatusTexts() const;
   std::vector<Real> HostProgress() const;
   LONG HostBreakTests() const { return breakTests_.load(); }
@@ -49,6 +51,7 @@ class RenderJob {
   std::atomic<bool> break_{false};
   std::atomic<LONG> breakTests_{0};
   std::function<void(LONG)> onBreakTest_;
+  std::function<void(const String&)> onStatusText_;
   mutable std::mutex mutex_;
   std::vector<String> statusTexts_;
   std::vector<Real> progress_;

@@ -10,6 +10,7 @@
 
 #include "sdk/loader/ModelFormatDecoderExcep.h"
 #include "sdk/loader/NameMap.h"
+#include "sdk/loader/ObjCornerNormals.h"
 #include "sdk/loader/ObjChunkedDecode.h"
 #include "sdk/loader/ObjStatementCounts.h"
 #include "sdk/loader/ObjStatementReader.h"
@@ -72,9 +73,13 @@ class MeshSink {
 
   ObjCornerCheck corner(const ObjCorner& c) {
     if (c.position >= positions_.size()) return ObjCornerCheck::positionOutOfBounds;
+    if (c.has_normal && c.normal >= normals_.size()) return ObjCornerCheck::normalOutOfBounds;
+    // The mesh takes normals for every corner or for none.
+    if (!mesh_.verts.empty() && c.has_normal != !mesh_.normals.empty()) return ObjCornerCheck::normalsMixed;
     if (c.has_normal) {
-      if (c.normal >= normals_.size()) return ObjCornerCheck::normalOutOfBounds;
-      mesh_.addVertexWithUnitNormal(positions_[c.position], unitNormal(c.normal));
+      const Vec3f& unit = unitNormal(c.normal);
+      face_lacks_normal_ |= objHasNoNormal(unit);
+      mesh_.addVertexWithUnitNormal(positions_[c.position], unit);
     } else {
       mesh_.addVertex(positions_[c.position]);
     }
@@ -88,6 +93,13 @@ class MeshSink {
       current_material_ = 0;
     }
     const uint32_t b = vertex_base_;
+    if (face_lacks_normal_) {
+      const Vec3f geometric = objFaceNormal(mesh_.verts.data() + b, k);
+      for (int j = 0; j < k; ++j)
+        if (objHasNoNormal(mesh_.normals[b + static_cast<uint32_t>(j)]))
+          mesh_.normals[b + static_cast<uint32_t>(j)] = geometric;
+      face_lacks_normal_ = false;
+    }
     const uint32_t material = static_cast<uint32_t>(current_material_);
     if (k == 4) {
       const uint32_t vertices[4] = {b, b + 1, b + 2, b + 3};
@@ -103,15 +115,15 @@ class MeshSink {
   }
 
  private:
-  // Corners share normals: each is brought to unit length once, when a corner first uses it, and fails there as
-  // the mesh's own normalisation would.
+  // Corners share normals: each is brought to unit length once, when a corner first uses it. One of zero length
+  // comes back as no normal, and the corner takes its face's.
   const Vec3f& unitNormal(uint32_t index) {
     if (unit_normals_.size() != normals_.size()) {
       unit_normals_.resize(normals_.size());
       unit_normal_known_.resize(normals_.size(), 0);
     }
     if (!unit_normal_known_[index]) {
-      unit_normals_[index] = Zorvan::Mesh::unitNormal(normals_[index]);
+      unit_normals_[index] = objUnitNormalOrNone(normals_[index]);
       unit_normal_known_[index] = 1;
     }
     return unit_normals_[index];
@@ -127,6 +139,8 @@ class MeshSink {
   bool tex_coords_seen_ = false;
   Zorvan::Vector<Vec2f> single_uv_;
   uint32_t vertex_base_ = 0;
+  // A corner of the face being read uses a normal of zero length.
+  bool face_lacks_normal_ = false;
 };
 
 // One decode over the bytes of one file, read in place in a single pass.

@@ -8,6 +8,7 @@
 
 #include "sdk/loader/ModelFormatDecoderExcep.h"
 #include "sdk/loader/PlyBinaryBulkPath.h"
+#include "sdk/loader/PlyFaces.h"
 #include "sdk/loader/ply/PlyReader.h"
 #include "sdk/scene/Mesh.h"
 #include "utils/StringUtils.h"
@@ -57,7 +58,7 @@ int plyVertexCallback(p_ply_argument argument) {
 }
 
 // Called for the list's length (value index -1), then for each entry; a face of k >= 3 corners becomes the k - 2
-// triangles of a fan around its first corner.
+// triangles of a fan around its first corner. A scalar index property (a face of one corner) gives none.
 int plyFaceCallback(p_ply_argument argument) {
   long unused = 0;
   PlyDecodeState& state = stateOf(argument, unused);
@@ -81,12 +82,9 @@ int plyFaceCallback(p_ply_argument argument) {
   state.face[static_cast<size_t>(value_index)] = static_cast<uint32_t>(value);
 
   if (value_index == length - 1 && length >= 3) {
-    const uint32_t uvs[3] = {0, 0, 0};
-    for (long i = 1; i + 1 < length; ++i) {
-      const uint32_t corners[3] = {state.face[0], state.face[static_cast<size_t>(i)],
-                                   state.face[static_cast<size_t>(i) + 1]};
-      state.mesh->addTriangle(corners, uvs, 0);
-    }
+    long face = 0;
+    ply_get_argument_element(argument, nullptr, &face);
+    addPlyFaceFan(*state.mesh, state.face.data(), static_cast<size_t>(length), face);
   }
   return 1;
 }
@@ -111,6 +109,28 @@ p_ply_property findProperty(p_ply_element element, const std::string& name) {
   return nullptr;
 }
 
+p_ply_property findFaceIndices(p_ply_element faces) {
+  for (const char* name : plyFaceIndexNames)
+    if (p_ply_property property = findProperty(faces, name)) return property;
+  return nullptr;
+}
+
+// The reader's last report, kept for the decoder's message.
+struct PlyErrorText {
+  std::string last;
+};
+
+void keepPlyError(p_ply ply, const char* message) {
+  void* pdata = nullptr;
+  ply_get_ply_user_data(ply, &pdata, nullptr);
+  if (pdata && message) static_cast<PlyErrorText*>(pdata)->last = message;
+}
+
+// The decoder's message, followed by the reader's own when it gave one.
+[[noreturn]] void failWith(const std::string& message, const PlyErrorText& errors) {
+  throw ModelFormatDecoderExcep(errors.last.empty() ? message : message + " " + errors.last);
+}
+
 // Room for the vertices the header announces and for the triangles of the faces that the body's bytes can
 // hold; the reader has bounded every count by the body's size, so a lying header cannot make this large.
 void reserveFor(p_ply ply, long num_vertices, Zorvan::Mesh& mesh) {
@@ -119,7 +139,7 @@ void reserveFor(p_ply ply, long num_vertices, Zorvan::Mesh& mesh) {
   p_ply_element faces = findElement(ply, "face");
   long num_faces = 0;
   ply_get_element_info(faces, nullptr, &num_faces);
-  p_ply_property indices = faces ? findProperty(faces, "vertex_indices") : nullptr;
+  p_ply_property indices = faces ? findFaceIndices(faces) : nullptr;
   e_ply_type type = PLY_UINT8, length_type = PLY_UINT8, value_type = PLY_UINT8;
   if (!indices || !ply_get_property_info(indices, nullptr, &type, &length_type, &value_type) || type != PLY_LIST)
     return;
@@ -129,9 +149,9 @@ void reserveFor(p_ply ply, long num_vertices, Zorvan::Mesh& mesh) {
   mesh.triangles.reserve(std::min<uint64_t>(static_cast<uint64_t>(num_faces), fitting));
 }
 
-void decodeOpened(p_ply ply_raw, Zorvan::Mesh& mesh, float scale) {
+void decodeOpened(p_ply ply_raw, const PlyErrorText& errors, Zorvan::Mesh& mesh, float scale) {
   PlyHandle ply(ply_raw);
-  if (!ply_read_header(ply.get())) throw ModelFormatDecoderExcep("could not read header.");
+  if (!ply_read_header(ply.get())) failWith("could not read header.", errors);
 
   PlyDecodeState state;
   state.mesh = &mesh;
@@ -154,11 +174,12 @@ void decodeOpened(p_ply ply_raw, Zorvan::Mesh& mesh, float scale) {
   ply_set_read_cb(ply.get(), "vertex", "x", plyVertexCallback, &state, 0);
   ply_set_read_cb(ply.get(), "vertex", "y", plyVertexCallback, &state, 1);
   ply_set_read_cb(ply.get(), "vertex", "z", plyVertexCallback, &state, 2);
-  ply_set_read_cb(ply.get(), "face", "vertex_indices", plyFaceCallback, &state, 0);
+  for (const char* name : plyFaceIndexNames)
+    if (ply_set_read_cb(ply.get(), "face", name, plyFaceCallback, &state, 0) != 0) break;
 
   reserveFor(ply.get(), num_vertices, mesh);
   if (!decodeCommonBinaryLayout(ply.get(), mesh, scale) && !ply_read(ply.get()))
-    throw ModelFormatDecoderExcep("read of body failed.");
+    failWith("read of body failed.", errors);
   ply.reset();
   mesh.endOfModel();
 }
@@ -172,14 +193,17 @@ void startMesh(Zorvan::Mesh& mesh) {
 
 void FormatDecoderPLY::decode(const std::string& path, Zorvan::Mesh& mesh, float scale) {
   startMesh(mesh);
-  p_ply ply = ply_open(path.c_str(), nullptr, 0, nullptr);
+  PlyErrorText errors;
+  p_ply ply = ply_open(path.c_str(), keepPlyError, 0, &errors);
+  // The reader's words would only repeat the path.
   if (!ply) throw ModelFormatDecoderExcep("could not open file '" + path + "' for reading.");
-  decodeOpened(ply, mesh, scale);
+  decodeOpened(ply, errors, mesh, scale);
 }
 
 void FormatDecoderPLY::decodeBuffer(const void* data, size_t size, Zorvan::Mesh& mesh, float scale) {
   startMesh(mesh);
-  p_ply ply = ply_open_from_memory(data, size, nullptr, 0, nullptr);
-  if (!ply) throw ModelFormatDecoderExcep("could not open the PLY data for reading.");
-  decodeOpened(ply, mesh, scale);
+  PlyErrorText errors;
+  p_ply ply = ply_open_from_memory(data, size, keepPlyError, 0, &errors);
+  if (!ply) failWith("could not open the PLY data for reading.", errors);
+  decodeOpened(ply, errors, mesh, scale);
 }

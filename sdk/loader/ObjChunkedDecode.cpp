@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "sdk/loader/ObjCornerNormals.h"
 #include "sdk/loader/ObjStatementCounts.h"
 #include "sdk/loader/ObjStatementReader.h"
 #include "sdk/scene/ZorvanException.h"
@@ -40,17 +41,6 @@ class Reach {
  private:
   int64_t reach_ = std::numeric_limits<int64_t>::min();
 };
-
-// A normal at unit length, or NaN in every component when the mesh's normalisation refuses it (only a corner
-// that uses it makes that a failure).
-Vec3f unitOrInvalid(const Vec3f& normal) {
-  try {
-    return Mesh::unitNormal(normal);
-  } catch (const Zorvan::ZorvanException&) {
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    return Vec3f{nan, nan, nan};
-  }
-}
 
 // Where a chunk's positions, normals or tex coords go: the slots its line starts announce in the mesh's array
 // (or the decoder's positions). A chunk that reads a different number than announced cannot be placed.
@@ -82,7 +72,7 @@ class Chunk {
   // --- The statement reader's sink. ---
   void position(const Vec3f& scaled) { positions.add(scaled); }
   void texCoord(const Vec2f& uv) { uvs.add(uv); }
-  void normal(const Vec3f& normal) { unit_normals.add(unitOrInvalid(normal)); }
+  void normal(const Vec3f& normal) { unit_normals.add(objUnitNormalOrNone(normal)); }
   void useMaterial(std::string_view name) { changes.push_back(MaterialChange{face_sizes.size(), std::string(name)}); }
   ObjCornerCheck corner(const ObjCorner& c) {
     position_reach.note(c.position, positions.read());
@@ -313,15 +303,22 @@ void buildFaces(Chunk& chunk, MeshArrays& arrays) {
     const int k = chunk.face_sizes[face];
     const uint64_t first_vertex = chunk.corner_base + corner;
     Vec3f* verts = arrays.verts.data() + first_vertex;
+    bool lacks_normal = false;
     for (int j = 0; j < k; ++j) {
       const uint64_t c = corner + static_cast<uint64_t>(j);
       verts[j] = positions[chunk.corner_positions[c]];
       if (arrays.with_normals) {
         const Vec3f& unit = unit_normals[chunk.corner_normals[c]];
-        if (std::isnan(unit.x)) throw Zorvan::ZorvanException(Zorvan::String("Invalid normal"));
+        lacks_normal |= objHasNoNormal(unit);
         arrays.normals[first_vertex + static_cast<uint64_t>(j)] = unit;
       }
       tex_coords[j] = chunk.keeps_tex_coords ? chunk.corner_tex_coords[c] : 0;
+    }
+    if (lacks_normal) {
+      Vec3f* normals = arrays.normals.data() + first_vertex;
+      const Vec3f geometric = objFaceNormal(verts, k);
+      for (int j = 0; j < k; ++j)
+        if (objHasNoNormal(normals[j])) normals[j] = geometric;
     }
     corner += static_cast<uint64_t>(k);
     const uint32_t b = static_cast<uint32_t>(first_vertex);

@@ -9,7 +9,8 @@
 //   void normal(const Vec3f& normal);          // finite, as written
 //   void useMaterial(std::string_view name);
 //   ObjCornerCheck corner(const ObjCorner& c); // after the corner's own checks; may refuse its indices
-//   void face(int num_corners, const uint32_t* tex_coords);  // 3 to 256 corners, after their corner calls
+//   void face(int num_corners, const uint32_t* tex_coords);  // 3 to 256 corners, after their corner calls;
+//                                                            // may throw the mesh's ZorvanException
 #pragma once
 
 #include <cmath>
@@ -20,6 +21,7 @@
 
 #include "sdk/loader/ModelFormatDecoderExcep.h"
 #include "sdk/loader/ModelNumberParser.h"
+#include "sdk/scene/ZorvanException.h"
 #include "utils/StringUtils.h"
 #include "utils/VectorTypes.h"
 
@@ -31,7 +33,8 @@ struct ObjCorner {
   bool has_normal = false;
 };
 
-enum class ObjCornerCheck { ok, positionOutOfBounds, normalOutOfBounds };
+// normalsMixed: the corner has a normal index where the corners before it have none, or the other way round.
+enum class ObjCornerCheck { ok, positionOutOfBounds, normalOutOfBounds, normalsMixed };
 
 template <class Sink>
 class ObjStatementReader {
@@ -207,6 +210,10 @@ class ObjStatementReader {
           fail(outOfBounds("Position index invalid.", corner.position));
         case ObjCornerCheck::normalOutOfBounds:
           fail(outOfBounds("Normal index invalid.", corner.normal));
+        case ObjCornerCheck::normalsMixed:
+          fail(std::string(corner.has_normal ? "Normal index on a corner, where the corners before have none"
+                                             : "Corner without a normal index, where the corners before have one") +
+               " (line " + lineText() + ")");
       }
       corner_tex_coords_[k] = corner.tex_coord;
       ++k;
@@ -214,7 +221,12 @@ class ObjStatementReader {
 
     if (k < 3)
       fail("Invalid number of vertices in face: " + StringUtils::int32ToString(k) + " (line " + lineText() + ")");
-    sink_.face(k, corner_tex_coords_);
+    try {
+      sink_.face(k, corner_tex_coords_);
+    } catch (const Zorvan::ZorvanException& e) {
+      // The mesh's refusal (a tex coord index beyond those read) keeps its kind and gains the line.
+      throw Zorvan::ZorvanException(e.what() + Zorvan::String(" (line " + lineText() + ")"));
+    }
   }
 
   const char* text_;

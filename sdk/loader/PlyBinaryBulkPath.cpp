@@ -1,5 +1,6 @@
 #include "sdk/loader/PlyBinaryBulkPath.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "sdk/loader/ModelFormatDecoderExcep.h"
+#include "sdk/loader/PlyFaces.h"
 #include "sdk/scene/Mesh.h"
 #include "utils/StringUtils.h"
 
@@ -88,18 +90,24 @@ bool readLayout(p_ply ply, Layout& layout) {
   if (!indices || ply_get_next_property(face, indices)) return false;
   e_ply_type type = PLY_UINT8;
   ply_get_property_info(indices, &name, &type, &layout.length_type, &layout.index_type);
-  if (!isNamed(name, "vertex_indices") || type != PLY_LIST) return false;
+  bool indexName = false;
+  for (const char* expected : plyFaceIndexNames) indexName |= isNamed(name, expected);
+  if (!indexName || type != PLY_LIST) return false;
   if (layout.length_type != PLY_UINT8 && layout.length_type != PLY_INT8) return false;
   return layout.index_type == PLY_INT32 || layout.index_type == PLY_UINT32;
 }
 
-// What the callback path reports for a body it cannot read to the end.
-[[noreturn]] void bodyFailed() { throw ModelFormatDecoderExcep("read of body failed."); }
+// What the callback path reports for a body it cannot read to the end, at the row where it stops.
+[[noreturn]] void bodyFailed(const std::string& message, const char* element, long row) {
+  throw ModelFormatDecoderExcep("read of body failed. " + ply_at_row(message, element, row));
+}
 
 void readVertices(const Layout& layout, const unsigned char*& p, const unsigned char* end, Zorvan::Mesh& mesh,
                   float scale) {
-  if (static_cast<uint64_t>(layout.num_vertices) > static_cast<uint64_t>(end - p) / layout.vertex_bytes) bodyFailed();
-  for (long v = 0; v < layout.num_vertices; ++v, p += layout.vertex_bytes) {
+  // The rows that fit are read before the body's end is reported, as the callback path reads them.
+  const uint64_t fitting = static_cast<uint64_t>(end - p) / layout.vertex_bytes;
+  const long rows = static_cast<long>(std::min<uint64_t>(static_cast<uint64_t>(layout.num_vertices), fitting));
+  for (long v = 0; v < rows; ++v, p += layout.vertex_bytes) {
     float c[3];
     for (int k = 0; k < 3; ++k) c[k] = static_cast<float>(valueAt(p + layout.offsets[k], layout.types[k]));
     const Vec3f position{scale * c[0], scale * c[1], scale * c[2]};
@@ -107,6 +115,7 @@ void readVertices(const Layout& layout, const unsigned char*& p, const unsigned 
       throw ModelFormatDecoderExcep("number out of range in vertex " + StringUtils::int64ToString(v) + ".");
     mesh.addVertex(position);
   }
+  if (rows < layout.num_vertices) bodyFailed(ply_truncated_body_message(), "vertex", rows);
 }
 
 // A face's corners as the callback path reads them: widened to double, refused when negative.
@@ -126,21 +135,21 @@ uint32_t cornerAt(const unsigned char* p, long face) {
 template <class Index>
 void readFacesOf(const Layout& layout, const unsigned char*& p, const unsigned char* end, Zorvan::Mesh& mesh) {
   std::vector<uint32_t> corners(256);
-  const uint32_t uvs[3] = {0, 0, 0};
   const bool checks_uvs = mesh.num_uv_mappings != 0;
   for (long f = 0; f < layout.num_faces; ++f) {
-    if (p == end) bodyFailed();
+    if (p == end) bodyFailed(ply_truncated_body_message(), "face", f);
     const double length = valueAt(p, layout.length_type);
     ++p;
-    if (length < 0) bodyFailed();
+    if (length < 0) bodyFailed(ply_negative_list_length_message(), "face", f);
     const size_t count = static_cast<size_t>(length);
-    if (count > static_cast<size_t>(end - p) / 4) bodyFailed();
+    if (count > static_cast<size_t>(end - p) / 4) bodyFailed(ply_long_list_message(), "face", f);
     for (size_t i = 0; i < count; ++i, p += 4) corners[i] = cornerAt<Index>(p, f);
     const uint64_t num_verts = mesh.verts.size();
     for (size_t i = 1; i + 1 < count; ++i) {
       const uint32_t triangle[3] = {corners[0], corners[i], corners[i + 1]};
       if (checks_uvs || triangle[0] >= num_verts || triangle[1] >= num_verts || triangle[2] >= num_verts) {
-        mesh.addTriangle(triangle, uvs, 0);
+        // The mesh refuses it, with its own message and the face's row.
+        addPlyFaceFan(mesh, triangle, 3, f);
         continue;
       }
       if (!Zorvan::Mesh::keepsTriangle(mesh.verts[triangle[0]], mesh.verts[triangle[1]], mesh.verts[triangle[2]]))

@@ -83,8 +83,9 @@ TEST(ObjChunkedDecode, TheSameMeshHoweverTheTextIsCut) {
       square + "vt 0.25 0.5\nf 1/1 2/1 3/1\nf 1 2 3 4\nvt 1 1\nf 4/2 3/1 2/2\n",
       // Tex coord indices are not checked before the mesh has any tex coords.
       square + "f 1/7 2/9 3/1\nvt 0.5 0.5\nf 1/1 2/1 3/1\n",
-      // A normal that cannot be normalised is fine while no corner uses it.
+      // A normal of zero length, unused, and used: its corners take their face's normal.
       square + "vn 0 0 0\nvn 0 0 1\nf 1//2 2//2 3//2\n",
+      square + "vn 0 0 0\nvn 0 0 1\nf 1//2 2//2 3//1\nf 3//1 2//1 1//1\nf 1//2 2//1 3//2 4//2\nf 1//1 1//1 2//1\n",
       // Comments, ignored statements, blank lines, blanks before the keyword, CR LF and CR line ends.
       square + "# a comment\ng group\ns 1\no thing\nvp 0.5 0.5\n   \n\t f 1 2 3\r\n  v 9 9 9\r\nf 5 1 2\r\n",
       "v 0 0 0\rv 1 0 0\rv 1 1 0\rf 1 2 3\r",
@@ -129,7 +130,6 @@ TEST(ObjChunkedDecode, GivesUpOnWhatTheWholeTextDecodeRefuses) {
       "f 1/2 2 3\nvt 0 0\n"
       "vt 1 1\nf 1/3 2 3\n",
       "vn 0 0 1\nf 1//2 2//1 3//1\n",
-      "vn 0 0 0\nf 1//1 2//1 3//1\n",           // a normal that cannot be normalised, used
       "vn 0 0 1\nf 1//1 2//1 3//1\nf 1 2 3\n",  // normals on some corners only
       "f 1 2\n",
       "v 1 2 x\n",
@@ -216,7 +216,7 @@ TEST(ObjChunkedDecode, TheDecoderReadsLargeTextsAndStillNamesTheFailingLine) {
 
   size_t lines = 0;
   for (char c : text) lines += c == '\n';
-  text += "f 1 2 3 999999999\n";
+  text += "f 1/1/1 2/2/2 3/3/3 999999999/1/1\n";
   EXPECT_EQ(testsupport::failureText<ModelFormatDecoderExcep>([&] {
               Zorvan::Mesh failing;
               FormatDecoderObj::decodeBuffer(text.data(), text.size(), failing, 1.0f);

@@ -305,12 +305,45 @@ TEST_F(ObjFiles, FileFailures) {
   EXPECT_EQ(mesh.verts.size(), 0u);
 }
 
-TEST_F(ObjFiles, MeshBuilderFailuresPassThroughTheLoader) {
-  EXPECT_EQ(builderFailure(square + "vt 0 0\nf 1/1 2/1 3/6\n"), "Triangle uv index is out of bounds. (uv index=5)");
-  EXPECT_EQ(builderFailure(square + "vt 0 0\nf 1/1 2/1 3/1 4/2\n"), "Quad uv index is out of bounds. (uv index=1)");
-  EXPECT_EQ(builderFailure(square + "vn 0 0 0\nf 1//1 2//1 3//1\n"), "Invalid normal");
-  EXPECT_EQ(builderFailure(square + "vn 0 0 1\nf 1//1 2//1 3\n"),
-            "Must be zero normals, or normals.size() must equal verts.size()");
+TEST_F(ObjFiles, MeshBuilderFailuresPassThroughTheLoaderWithTheirLine) {
+  EXPECT_EQ(builderFailure(square + "vt 0 0\nf 1/1 2/1 3/6\n"),
+            "Triangle uv index is out of bounds. (uv index=5) (line 6)");
+  EXPECT_EQ(builderFailure(square + "vt 0 0\nf 1/1 2/1 3/1\nf 1/1 2/1 3/1 4/2\n"),
+            "Quad uv index is out of bounds. (uv index=1) (line 7)");
+}
+
+// The mesh takes normals for every corner or for none: the first corner that breaks that names its line.
+TEST(ObjDecoder, CornersWithAndWithoutNormalsAreRefusedAtTheFirstThatDiffers) {
+  EXPECT_EQ(failure(square + "vn 0 0 1\nf 1//1 2//1 3\n"),
+            "Corner without a normal index, where the corners before have one (line 6)");
+  EXPECT_EQ(failure(square + "vn 0 0 1\nf 1 2 3\nf 1 2 3\nf 1//1 2//1 3//1\n"),
+            "Normal index on a corner, where the corners before have none (line 8)");
+}
+
+// A "vn" of zero length (written for degenerate faces by common exporters) gives no direction: the corners that
+// use it take their face's geometric normal, the other corners keep their own, and the model loads.
+TEST(ObjDecoder, ANormalOfZeroLengthTakesItsFacesNormal) {
+  const std::string normals = "vn 0 0 0\nvn 1 0 0\n";
+  struct Case {
+    const char* faces;
+    std::vector<Vec3f> expected;  // the normal of each mesh vertex, in corner order
+  };
+  const Case cases[] = {
+      // Counter-clockwise seen from +z, and the other way round.
+      {"f 1//1 2//1 3//1\n", {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}}},
+      {"f 3//1 2//1 1//1\n", {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}}},
+      // A quad with one such corner; a standing triangle.
+      {"f 1//2 2//2 3//1 4//2\n", {{1, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 0, 0}}},
+      {"f 1//1 2//1 5//1\n", {{0, -1, 0}, {0, -1, 0}, {0, -1, 0}}},
+      // A face without area: its triangle is dropped, its corners still get a unit normal.
+      {"f 1//1 1//1 2//1\nf 1//2 2//2 3//2\n", {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {1, 0, 0}, {1, 0, 0}, {1, 0, 0}}},
+  };
+  for (const Case& c : cases) {
+    const Zorvan::Mesh mesh = decode(square + "v 0 0 1\n" + normals + c.faces);
+    std::vector<Vec3f> actual(mesh.normals.begin(), mesh.normals.end());
+    EXPECT_EQ(actual, c.expected) << c.faces;
+  }
+  EXPECT_EQ(decode(square + normals + "f 1//1 1//1 2//1\nf 1//2 2//2 3//2\n").triangles.size(), 1u);
 }
 
 }  // namespace

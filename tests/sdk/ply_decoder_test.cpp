@@ -46,6 +46,10 @@ std::string failure(const std::string& bytes) {
   return testsupport::kNothingThrown;
 }
 
+std::string binaryPly(bool little, const std::vector<float>& coordinates,
+                      const std::vector<std::vector<int32_t>>& faces, size_t cut = 0,
+                      const std::string& indexType = "int");
+
 size_t openFileCount() {
   size_t count = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
@@ -104,6 +108,25 @@ TEST(PlyDecoder, FacesAreFanTriangulated) {
   EXPECT_DOUBLE_EQ(model_test::area(quad), 2.0);
 }
 
+// Many exporters list a face's corners under "vertex_index": the same faces as under "vertex_indices", in every
+// storage mode (little-endian binary through its one-pass path).
+TEST(PlyDecoder, FacesListedUnderVertexIndexAreRead) {
+  const std::vector<float> points = {0, 0, 0, 2, 0, 0, 2, 1, 0, 0, 1, 0};
+  const std::vector<std::vector<int32_t>> faces = {{0, 1, 2, 3}};
+  const std::string expected = polygons(decode(binaryPly(true, points, faces)));
+  ASSERT_EQ(expected, "t(0 0 0)(2 0 0)(2 1 0)/0 0 0 @0\nt(0 0 0)(2 1 0)(0 1 0)/0 0 0 @0\n");
+  auto renamed = [](std::string bytes) {
+    const std::string from = "vertex_indices\n";
+    return bytes.replace(bytes.find(from), from.size(), "vertex_index\n");
+  };
+  for (const bool little : {true, false})
+    EXPECT_EQ(polygons(decode(renamed(binaryPly(little, points, faces)))), expected) << little;
+  EXPECT_EQ(polygons(decode(asciiHeader + "element vertex 4\nproperty float x\nproperty float y\nproperty float z\n"
+                                          "element face 1\nproperty list uchar int vertex_index\nend_header\n"
+                                          "0 0 0\n2 0 0\n2 1 0\n0 1 0\n4 0 1 2 3\n")),
+            expected);
+}
+
 TEST(PlyDecoder, VerticesTakeTheirCoordinatesWhateverTheOrder) {
   const Zorvan::Mesh mesh = decode(asciiHeader +
                                        "element vertex 2\nproperty float z\nproperty double nx\nproperty float x\n"
@@ -149,14 +172,20 @@ TEST(PlyDecoder, FailureMessages) {
     infinite.append(reinterpret_cast<const char*>(&v), 4);
   const std::string doubles = "element vertex 1\nproperty double x\nproperty double y\nproperty double z\nend_header\n";
   const Case cases[] = {
-      {"ply\nformat ascii 1.0\nelement vertex 1\n", "could not read header."},
+      // The reader's own words follow the decoder's, with the element and row where the body went wrong.
+      {"ply\nformat ascii 1.0\nelement vertex 1\n", "could not read header. The header ends before 'end_header'."},
       // Values that are not finite once they are floats give no usable bounds.
       {infinite, "number out of range in vertex 1."},
       {asciiHeader + xyz + "end_header\n0 0 0\n0 0 0\n0 0 1e39\n", "number out of range in vertex 2."},
       {asciiHeader + doubles + "-1e300 0 0\n", "number out of range in vertex 0."},
-      {"", "could not read header."},
-      {asciiHeader + xyz + face + points, "read of body failed."},
-      {asciiHeader + xyz + face + points + "3 0 1 x\n", "read of body failed."},
+      {"", "could not read header. The header ends before 'end_header'."},
+      {"solid cube\nfacet normal 0 0 1\n", "could not read header. Not a PLY file: the first line is not 'ply'."},
+      {asciiHeader + xyz + face + points,
+       "read of body failed. The file ends inside the body (element 'face', row 0)."},
+      {asciiHeader + xyz + face + points + "3 0 1 x\n",
+       "read of body failed. Invalid integer 'x' in the body (element 'face', row 0)."},
+      {asciiHeader + xyz + face + "0 0 0\n1 0 0\n0 1",
+       "read of body failed. The file ends inside the body (element 'vertex', row 2)."},
       {asciiHeader + "element vertex 1\nproperty float x\nproperty float z\nend_header\n1 2\n",
        "vertex element has no property 'y'."},
       {asciiHeader + "element vertex 1\nproperty float z\nproperty float y\nend_header\n1 2\n",
@@ -175,12 +204,13 @@ TEST(PlyDecoder, FailureMessages) {
            "3 0 1 4294967296\n",
        "invalid vertex index 4294967296 in face 0."},
       {binary, "invalid vertex index NaN in face 1."},
-      // An index beyond the vertices is the mesh builder's to report.
+      // An index beyond the vertices is the mesh builder's to report; the face's row is added.
       {asciiHeader + xyz + "element face 1\nproperty list uchar uint vertex_indices\nend_header\n" + points +
            "3 0 1 4294967295\n",
-       "ZorvanException: Triangle vertex index is out of bounds. (vertex index=4294967295)"},
-      {asciiHeader + xyz + face + points + "3 0 1 3\n",
-       "ZorvanException: Triangle vertex index is out of bounds. (vertex index=3)"},
+       "ZorvanException: Triangle vertex index is out of bounds. (vertex index=4294967295) (element 'face', row 0)."},
+      {asciiHeader + xyz + "element face 2\nproperty list uchar int vertex_indices\nend_header\n" + points +
+           "3 0 1 2\n3 0 1 3\n",
+       "ZorvanException: Triangle vertex index is out of bounds. (vertex index=3) (element 'face', row 1)."},
   };
   for (const Case& c : cases) EXPECT_EQ(failure(c.bytes), c.message) << c.bytes;
 
@@ -195,8 +225,7 @@ TEST(PlyDecoder, FailureMessages) {
 // Binary little-endian files of the usual layout are read in one pass of their own; big-endian ones by the
 // per-value path. Both must give the same mesh and the same failure for the same content.
 std::string binaryPly(bool little, const std::vector<float>& coordinates,
-                      const std::vector<std::vector<int32_t>>& faces, size_t cut = 0,
-                      const std::string& indexType = "int") {
+                      const std::vector<std::vector<int32_t>>& faces, size_t cut, const std::string& indexType) {
   std::string bytes =
       std::string("ply\nformat binary_") + (little ? "little" : "big") + "_endian 1.0\n" + "element vertex " +
       std::to_string(coordinates.size() / 3) + "\nproperty float x\nproperty float y\nproperty float z\nelement face " +
@@ -235,9 +264,15 @@ TEST(PlyDecoder, BinaryLayoutsOfBothByteOrdersDecodeAlike) {
   const float infinity = std::numeric_limits<float>::infinity();
   const Case cases[] = {
       {{{0, 1, 2}, {0, -1, 2}}, 0, "invalid vertex index -1 in face 1."},
-      {{{0, 1, 6}}, 0, "ZorvanException: Triangle vertex index is out of bounds. (vertex index=6)"},
-      {{{0, 1, 2}, {0, 1, 2, 3}}, 2, "read of body failed."},
-      {{{0, 1, 2}, {0, 1, 2}}, 13, "read of body failed."},
+      {{{0, 1, 6}},
+       0,
+       "ZorvanException: Triangle vertex index is out of bounds. (vertex index=6) (element 'face', row 0)."},
+      {{{0, 1, 2}, {0, 1, 2, 3}},
+       2,
+       "read of body failed. A list is longer than the rest of the file (element 'face', row 1)."},
+      {{{0, 1, 2}, {0, 1, 2}}, 13, "read of body failed. The file ends inside the body (element 'face', row 1)."},
+      // Rows that cannot all fit are refused with the header.
+      {{}, 5, "could not read header. Element 'vertex' has more instances than the file holds."},
   };
   for (const Case& c : cases)
     EXPECT_EQ(failure(binaryPly(true, points, c.faces, c.cut)), failure(binaryPly(false, points, c.faces, c.cut)))
@@ -245,8 +280,9 @@ TEST(PlyDecoder, BinaryLayoutsOfBothByteOrdersDecodeAlike) {
   for (const Case& c : cases) EXPECT_EQ(failure(binaryPly(true, points, c.faces, c.cut)), c.message);
   // Unsigned indices: the same mesh, and one beyond every int is out of bounds rather than negative.
   EXPECT_TRUE(decode(binaryPly(true, points, faces, 0, "uint"), 2.0f).hasSameFileContent(little));
-  EXPECT_EQ(failure(binaryPly(true, points, {{0, 1, -1}}, 0, "uint")),
-            "ZorvanException: Triangle vertex index is out of bounds. (vertex index=4294967295)");
+  EXPECT_EQ(
+      failure(binaryPly(true, points, {{0, 1, -1}}, 0, "uint")),
+      "ZorvanException: Triangle vertex index is out of bounds. (vertex index=4294967295) (element 'face', row 0).");
   const std::vector<float> infinite = {0, 0, 0, 1, infinity, 0};
   EXPECT_EQ(failure(binaryPly(true, infinite, {})), "number out of range in vertex 1.");
   EXPECT_EQ(failure(binaryPly(false, infinite, {})), "number out of range in vertex 1.");
@@ -269,7 +305,8 @@ TEST(PlyDecoder, FilesAreReleasedOnEveryPath) {
     loader.loadModel(bad_header, mesh, 1.0f);
     ADD_FAILURE() << "nothing thrown";
   } catch (const CSModelLoaderExcep& e) {
-    EXPECT_EQ(e.what(), "Error loading model '" + bad_header + "': could not read header.");
+    EXPECT_EQ(e.what(),
+              "Error loading model '" + bad_header + "': could not read header. The header ends before 'end_header'.");
   }
   try {
     loader.loadModel(missing, mesh, 1.0f);

@@ -10,7 +10,8 @@ extern char** environ;
 
 namespace testsupport {
 
-ProgramRun runProgram(const std::vector<std::string>& arguments, const std::string& folder) {
+ProgramRun runProgram(const std::vector<std::string>& arguments, const std::string& folder,
+                      const std::string& workingFolder) {
   std::vector<std::string> copies = arguments;
   std::vector<char*> argv;
   for (std::string& a : copies) argv.push_back(a.data());
@@ -21,6 +22,7 @@ ProgramRun runProgram(const std::vector<std::string>& arguments, const std::stri
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (!workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
   ProgramRun run;
   pid_t pid = 0;
   if (!argv.empty() && argv[0] && posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {

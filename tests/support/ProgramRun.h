@@ -13,7 +13,9 @@ struct ProgramRun {
 };
 
 // Runs arguments[0] with the arguments (no shell), in this process's environment, its standard output and error
-// written to "stdout" and "stderr" in folder, and waits for it.
-ProgramRun runProgram(const std::vector<std::string>& arguments, const std::string& folder);
+// written to "stdout" and "stderr" in folder, and waits for it. With a working folder it runs there (relative
+// paths of its arguments mean that folder); otherwise in this process's current folder.
+ProgramRun runProgram(const std::vector<std::string>& arguments, const std::string& folder,
+                      const std::string& workingFolder = std::string());
 
 }  // namespace testsupport

@@ -57,7 +57,9 @@ TEST_F(DemoMaterialRoundTripTest, ImportedMaterialsHoldWhatTheExportWrote) {
   const std::string file = exportMaterials(document);
   const std::vector<std::string> before = describeMaterials(document);
 
-  ASSERT_TRUE(runMaterialImport(host_, document, file));
+  const MaterialImportResult result = runMaterialImport(host_, document, file);
+  ASSERT_EQ(result.failure, "");
+  EXPECT_THAT(result.messages, IsEmpty());
   EXPECT_THAT(host_.messageDialogs(), IsEmpty());
   // The new materials come first, in the reverse order of their making; the blend's two materials are made
   // where the blend needs them, once. The host's standard material (with its specular channel) went out as a

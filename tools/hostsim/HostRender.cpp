@@ -17,6 +17,8 @@ HostRenderOutcome renderInHost(BaseDocument* document, const HostRenderRequest& 
   RenderSetup setup;
   setup.renderFlags = RENDERFLAG_PICTURE_VIEWER;
   DocumentRender render(document, setup);
+  if (request.onStatusText)
+    render.Job().HostOnStatusText([&request](const String& text) { request.onStatusText(toStdString(text)); });
   HostRenderOutcome outcome;
   outcome.result = render.Run();
   for (const String& text : render.Job().HostStatusTexts()) outcome.statusTexts.push_back(toStdString(text));

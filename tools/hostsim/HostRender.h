@@ -5,6 +5,7 @@
 
 #include "platform/host/HostTypes.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@ struct HostRenderRequest {
   std::string outFile;
   // The render halts once it has more samples per pixel than this.
   Real haltSamplesPerPixel = 8.0f;
+  // Called with each text of the render's status line as the render shows it, on the render's thread.
+  std::function<void(const std::string&)> onStatusText;
 };
 
 struct HostRenderOutcome {
@@ -21,7 +24,7 @@ struct HostRenderOutcome {
   LONG result = 0;
   LONG width = 0;
   LONG height = 0;
-  // The render's status line, text by text.
+  // The render's status line, text by text (those onStatusText was called with).
   std::vector<std::string> statusTexts;
   bool saved = false;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/host/BaseDocument.h"
 #include "platform/host/BaseMaterial.h"
+#include "platform/host/Filename.h"
 #include "platform/host/harness/HostHarness.h"
 #include "source/HostStringConversion.h"
 #include "source/PluginIds.h"
@@ -40,10 +41,55 @@ const char* kindName(LONG type) {
 
 }  // namespace
 
-bool runMaterialImport(HostHarness& host, BaseDocument* document, const std::string& file) {
+MaterialImportResult runMaterialImport(HostHarness& host, BaseDocument* document, const std::string& file) {
+  namespace fs = std::filesystem;
+  MaterialImportResult result;
+  const std::string cannot = "Cannot import '" + file + "': ";
+  std::error_code ec;
+  const fs::file_status status = fs::status(file, ec);
+  if (!fs::exists(status)) {
+    result.failure = cannot + "no such file.";
+    return result;
+  }
+  if (fs::is_directory(status)) {
+    result.failure = cannot + "it is a folder, not a material file.";
+    return result;
+  }
+  if (!fs::is_regular_file(status)) {
+    result.failure = cannot + "it is not a regular file.";
+    return result;
+  }
+  // Judged as the command judges it.
+  const Filename chosen(toHostString(file));
+  if (!chosen.CheckSuffix(String("zvm")) && !chosen.CheckSuffix(String("pzvm"))) {
+    result.failure = cannot + "a material file ends in .zvm, a packed one in .pzvm.";
+    return result;
+  }
+
+  const std::size_t materialsBefore = describeMaterials(document).size();
+  const std::size_t consoleBefore = host.console().size();
+  const std::size_t dialogsBefore = host.messageDialogs().size();
   // The command takes relative texture paths from the material file's folder, so it gets the file's full path.
-  host.answerPath(std::filesystem::absolute(file).string());
-  return host.runCommand(ID_IMPORT_ZVM_COMMAND, document) != FALSE;
+  host.answerPath(fs::absolute(file).string());
+  const bool ran = host.runCommand(ID_IMPORT_ZVM_COMMAND, document) != FALSE;
+
+  const std::vector<std::string> dialogs = host.messageDialogs();
+  for (std::size_t i = dialogsBefore; i < dialogs.size(); ++i) {
+    // The parser's failure is shown in a dialog of its own; the materials before the failing element stay.
+    if (dialogs[i].rfind("Failed to parse material", 0) == 0 && result.failure.empty())
+      result.failure = cannot + dialogs[i];
+    else
+      result.messages.push_back(dialogs[i]);
+  }
+  if (!ran && result.failure.empty()) result.failure = cannot + "the import command failed.";
+  if (result.failure.empty() && describeMaterials(document).size() == materialsBefore) {
+    // The command says why on the console ("no zvm" for a file that is no material file, or an archive without
+    // one), as its last line.
+    const std::vector<std::string> console = host.console();
+    result.failure = "Nothing was imported from '" + file + "'";
+    result.failure += console.size() > consoleBefore ? ": " + console.back() : std::string(".");
+  }
+  return result;
 }
 
 std::vector<std::string> describeMaterials(BaseDocument* document) {

@@ -12,6 +12,8 @@
 #include "platform/host/UVWTag.h"
 #include "sdk/loader/CSModelLoader.h"
 #include "sdk/loader/CSModelLoaderExcep.h"
+#include "sdk/loader/PlyFaces.h"
+#include "sdk/loader/ply/PlyReader.h"
 #include "sdk/scene/Mesh.h"
 #include "source/HostStringConversion.h"
 #include "source/PluginIds.h"
@@ -32,6 +34,16 @@
 namespace {
 
 constexpr std::uint64_t kMaxHostCount = std::numeric_limits<LONG>::max();
+constexpr LONG kPictureWidth = 960;
+constexpr LONG kPictureHeight = 540;
+
+// The horizontal field of view (radians) a new host camera has.
+double cameraFieldOfView() {
+  BaseObject* camera = BaseObject::Alloc(Ocamera);
+  const double fov = camera->GetDataInstance()->GetReal(HOST_CAMERA_FOV);
+  BaseObject::Free(camera);
+  return fov;
+}
 
 // The bounds of points, in double precision.
 struct DoubleBox {
@@ -127,6 +139,50 @@ void addMaterialGroups(BaseDocument* document, PolygonObject* object, const Zorv
   }
 }
 
+// Why a PLY file gave no polygons, read from its header.
+std::string whyPlyHasNoPolygons(const std::string& path, const Zorvan::Mesh& mesh) {
+  p_ply ply = ply_open(path.c_str(), nullptr, 0, nullptr);
+  std::string why;
+  if (ply && ply_read_header(ply)) {
+    p_ply_element faces = nullptr;
+    for (p_ply_element e = ply_get_next_element(ply, nullptr); e && !faces; e = ply_get_next_element(ply, e)) {
+      const char* name = nullptr;
+      ply_get_element_info(e, &name, nullptr);
+      if (std::string(name) == "face") faces = e;
+    }
+    long rows = 0;
+    if (faces) ply_get_element_info(faces, nullptr, &rows);
+    bool listed = false;
+    for (p_ply_property p = faces ? ply_get_next_property(faces, nullptr) : nullptr; p;
+         p = ply_get_next_property(faces, p)) {
+      const char* name = nullptr;
+      e_ply_type type = PLY_LIST;
+      ply_get_property_info(p, &name, &type, nullptr, nullptr);
+      for (const char* expected : plyFaceIndexNames) listed |= type == PLY_LIST && std::string(name) == expected;
+    }
+    if (!faces)
+      why = "it has no 'face' element";
+    else if (rows == 0)
+      why = "its 'face' element has no rows";
+    else if (!listed)
+      why = "its 'face' element has no list property 'vertex_indices' or 'vertex_index'";
+  }
+  ply_close(ply);
+  if (!why.empty()) return why;
+  if (mesh.verts.empty()) return "it has no vertices";
+  return "none of its faces has three corners and an area";
+}
+
+// Why a model file that was read gave no polygons, in words for its user.
+std::string whyNoPolygons(const std::string& path, const Zorvan::Mesh& mesh) {
+  const std::string extension = lowerExtension(path);
+  if (extension == ".ply") return whyPlyHasNoPolygons(path, mesh);
+  // Every corner of an OBJ face is a vertex of the mesh.
+  if (extension == ".obj")
+    return mesh.verts.empty() ? "it has no face ('f') lines" : "every face of it has (nearly) no area";
+  return "it holds no triangles or quads";
+}
+
 }  // namespace
 
 PolygonObject* makePolygonObject(const Zorvan::Mesh& mesh, bool rendererAxes) {
@@ -172,6 +228,11 @@ void buildModelDocument(BaseDocument* document, const std::vector<std::string>& 
   double nextX = 0.0;
   BaseObject* last = nullptr;
   for (const std::string& path : paths) {
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(status)) throw ModelImportFailure("Error loading model '" + path + "': no such file.");
+    if (std::filesystem::is_directory(status))
+      throw ModelImportFailure("Error loading model '" + path + "': it is a folder, not a model file.");
     Zorvan::Mesh mesh;
     try {
       CSModelLoader loader;
@@ -183,7 +244,7 @@ void buildModelDocument(BaseDocument* document, const std::vector<std::string>& 
       throw ModelImportFailure("Error loading model '" + path + "': " + currentFailureText());
     }
     if (mesh.verts.empty() || (mesh.triangles.empty() && mesh.quads.empty()))
-      throw ModelImportFailure("The model '" + path + "' holds no polygons.");
+      throw ModelImportFailure("The model '" + path + "' holds no polygons: " + whyNoPolygons(path, mesh) + ".");
 
     PolygonObject* object = makePolygonObject(mesh, lowerExtension(path) == ".zvmesh");
     const std::string name = std::filesystem::path(path).stem().string();
@@ -211,6 +272,8 @@ void buildModelDocument(BaseDocument* document, const std::vector<std::string>& 
     }
   }
 
+  // The camera sees the sphere around every model from a distance at which that sphere fits the narrower of the
+  // picture's two fields of view, with a little room to spare.
   std::array<double, 3> centre{}, eye{};
   double span = 0.0;
   for (int k = 0; k < 3; ++k) {
@@ -218,12 +281,16 @@ void buildModelDocument(BaseDocument* document, const std::vector<std::string>& 
     span += (all.high[k] - all.low[k]) * (all.high[k] - all.low[k]);
   }
   const double radius = std::max(std::sqrt(span) * 0.5, 1e-3);
+  const double tanHalfWidth = std::tan(cameraFieldOfView() * 0.5);
+  const double halfAngle = std::atan(std::min(tanHalfWidth, tanHalfWidth * kPictureHeight / kPictureWidth));
+  const double distance = radius / std::sin(halfAngle) * 1.05;
   const std::array<double, 3> direction = {0.35, 0.45, -1.0};
-  for (int k = 0; k < 3; ++k) eye[k] = centre[k] + direction[k] * radius * 2.6;
+  const double directionLength = std::sqrt(0.35 * 0.35 + 0.45 * 0.45 + 1.0);
+  for (int k = 0; k < 3; ++k) eye[k] = centre[k] + direction[k] / directionLength * distance;
   const Vector hostEye = hostVector(eye);
   const Vector hostCentre = hostVector(centre);
   if (!isFinite(hostEye) || !isFinite(hostCentre) || !isFinite(hostEye - hostCentre))
     throw ModelImportFailure("The models span too much space for a camera to frame them.");
-  addRenderSettings(document, 960, 540, nullptr, ZORVAN_RS_SCENE_UNIT_M);
+  addRenderSettings(document, kPictureWidth, kPictureHeight, nullptr, ZORVAN_RS_SCENE_UNIT_M);
   addSceneCamera(document, hostEye, hostCentre);
 }

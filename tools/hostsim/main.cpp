@@ -13,11 +13,13 @@
 //   hostsim materials [--plugin DIR] [--out FILE.zvm] [MODEL...]
 //       builds the document as export does and writes its materials, converted as the export converts them, to
 //       one material file (default materials.zvm); prints the file and the materials it holds.
-//   hostsim render [--plugin DIR] [--out FILE.png] [--spp N] [MODEL...]
+//   hostsim render [--plugin DIR] [--out FILE.png] [--spp N] [--picture scene|formula] [MODEL...]
 //       builds the document as export does and renders it inside the host: the host stand-in's render to the
 //       picture viewer runs the plug-in's render-settings video post, which renders through the stand-in renderer
 //       library until it has more than N samples per pixel (default 8); the colour of the host's output image is
-//       saved to FILE.png (default zorvan-render.png). Prints the render's status line and where the image went.
+//       saved to FILE.png (default zorvan-render.png). The library draws a preview of the scene, or with
+//       --picture formula (or ZORVAN_STANDIN_PICTURE set otherwise than "scene") its formula picture. Prints
+//       each text of the render's status line as it comes, and where the image went.
 //   hostsim check SCENE.zvs
 //       loads a written scene back as the renderer does (the renderer SDK's scene loader, mesh files included)
 //       and says whether it is whole and what it holds.
@@ -40,8 +42,10 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -56,7 +60,7 @@ int usage() {
                "       hostsim export [--plugin DIR] [--out DIR] [--name NAME] [MODEL...]\n"
                "       hostsim quickrender [--plugin DIR] [--renderer DIR] [--frames A-B] [--scene FILE] [MODEL...]\n"
                "       hostsim materials [--plugin DIR] [--out FILE.zvm] [MODEL...]\n"
-               "       hostsim render [--plugin DIR] [--out FILE.png] [--spp N] [MODEL...]\n"
+               "       hostsim render [--plugin DIR] [--out FILE.png] [--spp N] [--picture scene|formula] [MODEL...]\n"
                "       hostsim check SCENE.zvs\n"
                "       hostsim import [--plugin DIR] FILE.zvm|FILE.pzvm\n");
   return 2;
@@ -75,8 +79,11 @@ struct Options {
   std::string name;
   std::vector<std::string> files;
   QuickRenderRequest quickRender{ZV_RENDERER_FOLDER, std::nullopt, std::string()};
-  HostRenderRequest hostRender{"zorvan-render.png", 8.0f};
+  HostRenderRequest hostRender{"zorvan-render.png", 8.0f, {}};
+  std::optional<std::string> picture;
 };
+
+constexpr const char* kPictureVariable = "ZORVAN_STANDIN_PICTURE";
 
 bool parseSamples(const std::string& text, Real& samples) {
   const char* end = text.data() + text.size();
@@ -98,7 +105,10 @@ bool parse(int argc, char** argv, Options& options) {
       options.name = argv[++i];
     else if (argument == "--out" && hasValue && options.verb == "render")
       options.hostRender.outFile = argv[++i];
-    else if (argument == "--spp" && hasValue && options.verb == "render") {
+    else if (argument == "--picture" && hasValue && options.verb == "render") {
+      options.picture = argv[++i];
+      if (*options.picture != "scene" && *options.picture != "formula") return false;
+    } else if (argument == "--spp" && hasValue && options.verb == "render") {
       if (!parseSamples(argv[++i], options.hostRender.haltSamplesPerPixel)) return false;
     } else if (argument == "--renderer" && hasValue && options.verb == "quickrender")
       options.quickRender.rendererFolder = argv[++i];
@@ -170,18 +180,42 @@ int runOnDocument(const Options& options, const char* what, Body body) {
   return rc;
 }
 
+// The folders of a path that did not exist until made here, deepest last; a failed road removes them again
+// while they are empty, so it leaves nothing behind.
+class MadeFolders {
+ public:
+  // False when the folder cannot be made.
+  bool make(const fs::path& folder) {
+    std::error_code ec;
+    for (fs::path p = folder; !p.empty() && !fs::exists(p, ec); p = p.parent_path()) {
+      made_.insert(made_.begin(), p);
+      if (p == p.parent_path()) break;
+    }
+    fs::create_directories(folder, ec);
+    return fs::is_directory(folder, ec);
+  }
+  void removeEmpty() {
+    std::error_code ec;
+    for (auto p = made_.rbegin(); p != made_.rend(); ++p)
+      if (!fs::is_directory(*p, ec) || !fs::is_empty(*p, ec) || !fs::remove(*p, ec)) break;
+    made_.clear();
+  }
+
+ private:
+  std::vector<fs::path> made_;
+};
+
 int exportDocument(const Options& options) {
   const auto start = std::chrono::steady_clock::now();
   std::string name = options.name;
   if (name.empty()) name = options.files.empty() ? "demo" : fs::path(options.files.front()).stem().string();
-  std::error_code ec;
-  fs::create_directories(options.out, ec);
-  if (!fs::is_directory(options.out, ec)) {
-    std::fprintf(stderr, "hostsim: cannot create the output folder '%s'.\n", options.out.c_str());
-    return 1;
-  }
-
-  return runOnDocument(options, "export", [&](HostHarness& host, BaseDocument* document, auto printConsole) {
+  MadeFolders made;
+  const int rc = runOnDocument(options, "export", [&](HostHarness& host, BaseDocument* document, auto printConsole) {
+    // Made once the document stands, so that a model that cannot be read leaves no folder behind.
+    if (!made.make(options.out)) {
+      std::fprintf(stderr, "hostsim: cannot create the output folder '%s'.\n", options.out.c_str());
+      return 1;
+    }
     // The scene's creation date and the export's timings are the machine's, not the fixed ones of the tests.
     host.useSystemClockAndDate();
     const ExportResult result = exportFrame(document, (fs::path(options.out) / (name + ".zvs")).string());
@@ -200,6 +234,8 @@ int exportDocument(const Options& options) {
                 (unsigned long long)c.spheres, (unsigned long long)c.sectionPlanes);
     return 0;
   });
+  if (rc != 0) made.removeEmpty();
+  return rc;
 }
 
 // The argument vector the stand-in renderer application recorded in its folder, once it has (a few seconds at most).
@@ -240,14 +276,16 @@ int importMaterialFile(const Options& options) {
     std::fprintf(stderr, "hostsim: %s\n", plugin.error().c_str());
     return 1;
   }
-  const bool done = runMaterialImport(host, host.document(), options.files.front());
+  const MaterialImportResult result = runMaterialImport(host, host.document(), options.files.front());
   printConsoleFrom(host, printed);
-  for (const std::string& message : host.messageDialogs()) std::printf("Message: %s\n", message.c_str());
+  for (const std::string& message : result.messages) std::printf("Message: %s\n", message.c_str());
   const std::vector<std::string> materials = describeMaterials(host.document());
   std::printf("Materials made: %zu\n", materials.size());
   for (const std::string& line : materials) std::printf("  %s\n", line.c_str());
-  if (!done) std::fprintf(stderr, "hostsim: the material import failed.\n");
-  return done ? 0 : 1;
+  if (result.failure.empty()) return 0;
+  std::fflush(stdout);
+  std::fprintf(stderr, "hostsim: %s\n", result.failure.c_str());
+  return 1;
 }
 
 int writeMaterials(const Options& options) {
@@ -261,16 +299,31 @@ int writeMaterials(const Options& options) {
   });
 }
 
+// The stand-in renderer library draws the scene it is handed unless the formula picture is asked for, by
+// --picture formula or by ZORVAN_STANDIN_PICTURE in the environment (the library reads it when it starts).
+void choosePictureMode(const std::optional<std::string>& picture) {
+  if (picture)
+    setenv(kPictureVariable, picture->c_str(), 1);
+  else
+    setenv(kPictureVariable, "scene", 0);
+}
+
 int renderDocument(const Options& options) {
+  choosePictureMode(options.picture);
   return runOnDocument(options, "render", [&](HostHarness& host, BaseDocument* document, auto printConsole) {
     // The render polls on the machine's clock, as in a real host.
     host.useSystemClockAndDate();
     const auto start = std::chrono::steady_clock::now();
-    const HostRenderOutcome outcome = renderInHost(document, options.hostRender);
+    HostRenderRequest request = options.hostRender;
+    // Each text of the status line is printed as the render shows it, after what the console gained before it.
+    request.onStatusText = [&printConsole](const std::string& text) {
+      printConsole();
+      if (!text.empty()) std::printf("Status: %s\n", text.c_str());
+      std::fflush(stdout);
+    };
+    const HostRenderOutcome outcome = renderInHost(document, request);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     printConsole();
-    for (const std::string& text : outcome.statusTexts)
-      if (!text.empty()) std::printf("Status: %s\n", text.c_str());
     host.pumpEvents();
     for (const std::string& message : host.messageDialogs()) std::fprintf(stderr, "hostsim: %s\n", message.c_str());
     if (outcome.result != 0) {

@@ -262,7 +262,7 @@ class BinaryInput {
   }
 
   void skip(e_ply_type type, uint64_t count) {
-    if (count > static_cast<uint64_t>(end_ - p_) / ply_get_type_size(type)) fail("The file ends inside the body.");
+    if (count > static_cast<uint64_t>(end_ - p_) / ply_get_type_size(type)) fail(ply_truncated_body_message());
     p_ += count * ply_get_type_size(type);
   }
 
@@ -274,7 +274,7 @@ class BinaryInput {
  private:
   template <class T>
   double take() {
-    if (static_cast<size_t>(end_ - p_) < sizeof(T)) fail("The file ends inside the body.");
+    if (static_cast<size_t>(end_ - p_) < sizeof(T)) fail(ply_truncated_body_message());
     const T value = loadRaw<T>(p_, swap_);
     p_ += sizeof(T);
     return static_cast<double>(value);
@@ -307,7 +307,7 @@ class AsciiInput {
 
   std::string_view nextToken() {
     while (p_ < end_ && isBlank(*p_)) ++p_;
-    if (p_ == end_) fail("The file ends inside the body.");
+    if (p_ == end_) fail(ply_truncated_body_message());
     const char* start = p_;
     while (p_ < end_ && !isBlank(*p_)) ++p_;
     return std::string_view(start, static_cast<size_t>(p_ - start));
@@ -365,10 +365,8 @@ class AsciiInput {
   const char* end_;
 };
 
-// Returns false when a callback asked to stop.
 template <class Input>
-bool readBody(t_ply_& ply, Input& input) {
-  t_ply_argument_ argument;
+bool readBodyRows(t_ply_& ply, Input& input, t_ply_argument_& argument) {
   for (t_ply_element_& element : ply.elements) {
     if (element.properties.empty()) continue;
     argument.element = &element;
@@ -391,10 +389,10 @@ bool readBody(t_ply_& ply, Input& input) {
         }
 
         const double length = input.read(property.length_type);
-        if (length < 0) fail("Negative list length in element '" + element.name + "'.");
+        if (length < 0) fail(ply_negative_list_length_message());
         const uint64_t count = static_cast<uint64_t>(length);
         if (count > static_cast<uint64_t>(LONG_MAX) || !input.fits(property.value_type, count))
-          fail("A list of element '" + element.name + "' is longer than the rest of the file.");
+          fail(ply_long_list_message());
         if (!property.read_cb) {
           input.skip(property.value_type, count);
           continue;
@@ -412,6 +410,18 @@ bool readBody(t_ply_& ply, Input& input) {
     }
   }
   return true;
+}
+
+// Returns false when a callback asked to stop. A malformed body is reported with the element and row it was in.
+template <class Input>
+bool readBody(t_ply_& ply, Input& input) {
+  t_ply_argument_ argument;
+  try {
+    return readBodyRows(ply, input, argument);
+  } catch (const PlyFailure& failure) {
+    if (!argument.element) throw;
+    fail(ply_at_row(failure.message, argument.element->name, argument.instance_index));
+  }
 }
 
 }  // namespace
@@ -574,4 +584,16 @@ size_t ply_get_type_size(e_ply_type type) {
       break;
   }
   return 0;
+}
+
+std::string ply_truncated_body_message() { return "The file ends inside the body."; }
+
+std::string ply_long_list_message() { return "A list is longer than the rest of the file."; }
+
+std::string ply_negative_list_length_message() { return "Negative list length."; }
+
+std::string ply_at_row(const std::string& message, const std::string& element, long row) {
+  std::string located = message;
+  if (!located.empty() && located.back() == '.') located.pop_back();
+  return located + " (element '" + element + "', row " + std::to_string(row) + ").";
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 enum e_ply_storage_mode { PLY_BIG_ENDIAN, PLY_LITTLE_ENDIAN, PLY_ASCII };
 
@@ -111,3 +112,11 @@ inline int ply_get_argument_user_data(p_ply_argument argument, void** pdata, lon
 }
 
 inline double ply_get_argument_value(p_ply_argument argument) { return argument ? argument->value : 0.0; }
+
+// The reader's texts for a malformed body, for a caller that decodes a body of its own (ply_get_body) and must
+// fail as ply_read would: the failure, then where with ply_at_row (rows count from 0, as face indices do).
+std::string ply_truncated_body_message();
+std::string ply_long_list_message();
+std::string ply_negative_list_length_message();
+// "<message without its final period> (element '<element>', row <row>)."
+std::string ply_at_row(const std::string& message, const std::string& element, long row);

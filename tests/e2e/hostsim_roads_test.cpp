@@ -1,0 +1,286 @@
+// Every road of hostsim run as a user runs it, on small model and material files, good and bad: the exit status
+// tells whether the road did its job, and the first words of its message say what happened. A row is one run;
+// rows run in order in one folder, so a later row may use what an earlier one wrote. A new road or file is one
+// more row.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/preview/PngFile.h"
+#include "tests/source/ArchiveWriting.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TemporaryFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::ScopedEnv;
+
+// A unit cube whose bottom (y = 0, the host's up being y) has a material of its own, so the faces the camera
+// sees take the second colour of hostsim's palette, a brick red; the bottom's normal has no length, as some
+// exporters write it for a degenerate face.
+const char* const kCubeObj =
+    "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\nv 1 0 1\nv 1 1 1\nv 0 1 1\n"
+    "vn 0 0 0\nvn 0 0 1\n"
+    "usemtl base\nf 1//1 2//1 6//1 5//1\n"
+    "usemtl paint\nf 1//2 4//2 3//2 2//2\nf 5//2 6//2 7//2 8//2\nf 2//2 3//2 7//2 6//2\nf 3//2 4//2 8//2 7//2\n"
+    "f 4//2 1//2 5//2 8//2\n";
+
+const char* const kPlyStart =
+    "ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\nproperty float y\nproperty float z\n";
+const char* const kPlyPoints = "0 0 0\n1 0 0\n1 1 0\n0 1 0\n";
+
+const char* const kMaterialFile =
+    "<scenedata>\n\t<material>\n\t\t<name>clay</name>\n\t\t<diffuse>\n\t\t\t<albedo>\n\t\t\t\t<constant>\n"
+    "\t\t\t\t\t<rgb>\n\t\t\t\t\t\t<rgb>0.7 0.3 0.2</rgb>\n\t\t\t\t\t\t<gamma>2.2</gamma>\n\t\t\t\t\t</rgb>\n"
+    "\t\t\t\t</constant>\n\t\t\t</albedo>\n\t\t</diffuse>\n\t</material>\n</scenedata>\n";
+
+enum class Stream { out, err };
+
+struct Road {
+  const char* what;
+  // hostsim's arguments; "@" stands for the test's folder, "%plugin" and "%renderer" for the build's folders.
+  std::vector<std::string> arguments;
+  int status;
+  // The first line of the stream that starts with the expected words (after the same replacements).
+  Stream stream;
+  std::string startsWith;
+  // Runs after the road with the test's folder, for what the road must leave (or not leave) behind.
+  std::function<void(const std::string&)> afterwards = nullptr;
+};
+
+// Brick red, lit or in shade; the sky behind is grey.
+bool isBrick(const unsigned char* rgb) { return rgb[0] > 40 && rgb[0] > 2 * rgb[1] && rgb[0] > 2 * rgb[2]; }
+
+class HostsimRoadsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_.write("cube.obj", kCubeObj);
+    folder_.write("cube.ply", std::string(kPlyStart) + "element face 1\nproperty list uchar int vertex_index\n" +
+                                  "end_header\n" + kPlyPoints + "4 0 1 2 3\n");
+    folder_.write("empty.obj", "");
+    folder_.write("garbage.obj",
+                  "\x7f"
+                  "ELF\x02\x01\x01 not a model\n");
+    folder_.write("bad_index.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\n\nf 1 2 9\n");
+    folder_.write("cloud.ply", std::string(kPlyStart) + "end_header\n" + kPlyPoints);
+    folder_.write("truncated.ply", std::string(kPlyStart) + "element face 2\nproperty list uchar int vertex_indices\n" +
+                                       "end_header\n" + kPlyPoints + "3 0 1 2\n3 0");
+    fs::create_directory(folder_ / "folder.obj");
+    folder_.write("clay.zvm", kMaterialFile);
+    folder_.write("empty.zvm", "");
+    folder_.write("garbage.zvm", "\x89PNG\r\n\x1a\n not a material file");
+    folder_.write("truncated.zvm", std::string(kMaterialFile).substr(0, 60));
+    fs::create_directory(folder_ / "folder.zvm");
+    plugintest::writeArchive(folder_ / "refused.pzvm", {{"../../escaped.zvm", kMaterialFile}});
+    // The quick render launches a renderer of its own, apart from other suites' runs.
+    fs::copy(ZV_RENDERER_FOLDER, folder_ / "renderer", fs::copy_options::recursive);
+  }
+
+  std::string expand(std::string text) const {
+    const std::pair<std::string, std::string> names[] = {
+        {"%plugin", ZV_PLUGIN_FOLDER}, {"%renderer", folder_ / "renderer"}, {"@", folder_.path()}};
+    for (const auto& [name, value] : names)
+      for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + value.size()))
+        text.replace(at, name.size(), value);
+    return text;
+  }
+
+  testsupport::ProgramRun run(const Road& road) {
+    std::vector<std::string> arguments = {ZV_HOSTSIM};
+    for (const std::string& argument : road.arguments) arguments.push_back(expand(argument));
+    return testsupport::runProgram(arguments, folder_.path(), folder_.path());
+  }
+
+  testsupport::TemporaryFolder folder_{"zv_hostsim_roads"};
+  ScopedEnv dataHome_{"XDG_DATA_HOME", folder_ / "data"};
+  ScopedEnv tmp_{"TMPDIR", folder_.path()};
+  // hostsim's own defaults: the scene's picture in the render, no chosen failures of the stand-ins.
+  ScopedEnv picture_{"ZORVAN_STANDIN_PICTURE", std::nullopt};
+  ScopedEnv fail_{"ZORVAN_STANDIN_FAIL", std::nullopt};
+  ScopedEnv errorAfter_{"ZORVAN_STANDIN_RENDER_ERROR_AFTER", std::nullopt};
+  ScopedEnv log_{"ZORVAN_STANDIN_LOG", std::nullopt};
+  ScopedEnv record_{"ZORVAN_APP_ARGUMENTS_FILE", std::nullopt};
+};
+
+TEST_F(HostsimRoadsTest, EveryRoadTellsWhetherItDidItsJob) {
+  // Nothing of that name anywhere in the test's folder.
+  auto absent = [](const std::string& name) {
+    return [name](const std::string& folder) {
+      for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+        EXPECT_NE(entry.path().filename(), name) << entry.path();
+    };
+  };
+  auto bricksInThePicture = [](const std::string& folder) {
+    // The model's colour where the model is: a patch of brick red in the middle, none on the picture's edges.
+    const Preview::RgbPicture picture = Preview::readPng(folder + "/cube.png");
+    ASSERT_EQ(picture.width, 960u);
+    ASSERT_EQ(picture.height, 540u);
+    int bricks = 0, onEdge = 0;
+    for (uint32_t y = 0; y < picture.height; ++y)
+      for (uint32_t x = 0; x < picture.width; ++x)
+        if (isBrick(&picture.rgb[(y * picture.width + x) * 3])) {
+          ++bricks;
+          onEdge += x == 0 || y == 0 || x + 1 == picture.width || y + 1 == picture.height;
+        }
+    EXPECT_GT(bricks, 960 * 540 / 20);
+    EXPECT_EQ(onEdge, 0);
+    EXPECT_TRUE(isBrick(&picture.rgb[(270 * 960 + 480) * 3]));
+  };
+  const std::string plugin = "--plugin";
+  const Road roads[] = {
+      // export: good models of each reader, then models that cannot be read; a failed export makes no folder.
+      {"export OBJ",
+       {"export", plugin, "%plugin", "--out", "@/out", "@/cube.obj"},
+       0,
+       Stream::out,
+       "Exported the models in"},
+      {"export PLY listing vertex_index",
+       {"export", plugin, "%plugin", "--out", "@/out", "@/cube.ply"},
+       0,
+       Stream::out,
+       "Exported the models in"},
+      {"export missing model",
+       {"export", plugin, "%plugin", "@/missing.obj"},
+       1,
+       Stream::err,
+       "hostsim: export failed: Error loading model '@/missing.obj': no such file.",
+       absent("zorvan-export")},
+      {"export folder",
+       {"export", plugin, "%plugin", "--out", "@/never", "@/folder.obj"},
+       1,
+       Stream::err,
+       "hostsim: export failed: Error loading model '@/folder.obj': it is a folder, not a model file.",
+       absent("never")},
+      {"export empty OBJ",
+       {"export", plugin, "%plugin", "@/empty.obj"},
+       1,
+       Stream::err,
+       "hostsim: export failed: The model '@/empty.obj' holds no polygons: it has no face ('f') lines.",
+       absent("zorvan-export")},
+      {"export garbage",
+       {"export", plugin, "%plugin", "@/garbage.obj"},
+       1,
+       Stream::err,
+       "hostsim: export failed: The model '@/garbage.obj' holds no polygons"},
+      {"export bad index",
+       {"export", plugin, "%plugin", "@/bad_index.obj"},
+       1,
+       Stream::err,
+       "hostsim: export failed: Error loading model '@/bad_index.obj': Position index invalid. (index '8' out of "
+       "bounds, on line 5)"},
+      {"export PLY without faces",
+       {"export", plugin, "%plugin", "@/cloud.ply"},
+       1,
+       Stream::err,
+       "hostsim: export failed: The model '@/cloud.ply' holds no polygons: it has no 'face' element."},
+      {"export truncated PLY",
+       {"export", plugin, "%plugin", "@/truncated.ply"},
+       1,
+       Stream::err,
+       "hostsim: export failed: Error loading model '@/truncated.ply': read of body failed. A list is longer than "
+       "the rest of the file (element 'face', row 1)."},
+      // check: the scene the first export wrote, and one that is not there.
+      {"check", {"check", "@/out/cube.zvs"}, 0, Stream::out, "Scene '@/out/cube.zvs' is whole: "},
+      {"check missing scene", {"check", "@/out/missing.zvs"}, 1, Stream::err, "hostsim: "},
+      // materials and import.
+      {"materials",
+       {"materials", plugin, "%plugin", "--out", "@/cube.zvm", "@/cube.obj"},
+       0,
+       Stream::out,
+       "Wrote @/cube.zvm, holding:"},
+      {"materials of a missing model",
+       {"materials", plugin, "%plugin", "--out", "@/none.zvm", "@/missing.obj"},
+       1,
+       Stream::err,
+       "hostsim: material export failed: Error loading model",
+       absent("none.zvm")},
+      {"import", {"import", plugin, "%plugin", "@/clay.zvm"}, 0, Stream::out, "Materials made: 1"},
+      {"import what materials wrote", {"import", plugin, "%plugin", "@/cube.zvm"}, 0, Stream::out, "Materials made: "},
+      {"import missing file",
+       {"import", plugin, "%plugin", "@/missing.zvm"},
+       1,
+       Stream::err,
+       "hostsim: Cannot import '@/missing.zvm': no such file."},
+      {"import folder",
+       {"import", plugin, "%plugin", "@/folder.zvm"},
+       1,
+       Stream::err,
+       "hostsim: Cannot import '@/folder.zvm': it is a folder, not a material file."},
+      {"import empty file",
+       {"import", plugin, "%plugin", "@/empty.zvm"},
+       1,
+       Stream::err,
+       "hostsim: Cannot import '@/empty.zvm': Failed to parse material: "},
+      {"import garbage",
+       {"import", plugin, "%plugin", "@/garbage.zvm"},
+       1,
+       Stream::err,
+       "hostsim: Cannot import '@/garbage.zvm': Failed to parse material: "},
+      {"import truncated file",
+       {"import", plugin, "%plugin", "@/truncated.zvm"},
+       1,
+       Stream::err,
+       "hostsim: Cannot import '@/truncated.zvm': Failed to parse material: "},
+      {"import a scene",
+       {"import", plugin, "%plugin", "@/out/cube.zvs"},
+       1,
+       Stream::err,
+       "hostsim: Cannot import '@/out/cube.zvs': a material file ends in .zvm, a packed one in .pzvm."},
+      {"import refused archive",
+       {"import", plugin, "%plugin", "@/refused.pzvm"},
+       1,
+       Stream::err,
+       "hostsim: Nothing was imported from '@/refused.pzvm': ",
+       absent("escaped.zvm")},
+      // render: the model drawn where it stands, in its colour; a model that cannot be read gives no picture.
+      {"render",
+       {"render", plugin, "%plugin", "--spp", "0", "--out", "@/cube.png", "@/cube.obj"},
+       0,
+       Stream::out,
+       "Status: ",
+       bricksInThePicture},
+      {"render missing model",
+       {"render", plugin, "%plugin", "--out", "@/none.png", "@/missing.obj"},
+       1,
+       Stream::err,
+       "hostsim: render failed: Error loading model '@/missing.obj': no such file.",
+       absent("none.png")},
+      // quick render.
+      {"quick render",
+       {"quickrender", plugin, "%plugin", "--renderer", "%renderer", "--scene", "@/quick/cube.zvs", "@/cube.obj"},
+       0,
+       Stream::out,
+       "Saved scene to: "},
+      {"quick render of a missing model",
+       {"quickrender", plugin, "%plugin", "--renderer", "%renderer", "@/none.obj"},
+       1,
+       Stream::err,
+       "hostsim: quick render failed: Error loading model '@/none.obj': no such file."},
+      // Words hostsim does not know.
+      {"unknown road", {"paint", "@/cube.obj"}, 2, Stream::err, "usage: hostsim"},
+      {"unknown picture", {"render", "--picture", "photo", "@/cube.obj"}, 2, Stream::err, "usage: hostsim"},
+  };
+  fs::create_directory(folder_ / "quick");
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.what);
+    const testsupport::ProgramRun result = run(road);
+    EXPECT_EQ(result.status, road.status) << result.out << result.err;
+    const std::string& text = road.stream == Stream::out ? result.out : result.err;
+    const std::string expected = expand(road.startsWith);
+    bool found = false;
+    for (size_t start = 0; start < text.size() && !found; start = text.find('\n', start) + 1) {
+      found = text.compare(start, expected.size(), expected) == 0;
+      if (text.find('\n', start) == std::string::npos) break;
+    }
+    EXPECT_TRUE(found) << "no line starts with: " << expected << "\nout:\n" << result.out << "err:\n" << result.err;
+    if (road.afterwards) road.afterwards(folder_.path());
+  }
+}
+
+}  // namespace
