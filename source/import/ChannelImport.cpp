@@ -5,7 +5,6 @@
 #include "platform/host/BaseShader.h"
 #include "platform/host/BitmapShader.h"
 #include "platform/host/Console.h"
-#include "platform/host/FileOps.h"
 #include "platform/host/HostIds.h"
 #include "sdk/material/BasicMedium.h"
 #include "sdk/material/PhaseFunction.h"
@@ -20,6 +19,7 @@
 #include "source/shader/CustomZorvanMaterial.h"
 #include "source/shader/CustomZorvanMaterialIds.h"
 #include "source/shader/ZslShader.h"
+#include "utils/FileUtils.h"
 
 namespace {
 
@@ -257,7 +257,8 @@ void MaterialImporter::importTexture(BaseMaterial* material, BaseContainer* data
   String used = path;
   if (path[0] != '/')
     used = toHostString(resolveRelativePath(toStdString(materialFile_.GetDirectory()), toStdString(path)));
-  if (!GeFExist(Filename(used))) {
+  // Only a regular file is a texture: a folder, a device or a FIFO named by the file is not.
+  if (!FileUtils::isRegularFile(toStdString(used))) {
     GePrint(String("Failed to load texture from: ") + used);
     return;
   }

@@ -29,6 +29,8 @@
 
 #include <gmock/gmock.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 using namespace Zorvan;
@@ -282,6 +284,27 @@ TEST_F(ImportConvertersTest, TexturesBecomeBitmapShadersFoundBesideTheMaterialFi
   int shaders = 0;
   for (BaseShader* s = named("tiles")->GetFirstShader(); s; s = s->GetNext()) ++shaders;
   EXPECT_EQ(shaders, 3);
+}
+
+TEST_F(ImportConvertersTest, TexturePathsThatNameNoRegularFileAreNotLoaded) {
+  // A texture path is opened as a picture later: a FIFO would block that, a device would never end.
+  plugintest::fs::create_directories(folder_ / "scene/folder.png");
+  ASSERT_EQ(::mkfifo((folder_ / "scene/pipe.png").c_str(), 0600), 0);
+  const std::vector<std::string> paths = {"pipe.png", "folder.png", "/dev/zero", "/dev/null"};
+  auto* phong = new PhongMaterial();
+  for (const std::string& path : paths) phong->textures.push_back(texture(path, 0, 0, 0, 1, false));
+  phong->diffuse_albedo = new TextureWavelengthDependentParam(0);
+  phong->exponent = new TextureWavelengthIndependentParam(1);
+  phong->bump = new TextureDisplacementParam(2);
+  phong->normal_map = new TextureVec3Param(3);
+  import({materialNode("devices", phong)});
+
+  for (const LONG id : {ZMAT_ALBEDO_SHADER, ZMAT_EXPONENT_SHADER, ZMAT_BUMP_SHADER, ZMAT_NORMAL_MAP_SHADER})
+    EXPECT_EQ(link("devices", id), nullptr) << id;
+  EXPECT_THAT(host_.console(),
+              ElementsAre("Failed to load texture from: " + (folder_ / "scene/pipe.png"),
+                          "Failed to load texture from: " + (folder_ / "scene/folder.png"),
+                          "Failed to load texture from: /dev/zero", "Failed to load texture from: /dev/null"));
 }
 
 TEST_F(ImportConvertersTest, ShaderCodeBecomesAZslChannelShader) {
