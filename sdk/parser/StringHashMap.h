@@ -1,32 +1,21 @@
 // The scene-data parser's name tables: mesh, material, alias and medium names to their nodes. Buckets start at four
-// and double when an insert would put more than eight entries per bucket.
+// and double when an insert would put more than eight entries per bucket. The names come from the file and nothing
+// is written in the order of these tables, so they hash with the process's keyed hash: the SDK map's own product
+// hash sends nearly every realistic name to bucket 0, and a fixed hash lets a file choose names that share one.
 #pragma once
 
 #include <cstdint>
 
 #include "utils/HashMap.h"
+#include "utils/KeyedHash.h"
 #include "utils/ZorvanString.h"
 
 namespace Zorvan {
 
-// FNV-1a over the name's bytes. The SDK map's own product hash sends nearly every realistic name to bucket 0 (any
-// even byte makes the product even, and so on), which would make a document of many named elements quadratic to
-// read. Nothing is written in the order of these tables, so their hash is free to differ.
-struct SpreadStringHash {
-  static uint64_t hash(const String& key) {
-    uint64_t h = 14695981039346656037ull;
-    for (uint64_t i = 0; i < key.size(); ++i) {
-      h ^= static_cast<unsigned char>(key[i]);
-      h *= 1099511628211ull;
-    }
-    return h;
-  }
-};
-
 template <class T>
 class StringHashMap {
  public:
-  using Map = HashMap<String, T, SpreadStringHash>;
+  using Map = HashMap<String, T, KeyedStringHash>;
   using Entry = typename Map::Entry;
 
   // Where an entry lies: its bucket and its index in that bucket.

@@ -8,6 +8,7 @@
 
 #include "sdk/scene/NodeType.h"
 #include "utils/HashMap.h"
+#include "utils/KeyedHash.h"
 #include "utils/Reference.h"
 #include "utils/ZorvanString.h"
 #include "utils/ZorvanThreadSafeRefCounted.h"
@@ -24,8 +25,9 @@ class SceneNode : public ThreadSafeRefCounted {
  public:
   // The uid of a node that has none yet.
   static constexpr uint32_t NO_UID = 0xFFFFFFFFu;
-  // What remapChildren, remapReferences and mergeNodes map uids to.
-  using UIDNodeMap = HashMap<uint32_t, Reference<SceneNode>>;
+  // What remapChildren, remapReferences and mergeNodes map uids to. Uids come from files and these tables are
+  // never written in their order, so they hash with the process's key (see KeyedHash.h).
+  using UIDNodeMap = HashMap<uint32_t, Reference<SceneNode>, KeyedUidHash>;
 
   ~SceneNode() override;
   SceneNode(const SceneNode&) = delete;
@@ -114,7 +116,7 @@ class SceneNode : public ThreadSafeRefCounted {
   int32_t flags_ = 0;
   uint64_t updateSerial_ = 0;
   Vector<Reference<SceneNode>> children_;
-  HashMap<uint32_t, SceneNode*> childUIDTable_;
+  HashMap<uint32_t, SceneNode*, KeyedUidHash> childUIDTable_;
 };
 
 }  // namespace Zorvan

@@ -3,6 +3,8 @@
 // path resolution.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -125,6 +127,68 @@ TEST(SceneParserCore, NameTablesSpreadRealisticNames) {
   for (int i = 0; i < 1000; ++i) map.insert(String("Material." + std::to_string(i)), i);
   uint64_t largest = 0;
   for (uint64_t b = 0; b < map.bucketCount(); ++b) largest = std::max(largest, map.bucket(b).size());
+  EXPECT_LE(largest, 32u);
+}
+
+// FNV-1a's low bits depend only on the low bits of its state and of the bytes, so names whose 64-bit hashes agree
+// in their low 20 bits can be built stage by stage: at each stage two blocks of three characters that take the
+// state to the same low 20 bits, found by trying blocks in turn; every choice of one block per stage collides.
+std::vector<std::string> namesSharingLowFnvBits(int stages) {
+  constexpr uint64_t kMask = (1u << 20) - 1;
+  constexpr uint64_t kPrime = 1099511628211ull;
+  static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+  auto blockOf = [&](int index) {
+    return std::string{alphabet[index / 4096], alphabet[index / 64 % 64], alphabet[index % 64]};
+  };
+  auto step = [&](uint64_t state, const std::string& block) {
+    for (const char c : block) state = ((state ^ static_cast<unsigned char>(c)) * kPrime) & kMask;
+    return state;
+  };
+  std::vector<std::string> names = {""};
+  uint64_t state = 14695981039346656037ull & kMask;
+  for (int stage = 0; stage < stages; ++stage) {
+    std::vector<int> blockAt(kMask + 1, -1);
+    std::string pair[2];
+    for (int b = 0; b < 64 * 64 * 64 && pair[0].empty(); ++b) {
+      int& earlier = blockAt[step(state, blockOf(b))];
+      if (earlier >= 0) {
+        pair[0] = blockOf(earlier);
+        pair[1] = blockOf(b);
+      }
+      earlier = b;
+    }
+    if (pair[0].empty()) return {};
+    state = step(state, pair[0]);
+    std::vector<std::string> longer;
+    for (const std::string& name : names)
+      for (const std::string& block : pair) longer.push_back(name + block);
+    names = std::move(longer);
+  }
+  return names;
+}
+
+uint64_t fnv1a(const std::string& text) {
+  uint64_t h = 14695981039346656037ull;
+  for (const char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return h;
+}
+
+TEST(SceneParserCore, NameTablesSpreadNamesBuiltToShareOneBucket) {
+  const std::vector<std::string> names = namesSharingLowFnvBits(12);
+  ASSERT_EQ(names.size(), 4096u);
+  // The fixture is hostile: under plain FNV-1a every name would fall into one bucket of any table up to 2^20.
+  for (const std::string& name : names) ASSERT_EQ(fnv1a(name) & 0xFFFFF, fnv1a(names[0]) & 0xFFFFF) << name;
+
+  std::string xml = "<scenedata>";
+  for (const std::string& name : names) xml += "<material><name>" + name + "</name><null_material/></material>";
+  SceneParserContext context;
+  Vector<Reference<SceneNode>> nodes;
+  loadText(context, xml + "</scenedata>", nodes);
+  ASSERT_EQ(context.materials.count(), names.size());
+  // Each look-up walks one bucket: 4,096 names in 512 buckets stay far from all in one.
+  uint64_t largest = 0;
+  for (uint64_t b = 0; b < context.materials.bucketCount(); ++b)
+    largest = std::max(largest, context.materials.bucket(b).size());
   EXPECT_LE(largest, 32u);
 }
 

@@ -1,0 +1,85 @@
+#include "utils/KeyedHash.h"
+
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <bit>
+#include <chrono>
+#include <cstring>
+
+namespace Zorvan {
+
+namespace {
+
+struct SipState {
+  uint64_t v0, v1, v2, v3;
+
+  void round() {
+    v0 += v1;
+    v1 = std::rotl(v1, 13);
+    v1 ^= v0;
+    v0 = std::rotl(v0, 32);
+    v2 += v3;
+    v3 = std::rotl(v3, 16);
+    v3 ^= v2;
+    v0 += v3;
+    v3 = std::rotl(v3, 21);
+    v3 ^= v0;
+    v2 += v1;
+    v1 = std::rotl(v1, 17);
+    v1 ^= v2;
+    v2 = std::rotl(v2, 32);
+  }
+
+  void absorb(uint64_t word) {
+    v3 ^= word;
+    round();
+    round();
+    v0 ^= word;
+  }
+};
+
+// Little-endian, whatever the machine.
+uint64_t wordAt(const unsigned char* bytes, size_t count) {
+  uint64_t word = 0;
+  for (size_t i = 0; i < count; ++i) word |= uint64_t(bytes[i]) << (8 * i);
+  return word;
+}
+
+SipHashKey drawKey() {
+  SipHashKey key{};
+  if (getrandom(&key, sizeof key, 0) == ssize_t(sizeof key)) return key;
+  // No random source: a key that still differs between processes and runs.
+  const auto now = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+  const auto wall = uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
+  return SipHashKey{now ^ (uint64_t(getpid()) << 32), wall ^ uint64_t(reinterpret_cast<uintptr_t>(&key))};
+}
+
+}  // namespace
+
+uint64_t sipHash24(const SipHashKey& key, const void* data, size_t size) {
+  SipState s{key.k0 ^ 0x736f6d6570736575ull, key.k1 ^ 0x646f72616e646f6dull, key.k0 ^ 0x6c7967656e657261ull,
+             key.k1 ^ 0x7465646279746573ull};
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  const size_t whole = size - size % 8;
+  for (size_t i = 0; i < whole; i += 8) s.absorb(wordAt(bytes + i, 8));
+  s.absorb(wordAt(bytes + whole, size % 8) | (uint64_t(size & 0xff) << 56));
+  s.v2 ^= 0xff;
+  for (int i = 0; i < 4; ++i) s.round();
+  return s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
+}
+
+const SipHashKey& processHashKey() {
+  static const SipHashKey key = drawKey();
+  return key;
+}
+
+uint64_t keyedHash(std::string_view bytes) { return sipHash24(processHashKey(), bytes.data(), bytes.size()); }
+
+uint64_t keyedHash(uint64_t value) {
+  unsigned char bytes[8];
+  for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(value >> (8 * i));
+  return sipHash24(processHashKey(), bytes, sizeof bytes);
+}
+
+}  // namespace Zorvan
