@@ -1,6 +1,5 @@
 #include "source/import/MaterialImporter.h"
 
-#include "platform/host/AtomArray.h"
 #include "platform/host/BaseDocument.h"
 #include "platform/host/BaseMaterial.h"
 #include "sdk/material/BlendMaterial.h"
@@ -39,14 +38,12 @@ bool hasConverter(int32_t type) {
 }  // namespace
 
 MaterialImporter::MaterialImporter(BaseDocument* document, const Filename& materialFile, const ParsedNodes& nodes)
-    : document_(document), materialFile_(materialFile), nodes_(nodes), importedMaterials_(AtomArray::Alloc()) {
+    : document_(document), materialFile_(materialFile), nodes_(nodes) {
   // The first node of each uid; a later node with the same uid is not reached by uid.
   for (uint64_t i = 0; i < nodes_.size(); ++i)
     if (const Zorvan::SceneNode* node = nodes_[i].get(); node && node->getUID() != Zorvan::SceneNode::NO_UID)
       byUid_.emplace(node->getUID(), node);
 }
-
-MaterialImporter::~MaterialImporter() { AtomArray::Free(importedMaterials_); }
 
 void MaterialImporter::importAll() {
   for (uint64_t i = 0; i < nodes_.size(); ++i)
@@ -114,13 +111,13 @@ BaseMaterial* MaterialImporter::makeMaterial(const Zorvan::SceneNode& node, cons
   document_->InsertMaterial(material, nullptr);
   material->SetName(hostName(node));
   if (hasConverter(sdk.getType())) {
-    if (BaseMaterial* first = findImportedMaterial(material->GetName())) {
+    const auto [first, isNew] = importedByName_.emplace(toStdString(material->GetName()), material);
+    if (!isNew) {
       BaseMaterial::Free(material);
-      madeFor_[&node] = first;
+      madeFor_[&node] = first->second;
       warn(String("Material ") + quotedName(node) + String(" is defined more than once; only the first was imported."));
       return nullptr;
     }
-    importedMaterials_->Append(material);
   }
   madeFor_[&node] = material;
   created_.push_back(material);
@@ -135,11 +132,8 @@ void MaterialImporter::finishMaterial(const Zorvan::Material& sdk, BaseMaterial*
 }
 
 BaseMaterial* MaterialImporter::findImportedMaterial(const String& name) const {
-  for (LONG i = 0; i < importedMaterials_->GetCount(); ++i) {
-    auto* material = static_cast<BaseMaterial*>(importedMaterials_->GetIndex(i));
-    if (material && material->GetName().Compare(name) == 0) return material;
-  }
-  return nullptr;
+  const auto found = importedByName_.find(toStdString(name));
+  return found != importedByName_.end() ? found->second : nullptr;
 }
 
 void MaterialImporter::linkSubMaterial(BaseContainer* data, LONG linkId,

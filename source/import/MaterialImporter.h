@@ -14,15 +14,17 @@
 #include "sdk/material/WavelengthIndependentParam.h"
 #include "sdk/scene/SceneNode.h"
 #include "source/import/ImportChannels.h"
+#include "utils/KeyedHash.h"
 #include "utils/Reference.h"
 #include "utils/ZorvanString.h"
 #include "utils/ZorvanVector.h"
 
 #include <cstdint>
 #include <map>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
-class AtomArray;
 class BaseContainer;
 class BaseDocument;
 class BaseMaterial;
@@ -48,7 +50,6 @@ class MaterialImporter {
  public:
   // The materials go into the document; relative texture paths are taken from the folder of materialFile.
   MaterialImporter(BaseDocument* document, const Filename& materialFile, const ParsedNodes& nodes);
-  ~MaterialImporter();
   MaterialImporter(const MaterialImporter&) = delete;
   MaterialImporter& operator=(const MaterialImporter&) = delete;
 
@@ -138,8 +139,8 @@ class MaterialImporter {
   BaseDocument* document_;
   Filename materialFile_;
   const ParsedNodes& nodes_;
-  // The materials of the kinds that are converted, in the order made (names are looked up here).
-  AtomArray* importedMaterials_;
+  // The first material made of each name (as UTF-8), among the kinds that are converted.
+  std::unordered_map<std::string, BaseMaterial*, Zorvan::KeyedStringHash> importedByName_;
   // The custom material made for each node, so that a node referred to more than once is made once.
   std::map<const Zorvan::SceneNode*, BaseMaterial*> madeFor_;
   std::map<uint32_t, const Zorvan::SceneNode*> byUid_;

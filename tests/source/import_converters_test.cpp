@@ -526,6 +526,17 @@ TEST_F(ImportConvertersTest, ASecondMaterialOfTheSameNameIsDroppedWithAWarning) 
   EXPECT_EQ(data("hole").GetLong(ZMAT_TYPE), ZMAT_TYPE_NULL);
 }
 
+TEST_F(ImportConvertersTest, NamesAreTheSameWhenTheyReadAsTheSameText) {
+  // A byte that is not UTF-8 reads as the Latin-1 character it codes, so "caf\xE9" is the text "caf\xC3\xA9" too;
+  // a kind without a custom counterpart keeps its initial settings and does not take its name from a later one.
+  EXPECT_THAT(import({materialNode("caf\xE9", new DiffuseMaterial()), materialNode("caf\xC3\xA9", new PhongMaterial()),
+                      materialNode("portal", new ExitPortalMaterial()), materialNode("portal", new PhongMaterial())}),
+              ElementsAre("Material \"caf\xC3\xA9\" is defined more than once; only the first was imported."));
+  EXPECT_THAT(names(), ElementsAre("portal", "portal", "caf\xC3\xA9"));
+  EXPECT_EQ(data("caf\xC3\xA9").GetLong(ZMAT_TYPE), ZMAT_TYPE_DIFFUSE);
+  EXPECT_EQ(doc()->GetFirstMaterial()->GetDataInstance()->GetLong(ZMAT_TYPE), ZMAT_TYPE_PHONG);
+}
+
 TEST_F(ImportConvertersTest, AMediumUidThatNamesNothingIsReported) {
   auto* glass = new SpecularMaterial();
   glass->internal_medium.uid = 12;
