@@ -1,7 +1,9 @@
 // Loading a whole scene back: the scene of 100,000 model nodes of the export road (one small object and 99,999
 // instances of it), exported once through the plug-in, then loaded with the scene loader, side by side with a
 // plain read of the same file, with pugixml parsing it into its DOM, and with the TinyXML parse the loader starts
-// with. Prints the side-by-side table after Google Benchmark's report.
+// with. Then scenes of 10,000 and 100,000 spheres, loaded side by side with TinyXML's own load of the same file
+// into its tree: the loader's peak memory against the tree's, and how the load time grows with the scene. Prints
+// the side-by-side tables after Google Benchmark's report.
 //   scene_load_bench [--work=<folder>] [--plugin=<plug-in folder>] [benchmark options]
 // The work folder (default "scene-load" beside the program) receives the exported scene.
 #include <benchmark/benchmark.h>
@@ -36,8 +38,13 @@ namespace fs = std::filesystem;
 const std::string kSubject = "100k models";
 const std::string kPugixml = "pugixml";
 const std::string kTinyXml = "TinyXML";
+const std::string kTinyXmlTree = "TinyXML tree";
+const std::vector<uint64_t> sphereCounts = {10000, 100000};
+
+std::string sphereSubject(uint64_t count) { return std::to_string(count / 1000) + "k spheres"; }
 
 struct Scene {
+  std::string subject;
   std::string path;
   std::string settingsFolder;
   uint64_t nodes = 0;
@@ -47,6 +54,7 @@ struct Scene {
 // nothing for the loader.
 Scene exportScene(const std::string& work) {
   Scene scene;
+  scene.subject = kSubject;
   const std::string folder = work + "/models";
   fs::remove_all(folder);
   fs::create_directories(folder);
@@ -64,9 +72,9 @@ Scene exportScene(const std::string& work) {
 // The loader against the plain read, in turns.
 void BM_LoadScene(benchmark::State& state, const Scene& scene) {
   // Both rows exist before either is held: making a row may move the others.
-  measurements().at(kSubject, kPlain);
-  Measurement& ours = measurements().at(kSubject, kOurs);
-  Measurement& plain = measurements().at(kSubject, kPlain);
+  measurements().at(scene.subject, kPlain);
+  Measurement& ours = measurements().at(scene.subject, kOurs);
+  Measurement& plain = measurements().at(scene.subject, kPlain);
   ours.items = scene.nodes;
   ours.bytes = plain.bytes = fs::file_size(scene.path);
   const Zorvan::SceneParser::ParseDirectories directories{Zorvan::String(fs::path(scene.path).parent_path().string()),
@@ -107,6 +115,74 @@ void BM_TinyXmlParse(benchmark::State& state, const Scene& scene) {
         benchmark::DoNotOptimize(doc.getRootElement());
         return -1.0;
       });
+}
+
+// A scene of count spheres (and the one material they use), each as the exporter writes a sphere.
+Scene writeSphereScene(const std::string& work, const Scene& models, uint64_t count) {
+  Scene scene;
+  scene.subject = sphereSubject(count);
+  scene.path = work + "/spheres-" + std::to_string(count) + ".zvs";
+  scene.settingsFolder = models.settingsFolder;
+  scene.nodes = count + 1;
+  std::string xml =
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<scene>\n\t<material>\n\t\t<uid>1</uid>\n\t\t<name>default"
+      "</name>\n\t\t<null_material>\n\t\t</null_material>\n\t</material>\n";
+  for (uint64_t i = 0; i < count; ++i)
+    xml += "\t<sphere>\n\t\t<uid>" + std::to_string(i + 2) + "</uid>\n\t\t<name>Sphere." + std::to_string(i) +
+           "</name>\n\t\t<keyframe>\n\t\t\t<time>0</time>\n\t\t\t<pos>" + std::to_string(i % 100) + " " +
+           std::to_string(i / 100 % 100) + " " + std::to_string(i / 10000) +
+           "</pos>\n\t\t\t<rotation_quaternion>\n\t\t\t\t<axis>0 1 0</axis>\n\t\t\t\t<angle>0</angle>\n"
+           "\t\t\t</rotation_quaternion>\n\t\t</keyframe>\n\t\t<radius>0.5</radius>\n\t\t<material_uid>1"
+           "</material_uid>\n\t</sphere>\n";
+  writeBytesReplacing(scene.path, xml + "</scene>\n");
+  return scene;
+}
+
+// TinyXML's own load of the file into its tree, the least a load that starts from that tree can hold.
+void BM_TinyXmlTree(benchmark::State& state, const Scene& scene) {
+  ZorvanXMLDoc::keepTextWhiteSpace();
+  timeIterations(
+      state, measurements().at(scene.subject, kTinyXmlTree), [] {},
+      [&] {
+        TiXmlDocument doc;
+        if (!doc.LoadFile(scene.path)) state.SkipWithError(doc.ErrorDesc());
+        benchmark::DoNotOptimize(doc.FirstChildElement());
+        return -1.0;
+      });
+}
+
+void printSphereTable() {
+  std::printf(
+      "\nScenes of spheres, all measured in this run (means per load; peak: the largest rise of resident memory "
+      "in one load).\n");
+  std::printf("%-14s %12s %12s %12s %12s %14s\n", "scene", "loadScene", "peak", "TinyXML tree", "peak", "memory ratio");
+  const Measurement* smallest = nullptr;
+  uint64_t smallestCount = 0;
+  for (const uint64_t count : sphereCounts) {
+    const Measurement* ours = measurements().find(sphereSubject(count), kOurs);
+    const Measurement* tree = measurements().find(sphereSubject(count), kTinyXmlTree);
+    if (!ours || !tree || ours->seconds <= 0.0 || tree->seconds <= 0.0) continue;
+    const double memory = tree->peak_bytes > 0 ? double(ours->peak_bytes) / double(tree->peak_bytes) : 0.0;
+    std::printf("%-14s %9.1f ms %9.1f MB %9.1f ms %9.1f MB %13.2fx\n", sphereSubject(count).c_str(),
+                ours->seconds * 1e3, double(ours->peak_bytes) / 1e6, tree->seconds * 1e3,
+                double(tree->peak_bytes) / 1e6, memory);
+    recordRatio("scene_load_bench", sphereSubject(count) + " loadScene/TinyXML tree peak memory", memory,
+                "at most 1.5: the loader holds little beside the tree");
+    if (!smallest) {
+      smallest = ours;
+      smallestCount = count;
+      continue;
+    }
+    const double growth = ours->seconds / smallest->seconds;
+    std::printf("%llux the spheres took %.1fx the time.\n", static_cast<unsigned long long>(count / smallestCount),
+                growth);
+    recordRatio("scene_load_bench", "loadScene " + sphereSubject(count) + "/" + sphereSubject(smallestCount) + " time",
+                growth,
+                "linear when at most 1.1x the ratio of the counts (" + std::to_string(count / smallestCount) + "x)");
+  }
+  std::printf(
+      "File, tree and scene graph: the loader reads the file, parses it into TinyXML's tree and builds its "
+      "nodes from the tree.\n");
 }
 
 void printTable() {
@@ -158,8 +234,20 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("TinyXmlParse/100k_models", BM_TinyXmlParse, scene)
       ->Unit(benchmark::kMillisecond)
       ->Iterations(5);
+  std::vector<Scene> sphereScenes;
+  for (const uint64_t count : sphereCounts) sphereScenes.push_back(writeSphereScene(work, scene, count));
+  for (const Scene& spheres : sphereScenes) {
+    benchmark::RegisterBenchmark(("LoadScene/" + spheres.subject).c_str(), BM_LoadScene, spheres)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(3);
+    benchmark::RegisterBenchmark(("TinyXmlTree/" + spheres.subject).c_str(), BM_TinyXmlTree, spheres)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+  }
   benchmark::RunSpecifiedBenchmarks();
   printTable();
+  printSphereTable();
   benchmark::Shutdown();
   return 0;
 }
