@@ -57,7 +57,10 @@ void writePng(const std::string& path, const RgbPicture& picture) {
   if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, picture.rgb.data(), 0, nullptr)) throw failure;
   bytes.resize(size);
   FileReplacement replacement(path);
-  if (!replacement.isOpen() || !writeAll(replacement.temporaryPath(), bytes) || !replacement.commit()) throw failure;
+  if (!replacement.isOpen() || !writeAll(replacement.temporaryPath(), bytes) || !replacement.commit()) {
+    if (replacement.refusal().empty()) throw failure;
+    throw std::runtime_error("Could not write the picture '" + path + "': " + replacement.refusal() + ".");
+  }
 }
 
 RgbPicture readPng(const std::string& path) {

@@ -17,7 +17,8 @@ struct RgbPicture {
 RgbPicture toRgbPicture(const std::vector<float>& rgb, uint32_t width, uint32_t height);
 
 // Writes the picture beside path under a temporary name and renames it into place once complete. Throws
-// std::runtime_error "Could not write the picture '<path>'." when it cannot be encoded, written or put in place.
+// std::runtime_error "Could not write the picture '<path>'." when it cannot be encoded, written or put in place,
+// and "Could not write the picture '<path>': <why>." when something other than a regular file stands there.
 void writePng(const std::string& path, const RgbPicture& picture);
 
 // Reads a regular file. Throws std::runtime_error "Could not read the picture '<path>'." when it cannot be read,

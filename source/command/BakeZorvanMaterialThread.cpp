@@ -10,7 +10,9 @@
 #include "platform/host/TextureTag.h"
 #include "platform/host/UVWTag.h"
 #include "source/PluginIds.h"
+#include "source/HostStringConversion.h"
 #include "source/command/BakeChannels.h"
+#include "utils/FileReplacement.h"
 
 #include <exception>
 #include <memory>
@@ -111,7 +113,9 @@ bool BakeZorvanMaterialThread::bakeChannel(LONG shaderId, BaseMaterial* temporar
       const Filename file = channelImage(settings.GetString(BAKE_OUTPUT_PATH), channel.suffix);
       BaseContainer saveSettings;
       saveSettings.SetLong(HOST_JPG_QUALITY, kJpegQuality);
-      saved = bitmap->Save(file, HOST_FILTER_JPG, &saveSettings, channel.colour ? 0 : HOST_SAVEBIT_GREY) == IMAGE_OK;
+      // Only a regular file is replaced by an image; the host would write into a FIFO or a device as well.
+      saved = replacementRefusal(toStdString(file)).empty() &&
+              bitmap->Save(file, HOST_FILTER_JPG, &saveSettings, channel.colour ? 0 : HOST_SAVEBIT_GREY) == IMAGE_OK;
       if (saved) fileField(index) = file;
     }
     if (!saved) {

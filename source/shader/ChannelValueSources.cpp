@@ -12,6 +12,7 @@
 #include "source/shader/CustomZorvanMaterialIds.h"
 #include "source/shader/ZslShader.h"
 #include "source/shader/ZslShaderBase.h"
+#include "utils/FileReplacement.h"
 
 #include <cmath>
 #include <memory>
@@ -86,7 +87,10 @@ bool bakeShaderToJpeg(CustomZorvanMaterial* /*material*/, BaseShader* shader, co
   bakeShaderToBitmap(bitmap.get(), shader, context->document);
   BaseContainer settings;
   settings.SetLong(HOST_JPG_QUALITY, bakeJpegQuality);
-  if (bitmap->Save(file, HOST_FILTER_JPG, &settings, saveFlags) != IMAGE_OK) return false;
+  // Only a regular file is replaced by an image; the host would write into a FIFO or a device as well.
+  if (!replacementRefusal(toStdString(file)).empty() ||
+      bitmap->Save(file, HOST_FILTER_JPG, &settings, saveFlags) != IMAGE_OK)
+    return false;
   if (context->bakedImages) context->bakedImages->push_back(file.GetString());
   return true;
 }

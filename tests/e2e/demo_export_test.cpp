@@ -15,6 +15,7 @@
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/SceneRoundTrip.h"
+#include "tests/support/SpecialFiles.h"
 
 namespace {
 
@@ -179,6 +180,54 @@ TEST_F(DemoExportTest, AnUnreadableModelFailsTheExport) {
   EXPECT_THAT(exported.err, HasSubstr("export failed"));
   EXPECT_THAT(exported.err, HasSubstr(bad.string()));
   EXPECT_FALSE(fs::exists(root_ / "bad" / "broken.zvs"));
+}
+
+// What a command would write over is replaced only when it is a regular file: a folder, a FIFO, a socket or a
+// link to a FIFO there fails the command with the reason and stays as it was. A link to a file is followed.
+TEST_F(DemoExportTest, OutputsThatAreNoRegularFilesAreRefusedAndStay) {
+  for (const testsupport::NonRegularKind& kind : testsupport::nonRegularKinds()) {
+    const std::string target = (root_ / kind.name).string();
+    testsupport::makeNonRegular(target, kind.kind);
+    const std::string before = testsupport::kindAt(target);
+    const std::string reason = kind.kind == testsupport::NonRegular::LinkToFifo
+                                   ? "it leads to '" + target + ".fifo', which is a FIFO, not a regular file."
+                                   : "it is a " + before + ", not a regular file.";
+    const struct {
+      std::vector<std::string> arguments;
+      std::string message;
+    } runs[] = {
+        {{"render", "--out", target}, "hostsim: the image cannot be saved to '" + target + "': " + reason},
+        {{"materials", "--out", target},
+         "hostsim: material export failed: Could not write '" + target + "': " + reason},
+    };
+    for (const auto& run : runs) {
+      SCOPED_TRACE(run.arguments.front() + " over a " + kind.name);
+      std::vector<std::string> arguments = run.arguments;
+      arguments.insert(arguments.begin() + 1, {"--plugin", ZV_PLUGIN_FOLDER});
+      const ProcessRun ran = hostsim(arguments);
+      EXPECT_EQ(ran.status, 1);
+      EXPECT_THAT(ran.err, HasSubstr(run.message)) << ran.err;
+      EXPECT_EQ(testsupport::kindAt(target), before);
+    }
+  }
+
+  // The scene an export writes into its folder is refused the same way.
+  fs::create_directories(root_ / "scenes");
+  testsupport::makeNonRegular((root_ / "scenes" / "demo.zvs").string(), testsupport::NonRegular::Fifo);
+  const ProcessRun exported = exportTo("scenes");
+  EXPECT_EQ(exported.status, 1);
+  EXPECT_THAT(exported.err,
+              HasSubstr("Failed to open file '" + (root_ / "scenes" / "demo.zvs").string() + "' for writing."));
+  EXPECT_EQ(testsupport::kindAt((root_ / "scenes" / "demo.zvs").string()), "FIFO");
+
+  // A link is followed: the material file goes where it leads, and the link stays.
+  testsupport::writeFile((root_ / "kept.zvm").string(), "old");
+  fs::create_symlink("kept.zvm", root_ / "link.zvm");
+  const ProcessRun written =
+      hostsim({"materials", "--plugin", ZV_PLUGIN_FOLDER, "--out", (root_ / "link.zvm").string()});
+  EXPECT_EQ(written.status, 0) << written.err;
+  EXPECT_EQ(testsupport::kindAt((root_ / "link.zvm").string()), "symbolic link");
+  EXPECT_THAT(readFile((root_ / "kept.zvm").string()), testing::StartsWith("<?xml"));
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/FailureText.h"
 #include "tests/support/FileReading.h"
+#include "tests/support/SpecialFiles.h"
 
 namespace Zorvan {
 namespace {
@@ -311,6 +312,19 @@ TEST_F(MeshFile, OpenFailuresNameThePath) {
             "Failed to open file '" + noFolder + "' for writing.");
   EXPECT_EQ(messageOf([&] { Mesh::writeToFile(String(dir_), mesh); }),
             "Failed to open file '" + dir_ + "' for writing.");
+  // Nothing but a regular file is replaced; the FIFO made above stays too.
+  for (const NonRegularKind& kind : nonRegularKinds()) {
+    SCOPED_TRACE(kind.name);
+    const std::string target = path(std::string(kind.name) + ".zvmesh");
+    makeNonRegular(target, kind.kind);
+    const std::string before = kindAt(target);
+    EXPECT_EQ(messageOf([&] { Mesh::writeToFile(String(target), mesh); }),
+              "Failed to open file '" + target + "' for writing.");
+    EXPECT_EQ(kindAt(target), before);
+  }
+  EXPECT_EQ(messageOf([&] { Mesh::writeToFile(String(fifo), mesh); }),
+            "Failed to open file '" + fifo + "' for writing.");
+  EXPECT_EQ(kindAt(fifo), "FIFO");
 }
 
 TEST_F(MeshFile, RefusedMeshLeavesAnExistingFileIntact) {

@@ -33,6 +33,7 @@
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/FileReading.h"
 #include "tests/support/ScopedFileSizeLimit.h"
+#include "tests/support/SpecialFiles.h"
 
 namespace Zorvan {
 namespace {
@@ -239,6 +240,32 @@ TEST_F(SceneNodeRootFiles, MissingFolderThrowsAndCreatesNothing) {
             "Failed to open file '" + target + "' for writing.");
   EXPECT_FALSE(FileUtils::fileExists(path("missing")));
   EXPECT_TRUE(entriesOf(dir_).empty());
+}
+
+// Only a regular file is replaced: a folder, a FIFO, a socket or a link to a FIFO at the target is refused as an
+// open failure and stays what it was.
+TEST_F(SceneNodeRootFiles, TargetThatIsNoRegularFileIsRefusedAndStays) {
+  Reference<SceneNodeRoot> root(new SceneNodeRoot());
+  for (const NonRegularKind& kind : nonRegularKinds()) {
+    SCOPED_TRACE(kind.name);
+    const std::string target = path(std::string(kind.name) + ".zvs");
+    makeNonRegular(target, kind.kind);
+    const std::string before = kindAt(target);
+    EXPECT_EQ(messageOf([&] { root->writeToFile(String(target), false); }),
+              "Failed to open file '" + target + "' for writing.");
+    EXPECT_EQ(kindAt(target), before);
+  }
+}
+
+// A symbolic link is followed: the scene goes into the file it names, and the link stays.
+TEST_F(SceneNodeRootFiles, SymbolicLinkAtTheTargetIsFollowed) {
+  writeFile(path("kept.zvs"), "previous scene");
+  ASSERT_EQ(symlink("kept.zvs", path("link.zvs").c_str()), 0);
+  Reference<SceneNodeRoot> root(new SceneNodeRoot());
+  root->writeToFile(String(path("link.zvs")), false);
+  EXPECT_EQ(kindAt(path("link.zvs")), "symbolic link");
+  EXPECT_EQ(readFile(path("kept.zvs")), declaration + "<scene>\n</scene>\n");
+  EXPECT_EQ(entriesOf(dir_), (std::set<std::string>{"kept.zvs", "link.zvs"}));
 }
 
 // Lets a test running as root meet the permission checks an ordinary user meets, for the calling thread only.

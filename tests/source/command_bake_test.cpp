@@ -10,6 +10,7 @@
 #include "source/shader/CustomZorvanMaterial.h"
 #include "tests/source/export_geometry_fixtures.h"
 #include "tests/source/matexport_test_support.h"
+#include "tests/support/SpecialFiles.h"
 
 #include <gmock/gmock.h>
 
@@ -166,6 +167,18 @@ TEST_F(BakeTest, AChannelWhoseImageCannotBeSavedKeepsItsShaderAndIsReported) {
   EXPECT_EQ(shaderFile(baked, ZMAT_ALBEDO_SHADER), "type " + std::to_string(ID_TEST_COLOUR_SHADER));
   EXPECT_THAT(host_.messageDialogs(), ElementsAre("Baking channel albedo failed."));
   EXPECT_THAT(host_.console(), ::testing::Contains("Baking channel albedo failed."));
+}
+
+// Only a regular file is replaced by a channel's image: a FIFO there (which the host would block on) stays.
+TEST_F(BakeTest, AChannelImageIsNeverWrittenOverAFifo) {
+  buildWall();
+  testsupport::makeNonRegular(dir_ / "wall_albedo.jpg", testsupport::NonRegular::Fifo);
+  ASSERT_TRUE(bake(dir_ / "wall.png", [](GeDialog& d) {
+    d.HostEnter(IDC_BAKE_EMISSION, GeData(LONG(0)));
+    d.HostEnter(IDC_BAKE_BUMP, GeData(LONG(0)));
+  }));
+  EXPECT_THAT(host_.messageDialogs(), ElementsAre("Baking channel albedo failed."));
+  EXPECT_EQ(testsupport::kindAt(dir_ / "wall_albedo.jpg"), "FIFO");
 }
 
 TEST_F(BakeTest, AProjectionThatIsAlreadyUvwMappingUsesTheObjectsUvwTag) {

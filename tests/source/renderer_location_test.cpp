@@ -3,6 +3,7 @@
 #include "platform/host/harness/HostHarness.h"
 #include "source/HostStringConversion.h"
 #include "tests/source/PluginTestSupport.h"
+#include "tests/support/SpecialFiles.h"
 
 #include <sys/stat.h>
 
@@ -123,6 +124,26 @@ TEST_F(RendererLocationTest, SettingsPathThatIsNoRegularFileIsNotRead) {
   ASSERT_EQ(::mkfifo(settingsFile().c_str(), 0600), 0);
   EXPECT_FALSE(findRendererDirectory(out, true, false));
   EXPECT_EQ(out, Filename("/untouched"));
+}
+
+// Saving never writes over what is no regular file; a link is followed to the settings file it names, and stays.
+TEST_F(RendererLocationTest, SavingReplacesOnlyARegularFile) {
+  fs::create_directories(home_ / "Zorvan for Cinema 4D");
+  for (const testsupport::NonRegularKind& kind : testsupport::nonRegularKinds()) {
+    SCOPED_TRACE(kind.name);
+    testsupport::makeNonRegular(settingsFile(), kind.kind);
+    const std::string before = testsupport::kindAt(settingsFile());
+    saveRendererDirectory("/Applications/Zorvan");
+    EXPECT_EQ(testsupport::kindAt(settingsFile()), before);
+    fs::remove(settingsFile());
+    fs::remove(settingsFile() + ".fifo");
+  }
+  writeFile(work_ / "kept.cfg", "");
+  fs::create_symlink(work_ / "kept.cfg", settingsFile());
+  saveRendererDirectory("/Applications/Zorvan");
+  EXPECT_EQ(testsupport::kindAt(settingsFile()), "symbolic link");
+  EXPECT_EQ(readFile(work_ / "kept.cfg"),
+            "<global_settings>\n    <PATH>/Applications/Zorvan</PATH>\n</global_settings>\n");
 }
 
 TEST_F(RendererLocationTest, PathWrittenInThe8BitEncodingStillReads) {

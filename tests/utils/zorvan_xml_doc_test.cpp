@@ -15,6 +15,7 @@
 
 #include "tests/support/FailureText.h"
 #include "tests/support/FileReading.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TemporaryFolder.h"
 #include "utils/TinyXMLWrapper.h"
 
@@ -135,7 +136,8 @@ TEST_F(ZorvanXMLDocTest, SaveFailures) {
     EXPECT_EQ(e.what(), "Failed to open file '" + inMissingFolder + "' for writing.");
   }
 
-  // The document is written, but cannot replace a folder: the folder stays and the written file is removed.
+  // Only a regular file is replaced: a folder (or a FIFO, a socket, a link to a FIFO) at the target is refused
+  // as a file that cannot be opened, before anything is written, and stays as it was.
   const std::string folder = dir_ + "/folder";
   ASSERT_TRUE(std::filesystem::create_directory(folder));
   folder_.write("folder/keep.txt", "kept");
@@ -143,10 +145,19 @@ TEST_F(ZorvanXMLDocTest, SaveFailures) {
     doc.saveDoc(folder);
     FAIL() << "nothing thrown";
   } catch (const ZorvanXMLDocExcep& e) {
-    EXPECT_EQ(e.what(), "Failed to save XML document to '" + folder + "': Is a directory");
+    EXPECT_EQ(e.what(), "Failed to open file '" + folder + "' for writing.");
   }
   EXPECT_EQ(readFile(folder + "/keep.txt"), "kept");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()), 2);
+  for (const testsupport::NonRegularKind& kind : testsupport::nonRegularKinds()) {
+    if (kind.kind == testsupport::NonRegular::Folder) continue;
+    SCOPED_TRACE(kind.name);
+    const std::string target = dir_ + "/" + kind.name;
+    testsupport::makeNonRegular(target, kind.kind);
+    const std::string before = testsupport::kindAt(target);
+    EXPECT_THROW(doc.saveDoc(target), ZorvanXMLDocExcep);
+    EXPECT_EQ(testsupport::kindAt(target), before);
+  }
 }
 
 }  // namespace

@@ -34,11 +34,19 @@ std::string materialDocument(const Zorvan::SceneNodeRoot& root, const std::strin
   return stream.buffer().toStdString();
 }
 
+ExportFailure refused(const std::string& path, const std::string& refusal) {
+  return ExportFailure("Could not write '" + path + "': " + refusal + ".");
+}
+
 void replaceFile(const std::string& path, const std::string& content) {
   FileReplacement replacement(path);
+  if (!replacement.refusal().empty()) throw refused(path, replacement.refusal());
   if (!replacement.isOpen()) throw ExportFailure("Could not write '" + path + "'.");
   FileUtils::writeEntireFile(replacement.temporaryPath(), content);
-  if (!replacement.commit()) throw ExportFailure("Could not replace '" + path + "'.");
+  if (!replacement.commit()) {
+    if (!replacement.refusal().empty()) throw refused(path, replacement.refusal());
+    throw ExportFailure("Could not replace '" + path + "'.");
+  }
 }
 
 }  // namespace
@@ -46,6 +54,8 @@ void replaceFile(const std::string& path, const std::string& content) {
 std::vector<std::string> writeMaterialFile(BaseDocument* document, const std::string& file) {
   const std::string path = fs::absolute(file).lexically_normal().string();
   std::vector<std::string> names;
+  // Nothing is converted (and no image baked beside it) for a file that would not be written.
+  if (const std::string refusal = replacementRefusal(path); !refusal.empty()) throw refused(path, refusal);
   try {
     ExportContext context(document, Filename(toHostString(path)), nullptr, 0, 640, 480, 0, 1, 0, 0);
     SceneExporter exporter;

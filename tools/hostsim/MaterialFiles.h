@@ -9,7 +9,8 @@
 class BaseDocument;
 
 // Writes every material of the document, in the document's order, to the material file at path (its folder must
-// exist; an existing file is replaced only by a complete new one). Baked channel images go to "textures.<name>"
+// exist; an existing file is replaced only by a complete new one, and only a regular file is replaced: a link
+// is followed to the file it names). Baked channel images go to "textures.<name>"
 // beside it, which is removed again when it stays empty. Returns the names of the materials written, fallbacks
 // and linked materials included, in the file's order. Throws ExportFailure when a material cannot be converted
 // or the file cannot be written.

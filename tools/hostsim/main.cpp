@@ -38,6 +38,7 @@
 #include "tools/hostsim/QuickRender.h"
 #include "tools/hostsim/SceneCheck.h"
 #include "tools/hostsim/SceneExport.h"
+#include "utils/FileReplacement.h"
 
 #include <charconv>
 #include <chrono>
@@ -309,6 +310,12 @@ void choosePictureMode(const std::optional<std::string>& picture) {
 }
 
 int renderDocument(const Options& options) {
+  // A picture that could not be saved is refused before the render, not after it.
+  if (const std::string refusal = replacementRefusal(options.hostRender.outFile); !refusal.empty()) {
+    std::fprintf(stderr, "hostsim: the image cannot be saved to '%s': %s.\n", options.hostRender.outFile.c_str(),
+                 refusal.c_str());
+    return 1;
+  }
   choosePictureMode(options.picture);
   return runOnDocument(options, "render", [&](HostHarness& host, BaseDocument* document, auto printConsole) {
     // The render polls on the machine's clock, as in a real host.
