@@ -3,13 +3,18 @@
 #include "platform/host/BrowseFiles.h"
 #include "platform/host/Console.h"
 #include "source/HostStringConversion.h"
+#include "utils/FileUtils.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <vector>
 #include <zip.h>
@@ -21,19 +26,38 @@ struct ZipCloser {
 };
 using ZipArchive = std::unique_ptr<zip_t, ZipCloser>;
 
-struct Entry {
-  zip_uint64_t index;
-  std::vector<std::string> components;  // normalised, inside the destination
-  bool directory;
+// Why an archive is refused; thrown inside this file only.
+struct Refusal {
+  std::string reason;
 };
 
-// The entry's path split into components that stay inside the destination, or nothing when the path is
-// absolute or climbs out of it.
-std::optional<std::vector<std::string>> normalisedComponents(std::string name) {
+struct Entry {
+  zip_uint64_t index;
+  std::string name;                     // as the archive gives it
+  std::vector<std::string> components;  // normalised, inside the destination
+  bool directory;
+  std::uint64_t declaredSize;
+};
+
+std::string quoted(const std::string& name) { return "'" + name + "'"; }
+
+std::string libzipText(int code) {
+  zip_error_t error;
+  zip_error_init_with_code(&error, code);
+  std::string text = zip_error_strerror(&error);
+  zip_error_fini(&error);
+  return text;
+}
+
+// The entry's path split into components that stay inside the destination; refused when the path is absolute
+// or climbs out of it.
+std::vector<std::string> normalisedComponents(const std::string& entryName) {
+  std::string name = entryName;
   for (char& c : name)
     if (c == '\\') c = '/';
-  if (name.empty() || name[0] == '/') return std::nullopt;
-  if (name.size() >= 2 && name[1] == ':') return std::nullopt;  // a drive letter
+  if (name.empty()) throw Refusal{"an entry has no name"};
+  if (name[0] == '/' || (name.size() >= 2 && name[1] == ':'))  // a drive letter
+    throw Refusal{"the entry " + quoted(entryName) + " has an absolute path"};
   std::vector<std::string> components;
   size_t start = 0;
   while (start <= name.size()) {
@@ -41,7 +65,8 @@ std::optional<std::vector<std::string>> normalisedComponents(std::string name) {
     if (end == std::string::npos) end = name.size();
     std::string part = name.substr(start, end - start);
     if (part == "..") {
-      if (components.empty()) return std::nullopt;
+      if (components.empty())
+        throw Refusal{"the entry " + quoted(entryName) + " leads outside the folder it unpacks into"};
       components.pop_back();
     } else if (!part.empty() && part != ".") {
       components.push_back(part);
@@ -58,7 +83,79 @@ bool isSymbolicLink(zip_t* archive, zip_uint64_t index) {
   return system == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK;
 }
 
-// What one extraction has made, so that a refused archive can take it away again: files in the order written,
+// The archive opened from a regular file only: a FIFO would block the open, a folder is no archive.
+ZipArchive openArchive(const std::string& path) {
+  FILE* file = FileUtils::openRegularFileForReading(path);
+  if (!file) {
+    const int reason = errno;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) throw Refusal{"it is not a regular file"};
+    throw Refusal{std::string("it cannot be opened: ") + std::strerror(reason)};
+  }
+  const int descriptor = ::dup(fileno(file));
+  std::fclose(file);
+  if (descriptor < 0) throw Refusal{std::string("it cannot be opened: ") + std::strerror(errno)};
+  int error = 0;
+  zip_t* archive = zip_fdopen(descriptor, ZIP_RDONLY, &error);
+  if (!archive) {
+    ::close(descriptor);
+    throw Refusal{"it cannot be read as a ZIP archive: " + libzipText(error)};
+  }
+  return ZipArchive(archive);
+}
+
+// Every entry checked before anything is written: the archive's paths, its count and the sizes it declares.
+std::vector<Entry> checkedEntries(zip_t* archive, const PzvmLimits& limits, std::uint64_t& declaredTotal) {
+  const zip_int64_t count = zip_get_num_entries(archive, 0);
+  if (count < 0) throw Refusal{"its entries cannot be listed"};
+  if (std::uint64_t(count) > limits.maxEntries)
+    throw Refusal{"it holds " + std::to_string(count) + " entries, more than the " + std::to_string(limits.maxEntries) +
+                  " an import unpacks"};
+  std::vector<Entry> entries;
+  declaredTotal = 0;
+  for (zip_uint64_t i = 0; i < zip_uint64_t(count); ++i) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(archive, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) || !st.name)
+      throw Refusal{"entry " + std::to_string(i + 1) + " cannot be read: " + zip_strerror(archive)};
+    const std::string name = st.name;
+    std::vector<std::string> components = normalisedComponents(name);
+    if (isSymbolicLink(archive, i)) continue;
+    const bool directory = name.back() == '/' || name.back() == '\\';
+    if (components.empty()) {
+      if (directory) continue;  // the destination itself
+      throw Refusal{"the entry " + quoted(name) + " names no file"};
+    }
+    if (!(st.valid & ZIP_STAT_SIZE)) throw Refusal{"the entry " + quoted(name) + " declares no size"};
+    const std::uint64_t size = directory ? 0 : st.size;
+    declaredTotal += std::min<std::uint64_t>(size, UINT64_MAX - declaredTotal);
+    entries.push_back({i, name, std::move(components), directory, size});
+  }
+  return entries;
+}
+
+// The folder itself or the nearest of its parents that exists.
+std::string nearestExisting(std::string folder) {
+  for (struct stat info{}; ::stat(folder.c_str(), &info) != 0;) {
+    const size_t slash = folder.rfind('/');
+    if (slash == std::string::npos) return ".";
+    folder = slash == 0 ? "/" : folder.substr(0, slash);
+  }
+  return folder;
+}
+
+void checkRoom(std::uint64_t declaredTotal, const std::string& destination, const PzvmLimits& limits) {
+  const std::string disk = nearestExisting(destination);
+  const std::uint64_t freeBytes = limits.freeBytes(disk);
+  const std::uint64_t allowed = std::min(limits.maxTotalBytes, freeBytes / 2);
+  if (declaredTotal > allowed)
+    throw Refusal{"its entries declare " + std::to_string(declaredTotal) + " bytes, more than the " +
+                  std::to_string(allowed) + " an import may write (at most " + std::to_string(limits.maxTotalBytes) +
+                  " bytes, and at most half of the " + std::to_string(freeBytes) + " bytes free on the disk of " +
+                  quoted(disk) + ")"};
+}
+
+// What one unpacking has made, so that a refused archive can take it away again: files in the order written,
 // folders in the order made.
 struct ExtractionTrace {
   std::vector<std::string> files;
@@ -71,138 +168,110 @@ struct ExtractionTrace {
   }
 };
 
+// Makes the folder unless it is there; false when it cannot be made or something other than a folder is there.
+// (Inside the unpacking's own folder nothing stands that it did not make, and it makes no links.)
 bool makeFolder(const std::string& path, ExtractionTrace& trace) {
   if (::mkdir(path.c_str(), 0777) == 0) {
     trace.folders.push_back(path);
     return true;
   }
-  return errno == EEXIST;
+  return errno == EEXIST && FileUtils::isDirectory(path);
 }
 
-// Makes every missing folder of the path; an existing component that is not a real folder (a file, or a link
-// that could lead elsewhere) stops it.
-bool makeFolders(const std::string& base, const std::vector<std::string>& components, size_t count,
-                 ExtractionTrace& trace) {
+// The parents of destination made where missing, then a folder that did not exist before: destination itself or
+// the first free one of destination-2, destination-3 and so on. Mkdir makes each one exclusively, so two imports
+// at once never share a folder.
+std::string makeOwnFolder(const std::string& destination, ExtractionTrace& trace) {
+  for (size_t i = 1; i < destination.size(); ++i)
+    if (destination[i] == '/' && !makeFolder(destination.substr(0, i), trace))
+      throw Refusal{"the folder " + quoted(destination.substr(0, i)) + " cannot be made"};
+  for (int attempt = 1; attempt <= 1000; ++attempt) {
+    const std::string folder = attempt == 1 ? destination : destination + "-" + std::to_string(attempt);
+    if (::mkdir(folder.c_str(), 0777) == 0) {
+      trace.folders.push_back(folder);
+      return folder;
+    }
+    if (errno != EEXIST) throw Refusal{"the folder " + quoted(folder) + " cannot be made: " + std::strerror(errno)};
+  }
+  throw Refusal{"no new folder can be made beside " + quoted(destination)};
+}
+
+// Folders below base for the first count components, each made unless it is there as a folder made by this
+// unpacking.
+void makeFolders(const std::string& base, const Entry& entry, size_t count, ExtractionTrace& trace) {
   std::string path = base;
   for (size_t i = 0; i < count; ++i) {
-    path += "/" + components[i];
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0) {
-      if (!S_ISDIR(st.st_mode)) return false;
-      continue;
-    }
-    if (!makeFolder(path, trace)) return false;
+    path += "/" + entry.components[i];
+    if (!makeFolder(path, trace)) throw Refusal{"the entry " + quoted(entry.name) + " clashes with an earlier entry"};
   }
-  return true;
 }
 
-bool makeDestination(const std::string& destination, ExtractionTrace& trace) {
-  std::string path;
-  for (size_t i = 0; i <= destination.size(); ++i) {
-    if (i == destination.size() || (destination[i] == '/' && i > 0)) {
-      path = destination.substr(0, i);
-      if (!makeFolder(path, trace)) return false;
-    }
-  }
-  struct stat st {};
-  return ::stat(destination.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// Copies one entry's bytes into a new file; returns the bytes written, or nothing on a failure (and then
-// sets overBudget when the entry would have gone past the budget).
-std::optional<std::uint64_t> extractFile(zip_t* archive, const Entry& entry, const std::string& path,
-                                         std::uint64_t budget, bool& overBudget) {
+// Copies one entry's bytes into a new file, at most the bytes it declares.
+void extractFile(zip_t* archive, const Entry& entry, const std::string& path, ExtractionTrace& trace) {
   std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> in(zip_fopen_index(archive, entry.index, 0), zip_fclose);
-  if (!in) return std::nullopt;
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return std::nullopt;
+  if (!in) throw Refusal{"the entry " + quoted(entry.name) + " cannot be read: " + zip_strerror(archive)};
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (errno == EEXIST) throw Refusal{"the entry " + quoted(entry.name) + " clashes with an earlier entry"};
+    throw Refusal{"the entry " + quoted(entry.name) + " cannot be written to " + quoted(path) + ": " +
+                  std::strerror(errno)};
+  }
+  trace.files.push_back(path);
+  std::optional<Refusal> refusal;
   std::uint64_t total = 0;
-  bool ok = true;
   char buffer[65536];
-  for (;;) {
-    zip_int64_t got = zip_fread(in.get(), buffer, sizeof(buffer));
+  while (!refusal) {
+    const zip_int64_t got = zip_fread(in.get(), buffer, sizeof(buffer));
     if (got < 0) {
-      ok = false;
+      refusal = Refusal{"the entry " + quoted(entry.name) + " cannot be read: " + zip_file_strerror(in.get())};
       break;
     }
     if (got == 0) break;
     total += std::uint64_t(got);
-    if (total > budget) {
-      overBudget = true;
-      ok = false;
+    if (total > entry.declaredSize) {
+      refusal = Refusal{"the entry " + quoted(entry.name) + " holds more than the " +
+                        std::to_string(entry.declaredSize) + " bytes it declares"};
       break;
     }
-    for (zip_int64_t done = 0; ok && done < got;) {
-      ssize_t w = ::write(fd, buffer + done, size_t(got - done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0)
-        ok = false;
-      else
-        done += w;
+    for (zip_int64_t done = 0; done < got;) {
+      const ssize_t written = ::write(fd, buffer + done, size_t(got - done));
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) {
+        refusal = Refusal{"the entry " + quoted(entry.name) + " cannot be written to " + quoted(path) + ": " +
+                          std::strerror(written < 0 ? errno : ENOSPC)};
+        break;
+      }
+      done += written;
     }
-    if (!ok) break;
   }
-  ok = ::close(fd) == 0 && ok;
-  if (!ok) {
-    ::unlink(path.c_str());
-    return std::nullopt;
-  }
-  return total;
+  if (::close(fd) != 0 && !refusal)
+    refusal = Refusal{"the entry " + quoted(entry.name) + " cannot be written to " + quoted(path) + ": " +
+                      std::strerror(errno)};
+  if (refusal) throw *refusal;
 }
 
-// false when the archive is refused; a failure to write one entry only loses that entry.
-bool extractArchive(const std::string& archivePath, const std::string& destination, const PzvmLimits& limits) {
-  int error = 0;
-  ZipArchive archive(zip_open(archivePath.c_str(), ZIP_RDONLY, &error));
-  if (!archive) return true;  // nothing extracted; the folder is looked through as it is
-
-  zip_int64_t count = zip_get_num_entries(archive.get(), 0);
-  if (count < 0 || std::uint64_t(count) > limits.maxEntries) return false;
-
-  // Every entry is checked before anything is written, so a refused archive leaves no trace.
-  std::vector<Entry> entries;
-  std::uint64_t declared = 0;
-  for (zip_uint64_t i = 0; i < zip_uint64_t(count); ++i) {
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(archive.get(), i, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) || !st.name) return false;
-    std::string name = st.name;
-    auto components = normalisedComponents(name);
-    if (!components) return false;
-    if (isSymbolicLink(archive.get(), i)) continue;
-    bool directory = name.back() == '/' || name.back() == '\\';
-    if (components->empty()) {
-      if (directory) continue;  // the destination itself
-      return false;
-    }
-    if (st.valid & ZIP_STAT_SIZE) {
-      declared += st.size;
-      if (declared > limits.maxTotalBytes) return false;
-    }
-    entries.push_back({i, std::move(*components), directory});
-  }
+std::string unpackArchive(const std::string& archivePath, const std::string& destination, const PzvmLimits& limits) {
+  ZipArchive archive = openArchive(archivePath);
+  std::uint64_t declaredTotal = 0;
+  const std::vector<Entry> entries = checkedEntries(archive.get(), limits, declaredTotal);
+  checkRoom(declaredTotal, destination, limits);
 
   ExtractionTrace trace;
-  if (!makeDestination(destination, trace)) return true;
-  std::uint64_t written = 0;
-  for (const Entry& entry : entries) {
-    size_t folders = entry.directory ? entry.components.size() : entry.components.size() - 1;
-    if (!makeFolders(destination, entry.components, folders, trace) || entry.directory) continue;
-    std::string path = destination;
-    for (const std::string& c : entry.components) path += "/" + c;
-    bool overBudget = false;
-    auto bytes = extractFile(archive.get(), entry, path, limits.maxTotalBytes - written, overBudget);
-    if (overBudget) {
-      // An entry that unpacks to more than it declared refuses the archive: what it had written goes too.
-      trace.undo();
-      return false;
+  try {
+    const std::string folder = makeOwnFolder(destination, trace);
+    for (const Entry& entry : entries) {
+      const size_t folders = entry.directory ? entry.components.size() : entry.components.size() - 1;
+      makeFolders(folder, entry, folders, trace);
+      if (entry.directory) continue;
+      std::string path = folder;
+      for (const std::string& c : entry.components) path += "/" + c;
+      extractFile(archive.get(), entry, path, trace);
     }
-    if (bytes) {
-      written += *bytes;
-      trace.files.push_back(path);
-    }
+    return folder;
+  } catch (const Refusal&) {
+    trace.undo();
+    throw;
   }
-  return true;
 }
 
 // The material file is read as a file: a folder of that name, or a link that may lead anywhere, is none.
@@ -211,24 +280,42 @@ bool isRegularFileItself(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-}  // namespace
-
-Filename unpackPzvmArchive(const Filename& archive, const Filename& destination, const PzvmLimits& limits) {
-  std::string folder = toStdString(destination);
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  if (folder.empty() || !extractArchive(toStdString(archive), folder, limits)) return Filename();
-
+Filename firstMaterialFile(const Filename& folder) {
+  const std::string folderPath = toStdString(folder);
   Filename found;
   BrowseFiles* browser = BrowseFiles::Alloc();
-  browser->Init(destination);
+  browser->Init(folder);
   while (browser->GetNext()) {
     Filename entry = browser->GetFilename();
     GePrint(entry.GetString());
-    if (entry.CheckSuffix("zvm") && isRegularFileItself(folder + "/" + toStdString(entry))) {
-      found = destination + entry;
+    if (entry.CheckSuffix("zvm") && isRegularFileItself(folderPath + "/" + toStdString(entry))) {
+      found = folder + entry;
       break;
     }
   }
   BrowseFiles::Free(browser);
   return found;
+}
+
+}  // namespace
+
+std::uint64_t freeBytesOnDiskOf(const std::string& folder) {
+  struct statvfs disk {};
+  if (::statvfs(folder.c_str(), &disk) != 0) return 0;
+  return std::uint64_t(disk.f_bavail) * std::uint64_t(disk.f_frsize);
+}
+
+PzvmUnpacking unpackPzvmArchive(const Filename& archive, const Filename& destination, const PzvmLimits& limits) {
+  PzvmUnpacking result;
+  std::string folder = toStdString(destination);
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  try {
+    if (folder.empty()) throw Refusal{"there is no folder to unpack it into"};
+    result.folder = Filename(toHostString(unpackArchive(toStdString(archive), folder, limits)));
+  } catch (const Refusal& refusal) {
+    result.refusal = refusal.reason;
+    return result;
+  }
+  result.materialFile = firstMaterialFile(result.folder);
+  return result;
 }

@@ -20,12 +20,19 @@
 
 namespace {
 
-// The archive is unpacked into its own folder below the settings folder's "materials", named after the
-// archive and the time; the folder stays, because the imported materials' textures point into it.
-Filename unpackArchive(const Filename& archive) {
-  const String folder = archive.GetFileString() + LongToString(GeGetTimer());
+// The archive is unpacked into a new folder of its own below the settings folder's "materials", named after the
+// archive and the time (with a number added when an earlier import has that name); the folder stays, because
+// the imported materials' textures point into it. False, after a console line saying why (in place of "no zvm",
+// which is left to an archive without a material file), when the archive is refused; the file is then empty.
+bool unpackArchive(Filename& file) {
+  const String folder = file.GetFileString() + LongToString(GeGetTimer());
   const Filename target = getSettingsDirectory() + Filename("materials") + Filename(folder);
-  return unpackPzvmArchive(archive, target);
+  const PzvmUnpacking unpacked = unpackPzvmArchive(file, target);
+  if (!unpacked.refusal.empty())
+    GePrint(String("The archive '") + file.GetString() + String("' is not imported: ") +
+            toHostString(unpacked.refusal) + String("."));
+  file = unpacked.materialFile;
+  return unpacked.refusal.empty();
 }
 
 // Reads the material file; whatever the reading throws ends it with a dialog, and the nodes read before the
@@ -56,7 +63,7 @@ Bool ImportZvmCommand::Execute(BaseDocument* doc) {
   if (!doc) return FALSE;
   // A cancelled dialog imports nothing.
   if (!fileName_.FileSelect(FILESELECT_LOAD, 0, String("Select .zvm/.pzvm file"))) return TRUE;
-  if (fileName_.CheckSuffix("pzvm")) fileName_ = unpackArchive(fileName_);
+  if (fileName_.CheckSuffix("pzvm") && !unpackArchive(fileName_)) return TRUE;
   if (!fileName_.CheckSuffix("zvm")) {
     GePrint("no zvm");
     return TRUE;

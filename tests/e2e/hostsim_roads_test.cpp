@@ -236,7 +236,8 @@ TEST_F(HostsimRoadsTest, EveryRoadTellsWhetherItDidItsJob) {
        {"import", plugin, "%plugin", "@/refused.pzvm"},
        1,
        Stream::err,
-       "hostsim: Nothing was imported from '@/refused.pzvm': ",
+       "hostsim: Nothing was imported from '@/refused.pzvm': The archive '@/refused.pzvm' is not imported: the "
+       "entry '../../escaped.zvm' leads outside the folder it unpacks into.",
        absent("escaped.zvm")},
       // render: the model drawn where it stands, in its colour; a model that cannot be read gives no picture.
       {"render",

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <zip.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,23 @@ inline void writeArchive(const std::string& path, const std::vector<ArchiveEntry
       zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, (S_IFLNK | 0777) << 16);
   }
   ASSERT_EQ(zip_close(archive), 0);
+}
+
+// Header fields of one entry that a test may rewrite to make an archive lie: the same field in the entry's
+// central directory record and in its local header.
+enum class EntryField { Checksum, DeclaredSize };
+
+// Sets the field of the named entry in the archive's bytes (an archive as writeArchive writes it).
+inline void rewriteEntryField(std::string& bytes, const std::string& name, EntryField field, std::uint32_t value) {
+  size_t record = bytes.find("PK\x01\x02");
+  while (record != std::string::npos && bytes.compare(record + 46, name.size(), name) != 0)
+    record = bytes.find("PK\x01\x02", record + 4);
+  ASSERT_NE(record, std::string::npos) << name;
+  std::uint32_t local = 0;
+  std::memcpy(&local, &bytes[record + 42], 4);
+  const size_t central = field == EntryField::Checksum ? 16 : 24;
+  std::memcpy(&bytes[record + central], &value, 4);
+  std::memcpy(&bytes[local + central - 2], &value, 4);
 }
 
 }  // namespace plugintest

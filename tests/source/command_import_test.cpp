@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -192,13 +193,86 @@ TEST_F(ImportCommandTest, AnArchiveClimbingOutOfItsFolderWritesNothing) {
   EXPECT_EQ(tree(), before);
   importFile(root_ / "in/empty.pzvm");
   EXPECT_THAT(materials(), IsEmpty());
-  EXPECT_THAT(host_.console(), ElementsAre("no zvm", "readme.txt", "no zvm"));
+  // The refusal names the entry and why; "no zvm" is left to an archive without a material file.
+  EXPECT_THAT(host_.console(), ElementsAre("The archive '" + root_ / "in/evil.pzvm" +
+                                               "' is not imported: the entry '../../../../escaped.zvm' leads outside "
+                                               "the folder it unpacks into.",
+                                           "readme.txt", "no zvm"));
+  EXPECT_THAT(host_.messageDialogs(), IsEmpty());
   // Only the archive without a material file left its folder.
   std::vector<std::string> added;
   for (const std::string& entry : tree())
     if (std::find(before.begin(), before.end(), entry) == before.end()) added.push_back(entry);
   ASSERT_FALSE(added.empty());
   for (const std::string& entry : added) EXPECT_EQ(entry.rfind("data/", 0), 0u) << entry;
+}
+
+// A second import of an archive of the same name, refused or not, leaves the first import's folder byte for
+// byte as it was: its materials still find their textures there.
+TEST_F(ImportCommandTest, ASecondImportOfTheSameNameLeavesTheFirstAsItWas) {
+  const std::string material =
+      document("<material><name>brick</name><diffuse>" + albedoTexture("tex/brick.png") + "</diffuse></material>");
+  const std::string archive = root_ / "in/brick.pzvm";
+  plugintest::writeArchive(archive, {{"brick.zvm", material}, {"tex/brick.png", "first png"}});
+  host_.setTimer(815);
+  importFile(archive);
+  const std::string first = root_ / "data" + "/" + kSettingsFolder + "/materials/brick.pzvm815";
+  const std::vector<std::string> before = tree();
+  const auto bytes = [&first] {
+    return std::vector<std::string>{plugintest::readFile(first + "/brick.zvm"),
+                                    plugintest::readFile(first + "/tex/brick.png")};
+  };
+  const std::vector<std::string> firstBytes = bytes();
+  ASSERT_EQ(firstBytes[1], "first png");
+
+  const struct {
+    const char* name;
+    std::function<void()> write;
+    std::string refusal;
+  } refused[] = {
+      {"wrong checksum",
+       [&] {
+         plugintest::writeArchive(archive, {{"brick.zvm", material}, {"tex/brick.png", "second png"}});
+         std::string zip = plugintest::readFile(archive);
+         plugintest::rewriteEntryField(zip, "tex/brick.png", plugintest::EntryField::Checksum, 7);
+         plugintest::writeFile(archive, zip);
+       },
+       "the entry 'tex/brick.png' cannot be read: CRC error"},
+      {"entry outside",
+       [&] {
+         plugintest::writeArchive(archive, {{"brick.zvm", material}, {"../../x.zvm", "x"}});
+       },
+       "the entry '../../x.zvm' leads outside the folder it unpacks into"},
+      {"no zip", [&] { plugintest::writeFile(archive, "brick"); },
+       "it cannot be read as a ZIP archive: Not a zip archive"},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.name);
+    r.write();
+    importFile(archive);
+    ASSERT_FALSE(host_.console().empty());
+    EXPECT_EQ(host_.console().back(), "The archive '" + archive + "' is not imported: " + r.refusal + ".");
+    EXPECT_THAT(materials(), ElementsAre("brick 6025"));
+    EXPECT_EQ(bytes(), firstBytes);
+    std::vector<std::string> now = tree();
+    now.erase(std::remove(now.begin(), now.end(), "in/brick.pzvm"), now.end());
+    std::vector<std::string> then = before;
+    then.erase(std::remove(then.begin(), then.end(), "in/brick.pzvm"), then.end());
+    EXPECT_EQ(now, then);
+  }
+
+  // A good one goes into a folder beside the first, and each material finds its own texture.
+  plugintest::writeArchive(archive, {{"brick.zvm", material}, {"tex/brick.png", "second png"}});
+  importFile(archive);
+  EXPECT_EQ(bytes(), firstBytes);
+  EXPECT_EQ(plugintest::readFile(first + "-2/tex/brick.png"), "second png");
+  std::vector<std::string> textures;
+  for (BaseMaterial* m = doc()->GetFirstMaterial(); m; m = m->GetNext()) {
+    auto* shader = static_cast<BaseShader*>(m->GetDataInstance()->GetLink(ZMAT_ALBEDO_SHADER, doc()));
+    ASSERT_NE(shader, nullptr);
+    textures.push_back(utf8(shader->GetDataInstance()->GetFilename(HOST_BITMAPSHADER_FILENAME).GetString()));
+  }
+  EXPECT_THAT(textures, ElementsAre(first + "-2/tex/brick.png", first + "/tex/brick.png"));
 }
 
 }  // namespace

@@ -4,17 +4,20 @@
 #include "source/HostStringConversion.h"
 #include "tests/source/ArchiveWriting.h"
 #include "tests/source/PluginTestSupport.h"
+#include "tests/support/SpecialFiles.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
+#include <functional>
+#include <map>
 
 namespace {
 
 namespace fs = plugintest::fs;
 using plugintest::ArchiveEntry;
+using plugintest::EntryField;
 using plugintest::readFile;
 using plugintest::writeArchive;
 using ::testing::ElementsAre;
@@ -22,19 +25,32 @@ using testsupport::TemporaryFolder;
 
 class PzvmArchiveTest : public testing::Test {
  protected:
-  Filename unpack(const std::vector<ArchiveEntry>& entries, const PzvmLimits& limits = PzvmLimits()) {
-    writeArchive(work_ / "material.pzvm", entries);
-    return unpackPzvmArchive(Filename(toHostString(work_ / "material.pzvm")), Filename(toHostString(destination())),
-                             limits);
+  PzvmUnpacking unpack(const std::vector<ArchiveEntry>& entries, const PzvmLimits& limits = PzvmLimits()) {
+    writeArchive(archive(), entries);
+    return unpackArchive(limits);
+  }
+  PzvmUnpacking unpackArchive(const PzvmLimits& limits = PzvmLimits()) {
+    return unpackPzvmArchive(Filename(toHostString(archive())), Filename(toHostString(destination())), limits);
+  }
+  std::string archive() const { return work_ / "material.pzvm"; }
+  void rewriteArchive(const std::string& entry, EntryField field, std::uint32_t value) {
+    std::string bytes = readFile(archive());
+    plugintest::rewriteEntryField(bytes, entry, field, value);
+    plugintest::writeFile(archive(), bytes);
   }
   std::string destination() const { return work_ / "out/unpacked"; }
-  // Everything in the work folder except the archive itself.
-  std::vector<std::string> filesWritten() const {
-    std::vector<std::string> files;
+  // Everything in the work folder except the archive itself, with the bytes of each file.
+  std::map<std::string, std::string> filesWritten() const {
+    std::map<std::string, std::string> files;
     for (auto& e : fs::recursive_directory_iterator(work_.path()))
-      if (e.path().filename() != "material.pzvm") files.push_back(fs::relative(e.path(), work_.path()).string());
-    std::sort(files.begin(), files.end());
+      if (e.path().filename() != "material.pzvm")
+        files[fs::relative(e.path(), work_.path()).string()] = e.is_regular_file() ? readFile(e.path()) : "";
     return files;
+  }
+  std::vector<std::string> namesWritten() const {
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : filesWritten()) names.push_back(name);
+    return names;
   }
 
   HostHarness host_;
@@ -42,12 +58,14 @@ class PzvmArchiveTest : public testing::Test {
 };
 
 TEST_F(PzvmArchiveTest, GoodArchiveYieldsItsMaterialFile) {
-  Filename found = unpack({{"textures/", ""},
-                           {"textures/wood.jpg", "jpeg bytes"},
-                           {"readme.txt", "hello"},
-                           {"wood.zvm", "<scenedata/>"},
-                           {"z_other.zvm", "<scenedata/>"}});
-  EXPECT_EQ(toStdString(found), destination() + "/wood.zvm");
+  const PzvmUnpacking unpacked = unpack({{"textures/", ""},
+                                         {"textures/wood.jpg", "jpeg bytes"},
+                                         {"readme.txt", "hello"},
+                                         {"wood.zvm", "<scenedata/>"},
+                                         {"z_other.zvm", "<scenedata/>"}});
+  EXPECT_EQ(unpacked.refusal, "");
+  EXPECT_EQ(toStdString(unpacked.folder), destination());
+  EXPECT_EQ(toStdString(unpacked.materialFile), destination() + "/wood.zvm");
   EXPECT_EQ(readFile(destination() + "/wood.zvm"), "<scenedata/>");
   EXPECT_EQ(readFile(destination() + "/textures/wood.jpg"), "jpeg bytes");
   // Each entry looked at is named on the console, up to the material file.
@@ -55,96 +73,177 @@ TEST_F(PzvmArchiveTest, GoodArchiveYieldsItsMaterialFile) {
 }
 
 TEST_F(PzvmArchiveTest, ArchiveWithoutMaterialFileIsNotFoundAndKeepsItsFiles) {
-  EXPECT_FALSE(unpack({{"a.txt", "a"}, {"sub/b.ZVM.txt", "b"}}).Content());
+  const PzvmUnpacking unpacked = unpack({{"a.txt", "a"}, {"sub/b.ZVM.txt", "b"}});
+  EXPECT_FALSE(unpacked.materialFile.Content());
+  EXPECT_EQ(unpacked.refusal, "");
   EXPECT_TRUE(fs::exists(destination() + "/a.txt"));
   EXPECT_TRUE(fs::exists(destination() + "/sub/b.ZVM.txt"));
 }
 
 TEST_F(PzvmArchiveTest, SuffixIsComparedWithoutCase) {
-  EXPECT_EQ(toStdString(unpack({{"Mat.ZVM", "x"}})), destination() + "/Mat.ZVM");
+  EXPECT_EQ(toStdString(unpack({{"Mat.ZVM", "x"}}).materialFile), destination() + "/Mat.ZVM");
 }
 
 TEST_F(PzvmArchiveTest, EntriesLeavingTheDestinationRefuseTheWholeArchive) {
-  for (const char* evil :
-       {"../evil.zvm", "a/../../evil.zvm", "/tmp/evil.zvm", "..\\evil.zvm", "C:/evil.zvm", "a/./../../../evil.zvm"}) {
-    Filename found = unpack({{"good.zvm", "fine"}, {evil, "evil"}});
-    EXPECT_FALSE(found.Content()) << evil;
-    EXPECT_THAT(filesWritten(), ElementsAre()) << evil;
+  const std::string outside = " leads outside the folder it unpacks into";
+  const struct {
+    const char* entry;
+    std::string refusal;
+  } cases[] = {
+      {"../evil.zvm", outside},
+      {"a/../../evil.zvm", outside},
+      {"..\\evil.zvm", outside},
+      {"a/./../../../evil.zvm", outside},
+      {"/tmp/evil.zvm", " has an absolute path"},
+      {"C:/evil.zvm", " has an absolute path"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry);
+    const PzvmUnpacking unpacked = unpack({{"good.zvm", "fine"}, {c.entry, "evil"}});
+    EXPECT_FALSE(unpacked.materialFile.Content());
+    EXPECT_FALSE(unpacked.folder.Content());
+    EXPECT_EQ(unpacked.refusal, "the entry '" + std::string(c.entry) + "'" + c.refusal);
+    EXPECT_THAT(namesWritten(), ElementsAre());
   }
   EXPECT_FALSE(fs::exists("/tmp/evil.zvm"));
   EXPECT_TRUE(host_.console().empty());
 }
 
 TEST_F(PzvmArchiveTest, PathsThatStayInsideAreFine) {
-  EXPECT_EQ(toStdString(unpack({{"a/../b/./m.zvm", "m"}})), "");
+  EXPECT_EQ(toStdString(unpack({{"a/../b/./m.zvm", "m"}}).materialFile), "");
   EXPECT_EQ(readFile(destination() + "/b/m.zvm"), "m");
 }
 
 TEST_F(PzvmArchiveTest, SymbolicLinksAreSkipped) {
-  Filename found = unpack({{"link.zvm", "/etc/passwd", true}, {"real.zvm", "r"}});
-  EXPECT_EQ(toStdString(found), destination() + "/real.zvm");
+  const PzvmUnpacking unpacked = unpack({{"link.zvm", "/etc/passwd", true}, {"real.zvm", "r"}});
+  EXPECT_EQ(toStdString(unpacked.materialFile), destination() + "/real.zvm");
   EXPECT_FALSE(fs::exists(fs::symlink_status(destination() + "/link.zvm")));
 }
 
+std::uint64_t aThousandBytesFree(const std::string&) { return 1000; }
+std::uint64_t aTerabyteFree(const std::string&) { return std::uint64_t(1) << 40; }
+
+// Counted and declared sizes are checked before anything is written; the free space of the disk bounds what an
+// import may write as well as the fixed limit does.
 TEST_F(PzvmArchiveTest, LimitsRefuseTheArchive) {
   PzvmLimits fewEntries;
   fewEntries.maxEntries = 2;
-  EXPECT_FALSE(unpack({{"a", "1"}, {"b", "2"}, {"c.zvm", "3"}}, fewEntries).Content());
-  EXPECT_THAT(filesWritten(), ElementsAre());
+  EXPECT_EQ(unpack({{"a", "1"}, {"b", "2"}, {"c.zvm", "3"}}, fewEntries).refusal,
+            "it holds 3 entries, more than the 2 an import unpacks");
+  EXPECT_THAT(namesWritten(), ElementsAre());
 
   PzvmLimits fewBytes;
   fewBytes.maxTotalBytes = 10;
-  EXPECT_FALSE(unpack({{"a.zvm", "123456"}, {"b", "789012"}}, fewBytes).Content());
-  EXPECT_THAT(filesWritten(), ElementsAre());
+  fewBytes.freeBytes = aTerabyteFree;
+  const std::string disk = work_.path();
+  const PzvmUnpacking refused = unpack({{"a.zvm", "123456"}, {"b", "789012"}}, fewBytes);
+  EXPECT_FALSE(refused.materialFile.Content());
+  EXPECT_EQ(refused.refusal,
+            "its entries declare 12 bytes, more than the 10 an import may write (at most 10 bytes, "
+            "and at most half of the 1099511627776 bytes free on the disk of '" +
+                disk + "')");
+  EXPECT_THAT(namesWritten(), ElementsAre());
 
   fewBytes.maxTotalBytes = 12;
-  EXPECT_EQ(toStdString(unpack({{"a.zvm", "123456"}, {"b", "789012"}}, fewBytes)), destination() + "/a.zvm");
+  EXPECT_EQ(toStdString(unpack({{"a.zvm", "123456"}, {"b", "789012"}}, fewBytes).materialFile),
+            destination() + "/a.zvm");
+  fs::remove_all(work_ / "out");
+
+  PzvmLimits littleRoom;
+  littleRoom.freeBytes = aThousandBytesFree;
+  EXPECT_EQ(unpack({{"a.zvm", std::string(501, 'a')}}, littleRoom).refusal,
+            "its entries declare 501 bytes, more than the 500 an import may write (at most 2147483648 bytes, and at "
+            "most half of the 1000 bytes free on the disk of '" +
+                disk + "')");
+  EXPECT_THAT(namesWritten(), ElementsAre());
+  EXPECT_EQ(unpack({{"a.zvm", std::string(500, 'a')}}, littleRoom).refusal, "");
 }
 
-// An entry whose bytes run past the limit although its declared size did not: the archive is refused during the
-// unpacking, and what was written before it goes again.
-TEST_F(PzvmArchiveTest, ArchiveRefusedWhileUnpackingLeavesNothingBehind) {
-  writeArchive(work_ / "material.pzvm", {{"first/a.txt", "a"}, {"m.zvm", std::string(100000, 'm')}});
-  std::string bytes = readFile(work_ / "material.pzvm");
-  // The central directory record of "m.zvm" and its local header get an uncompressed size of 5 bytes.
-  const size_t record = bytes.rfind("PK\x01\x02");
-  ASSERT_NE(record, std::string::npos);
-  ASSERT_EQ(bytes.compare(record + 46, 5, "m.zvm"), 0);
-  const std::uint32_t lie = 5;
-  std::uint32_t local = 0;
-  std::memcpy(&local, &bytes[record + 42], 4);
-  std::memcpy(&bytes[record + 24], &lie, 4);
-  std::memcpy(&bytes[local + 22], &lie, 4);
-  plugintest::writeFile(work_ / "material.pzvm", bytes);
+// An entry that holds more than it declares is cut off there and refuses the archive, whatever the limits: what
+// the unpacking had written before goes again, with the folders it made.
+TEST_F(PzvmArchiveTest, AnEntryHoldingMoreThanItDeclaresIsRefused) {
+  writeArchive(archive(), {{"first/a.txt", "a"}, {"m.zvm", std::string(100000, 'm')}});
+  rewriteArchive("m.zvm", EntryField::DeclaredSize, 5);
+  const PzvmUnpacking unpacked = unpackArchive();
+  EXPECT_FALSE(unpacked.materialFile.Content());
+  EXPECT_EQ(unpacked.refusal, "the entry 'm.zvm' holds more than the 5 bytes it declares");
+  EXPECT_THAT(namesWritten(), ElementsAre());
+}
 
-  PzvmLimits limits;
-  limits.maxTotalBytes = 1000;
-  const Filename found =
-      unpackPzvmArchive(Filename(toHostString(work_ / "material.pzvm")), Filename(toHostString(destination())), limits);
-  EXPECT_FALSE(found.Content());
-  EXPECT_THAT(filesWritten(), ElementsAre());
+// Each unpacking makes a folder of its own: a second one of the same name goes beside the first, and one that is
+// refused part-way (a wrong checksum, more bytes than declared, two entries of one name) takes away only its
+// own folder. The earlier files stay byte for byte.
+TEST_F(PzvmArchiveTest, AnUnpackingNeverWritesIntoAnEarlierFolder) {
+  unpack({{"m.zvm", "first material"}, {"tex/brick.png", "first texture"}});
+  const std::map<std::string, std::string> first = filesWritten();
+  ASSERT_EQ(first.at("out/unpacked/tex/brick.png"), "first texture");
 
-  // Files that were in the destination before stay.
-  fs::create_directories(destination());
-  plugintest::writeFile(destination() + "/kept.txt", "earlier");
-  unpackPzvmArchive(Filename(toHostString(work_ / "material.pzvm")), Filename(toHostString(destination())), limits);
-  EXPECT_THAT(filesWritten(), ElementsAre("out", "out/unpacked", "out/unpacked/kept.txt"));
+  const struct {
+    const char* name;
+    EntryField field;
+    std::uint32_t value;
+    std::string refusal;
+  } faults[] = {
+      {"wrong checksum", EntryField::Checksum, 0x12345678, "the entry 'tex/brick.png' cannot be read: CRC error"},
+      {"too long", EntryField::DeclaredSize, 3, "the entry 'tex/brick.png' holds more than the 3 bytes it declares"},
+  };
+  for (const auto& fault : faults) {
+    SCOPED_TRACE(fault.name);
+    writeArchive(archive(), {{"m.zvm", "second material"}, {"tex/brick.png", "second texture"}});
+    rewriteArchive("tex/brick.png", fault.field, fault.value);
+    const PzvmUnpacking unpacked = unpackArchive();
+    EXPECT_EQ(unpacked.refusal, fault.refusal);
+    EXPECT_FALSE(unpacked.materialFile.Content());
+    EXPECT_EQ(filesWritten(), first);
+  }
+  EXPECT_EQ(unpack({{"m.zvm", "one"}, {"./m.zvm", "two"}}).refusal,
+            "the entry './m.zvm' clashes with an earlier entry");
+  EXPECT_EQ(filesWritten(), first);
+
+  const PzvmUnpacking second = unpack({{"m.zvm", "second material"}});
+  EXPECT_EQ(toStdString(second.folder), destination() + "-2");
+  EXPECT_EQ(toStdString(second.materialFile), destination() + "-2/m.zvm");
+  EXPECT_EQ(readFile(destination() + "-2/m.zvm"), "second material");
+  std::map<std::string, std::string> now = filesWritten();
+  now.erase("out/unpacked-2");
+  now.erase("out/unpacked-2/m.zvm");
+  EXPECT_EQ(now, first);
+  EXPECT_EQ(toStdString(unpack({{"m.zvm", "third"}}).folder), destination() + "-3");
 }
 
 TEST_F(PzvmArchiveTest, MaterialFileIsARegularFile) {
-  fs::create_directories(destination());
-  fs::create_symlink("/etc/hostname", destination() + "/0.zvm");
-  Filename found = unpack({{"a.zvm/", ""}, {"a.zvm/inner.txt", "x"}, {"b.zvm", "real"}});
-  EXPECT_EQ(toStdString(found), destination() + "/b.zvm");
+  const PzvmUnpacking unpacked = unpack({{"a.zvm/", ""}, {"a.zvm/inner.txt", "x"}, {"b.zvm", "real"}});
+  EXPECT_EQ(toStdString(unpacked.materialFile), destination() + "/b.zvm");
 }
 
-TEST_F(PzvmArchiveTest, ArchiveThatIsNoZipFileIsLookedThroughAsItIs) {
-  plugintest::writeFile(work_ / "material.pzvm", "not a zip file");
-  fs::create_directories(destination());
-  plugintest::writeFile(destination() + "/left.zvm", "earlier");
-  Filename found =
-      unpackPzvmArchive(Filename(toHostString(work_ / "material.pzvm")), Filename(toHostString(destination())));
-  EXPECT_EQ(toStdString(found), destination() + "/left.zvm");
+// What is no archive is refused before anything is made: it never brings up the files of an earlier import.
+TEST_F(PzvmArchiveTest, WhatIsNoZipArchiveIsRefused) {
+  unpack({{"left.zvm", "earlier"}});
+  const std::map<std::string, std::string> earlier = filesWritten();
+  const struct {
+    const char* name;
+    std::function<void()> make;
+    std::string refusal;
+  } cases[] = {
+      {"text", [&] { plugintest::writeFile(archive(), "not a zip file"); },
+       "it cannot be read as a ZIP archive: Not a zip archive"},
+      {"empty", [&] { plugintest::writeFile(archive(), ""); }, "it cannot be read as a ZIP archive: Not a zip archive"},
+      {"missing", [] {}, "it cannot be opened: No such file or directory"},
+      {"folder", [&] { fs::create_directory(archive()); }, "it is not a regular file"},
+      {"FIFO", [&] { testsupport::makeNonRegular(archive(), testsupport::NonRegular::Fifo); },
+       "it is not a regular file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(archive());
+    c.make();
+    const PzvmUnpacking unpacked = unpackArchive();
+    EXPECT_EQ(unpacked.refusal, c.refusal);
+    EXPECT_FALSE(unpacked.materialFile.Content());
+    EXPECT_FALSE(unpacked.folder.Content());
+    fs::remove(archive());
+    EXPECT_EQ(filesWritten(), earlier);
+  }
 }
 
 }  // namespace
