@@ -6,8 +6,10 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/preview/PngFile.h"
@@ -52,6 +54,8 @@ struct Road {
   std::string startsWith;
   // Runs after the road with the test's folder, for what the road must leave (or not leave) behind.
   std::function<void(const std::string&)> afterwards = nullptr;
+  // Set for this run only: failures of the stand-ins a test can choose.
+  std::vector<std::pair<const char*, const char*>> environment = {};
 };
 
 // Brick red, lit or in shade; the sky behind is grey.
@@ -246,6 +250,20 @@ TEST_F(HostsimRoadsTest, EveryRoadTellsWhetherItDidItsJob) {
        Stream::out,
        "Status: ",
        bricksInThePicture},
+      {"render when the renderer cannot load the scene",
+       {"render", plugin, "%plugin", "--out", "@/none.png", "@/cube.obj"},
+       1,
+       Stream::err,
+       "hostsim: the render failed (result 2).",
+       absent("none.png"),
+       {{"ZORVAN_STANDIN_FAIL", "initialise"}}},
+      {"render when the renderer stops with an error",
+       {"render", plugin, "%plugin", "--out", "@/none.png", "@/cube.obj"},
+       1,
+       Stream::err,
+       "hostsim: ERROR: Render error after 1 passes.",
+       absent("none.png"),
+       {{"ZORVAN_STANDIN_RENDER_ERROR_AFTER", "1"}}},
       {"render missing model",
        {"render", plugin, "%plugin", "--out", "@/none.png", "@/missing.obj"},
        1,
@@ -270,7 +288,10 @@ TEST_F(HostsimRoadsTest, EveryRoadTellsWhetherItDidItsJob) {
   fs::create_directory(folder_ / "quick");
   for (const Road& road : roads) {
     SCOPED_TRACE(road.what);
+    std::vector<std::unique_ptr<ScopedEnv>> environment;
+    for (const auto& [name, value] : road.environment) environment.push_back(std::make_unique<ScopedEnv>(name, value));
     const testsupport::ProgramRun result = run(road);
+    environment.clear();
     EXPECT_EQ(result.status, road.status) << result.out << result.err;
     const std::string& text = road.stream == Stream::out ? result.out : result.err;
     const std::string expected = expand(road.startsWith);

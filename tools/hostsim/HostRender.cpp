@@ -23,8 +23,9 @@ HostRenderOutcome renderInHost(BaseDocument* document, const HostRenderRequest& 
   outcome.result = render.Run();
   for (const String& text : render.Job().HostStatusTexts()) outcome.statusTexts.push_back(toStdString(text));
 
+  // A failed render leaves no picture behind.
   const OutputBuffer* image = render.Image();
-  if (!image) return outcome;
+  if (!image || outcome.result != 0) return outcome;
   outcome.width = image->GetInfo(BUFFERINFO_XRESOLUTION);
   outcome.height = image->GetInfo(BUFFERINFO_YRESOLUTION);
   outcome.saved = savePngRgb(request.outFile, uint32_t(outcome.width), uint32_t(outcome.height),
