@@ -1,6 +1,7 @@
 // The decoder of PLY model files (ascii and binary): vertices from the "vertex" element's x, y and z, faces
-// from the "face" element's "vertex_indices" lists, fan-triangulated, all under the one material "default".
-// Normals, colours and texture coordinates of the file are not read.
+// from the "face" element's "vertex_indices" lists (or "vertex_index", as many exporters name them),
+// fan-triangulated, all under the one material "default". Normals, colours and texture coordinates of the file
+// are not read. Failures carry the reader's own words, with the element and row where the body went wrong.
 #pragma once
 
 #include <cstddef>
