@@ -124,6 +124,12 @@ void printExportRows() {
     printRow(std::string(row) + " polygons (" + timeText(m->seconds) + ")", perItemText(row, "polygon"), parts,
              ratioText(m->seconds / double(m->items), basePerPolygon), "per polygon / 1e4's; linear ~1");
   }
+  if (const Measurement* m = table().find("export 1e6", kOurs); m && m->seconds > 0.0) {
+    const double rate = double(m->items) / m->seconds;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f M polygons/s", rate / 1e6);
+    printRow("export 1e6 polygons, rate", text, "5 M polygons/s", ratioText(rate, 5e6), "rate / 5 M; >= 1");
+  }
 
   const double alone = table().seconds("instances 0", kOurs);
   if (alone > 0.0) printRow("one object of 10^4 polygons", timeText(alone), "", "", "");

@@ -1,17 +1,22 @@
 // Exports documents of many spot lights (250 to 4000) through the scene driver and reports how the export time
-// grows with the number of lights. Every spot light is the same tiny square, so each export makes one mesh
-// node and one model and one emitter material per light; the run stops with an error when it does not.
+// grows with the number of lights: the time per light with 4000 against that with 250 goes to the run's table of
+// ratios. Every spot light is the same tiny square, so each export makes one mesh node and one model and one
+// emitter material per light; the run stops with an error when it does not.
 //   light_export_bench [benchmark options]
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 #include <memory>
 #include <string>
 
+#include "MeasurementTable.h"
+#include "RatioSummary.h"
 #include "platform/host/BaseDocument.h"
 #include "platform/host/BaseObject.h"
 #include "platform/host/HostIds.h"
@@ -23,6 +28,8 @@
 #include "tests/support/TemporaryFolder.h"
 
 namespace {
+
+std::string rowName(int64_t lights) { return std::to_string(lights) + " spot lights"; }
 
 // A document of n spot lights in a row, one metre apart.
 void addSpotLights(BaseDocument* doc, int64_t n) {
@@ -52,20 +59,22 @@ void BM_ExportSpotLights(benchmark::State& state) {
 
   int64_t meshes = 0;
   int64_t models = 0;
-  for (auto _ : state) {
+  Measurement& measurement = measurements().at(rowName(n), kOurs);
+  measurement.items = uint64_t(n);
+  timeIterations(state, measurement, nullptr, [&] {
     ExportContext context(host.document(), Filename(scene.c_str()), nullptr, 0, 640, 480, 0, 0, 0, 0);
     SceneExporter exporter;
     exporter.setContext(&context);
+    const auto start = std::chrono::steady_clock::now();
     Reference<Zorvan::SceneNodeRoot> root = exporter.buildScene();
-    state.PauseTiming();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     meshes = models = 0;
     for (const Reference<Zorvan::SceneNode>& node : root->getChildren()) {
       if (node->getType() == Zorvan::NODE_TYPE_MESH) ++meshes;
       if (node->getType() == Zorvan::NODE_TYPE_MODEL) ++models;
     }
-    root = Reference<Zorvan::SceneNodeRoot>();
-    state.ResumeTiming();
-  }
+    return seconds;
+  });
   if (meshes != 1 || models != n) {
     state.SkipWithError(("expected 1 mesh and " + std::to_string(n) + " models, got " + std::to_string(meshes) +
                          " and " + std::to_string(models))
@@ -78,6 +87,17 @@ void BM_ExportSpotLights(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 
+// The time per light of the largest document against that of the smallest.
+void printTable() {
+  const Measurement* small = measurements().find(rowName(250), kOurs);
+  const Measurement* large = measurements().find(rowName(4000), kOurs);
+  if (!small || !large || small->seconds <= 0.0 || large->seconds <= 0.0) return;
+  const double ratio = (large->seconds / 4000.0) / (small->seconds / 250.0);
+  std::printf("\nSpot lights: %.1f us per light with 250, %.1f us with 4000; ratio %.3f\n",
+              small->seconds / 250.0 * 1e6, large->seconds / 4000.0 * 1e6, ratio);
+  recordRatio("light_export_bench", "per light 4000/250 spot lights", ratio, "time per light; linear ~1");
+}
+
 BENCHMARK(BM_ExportSpotLights)
     ->Arg(250)
     ->Arg(500)
@@ -85,8 +105,9 @@ BENCHMARK(BM_ExportSpotLights)
     ->Arg(2000)
     ->Arg(4000)
     ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
     ->Complexity();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return runBenchmarksThenPrint(argc, argv, printTable); }

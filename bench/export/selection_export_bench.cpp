@@ -1,13 +1,18 @@
 // Exports documents holding one polygon object of N quads with N polygon selections (100, 1,000 and 10,000),
 // each selection with a texture tag restricted to it, through the scene driver, and reports how the export time
-// grows with the selection count (expected: linearly, so the time per selection stays flat). The run stops
+// grows with the selection count (expected: linearly, so the time per selection stays flat): the time with
+// 10,000 selections against that with 100 goes to the run's table of ratios (100 is linear). The run stops
 // with an error when the scene's mesh does not hold N quads in N material groups.
 //   selection_export_bench [benchmark options]
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
+#include "MeasurementTable.h"
+#include "RatioSummary.h"
 #include "platform/host/BaseDocument.h"
 #include "platform/host/BaseObject.h"
 #include "platform/host/BaseSelect.h"
@@ -24,6 +29,8 @@
 #include "source/export/SceneExporter.h"
 
 namespace {
+
+std::string rowName(int64_t selections) { return std::to_string(selections) + " selections"; }
 
 // A row of n unit quads; selection "S<i>" holds quad i, and a texture tag restricted to "S<i>" follows it.
 PolygonObject* makeSelectedRow(LONG n) {
@@ -63,21 +70,23 @@ void BM_ExportObjectWithSelections(benchmark::State& state) {
 
   uint64_t quads = 0;
   uint64_t groups = 0;
-  for (auto _ : state) {
+  Measurement& measurement = measurements().at(rowName(n), kOurs);
+  measurement.items = uint64_t(n);
+  timeIterations(state, measurement, nullptr, [&] {
     ExportContext context(host.document(), Filename(sceneFile().c_str()), nullptr, 0, 640, 480, 0, 0, 0, 0);
     SceneExporter exporter;
     exporter.setContext(&context);
+    const auto start = std::chrono::steady_clock::now();
     Reference<Zorvan::SceneNodeRoot> root = exporter.buildScene();
-    state.PauseTiming();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     for (const Reference<Zorvan::SceneNode>& node : root->getChildren()) {
       if (node->getType() != Zorvan::NODE_TYPE_MESH) continue;
       const Zorvan::Mesh& mesh = *static_cast<const Zorvan::SceneNodeMesh&>(*node).mesh;
       quads = mesh.quads.size();
       groups = mesh.used_materials.size();
     }
-    root = Reference<Zorvan::SceneNodeRoot>();
-    state.ResumeTiming();
-  }
+    return seconds;
+  });
   if (quads != uint64_t(n) || groups != uint64_t(n)) {
     state.SkipWithError(("expected " + std::to_string(n) + " quads in as many material groups, got " +
                          std::to_string(quads) + " quads in " + std::to_string(groups))
@@ -90,12 +99,24 @@ void BM_ExportObjectWithSelections(benchmark::State& state) {
                          benchmark::Counter::kIs1000);
 }
 
+// The export with 10,000 selections against that with 100.
+void printTable() {
+  const double small = measurements().seconds(rowName(100), kOurs);
+  const double large = measurements().seconds(rowName(10000), kOurs);
+  if (small <= 0.0 || large <= 0.0) return;
+  std::printf("\nOne object with 100 selections: %.2f ms; with 10,000: %.2f ms; ratio %.1f (100 is linear)\n",
+              small * 1e3, large * 1e3, large / small);
+  recordRatio("selection_export_bench", "10,000/100 polygon selections", large / small,
+              "export time; <= 110 (100 is linear)");
+}
+
 BENCHMARK(BM_ExportObjectWithSelections)
     ->RangeMultiplier(10)
     ->Range(100, 10000)
     ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
     ->Complexity(benchmark::oN);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return runBenchmarksThenPrint(argc, argv, printTable); }

@@ -3,7 +3,10 @@
 #include "platform/host/HostIds.h"
 #include "platform/host/VariableTag.h"
 
+#include <algorithm>
 #include <cmath>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 PolygonObject::PolygonObject() : BaseObject(Opolygon) {}
@@ -45,6 +48,64 @@ Vec3d faceNormal(const Vector* points, LONG pointCount, const PolygonIndices& p)
   return {n.x / len, n.y / len, n.z / len};
 }
 
+// Runs work(begin, end) over the polygons 0 .. count - 1 in pieces, on threads of their own besides this one
+// when there are enough polygons to be worth them. The pieces write apart; a thread that cannot be started
+// leaves its piece to this one.
+template <class Work>
+void inPieces(LONG count, const Work& work) {
+  constexpr LONG smallestPiece = 1 << 15;
+  const LONG cores = LONG(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+  const LONG pieces = std::clamp<LONG>(count / smallestPiece, 1, cores);
+  const LONG step = count / pieces + 1;
+  std::vector<std::thread> helpers;
+  helpers.reserve(std::size_t(pieces));
+  LONG begin = step;
+  for (; begin < count; begin += step) {
+    try {
+      const LONG end = std::min(count, begin + step);
+      helpers.emplace_back([&work, begin, end] { work(begin, end); });
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  work(0, std::min(count, step));
+  if (begin < count) work(begin, count);
+  for (std::thread& helper : helpers) helper.join();
+}
+
+// The polygons around each point, each polygon once and in ascending order: those of point p are
+// polygons[first[p]] up to polygons[first[p + 1]]. Two flat arrays, so a large object costs two allocations
+// rather than one list per point.
+struct PolygonsAroundPoints {
+  std::vector<std::size_t> first;
+  std::vector<LONG> polygons;
+};
+
+PolygonsAroundPoints polygonsAroundPoints(const PolygonIndices* polygons, LONG polygonCount, LONG pointCount) {
+  // Calls visit(point) for each corner of polygon i that names a point and repeats no earlier corner of it.
+  auto forEachDistinctCorner = [&](LONG i, auto&& visit) {
+    const PolygonIndices& p = polygons[i];
+    const LONG corners[4] = {p.a, p.b, p.c, p.d};
+    for (int k = 0; k < 4; ++k) {
+      const LONG corner = corners[k];
+      if (corner < 0 || corner >= pointCount) continue;
+      bool repeated = false;
+      for (int earlier = 0; earlier < k; ++earlier) repeated = repeated || corners[earlier] == corner;
+      if (!repeated) visit(corner);
+    }
+  };
+  PolygonsAroundPoints around;
+  around.first.assign(std::size_t(pointCount) + 1, 0);
+  for (LONG i = 0; i < polygonCount; ++i)
+    forEachDistinctCorner(i, [&](LONG point) { ++around.first[size_t(point) + 1]; });
+  for (std::size_t p = 1; p < around.first.size(); ++p) around.first[p] += around.first[p - 1];
+  around.polygons.resize(around.first.back());
+  std::vector<std::size_t> next(around.first.begin(), around.first.end() - 1);
+  for (LONG i = 0; i < polygonCount; ++i)
+    forEachDistinctCorner(i, [&](LONG point) { around.polygons[next[size_t(point)]++] = i; });
+  return around;
+}
+
 }  // namespace
 
 Vector* PolygonObject::CreatePhongNormals() const {
@@ -60,38 +121,36 @@ Vector* PolygonObject::CreatePhongNormals() const {
   LONG pointCount = GetPointCount();
 
   std::vector<Vec3d> faces(static_cast<size_t>(polygonCount));
-  // The polygons around each point, each polygon once.
-  std::vector<std::vector<LONG>> around(static_cast<size_t>(pointCount));
-  for (LONG i = 0; i < polygonCount; ++i) {
-    const PolygonIndices& p = polygons[i];
-    faces[size_t(i)] = faceNormal(points, pointCount, p);
-    for (LONG corner : {p.a, p.b, p.c, p.d}) {
-      if (corner < 0 || corner >= pointCount) continue;
-      std::vector<LONG>& list = around[size_t(corner)];
-      if (list.empty() || list.back() != i) list.push_back(i);
-    }
-  }
+  inPieces(polygonCount, [&](LONG begin, LONG end) {
+    for (LONG i = begin; i < end; ++i) faces[size_t(i)] = faceNormal(points, pointCount, polygons[i]);
+  });
+  const PolygonsAroundPoints around = polygonsAroundPoints(polygons, polygonCount, pointCount);
+
   auto* normals = new Vector[size_t(polygonCount) * 4];
-  for (LONG i = 0; i < polygonCount; ++i) {
-    const PolygonIndices& p = polygons[i];
-    const Vec3d& own = faces[size_t(i)];
-    const LONG corners[4] = {p.a, p.b, p.c, p.d};
-    for (int k = 0; k < 4; ++k) {
-      Vec3d sum = own;
-      if (corners[k] >= 0 && corners[k] < pointCount) {
-        for (LONG j : around[size_t(corners[k])]) {
-          if (j == i) continue;
-          const Vec3d& other = faces[size_t(j)];
-          double cosAngle = own.x * other.x + own.y * other.y + own.z * other.z;
-          if (limited && cosAngle < minCos) continue;
-          sum = {sum.x + other.x, sum.y + other.y, sum.z + other.z};
+  inPieces(polygonCount, [&](LONG begin, LONG end) {
+    for (LONG i = begin; i < end; ++i) {
+      const PolygonIndices& p = polygons[i];
+      const Vec3d& own = faces[size_t(i)];
+      const LONG corners[4] = {p.a, p.b, p.c, p.d};
+      for (int k = 0; k < 4; ++k) {
+        Vec3d sum = own;
+        if (corners[k] >= 0 && corners[k] < pointCount) {
+          const std::size_t point = std::size_t(corners[k]);
+          for (std::size_t n = around.first[point]; n < around.first[point + 1]; ++n) {
+            const LONG j = around.polygons[n];
+            if (j == i) continue;
+            const Vec3d& other = faces[size_t(j)];
+            double cosAngle = own.x * other.x + own.y * other.y + own.z * other.z;
+            if (limited && cosAngle < minCos) continue;
+            sum = {sum.x + other.x, sum.y + other.y, sum.z + other.z};
+          }
         }
+        double len = std::sqrt(sum.x * sum.x + sum.y * sum.y + sum.z * sum.z);
+        normals[size_t(i) * 4 + size_t(k)] =
+            len > 0.0 ? Vector(Real(sum.x / len), Real(sum.y / len), Real(sum.z / len)) : Vector();
       }
-      double len = std::sqrt(sum.x * sum.x + sum.y * sum.y + sum.z * sum.z);
-      normals[size_t(i) * 4 + size_t(k)] =
-          len > 0.0 ? Vector(Real(sum.x / len), Real(sum.y / len), Real(sum.z / len)) : Vector();
     }
-  }
+  });
   return normals;
 }
 

@@ -1,7 +1,6 @@
 #include "sdk/loader/ObjChunkedDecode.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -15,6 +14,7 @@
 #include "sdk/loader/ObjStatementCounts.h"
 #include "sdk/loader/ObjStatementReader.h"
 #include "sdk/scene/ZorvanException.h"
+#include "utils/ChunkThreads.h"
 
 namespace {
 
@@ -143,35 +143,6 @@ class Chunk {
   std::vector<uint32_t> change_materials;
   uint64_t num_triangles_kept = 0;
 };
-
-// Runs work(i) for every chunk index on up to `threads` threads, the calling one among them. False when a call
-// threw (the others stop taking chunks then).
-template <class Work>
-bool forEveryChunk(size_t num_chunks, unsigned threads, const Work& work) {
-  std::atomic<size_t> next{0};
-  std::atomic<bool> failed{false};
-  auto run = [&] {
-    for (size_t i = next.fetch_add(1); i < num_chunks && !failed.load(std::memory_order_relaxed);
-         i = next.fetch_add(1)) {
-      try {
-        work(i);
-      } catch (...) {
-        failed.store(true, std::memory_order_relaxed);
-      }
-    }
-  };
-  std::vector<std::thread> helpers;
-  const size_t wanted = std::min<size_t>(threads, num_chunks);
-  try {
-    helpers.reserve(wanted);
-    for (size_t t = 1; t < wanted; ++t) helpers.emplace_back(run);
-  } catch (...) {
-    // Fewer threads than wanted: the ones started (and this one) do all the chunks.
-  }
-  run();
-  for (std::thread& helper : helpers) helper.join();
-  return !failed.load();
-}
 
 // Stretches of about chunk_bytes, each ending just after a line feed (the last at the end of the text).
 std::vector<Chunk> cutIntoChunks(const char* text, uint32_t size, uint32_t begin, uint32_t chunk_bytes) {

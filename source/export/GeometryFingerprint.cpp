@@ -11,6 +11,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 
@@ -204,18 +205,28 @@ bool GeometryKey::dataEquals(const unsigned char* data, std::size_t size) const 
 }
 
 std::vector<unsigned char> GeometryKey::copyData() const {
-  std::vector<unsigned char> data(size_);
-  unsigned char* out = data.data();
-  for (const Piece& piece : pieces_) {
-    std::memcpy(out, bytesOf(piece), piece.size);
-    out += piece.size;
-  }
+  // Reserved, then appended: the copy is written once, not cleared first.
+  std::vector<unsigned char> data;
+  data.reserve(size_);
+  for (const Piece& piece : pieces_) data.insert(data.end(), bytesOf(piece), bytesOf(piece) + piece.size);
   return data;
 }
 
 bool GeometryKey::operator==(const GeometryKey& other) const {
   if (fingerprint != other.fingerprint || size_ != other.size_) return false;
-  return dataEquals(other.copyData().data(), other.size_);
+  // The two keys' pieces need not line up: each step compares the stretch both have left in their current piece.
+  auto mine = pieces_.begin();
+  auto theirs = other.pieces_.begin();
+  std::size_t mineOffset = 0, theirsOffset = 0;
+  while (mine != pieces_.end() && theirs != other.pieces_.end()) {
+    const std::size_t count = std::min(mine->size - mineOffset, theirs->size - theirsOffset);
+    if (std::memcmp(bytesOf(*mine) + mineOffset, other.bytesOf(*theirs) + theirsOffset, count) != 0) return false;
+    mineOffset += count;
+    theirsOffset += count;
+    if (mineOffset == mine->size) ++mine, mineOffset = 0;
+    if (theirsOffset == theirs->size) ++theirs, theirsOffset = 0;
+  }
+  return true;
 }
 
 void GeometryKey::appendReferenced(const void* data, std::size_t count) {

@@ -36,6 +36,7 @@ class GeometryKey {
   bool dataEquals(const unsigned char* data, std::size_t size) const;
   std::vector<unsigned char> copyData() const;
 
+  // Equal fingerprints and equal data, compared where each key's bytes lie.
   bool operator==(const GeometryKey& other) const;
 
   // Building the key: bytes that lie in the object (kept as a reference) and small values (kept in the key).

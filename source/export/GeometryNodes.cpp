@@ -28,6 +28,7 @@
 
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -68,11 +69,20 @@ bool exportPolygonObject(SceneExporter& exporter, BaseObject* object, const Matr
 
 std::uint32_t exportSharedMesh(SceneExporter& exporter, BaseObject* object, LONG light, MaterialSlots& slots) {
   ExportContext& context = *exporter.context;
+  // A document object stays unchanged through the export, so its key does too: exported again (through an
+  // instance), it takes the node made the first time.
+  if (!light)
+    if (const std::optional<std::uint32_t> shared = exporter.meshByFingerprint.findObject(object)) {
+      mapPolygonsToMaterialSlots(object, light, slots);
+      ++exporter.instancesExported;
+      return *shared;
+    }
   std::vector<TextureTag*> textureTags;
   gatherMaterialSelections(object, textureTags);
-  const GeometryKey key = computeGeometryKey(object, light ? 1 : 0, context.document, textureTags, context.unitScale);
+  GeometryKey key = computeGeometryKey(object, light ? 1 : 0, context.document, textureTags, context.unitScale);
 
   if (const std::optional<std::uint32_t> shared = exporter.meshByFingerprint.find(key)) {
+    if (!light) exporter.meshByFingerprint.addObject(object, *shared);
     mapPolygonsToMaterialSlots(object, light, slots);
     ++exporter.instancesExported;
     return *shared;
@@ -83,9 +93,15 @@ std::uint32_t exportSharedMesh(SceneExporter& exporter, BaseObject* object, LONG
   convertPolygonObjectToMesh(mesh, info, context.document, object, light, context.noVertexMerge, context.unitScale,
                              context.verbose, slots);
   const std::uint32_t meshUid = makeMeshNode(exporter, object, mesh);
-  // The conversion only reads the object, so the key's references into it still hold; taking the copy only
-  // now keeps it out of the conversion's peak memory.
-  exporter.meshByFingerprint.add(key.fingerprint, key.copyData(), meshUid);
+  // The conversion only reads the object, so the key's references into it still hold. Light geometry is made
+  // for the export and freed before it ends: its key's data is copied (only now, which keeps the copy out of
+  // the conversion's peak memory).
+  if (light) {
+    exporter.meshByFingerprint.add(key.fingerprint, key.copyData(), meshUid);
+  } else {
+    exporter.meshByFingerprint.add(std::move(key), meshUid);
+    exporter.meshByFingerprint.addObject(object, meshUid);
+  }
   return meshUid;
 }
 

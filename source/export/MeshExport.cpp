@@ -9,12 +9,17 @@
 #include "platform/host/UVWTag.h"
 #include "source/export/MaterialGroups.h"
 #include "source/export/UvTransform.h"
+#include "utils/ChunkThreads.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -32,25 +37,28 @@ Vec3f rendererNormal(const Vector& hostNormal) {
 // Every corner a vertex and a uv pair of its own.
 class CornerIndexer {
  public:
-  CornerIndexer(MeshExportInfo& info, Zorvan::Mesh& mesh) : info_(info), mesh_(mesh) {}
+  explicit CornerIndexer(Zorvan::Mesh& mesh) : mesh_(mesh) {}
 
-  std::uint32_t vertex(const Vec3f& position, const Vec3f& normal) {
-    info_.vertexEntries.push_back(MeshVertexEntry{position, normal});
-    return std::uint32_t(info_.vertexEntries.size() - 1);
+  // Room for a conversion of so many points and corners, with or without normals.
+  void begin(const Vector* /*points*/, LONG /*pointCount*/, Real /*scale*/, std::uint64_t corners, bool withNormals) {
+    withNormals_ = withNormals;
+    mesh_.verts.reserve(corners);
+    if (withNormals_) mesh_.normals.reserve(corners);
+    mesh_.uv_pairs.reserve(corners);
   }
-  std::uint32_t uv(Real u, Real v) {
+  std::uint32_t vertex(LONG /*point*/, const Vec3f& position, const Vec3f& normal) {
+    mesh_.verts.push_back(position);
+    if (withNormals_) mesh_.normals.push_back(normal);
+    return std::uint32_t(mesh_.verts.size() - 1);
+  }
+  std::uint32_t uv(LONG /*point*/, Real u, Real v) {
     mesh_.uv_pairs.push_back(Vec2f{u, v});
     return std::uint32_t(mesh_.uv_pairs.size() - 1);
   }
-  // Vertices and uv pairs a conversion of so many corners appends.
-  void reserve(std::uint64_t corners) {
-    info_.vertexEntries.reserve(corners);
-    mesh_.uv_pairs.reserve(corners);
-  }
 
  private:
-  MeshExportInfo& info_;
   Zorvan::Mesh& mesh_;
+  bool withNormals_ = false;
 };
 
 // The bits of a float as compared by the welded builder: +0 and -0 are one value (they compare equal), and
@@ -67,21 +75,16 @@ std::uint64_t mixHash(std::uint64_t h, std::uint32_t bits) {
   return h ^ (h >> 32);
 }
 
-std::uint64_t hashOf(const MeshVertexEntry& v) {
-  std::uint64_t h = 0x9e3779b97f4a7c15ull;
-  for (float c : {v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z})
-    h = mixHash(h, floatKey(c));
-  return h;
+std::uint64_t hashOf(const Vec3f& v) {
+  return mixHash(mixHash(mixHash(0x9e3779b97f4a7c15ull, floatKey(v.x)), floatKey(v.y)), floatKey(v.z));
 }
 
 std::uint64_t hashOf(const Vec2f& uv) {
   return mixHash(mixHash(0x9e3779b97f4a7c15ull, floatKey(uv.x)), floatKey(uv.y));
 }
 
-bool sameValue(const MeshVertexEntry& a, const MeshVertexEntry& b) {
-  return floatKey(a.position.x) == floatKey(b.position.x) && floatKey(a.position.y) == floatKey(b.position.y) &&
-         floatKey(a.position.z) == floatKey(b.position.z) && floatKey(a.normal.x) == floatKey(b.normal.x) &&
-         floatKey(a.normal.y) == floatKey(b.normal.y) && floatKey(a.normal.z) == floatKey(b.normal.z);
+bool sameValue(const Vec3f& a, const Vec3f& b) {
+  return floatKey(a.x) == floatKey(b.x) && floatKey(a.y) == floatKey(b.y) && floatKey(a.z) == floatKey(b.z);
 }
 
 bool sameValue(const Vec2f& a, const Vec2f& b) {
@@ -89,15 +92,22 @@ bool sameValue(const Vec2f& a, const Vec2f& b) {
 }
 
 // The distinct values of an array, found by value: a hash table of indices into the array itself (open
-// addressing, linear probing), so each entry costs four bytes and one lookup per corner stays constant time.
+// addressing, linear probing), so each entry costs four bytes and one lookup stays constant time. The table
+// starts at the size the expected number of values needs and grows only when more come.
 template <class Value, class Array>
 class DistinctValues {
  public:
   explicit DistinctValues(Array& values) : values_(values) {}
 
+  void expect(std::uint64_t count) {
+    std::size_t size = 32;
+    while (size < 2 * count) size *= 2;
+    if (size > slots_.size()) rehash(size);
+  }
+
   // The index of the value in the array, appending it first when the array lacks it.
   std::uint32_t indexOf(const Value& value) {
-    if ((count_ + 1) * 2 > slots_.size()) grow();
+    if ((count_ + 1) * 2 > slots_.size()) rehash(slots_.size() < 16 ? 32 : slots_.size() * 2);
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = std::size_t(hashOf(value)) & mask;; i = (i + 1) & mask) {
       const std::uint32_t slot = slots_[i];
@@ -113,8 +123,8 @@ class DistinctValues {
   }
 
  private:
-  void grow() {
-    std::vector<std::uint32_t> old(slots_.size() < 16 ? 32 : slots_.size() * 2, 0);
+  void rehash(std::size_t size) {
+    std::vector<std::uint32_t> old(size, 0);
     old.swap(slots_);
     const std::size_t mask = slots_.size() - 1;
     for (std::uint32_t slot : old) {
@@ -131,23 +141,167 @@ class DistinctValues {
   std::size_t count_ = 0;
 };
 
+// The position class of every host point: the first point (by index) at the same position in renderer axes
+// and units, floats compared as the welded builder compares them. Worked out on several threads for a large
+// object: each takes the points whose hash falls in its share and keeps a table of them alone, so every table
+// stays small and no two threads write the same entry.
+std::vector<std::uint32_t> positionClasses(const Vector* points, LONG pointCount, Real scale) {
+  const std::size_t count = std::size_t(std::max<LONG>(pointCount, 0));
+  std::vector<std::uint32_t> classes(count);
+  auto position = [&](std::size_t i) {
+    const Vector& p = points[i];
+    return Vec3f{scale * p.x, scale * p.z, scale * p.y};
+  };
+  constexpr std::size_t pointsPerShare = std::size_t(1) << 16;
+  const unsigned shares = unsigned(std::clamp<std::size_t>(count / pointsPerShare, 1, 8));
+  const bool done = forEveryChunk(shares, shares, [&](std::size_t share) {
+    std::size_t size = 32;
+    while (size < 4 * count / shares) size *= 2;
+    // 0 is an empty slot, otherwise a point's index + 1.
+    std::vector<std::uint32_t> slots(size, 0);
+    std::size_t mask = size - 1;
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      const Vec3f value = position(i);
+      const std::uint64_t hash = hashOf(value);
+      if ((hash >> 40) % shares != share) continue;
+      for (std::size_t k = std::size_t(hash) & mask;; k = (k + 1) & mask) {
+        const std::uint32_t slot = slots[k];
+        if (slot == 0) {
+          slots[k] = std::uint32_t(i) + 1;
+          classes[i] = std::uint32_t(i);
+          ++used;
+          break;
+        }
+        if (sameValue(position(slot - 1), value)) {
+          classes[i] = slot - 1;
+          break;
+        }
+      }
+      if (2 * used > size) {
+        // More points fell to this share than expected: a table twice the size.
+        std::vector<std::uint32_t> old(2 * size, 0);
+        old.swap(slots);
+        size *= 2;
+        mask = size - 1;
+        for (std::uint32_t slot : old) {
+          if (slot == 0) continue;
+          std::size_t k = std::size_t(hashOf(position(slot - 1))) & mask;
+          while (slots[k] != 0) k = (k + 1) & mask;
+          slots[k] = slot;
+        }
+      }
+    }
+  });
+  if (!done) throw std::bad_alloc();
+  return classes;
+}
+
 // Corners of equal position and normal share a vertex, corners of equal uv a uv pair; indices follow the
 // order in which each distinct value first appears. The uv pairs are written as (u, 1 - v). Values are
 // equal when their floats compare equal.
+//
+// The welding goes by host point first: the points' position classes are worked out before the corners. The
+// vertices of a class are chained, so a corner only compares its normal with those of its own position,
+// usually one; a class whose chain grows long (a point where many different normals meet) moves to a table of
+// its own. Each class also remembers the last uv pair its corners took, so the table of uv pairs is asked only
+// when that changes.
 class WeldingIndexer {
  public:
-  WeldingIndexer(MeshExportInfo& info, Zorvan::Mesh& mesh) : vertices_(info.vertexEntries), uvs_(mesh.uv_pairs) {}
+  explicit WeldingIndexer(Zorvan::Mesh& mesh) : mesh_(mesh), uvs_(mesh.uv_pairs) {}
 
-  std::uint32_t vertex(const Vec3f& position, const Vec3f& normal) {
-    return vertices_.indexOf(MeshVertexEntry{position, normal});
+  void begin(const Vector* points, LONG pointCount, Real scale, std::uint64_t /*corners*/, bool withNormals) {
+    withNormals_ = withNormals;
+    pointClass_ = positionClasses(points, pointCount, scale);
+    classFirstVertex_.assign(std::size_t(pointCount), noIndex);
+    classLastUv_.assign(std::size_t(pointCount), noIndex);
+    uvs_.expect(std::uint64_t(pointCount));
+    mesh_.verts.reserve(std::uint64_t(pointCount));
+    if (withNormals_) mesh_.normals.reserve(std::uint64_t(pointCount));
+    mesh_.uv_pairs.reserve(std::uint64_t(pointCount));
+    nextVertex_.reserve(std::size_t(pointCount));
   }
-  std::uint32_t uv(Real u, Real v) { return uvs_.indexOf(Vec2f{u, 1.0f - v}); }
-  // The distinct values are not known ahead; the tables grow as they fill.
-  void reserve(std::uint64_t) {}
+
+  std::uint32_t vertex(LONG point, const Vec3f& position, const Vec3f& normal) {
+    const std::uint32_t positionClass = pointClass_[std::size_t(point)];
+    std::uint32_t& first = classFirstVertex_[positionClass];
+    if (first == crowded) return crowdedVertex(positionClass, position, normal);
+    unsigned length = 0;
+    for (std::uint32_t v = first; v != noIndex; v = nextVertex_[v], ++length)
+      if (!withNormals_ || sameValue(mesh_.normals[v], normal)) return v;
+    if (length == maxChain) {
+      crowd(positionClass);
+      return crowdedVertex(positionClass, position, normal);
+    }
+    const std::uint32_t v = addVertex(position, normal);
+    nextVertex_.push_back(first);
+    first = v;
+    return v;
+  }
+
+  std::uint32_t uv(LONG point, Real u, Real v) {
+    const Vec2f value{u, 1.0f - v};
+    std::uint32_t& last = classLastUv_[pointClass_[std::size_t(point)]];
+    if (last != noIndex && sameValue(mesh_.uv_pairs[last], value)) return last;
+    last = uvs_.indexOf(value);
+    return last;
+  }
 
  private:
-  DistinctValues<MeshVertexEntry, std::vector<MeshVertexEntry>> vertices_;
+  static constexpr std::uint32_t noIndex = 0xffffffffu;
+  static constexpr std::uint32_t crowded = 0xfffffffeu;
+  static constexpr unsigned maxChain = 16;
+
+  // A vertex of a crowded class, by its class and the bits of its normal.
+  struct CrowdedKey {
+    std::uint32_t positionClass;
+    std::uint32_t normal[3];
+    bool operator==(const CrowdedKey&) const = default;
+  };
+  struct CrowdedKeyHash {
+    std::size_t operator()(const CrowdedKey& key) const {
+      return std::size_t(
+          mixHash(mixHash(mixHash(mixHash(0, key.positionClass), key.normal[0]), key.normal[1]), key.normal[2]));
+    }
+  };
+  static CrowdedKey crowdedKey(std::uint32_t positionClass, const Vec3f& normal) {
+    return CrowdedKey{positionClass, {floatKey(normal.x), floatKey(normal.y), floatKey(normal.z)}};
+  }
+
+  std::uint32_t addVertex(const Vec3f& position, const Vec3f& normal) {
+    mesh_.verts.push_back(position);
+    if (withNormals_) mesh_.normals.push_back(normal);
+    return std::uint32_t(mesh_.verts.size() - 1);
+  }
+
+  void crowd(std::uint32_t positionClass) {
+    std::uint32_t& first = classFirstVertex_[positionClass];
+    for (std::uint32_t v = first; v != noIndex; v = nextVertex_[v])
+      crowdedVertices_.emplace(crowdedKey(positionClass, mesh_.normals[v]), v);
+    first = crowded;
+  }
+
+  std::uint32_t crowdedVertex(std::uint32_t positionClass, const Vec3f& position, const Vec3f& normal) {
+    const auto [entry, added] =
+        crowdedVertices_.emplace(crowdedKey(positionClass, normal), std::uint32_t(mesh_.verts.size()));
+    if (added) {
+      addVertex(position, normal);
+      nextVertex_.push_back(noIndex);
+    }
+    return entry->second;
+  }
+
+  Zorvan::Mesh& mesh_;
+  bool withNormals_ = false;
+  // Per host point, its position class.
+  std::vector<std::uint32_t> pointClass_;
+  // Per class: its first vertex (noIndex, or crowded), and the last uv pair its corners took.
+  std::vector<std::uint32_t> classFirstVertex_;
+  std::vector<std::uint32_t> classLastUv_;
+  // Per vertex: the next vertex of its class.
+  std::vector<std::uint32_t> nextVertex_;
   DistinctValues<Vec2f, Zorvan::Vector<Vec2f>> uvs_;
+  std::unordered_map<CrowdedKey, std::uint32_t, CrowdedKeyHash> crowdedVertices_;
 };
 
 // The polygons already emitted, one bit each.
@@ -167,16 +321,8 @@ struct PhongNormals {
   ~PhongNormals() { PolygonObject::FreePhongNormals(normals); }
 };
 
-struct TemporaryUvwTag {
-  UVWTag* tag;
-  ~TemporaryUvwTag() {
-    BaseTag* asTag = tag;
-    if (asTag) BaseTag::Free(asTag);
-  }
-};
-
-// One conversion, run as named passes: the uv pass, the normals, room for the polygons, the polygons material
-// group by material group, and the vertex arrays with the final counts.
+// One conversion, run as named passes: the uv coordinates, the normals, room for the polygons, the polygons
+// material group by material group, and the final counts.
 template <class Indexer>
 class MeshBuilder {
  public:
@@ -187,14 +333,13 @@ class MeshBuilder {
         pointCount_(object->GetTagDataCount(Tpoint)),
         points_(static_cast<const Vector*>(object->GetTagData(Tpoint))),
         polygons_(static_cast<const PolygonIndices*>(object->GetTagData(Tpolygon))),
-        uvw_{UVWTag::Alloc(polygonCount_)},
         groups_(object),
-        indexer_(info, mesh_) {}
+        uvws_(info.document, object, groups_),
+        indexer_(mesh_) {}
 
   // False, with nothing written, when the temporary uvw tag cannot be made.
   bool run(BaseObject* object, LONG light, MaterialSlots& slots) {
-    if (!uvw_.tag) return false;
-    computeTextureTagUVTransform(info_.document, object, groups_, uvw_.tag);
+    if (!uvws_.ready()) return false;
     fetchNormals(object);
     reserveForPolygons();
     emitGroups(light, slots);
@@ -218,7 +363,7 @@ class MeshBuilder {
     const std::uint64_t quadCount = std::uint64_t(polygonCount_) - triangleCount;
     mesh_.triangles.reserve(triangleCount);
     mesh_.quads.reserve(quadCount);
-    indexer_.reserve(3 * triangleCount + 4 * quadCount);
+    indexer_.begin(points_, pointCount_, info_.unitScale, 3 * triangleCount + 4 * quadCount, withNormals_);
   }
 
   // Each group gets the next material slot; a polygon in several groups is emitted with the first.
@@ -240,7 +385,7 @@ class MeshBuilder {
     const PolygonIndices& polygon = polygons_[i];
     // A corner that names no point of the object cannot be placed; such a polygon is left out.
     if (!validPoint(polygon.a) || !validPoint(polygon.b) || !validPoint(polygon.c) || !validPoint(polygon.d)) return;
-    const PolygonUVW uv = uvw_.tag->GetUVW(i);
+    const PolygonUVW uv = uvws_.get(i);
     std::uint32_t va, vb, vc, vd, ua, ub, uc, ud;
     cornerIndices(i, 0, polygon.a, uv.a, va, ua);
     cornerIndices(i, 1, polygon.b, uv.b, vb, ub);
@@ -262,21 +407,14 @@ class MeshBuilder {
     const Vec3f position{s * p.x, s * p.z, s * p.y};
     const Vec3f normal = withNormals_ ? rendererNormal(phong_.normals[4 * std::size_t(polygon) + std::size_t(corner)])
                                       : Vec3f{0.0f, 0.0f, 0.0f};
-    vertexIndex = indexer_.vertex(position, normal);
-    uvIndex = indexer_.uv(uv.x, uv.y);
+    vertexIndex = indexer_.vertex(point, position, normal);
+    uvIndex = indexer_.uv(point, uv.x, uv.y);
   }
 
   void fillVertexArrays() {
-    info_.vertexCount = LONG(info_.vertexEntries.size());
+    info_.vertexCount = LONG(mesh_.verts.size());
     info_.faceCount = LONG(mesh_.triangles.size() + mesh_.quads.size());
     info_.uvCount = LONG(mesh_.uv_pairs.size());
-
-    mesh_.verts.reserve(info_.vertexEntries.size());
-    for (const MeshVertexEntry& entry : info_.vertexEntries) mesh_.verts.push_back(entry.position);
-    if (withNormals_) {
-      mesh_.normals.reserve(info_.vertexEntries.size());
-      for (const MeshVertexEntry& entry : info_.vertexEntries) mesh_.normals.push_back(entry.normal);
-    }
   }
 
   MeshExportInfo& info_;
@@ -285,8 +423,8 @@ class MeshBuilder {
   const LONG pointCount_;
   const Vector* const points_;
   const PolygonIndices* const polygons_;
-  TemporaryUvwTag uvw_;
   const MaterialGroups groups_;
+  const PolygonUvws uvws_;
   Indexer indexer_;
   PhongNormals phong_;
   bool withNormals_ = false;
@@ -307,7 +445,6 @@ void initMeshExportInfo(MeshExportInfo& info) {
   info.vertexCount = 0;
   info.uvCount = 0;
   info.mesh = nullptr;
-  info.vertexEntries.clear();
 }
 
 Reference<Zorvan::Mesh> convertPolygonObjectToMesh(Reference<Zorvan::Mesh>& result, MeshExportInfo& info,

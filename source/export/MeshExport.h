@@ -7,19 +7,10 @@
 #include "platform/host/HostTypes.h"
 #include "sdk/scene/Mesh.h"
 #include "utils/Reference.h"
-#include "utils/VectorTypes.h"
-
-#include <vector>
 
 class BaseDocument;
 class BaseObject;
 struct MaterialSlots;
-
-// One vertex of the mesh being built, in renderer axes.
-struct MeshVertexEntry {
-  Vec3f position;
-  Vec3f normal;
-};
 
 // The state of one conversion.
 struct MeshExportInfo {
@@ -32,10 +23,9 @@ struct MeshExportInfo {
   Real unitScale = 1.0f;
   // The mesh being filled; owned by the reference the conversion returns.
   Zorvan::Mesh* mesh = nullptr;
-  std::vector<MeshVertexEntry> vertexEntries;
 };
 
-// Clears the counts, the mesh pointer and the vertex entries.
+// Clears the counts and the mesh pointer.
 void initMeshExportInfo(MeshExportInfo& info);
 
 // Builds the mesh of the object (an empty reference without one) with the welded builder when noMerge is set,

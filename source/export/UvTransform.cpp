@@ -3,7 +3,6 @@
 #include "platform/host/BaseObject.h"
 #include "platform/host/HostIds.h"
 #include "platform/host/TextureTag.h"
-#include "platform/host/UVWTag.h"
 #include "source/export/MaterialGroups.h"
 #include "source/export/UvProjectionCache.h"
 
@@ -15,44 +14,63 @@ namespace {
 // infinite.
 Real inverseLength(Real length) { return length == 0.0f ? 1.0f : 1.0f / length; }
 
-Vector transformCorner(const Vector& uvw, Real ox, Real oy, Real sx, Real sy) {
-  return Vector(sx * uvw.x - ox * sx, sy * uvw.y - oy * sy, uvw.z);
+PolygonUvws::Placement placementOf(TextureTag* tag) {
+  const BaseContainer settings = tag->GetData();
+  return PolygonUvws::Placement{settings.GetReal(HOST_TEXTURETAG_OFFSET_X, 0.0f),
+                                settings.GetReal(HOST_TEXTURETAG_OFFSET_Y, 0.0f),
+                                inverseLength(settings.GetReal(HOST_TEXTURETAG_LENGTH_X, 0.0f)),
+                                inverseLength(settings.GetReal(HOST_TEXTURETAG_LENGTH_Y, 0.0f))};
+}
+
+bool holdsEveryPolygon(const MaterialGroup& group, LONG polygonCount) {
+  return group.ranges.size() == 1 && group.ranges[0].first == 0 && group.ranges[0].second == polygonCount - 1;
 }
 
 }  // namespace
 
-bool computeTextureTagUVTransform(BaseDocument* document, BaseObject* object, const MaterialGroups& groups,
-                                  UVWTag* destination) {
-  if (!object || !destination) return true;
-  const UVWTag* source = dynamic_cast<UVWTag*>(object->GetTag(Tuvw));
-  if (!source) source = destination;
-
+PolygonUvws::PolygonUvws(BaseDocument* document, BaseObject* object, const MaterialGroups& groups) {
+  if (!object) return;
   // Groups whose tags project alike (typically every selection of the object) share one generation, so the
   // pass stays linear in the number of groups.
   std::vector<TextureTag*> uses;
+  const MaterialGroup* textured = nullptr;
   for (const MaterialGroup& group : groups.groups())
-    if (group.textureTag) uses.push_back(group.textureTag);
-  UvProjectionCache projections(document, object, uses);
+    if (group.textureTag) {
+      uses.push_back(group.textureTag);
+      textured = &group;
+    }
+  projections_ = std::make_unique<UvProjectionCache>(document, object, uses);
+  const UVWTag* own = dynamic_cast<UVWTag*>(object->GetTag(Tuvw));
+  if (uses.size() == 1 && holdsEveryPolygon(*textured, groups.polygonCount())) {
+    const UVWTag* generated = projections_->coordinates(0);
+    read_ = generated ? generated : own;
+    placement_ = placementOf(textured->textureTag);
+    return;
+  }
+  if (uses.empty()) return;
+  workOut(object, groups);
+}
 
+PolygonUvws::~PolygonUvws() {
+  BaseTag* asTag = worked_;
+  if (asTag) BaseTag::Free(asTag);
+}
+
+void PolygonUvws::workOut(BaseObject* object, const MaterialGroups& groups) {
+  worked_ = UVWTag::Alloc(groups.polygonCount());
+  if (!worked_) {
+    ready_ = false;
+    return;
+  }
+  const UVWTag* source = dynamic_cast<UVWTag*>(object->GetTag(Tuvw));
+  if (!source) source = worked_;
   std::size_t use = 0;
   for (const MaterialGroup& group : groups.groups()) {
     if (!group.textureTag) continue;
-    const UVWTag* generated = projections.coordinates(use);
-    const BaseContainer settings = group.textureTag->GetData();
-    const Real ox = settings.GetReal(HOST_TEXTURETAG_OFFSET_X, 0.0f);
-    const Real oy = settings.GetReal(HOST_TEXTURETAG_OFFSET_Y, 0.0f);
-    const Real sx = inverseLength(settings.GetReal(HOST_TEXTURETAG_LENGTH_X, 0.0f));
-    const Real sy = inverseLength(settings.GetReal(HOST_TEXTURETAG_LENGTH_Y, 0.0f));
+    const UVWTag* generated = projections_->coordinates(use);
+    const Placement placement = placementOf(group.textureTag);
     const UVWTag* from = generated ? generated : source;
-    forEachGroupPolygon(group, [&](LONG i) {
-      PolygonUVW uvw = from->GetUVW(i);
-      uvw.a = transformCorner(uvw.a, ox, oy, sx, sy);
-      uvw.b = transformCorner(uvw.b, ox, oy, sx, sy);
-      uvw.c = transformCorner(uvw.c, ox, oy, sx, sy);
-      uvw.d = transformCorner(uvw.d, ox, oy, sx, sy);
-      destination->SetUVW(i, uvw);
-    });
-    projections.done(use++);
+    forEachGroupPolygon(group, [&](LONG i) { worked_->SetUVW(i, placement.apply(from->GetUVW(i))); });
+    projections_->done(use++);
   }
-  return true;
 }

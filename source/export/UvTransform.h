@@ -2,15 +2,56 @@
 // group's texture tag and the tag's offsets and lengths.
 #pragma once
 
+#include "platform/host/HostTypes.h"
+#include "platform/host/UVWTag.h"
+
+#include <memory>
+
 class BaseDocument;
 class BaseObject;
 class MaterialGroups;
-class UVWTag;
+class UvProjectionCache;
 
-// Writes the uvw coordinates of the polygons of every group that has a texture tag into destination (a tag of
-// the object's polygon count): the coordinates the tag's projection gives (the object's own UVW coordinates
+// The uvw coordinates of every polygon of an object as the conversion writes them: for the polygons of each
+// group that has a texture tag, the coordinates the tag's projection gives (the object's own UVW coordinates
 // where the host generates none), moved by the tag's offsets and scaled by its lengths. Where groups overlap,
-// the last group with a texture tag wins; polygons of groups without one keep what destination holds. A length
-// of 0 counts as 1, so the coordinates stay finite. Returns true.
-bool computeTextureTagUVTransform(BaseDocument* document, BaseObject* object, const MaterialGroups& groups,
-                                  UVWTag* destination);
+// the last group with a texture tag wins; polygons of no such group have coordinates of 0. A length of 0 counts
+// as 1, so the coordinates stay finite.
+//
+// When one group with a texture tag holds every polygon (an object without selections, say), the coordinates
+// are read from the projection's and moved as they are asked for; otherwise they are worked out in a tag of
+// their own first.
+class PolygonUvws {
+ public:
+  PolygonUvws(BaseDocument* document, BaseObject* object, const MaterialGroups& groups);
+  ~PolygonUvws();
+  PolygonUvws(const PolygonUvws&) = delete;
+  PolygonUvws& operator=(const PolygonUvws&) = delete;
+
+  // False when the tag of their own could not be made; nothing may be asked then.
+  bool ready() const { return ready_; }
+  PolygonUVW get(LONG polygon) const {
+    if (worked_) return worked_->GetUVW(polygon);
+    return placement_.apply(read_ ? read_->GetUVW(polygon) : PolygonUVW());
+  }
+
+  // A texture tag's offsets and lengths, as they move coordinates.
+  struct Placement {
+    Real ox = 0.0f, oy = 0.0f, sx = 1.0f, sy = 1.0f;
+    PolygonUVW apply(const PolygonUVW& uvw) const {
+      return PolygonUVW{corner(uvw.a), corner(uvw.b), corner(uvw.c), corner(uvw.d)};
+    }
+    Vector corner(const Vector& uvw) const { return Vector(sx * uvw.x - ox * sx, sy * uvw.y - oy * sy, uvw.z); }
+  };
+
+ private:
+  void workOut(BaseObject* object, const MaterialGroups& groups);
+
+  bool ready_ = true;
+  std::unique_ptr<UvProjectionCache> projections_;
+  // Read and moved by placement_; null reads as 0.
+  const UVWTag* read_ = nullptr;
+  Placement placement_;
+  // The coordinates worked out in full, when they are.
+  UVWTag* worked_ = nullptr;
+};

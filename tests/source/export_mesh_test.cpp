@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,146 @@ TEST_F(MeshExportTest, WeldedBuilderMergesEqualCornersAndFlipsV) {
   EXPECT_THAT(quadUvs(mesh->quads[1]), ElementsAre(3, 2, 1, 0));
   EXPECT_EQ(mesh->normals.size(), 0u);
 }
+
+// The bits a welded value is compared by: +0 and -0 are one value, and so is every NaN.
+std::uint32_t weldKey(float value) {
+  if (value == 0.0f) return 0u;
+  if (std::isnan(value)) return 0x7fc00000u;
+  std::uint32_t bits;
+  std::memcpy(&bits, &value, 4);
+  return bits;
+}
+
+std::uint32_t bitsOf(float value) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &value, 4);
+  return bits;
+}
+
+// Objects whose welding is easy to get wrong, each of quads only or of triangles only.
+struct WeldCase {
+  const char* what;
+  PolygonObject* (*make)();
+};
+
+// Two quads side by side whose shared edge names points 1, 2 for the first and 4, 5 (at the same places) for the
+// second; point 1 is at x = -0 and point 4 at x = +0. All uv coordinates are 0.
+PolygonObject* splitStrip() {
+  PolygonObject* strip = PolygonObject::Alloc(8, 2);
+  const Vector points[8] = {{-1, 0, 0}, {-0.0f, 0, 0}, {-0.0f, 1, 0}, {-1, 1, 0},
+                            {0, 0, 0},  {1, 0, 0},     {1, 1, 0},     {0, 1, 0}};
+  for (int i = 0; i < 8; ++i) strip->GetPoints()[i] = points[i];
+  strip->GetPolygons()[0] = PolygonIndices{0, 1, 2, 3};
+  strip->GetPolygons()[1] = PolygonIndices{4, 5, 6, 7};
+  return strip;
+}
+
+// A cone of 40 triangles around its apex, twice over, with a Phong tag whose 1 degree limit keeps every face's
+// normal apart: 40 different normals meet at the apex. The uv coordinates repeat across the triangles.
+PolygonObject* smoothedCone() {
+  constexpr LONG sides = 40;
+  PolygonObject* cone = PolygonObject::Alloc(sides + 1, 2 * sides);
+  cone->GetPoints()[sides] = Vector(0, 1, 0);
+  for (LONG i = 0; i < sides; ++i) {
+    const double angle = 2.0 * 3.14159265358979 * double(i) / sides;
+    cone->GetPoints()[i] = Vector(Real(std::cos(angle)), 0, Real(std::sin(angle)));
+  }
+  UVWTag* uvw = UVWTag::Alloc(2 * sides);
+  for (LONG i = 0; i < 2 * sides; ++i) {
+    const LONG k = i % sides;
+    cone->GetPolygons()[i] = PolygonIndices{sides, (k + 1) % sides, k, k};
+    uvw->SetUVW(i, PolygonUVW{{0.5f, 0, 0}, {Real(k % 3), 1, 0}, {Real((k + 1) % 3), 1, 0}, {Real((k + 1) % 3), 1, 0}});
+  }
+  appendTag(cone, uvw);
+  addTextureTag(cone, nullptr);
+  BaseTag* phong = BaseTag::Alloc(Tphong);
+  phong->GetDataInstance()->SetBool(HOST_PHONGTAG_ANGLE_LIMIT, TRUE);
+  phong->GetDataInstance()->SetReal(HOST_PHONGTAG_ANGLE, Real(3.14159265358979 / 180.0));
+  appendTag(cone, phong);
+  return cone;
+}
+
+PolygonObject* smoothedCube() {
+  PolygonObject* cube = texturedCube();
+  BaseTag* phong = BaseTag::Alloc(Tphong);
+  phong->GetDataInstance()->SetBool(HOST_PHONGTAG_ANGLE_LIMIT, FALSE);
+  appendTag(cube, phong);
+  return cube;
+}
+
+class WeldedBuilderTest : public MeshExportTest, public testing::WithParamInterface<WeldCase> {};
+
+// The welded mesh against the corner mesh of the same object: every corner keeps its position, normal and uv
+// (v flipped); no two vertices or uv pairs are equal; and indices are numbered in order of first appearance,
+// each taking the bits of the corner it first appeared at.
+TEST_P(WeldedBuilderTest, WeldsEqualCornersInOrderOfFirstAppearance) {
+  PolygonObject* object = GetParam().make();
+  Reference<Zorvan::Mesh> corners = convert(object, 0);
+  Reference<Zorvan::Mesh> welded = convert(object, 1);
+  ASSERT_TRUE(corners && welded);
+  ASSERT_EQ(corners->quads.size(), welded->quads.size());
+  ASSERT_EQ(corners->triangles.size(), welded->triangles.size());
+  ASSERT_EQ(corners->normals.empty(), welded->normals.empty());
+  const bool withNormals = !corners->normals.empty();
+
+  // The corners in the order they were emitted: each record lists its corners last to first.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> cornerVertices, cornerUvs;
+  auto gather = [&](const auto& records, std::size_t n) {
+    for (const auto& r : records)
+      for (std::size_t k = n; k-- > 0;) {
+        cornerVertices.emplace_back(r.vertex_indices[k], 0);
+        cornerUvs.emplace_back(r.uv_indices[k], 0);
+      }
+  };
+  gather(corners->triangles, 3);
+  gather(corners->quads, 4);
+  std::size_t i = 0;
+  auto fill = [&](const auto& records, std::size_t n) {
+    for (const auto& r : records)
+      for (std::size_t k = n; k-- > 0; ++i) {
+        cornerVertices[i].second = r.vertex_indices[k];
+        cornerUvs[i].second = r.uv_indices[k];
+      }
+  };
+  fill(welded->triangles, 3);
+  fill(welded->quads, 4);
+
+  auto vertexKey = [&](const Zorvan::Mesh& mesh, std::uint32_t v) {
+    const Vec3f p = mesh.verts[v];
+    const Vec3f n = withNormals ? mesh.normals[v] : Vec3f{0, 0, 0};
+    return std::vector<std::uint32_t>{weldKey(p.x), weldKey(p.y), weldKey(p.z),
+                                      weldKey(n.x), weldKey(n.y), weldKey(n.z)};
+  };
+  std::uint32_t nextVertex = 0, nextUv = 0;
+  for (std::size_t c = 0; c < cornerVertices.size(); ++c) {
+    const auto [cv, wv] = cornerVertices[c];
+    const auto [cu, wu] = cornerUvs[c];
+    ASSERT_EQ(vertexKey(*corners, cv), vertexKey(*welded, wv)) << GetParam().what << ", corner " << c;
+    ASSERT_EQ(weldKey(corners->uv_pairs[cu].x), weldKey(welded->uv_pairs[wu].x)) << GetParam().what << ", corner " << c;
+    ASSERT_EQ(weldKey(1.0f - corners->uv_pairs[cu].y), weldKey(welded->uv_pairs[wu].y)) << GetParam().what;
+    ASSERT_LE(wv, nextVertex) << GetParam().what << ", corner " << c;
+    ASSERT_LE(wu, nextUv) << GetParam().what << ", corner " << c;
+    if (wv == nextVertex) {
+      ++nextVertex;
+      EXPECT_EQ(bitsOf(welded->verts[wv].x), bitsOf(corners->verts[cv].x)) << GetParam().what << ", corner " << c;
+    }
+    if (wu == nextUv) ++nextUv;
+  }
+  EXPECT_EQ(nextVertex, welded->verts.size()) << GetParam().what;
+  EXPECT_EQ(nextUv, welded->uv_pairs.size()) << GetParam().what;
+
+  std::set<std::vector<std::uint32_t>> distinctVertices;
+  for (std::uint32_t v = 0; v < welded->verts.size(); ++v) distinctVertices.insert(vertexKey(*welded, v));
+  EXPECT_EQ(distinctVertices.size(), welded->verts.size()) << GetParam().what;
+  std::set<std::pair<std::uint32_t, std::uint32_t>> distinctUvs;
+  for (const Vec2f& uv : welded->uv_pairs) distinctUvs.emplace(weldKey(uv.x), weldKey(uv.y));
+  EXPECT_EQ(distinctUvs.size(), welded->uv_pairs.size()) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Objects, WeldedBuilderTest,
+                         testing::Values(WeldCase{"split strip", splitStrip}, WeldCase{"smoothed cone", smoothedCone},
+                                         WeldCase{"smoothed cube", smoothedCube},
+                                         WeldCase{"textured cube", texturedCube}));
 
 TEST_F(MeshExportTest, PhongTagGivesNormalsThatKeepCornersApartWhenTheyDiffer) {
   for (LONG noMerge : {0, 1}) {
@@ -465,6 +606,33 @@ TEST(SharedMeshTableTest, FindsAMeshOnlyForEqualData) {
   split.appendCopied("ss", 2);
   EXPECT_EQ(split.copyData(), keyOf("plumless").copyData());
   EXPECT_EQ(table.find(split), 11u);
+
+  // A key kept as it is (reading its bytes where they lie) against keys cut into other pieces.
+  static const char referenced[] = "overfeel";
+  GeometryKey kept;
+  kept.fingerprint = 7;
+  kept.appendReferenced(referenced, 5);
+  kept.appendCopied(referenced + 5, 3);
+  table.add(std::move(kept), 13);
+  struct Case {
+    std::vector<const char*> pieces;
+    std::uint32_t fingerprint;
+    std::optional<std::uint32_t> found;
+  };
+  const Case cases[] = {
+      {{"overfeel"}, 7, 13u},          {{"o", "verf", "eel"}, 7, 13u},      {{"overfee", "l"}, 7, 13u},
+      {{"overfeet"}, 7, std::nullopt}, {{"over", "feel"}, 8, std::nullopt}, {{"overfee"}, 7, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    GeometryKey probe;
+    probe.fingerprint = c.fingerprint;
+    std::string joined;
+    for (const char* piece : c.pieces) {
+      probe.appendCopied(piece, std::strlen(piece));
+      joined += piece;
+    }
+    EXPECT_EQ(table.find(probe), c.found) << joined;
+  }
 }
 
 }  // namespace
