@@ -114,11 +114,11 @@ void hashPhongTag(FingerprintStream& stream, BaseObject* object) {
 }
 
 // Which polygons each material group holds and which texture tag of the list it takes.
-void keyMaterialGroups(FingerprintStream& stream, BaseObject* object, const std::vector<TextureTag*>& textureTags) {
+void keyMaterialGroups(FingerprintStream& stream, const MaterialGroups& groups,
+                       const std::vector<TextureTag*>& textureTags) {
   // Each tag's first place in the list, looked up per group.
   std::unordered_map<TextureTag*, LONG> place;
   for (std::size_t i = 0; i < textureTags.size(); ++i) place.emplace(textureTags[i], LONG(i));
-  const MaterialGroups groups(object);
   stream.keyLong(LONG(groups.groups().size()));
   for (const MaterialGroup& group : groups.groups()) {
     auto found = place.find(group.textureTag);
@@ -183,12 +183,13 @@ std::uint32_t computeGeometryFingerprint(BaseObject* object, LONG emitter, BaseD
 }
 
 GeometryKey computeGeometryKey(BaseObject* object, LONG emitter, BaseDocument* /*document*/,
-                               const std::vector<TextureTag*>& textureTags, Real unitScale) {
+                               const std::vector<TextureTag*>& textureTags, Real unitScale,
+                               const MaterialGroups* groups) {
   GeometryKey key;
   if (!object) return key;
   FingerprintStream stream(&key);
   feedGeometry(stream, object, emitter, textureTags, unitScale);
-  keyMaterialGroups(stream, object, textureTags);
+  keyMaterialGroups(stream, groups ? *groups : MaterialGroups(object), textureTags);
   keyProjectionPlacements(stream, object, textureTags);
   keySubdivisionTag(stream, object);
   key.fingerprint = stream.crc();

@@ -12,6 +12,7 @@
 
 class BaseDocument;
 class BaseObject;
+class MaterialGroups;
 class TextureTag;
 
 // The fingerprint of the object (0 without one). textureTags is the list gatherMaterialSelections gives;
@@ -59,5 +60,7 @@ class GeometryKey {
   std::size_t size_ = 0;
 };
 
+// groups: the object's material groups when the caller has worked them out already.
 GeometryKey computeGeometryKey(BaseObject* object, LONG emitter, BaseDocument* document,
-                               const std::vector<TextureTag*>& textureTags, Real unitScale);
+                               const std::vector<TextureTag*>& textureTags, Real unitScale,
+                               const MaterialGroups* groups = nullptr);

@@ -46,8 +46,10 @@ bool exportPolygonObject(SceneExporter& exporter, BaseObject* object, const Matr
   if (!object || !exporter.context || object->GetTagDataCount(Tpolygon) < 1) return true;
   ExportContext& context = *exporter.context;
 
+  // The groups are worked out once and handed on: an object of many selections makes many of them.
+  const MaterialGroups groups(object);
   std::vector<TextureTag*> textureTags;
-  gatherMaterialSelections(object, textureTags);
+  gatherMaterialSelections(groups, textureTags);
   for (TextureTag* tag : textureTags)
     if (BaseMaterial* material = tag->GetMaterial()) getOrExportMaterial(material, exporter.root, &context, FALSE);
 
@@ -55,7 +57,7 @@ bool exportPolygonObject(SceneExporter& exporter, BaseObject* object, const Matr
   slots.materialNodes = &context.materialNodes;
   slots.defaultMaterialUid = context.defaultMaterialUid;
   slots.lightMaterialUid = context.lightMaterialUid;
-  const std::uint32_t meshUid = exportSharedMesh(exporter, object, 0, slots);
+  const std::uint32_t meshUid = exportSharedMesh(exporter, object, 0, slots, &groups);
 
   const LONG invisibleFlag = invisible ? *invisible : 0;
   BaseTag* exitPortal = object->GetTag(ID_EXIT_PORTAL_TAG);
@@ -67,28 +69,34 @@ bool exportPolygonObject(SceneExporter& exporter, BaseObject* object, const Matr
   return true;
 }
 
-std::uint32_t exportSharedMesh(SceneExporter& exporter, BaseObject* object, LONG light, MaterialSlots& slots) {
+std::uint32_t exportSharedMesh(SceneExporter& exporter, BaseObject* object, LONG light, MaterialSlots& slots,
+                               const MaterialGroups* givenGroups) {
   ExportContext& context = *exporter.context;
+  const std::optional<MaterialGroups> ownGroups =
+      givenGroups ? std::nullopt : std::make_optional<MaterialGroups>(object);
+  const MaterialGroups& groups = givenGroups ? *givenGroups : *ownGroups;
   // A document object stays unchanged through the export, so its key does too: exported again (through an
   // instance), it takes the node made the first time.
   if (!light)
     if (const std::optional<std::uint32_t> shared = exporter.meshByFingerprint.findObject(object)) {
-      mapPolygonsToMaterialSlots(object, light, slots);
+      mapPolygonsToMaterialSlots(groups, light, slots);
       ++exporter.instancesExported;
       return *shared;
     }
   std::vector<TextureTag*> textureTags;
-  gatherMaterialSelections(object, textureTags);
-  GeometryKey key = computeGeometryKey(object, light ? 1 : 0, context.document, textureTags, context.unitScale);
+  gatherMaterialSelections(groups, textureTags);
+  GeometryKey key =
+      computeGeometryKey(object, light ? 1 : 0, context.document, textureTags, context.unitScale, &groups);
 
   if (const std::optional<std::uint32_t> shared = exporter.meshByFingerprint.find(key)) {
     if (!light) exporter.meshByFingerprint.addObject(object, *shared);
-    mapPolygonsToMaterialSlots(object, light, slots);
+    mapPolygonsToMaterialSlots(groups, light, slots);
     ++exporter.instancesExported;
     return *shared;
   }
   MeshExportInfo info;
   initMeshExportInfo(info);
+  info.groups = &groups;
   Reference<Zorvan::Mesh> mesh;
   convertPolygonObjectToMesh(mesh, info, context.document, object, light, context.noVertexMerge, context.unitScale,
                              context.verbose, slots);

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class BaseObject;
+class MaterialGroups;
 class SceneExporter;
 struct MaterialSlots;
 
@@ -24,8 +25,9 @@ bool exportPolygonObject(SceneExporter& exporter, BaseObject* object, const Matr
 // The uid of the mesh node of the object's geometry: the node made earlier in this export for an object of
 // equal geometry key (counted in the exporter's instancesExported), else a new node of the converted mesh.
 // light set converts light geometry, every slot taking the light material. Appends one material uid per
-// material group to slots.
-std::uint32_t exportSharedMesh(SceneExporter& exporter, BaseObject* object, LONG light, MaterialSlots& slots);
+// material group to slots. groups: the object's material groups when the caller has worked them out already.
+std::uint32_t exportSharedMesh(SceneExporter& exporter, BaseObject* object, LONG light, MaterialSlots& slots,
+                               const MaterialGroups* groups = nullptr);
 
 // Adds a mesh node for the object's mesh, smoothed when the object has a Phong tag and subdivided as its
 // subdivision tag says, and returns its uid.

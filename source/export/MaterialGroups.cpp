@@ -81,7 +81,10 @@ std::uint32_t materialGroupUid(const MaterialGroup& group, bool lightMode, const
 }
 
 void gatherMaterialSelections(BaseObject* object, std::vector<TextureTag*>& list) {
-  const MaterialGroups groups(object);
+  gatherMaterialSelections(MaterialGroups(object), list);
+}
+
+void gatherMaterialSelections(const MaterialGroups& groups, std::vector<TextureTag*>& list) {
   // A set beside the list keeps the gathering linear in the number of groups.
   std::unordered_set<TextureTag*> listed(list.begin(), list.end());
   for (const MaterialGroup& group : groups.groups())
@@ -89,7 +92,10 @@ void gatherMaterialSelections(BaseObject* object, std::vector<TextureTag*>& list
 }
 
 void mapPolygonsToMaterialSlots(BaseObject* object, LONG lightFlag, MaterialSlots& slots) {
-  const MaterialGroups groups(object);
+  mapPolygonsToMaterialSlots(MaterialGroups(object), lightFlag, slots);
+}
+
+void mapPolygonsToMaterialSlots(const MaterialGroups& groups, LONG lightFlag, MaterialSlots& slots) {
   for (const MaterialGroup& group : groups.groups())
     slots.uids.push_back(materialGroupUid(group, lightFlag != 0, slots));
 }

@@ -72,9 +72,11 @@ std::uint32_t materialGroupUid(const MaterialGroup& group, bool lightMode, const
 
 // Appends the texture tag of each group that has one, each tag once, in order of first appearance.
 void gatherMaterialSelections(BaseObject* object, std::vector<TextureTag*>& list);
+void gatherMaterialSelections(const MaterialGroups& groups, std::vector<TextureTag*>& list);
 
 // Appends one material uid per group, as the mesh builders do, without building a mesh.
 void mapPolygonsToMaterialSlots(BaseObject* object, LONG lightFlag, MaterialSlots& slots);
+void mapPolygonsToMaterialSlots(const MaterialGroups& groups, LONG lightFlag, MaterialSlots& slots);
 
 // Appends each host material that the object's groups use and the list lacks, in order of first use.
 void gatherObjectMaterials(SceneExporter& exporter, std::vector<BaseMaterial*>& list, BaseObject* object);

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -333,7 +334,8 @@ class MeshBuilder {
         pointCount_(object->GetTagDataCount(Tpoint)),
         points_(static_cast<const Vector*>(object->GetTagData(Tpoint))),
         polygons_(static_cast<const PolygonIndices*>(object->GetTagData(Tpolygon))),
-        groups_(object),
+        ownGroups_(info.groups ? std::nullopt : std::make_optional<MaterialGroups>(object)),
+        groups_(info.groups ? *info.groups : *ownGroups_),
         uvws_(info.document, object, groups_),
         indexer_(mesh_) {}
 
@@ -423,7 +425,8 @@ class MeshBuilder {
   const LONG pointCount_;
   const Vector* const points_;
   const PolygonIndices* const polygons_;
-  const MaterialGroups groups_;
+  const std::optional<MaterialGroups> ownGroups_;
+  const MaterialGroups& groups_;
   const PolygonUvws uvws_;
   Indexer indexer_;
   PhongNormals phong_;
@@ -445,6 +448,7 @@ void initMeshExportInfo(MeshExportInfo& info) {
   info.vertexCount = 0;
   info.uvCount = 0;
   info.mesh = nullptr;
+  info.groups = nullptr;
 }
 
 Reference<Zorvan::Mesh> convertPolygonObjectToMesh(Reference<Zorvan::Mesh>& result, MeshExportInfo& info,

@@ -10,6 +10,7 @@
 
 class BaseDocument;
 class BaseObject;
+class MaterialGroups;
 struct MaterialSlots;
 
 // The state of one conversion.
@@ -23,6 +24,8 @@ struct MeshExportInfo {
   Real unitScale = 1.0f;
   // The mesh being filled; owned by the reference the conversion returns.
   Zorvan::Mesh* mesh = nullptr;
+  // The object's material groups when the caller has worked them out already; else the conversion does.
+  const MaterialGroups* groups = nullptr;
 };
 
 // Clears the counts and the mesh pointer.

@@ -158,6 +158,29 @@ TEST_F(HostPolygonObjectTest, NoPhongNormalsWithoutAPhongTag) {
   BaseObject::Free(op);
 }
 
+TEST_F(HostPolygonObjectTest, LargeFlatGridKeepsItsFaceNormalAtEveryCorner) {
+  // 256 x 256 quads in the xz plane, enough for the normals to be worked out in several pieces: every face
+  // normal is Cross((1, 0, 1), (-1, 0, 1)) normalised, (0, -1, 0), and so is every smoothed corner.
+  constexpr LONG side = 256, row = side + 1;
+  PolygonObject* grid = PolygonObject::Alloc(row * row, side * side);
+  for (LONG j = 0; j < row; ++j)
+    for (LONG i = 0; i < row; ++i) grid->GetPoints()[j * row + i] = Vector(Real(i), 0, Real(j));
+  for (LONG j = 0; j < side; ++j)
+    for (LONG i = 0; i < side; ++i) {
+      const LONG a = j * row + i;
+      grid->GetPolygons()[j * side + i] = PolygonIndices{a, a + 1, a + row + 1, a + row};
+    }
+  grid->MakeTag(Tphong);
+  Vector* normals = grid->CreatePhongNormals();
+  ASSERT_NE(normals, nullptr);
+  LONG wrong = 0;
+  for (LONG k = 0; k < 4 * side * side; ++k) wrong += normals[k] == Vector(0, -1, 0) ? 0 : 1;
+  EXPECT_EQ(wrong, 0);
+  PolygonObject::FreePhongNormals(normals);
+  BaseObject* op = grid;
+  BaseObject::Free(op);
+}
+
 TEST_F(HostPolygonObjectTest, BadCornerIndicesDoNotReachThePoints) {
   PolygonObject* op = PolygonObject::Alloc(3, 2);
   op->GetPoints()[0] = Vector(0, 0, 0);

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -205,6 +206,33 @@ PolygonObject* smoothedCube() {
   return cube;
 }
 
+// A grid of 364 x 364 quads (more points than one thread takes) whose quads right of the middle column name a
+// copy of that column's points: the copies weld with the originals. Each quad's uv coordinates span its cell.
+PolygonObject* largeSeamedGrid() {
+  constexpr LONG side = 364, row = side + 1, middle = side / 2;
+  PolygonObject* grid = PolygonObject::Alloc(row * row + row, side * side);
+  for (LONG j = 0; j < row; ++j) {
+    for (LONG i = 0; i < row; ++i) grid->GetPoints()[j * row + i] = Vector(Real(i), 0, Real(j));
+    grid->GetPoints()[row * row + j] = Vector(Real(middle), 0, Real(j));
+  }
+  UVWTag* uvw = UVWTag::Alloc(side * side);
+  for (LONG j = 0; j < side; ++j)
+    for (LONG i = 0; i < side; ++i) {
+      const LONG a = j * row + i;
+      PolygonIndices quad{a, a + 1, a + row + 1, a + row};
+      if (i == middle) {
+        quad.a = row * row + j;
+        quad.d = row * row + j + 1;
+      }
+      grid->GetPolygons()[j * side + i] = quad;
+      const Real u0 = Real(i) / side, u1 = Real(i + 1) / side, v0 = Real(j) / side, v1 = Real(j + 1) / side;
+      uvw->SetUVW(j * side + i, PolygonUVW{{u0, v0, 0}, {u1, v0, 0}, {u1, v1, 0}, {u0, v1, 0}});
+    }
+  appendTag(grid, uvw);
+  addTextureTag(grid, nullptr);
+  return grid;
+}
+
 class WeldedBuilderTest : public MeshExportTest, public testing::WithParamInterface<WeldCase> {};
 
 // The welded mesh against the corner mesh of the same object: every corner keeps its position, normal and uv
@@ -245,8 +273,8 @@ TEST_P(WeldedBuilderTest, WeldsEqualCornersInOrderOfFirstAppearance) {
   auto vertexKey = [&](const Zorvan::Mesh& mesh, std::uint32_t v) {
     const Vec3f p = mesh.verts[v];
     const Vec3f n = withNormals ? mesh.normals[v] : Vec3f{0, 0, 0};
-    return std::vector<std::uint32_t>{weldKey(p.x), weldKey(p.y), weldKey(p.z),
-                                      weldKey(n.x), weldKey(n.y), weldKey(n.z)};
+    return std::array<std::uint32_t, 6>{weldKey(p.x), weldKey(p.y), weldKey(p.z),
+                                        weldKey(n.x), weldKey(n.y), weldKey(n.z)};
   };
   std::uint32_t nextVertex = 0, nextUv = 0;
   for (std::size_t c = 0; c < cornerVertices.size(); ++c) {
@@ -266,7 +294,7 @@ TEST_P(WeldedBuilderTest, WeldsEqualCornersInOrderOfFirstAppearance) {
   EXPECT_EQ(nextVertex, welded->verts.size()) << GetParam().what;
   EXPECT_EQ(nextUv, welded->uv_pairs.size()) << GetParam().what;
 
-  std::set<std::vector<std::uint32_t>> distinctVertices;
+  std::set<std::array<std::uint32_t, 6>> distinctVertices;
   for (std::uint32_t v = 0; v < welded->verts.size(); ++v) distinctVertices.insert(vertexKey(*welded, v));
   EXPECT_EQ(distinctVertices.size(), welded->verts.size()) << GetParam().what;
   std::set<std::pair<std::uint32_t, std::uint32_t>> distinctUvs;
@@ -277,7 +305,8 @@ TEST_P(WeldedBuilderTest, WeldsEqualCornersInOrderOfFirstAppearance) {
 INSTANTIATE_TEST_SUITE_P(Objects, WeldedBuilderTest,
                          testing::Values(WeldCase{"split strip", splitStrip}, WeldCase{"smoothed cone", smoothedCone},
                                          WeldCase{"smoothed cube", smoothedCube},
-                                         WeldCase{"textured cube", texturedCube}));
+                                         WeldCase{"textured cube", texturedCube},
+                                         WeldCase{"large seamed grid", largeSeamedGrid}));
 
 TEST_F(MeshExportTest, PhongTagGivesNormalsThatKeepCornersApartWhenTheyDiffer) {
   for (LONG noMerge : {0, 1}) {
