@@ -2,7 +2,6 @@
 
 #include "source/HostStringConversion.h"
 #include "utils/FileReplacement.h"
-#include "utils/FileUtils.h"
 #include "utils/ZorvanXMLDoc.h"
 
 #include <charconv>
@@ -95,11 +94,9 @@ bool saveXmlDocument(const TiXmlDocument& document, const std::string& path) {
 }
 
 bool loadXmlDocument(TiXmlDocument& document, const std::string& path) {
-  // TinyXML allocates what a directory reports as its size, and a FIFO would block the open.
-  FILE* file = FileUtils::openRegularFileForReading(path);
-  if (!file) return false;
-  ZorvanXMLDoc::keepTextWhiteSpace();
-  document.LoadFile(file);
-  std::fclose(file);
-  return true;
+  try {
+    return ZorvanXMLDoc::parseInto(document, ZorvanXMLDoc::readFile(path)).empty();
+  } catch (const ZorvanXMLDocExcep&) {
+    return false;
+  }
 }

@@ -30,8 +30,9 @@ void addXmlInclude(const Filename& path, TiXmlNode* parent);
 // file beside path and renames it into place. false, with an existing file at path left as it was, when the
 // file cannot be written completely.
 bool saveXmlDocument(const TiXmlDocument& document, const std::string& path);
-// Replaces the document's content with the parsed file. false only when the file cannot be opened: a parse
-// error leaves whatever the parser kept, and the caller finds fewer nodes than it expects.
+// Replaces the document's content with the parsed file. false only when the file cannot be opened or is refused
+// before parsing (see ZorvanXMLDoc::parseInto): a parse error leaves whatever the parser kept, and the caller
+// finds fewer nodes than it expects.
 bool loadXmlDocument(TiXmlDocument& document, const std::string& path);
 
 // The "%08f" text of a float widened to double, independent of the process locale.

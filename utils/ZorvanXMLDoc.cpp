@@ -15,7 +15,7 @@
 #include "utils/FileHandle.h"
 #include "utils/FileReplacement.h"
 #include "utils/StringUtils.h"
-#include "utils/XMLNesting.h"
+#include "utils/XMLPreScan.h"
 
 namespace {
 
@@ -39,6 +39,11 @@ void requireRegularFile(FILE* file, const std::string& path) {
 
 std::string systemErrorText(int error) { return std::generic_category().message(error); }
 
+// TinyXML steps over a character as long as its lead byte claims (four bytes at most) before it looks for the
+// text's end again, and looks at most a few bytes ahead of where it stands: the zero bytes after the text keep
+// every such read inside the buffer, whatever the text holds.
+constexpr size_t kZeroPadding = 16;
+
 }  // namespace
 
 void ZorvanXMLDoc::keepTextWhiteSpace() {
@@ -46,9 +51,13 @@ void ZorvanXMLDoc::keepTextWhiteSpace() {
   std::call_once(once, [] { TiXmlBase::SetCondenseWhiteSpace(false); });
 }
 
-ZorvanXMLDoc::ZorvanXMLDoc(const std::string& path) : path_(path) {
-  keepTextWhiteSpace();
+ZorvanXMLDoc::ZorvanXMLDoc(const std::string& path) : path_(path) { parse(readFile(path)); }
 
+ZorvanXMLDoc::ZorvanXMLDoc(FromText, const std::string& name, std::string_view text) : path_(name) {
+  parse(std::string(text));
+}
+
+std::string ZorvanXMLDoc::readFile(const std::string& path) {
   requireRegularFileAtPath(path);
   FileHandle file;
   try {
@@ -64,30 +73,32 @@ ZorvanXMLDoc::ZorvanXMLDoc(const std::string& path) : path_(path) {
   while ((got = fread(block, 1, sizeof block, file.getFile())) > 0) text.append(block, got);
   if (ferror(file.getFile()))
     throw ZorvanXMLDocExcep("Failed to open XML doc from path '" + path + "': " + systemErrorText(errno));
-  parse(std::move(text));
+  return text;
 }
 
-ZorvanXMLDoc::ZorvanXMLDoc(FromText, const std::string& name, std::string_view text) : path_(name) {
+std::string ZorvanXMLDoc::parseInto(TiXmlDocument& document, std::string text) {
   keepTextWhiteSpace();
-  parse(std::string(text));
+  size_t kept = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      text[kept++] = '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      text[kept++] = text[i];
+    }
+  }
+  text.resize(kept);
+  std::string refusal = XMLPreScan::refusal(text);
+  if (!refusal.empty()) return refusal;
+  text.append(kZeroPadding, '\0');
+  document.Clear();
+  document.Parse(text.c_str());
+  return {};
 }
 
 void ZorvanXMLDoc::parse(std::string text) {
-  if (!XMLNesting::nestsWithin(text, XMLNesting::maxDepth))
-    throw ZorvanXMLDocExcep("failed to load XML doc from path '" + path_ + "': Elements nest deeper than " +
-                            StringUtils::uInt32ToString(XMLNesting::maxDepth) + " levels.");
-  // Line ends become single line feeds, as TinyXML's own file loading makes them, so rows count the same.
-  std::string normalised;
-  normalised.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r') {
-      normalised += '\n';
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      normalised += text[i];
-    }
-  }
-  doc_.Parse(normalised.c_str());
+  const std::string refusal = parseInto(doc_, std::move(text));
+  if (!refusal.empty()) throw ZorvanXMLDocExcep("failed to load XML doc from path '" + path_ + "': " + refusal);
   if (doc_.Error())
     throw ZorvanXMLDocExcep("failed to load XML doc from path '" + path_ + "': " + doc_.ErrorDesc() + "  (Line " +
                             StringUtils::int32ToString(doc_.ErrorRow()) + ", column " +

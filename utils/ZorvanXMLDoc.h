@@ -37,14 +37,23 @@ class ZorvanXMLDoc {
   // existing file at path as it was.
   void saveDoc(const std::string& path);
 
+  // Hands text to TinyXML the one way every reader of ours may: refused before TinyXML sees it when the pre-scan
+  // finds a reason (the returned sentence; document stays as it was), else parsed in place of the document's
+  // content with line ends made single line feeds, as TinyXML's own file loading makes them, and followed by zero
+  // bytes, so that no step TinyXML takes over a malformed character can leave the buffer. An empty result means
+  // TinyXML parsed it; its own verdict is then in document.Error().
+  static std::string parseInto(TiXmlDocument& document, std::string text);
+  // The whole content of a regular file; throws ZorvanXMLDocExcep naming the path when it cannot be read.
+  static std::string readFile(const std::string& path);
+
   // TinyXML condenses runs of whitespace in element text by default, which would destroy multi-line shader code
   // and any value written with significant blanks. This turns condensing off for the whole process, once, from
-  // whichever thread comes first. Every ZorvanXMLDoc calls it before parsing; code that parses with TinyXML
+  // whichever thread comes first. parseInto calls it before parsing; test code that parses with TinyXML
   // directly must call it first as well.
   static void keepTextWhiteSpace();
 
  private:
-  // Refuses text nested too deeply for TinyXML's recursion, then parses it as TinyXML parses a file.
+  // parseInto, with every failure thrown.
   void parse(std::string text);
 
   TiXmlDocument doc_;

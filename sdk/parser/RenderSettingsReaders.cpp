@@ -4,7 +4,6 @@
 
 #include "sdk/parser/SceneParser.h"
 #include "utils/StringUtils.h"
-#include "utils/XMLNesting.h"
 #include "utils/ZorvanXMLDoc.h"
 
 namespace Zorvan::SceneParser {
@@ -186,14 +185,10 @@ Reference<SceneNodeRenderSettings> parseRendererSettings(const TiXmlElement& ele
 }
 
 Reference<SceneNodeRenderSettings> parseSettingsArgument(SceneParserContext&, const String& text) {
-  const std::string buffer = text.toStdString();
-  // TinyXML parses recursively; a text nested deeper than any settings document is refused before it starts.
-  if (!XMLNesting::nestsWithin(buffer, XMLNesting::maxDepth))
-    throw SceneParserExcep(
-        String("Error while parsing XML: '") + text +
-        String(("': Elements nest deeper than " + std::to_string(XMLNesting::maxDepth) + " levels.").c_str()));
   TiXmlDocument doc;
-  doc.Parse(buffer.c_str());
+  const std::string refusal = ZorvanXMLDoc::parseInto(doc, text.toStdString());
+  if (!refusal.empty())
+    throw SceneParserExcep(String("Error while parsing XML: '") + text + String("': ") + String(refusal.c_str()));
   if (doc.Error())
     throw SceneParserExcep(
         String("Error while parsing XML: '") + text + String("': ") + String(doc.ErrorDesc()) +

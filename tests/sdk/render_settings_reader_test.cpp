@@ -177,6 +177,9 @@ TEST(RenderSettingsReader, SettingsTextAndIniFile) {
   for (int i = 0; i < 300; ++i) deep += "<a>";
   EXPECT_EQ(argumentFailure(deep),
             "SceneParserExcep: Error while parsing XML: '" + deep + "': Elements nest deeper than 256 levels.");
+  const std::string cutOff = "<?xml version='1.0'?><config>\xF0";
+  EXPECT_EQ(argumentFailure(cutOff), "SceneParserExcep: Error while parsing XML: '" + cutOff +
+                                         "': Invalid UTF-8 at line 1, column 30: a multi-byte sequence is cut off.");
   Reference<SceneNodeRenderSettings> read = SceneParser::parseSettingsArgument(
       context, String("<config><renderer_settings><height>480</height></renderer_settings></config>"));
   EXPECT_EQ(read->getInt(String("height")), 480);

@@ -1,6 +1,6 @@
-// The scene-data parser's core: the document and root checks, the dispatch of top-level names, nesting refused
-// before TinyXML recurses, the name tables and material lookup, the uid readers, the unique-children check and
-// path resolution.
+// The scene-data parser's core: the document and root checks, the dispatch of top-level names, what is refused
+// before TinyXML parses (deep nesting, many attributes, cut-off UTF-8), the name tables and material lookup, the
+// uid readers, the unique-children check and path resolution.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +20,18 @@ std::string loadFailure(const std::string& xml) {
   SceneParserContext context;
   Vector<Reference<SceneNode>> nodes;
   return parserFailureOf([&] { loadText(context, xml, nodes); });
+}
+
+std::string repeated(const std::string& piece, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+std::string manyAttributes(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += " a" + std::to_string(i) + "=''";
+  return text;
 }
 
 std::string nested(int depth) {
@@ -51,6 +63,17 @@ TEST(SceneParserCore, DocumentAndRootFailures) {
       {nested(100000),
        "SceneParserExcep: failed to load XML doc from path 'doc.zvm': Elements nest deeper than 256 "
        "levels."},
+      // Read as TinyXML reads them, these nest 100,000 levels deep: the cut-off sequence makes it step over each
+      // end tag, the character reference over the quote that ends its value.
+      {"<?xml version=\"1.0\"?><scenedata>" + repeated("<x>\xF0</x>", 100000) + "</scenedata>",
+       "SceneParserExcep: failed to load XML doc from path 'doc.zvm': Invalid UTF-8 at line 1, column 36: a "
+       "multi-byte sequence is cut off."},
+      {"<scenedata><a b=\"&#x\" c='x1;\">" + repeated("<x>", 100000) + "'></a></scenedata>",
+       "SceneParserExcep: failed to load XML doc from path 'doc.zvm': Elements nest deeper than 256 levels."},
+      // TinyXML compares each attribute's name with all before it.
+      {"<scenedata><material" + manyAttributes(100000) + "/></scenedata>",
+       "SceneParserExcep: failed to load XML doc from path 'doc.zvm': Element 'material' at line 1, column 12 has "
+       "more than 256 attributes."},
   };
   for (const auto& c : cases) EXPECT_EQ(loadFailure(c.xml), c.expected) << c.xml.substr(0, 80);
 }

@@ -94,7 +94,7 @@ TEST(XmlElementHelpersTest, SavedMarkupReadsBackUnchanged) {
   EXPECT_EQ(textOf(*back.FirstChildElement("root"), "PATH"), "/a<b>&c \"d\"");
 }
 
-TEST(XmlElementHelpersTest, LoadReportsOnlyAFileThatCannotBeOpened) {
+TEST(XmlElementHelpersTest, LoadReportsAFileThatCannotBeOpenedOrIsRefused) {
   TemporaryFolder dir;
   TiXmlDocument doc;
   doc.LinkEndChild(new TiXmlElement("old"));
@@ -108,6 +108,10 @@ TEST(XmlElementHelpersTest, LoadReportsOnlyAFileThatCannotBeOpened) {
   writeFile(dir / "bad.xml", "</global_settings>");
   EXPECT_TRUE(loadXmlDocument(doc, dir / "bad.xml"));
   EXPECT_EQ(doc.FirstChildElement("global_settings"), nullptr);
+
+  // Refused before TinyXML sees it, as every XML file is: here a multi-byte sequence cut off at the end.
+  writeFile(dir / "cut.xml", "<?xml version=\"1.0\"?><global_settings><PATH>\xF0");
+  EXPECT_FALSE(loadXmlDocument(doc, dir / "cut.xml"));
 }
 
 // A write that the system cuts short (here: a file size limit) fails the save; the old file stays as it was

@@ -1,0 +1,115 @@
+// The check run before TinyXML parses a document: markup followed as TinyXML reads it, so comments, CDATA,
+// quoted attribute values and self-closing tags neither add nor hide levels or attributes, markup it cannot
+// follow counts every remaining '<' as a level and every '=' as an attribute, and text TinyXML reads as UTF-8
+// holds no multi-byte sequence cut off before its end.
+#include "utils/XMLPreScan.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+bool nestsWithin(const std::string& text, unsigned depth) {
+  return XMLPreScan::refusal(text, {.depth = depth}).empty();
+}
+
+TEST(XMLPreScan, DeepestLevelAgainstTheLimit) {
+  const struct {
+    const char* text;
+    unsigned deepestAllowed;  // the smallest limit the text passes
+  } cases[] = {
+      {"", 0},
+      {"just text", 0},
+      {"<a/>", 0},
+      {"<a></a>", 1},
+      {"<a><b/><b/><b/></a>", 1},
+      {"<a><b></b><b></b></a>", 2},
+      {"<?xml version=\"1.0\"?><!DOCTYPE a><a><b/></a>", 1},
+      {"<a><!-- <b><c><d> --></a>", 1},
+      {"<a><![CDATA[<b><c><d>]]></a>", 1},
+      {"<a x='>' y=\"/>\"><b></b></a>", 2},
+      // An end tag inside a quoted value closes nothing.
+      {"<a><b x=\"</b></a>\"><c></c></b></a>", 3},
+      {"<a>\n  <b >\n    <c\n     k = 'v'></c></b></a>", 3},
+      // Markup that cannot be followed: the open levels plus every '<' that remains.
+      {"<a></b><c><d>", 4},
+      {"<?xml version='1.0' encoding=\"UTF-8\"?><?other x=\"<\"?><a><b/></a>", 1},
+      // A quote after another word of the declaration is no quote to TinyXML: the '>' inside it ends the
+      // declaration and "<b>" opens an element.
+      {"<a><?xml junk=\"x><b>\"?></b></a>", 2},
+      {"<a><?xml version=\"1.0><b></b></a>", 5},
+      {"<a x=unquoted><b></b></a>", 4},
+      // Character references that end where they start are read as written.
+      {"<a x='&#x41;&#66;'>&#x43;&#;<b/></a>", 1},
+      // TinyXML reads a character reference up to the first ';' after it: here over the quote that ends the
+      // value, so that the two elements inside the next value are elements to it.
+      {"<a b=\"&#x\" c='x1;\"><x><x>'></a>", 4},
+      {"<a>&#x<b><c>x1;</c></b></a>", 6},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(nestsWithin(c.text, c.deepestAllowed)) << c.text;
+    if (c.deepestAllowed > 0) {
+      EXPECT_FALSE(nestsWithin(c.text, c.deepestAllowed - 1)) << c.text;
+    }
+  }
+}
+
+TEST(XMLPreScan, DeepDocumentsAreRefused) {
+  std::string deep;
+  for (int i = 0; i < 100000; ++i) deep += "<a>";
+  EXPECT_EQ(XMLPreScan::refusal(deep), "Elements nest deeper than 256 levels.");
+  std::string wide = "<r>";
+  for (int i = 0; i < 100000; ++i) wide += "<a></a>";
+  wide += "</r>";
+  EXPECT_TRUE(nestsWithin(wide, 1 + 1));
+}
+
+TEST(XMLPreScan, AttributesAgainstTheLimit) {
+  const XMLPreScan::Limits two{.attributes = 2};
+  const struct {
+    const char* text;
+    std::string refusal;
+  } cases[] = {
+      {"<a x='1' y=\"2\"/>", ""},
+      {"<r>\n <a x='1' y='2' z='3'></a></r>", "Element 'a' at line 2, column 2 has more than 2 attributes."},
+      // Inside comments, values and declarations nothing is an attribute.
+      {"<!-- <a x='1' y='2' z='3'> --><a x='y=1 z=2 w=3' v='='/>", ""},
+      {"<?xml version='1.0' encoding='utf-8' standalone='no'?><a/>", ""},
+      // Markup that cannot be followed: every '=' that remains could belong to one element.
+      {"<a>\n<b x=1 y=2/></a>", ""},
+      {"<a>\n<b x=1 y=2 z=3/></a>", "Elements from line 2, column 1 on may have more than 2 attributes."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(XMLPreScan::refusal(c.text, two), c.refusal) << c.text;
+
+  std::string many = "<a";
+  for (int i = 0; i < 100000; ++i) many += " a" + std::to_string(i) + "=''";
+  EXPECT_EQ(XMLPreScan::refusal(many + "/>"), "Element 'a' at line 1, column 1 has more than 256 attributes.");
+}
+
+// TinyXML reads text as UTF-8 after a byte order mark or a declaration at the top that names no encoding or
+// UTF-8, and then steps over as many bytes as a lead byte claims; before that, and after any other encoding, it
+// reads byte by byte.
+TEST(XMLPreScan, MultiByteSequencesCutOffWhereTinyXMLReadsUTF8) {
+  const struct {
+    std::string text;
+    std::string refusal;
+  } cases[] = {
+      {"<?xml version=\"1.0\" encoding=\"UTF-8\"?><scene>\xF0",
+       "Invalid UTF-8 at line 1, column 46: a multi-byte sequence is cut off."},
+      {"<?xml version=\"1.0\"?>\n<a>caf\xE9</a>",
+       "Invalid UTF-8 at line 2, column 7: a multi-byte sequence is cut off."},
+      {"\xEF\xBB\xBF<a>\xC3</a>", "Invalid UTF-8 at line 1, column 7: a multi-byte sequence is cut off."},
+      {"<?xml version='1.0' encoding='utf8'?><r>\n<x>\xF0</x><x>\xF0</x></r>",
+       "Invalid UTF-8 at line 2, column 4: a multi-byte sequence is cut off."},
+      {"<?xml version=\"1.0\" encoding=\"utf-8\"?><a b=\"\xC3\xA9\">\xF0\x9F\x99\x82 \xE2\x82\xAC</a>", ""},
+      {"<scene>\xF0", ""},
+      {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>caf\xE9</a>", ""},
+      // Only the first declaration at the top decides.
+      {"<?xml version='1.0' encoding='latin1'?><?xml version='1.0'?><a>caf\xE9</a>", ""},
+      {"<a><?xml version='1.0'?>caf\xE9</a>", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(XMLPreScan::refusal(c.text), c.refusal) << c.text;
+}
+
+}  // namespace

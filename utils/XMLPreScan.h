@@ -1,0 +1,31 @@
+// What must keep an XML text from TinyXML, found by one walk over the text before TinyXML parses it:
+// - elements nested too deeply: TinyXML parses and frees elements recursively, so a hostile document nested
+//   deeply enough would overflow the stack;
+// - an element with a great many attributes: TinyXML compares each new attribute's name with all before it;
+// - in text TinyXML reads as UTF-8, a multi-byte sequence cut off before its last byte: TinyXML steps over as
+//   many bytes as the lead byte claims, past markup and past the end of the text.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace XMLPreScan {
+
+// The deepest nesting any of our readers accepts; real documents stay below twenty levels.
+inline constexpr unsigned maxDepth = 256;
+// The most attributes one element may have; no element of ours has more than a handful.
+inline constexpr unsigned maxAttributes = 256;
+
+struct Limits {
+  unsigned depth = maxDepth;
+  unsigned attributes = maxAttributes;
+};
+
+// Empty when TinyXML can parse text within the limits; otherwise why not, as a sentence. The markup is followed
+// the way TinyXML reads it, and text counts as UTF-8 from where TinyXML would take it so (a byte order mark, or
+// a declaration at the top naming no encoding or UTF-8). Where the text is malformed or unusual enough that the
+// reading could differ, every '<' that remains counts as one more level and every '=' as one more attribute of
+// one element, so the answer errs only towards refusing.
+std::string refusal(std::string_view text, const Limits& limits = {});
+
+}  // namespace XMLPreScan
