@@ -40,6 +40,8 @@ class SceneParserContext {
   // The documents a whole-scene load is reading, outermost first, as canonical paths: an include that names one
   // of them again is refused.
   Vector<String> openDocuments;
+  // The documents a whole-scene load has read through includes so far.
+  uint32_t includedDocuments = 0;
 };
 
 }  // namespace Zorvan

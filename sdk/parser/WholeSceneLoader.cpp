@@ -41,7 +41,7 @@ class OpenDocument {
   SceneParserContext& context_;
 };
 
-void refuseRepeatedOrTooDeepInclude(const SceneParserContext& context, const String& path, const String& identity) {
+void refuseRepeatedOrExcessInclude(const SceneParserContext& context, const String& path, const String& identity) {
   for (const String& open : context.openDocuments)
     if (open == identity)
       throw SceneParserExcep(String("Refused to include '") + path + String("': the document includes itself."));
@@ -51,6 +51,11 @@ void refuseRepeatedOrTooDeepInclude(const SceneParserContext& context, const Str
         String("Refused to include '") + path +
         String(
             ("': includes nest deeper than " + StringUtils::uInt32ToString(kMaxIncludeDepth) + " documents.").c_str()));
+  if (context.includedDocuments >= kMaxIncludedDocuments)
+    throw SceneParserExcep(String("Refused to include '") + path +
+                           String(("': one scene load reads at most " +
+                                   StringUtils::uInt32ToString(kMaxIncludedDocuments) + " included documents.")
+                                      .c_str()));
 }
 
 void addNode(SceneNodeRoot& root, const Reference<SceneNode>& node, uint32_t uidOffset) {
@@ -83,6 +88,7 @@ Reference<SceneNodeRenderSettings> mergedSettings(SceneParserContext& context,
 Reference<SceneNodeRoot> loadScene(SceneParserContext& context, const String& path, const ParseDirectories& directories,
                                    const String& settingsText) {
   context.rectangleLightCount = 0;
+  context.includedDocuments = 0;
   Reference<SceneNodeRoot> root(new SceneNodeRoot());
   root->setUID(0);
 
@@ -153,7 +159,8 @@ void parseInclude(SceneParserContext& context, const TiXmlElement& element, cons
   const String pathname = parseChildString(element, "pathname");
   const std::string fullPath = FileUtils::join(directories.baseDirectory.toStdString(), pathname.toStdString());
   const String identity = documentIdentity(fullPath);
-  refuseRepeatedOrTooDeepInclude(context, String(fullPath), identity);
+  refuseRepeatedOrExcessInclude(context, String(fullPath), identity);
+  ++context.includedDocuments;
 
   convertingDocumentFailures([&] {
     const OpenDocument open(context, identity);

@@ -23,6 +23,9 @@ namespace SceneParser {
 
 // Includes nest at most this many documents deep below the scene document.
 inline constexpr uint32_t kMaxIncludeDepth = 16;
+// One load reads at most this many documents through includes, however they nest: a document included side by
+// side a few times at every level would otherwise multiply the work beyond any end.
+inline constexpr uint32_t kMaxIncludedDocuments = 1024;
 
 // The scene at path. settingsText (renderer_settings children, empty for none) overrides the document's render
 // settings, which override those of inifile.xml in the directories' settingsDirectory (which must exist), which
@@ -38,7 +41,7 @@ void parseSceneChildElement(SceneParserContext& context, const TiXmlElement& ele
                             const ParseDirectories& directories, SceneNodeRoot& root, uint32_t uidOffset);
 // Reads the "scenedata" document an "include" element names, relative paths in it taken from its own folder, with
 // a fresh uid offset from the root (the offset passed in is not used). A document that is already being read,
-// or one nested deeper than kMaxIncludeDepth, is refused.
+// one nested deeper than kMaxIncludeDepth, or one more than kMaxIncludedDocuments in the load, is refused.
 void parseInclude(SceneParserContext& context, const TiXmlElement& element, const ParseDirectories& directories,
                   SceneNodeRoot& root, uint32_t uidOffset);
 // Adds offset to every uid the node and its descendants store (none stays none); nothing for offset 0.

@@ -183,6 +183,26 @@ TEST_F(WholeSceneLoaderTest, IncludesNestAtMostSixteenDeep) {
                                                           "': includes nest deeper than 16 documents.");
 }
 
+TEST_F(WholeSceneLoaderTest, OneLoadReadsAtMost1024IncludedDocuments) {
+  // The scene includes wide1.zvm four times, wide<k>.zvm includes wide<k+1>.zvm four times, the last level
+  // includes nothing: 4 + 16 + ... + 4^levels documents.
+  const auto tree = [&](int levels) {
+    std::string fourTimes;
+    for (int k = levels; k >= 1; --k) {
+      folder_.write("wide" + std::to_string(k) + ".zvm", sceneData(fourTimes));
+      const std::string include = includeOf("wide" + std::to_string(k) + ".zvm");
+      fourTimes = include + include + include + include;
+    }
+    return load(scene(fourTimes));
+  };
+  EXPECT_EQ(tree(4), ok);
+  // Of 1364 documents, the 1025th (in the order they are read) is a wide2.zvm.
+  EXPECT_EQ(tree(5), "SceneParserExcep: Refused to include '" + (folder_ / "wide2.zvm") +
+                         "': one scene load reads at most 1024 included documents.");
+  // The count starts again with every load.
+  EXPECT_EQ(tree(4), ok);
+}
+
 TEST_F(WholeSceneLoaderTest, IncludeFailures) {
   folder_.write("scene_root.zvm", scene(""));
   EXPECT_EQ(load(scene(includeOf("missing.zvm"))),
