@@ -61,7 +61,7 @@ void ZorvanModelParser::parseVertex(const TiXmlElement& vertex, Zorvan::Mesh& me
     }
   }
   if (!hasPos) throw ZorvanModelParserExcep("Vertex element was missing 'pos' attribute.");
-  mesh.addUVs(uvs_);
+  EmbeddedMeshAttributes::addUVs(mesh, uvs_);
   EmbeddedMeshAttributes::addScaledVertex(mesh, pos, hasNormal ? normal : nullptr, scale);
 }
 

@@ -111,7 +111,7 @@ void ZorvanModelParser2::parseUVs(const TiXmlElement& element, Zorvan::Mesh& mes
     Zorvan::SceneParser::parseVec2fText(Zorvan::String(attribute->Value()), uv);
     uvs_[static_cast<uint64_t>(set)] = Vec2f{uv[0], uv[1]};
   }
-  mesh.addUVs(uvs_);
+  EmbeddedMeshAttributes::addUVs(mesh, uvs_);
 }
 
 template <size_t N>
