@@ -45,26 +45,59 @@ void parseChildDoubles(const TiXmlElement& element, const char* name, const char
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-enum class UnsignedResult { Read, NoDigit, TextLeftOver };
+enum class IntegerResult { Read, NoDigit, TextLeftOver, OutOfRange };
 
-UnsignedResult readUnsigned(const String& text, uint32_t& out) {
+struct IntegerKind {
+  const char* name;
+  bool signAllowed;
+  int64_t min;
+  int64_t max;
+};
+constexpr IntegerKind kInt32{"integer", true, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()};
+constexpr IntegerKind kUInt32{"unsigned integer", false, 0, std::numeric_limits<uint32_t>::max()};
+
+// Blanks, a sign where the kind allows one, decimal digits and blanks, exactly that, for a value the kind holds.
+IntegerResult readInteger(const String& text, const IntegerKind& kind, int64_t& out) {
   uint64_t pos = 0;
   const uint64_t size = text.size();
   while (pos < size && isBlank(text[pos])) ++pos;
-  if (pos >= size || text[pos] < '0' || text[pos] > '9') return UnsignedResult::NoDigit;
-  uint32_t value = 0;
+  bool negative = false;
+  if (kind.signAllowed && pos < size && (text[pos] == '+' || text[pos] == '-')) negative = text[pos++] == '-';
+  if (pos >= size || text[pos] < '0' || text[pos] > '9') return IntegerResult::NoDigit;
+  // Past this magnitude every value is out of range; further digits are only read over.
+  constexpr uint64_t kBeyondEveryKind = uint64_t(1) << 40;
+  uint64_t magnitude = 0;
   for (; pos < size && text[pos] >= '0' && text[pos] <= '9'; ++pos)
-    value = value * 10u + static_cast<uint32_t>(text[pos] - '0');
+    if (magnitude < kBeyondEveryKind) magnitude = magnitude * 10 + static_cast<uint64_t>(text[pos] - '0');
   while (pos < size && isBlank(text[pos])) ++pos;
-  if (pos != size) return UnsignedResult::TextLeftOver;
+  if (pos != size) return IntegerResult::TextLeftOver;
+  const int64_t value = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
+  if (value < kind.min || value > kind.max) return IntegerResult::OutOfRange;
   out = value;
-  return UnsignedResult::Read;
+  return IntegerResult::Read;
 }
 
-String unsignedMessage(UnsignedResult result, const String& text) {
-  const char* lead = result == UnsignedResult::NoDigit ? "Failed to parse unsigned integer from '"
-                                                       : "Parse error while parsing unsigned integer from '";
-  return String(lead) + text + String("'.");
+String integerMessage(IntegerResult result, const IntegerKind& kind, const String& text) {
+  const std::string quoted = std::string(kind.name) + " from '" + text.toStdString() + "'";
+  switch (result) {
+    case IntegerResult::NoDigit:
+      return String(("Failed to parse " + quoted + ".").c_str());
+    case IntegerResult::TextLeftOver:
+      return String(("Parse error while parsing " + quoted + ".").c_str());
+    default:
+      return String(("Value out of range while parsing " + quoted + " (" + std::to_string(kind.min) + " to " +
+                     std::to_string(kind.max) + ").")
+                        .c_str());
+  }
+}
+
+// The text's value as the kind, or the reader's message (with the place when element is given).
+int64_t parseInteger(const String& text, const IntegerKind& kind, const TiXmlElement* element) {
+  int64_t value = 0;
+  const IntegerResult result = readInteger(text, kind, value);
+  if (result != IntegerResult::Read)
+    fail(integerMessage(result, kind, text) + (element ? getElementPathText(*element) : String()));
+  return value;
 }
 
 const TiXmlElement* findChild(const TiXmlElement& element, const char* name) { return element.FirstChildElement(name); }
@@ -136,18 +169,7 @@ double parseChildRealWithDefault(const TiXmlElement& element, const char* name, 
 }
 
 int32_t parseChildInt(const TiXmlElement& element, const char* name) {
-  const String text = parseChildString(element, name);
-  const auto failInt = [&](const char* lead) {
-    fail(String(lead) + text + String("'.") + getElementPathText(element));
-  };
-  if (text.empty() || text.size() > std::numeric_limits<uint32_t>::max()) failInt("Failed to parse integer from '");
-  Parser parser(text.data(), static_cast<uint32_t>(text.size()));
-  parser.parseWhiteSpace();
-  int value = 0;
-  if (!parser.parseInt(value)) failInt("Failed to parse integer from '");
-  parser.parseWhiteSpace();
-  if (parser.currentPos != parser.textSize) failInt("Parse error while parsing integer from '");
-  return value;
+  return static_cast<int32_t>(parseInteger(parseChildString(element, name), kInt32, &element));
 }
 
 int32_t parseChildIntWithDefault(const TiXmlElement& element, const char* name, int32_t defaultValue) {
@@ -155,19 +177,10 @@ int32_t parseChildIntWithDefault(const TiXmlElement& element, const char* name, 
 }
 
 uint32_t parseChildUnsignedInt(const TiXmlElement& element, const char* name) {
-  const String text = parseChildString(element, name);
-  uint32_t value = 0;
-  const UnsignedResult result = readUnsigned(text, value);
-  if (result != UnsignedResult::Read) fail(unsignedMessage(result, text) + getElementPathText(element));
-  return value;
+  return static_cast<uint32_t>(parseInteger(parseChildString(element, name), kUInt32, &element));
 }
 
-uint32_t parseUnsignedInt(const String& text) {
-  uint32_t value = 0;
-  const UnsignedResult result = readUnsigned(text, value);
-  if (result != UnsignedResult::Read) fail(unsignedMessage(result, text));
-  return value;
-}
+uint32_t parseUnsignedInt(const String& text) { return static_cast<uint32_t>(parseInteger(text, kUInt32, nullptr)); }
 
 Vec2d parseChildVec2(const TiXmlElement& element, const char* name) {
   double values[2] = {0.0, 0.0};

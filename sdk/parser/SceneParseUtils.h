@@ -42,11 +42,12 @@ bool parseChildBool(const TiXmlElement& element, const char* name);
 bool parseChildBoolWithDefault(const TiXmlElement& element, const char* name, bool defaultValue);
 double parseChildReal(const TiXmlElement& element, const char* name);
 double parseChildRealWithDefault(const TiXmlElement& element, const char* name, double defaultValue);
-// Values outside the 32-bit range wrap modulo 2^32, as documents written by older exporters rely on.
+// Blanks, an optional sign, decimal digits, blanks; a value outside the 32-bit range is refused
+// ("Value out of range while parsing integer from '<text>' (-2147483648 to 2147483647).").
 int32_t parseChildInt(const TiXmlElement& element, const char* name);
 int32_t parseChildIntWithDefault(const TiXmlElement& element, const char* name, int32_t defaultValue);
 uint32_t parseChildUnsignedInt(const TiXmlElement& element, const char* name);
-// Digits only, blanks around them; no location text in its messages.
+// Digits only, blanks around them, at most 4294967295; no location text in its messages.
 uint32_t parseUnsignedInt(const String& text);
 Vec2d parseChildVec2(const TiXmlElement& element, const char* name);
 Vec3d parseChildVec3(const TiXmlElement& element, const char* name);

@@ -177,6 +177,13 @@ TEST(ModelReaders, Failures) {
        "Error parsing material UID: Failed to convert '+1' to an uint64: Invalid character '+'"},
       {"<parametric_surface><name>p</name><shader/></parametric_surface>",
        "could not find element 'shader'." + locationOf("shader", 1, 46)},
+      // A grid resolution is never negative.
+      {"<parametric_surface><name>p</name><shader><shader>c</shader></shader><num_u>-2</num_u><num_v>3</num_v>"
+       "</parametric_surface>",
+       "num_u must be >= 0." + locationOf("parametric_surface", 1, 12)},
+      {"<parametric_surface><name>p</name><shader><shader>c</shader></shader><num_u>2</num_u><num_v>-1</num_v>"
+       "</parametric_surface>",
+       "num_v must be >= 0." + locationOf("parametric_surface", 1, 12)},
       {"<model2><geometry_uid>1</geometry_uid><materials/><emission_scale><material_uid>1</material_uid>"
        "<measure>Luminous_flux</measure><value>1</value></emission_scale></model2>",
        "No such measure 'Luminous_flux'"},

@@ -172,6 +172,11 @@ TEST(RenderSettingsReader, SettingsTextAndIniFile) {
             "SceneParserExcep: Error while parsing '--settings' argument: width must be >= 0.  " +
                 locationOf("renderer_settings", 1, 9) +
                 " (XML '<config><renderer_settings><width>-1</width></renderer_settings></config>')");
+  EXPECT_EQ(argumentFailure("<config><renderer_settings><width>4294967296</width></renderer_settings></config>"),
+            "SceneParserExcep: Error while parsing '--settings' argument: Value out of range while parsing integer "
+            "from '4294967296' (-2147483648 to 2147483647)." +
+                locationOf("renderer_settings", 1, 9) +
+                " (XML '<config><renderer_settings><width>4294967296</width></renderer_settings></config>')");
   // A text nested deeper than any settings document is refused before TinyXML recurses through it.
   std::string deep = "<config>";
   for (int i = 0; i < 300; ++i) deep += "<a>";

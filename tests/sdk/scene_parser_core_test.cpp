@@ -242,6 +242,12 @@ TEST(SceneParserCore, UidReadersNameTheElementsPlace) {
   EXPECT_EQ(parserFailureOf([&] { SceneParser::parseUIDWithDefault(negative.root(), "uid"); }),
             "SceneParserExcep: Failed to parse unsigned integer from '-1'." + loc + loc);
 
+  const Snippet huge("<x><uid>4294967296</uid></x>");
+  EXPECT_EQ(parserFailureOf([&] { SceneParser::parseUIDWithDefault(huge.root(), "uid"); }),
+            "SceneParserExcep: Value out of range while parsing unsigned integer from '4294967296' (0 to "
+            "4294967295)." +
+                loc + loc);
+
   const Snippet missing("<x><name>a</name></x>");
   EXPECT_EQ(SceneParser::parseUIDWithDefault(missing.root(), "uid"), 0xFFFFFFFFu);
   EXPECT_EQ(parserFailureOf([&] { SceneParser::parseChildUnsignedInt(missing.root(), "uid"); }),

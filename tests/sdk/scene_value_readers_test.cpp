@@ -177,21 +177,34 @@ TEST(SceneValueReaders, ReadOrFailExactly) {
       {"<x/>", "real", utilsFails + "could not find element 'v'." + loc},
       {"<x/>", "real default", "7.5"},
       {"<x><v>bad</v></x>", "real default", utilsFails + "Failed to parse double from 'bad'." + loc},
-      // Signed integers wrap in 32 bits.
+      // Signed integers in 32 bits; a value beyond them is refused, not wrapped.
       {"<x><v>-5</v></x>", "int", "-5"},
       {"<x><v>+7</v></x>", "int", "7"},
       {"<x><v> 12 </v></x>", "int", "12"},
-      {"<x><v>4294967297</v></x>", "int", "1"},
-      {"<x><v>2147483648</v></x>", "int", "-2147483648"},
+      {"<x><v>2147483647</v></x>", "int", "2147483647"},
+      {"<x><v>-2147483648</v></x>", "int", "-2147483648"},
+      {"<x><v>2147483648</v></x>", "int",
+       utilsFails + "Value out of range while parsing integer from '2147483648' (-2147483648 to 2147483647)." + loc},
+      {"<x><v>-2147483649</v></x>", "int",
+       utilsFails + "Value out of range while parsing integer from '-2147483649' (-2147483648 to 2147483647)." + loc},
+      {"<x><v>4294967297</v></x>", "int",
+       utilsFails + "Value out of range while parsing integer from '4294967297' (-2147483648 to 2147483647)." + loc},
+      {"<x><v>99999999999999999999999</v></x>", "int",
+       utilsFails +
+           "Value out of range while parsing integer from '99999999999999999999999' (-2147483648 to "
+           "2147483647)." +
+           loc},
       {"<x><v>5.0</v></x>", "int", utilsFails + "Parse error while parsing integer from '5.0'." + loc},
       {"<x><v></v></x>", "int", utilsFails + "Failed to parse integer from ''." + loc},
       {"<x><v>-</v></x>", "int", utilsFails + "Failed to parse integer from '-'." + loc},
       {"<x><v>abc</v></x>", "int", utilsFails + "Failed to parse integer from 'abc'." + loc},
       {"<x/>", "int default", "-3"},
       {"<x><v>2x</v></x>", "int default", utilsFails + "Parse error while parsing integer from '2x'." + loc},
-      // Unsigned integers: digits only, no sign, wrap in 32 bits.
+      // Unsigned integers: digits only, no sign, 32 bits; a value beyond them is refused, not wrapped.
       {"<x><v> 3 </v></x>", "uint", "3"},
-      {"<x><v>4294967297</v></x>", "uint", "1"},
+      {"<x><v>4294967295</v></x>", "uint", "4294967295"},
+      {"<x><v>4294967296</v></x>", "uint",
+       utilsFails + "Value out of range while parsing unsigned integer from '4294967296' (0 to 4294967295)." + loc},
       {"<x><v>-5</v></x>", "uint", utilsFails + "Failed to parse unsigned integer from '-5'." + loc},
       {"<x><v>+7</v></x>", "uint", utilsFails + "Failed to parse unsigned integer from '+7'." + loc},
       {"<x><v></v></x>", "uint", utilsFails + "Failed to parse unsigned integer from ''." + loc},
