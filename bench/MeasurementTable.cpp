@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include <chrono>
+#include <ctime>
 
 #include "PeakMemory.h"
 
@@ -37,6 +38,12 @@ std::vector<std::string> MeasurementTable::subjects() const {
 MeasurementTable& measurements() {
   static MeasurementTable table;
   return table;
+}
+
+double threadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
 namespace {

@@ -49,6 +49,10 @@ class MeasurementTable {
 // The run's table.
 MeasurementTable& measurements();
 
+// The CPU time the calling thread has used, in seconds. Work done on one thread is measured by it where the wall
+// clock would also count the time other processes of a loaded machine took.
+double threadCpuSeconds();
+
 // Runs the benchmark's iterations: setup (not timed), then body, timed by hand, with the peak of resident
 // memory taken around body. body returns the seconds to count for the iteration, or a negative value to count
 // its whole wall time. Records the mean in m. Stops early when body reports an error through the state.

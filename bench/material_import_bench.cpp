@@ -1,6 +1,7 @@
 // The plug-in's material import on material files of 1,000 and 10,000 materials, run as hostsim runs it (the
-// command, its file dialog answered), each into a new document. The time per material should stay flat: 10x the
-// materials should take at most 11x the time. Prints its table after Google Benchmark's report.
+// command, its file dialog answered), each into a new document, timed by the CPU time of the importing thread. The
+// time per material should stay flat: 10x the materials should take at most 11x the time. Prints its table after
+// Google Benchmark's report.
 //   material_import_bench [--work=<folder>] [--plugin=<plug-in folder>] [benchmark options]
 // The work folder (default "material-import" beside the program) receives the material files.
 #include <benchmark/benchmark.h>
@@ -44,8 +45,10 @@ void BM_MaterialImport(benchmark::State& state, const ImportCase& c) {
         document = BaseDocument::Alloc();
       },
       [&] {
-        if (!runMaterialImport(*c.host, document, c.file)) state.SkipWithError("the material import failed");
-        return -1.0;
+        const double start = threadCpuSeconds();
+        const MaterialImportResult result = runMaterialImport(*c.host, document, c.file);
+        if (!result.failure.empty()) state.SkipWithError(result.failure.c_str());
+        return threadCpuSeconds() - start;
       });
   int64_t made = 0;
   for (BaseMaterial* material = document ? document->GetFirstMaterial() : nullptr; material;
@@ -57,7 +60,8 @@ void BM_MaterialImport(benchmark::State& state, const ImportCase& c) {
 }
 
 void printTable() {
-  std::printf("\nAll measured in this run (means per import of the whole file).\n");
+  std::printf(
+      "\nAll measured in this run (means per import of the whole file, in CPU time of the importing thread).\n");
   std::printf("%-16s %12s %18s\n", "materials", "import", "per material");
   const Measurement* first = nullptr;
   int64_t firstCount = 0;
@@ -72,8 +76,9 @@ void printTable() {
       continue;
     }
     const double growth = m->seconds / first->seconds;
-    std::printf("%lldx the materials took %.1fx the time.\n", static_cast<long long>(count / firstCount), growth);
-    recordRatio("material_import_bench", "import " + subjectOf(count) + "/" + subjectOf(firstCount), growth,
+    std::printf("%lldx the materials took %.1fx the CPU time.\n", static_cast<long long>(count / firstCount), growth);
+    recordRatio("material_import_bench", "import " + subjectOf(count) + "/" + subjectOf(firstCount) + " CPU time",
+                growth,
                 "linear when at most 1.1x the ratio of the counts (" + std::to_string(count / firstCount) + "x)");
   }
 }

@@ -69,6 +69,20 @@ Scene exportScene(const std::string& work) {
   return scene;
 }
 
+// One load of the whole scene with the scene loader; a failure ends the benchmark with its message.
+void loadOnce(benchmark::State& state, const Scene& scene) {
+  const Zorvan::SceneParser::ParseDirectories directories{Zorvan::String(fs::path(scene.path).parent_path().string()),
+                                                          Zorvan::String(scene.settingsFolder)};
+  Zorvan::SceneParserContext context;
+  try {
+    const Reference<Zorvan::SceneNodeRoot> root =
+        Zorvan::SceneParser::loadScene(context, Zorvan::String(scene.path), directories, Zorvan::String());
+    benchmark::DoNotOptimize(root->getChildren().size());
+  } catch (const Zorvan::SceneParserExcep& e) {
+    state.SkipWithError(e.message.toStdString().c_str());
+  }
+}
+
 // The loader against the plain read, in turns.
 void BM_LoadScene(benchmark::State& state, const Scene& scene) {
   // Both rows exist before either is held: making a row may move the others.
@@ -77,21 +91,9 @@ void BM_LoadScene(benchmark::State& state, const Scene& scene) {
   Measurement& plain = measurements().at(scene.subject, kPlain);
   ours.items = scene.nodes;
   ours.bytes = plain.bytes = fs::file_size(scene.path);
-  const Zorvan::SceneParser::ParseDirectories directories{Zorvan::String(fs::path(scene.path).parent_path().string()),
-                                                          Zorvan::String(scene.settingsFolder)};
   timeSideBySide(
-      state, ours,
-      [&] {
-        Zorvan::SceneParserContext context;
-        try {
-          const Reference<Zorvan::SceneNodeRoot> root =
-              Zorvan::SceneParser::loadScene(context, Zorvan::String(scene.path), directories, Zorvan::String());
-          benchmark::DoNotOptimize(root->getChildren().size());
-        } catch (const Zorvan::SceneParserExcep& e) {
-          state.SkipWithError(e.message.toStdString().c_str());
-        }
-      },
-      plain, [&] { benchmark::DoNotOptimize(readAllBytes(scene.path).size()); });
+      state, ours, [&] { loadOnce(state, scene); }, plain,
+      [&] { benchmark::DoNotOptimize(readAllBytes(scene.path).size()); });
 }
 
 void BM_PugixmlParse(benchmark::State& state, const Scene& scene) {
@@ -138,25 +140,43 @@ Scene writeSphereScene(const std::string& work, const Scene& models, uint64_t co
   return scene;
 }
 
-// TinyXML's own load of the file into its tree, the least a load that starts from that tree can hold.
+// The loader alone, timed by the CPU time of its thread (it loads on one).
+void BM_LoadSpheres(benchmark::State& state, const Scene& scene) {
+  Measurement& ours = measurements().at(scene.subject, kOurs);
+  ours.items = scene.nodes;
+  ours.bytes = fs::file_size(scene.path);
+  timeIterations(
+      state, ours, [] {},
+      [&] {
+        const double start = threadCpuSeconds();
+        loadOnce(state, scene);
+        return threadCpuSeconds() - start;
+      });
+}
+
+// TinyXML's own load of the file into its tree, the least a load that starts from that tree can hold; timed as
+// the loader is.
 void BM_TinyXmlTree(benchmark::State& state, const Scene& scene) {
   ZorvanXMLDoc::keepTextWhiteSpace();
   timeIterations(
       state, measurements().at(scene.subject, kTinyXmlTree), [] {},
       [&] {
+        const double start = threadCpuSeconds();
         TiXmlDocument doc;
         if (!doc.LoadFile(scene.path)) state.SkipWithError(doc.ErrorDesc());
         benchmark::DoNotOptimize(doc.FirstChildElement());
-        return -1.0;
+        return threadCpuSeconds() - start;
       });
 }
 
 void printSphereTable() {
   std::printf(
-      "\nScenes of spheres, all measured in this run (means per load; peak: the largest rise of resident memory "
+      "\nScenes of spheres, all measured in this run (means per load in CPU time of the loading thread; peak: the "
+      "largest rise of resident memory "
       "in one load).\n");
   std::printf("%-14s %12s %12s %12s %12s %14s\n", "scene", "loadScene", "peak", "TinyXML tree", "peak", "memory ratio");
   const Measurement* smallest = nullptr;
+  const Measurement* smallestTree = nullptr;
   uint64_t smallestCount = 0;
   for (const uint64_t count : sphereCounts) {
     const Measurement* ours = measurements().find(sphereSubject(count), kOurs);
@@ -170,15 +190,21 @@ void printSphereTable() {
                 "at most 1.5: the loader holds little beside the tree");
     if (!smallest) {
       smallest = ours;
+      smallestTree = tree;
       smallestCount = count;
       continue;
     }
+    // TinyXML's own growth beside the loader's: on a busy machine a tree ten times larger misses the caches more.
+    const std::string times = std::to_string(count / smallestCount) + "x";
+    const std::string rows = sphereSubject(count) + "/" + sphereSubject(smallestCount) + " CPU time";
     const double growth = ours->seconds / smallest->seconds;
-    std::printf("%llux the spheres took %.1fx the time.\n", static_cast<unsigned long long>(count / smallestCount),
-                growth);
-    recordRatio("scene_load_bench", "loadScene " + sphereSubject(count) + "/" + sphereSubject(smallestCount) + " time",
-                growth,
-                "linear when at most 1.1x the ratio of the counts (" + std::to_string(count / smallestCount) + "x)");
+    const double treeGrowth = tree->seconds / smallestTree->seconds;
+    std::printf("%s the spheres took %.1fx the CPU time to load, and TinyXML's own load %.1fx.\n", times.c_str(),
+                growth, treeGrowth);
+    recordRatio("scene_load_bench", "loadScene " + rows, growth,
+                "linear when at most 1.1x the ratio of the counts (" + times + ")");
+    recordRatio("scene_load_bench", "TinyXML tree " + rows, treeGrowth,
+                "the tree the loader builds on, for comparison with the row above");
   }
   std::printf(
       "File, tree and scene graph: the loader reads the file, parses it into TinyXML's tree and builds its "
@@ -237,7 +263,7 @@ int main(int argc, char** argv) {
   std::vector<Scene> sphereScenes;
   for (const uint64_t count : sphereCounts) sphereScenes.push_back(writeSphereScene(work, scene, count));
   for (const Scene& spheres : sphereScenes) {
-    benchmark::RegisterBenchmark(("LoadScene/" + spheres.subject).c_str(), BM_LoadScene, spheres)
+    benchmark::RegisterBenchmark(("LoadScene/" + spheres.subject).c_str(), BM_LoadSpheres, spheres)
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime()
         ->Iterations(3);
