@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "sdk/image/Image.h"
+#include "utils/Task.h"
 #include "utils/TaskManager.h"
 
 namespace {
@@ -22,21 +24,108 @@ void sumWindow(int64_t p, int64_t size, const float* taps, int32_t radius, float
   for (int64_t q = std::max(first, size); q <= last; ++q, ++t) gather(sum, taps[t], q - size);
 }
 
-template <class Task>
-void dispatchBlurTasks(Zorvan::TaskManager& taskManager, BlurJob& job, int32_t firstRow, int32_t endRow) {
-  if (firstRow >= endRow) return;
-  const int64_t rows = int64_t{endRow} - firstRow;
-  const int64_t n = std::min<int64_t>(static_cast<int64_t>(taskManager.getNumThreads()), rows);
-  if (n == 0) return;
-  const int64_t chunk = rows / n + (rows % n != 0 ? 1 : 0);
-  for (int64_t k = 0; k < n; ++k) {
-    const int64_t begin = firstRow + k * chunk;
-    const int64_t end = std::min<int64_t>(firstRow + (k + 1) * chunk, endRow);
-    if (begin >= end) continue;
-    taskManager.addTask(new Task(&job, static_cast<int32_t>(begin), static_cast<int32_t>(end)));
+// Rows of one task of the horizontal pass; floats of one column strip of the vertical pass, 1 KB: the strip's
+// window of 2 x radius + 1 rows stays in a core's own cache while it slides down the image, so each row of the
+// temporary image comes from memory about once.
+constexpr int64_t kRowsPerTask = 8;
+constexpr int64_t kStripFloats = 256;
+// The vertical pass also splits its rows when the strips alone give fewer tasks than this per worker.
+constexpr int64_t kTasksPerWorker = 4;
+// Floats of a row summed together in the horizontal pass: with their window they stay in the first-level cache.
+constexpr int64_t kRunFloats = 1536;
+
+// Eight floats at a time; the compiler uses what vector registers the target has.
+using Floats = float __attribute__((vector_size(32)));
+constexpr int64_t kVectorFloats = int64_t(sizeof(Floats) / sizeof(float));
+
+// out[i] += tap * in[i] for i < count: each element rounded exactly as the plain loop rounds it.
+void addScaled(float* __restrict out, const float* __restrict in, float tap, int64_t count) {
+  const Floats taps = Floats{} + tap;
+  int64_t i = 0;
+  for (; i + kVectorFloats <= count; i += kVectorFloats) {
+    Floats a, b;
+    std::memcpy(&a, out + i, sizeof a);
+    std::memcpy(&b, in + i, sizeof b);
+    a += taps * b;
+    std::memcpy(out + i, &a, sizeof a);
   }
-  taskManager.waitForTasksToComplete();
+  for (; i < count; ++i) out[i] += tap * in[i];
 }
+
+// One row along x into out. Where the window lies inside the row, runs of floats are summed tap by tap, which
+// gives each float the same sums in the same order as its own window; the wrapped ends go pixel by pixel.
+void blurRowAlongX(const float* row, float* out, int64_t width, const float* taps, int32_t radius) {
+  const int64_t lowEnd = std::min<int64_t>(radius, width);
+  const int64_t highBegin = std::max<int64_t>(width - radius, lowEnd);
+  for (int64_t f = lowEnd * 3; f < highBegin * 3; f += kRunFloats) {
+    const int64_t count = std::min(kRunFloats, highBegin * 3 - f);
+    std::fill(out + f, out + f + count, 0.0f);
+    for (int32_t t = 0; t <= 2 * radius; ++t) addScaled(out + f, row + f + 3 * (int64_t{t} - radius), taps[t], count);
+  }
+  const auto edge = [&](int64_t x) {
+    float sum[3] = {0.0f, 0.0f, 0.0f};
+    sumWindow(x, width, taps, radius, sum, [row](float* s, float tap, int64_t q) {
+      const float* pixel = row + q * 3;
+      s[0] += tap * pixel[0];
+      s[1] += tap * pixel[1];
+      s[2] += tap * pixel[2];
+    });
+    std::copy(sum, sum + 3, out + x * 3);
+  };
+  for (int64_t x = 0; x < lowEnd; ++x) edge(x);
+  for (int64_t x = highBegin; x < width; ++x) edge(x);
+}
+
+// The rows [firstRow, endRow) of the source along x into the temporary image.
+class XBlurTask : public Zorvan::Task {
+ public:
+  XBlurTask(const BlurJob& job, int32_t firstRow, int32_t endRow) : job_(job), firstRow_(firstRow), endRow_(endRow) {}
+
+  void run(size_t) override {
+    const int64_t width = static_cast<int64_t>(job_.source->getWidth());
+    for (int32_t y = firstRow_; y < endRow_; ++y)
+      blurRowAlongX(job_.source->getPixel(0, y), job_.temporary->getPixel(0, y), width, job_.taps, job_.radius);
+  }
+
+ private:
+  const BlurJob& job_;
+  int32_t firstRow_, endRow_;
+};
+
+// The floats [firstFloat, endFloat) of the rows [firstRow, endRow) along y, from the temporary image into the
+// destination. Each output row is summed tap by tap, in tap order, so each float sees the same sums as its own
+// window.
+class YBlurTask : public Zorvan::Task {
+ public:
+  YBlurTask(const BlurJob& job, int32_t firstRow, int32_t endRow, int64_t firstFloat, int64_t endFloat)
+      : job_(job), firstRow_(firstRow), endRow_(endRow), firstFloat_(firstFloat), endFloat_(endFloat) {}
+
+  void run(size_t) override {
+    const Image& temporary = *job_.temporary;
+    const int64_t height = static_cast<int64_t>(temporary.getHeight());
+    const int32_t radius = job_.radius;
+    const int64_t count = endFloat_ - firstFloat_;
+    for (int32_t y = firstRow_; y < endRow_; ++y) {
+      float* out = job_.destination->getPixel(0, y) + firstFloat_;
+      std::fill(out, out + count, 0.0f);
+      for (int32_t t = 0; t <= 2 * radius; ++t) {
+        int64_t q = int64_t{y} - radius + t;
+        if (q < 0)
+          q += height;
+        else if (q >= height)
+          q -= height;
+        addScaled(out, temporary.getPixel(0, q) + firstFloat_, job_.taps[t], count);
+      }
+    }
+  }
+
+ private:
+  const BlurJob& job_;
+  int32_t firstRow_, endRow_;
+  int64_t firstFloat_, endFloat_;
+};
+
+int64_t ceilDivide(int64_t a, int64_t b) { return (a + b - 1) / b; }
 
 }  // namespace
 
@@ -83,55 +172,24 @@ void gaussianBlur(const Image& source, Image& destination, Zorvan::TaskManager& 
 }
 
 void dispatchXBlurTasks(Zorvan::TaskManager& taskManager, BlurJob& job, int32_t firstRow, int32_t endRow) {
-  dispatchBlurTasks<XBlurTask>(taskManager, job, firstRow, endRow);
+  if (firstRow >= endRow) return;
+  for (int64_t y = firstRow; y < endRow; y += kRowsPerTask)
+    taskManager.addTask(
+        new XBlurTask(job, static_cast<int32_t>(y), static_cast<int32_t>(std::min<int64_t>(y + kRowsPerTask, endRow))));
+  taskManager.waitForTasksToComplete();
 }
 
 void dispatchYBlurTasks(Zorvan::TaskManager& taskManager, BlurJob& job, int32_t firstRow, int32_t endRow) {
-  dispatchBlurTasks<YBlurTask>(taskManager, job, firstRow, endRow);
-}
-
-void XBlurTask::run(size_t) {
-  const Image& source = *job_->source;
-  Image& temporary = *job_->temporary;
-  const int64_t width = static_cast<int64_t>(source.getWidth());
-  for (int32_t y = firstRow_; y < endRow_; ++y) {
-    const float* row = source.getPixel(0, y);
-    for (int64_t x = 0; x < width; ++x) {
-      float sum[3] = {0.0f, 0.0f, 0.0f};
-      sumWindow(x, width, job_->taps, job_->radius, sum, [row](float* s, float tap, int64_t q) {
-        const float* pixel = row + q * 3;
-        s[0] += tap * pixel[0];
-        s[1] += tap * pixel[1];
-        s[2] += tap * pixel[2];
-      });
-      float* out = temporary.getPixel(x, y);
-      out[0] = sum[0];
-      out[1] = sum[1];
-      out[2] = sum[2];
-    }
-  }
-}
-
-// Whole rows are accumulated tap by tap, in tap order, so each pixel sees the same sums as a per-pixel window
-// while the rows are read front to back.
-void YBlurTask::run(size_t) {
-  const Image& temporary = *job_->temporary;
-  Image& destination = *job_->destination;
-  const int64_t rowFloats = static_cast<int64_t>(temporary.getWidth()) * 3;
-  const int64_t height = static_cast<int64_t>(temporary.getHeight());
-  const int32_t radius = job_->radius;
-  for (int32_t y = firstRow_; y < endRow_; ++y) {
-    float* out = destination.getPixel(0, y);
-    std::fill(out, out + rowFloats, 0.0f);
-    for (int32_t t = 0; t <= 2 * radius; ++t) {
-      int64_t q = int64_t{y} - radius + t;
-      if (q < 0)
-        q += height;
-      else if (q >= height)
-        q -= height;
-      const float tap = job_->taps[t];
-      const float* in = temporary.getPixel(0, q);
-      for (int64_t i = 0; i < rowFloats; ++i) out[i] += tap * in[i];
-    }
-  }
+  const int64_t rows = int64_t{endRow} - firstRow;
+  const int64_t rowFloats = static_cast<int64_t>(job.destination->getWidth()) * 3;
+  if (rows <= 0 || rowFloats == 0) return;
+  const int64_t strips = ceilDivide(rowFloats, kStripFloats);
+  const int64_t wanted = kTasksPerWorker * std::max<int64_t>(1, static_cast<int64_t>(taskManager.getNumThreads()));
+  const int64_t bandRows = ceilDivide(rows, std::min(rows, ceilDivide(wanted, strips)));
+  for (int64_t y = firstRow; y < endRow; y += bandRows)
+    for (int64_t f = 0; f < rowFloats; f += kStripFloats)
+      taskManager.addTask(new YBlurTask(job, static_cast<int32_t>(y),
+                                        static_cast<int32_t>(std::min<int64_t>(y + bandRows, endRow)), f,
+                                        std::min(f + kStripFloats, rowFloats)));
+  taskManager.waitForTasksToComplete();
 }

@@ -1,13 +1,12 @@
-// The separable Gaussian blur of float images: a horizontal and a vertical pass, each split by rows into tasks
-// for a task manager's workers. Edges wrap around. Every output pixel is summed in one fixed order whatever the
-// number of workers, so the result does not depend on it.
+// The separable Gaussian blur of float images: a horizontal and a vertical pass, each split into many small tasks
+// that a task manager's workers take as they come free, so that a worker slowed by other work holds up little.
+// Edges wrap around. Every output pixel is summed in one fixed order whatever the number of workers, so the result
+// does not depend on it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
-
-#include "utils/Task.h"
 
 class Image;
 
@@ -38,31 +37,7 @@ struct BlurJob {
   int32_t radius;
 };
 
-// A task of one blur pass over the rows [firstRow, endRow).
-class BlurRowsTask : public Zorvan::Task {
- public:
-  BlurRowsTask(BlurJob* job, int32_t firstRow, int32_t endRow) : job_(job), firstRow_(firstRow), endRow_(endRow) {}
-
- protected:
-  BlurJob* job_;
-  int32_t firstRow_;
-  int32_t endRow_;
-};
-
-// Blurs its rows of the source along x into the temporary image.
-class XBlurTask : public BlurRowsTask {
- public:
-  using BlurRowsTask::BlurRowsTask;
-  void run(size_t threadIndex) override;
-};
-
-// Blurs the temporary image along y into its rows of the destination.
-class YBlurTask : public BlurRowsTask {
- public:
-  using BlurRowsTask::BlurRowsTask;
-  void run(size_t threadIndex) override;
-};
-
-// Split [firstRow, endRow) into at most one task per worker and wait until all have run.
+// The horizontal pass (source to temporary) and the vertical pass (temporary to destination) of the rows
+// [firstRow, endRow): split into tasks, which the call waits for.
 void dispatchXBlurTasks(Zorvan::TaskManager& taskManager, BlurJob& job, int32_t firstRow, int32_t endRow);
 void dispatchYBlurTasks(Zorvan::TaskManager& taskManager, BlurJob& job, int32_t firstRow, int32_t endRow);

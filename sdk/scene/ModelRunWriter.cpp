@@ -63,56 +63,22 @@ class BlockStream : public OStream {
   std::unique_ptr<char[]> grown_;
 };
 
-// The slots' room, in one piece of huge pages where the system gives them. Touching megabytes of newly mapped
-// memory costs more than formatting into it, so the room of the last run is kept for the next one.
+// The slots' room, in one piece of huge pages where the system gives them, for one run; given back when the run
+// ends.
 class SlotMemory {
  public:
-  explicit SlotMemory(size_t slots) : bytes_(slots * slotRoom) {
-    if (!spare_.take(memory_, bytes_)) memory_ = static_cast<char*>(LargeArrayMemory::allocateZeroed(bytes_));
-  }
-  ~SlotMemory() { spare_.keep(memory_, bytes_); }
+  explicit SlotMemory(size_t slots)
+      : bytes_(slots * slotRoom), memory_(static_cast<char*>(LargeArrayMemory::allocateZeroed(bytes_))) {}
+  ~SlotMemory() { LargeArrayMemory::release(memory_, bytes_); }
   SlotMemory(const SlotMemory&) = delete;
   SlotMemory& operator=(const SlotMemory&) = delete;
 
   char* room(size_t slot) const { return memory_ + slot * slotRoom; }
 
  private:
-  // One block kept between runs; released when the program (or the module) ends.
-  class Spare {
-   public:
-    ~Spare() { LargeArrayMemory::release(memory_, bytes_); }
-    // Takes the kept block when it holds at least bytes (which becomes its size).
-    bool take(char*& memory, size_t& bytes) {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (!memory_ || bytes_ < bytes) return false;
-      memory = std::exchange(memory_, nullptr);
-      bytes = std::exchange(bytes_, 0);
-      return true;
-    }
-    // Keeps the larger of the kept block and this one, and releases the other.
-    void keep(char* memory, size_t bytes) {
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (!memory_ || bytes_ < bytes) {
-          std::swap(memory, memory_);
-          std::swap(bytes, bytes_);
-        }
-      }
-      LargeArrayMemory::release(memory, bytes);
-    }
-
-   private:
-    std::mutex mutex_;
-    char* memory_ = nullptr;
-    size_t bytes_ = 0;
-  };
-  static Spare spare_;
-
   size_t bytes_;
-  char* memory_ = nullptr;
+  char* memory_;
 };
-
-SlotMemory::Spare SlotMemory::spare_;
 
 void writeNodes(const Vector<Reference<SceneNode>>& children, uint64_t first, uint64_t end, OStream& stream,
                 unsigned depth, const WriteOptions& options) {
@@ -120,20 +86,6 @@ void writeNodes(const Vector<Reference<SceneNode>>& children, uint64_t first, ui
     children[i]->writeXML(stream, depth, options);
     if (i + 1 < children.size()) stream.append('\n');
   }
-}
-
-// Waits a little for a condition by polling (about 20 ns a poll) before the caller goes to sleep on it: on a
-// virtual machine, waking a sleeping thread costs about as much as formatting a few hundred nodes, and a block is
-// usually that close. A worker whose slot is still being written polls longer: a few blocks are written first.
-template <class Ready>
-bool pollFor(const Ready& ready, int polls = 20000) {
-  for (int i = 0; i < polls; ++i) {
-    if (ready()) return true;
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-  }
-  return ready();
 }
 
 bool isModel(const Reference<SceneNode>& node) { return node->getType() == NODE_TYPE_MODEL; }
@@ -145,8 +97,9 @@ uint64_t runEnd(const Vector<Reference<SceneNode>>& children, uint64_t from, uin
 }
 
 // Blocks are formatted by the workers into a ring of slots, at most one ring ahead of the block being written;
-// the calling thread hands them to the stream in order. Either side polls for the other before it sleeps, and a
-// side wakes the other only when that one sleeps.
+// the calling thread hands them to the stream in order. A side that must wait for the other sleeps (no polling:
+// the pipeline shares the machine with the host), and is woken only when it sleeps: the writing thread when its
+// next block is done, a worker when the block a ring before its own has been written and its slot is free.
 //
 // Where the run ends is found by the workers as they go: a block stops at the first node that is not a model,
 // and the writing thread stops after that block. Blocks formatted past the end are dropped, failures in them
@@ -178,7 +131,7 @@ class BlockPipeline {
     for (uint64_t block = 0;; ++block) {
       Slot& slot = slots_[block % num_slots_];
       const auto done = [&] { return slot.done_block.load() == block; };
-      if (!pollFor(done)) {
+      if (!done()) {
         std::unique_lock<std::mutex> lock(mutex_);
         writer_sleeps_ = true;
         block_done_.wait(lock, done);
@@ -197,8 +150,9 @@ class BlockPipeline {
       }
       written_ = block + 1;
       if (workers_sleeping_ > 0) {
+        // The worker of the block a ring after this one waits for this slot.
         std::lock_guard<std::mutex> lock(mutex_);
-        slot_free_.notify_all();
+        slot.free.notify_all();
       }
     }
   }
@@ -212,6 +166,8 @@ class BlockPipeline {
     // there was none).
     std::exception_ptr failure;
     uint64_t run_end = 0;
+    // The worker of the slot's next block sleeps here until the slot is written.
+    std::condition_variable free;
   };
 
   void work() {
@@ -220,14 +176,14 @@ class BlockPipeline {
       if (block >= num_blocks_ || block > last_block_) return;
       // The slot is free once the block a ring before this one is written.
       const auto free = [&] { return stopping_ || block < written_ + num_slots_; };
-      if (!pollFor(free, 100'000)) {
+      Slot& slot = slots_[block % num_slots_];
+      if (!free()) {
         std::unique_lock<std::mutex> lock(mutex_);
         ++workers_sleeping_;
-        slot_free_.wait(lock, free);
+        slot.free.wait(lock, free);
         --workers_sleeping_;
       }
       if (stopping_) return;
-      Slot& slot = slots_[block % num_slots_];
       slot.text.reset(memory_.room(block % num_slots_));
       slot.failure = nullptr;
       const uint64_t from = first_ + block * nodesPerBlock;
@@ -266,7 +222,7 @@ class BlockPipeline {
       std::lock_guard<std::mutex> lock(mutex_);
       stopping_ = true;
     }
-    slot_free_.notify_all();
+    for (uint64_t i = 0; i < num_slots_; ++i) slots_[i].free.notify_all();
     workers_.joinAll();
   }
 
@@ -282,7 +238,6 @@ class BlockPipeline {
   // store knows that the other will see that store before it sleeps.
   std::mutex mutex_;
   std::condition_variable block_done_;  // the writing thread sleeps for its next block
-  std::condition_variable slot_free_;   // workers sleep for a slot the writing thread is done with
   std::atomic<bool> writer_sleeps_{false};
   std::atomic<unsigned> workers_sleeping_{0};
   std::atomic<uint64_t> next_{0};
@@ -295,13 +250,16 @@ class BlockPipeline {
 
 }  // namespace
 
+unsigned defaultModelRunWorkers() {
+  return std::min(std::max(1u, std::thread::hardware_concurrency()) - 1, maxThreads);
+}
+
 uint64_t writeModelRun(const Vector<Reference<SceneNode>>& children, uint64_t first, OStream& stream, unsigned depth,
-                       const WriteOptions& options) {
+                       const WriteOptions& options, unsigned workers) {
   const uint64_t limit = children.size();
   // A run shorter than the threaded length is written here; a longer one is only known to be that long.
   uint64_t end = runEnd(children, first, std::min(limit, first + minThreadedModelRun));
-  // The writing thread keeps a core of its own: the workers poll while it writes.
-  const unsigned threads = std::min(std::max(1u, std::thread::hardware_concurrency()) - 1, maxThreads);
+  const unsigned threads = std::min(workers, maxThreads);
   std::unique_ptr<BlockPipeline> pipeline;
   if (end - first == minThreadedModelRun && threads >= 2) {
     try {

@@ -89,15 +89,23 @@ TEST(GaussianBlurTest, SigmaOneTapsAreTheNormalisedGaussian) {
 }
 
 TEST(GaussianBlurTest, MatchesThePerPixelSumsWithEveryThreadCount) {
-  const Image source = makeNoise(37, 23);
-  const BlurKernel kernel = makeBlurKernel(3.0f, 37, 23);
-  const Image expected = referenceBlur(source, kernel);
-  for (size_t threads : {1, 2, 4, 8}) {
-    SCOPED_TRACE(threads);
-    Zorvan::TaskManager manager(threads);
-    Image result(37, 23);
-    gaussianBlur(source, result, manager, 3.0f);
-    EXPECT_TRUE(sameBits(result, expected));
+  struct Case {
+    size_t width, height;
+    float sigma;
+  };
+  // A small image; rows wider than the runs and the column strips the passes work in, with a window shorter and
+  // longer than the image is high.
+  const Case cases[] = {{37, 23, 3.0f}, {600, 31, 4.0f}, {700, 9, 1.5f}};
+  for (const Case& c : cases) {
+    const Image source = makeNoise(c.width, c.height);
+    const Image expected = referenceBlur(source, makeBlurKernel(c.sigma, c.width, c.height));
+    for (size_t threads : {1, 2, 3, 8}) {
+      SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << ", " << threads << " threads");
+      Zorvan::TaskManager manager(threads);
+      Image result(c.width, c.height);
+      gaussianBlur(source, result, manager, c.sigma);
+      EXPECT_TRUE(sameBits(result, expected));
+    }
   }
 }
 
@@ -131,8 +139,7 @@ TEST(GaussianBlurTest, MapBlursItsGreyValue) {
   EXPECT_TRUE(sameBits(*blurred, referenceBlur(grey, makeBlurKernel(blurSigmaFor(12, 8), 12, 8))));
 }
 
-TEST(GaussianBlurTest, RowsAreSplitIntoOneTaskPerWorkerAtMost) {
-  // 10 rows over 4 workers: chunks of 3, so three tasks cover [0, 3), [3, 6), [6, 9) and one [9, 10).
+TEST(GaussianBlurTest, PassesCoverExactlyTheRowsAsked) {
   Zorvan::TaskManager manager(4);
   const Image source = makeNoise(5, 10);
   Image temporary(5, 10), destination(5, 10);

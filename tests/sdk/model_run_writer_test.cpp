@@ -116,6 +116,23 @@ TEST(ModelRunWriter, TheSameTextAsNodeByNode) {
   }
 }
 
+TEST(ModelRunWriter, EveryWorkerCountGivesTheSameRun) {
+  // Children: a camera, a material, then the run of 9000 models from index 2, ended by a camera.
+  const Reference<SceneNodeRoot> root = scene(9000, 3, 0);
+  const Vector<Reference<SceneNode>>& children = root->getChildren();
+  BufferOStream expected;
+  for (uint64_t i = 2; i < 9002; ++i) {
+    children[i]->writeXML(expected, 1, options());
+    expected.append('\n');
+  }
+  // None and one: the calling thread alone; more than the writer ever starts: its most.
+  for (const unsigned workers : {0u, 1u, 2u, 5u, 64u}) {
+    BufferOStream stream;
+    EXPECT_EQ(writeModelRun(children, 2, stream, 1, options(), workers), 9002u) << workers;
+    EXPECT_EQ(std::string(stream.data(), stream.size()), std::string(expected.data(), expected.size())) << workers;
+  }
+}
+
 TEST(ModelRunWriter, ANodeLongerThanABlockUsuallyTakesIsWrittenWhole) {
   const Reference<SceneNodeRoot> root = scene(9000, 0, 0);
   // Three megabytes of name in the middle of a block, and one in the last block.

@@ -129,6 +129,50 @@ TEST(HostBufferCopyTest, PictureLandsInTheCropRowByRow) {
   }
 }
 
+// Rows long enough for the copy to take several pixels at once, with an odd pixel left over at the end.
+TEST(HostBufferCopyTest, WideRowsKeepEveryPixel) {
+  struct Case {
+    const char* what;
+    uint64_t pictureBytes;
+    LONG hostChannels;
+    std::vector<unsigned char> expected;
+  };
+  const Case cases[] = {
+      {"3 to 4", 3, 4, {1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0, 10, 11, 12, 0, 13, 14, 15, 0}},
+      {"3 to 3", 3, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+      {"4 to 4", 4, 4, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}},
+      {"4 to 5", 4, 5, {1, 2, 3, 0, 0, 5, 6, 7, 0, 0, 9, 10, 11, 0, 0, 13, 14, 15, 0, 0, 17, 18, 19, 0, 0}},
+  };
+  RenderFrame row;
+  row.xResolution = row.cropWidth = 5;
+  row.yResolution = row.cropHeight = 1;
+  for (const Case& c : cases) {
+    OutputBuffer host(5, 1, c.hostChannels);
+    Reference<Zorvan::UInt8Buffer> picture = countingPicture(c.pictureBytes, 5, 1);
+    EXPECT_TRUE(copyToHostBuffer(&host, row, picture.getPointer())) << c.what;
+    EXPECT_EQ(host.HostPixels(), c.expected) << c.what;
+  }
+}
+
+// Rows of every length up to a few times what the copy takes at once: each host pixel is its picture pixel's
+// red, green and blue, then 0.
+TEST(HostBufferCopyTest, RowsOfAnyLengthKeepEveryPixel) {
+  for (uint64_t width = 1; width <= 70; ++width) {
+    RenderFrame frame;
+    frame.xResolution = frame.cropWidth = LONG(width);
+    frame.yResolution = frame.cropHeight = 2;
+    OutputBuffer host(LONG(width), 2, 4);
+    Reference<Zorvan::UInt8Buffer> picture = countingPicture(3, width, 2);
+    ASSERT_TRUE(copyToHostBuffer(&host, frame, picture.getPointer())) << width;
+    std::vector<unsigned char> expected;
+    for (uint64_t i = 0; i < width * 2 * 3; ++i) {
+      expected.push_back(static_cast<unsigned char>(i + 1));
+      if (i % 3 == 2) expected.push_back(0);
+    }
+    EXPECT_EQ(host.HostPixels(), expected) << width;
+  }
+}
+
 TEST(HostBufferCopyTest, RefusesWhatDoesNotFit) {
   struct Case {
     const char* what;
