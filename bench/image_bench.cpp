@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -23,25 +24,40 @@
 
 namespace {
 
-// Mean seconds per iteration, by case name.
+// Mean seconds per iteration, by case name: wall time, and the CPU time of every thread of the process.
 std::map<std::string, double>& meanSeconds() {
   static std::map<std::string, double> seconds;
   return seconds;
 }
+std::map<std::string, double>& meanCpuSeconds() {
+  static std::map<std::string, double> seconds;
+  return seconds;
+}
+
+double processCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
 
 template <class Body>
 void timeCase(benchmark::State& state, const std::string& name, Body body) {
-  double total = 0.0;
+  double total = 0.0, cpu = 0.0;
   int64_t iterations = 0;
   for (auto _ : state) {
+    const double cpuStart = processCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     body();
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    cpu += processCpuSeconds() - cpuStart;
     state.SetIterationTime(elapsed.count());
     total += elapsed.count();
     ++iterations;
   }
-  if (iterations > 0) meanSeconds()[name] = total / double(iterations);
+  if (iterations > 0) {
+    meanSeconds()[name] = total / double(iterations);
+    meanCpuSeconds()[name] = cpu / double(iterations);
+  }
 }
 
 std::string blurName(int64_t width, int64_t height, int64_t threads) {
@@ -98,9 +114,20 @@ void printTable() {
       std::printf(" %10.1f", rate);
     }
     std::printf(" %14.2f\n", single > 0.0 ? rate / single : 0.0);
-    if (single > 0.0)
-      recordRatio("image_bench", "blur " + std::to_string(width) + "x" + std::to_string(height) + " 8 threads/1",
-                  rate / single, "throughput scaling");
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    if (single > 0.0) recordRatio("image_bench", "blur " + size + " 8 threads/1", rate / single, "throughput scaling");
+    // The CPU of all eight workers against one's: near 1 when the threads add no work of their own, so that the
+    // scaling is what the free cores allow.
+    const auto cpu = [&](int64_t threads) {
+      const auto found = meanCpuSeconds().find(blurName(width, height, threads));
+      return found == meanCpuSeconds().end() ? 0.0 : found->second;
+    };
+    if (cpu(1) > 0.0) {
+      std::printf("  %-12s CPU seconds: 1 thread %.2f, 8 threads %.2f, ratio %.2f\n", size.c_str(), cpu(1), cpu(8),
+                  cpu(8) / cpu(1));
+      recordRatio("image_bench", "blur " + size + " CPU 8 threads/1", cpu(8) / cpu(1),
+                  "CPU of all threads over one thread's, ~1");
+    }
   }
   const auto buffer = seconds.find("master buffer");
   const auto plain = seconds.find("plain allocation");

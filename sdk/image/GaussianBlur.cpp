@@ -34,20 +34,22 @@ constexpr int64_t kTasksPerWorker = 4;
 // Floats of a row summed together in the horizontal pass: with their window they stay in the first-level cache.
 constexpr int64_t kRunFloats = 1536;
 
-// Eight floats at a time; the compiler uses what vector registers the target has.
-using Floats = float __attribute__((vector_size(32)));
-constexpr int64_t kVectorFloats = int64_t(sizeof(Floats) / sizeof(float));
+// Four floats a vector, two vectors a step: what every x86-64 processor has, without the compiler spilling
+// wider vectors it cannot hold in registers.
+using Floats = float __attribute__((vector_size(16)));
+constexpr int64_t kStepFloats = 2 * int64_t(sizeof(Floats) / sizeof(float));
 
 // out[i] += tap * in[i] for i < count: each element rounded exactly as the plain loop rounds it.
 void addScaled(float* __restrict out, const float* __restrict in, float tap, int64_t count) {
   const Floats taps = Floats{} + tap;
   int64_t i = 0;
-  for (; i + kVectorFloats <= count; i += kVectorFloats) {
-    Floats a, b;
-    std::memcpy(&a, out + i, sizeof a);
-    std::memcpy(&b, in + i, sizeof b);
-    a += taps * b;
-    std::memcpy(out + i, &a, sizeof a);
+  for (; i + kStepFloats <= count; i += kStepFloats) {
+    Floats a[2], b[2];
+    std::memcpy(a, out + i, sizeof a);
+    std::memcpy(b, in + i, sizeof b);
+    a[0] += taps * b[0];
+    a[1] += taps * b[1];
+    std::memcpy(out + i, a, sizeof a);
   }
   for (; i < count; ++i) out[i] += tap * in[i];
 }
