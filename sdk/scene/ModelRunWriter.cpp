@@ -96,25 +96,27 @@ uint64_t runEnd(const Vector<Reference<SceneNode>>& children, uint64_t from, uin
   return from;
 }
 
-// Blocks are formatted by the workers into a ring of slots, at most one ring ahead of the block being written;
-// the calling thread hands them to the stream in order. A side that must wait for the other sleeps (no polling:
-// the pipeline shares the machine with the host), and is woken only when it sleeps: the writing thread when its
-// next block is done, a worker when the block a ring before its own has been written and its slot is free.
+// Each worker formats one block at a time into a slot of its own and, when the blocks before it are in the
+// stream, hands its block to the stream itself: the text goes out from the cache of the core that made it. The
+// calling thread waits for the end of the run. A worker whose turn has not come sleeps (no polling: the pipeline
+// shares the machine with the host) and is woken only if it sleeps, by the worker that handed over the block
+// before its own.
 //
 // Where the run ends is found by the workers as they go: a block stops at the first node that is not a model,
-// and the writing thread stops after that block. Blocks formatted past the end are dropped, failures in them
-// included; the nodes there are written (and fail) in their own turn.
+// and the run stops after that block. Blocks formatted past the end are dropped, failures in them included; the
+// nodes there are written (and fail) in their own turn.
 class BlockPipeline {
  public:
   BlockPipeline(const Vector<Reference<SceneNode>>& children, uint64_t first, unsigned depth,
-                const WriteOptions& options, unsigned threads)
+                const WriteOptions& options, OStream& stream, unsigned threads)
       : children_(children),
         first_(first),
         limit_(children.size()),
         depth_(depth),
         options_(options),
+        stream_(stream),
         num_blocks_((limit_ - first + nodesPerBlock - 1) / nodesPerBlock),
-        num_slots_(std::min<uint64_t>(threads + 2, num_blocks_)),
+        num_slots_(std::min<uint64_t>(threads, num_blocks_)),
         slots_(new Slot[num_slots_]),
         memory_(num_slots_) {}
 
@@ -122,92 +124,96 @@ class BlockPipeline {
 
   // Starts up to threads workers, no more than there are blocks; false when not even one could start.
   bool start(unsigned threads) {
-    return workers_.start(static_cast<unsigned>(std::min<uint64_t>(threads, num_blocks_))) > 0;
+    return workers_.start(static_cast<unsigned>(std::min<uint64_t>(threads, num_slots_))) > 0;
   }
 
-  // Hands the run's blocks to the stream in order and returns the index after the run; rethrows the first failing
-  // block's failure once the workers stop.
-  uint64_t writeTo(OStream& stream) {
-    for (uint64_t block = 0;; ++block) {
-      Slot& slot = slots_[block % num_slots_];
-      const auto done = [&] { return slot.done_block.load() == block; };
-      if (!done()) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        writer_sleeps_ = true;
-        block_done_.wait(lock, done);
-        writer_sleeps_ = false;
-      }
-      if (slot.failure) {
-        const std::exception_ptr failure = slot.failure;
-        stop();
-        std::rethrow_exception(failure);
-      }
-      stream.appendBlock(slot.text.data(), slot.text.size());
-      // The last block of the children always ends the run.
-      if (slot.run_end < limit_ || block + 1 == num_blocks_) {
-        stop();
-        return slot.run_end;
-      }
-      written_ = block + 1;
-      if (workers_sleeping_ > 0) {
-        // The worker of the block a ring after this one waits for this slot.
-        std::lock_guard<std::mutex> lock(mutex_);
-        slot.free.notify_all();
-      }
+  // Waits until the workers have handed the run's blocks to the stream in order and returns the index after the
+  // run; rethrows the first failing block's failure (or the stream's) once the workers stop.
+  uint64_t finish() {
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      run_done_.wait(lock, [&] { return finished_; });
     }
+    stop();
+    if (failure_) std::rethrow_exception(failure_);
+    return end_;
   }
 
  private:
   // Each on cache lines of its own: a worker moves its slot's window on every append.
   struct alignas(128) Slot {
     BlockStream text;
-    std::atomic<uint64_t> done_block{UINT64_MAX};
-    // Set before done_block: the block's failure, and the first node it met that is not a model (limit_ when
-    // there was none).
+    // The block's failure, and the first node it met that is not a model (limit_ when there was none).
     std::exception_ptr failure;
     uint64_t run_end = 0;
-    // The worker of the slot's next block sleeps here until the slot is written.
-    std::condition_variable free;
+    // The worker of the slot's block sleeps here until the blocks before it are in the stream.
+    std::condition_variable turn;
   };
 
   void work() {
     for (;;) {
       const uint64_t block = next_++;
       if (block >= num_blocks_ || block > last_block_) return;
-      // The slot is free once the block a ring before this one is written.
-      const auto free = [&] { return stopping_ || block < written_ + num_slots_; };
+      // The blocks in hand are the ones from written_ to next_, fewer than the workers, so each has a slot.
       Slot& slot = slots_[block % num_slots_];
-      if (!free()) {
+      format(block, slot);
+      const auto turn = [&] { return stopping_ || written_ == block; };
+      if (!turn()) {
         std::unique_lock<std::mutex> lock(mutex_);
         ++workers_sleeping_;
-        slot.free.wait(lock, free);
+        slot.turn.wait(lock, turn);
         --workers_sleeping_;
       }
-      if (stopping_) return;
-      slot.text.reset(memory_.room(block % num_slots_));
-      slot.failure = nullptr;
-      const uint64_t from = first_ + block * nodesPerBlock;
-      const uint64_t to = std::min(limit_, from + nodesPerBlock);
-      slot.run_end = limit_;
-      try {
-        for (uint64_t i = from; i < to && !stopping_; ++i) {
-          if (!isModel(children_[i])) {
-            slot.run_end = i;
-            lowerLastBlock(block);
-            break;
-          }
-          children_[i]->writeXML(slot.text, depth_, options_);
-          if (i + 1 < limit_) slot.text.append('\n');
+      if (stopping_ || !handOver(block, slot)) return;
+    }
+  }
+
+  void format(uint64_t block, Slot& slot) {
+    slot.text.reset(memory_.room(block % num_slots_));
+    slot.failure = nullptr;
+    const uint64_t from = first_ + block * nodesPerBlock;
+    const uint64_t to = std::min(limit_, from + nodesPerBlock);
+    slot.run_end = limit_;
+    try {
+      for (uint64_t i = from; i < to && !stopping_; ++i) {
+        if (!isModel(children_[i])) {
+          slot.run_end = i;
+          lowerLastBlock(block);
+          break;
         }
-      } catch (...) {
-        slot.failure = std::current_exception();
+        children_[i]->writeXML(slot.text, depth_, options_);
+        if (i + 1 < limit_) slot.text.append('\n');
       }
-      slot.done_block = block;
-      if (writer_sleeps_) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        block_done_.notify_one();
+    } catch (...) {
+      slot.failure = std::current_exception();
+    }
+  }
+
+  // Puts the block into the stream in its turn; false when the run ends with it (its failure ends it too).
+  bool handOver(uint64_t block, Slot& slot) {
+    std::exception_ptr failure = slot.failure;
+    if (!failure) {
+      try {
+        stream_.appendBlock(slot.text.data(), slot.text.size());
+      } catch (...) {
+        failure = std::current_exception();
       }
     }
+    // The last block of the children always ends the run.
+    if (failure || slot.run_end < limit_ || block + 1 == num_blocks_) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      failure_ = failure;
+      end_ = slot.run_end;
+      finished_ = true;
+      run_done_.notify_one();
+      return false;
+    }
+    written_ = block + 1;
+    if (workers_sleeping_ > 0) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      slots_[(block + 1) % num_slots_].turn.notify_one();
+    }
+    return true;
   }
 
   // No block after this one belongs to the run.
@@ -222,7 +228,7 @@ class BlockPipeline {
       std::lock_guard<std::mutex> lock(mutex_);
       stopping_ = true;
     }
-    for (uint64_t i = 0; i < num_slots_; ++i) slots_[i].free.notify_all();
+    for (uint64_t i = 0; i < num_slots_; ++i) slots_[i].turn.notify_all();
     workers_.joinAll();
   }
 
@@ -230,15 +236,18 @@ class BlockPipeline {
   const uint64_t first_, limit_;
   const unsigned depth_;
   const WriteOptions& options_;
+  OStream& stream_;
   const uint64_t num_blocks_;
   const uint64_t num_slots_;
   std::unique_ptr<Slot[]> slots_;
   SlotMemory memory_;
-  // The flags and counters are sequentially consistent: a side that finds the other not sleeping after its own
-  // store knows that the other will see that store before it sleeps.
+  // The counters are sequentially consistent: a worker that finds none sleeping after its store of written_ knows
+  // that the next one will see that store before it sleeps. Storing written_ passes the stream on.
   std::mutex mutex_;
-  std::condition_variable block_done_;  // the writing thread sleeps for its next block
-  std::atomic<bool> writer_sleeps_{false};
+  std::condition_variable run_done_;  // the calling thread sleeps here until finished_
+  bool finished_ = false;             // the rest under mutex_ too
+  std::exception_ptr failure_;
+  uint64_t end_ = 0;
   std::atomic<unsigned> workers_sleeping_{0};
   std::atomic<uint64_t> next_{0};
   std::atomic<uint64_t> written_{0};
@@ -263,11 +272,11 @@ uint64_t writeModelRun(const Vector<Reference<SceneNode>>& children, uint64_t fi
   std::unique_ptr<BlockPipeline> pipeline;
   if (end - first == minThreadedModelRun && threads >= 2) {
     try {
-      pipeline = std::make_unique<BlockPipeline>(children, first, depth, options, threads);
+      pipeline = std::make_unique<BlockPipeline>(children, first, depth, options, stream, threads);
     } catch (const std::bad_alloc&) {
       // No room for the slots: the nodes are written one after the other.
     }
-    if (pipeline && pipeline->start(threads)) return pipeline->writeTo(stream);
+    if (pipeline && pipeline->start(threads)) return pipeline->finish();
   }
   end = runEnd(children, end, limit);
   writeNodes(children, first, end, stream, depth, options);

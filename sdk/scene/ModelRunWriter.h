@@ -19,14 +19,15 @@ struct WriteOptions;
 // Runs of fewer model nodes are written on the calling thread.
 inline constexpr uint64_t minThreadedModelRun = 4096;
 
-// The workers a long run is formatted on unless told otherwise: one fewer than the processors, since the writing
-// thread keeps one busy, and at most six. The pipeline holds a block of text of about a megabyte per worker and two
-// more while it runs, and gives that memory back at the end of the run.
+// The workers a long run is formatted on unless told otherwise: one fewer than the processors, leaving one to the
+// host, and at most six. Each worker holds a block of text of about a megabyte while the run is written; that
+// memory is given back at the end of the run.
 unsigned defaultModelRunWorkers();
 
 // Writes the run of model nodes that starts at children[first] (one of them) at depth, each followed by a line
 // feed unless it is the last of children, and returns the index after the run, formatting a long run on up to
-// workers threads (fewer than two: on the calling thread alone). A failure of any node of the run is thrown as
+// workers threads (fewer than two: on the calling thread alone), which write to the stream in turn, one at a time,
+// while the calling thread waits. A failure of any node of the run is thrown as
 // writing it alone would throw it, after the threads have stopped.
 uint64_t writeModelRun(const Vector<Reference<SceneNode>>& children, uint64_t first, OStream& stream, unsigned depth,
                        const WriteOptions& options, unsigned workers = defaultModelRunWorkers());
