@@ -27,8 +27,8 @@ unsigned defaultModelRunWorkers();
 // Writes the run of model nodes that starts at children[first] (one of them) at depth, each followed by a line
 // feed unless it is the last of children, and returns the index after the run, formatting a long run on up to
 // workers threads (fewer than two: on the calling thread alone), which write to the stream in turn, one at a time,
-// while the calling thread waits. A failure of any node of the run is thrown as
-// writing it alone would throw it, after the threads have stopped.
+// while the calling thread waits. A failure of any node of the run is thrown as writing it alone would throw it,
+// after the threads have stopped.
 uint64_t writeModelRun(const Vector<Reference<SceneNode>>& children, uint64_t first, OStream& stream, unsigned depth,
                        const WriteOptions& options, unsigned workers = defaultModelRunWorkers());
 
