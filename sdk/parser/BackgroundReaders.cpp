@@ -30,7 +30,7 @@ Reference<SceneNode> backgroundWith(const Reference<Material>& material) {
 }
 
 void readIdentity(const TiXmlElement& element, SceneNode& node) {
-  node.setUID(parseUIDWithDefault(element, "uid"));
+  node.setUID(parseChildUIDWithDefault(element, "uid"));
   node.setName(rethrowAsParserExcep(
       [&] { return SceneParseUtils::parseChildStringWithDefault(element, "name", String("Background Settings")); }));
 }

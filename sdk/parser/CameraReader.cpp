@@ -94,7 +94,7 @@ Reference<SceneNode> parseCamera(SceneParserContext& context, const TiXmlElement
   Reference<SceneNodeCamera> camera(new SceneNodeCamera());
   camera->setName(rethrowAsParserExcep(
       [&] { return SceneParseUtils::parseChildStringWithDefault(element, "name", String("Camera")); }));
-  camera->setUID(parseUIDWithDefault(element, "uid"));
+  camera->setUID(parseChildUIDWithDefault(element, "uid"));
   try {
     readCameraBody(context, element, directories, *camera);
   } catch (const SceneParserExcep& e) {

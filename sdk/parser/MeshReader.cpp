@@ -77,7 +77,7 @@ Reference<SceneNodeMesh> parseMesh(SceneParserContext& context, const TiXmlEleme
     throw SceneParserExcep(String("Mesh with name '") + name +
                            String("' already defined; mesh names must be unique. ") + getElementLocationText(element));
   Reference<SceneNodeMesh> node(new SceneNodeMesh());
-  node->setUID(parseUIDWithDefault(element, "uid"));
+  node->setUID(parseChildUIDWithDefault(element, "uid"));
   node->setName(name);
   readSettings(element, *node);
 

@@ -55,7 +55,7 @@ Reference<SceneNode> parseModel(SceneParserContext& context, const TiXmlElement&
                                         nullptr};
   checkAllowedChildElements(element, allowed);
   Reference<SceneNodeModel> model(new SceneNodeModel());
-  model->setUID(parseUIDWithDefault(element, "uid"));
+  model->setUID(parseChildUIDWithDefault(element, "uid"));
   model->rotation = readRotation(element);
   parsePositionOrKeyFrames(element, "pos", model->keyframes);
   model->scale = parseChildRealWithDefault(element, "scale", 1.0);
@@ -93,7 +93,7 @@ Reference<SceneNode> parseModel2(SceneParserContext&, const TiXmlElement& elemen
   checkAllowedChildElements(element, allowed);
   Reference<SceneNodeModel> model(new SceneNodeModel());
   model->setName(nameOrDefault(element, "Object"));
-  model->setUID(parseUIDWithDefault(element, "uid"));
+  model->setUID(parseChildUIDWithDefault(element, "uid"));
   model->rotation = readRotation(element);
   model->scale = parseChildRealWithDefault(element, "scale", 1.0);
   model->invisible_to_camera = parseChildBoolWithDefault(element, "invisible_to_camera", false);
@@ -120,7 +120,7 @@ Reference<SceneNode> parseSphere(SceneParserContext& context, const TiXmlElement
   checkAllowedChildElements(element, allowed);
   Reference<SceneNodeSphere> sphere(new SceneNodeSphere());
   sphere->setName(nameOrDefault(element, "Sphere"));
-  sphere->setUID(parseUIDWithDefault(element, "uid"));
+  sphere->setUID(parseChildUIDWithDefault(element, "uid"));
   if (element.FirstChildElement("material_uid")) {
     sphere->setMaterialUID(parseChildUnsignedInt(element, "material_uid"));
   } else {
@@ -142,7 +142,7 @@ Reference<SceneNode> parseScatter(SceneParserContext&, const TiXmlElement& eleme
   checkAllowedChildElements(element, allowed);
   Reference<SceneNodeScatter> scatter(new SceneNodeScatter());
   scatter->setName(parseChildString(element, "name"));
-  scatter->setUID(parseUIDWithDefault(element, "uid"));
+  scatter->setUID(parseChildUIDWithDefault(element, "uid"));
   scatter->shader = nestedShader(element);
   scatter->geometry_uid = parseChildUnsignedInt(element, "geometry_uid");
   const TiXmlElement& materials = getChildElement(element, "materials");
@@ -155,7 +155,7 @@ Reference<SceneNode> parseScatter(SceneParserContext&, const TiXmlElement& eleme
       throw SceneParserExcep(String("Error parsing material UID: ") + String(e.what().c_str()));
     }
   }
-  scatter->target_object_uid = parseUIDWithDefault(element, "target_object_uid");
+  scatter->target_object_uid = parseChildUIDWithDefault(element, "target_object_uid");
   scatter->density = parseChildReal(element, "density");
   scatter->seed = parseChildIntWithDefault(element, "seed", 1);
   scatter->view_culling = parseChildBoolWithDefault(element, "view_culling", false);
@@ -168,7 +168,7 @@ Reference<SceneNode> parseParametricSurface(SceneParserContext&, const TiXmlElem
   const String name = parseChildString(element, "name");
   Reference<SceneNodeParametricSurface> surface(new SceneNodeParametricSurface());
   surface->setName(name);
-  surface->setUID(parseUIDWithDefault(element, "uid"));
+  surface->setUID(parseChildUIDWithDefault(element, "uid"));
   surface->shader = nestedShader(element);
   surface->num_u = parseResolution(element, "num_u");
   surface->num_v = parseResolution(element, "num_v");

@@ -148,7 +148,7 @@ Reference<SceneNodeRenderSettings> parseRendererSettings(const TiXmlElement& ele
   Reference<SceneNodeRenderSettings> settings(new SceneNodeRenderSettings());
   settings->setName(rethrowAsParserExcep(
       [&] { return SceneParseUtils::parseChildStringWithDefault(element, "name", String("Render Settings")); }));
-  settings->setUID(parseUIDWithDefault(element, "uid"));
+  settings->setUID(parseChildUIDWithDefault(element, "uid"));
   if (element.FirstChildElement("white_point")) {
     const Vec2d whitePoint = parseChildVec2(element, "white_point");
     settings->setWhitePoint(whitePoint.x, whitePoint.y);

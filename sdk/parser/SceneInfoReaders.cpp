@@ -15,7 +15,7 @@ String stringOrEmpty(const TiXmlElement& element, const char* name) {
 void readNameThenUID(const TiXmlElement& element, const char* defaultName, SceneNode& node) {
   node.setName(rethrowAsParserExcep(
       [&] { return SceneParseUtils::parseChildStringWithDefault(element, "name", String(defaultName)); }));
-  node.setUID(parseUIDWithDefault(element, "uid"));
+  node.setUID(parseChildUIDWithDefault(element, "uid"));
 }
 
 }  // namespace

@@ -170,6 +170,10 @@ uint32_t parseUIDWithDefault(const TiXmlElement& element, const char* name) {
   return element.FirstChildElement("uid") ? parseChildUnsignedInt(element, name) : 0xFFFFFFFFu;
 }
 
+uint32_t parseChildUIDWithDefault(const TiXmlElement& element, const char* name) {
+  return element.FirstChildElement(name) ? parseChildUnsignedInt(element, name) : 0xFFFFFFFFu;
+}
+
 String resolvePath(const String& baseDirectory, const String& path) {
   return String(FileUtils::join(baseDirectory.toStdString(), path.toStdString()));
 }

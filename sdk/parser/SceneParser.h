@@ -100,6 +100,8 @@ uint32_t parseChildUnsignedInt(const TiXmlElement& element, const char* name);
 uint32_t parseElementUnsignedInt(const TiXmlElement& element);
 // The child name read as a uid when the element has a "uid" child, else 0xFFFFFFFF.
 uint32_t parseUIDWithDefault(const TiXmlElement& element, const char* name);
+// The child name read as a uid when the element has a child of that name, else 0xFFFFFFFF.
+uint32_t parseChildUIDWithDefault(const TiXmlElement& element, const char* name);
 
 // path taken from baseDirectory unless it is absolute.
 String resolvePath(const String& baseDirectory, const String& path);

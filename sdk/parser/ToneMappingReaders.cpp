@@ -20,7 +20,7 @@ Reference<SceneNodeTonemapping> readKindAndIdentity(const TiXmlElement& element,
   if (!node) return node;
   node->setName(rethrowAsParserExcep(
       [&] { return SceneParseUtils::parseChildStringWithDefault(element, "name", String("Tone Mapping")); }));
-  node->setUID(parseUIDWithDefault(element, "uid"));
+  node->setUID(parseChildUIDWithDefault(element, "uid"));
   return node;
 }
 

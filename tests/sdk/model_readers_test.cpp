@@ -151,6 +151,29 @@ TEST(ModelReaders, UIDsStayUnboundAndDefaults) {
   EXPECT_EQ(scatter->shader, "code");
 }
 
+// The scatter's own uid and its target's uid are read each from its own element, whichever of them is there.
+TEST(ModelReaders, ScatterUIDAndTargetAreIndependent) {
+  const struct {
+    std::string children;
+    uint32_t uid;
+    uint32_t target;
+  } cases[] = {
+      {"", SceneNode::NO_UID, SceneNode::NO_UID},
+      {"<uid>5</uid>", 5, SceneNode::NO_UID},
+      {"<target_object_uid>9</target_object_uid>", SceneNode::NO_UID, 9},
+      {"<uid>5</uid><target_object_uid>9</target_object_uid>", 5, 9},
+  };
+  for (const auto& c : cases) {
+    Reference<SceneNodeScatter> scatter = readOne<SceneNodeScatter>(
+        "<scatter><name>s</name><shader><shader>code</shader></shader><geometry_uid>1</geometry_uid>"
+        "<materials/><density>3</density>" +
+        c.children + "</scatter>");
+    ASSERT_TRUE(scatter) << c.children;
+    EXPECT_EQ(scatter->getUID(), c.uid) << c.children;
+    EXPECT_EQ(scatter->target_object_uid, c.target) << c.children;
+  }
+}
+
 TEST(ModelReaders, Failures) {
   const struct {
     std::string elements;
