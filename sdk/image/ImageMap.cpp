@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <string>
 
@@ -29,9 +30,13 @@ void ImageMap::assertLayout() {
 #pragma GCC diagnostic pop
 
 ImageMap::ImageMap(uint32_t width, uint32_t height, uint32_t channels)
-    : width_(0), height_(0), channels_(0), data_(nullptr), dataSize_(0), dataCapacity_(0), gamma_(2.2f) {
-  reshape(width, height, channels);
-}
+    : width_(width),
+      height_(height),
+      channels_(channels),
+      data_(nullptr),
+      dataSize_(0),
+      dataCapacity_(0),
+      gamma_(2.2f) {}
 
 ImageMap::~ImageMap() { alignedFree(data_); }
 
@@ -65,7 +70,13 @@ void ImageMap::resizeData(uint64_t count) {
   dataSize_ = count;
 }
 
+bool ImageMap::holdsPixels() const {
+  uint64_t count;
+  return !__builtin_mul_overflow(uint64_t{width_} * height_, uint64_t{channels_}, &count) && dataSize_ >= count;
+}
+
 Colour3f ImageMap::getPixelColour(size_t x, size_t y) const {
+  if (!holdsPixels()) return Colour3f();
   const float* pixel = data_ + (x + y * width_) * channels_;
   if (channels_ > 2) return {pixel[0], pixel[1], pixel[2]};
   return {pixel[0], pixel[0], pixel[0]};
@@ -81,7 +92,7 @@ float ImageMap::sampleChannel(float u, float v, uint32_t channel) const {
 }
 
 Colour3f ImageMap::sampleColour(float u, float v) const {
-  if (width_ == 0 || height_ == 0 || channels_ == 0) return Colour3f();
+  if (width_ == 0 || height_ == 0 || channels_ == 0 || !holdsPixels()) return Colour3f();
   if (channels_ <= 2) {
     const float value = sampleChannel(u, v, 0);
     return {value, value, value};
@@ -90,13 +101,14 @@ Colour3f ImageMap::sampleColour(float u, float v) const {
 }
 
 float ImageMap::sampleScalar(float u, float v) const {
-  if (width_ == 0 || height_ == 0 || channels_ == 0) return 0.0f;
+  if (width_ == 0 || height_ == 0 || channels_ == 0 || !holdsPixels()) return 0.0f;
   return sampleChannel(u, v, 0);
 }
 
 Reference<Map2D> ImageMap::extractAlphaChannel() const {
   Reference<ImageMap> alpha(new ImageMap(width_, height_, 1));
-  if (channels_ != 0) {
+  alpha->resizeData(uint64_t{width_} * height_);
+  if (channels_ != 0 && holdsPixels()) {
     const uint64_t count = uint64_t{width_} * height_;
     for (uint64_t i = 0; i < count; ++i) alpha->data_[i] = data_[i * channels_ + channels_ - 1];
   }
@@ -112,14 +124,14 @@ Reference<Image> ImageMap::convertToImage() const {
 
 Reference<Image> ImageMap::getBlurredImage(Zorvan::TaskManager& taskManager) const {
   Image grey(width_, height_);
+  const bool filled = holdsPixels() && channels_ != 0;
   for (size_t y = 0; y < height_; ++y)
     for (size_t x = 0; x < width_; ++x) {
-      const float* pixel = data_ + (x + y * width_) * channels_;
       float value = 0.0f;
-      if (channels_ == 1 || channels_ == 2)
-        value = pixel[0];
-      else if (channels_ > 2)
-        value = (pixel[0] + pixel[1] + pixel[2]) * 0.33333334f;
+      if (filled) {
+        const float* pixel = data_ + (x + y * width_) * channels_;
+        value = channels_ <= 2 ? pixel[0] : (pixel[0] + pixel[1] + pixel[2]) * 0.33333334f;
+      }
       grey.setPixel(x, y, {value, value, value});
     }
   Reference<Image> blurred(new Image(width_, height_));
@@ -136,7 +148,16 @@ void writeImageMap(const ImageMap& map, OutStream& stream) {
   stream.writeUInt32(map.getWidth());
   stream.writeUInt32(map.getHeight());
   stream.writeUInt32(map.getNumChannels());
-  stream.writeData(map.getData(), uint64_t{map.getWidth()} * map.getHeight() * map.getNumChannels() * sizeof(float));
+  const uint64_t count = uint64_t{map.getWidth()} * map.getHeight() * map.getNumChannels();
+  // A map that was never filled reads back as zeros.
+  const uint64_t stored = std::min(count, map.getDataSize());
+  if (stored != 0) stream.writeData(map.getData(), stored * sizeof(float));
+  static const float zeros[1024] = {};
+  for (uint64_t left = count - stored; left != 0;) {
+    const uint64_t chunk = std::min<uint64_t>(left, std::size(zeros));
+    stream.writeData(zeros, chunk * sizeof(float));
+    left -= chunk;
+  }
 }
 
 void readImageMap(InStream& stream, ImageMap& map) {

@@ -13,7 +13,7 @@ class OutStream;
 
 class ImageMap : public Map2D {
  public:
-  // The shape is stored and the data sized to width x height x channels zeros.
+  // The shape is stored and the data left empty: whoever fills the map sizes it (reshape, resizeData).
   ImageMap(uint32_t width = 0, uint32_t height = 0, uint32_t channels = 0);
   ImageMap(const ImageMap&) = delete;
   ImageMap& operator=(const ImageMap&) = delete;
@@ -51,6 +51,9 @@ class ImageMap : public Map2D {
 
  private:
   static void assertLayout();
+  // Whether the data covers the shape; a map constructed with a shape holds no data until it is filled, and
+  // reads as zeros until then.
+  bool holdsPixels() const;
   // Bilinear lookup of one channel.
   float sampleChannel(float u, float v, uint32_t channel) const;
 

@@ -127,6 +127,7 @@ TEST(GaussianBlurTest, OnePixelImagesAndConstantImagesKeepTheirValues) {
 TEST(GaussianBlurTest, MapBlursItsGreyValue) {
   Zorvan::TaskManager manager(3);
   ImageMap map(12, 8, 3);
+  map.resizeData(12 * 8 * 3);
   for (uint64_t i = 0; i < map.getDataSize(); ++i) map.getData()[i] = float(i % 7);
   Reference<Image> blurred = map.getBlurredImage(manager);
   Image grey(12, 8);

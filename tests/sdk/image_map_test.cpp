@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sdk/image/Image.h"
+#include "utils/TaskManager.h"
 #include "utils/Exception.h"
 #include "utils/MemoryInStream.h"
 #include "utils/MemoryOutStream.h"
@@ -16,6 +17,7 @@ namespace {
 // Channel c of pixel (x, y) holds 100 x + 10 y + c.
 Reference<ImageMap> makeIndexedMap(uint32_t width, uint32_t height, uint32_t channels) {
   Reference<ImageMap> map(new ImageMap(width, height, channels));
+  map->resizeData(uint64_t{width} * height * channels);
   for (uint32_t y = 0; y < height; ++y)
     for (uint32_t x = 0; x < width; ++x)
       for (uint32_t c = 0; c < channels; ++c)
@@ -25,20 +27,51 @@ Reference<ImageMap> makeIndexedMap(uint32_t width, uint32_t height, uint32_t cha
 
 }  // namespace
 
-TEST(ImageMapTest, NewMapHoldsZerosAndTheGammaField) {
+TEST(ImageMapTest, NewMapHoldsItsShapeAndTheGammaFieldButNoData) {
   ImageMap empty;
   EXPECT_EQ(empty.getDataSize(), 0u);
   EXPECT_EQ(empty.getData(), nullptr);
   EXPECT_EQ(empty.getGamma(), 2.2f);
   ImageMap map(3, 2, 2);
+  EXPECT_EQ(map.getWidth(), 3u);
+  EXPECT_EQ(map.getHeight(), 2u);
+  EXPECT_EQ(map.getNumChannels(), 2u);
+  EXPECT_EQ(map.getDataSize(), 0u);
+  EXPECT_EQ(map.getDataCapacity(), 0u);
+  EXPECT_EQ(map.getData(), nullptr);
+  EXPECT_EQ(map.getGamma(), 2.2f);
+  EXPECT_EQ(map.getBytesPerPixel(), 8u);
+
+  // Sized by whoever fills it: zeros in 16-byte aligned storage.
+  map.reshape(3, 2, 2);
   EXPECT_EQ(map.getDataSize(), 12u);
   EXPECT_EQ(reinterpret_cast<uintptr_t>(map.getData()) % 16, 0u);
   EXPECT_EQ(std::vector<float>(map.getData(), map.getData() + 12), std::vector<float>(12, 0.0f));
-  EXPECT_EQ(map.getBytesPerPixel(), 8u);
+}
+
+TEST(ImageMapTest, MapNotYetFilledReadsAsZeros) {
+  Zorvan::TaskManager manager(2);
+  const ImageMap map(3, 2, 4);
+  EXPECT_EQ(map.getPixelColour(2, 1), Colour3f());
+  EXPECT_EQ(map.sampleColour(0.5f, 0.5f), Colour3f());
+  EXPECT_EQ(map.sampleScalar(0.5f, 0.5f), 0.0f);
+  EXPECT_EQ(map.convertToImage()->getPixelColour(2, 1), Colour3f());
+  EXPECT_EQ(map.getBlurredImage(manager)->getPixelColour(2, 1), Colour3f());
+  Reference<Map2D> alpha = map.extractAlphaChannel();
+  EXPECT_EQ(alpha->getPixelColour(2, 1), Colour3f());
+
+  MemoryOutStream out;
+  writeImageMap(map, out);
+  MemoryInStream in(out.bytes());
+  ImageMap read;
+  readImageMap(in, read);
+  EXPECT_EQ(read.getDataSize(), 24u);
+  EXPECT_EQ(std::vector<float>(read.getData(), read.getData() + 24), std::vector<float>(24, 0.0f));
 }
 
 TEST(ImageMapTest, DataGrowsByHalfItsCapacityAndZeroesNewFloats) {
-  ImageMap map(2, 2, 1);  // 4 floats
+  ImageMap map(2, 2, 1);
+  map.resizeData(4);
   map.getData()[3] = 7.0f;
   map.resizeData(5);
   EXPECT_EQ(map.getDataCapacity(), 6u);  // 4 + 4 / 2
@@ -129,6 +162,7 @@ TEST(ImageMapTest, StreamRoundTripAndRefusals) {
   };
   for (const Case& c : cases) {
     ImageMap target(1, 1, 1);
+    target.reshape(1, 1, 1);
     MemoryInStream words(c.words.data(), c.words.size() * 4);
     std::string message;
     try {
