@@ -1,5 +1,9 @@
 #include "source/import/ImportChannels.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 #include "platform/host/StringConversion.h"
 #include "source/shader/CustomZorvanMaterial.h"
 #include "source/shader/CustomZorvanMaterialIds.h"
@@ -113,6 +117,25 @@ Vector fitColourToUnitRange(Real& scale, Real r, Real g, Real b) {
     return Vector(r / b, g / b, 1.0f);
   }
   return Vector(r, g, b);
+}
+
+LONG findNextBlank(const String& text, LONG start) {
+  CHAR buffer[1000];
+  text.GetCString(buffer, LONG(sizeof buffer), STRING_ENCODING_8BIT);
+  const int64_t length = int64_t(std::strlen(buffer));
+  if (int64_t{start} + 1 > length) return 0;
+  for (int64_t i = std::max<int64_t>(int64_t{start} + 1, 0); i < length; ++i)
+    if (buffer[i] == ' ' || buffer[i] == '\t') return LONG(i);
+  return LONG(length);
+}
+
+Vector parseColourTriple(const String& text, Real& scale) {
+  const LONG p1 = findNextBlank(text, 0);
+  const LONG p2 = findNextBlank(text, p1);
+  const LONG p3 = findNextBlank(text, p2);
+  // A part whose end lies before its start is empty.
+  const auto part = [&text](LONG from, LONG to) { return text.SubStr(from, std::max<LONG>(to - from, 0)).ToReal(); };
+  return fitColourToUnitRange(scale, part(0, p1), part(p1, p2), part(p2, p3));
 }
 
 String tabulatedValuesText(const Zorvan::Vector<double>& values, bool exponentForm) {

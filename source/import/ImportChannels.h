@@ -61,5 +61,13 @@ extern const ColourTargets kAbsorptionLayerColour;
 // component, a colour with an undefined component stays as it is with scale 1.
 Vector fitColourToUnitRange(Real& scale, Real r, Real g, Real b);
 
+// Colours written as text, three numbers separated by blanks ("0.2 0.5 2"). Nothing reads such texts yet.
+// findNextBlank: the position of the first blank (a space or a tab) after start in the text's first 999
+// characters, or that length when there is none after start; 0 when start is at or past the last character.
+LONG findNextBlank(const String& text, LONG start);
+// The three numbers between the blanks, read as the host reads reals (anything else reads as 0), fitted into
+// the unit range as fitColourToUnitRange fits them.
+Vector parseColourTriple(const String& text, Real& scale);
+
 // The values of a tabulated spectrum as the custom material holds them: each value, then one blank.
 String tabulatedValuesText(const Zorvan::Vector<double>& values, bool exponentForm);

@@ -136,6 +136,49 @@ TEST(ImportColourFitTest, ColoursAboveOneAreScaledByTheirLargestComponent) {
   }
 }
 
+TEST(ImportColourTextTest, NextBlankAfterTheStart) {
+  const std::string longText = std::string(1100, 'x') + " 1";
+  struct Case {
+    std::string text;
+    LONG start;
+    LONG position;
+  };
+  const Case cases[] = {
+      {"1 2 3", 0, 1},    {"1 2 3", 1, 3},  // the blank after the next number
+      {"1 2 3", 3, 5},    {"1 2 3", 4, 5},  // no blank after the start: the length
+      {"1 2 3", 5, 0},    {"", 0, 0},       // the start at or past the last character
+      {"12", 0, 2},       {"a\tb", 0, 1},   // a tab is a blank
+      {"1  2", 1, 2},                       // two blanks in a row
+      {longText, 0, 999},                   // only the first 999 characters count
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(findNextBlank(::String(c.text.c_str()), c.start), c.position) << "'" << c.text << "' " << c.start;
+}
+
+TEST(ImportColourTextTest, ColourTriplesAreReadBetweenTheBlanksAndFitted) {
+  struct Case {
+    const char* text;
+    ::Vector colour;
+    Real scale;
+  };
+  const Case cases[] = {
+      {"2 4 1", {0.5f, 1.0f, 0.25f}, 4.0f},
+      {"0.2 0.4 0.1", {0.2f, 0.4f, 0.1f}, 1.0f},
+      {"1 2 3 4", {1.0f / 3, 2.0f / 3, 1.0f}, 3.0f},  // a fourth number is not read
+      {"a 2 3", {0.0f, 2.0f / 3, 1.0f}, 3.0f},        // what is no number reads as 0
+      {"3 3", {1.0f, 1.0f, 0.0f}, 3.0f},              // the third part is empty
+      // One number: the second part runs backwards and is empty, the third starts over at the front.
+      {"5", {1.0f, 0.0f, 1.0f}, 5.0f},
+      {"", {0.0f, 0.0f, 0.0f}, 1.0f},
+  };
+  for (const Case& c : cases) {
+    Real scale = 0.0f;
+    const ::Vector colour = parseColourTriple(::String(c.text), scale);
+    EXPECT_TRUE(colour == c.colour) << "'" << c.text << "' " << colour.x << " " << colour.y << " " << colour.z;
+    EXPECT_EQ(scale, c.scale) << "'" << c.text << "'";
+  }
+}
+
 TEST(ImportValuesTextTest, TabulatedValuesEndWithABlankAndReadBack) {
   Zorvan::Vector<double> values;
   EXPECT_EQ(utf8(tabulatedValuesText(values, false)), "");
