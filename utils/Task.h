@@ -16,4 +16,8 @@ class Task {
   virtual void run(size_t threadIndex) = 0;
 };
 
+// Tasks run on the renderer library's workers too (the blur of an image it holds): the record is its virtual
+// table alone.
+static_assert(sizeof(Task) == sizeof(void*));
+
 }  // namespace Zorvan

@@ -42,10 +42,15 @@ class TaskManager {
   void stopAndJoinWorkers(size_t numLaunched);
 
   Condition tasksDone_;
-  Mutex mutex_;  // guards numUnfinishedTasks_ only
+  // The utility layer's mutex held inline, named in full: inside this namespace a plain Mutex would be the SDK's
+  // handle wherever a scene header comes first, and the class would have two layouts in one program.
+  ::Mutex mutex_;  // guards numUnfinishedTasks_ only
   int numUnfinishedTasks_ = 0;
   ThreadSafeQueue<Task*> queue_;
   std::vector<Reference<TaskRunnerThread>> threads_;
 };
+
+// The renderer library hands its own manager to the blur of an image it holds, so the record is shared with it.
+static_assert(sizeof(TaskManager) == 232 && alignof(TaskManager) == 8);
 
 }  // namespace Zorvan

@@ -100,3 +100,6 @@ class LibraryReference {
 
   T* object_ = nullptr;
 };
+
+// Slots that return a reference fill a one-pointer record with it.
+static_assert(sizeof(LibraryReference<LibraryObject>) == sizeof(void*));
