@@ -37,6 +37,8 @@ int32_t createInstance(std::string_view name, ObjectHead** object) {
     *object = createToneMapper();
   else
     return CREATE_UNKNOWN_INTERFACE;
+  // A failure reported with the object handed out all the same; the module must not use it.
+  if (failureRequested("createFailedWithObject:" + std::string(name))) return CREATE_FAILED;
   return CREATE_OK;
 }
 

@@ -262,6 +262,18 @@ void unexpectedSlot(ObjectHead*) {
   logCall({"ZorvanInterface.slot", std::to_string(N), " unexpected"});
 }
 
+// The slots the module only passes through: each answers its own number.
+template <int N>
+int64_t passThroughSlot(ObjectHead*) {
+  logCall({"ZorvanInterface.slot", std::to_string(N)});
+  return N;
+}
+
+int64_t flagSlot17(ObjectHead*, bool flag) {
+  logCall({"ZorvanInterface.slot17 flag=", flag ? "1" : "0"});
+  return 17;
+}
+
 void releaseRenderer(ObjectHead* object) {
   logCall({"ZorvanInterface.release"});
   auto* renderer = reinterpret_cast<RendererObject*>(object);
@@ -272,21 +284,21 @@ void releaseRenderer(ObjectHead* object) {
 }
 
 const Slot rendererTable[] = {
-    reinterpret_cast<Slot>(unexpectedSlot<0>),  reinterpret_cast<Slot>(unexpectedSlot<1>),
-    reinterpret_cast<Slot>(initialiseInstance), reinterpret_cast<Slot>(unexpectedSlot<3>),
-    reinterpret_cast<Slot>(unexpectedSlot<4>),  reinterpret_cast<Slot>(getSamplesPerPixel),
-    reinterpret_cast<Slot>(getRenderTime),      reinterpret_cast<Slot>(unexpectedSlot<7>),
-    reinterpret_cast<Slot>(initialise),         reinterpret_cast<Slot>(unexpectedSlot<9>),
-    reinterpret_cast<Slot>(startRendering),     reinterpret_cast<Slot>(pauseRendering),
-    reinterpret_cast<Slot>(resumeRendering),    reinterpret_cast<Slot>(stopRendering),
-    reinterpret_cast<Slot>(unexpectedSlot<14>), reinterpret_cast<Slot>(unexpectedSlot<15>),
-    reinterpret_cast<Slot>(updateScene),        reinterpret_cast<Slot>(unexpectedSlot<17>),
-    reinterpret_cast<Slot>(unexpectedSlot<18>), reinterpret_cast<Slot>(unexpectedSlot<19>),
-    reinterpret_cast<Slot>(unexpectedSlot<20>), reinterpret_cast<Slot>(unexpectedSlot<21>),
-    reinterpret_cast<Slot>(beginMessages),      reinterpret_cast<Slot>(noMessageLeft),
-    reinterpret_cast<Slot>(nextMessage),        reinterpret_cast<Slot>(endMessages),
-    reinterpret_cast<Slot>(unexpectedSlot<26>), reinterpret_cast<Slot>(unexpectedSlot<27>),
-    reinterpret_cast<Slot>(unexpectedSlot<28>), reinterpret_cast<Slot>(unexpectedSlot<29>),
+    reinterpret_cast<Slot>(unexpectedSlot<0>),   reinterpret_cast<Slot>(unexpectedSlot<1>),
+    reinterpret_cast<Slot>(initialiseInstance),  reinterpret_cast<Slot>(unexpectedSlot<3>),
+    reinterpret_cast<Slot>(unexpectedSlot<4>),   reinterpret_cast<Slot>(getSamplesPerPixel),
+    reinterpret_cast<Slot>(getRenderTime),       reinterpret_cast<Slot>(passThroughSlot<7>),
+    reinterpret_cast<Slot>(initialise),          reinterpret_cast<Slot>(passThroughSlot<9>),
+    reinterpret_cast<Slot>(startRendering),      reinterpret_cast<Slot>(pauseRendering),
+    reinterpret_cast<Slot>(resumeRendering),     reinterpret_cast<Slot>(stopRendering),
+    reinterpret_cast<Slot>(passThroughSlot<14>), reinterpret_cast<Slot>(passThroughSlot<15>),
+    reinterpret_cast<Slot>(updateScene),         reinterpret_cast<Slot>(flagSlot17),
+    reinterpret_cast<Slot>(passThroughSlot<18>), reinterpret_cast<Slot>(passThroughSlot<19>),
+    reinterpret_cast<Slot>(passThroughSlot<20>), reinterpret_cast<Slot>(passThroughSlot<21>),
+    reinterpret_cast<Slot>(beginMessages),       reinterpret_cast<Slot>(noMessageLeft),
+    reinterpret_cast<Slot>(nextMessage),         reinterpret_cast<Slot>(endMessages),
+    reinterpret_cast<Slot>(passThroughSlot<26>), reinterpret_cast<Slot>(unexpectedSlot<27>),
+    reinterpret_cast<Slot>(unexpectedSlot<28>),  reinterpret_cast<Slot>(passThroughSlot<29>),
 };
 
 }  // namespace

@@ -72,8 +72,11 @@ bool pictureMode() {
   return setting && std::string_view(setting) == "scene";
 }
 
-uint64_t renderErrorAfterPasses() {
-  const char* setting = std::getenv("ZORVAN_STANDIN_RENDER_ERROR_AFTER");
+namespace {
+
+// A count given in the variable, 0 when unset or not a count.
+uint64_t countSetting(const char* name) {
+  const char* setting = std::getenv(name);
   if (!setting || !*setting) return 0;
   char* end = nullptr;
   errno = 0;
@@ -81,6 +84,12 @@ uint64_t renderErrorAfterPasses() {
   if (errno != 0 || *end != '\0' || setting[0] == '-') return 0;
   return value;
 }
+
+}  // namespace
+
+uint64_t renderErrorAfterPasses() { return countSetting("ZORVAN_STANDIN_RENDER_ERROR_AFTER"); }
+
+uint64_t tonemapPollsBeforeDone() { return countSetting("ZORVAN_STANDIN_TONEMAP_POLLS"); }
 
 void logCall(std::initializer_list<std::string_view> pieces) noexcept {
   const char* path = std::getenv("ZORVAN_STANDIN_LOG");

@@ -10,6 +10,8 @@
 //   ZORVAN_STANDIN_FAIL         comma-separated failures to produce:
 //                                 createInstance         zorvanCreateInstance answers 3 for every interface
 //                                 createInstance:<name>  the same for that interface only
+//                                 createFailedWithObject:<name>  zorvanCreateInstance hands out the object of that
+//                                                        interface and answers 3 all the same
 //                                 queryGpuDevices        the device query leaves its result record null
 //                                 instanceInit           "ZorvanInterface" slot 2 answers 4
 //                                 initialise             "ZorvanInterface" slot 8 answers 7 and queues an error
@@ -23,6 +25,10 @@
 //                               the renderer is initialised. Otherwise the formula picture.
 //   ZORVAN_STANDIN_THREADS      "1": the renderer and the tone mapper work on threads of their own (read when
 //                               rendering and each tonemapping pass start); otherwise on the caller's thread.
+//   ZORVAN_STANDIN_TONEMAP_POLLS  a count n > 0: each tonemapping pass runs on a thread of its own and answers
+//                               "not done" to the first n questions after its start, whatever its thread does;
+//                               the next question waits for the thread and answers "done". Read when each pass
+//                               starts. The answers come in the same order on every run.
 //   ZORVAN_STANDIN_LOG          a file to which every call the library receives is appended, one line each:
 //                                 zorvanGlobalLibraryInit sdkDirectory=<directory>
 //                                 zorvanCreateInstance name=<interface name> result=<code>
@@ -43,6 +49,8 @@
 //                                 ZorvanInterface.updateScene root=<set|null>
 //                                 ZorvanInterface.beginMessages / nextMessage / endMessages
 //                                 ZorvanInterface.noMessageLeft answer=<0|1>
+//                                 ZorvanInterface.slot<n> (slots 7, 9, 14, 15, 18 to 21, 26 and 29, which answer n)
+//                                 ZorvanInterface.slot17 flag=<0|1> (answers 17)
 //                                 ZorvanInterface.slot<n> unexpected
 //                                 ZorvanInterface.release
 //                                 Message.release kind=<kind>
@@ -57,9 +65,9 @@
 //                               Unset: nothing is logged.
 //
 // zorvanCreateInstance answers 0 for "ZorvanInterface", "ToneMapperDLLAPI" and "HardwareInfoDLLAPI", 1 for any
-// other name and 3 when it fails; on every failure it hands out nothing. Objects it creates start with count 0
-// (the module's hold makes it 1); the device list comes with count 1, the hold the query hands over; messages
-// start with count 0.
+// other name and 3 when it fails; on every failure but createFailedWithObject it hands out nothing. Objects it
+// creates start with count 0 (the module's hold makes it 1); the device list comes with count 1, the hold the
+// query hands over; messages start with count 0.
 #pragma once
 
 #include <cstdint>
@@ -81,6 +89,8 @@ bool threadedMode();
 bool pictureMode();
 // ZORVAN_STANDIN_RENDER_ERROR_AFTER, 0 when unset or not a positive count.
 uint64_t renderErrorAfterPasses();
+// ZORVAN_STANDIN_TONEMAP_POLLS, 0 when unset or not a positive count.
+uint64_t tonemapPollsBeforeDone();
 // Appends the pieces as one line. Never throws: logging happens inside calls that must not fail because of it.
 void logCall(std::initializer_list<std::string_view> pieces) noexcept;
 

@@ -17,6 +17,10 @@ struct ToneMapperState {
   UInt8BufferRecord* image = nullptr;
   std::atomic<bool> done{true};
   std::thread thread;
+  // Asked only from the module's thread: the questions still answered "not done", and whether the pass is
+  // finished by waiting for its thread once they are used up.
+  uint64_t pollsLeft = 0;
+  bool finishWhenAsked = false;
 };
 
 struct ToneMapperObject {
@@ -67,17 +71,22 @@ void startTonemapping(ObjectHead* object) {
   ToneMapperState& state = stateOf(object);
   logCall({"ToneMapperDLLAPI.startTonemapping"});
   joinPass(state);
+  state.pollsLeft = 0;
+  state.finishWhenAsked = false;
   if (failureRequested("tonemapNeverDone") || !state.renderBuffer) {
     state.done = false;
     return;
   }
-  if (threadedMode()) {
+  const uint64_t polls = tonemapPollsBeforeDone();
+  if (threadedMode() || polls > 0) {
     state.done = false;
     try {
       state.thread = std::thread([&state] {
         tonemap(*state.renderBuffer->masterBuffer, *state.image);
         state.done = true;
       });
+      state.pollsLeft = polls;
+      state.finishWhenAsked = polls > 0;
       return;
     } catch (...) {
     }
@@ -87,7 +96,14 @@ void startTonemapping(ObjectHead* object) {
 }
 
 bool isTonemappingDone(ObjectHead* object) {
-  const bool done = stateOf(object).done;
+  ToneMapperState& state = stateOf(object);
+  bool done = false;
+  if (state.pollsLeft > 0) {
+    --state.pollsLeft;
+  } else {
+    if (state.finishWhenAsked) joinPass(state);
+    done = state.done;
+  }
   logCall({"ToneMapperDLLAPI.isTonemappingDone answer=", done ? "1" : "0"});
   return done;
 }

@@ -3,8 +3,8 @@
 namespace Zorvan {
 
 HardwareInfo::HardwareInfo(const Reference<ZorvanContext>& context) {
-  // The result is not examined: a failed creation simply leaves no object behind.
-  if (context) context->createInstance(String("HardwareInfoDLLAPI"), hardwareInfo_);
+  // A library that reported failure but handed out an object anyway is not trusted with later calls.
+  if (context && context->createInstance(String("HardwareInfoDLLAPI"), hardwareInfo_) != 0) hardwareInfo_.reset();
 }
 
 LibraryReference<GpuDeviceList> HardwareInfo::queryGpuDevices() {

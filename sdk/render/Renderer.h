@@ -4,6 +4,8 @@
 // be created answers initialise with RendererImpl::NO_INSTANCE and ignores every other call.
 #pragma once
 
+#include <cstdint>
+
 #include "sdk/render/LibraryObject.h"
 #include "utils/RefCounted.h"
 #include "utils/Reference.h"
@@ -31,6 +33,9 @@ class Renderer : public RefCounted {
   // the library's error code.
   int initialise(Reference<SceneNodeRoot>& root, Reference<RenderBuffer>& renderBuffer, Reference<UInt8Buffer>& image,
                  const Vector<String>& arguments);
+  // The passThroughSlotN operations reach instance slots that the module itself never needs; each hands back the
+  // slot's answer unchanged (0 without an instance).
+  int64_t passThroughSlot9();
   // Returns at once; the library renders on its own threads.
   void startRendering();
   void pauseRendering();
@@ -39,10 +44,20 @@ class Renderer : public RefCounted {
   double getSamplesPerPixel();
   // Seconds.
   double getRenderTime();
+  int64_t passThroughSlot29();
   // The same root, after the caller changed and marked some of its nodes.
   void updateScene(Reference<SceneNodeRoot>& root);
+  int64_t passThroughSlot26();
+  int64_t passThroughSlot18();
+  int64_t passThroughSlot17(bool flag);
+  int64_t passThroughSlot20();
+  int64_t passThroughSlot19();
+  int64_t passThroughSlot21();
+  int64_t passThroughSlot15();
+  int64_t passThroughSlot14();
   // Replaces out's contents by the messages the library has queued since the last call, in its order.
   void getMessages(Vector<LibraryReference<LibraryObject>>& out);
+  int64_t passThroughSlot7();
 
  private:
   RendererImpl* impl_;

@@ -36,6 +36,18 @@ class RendererImpl {
   static constexpr size_t SLOT_NO_MESSAGE_LEFT = 23;
   static constexpr size_t SLOT_NEXT_MESSAGE = 24;
   static constexpr size_t SLOT_END_MESSAGES = 25;
+  // Slots that nothing in the module calls but the pass-through operations below.
+  static constexpr size_t SLOT_PASS_THROUGH_7 = 7;
+  static constexpr size_t SLOT_PASS_THROUGH_9 = 9;
+  static constexpr size_t SLOT_PASS_THROUGH_14 = 14;
+  static constexpr size_t SLOT_PASS_THROUGH_15 = 15;
+  static constexpr size_t SLOT_PASS_THROUGH_17 = 17;
+  static constexpr size_t SLOT_PASS_THROUGH_18 = 18;
+  static constexpr size_t SLOT_PASS_THROUGH_19 = 19;
+  static constexpr size_t SLOT_PASS_THROUGH_20 = 20;
+  static constexpr size_t SLOT_PASS_THROUGH_21 = 21;
+  static constexpr size_t SLOT_PASS_THROUGH_26 = 26;
+  static constexpr size_t SLOT_PASS_THROUGH_29 = 29;
 
   using InitialiseInstanceSlot = int32_t (*)(LibraryObject* instance, const String* sdkDirectory,
                                              const String* applicationDataDirectory);
@@ -46,6 +58,10 @@ class RendererImpl {
   using UpdateSceneSlot = void (*)(LibraryObject* instance, Reference<SceneNodeRoot>* root);
   using BoolSlot = bool (*)(LibraryObject* instance);
   using NextMessageSlot = LibraryObject* (*)(LibraryObject* instance);
+  // What the pass-through slots mean is the library's: they are given the instance (slot 17 one flag besides) and
+  // their 64-bit answer is handed back as it came.
+  using PassThroughSlot = int64_t (*)(LibraryObject* instance);
+  using FlagPassThroughSlot = int64_t (*)(LibraryObject* instance, bool flag);
 
   // Failures go to the standard error stream and leave a renderer that is complete but inert.
   explicit RendererImpl(const Reference<ZorvanContext>& context);
@@ -54,8 +70,10 @@ class RendererImpl {
   // The instance first, while the library and the buffers handed to it still exist; the context last.
   virtual ~RendererImpl();
 
+  // The virtual table's order is shared with the library's own build of this class: keep it.
   virtual int initialise(Reference<SceneNodeRoot>& root, Reference<RenderBuffer>& renderBuffer,
                          Reference<UInt8Buffer>& image, const Vector<String>& arguments);
+  virtual int64_t passThroughSlot9();
   virtual void startRendering();
   virtual void pauseRendering();
   virtual void resumeRendering();
@@ -65,6 +83,9 @@ class RendererImpl {
 
   void updateScene(Reference<SceneNodeRoot>& root);
   void getMessages(Vector<LibraryReference<LibraryObject>>& out);
+  // The slot's answer; 0 without an instance.
+  int64_t passThrough(size_t slot);
+  int64_t passThrough(size_t slot, bool flag);
 
   bool hasInstance() const { return !instance_.isNull(); }
 
@@ -77,5 +98,9 @@ class RendererImpl {
   Reference<UInt8Buffer> image_;
   Reference<SceneNodeRoot> sceneRoot_;
 };
+
+// The argument list and the scene root's reference are handed to the library by address.
+static_assert(sizeof(Vector<String>) == 24 && alignof(Vector<String>) == 8);
+static_assert(sizeof(Reference<SceneNodeRoot>) == sizeof(void*));
 
 }  // namespace Zorvan

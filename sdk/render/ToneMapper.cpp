@@ -13,8 +13,9 @@ namespace Zorvan {
 ToneMapper::ToneMapper(const Reference<ZorvanContext>& context, const Reference<RenderBuffer>& renderBuffer,
                        const Reference<UInt8Buffer>& image)
     : renderBuffer_(renderBuffer), image_(image) {
-  if (context) context->createInstance(String("ToneMapperDLLAPI"), toneMapper_);
-  if (!toneMapper_) {
+  // A library that reported failure but handed out an object anyway is not trusted with later calls.
+  if (!context || context->createInstance(String("ToneMapperDLLAPI"), toneMapper_) != 0 || !toneMapper_) {
+    toneMapper_.reset();
     errorText_ = String("Failed to create Instance of 'ToneMapperDLLAPI'");
     return;
   }

@@ -126,7 +126,7 @@ TEST_F(HardwareInfoTest, OneQueryMakesTheseCallsAndReleasesEverythingBeforeShutd
 }
 
 TEST_F(HardwareInfoTest, AFailedCreationOrQueryGivesNoListAndCallsNothingMore) {
-  for (const char* failure : {"createInstance", "queryGpuDevices"}) {
+  for (const char* failure : {"createInstance", "createFailedWithObject:HardwareInfoDLLAPI", "queryGpuDevices"}) {
     SCOPED_TRACE(failure);
     setenv("ZORVAN_STANDIN_FAIL", failure, 1);
     fs::remove(logPath_);
