@@ -64,6 +64,23 @@ void setStatus(RenderJob& job, const String& text) {
   job.SetStatusText(text);
 }
 
+// A picture-viewer render leaves no active render behind, however it ends (an exception included), so the render
+// commands never act on a renderer that is gone. Other renders leave theirs for the commands.
+class PictureViewerRenderEnd {
+ public:
+  explicit PictureViewerRenderEnd(bool pictureViewer) : pictureViewer_(pictureViewer) {}
+  ~PictureViewerRenderEnd() {
+    if (!pictureViewer_) return;
+    Zorvan::Lock lock(gActiveRenderMutex);
+    gActiveRender.reset();
+  }
+  PictureViewerRenderEnd(const PictureViewerRenderEnd&) = delete;
+  PictureViewerRenderEnd& operator=(const PictureViewerRenderEnd&) = delete;
+
+ private:
+  bool pictureViewer_;
+};
+
 }  // namespace
 
 LONG InHostRender::execute(BaseVideoPost* node, VideoPostStruct* vps) {
@@ -158,6 +175,7 @@ LONG InHostRender::renderPhase(BaseVideoPost* node, VideoPostStruct& vps) {
     Zorvan::Lock lock(gActiveRenderMutex);
     gActiveRender.begin(renderer, sceneRoot_);
   }
+  PictureViewerRenderEnd end(kind_.pictureViewer);
   Reference<Zorvan::RenderBuffer> renderBuffer(new Zorvan::RenderBuffer(sceneRoot_));
   Reference<Zorvan::UInt8Buffer> picture(new Zorvan::UInt8Buffer());
 
@@ -210,10 +228,6 @@ LONG InHostRender::renderPhase(BaseVideoPost* node, VideoPostStruct& vps) {
   }
 
   postRendererErrors(*renderer, error);
-  if (kind_.pictureViewer) {
-    Zorvan::Lock lock(gActiveRenderMutex);
-    gActiveRender.reset();
-  }
   if (result == RENDER_OK && error) result = RENDER_FAILED_REPORTED;
   return result;
 }

@@ -160,13 +160,14 @@ void RenderLoop::startTonemapping() {
 }
 
 bool RenderLoop::waitForTonemapping() {
+  // A user break does not end the wait: the render it broke still delivers its final picture.
   const LONG start = GeGetTimer();
   for (;;) {
     if (parts_.toneMapper->isTonemappingDone()) {
       tonemapping_ = false;
       return true;
     }
-    if (parts_.job->TestBreak() || GeGetTimer() - start >= FINAL_TONEMAP_TIMEOUT_MS) return false;
+    if (GeGetTimer() - start >= FINAL_TONEMAP_TIMEOUT_MS) return false;
     GeSleep(RENDER_POLL_INTERVAL_MS);
   }
 }

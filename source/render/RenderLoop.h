@@ -64,7 +64,8 @@ class RenderLoop {
   static bool takeUpdateRequest();
   static bool isPaused();
   void startTonemapping();
-  // Waits (polling on the host's clock) for the pass last started; false on a user break or timeout.
+  // Waits (polling on the host's clock) for the pass last started; false when it has not finished within
+  // FINAL_TONEMAP_TIMEOUT_MS. A user break does not cut the wait short.
   bool waitForTonemapping();
   void copyPicture();
   void finish(bool& errorFlag);

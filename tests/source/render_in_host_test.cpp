@@ -35,6 +35,8 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -59,7 +61,16 @@ const std::vector<unsigned char> kPicture = {
     127, 191, 255, 0, 255, 0,   63,  0, 63,  127, 191, 0, 191, 255, 0,   0, 0,   63,  127, 0,
 };
 
-class InHostRenderTest : public testing::Test {
+// How the stand-in library tonemaps: at once on the caller's thread, or on a thread of its own that answers "not
+// done" to the first questions after each start, as the renderer's library may.
+struct ToneMapping {
+  const char* name;
+  std::optional<std::string> pollsBeforeDone;
+};
+
+void PrintTo(const ToneMapping& toneMapping, std::ostream* out) { *out << toneMapping.name; }
+
+class InHostRenderTest : public testing::TestWithParam<ToneMapping> {
  protected:
   InHostRenderTest()
       : xdg_("XDG_DATA_HOME", work_ / "data"),
@@ -67,7 +78,8 @@ class InHostRenderTest : public testing::Test {
         tmp_("TMPDIR", temporaryFolder()),
         fail_("ZORVAN_STANDIN_FAIL", std::nullopt),
         errorAfter_("ZORVAN_STANDIN_RENDER_ERROR_AFTER", std::nullopt),
-        threads_("ZORVAN_STANDIN_THREADS", std::nullopt) {
+        threads_("ZORVAN_STANDIN_THREADS", std::nullopt),
+        tonemapPolls_("ZORVAN_STANDIN_TONEMAP_POLLS", GetParam().pollsBeforeDone) {
     gPluginPath = Filename(toHostString(ZV_PLUGIN_FOLDER));
     EXPECT_TRUE(PluginMessage(PLUGINMSG_INIT_RESOURCE, nullptr) && PluginStart());
     doc()->InsertObject(geometrytest::makeCube(), nullptr, nullptr);
@@ -159,12 +171,13 @@ class InHostRenderTest : public testing::Test {
   ScopedEnv fail_;
   ScopedEnv errorAfter_;
   ScopedEnv threads_;
+  ScopedEnv tonemapPolls_;
   HostHarness host_;
   BaseVideoPost* videoPost_ = nullptr;
   std::unique_ptr<DocumentRender> render_;
 };
 
-TEST_F(InHostRenderTest, PictureViewerRenderFillsTheHostImageAndCleansUp) {
+TEST_P(InHostRenderTest, PictureViewerRenderFillsTheHostImageAndCleansUp) {
   DocumentRender& r = prepare(setup());
   bool folderDuringRender = false;
   r.Job().HostOnBreakTest([&](LONG) { folderDuringRender = !temporaryFolderEmpty(); });
@@ -186,7 +199,7 @@ TEST_F(InHostRenderTest, PictureViewerRenderFillsTheHostImageAndCleansUp) {
 
 // A material whose colour is a host shader: the export bakes it into an image of the render's own, which the
 // renderer reads while it renders and which goes when the render ends.
-TEST_F(InHostRenderTest, BakedImagesLastAsLongAsTheRender) {
+TEST_P(InHostRenderTest, BakedImagesLastAsLongAsTheRender) {
   BaseMaterial* material = BaseMaterial::Alloc(ID_CUSTOM_ZORVAN_MATERIAL);
   material->SetName("Paint");
   doc()->InsertMaterial(material);
@@ -216,7 +229,7 @@ TEST_F(InHostRenderTest, BakedImagesLastAsLongAsTheRender) {
   EXPECT_TRUE(temporaryFolderEmpty());
 }
 
-TEST_F(InHostRenderTest, StatusLineFollowsThePhases) {
+TEST_P(InHostRenderTest, StatusLineFollowsThePhases) {
   setHalt(1.0f, -1.0f);
   EXPECT_EQ(render(), RENDER_OK);
   EXPECT_THAT(statusTexts(), ElementsAre("", "Exporting scene...", "", "Building scene...", "Rendering: 1.0 s/px",
@@ -224,19 +237,27 @@ TEST_F(InHostRenderTest, StatusLineFollowsThePhases) {
   EXPECT_THAT(render_->Job().HostProgress(), ElementsAre(-0.5f, 0.0f, 1.0f));
 }
 
-TEST_F(InHostRenderTest, HaltRules) {
+TEST_P(InHostRenderTest, HaltRules) {
   struct Case {
     Real samplesPerPixel;
     Real seconds;
     LONG breakAtTest;  // -1: never
     const char* lastStatus;
+    // The status line is not updated while a tonemapping pass runs: the periodic pass started at 4 s (and the
+    // one at 9 s) still runs through the last polls of some renders when passes take three questions to end.
+    const char* lastStatusWithSlowPasses;
   };
   const Case cases[] = {
-      {3.0f, -1.0f, -1, "Rendering: 4.0 s/px"},    // more than 3 samples
-      {5.0f, 2.0f, -1, "Rendering: 6.0 s/px"},     // the samples decide; the time is not looked at
-      {-1.0f, 5.0f, -1, "Rendering: 7.0 s/px"},    // the first poll after 5 s of render time (read before its pass)
-      {-1.0f, -1.0f, 12, "Rendering: 11.0 s/px"},  // until the user breaks
+      // more than 3 samples
+      {3.0f, -1.0f, -1, "Rendering: 4.0 s/px", "Rendering: 4.0 s/px"},
+      // the samples decide; the time is not looked at
+      {5.0f, 2.0f, -1, "Rendering: 6.0 s/px", "Rendering: 4.0 s/px"},
+      // the first poll after 5 s of render time (read before its pass)
+      {-1.0f, 5.0f, -1, "Rendering: 7.0 s/px", "Rendering: 7.0 s/px"},
+      // until the user breaks
+      {-1.0f, -1.0f, 12, "Rendering: 11.0 s/px", "Rendering: 9.0 s/px"},
   };
+  const bool slowPasses = GetParam().pollsBeforeDone.has_value();
   for (const Case& c : cases) {
     setHalt(c.samplesPerPixel, c.seconds);
     DocumentRender& r = prepare(setup());
@@ -245,12 +266,13 @@ TEST_F(InHostRenderTest, HaltRules) {
         if (test == at) r.Job().HostBreak();
       });
     EXPECT_EQ(r.Run(), RENDER_OK) << c.samplesPerPixel << " " << c.seconds;
-    EXPECT_EQ(lastRenderingStatus(), c.lastStatus) << c.samplesPerPixel << " " << c.seconds;
+    EXPECT_EQ(lastRenderingStatus(), slowPasses ? c.lastStatusWithSlowPasses : c.lastStatus)
+        << c.samplesPerPixel << " " << c.seconds;
     EXPECT_EQ(image(), kPicture);
   }
 }
 
-TEST_F(InHostRenderTest, HaltTestIsStrictAndPrefersTheSamples) {
+TEST_P(InHostRenderTest, HaltTestIsStrictAndPrefersTheSamples) {
   struct Case {
     float haltSamples;
     float haltTime;
@@ -271,7 +293,7 @@ TEST_F(InHostRenderTest, HaltTestIsStrictAndPrefersTheSamples) {
   }
 }
 
-TEST_F(InHostRenderTest, PeriodicTonemapsDoubleTheirInterval) {
+TEST_P(InHostRenderTest, PeriodicTonemapsDoubleTheirInterval) {
   // After 3 s of render time, then 4, 8 and 16 s after each start: at the first polls past 3, 8, 17 and 34 s
   // (one second per poll here); the last pass is the final one.
   setHalt(40.0f, -1.0f);
@@ -287,7 +309,7 @@ TEST_F(InHostRenderTest, PeriodicTonemapsDoubleTheirInterval) {
   EXPECT_EQ(tonemapTimes().back(), "40");
 }
 
-TEST_F(InHostRenderTest, FailuresOfTheLibrary) {
+TEST_P(InHostRenderTest, FailuresOfTheLibrary) {
   struct Case {
     const char* what;
     const char* fail;
@@ -366,7 +388,7 @@ TEST_F(InHostRenderTest, FailuresOfTheLibrary) {
   }
 }
 
-TEST_F(InHostRenderTest, UserBreak) {
+TEST_P(InHostRenderTest, UserBreak) {
   struct Case {
     const char* what;
     LONG flags;
@@ -394,7 +416,25 @@ TEST_F(InHostRenderTest, UserBreak) {
   }
 }
 
-TEST_F(InHostRenderTest, ArgumentsOfTheRenderer) {
+// Something thrown while the renderer runs ends the render at the video post's guard; a picture-viewer render
+// leaves no active render behind all the same, so the render commands are disabled again.
+TEST_P(InHostRenderTest, ExceptionWhileRenderingLeavesNoActiveRender) {
+  setHalt(-1.0f, -1.0f);
+  DocumentRender& r = prepare(setup());
+  r.Job().HostOnBreakTest([](LONG test) {
+    if (test == 2) throw std::runtime_error("the host went away");
+  });
+  r.Run();
+  EXPECT_THAT(host_.console(), Contains("Zorvan: Execute of the render settings failed: the host went away"));
+  EXPECT_EQ(countCalls("ZorvanInterface.stopRendering"), 1);
+  for (LONG command : {ID_PAUSE_RENDERING_COMMAND, ID_RESUME_RENDERING_COMMAND, ID_UPDATE_IMAGE_COMMAND})
+    EXPECT_EQ(host_.commandState(command), 0) << command;
+  Zorvan::Lock lock(gActiveRenderMutex);
+  EXPECT_TRUE(gActiveRender.renderer.isNull());
+  EXPECT_TRUE(gActiveRender.sceneRoot.isNull());
+}
+
+TEST_P(InHostRenderTest, ArgumentsOfTheRenderer) {
   struct Case {
     LONG flags;
     bool networkMaster;
@@ -423,7 +463,7 @@ TEST_F(InHostRenderTest, ArgumentsOfTheRenderer) {
   }
 }
 
-TEST_F(InHostRenderTest, InteractiveRegionRendersSixteenSamplesAndTonemapsOnce) {
+TEST_P(InHostRenderTest, InteractiveRegionRendersSixteenSamplesAndTonemapsOnce) {
   setHalt(-1.0f, 30.0f);
   EXPECT_EQ(render(setup(RENDERFLAG_INTERACTIVE_REGION)), RENDER_OK);
   EXPECT_EQ(lastRenderingStatus(), "Rendering: 17.0 s/px");
@@ -443,7 +483,7 @@ TEST_F(InHostRenderTest, InteractiveRegionRendersSixteenSamplesAndTonemapsOnce) 
   EXPECT_EQ(rs->getDouble("halt_samples_per_pixel"), 16.0);
 }
 
-TEST_F(InHostRenderTest, SafeFrameCropsTheRenderedRows) {
+TEST_P(InHostRenderTest, SafeFrameCropsTheRenderedRows) {
   BaseDraw* view = doc()->GetActiveBaseDraw();
   view->HostSetSafeFrame(1, 3, SAFEFRAME_HEIGHT);
   RenderSetup s = setup();
@@ -457,7 +497,7 @@ TEST_F(InHostRenderTest, SafeFrameCropsTheRenderedRows) {
   EXPECT_THAT(calls(), Contains(testing::HasSubstr("masterBuffer=26x20 layers=1")));
 }
 
-TEST_F(InHostRenderTest, UpdateRequestTonemapsAtOnceOnlyInThePictureViewer) {
+TEST_P(InHostRenderTest, UpdateRequestTonemapsAtOnceOnlyInThePictureViewer) {
   struct Case {
     LONG flags;
     std::vector<std::string> starts;
@@ -483,7 +523,7 @@ TEST_F(InHostRenderTest, UpdateRequestTonemapsAtOnceOnlyInThePictureViewer) {
   }
 }
 
-TEST_F(InHostRenderTest, DialogChangeUpdatesTheToneMapperBetweenPasses) {
+TEST_P(InHostRenderTest, DialogChangeUpdatesTheToneMapperBetweenPasses) {
   struct Case {
     LONG flags;
     long updates;
@@ -509,7 +549,7 @@ TEST_F(InHostRenderTest, DialogChangeUpdatesTheToneMapperBetweenPasses) {
   }
 }
 
-TEST_F(InHostRenderTest, CallsThatFindNothingToDo) {
+TEST_P(InHostRenderTest, CallsThatFindNothingToDo) {
   // No parameter record: the export and the render fail without a message.
   RenderSetup noParameters = setup();
   noParameters.withParameters = false;
@@ -538,7 +578,7 @@ TEST_F(InHostRenderTest, CallsThatFindNothingToDo) {
   EXPECT_TRUE(posted().empty());
 }
 
-TEST_F(InHostRenderTest, ThreadedLibraryWhileTheUserPausesResumesAndUpdates) {
+TEST_P(InHostRenderTest, ThreadedLibraryWhileTheUserPausesResumesAndUpdates) {
   ScopedEnv threads("ZORVAN_STANDIN_THREADS", "1");
   ScopedEnv log("ZORVAN_STANDIN_LOG", std::nullopt);
   setHalt(20.0f, -1.0f);
@@ -554,5 +594,9 @@ TEST_F(InHostRenderTest, ThreadedLibraryWhileTheUserPausesResumesAndUpdates) {
   EXPECT_EQ(image(), kPicture);
   EXPECT_TRUE(showed("Closing render threads..."));
 }
+
+INSTANTIATE_TEST_SUITE_P(ToneMappers, InHostRenderTest,
+                         testing::Values(ToneMapping{"AtOnce", std::nullopt}, ToneMapping{"OnItsOwnThread", "2"}),
+                         [](const testing::TestParamInfo<ToneMapping>& info) { return info.param.name; });
 
 }  // namespace
