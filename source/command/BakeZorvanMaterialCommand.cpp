@@ -3,12 +3,14 @@
 #include "source/PluginIds.h"
 #include "source/command/BakeZorvanMaterialDialog.h"
 #include "source/command/CommandRegistration.h"
+#include "source/GuardedDialog.h"
 #include "source/GuardedPluginData.h"
 
 Bool BakeZorvanMaterialCommand::Execute(BaseDocument* doc) {
   const SelectedTextureTag selected = rememberedSelection(doc);
   if (!selected) return FALSE;
-  BakeZorvanMaterialDialog dialog(doc, selected.tag, selected.object, selected.material);
+  GuardedDialog<BakeZorvanMaterialDialog> dialog("the bake dialog", doc, selected.tag, selected.object,
+                                                 selected.material);
   return dialog.Open(FALSE, 0, -1, -1, 0, 0) ? TRUE : FALSE;
 }
 

@@ -4,6 +4,7 @@
 #include "source/PluginIds.h"
 #include "source/PluginVersion.h"
 #include "source/command/CommandRegistration.h"
+#include "source/GuardedDialog.h"
 #include "source/GuardedPluginData.h"
 
 namespace {
@@ -38,7 +39,7 @@ Bool MyAboutDialog::Command(LONG id, const BaseContainer& /*msg*/) {
 }
 
 Bool MyAboutCommand::Execute(BaseDocument* /*doc*/) {
-  MyAboutDialog dialog;
+  GuardedDialog<MyAboutDialog> dialog("the about dialog");
   return dialog.Open(FALSE, 0, -1, -1, 0, 0, 0);
 }
 

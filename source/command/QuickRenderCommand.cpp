@@ -3,6 +3,7 @@
 #include "platform/host/Console.h"
 #include "platform/host/GeResource.h"
 #include "platform/host/Registration.h"
+#include "source/GuardedDialog.h"
 #include "source/GuardedPluginData.h"
 #include "source/HostStringConversion.h"
 #include "source/PluginIds.h"
@@ -12,7 +13,7 @@
 
 Bool QuickRenderCommand::Execute(BaseDocument* doc) {
   try {
-    QuickRenderDialog dialog(doc);
+    GuardedDialog<QuickRenderDialog> dialog("the quick-render dialog", doc);
     const Bool opened = dialog.Open(FALSE, 0, 400, 400, 0, 0);
     return opened && dialog.succeeded() ? TRUE : FALSE;
   } catch (const std::exception& e) {

@@ -1,11 +1,14 @@
 #include "source/command/SettingsDialog.h"
 
+#include "source/EntryGuard.h"
 #include "source/RendererLocation.h"
 
 namespace {
 
 // The message a gadget's action sends to the dialog ('bACT').
 constexpr LONG kActionMessage = 0x62414354;
+// Named in the console line of a failure that reached an entry point.
+constexpr const char* kOwner = "the settings dialog";
 // The whole range of the real gadgets without limits of their own.
 constexpr Real kUnlimited = 9e18f;
 
@@ -15,10 +18,20 @@ bool findRenderer(Filename& path) { return findRendererDirectory(path, true, tru
 }  // namespace
 
 Bool SettingsDialog::CreateLayout() {
-  return GeModalDialog::CreateLayout() && LoadDialogResource(IDD_SETTINGS_DIALOG, nullptr, 0);
+  return guardEntry("CreateLayout", kOwner, Bool(FALSE), [&] {
+    return GeModalDialog::CreateLayout() && LoadDialogResource(IDD_SETTINGS_DIALOG, nullptr, 0);
+  });
 }
 
 Bool SettingsDialog::InitValues() {
+  return guardEntry("InitValues", kOwner, Bool(FALSE), [&] { return initValues(); });
+}
+
+Bool SettingsDialog::Command(LONG id, const BaseContainer& msg) {
+  return guardEntry("Command", kOwner, Bool(FALSE), [&] { return command(id, msg); });
+}
+
+Bool SettingsDialog::initValues() {
   SetLong(IDC_SETTINGS_CHOICE_1, 1670);
   SetLong(IDC_SETTINGS_CHOICE_2, 1685);
   SetReal(IDC_SETTINGS_COUNT, 2.0f, 0.0f, 50.0f, 1.0f, FORMAT_LONG);
@@ -35,7 +48,7 @@ Bool SettingsDialog::InitValues() {
   return TRUE;
 }
 
-Bool SettingsDialog::Command(LONG id, const BaseContainer& /*msg*/) {
+Bool SettingsDialog::command(LONG id, const BaseContainer& /*msg*/) {
   if (id == IDC_SETTINGS_CLOSE) {
     Close(FALSE);
   } else if (id == IDC_SETTINGS_BROWSE) {

@@ -18,6 +18,7 @@ constexpr LONG IDC_SETTINGS_VALUE_2 = 1719;
 constexpr LONG IDC_SETTINGS_SWITCH = 1720;
 constexpr LONG IDC_SETTINGS_CHOICE_3 = 1721;
 
+// Its entry points guard themselves: nothing thrown inside reaches the host, which gets FALSE instead.
 class SettingsDialog : public GeModalDialog {
  public:
   Bool CreateLayout() override;
@@ -26,6 +27,8 @@ class SettingsDialog : public GeModalDialog {
   Bool Command(LONG id, const BaseContainer& msg) override;
 
  private:
+  Bool initValues();
+  Bool command(LONG id, const BaseContainer& msg);
   void showRendererPath();
 
   Filename rendererPath;

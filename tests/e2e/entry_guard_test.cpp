@@ -6,54 +6,25 @@
 #include "platform/host/HostApi.h"
 #include "platform/host/harness/HostCustomGui.h"
 #include "platform/host/harness/HostHarness.h"
+#include "tests/support/FailingAllocation.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
 namespace {
 
-// Counts down the allocations of a call; the one that reaches zero throws, once.
-std::atomic<long> allocationsLeft{-1};
-// What arm() sets the count to: each call builds its arguments first and arms right before the entry point.
+// What arm() makes fail: each call builds its arguments first and arms right before the entry point.
 long armedCount = -1;
-void arm() { allocationsLeft = armedCount; }
-
-void* allocate(std::size_t size) {
-  if (allocationsLeft.load(std::memory_order_relaxed) >= 0 &&
-      allocationsLeft.fetch_sub(1, std::memory_order_relaxed) == 0)
-    throw std::bad_alloc();
-  void* p = std::malloc(size ? size : 1);
-  if (!p) throw std::bad_alloc();
-  return p;
-}
+void arm() { testsupport::failAllocationAfter(armedCount); }
 
 }  // namespace
-
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  try {
-    return allocate(size);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
@@ -93,13 +64,12 @@ class EntryGuardTest : public testing::Test {
       try {
         failureValue = call.answersFailure();
       } catch (...) {
-        allocationsLeft = -1;
+        testsupport::disarmAllocationFailure();
         armedCount = -1;
         ADD_FAILURE() << call.name << " of " << owner << " let an exception reach the host (allocation " << k << ")";
         continue;
       }
-      const bool fired = allocationsLeft < 0;
-      allocationsLeft = -1;
+      const bool fired = testsupport::disarmAllocationFailure();
       armedCount = -1;
       std::vector<std::string> lines = host_.console();
       lines.erase(lines.begin(), lines.begin() + long(before));
