@@ -97,6 +97,36 @@ TEST_F(SceneCheckTest, BrokenNumbersAndTransformsAreProblems) {
   }
 }
 
+// Numbers inside materials and media load as infinite the same way: spectra, scalar parameters and medium
+// coefficients are found, each named by its element; a material called "NaN" is no number.
+TEST_F(SceneCheckTest, NonFiniteNumbersInsideMaterialsAreProblems) {
+  const std::string medium =
+      "\t<medium>\n\t\t<uid>5</uid>\n\t\t<name>water</name>\n\t\t<precedence>10</precedence>\n\t\t<basic>\n"
+      "\t\t\t<ior>1.33</ior>\n\t\t\t<cauchy_b_coeff>0</cauchy_b_coeff>\n\t\t\t<absorption_coefficient>\n"
+      "\t\t\t\t<constant>\n\t\t\t\t\t<uniform>\n\t\t\t\t\t\t<value>1e999</value>\n\t\t\t\t\t</uniform>\n"
+      "\t\t\t\t</constant>\n\t\t\t</absorption_coefficient>\n\t\t</basic>\n\t</medium>\n";
+  struct Case {
+    std::string text;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {changed("<null_material/>",
+               "<diffuse><albedo><constant><rgb><rgb>0.5 1e999 0.5</rgb><gamma>2.2</gamma></rgb></constant>"
+               "</albedo></diffuse>"),
+       "material 'NaN' (uid 2): <rgb> ('0.5 Inf 0.5') is not finite."},
+      {changed("<null_material/>",
+               "<oren_nayar><albedo><constant><uniform><value>0.5</value></uniform></constant></albedo>"
+               "<sigma><constant>-1e999</constant></sigma></oren_nayar>"),
+       "material 'NaN' (uid 2): <constant> ('-Inf') is not finite."},
+      {changed("\t<material>", medium + "\t<material>"), "medium 'water' (uid 5): <value> ('Inf') is not finite."},
+  };
+  for (const Case& c : cases) {
+    const SceneCheckReport report = check(c.text);
+    ASSERT_EQ(report.problems.size(), 1u) << c.problem << (report.problems.empty() ? "" : "\n" + report.problems[0]);
+    EXPECT_EQ(report.problems[0], c.problem);
+  }
+}
+
 // What binds a scene together: unique uids, references that name nodes of the right kind, and a material for
 // every material index of a model's mesh.
 TEST_F(SceneCheckTest, BrokenReferencesAreProblems) {

@@ -1,8 +1,13 @@
 #include "tools/hostsim/SceneCheck.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <set>
+#include <string>
+#include <system_error>
+
+#include <tinyxml.h>
 
 #include "sdk/material/Rotation.h"
 #include "sdk/parser/SceneParserContext.h"
@@ -62,6 +67,34 @@ std::string elementNameOf(int32_t type) {
 }
 
 bool isFinite(const Vec3d& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Elements of a written material or medium whose text is a name, a path or code, never numbers (a material may
+// well be called "NaN").
+bool holdsText(const std::string& element) {
+  static const std::set<std::string> kTextElements = {"name",         "path",          "shader",      "nk_data",
+                                                      "private_data", "include",       "description", "model",
+                                                      "plugin_name",  "voxeldata_path"};
+  return kTextElements.count(element) != 0 ||
+         (element.size() > 5 && element.compare(element.size() - 5, 5, "_name") == 0);
+}
+
+// Whether the text is a list of numbers one of which is infinite or NaN (as the writer spells them: "Inf",
+// "-Inf", "NaN"). A text with a word that is no number is no list of numbers.
+bool holdsNonFiniteNumber(const char* text) {
+  bool nonFinite = false;
+  for (const char* p = text ? text : ""; *p;) {
+    while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n') ++p;
+    const char* end = p;
+    while (*end && *end != ' ' && *end != '\t' && *end != '\r' && *end != '\n') ++end;
+    if (end == p) break;
+    double value = 0.0;
+    const auto [stop, ec] = std::from_chars(p, end, value);
+    if (stop != end || (ec != std::errc() && ec != std::errc::result_out_of_range)) return false;
+    if (ec == std::errc() && !std::isfinite(value)) nonFinite = true;
+    p = end;
+  }
+  return nonFinite;
+}
 double lengthOf(double x, double y, double z) { return std::sqrt(x * x + y * y + z * z); }
 
 Reference<SceneNodeRoot> loadWithDefaultSettings(const std::string& scenePath) {
@@ -103,6 +136,11 @@ class SceneCheck {
           break;
         case NODE_TYPE_RENDER_SETTINGS:
           checkSettings(static_cast<const SceneNodeRenderSettings&>(*node));
+          break;
+        case NODE_TYPE_MATERIAL:
+        case NODE_TYPE_MEDIUM:
+        case NODE_TYPE_BACKGROUND_SETTINGS:
+          checkMaterialNumbers(*node);
           break;
         default:
           break;
@@ -174,6 +212,28 @@ class SceneCheck {
       if (entry.value->type == SETTING_TYPE_DOUBLE &&
           !std::isfinite(static_cast<const DoubleSetting&>(*entry.value).value))
         notFinite(settings, "the setting '" + entry.key.toStdString() + "'");
+  }
+
+  // Every number of a material (its spectra, parameters and textures), of a medium and of the background
+  // material is finite. The material classes have no common way to list their numbers, so they are read from the
+  // node's own element as the writer gives it, which spells a non-finite number "Inf" or "NaN".
+  void checkMaterialNumbers(const SceneNode& node) {
+    TiXmlDocument document;
+    document.Parse(node.toXMLString().toStdString().c_str());
+    if (document.Error() || !document.RootElement()) {
+      problem(describe(node) + ": its element cannot be written and read back.");
+      return;
+    }
+    checkNumbersBelow(node, *document.RootElement());
+  }
+
+  void checkNumbersBelow(const SceneNode& node, const TiXmlElement& parent) {
+    for (const TiXmlElement* e = parent.FirstChildElement(); e; e = e->NextSiblingElement()) {
+      if (e->FirstChildElement())
+        checkNumbersBelow(node, *e);
+      else if (!holdsText(e->ValueStr()) && holdsNonFiniteNumber(e->GetText()))
+        notFinite(node, "<" + e->ValueStr() + "> ('" + std::string(e->GetText()) + "')");
+    }
   }
 
   // Each key's position, time and angle are finite and its rotation axis is a unit vector.

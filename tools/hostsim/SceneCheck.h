@@ -1,7 +1,8 @@
 // Reads a written scene back with the renderer SDK's whole-scene loader, as the renderer reads it, to prove it
 // whole: the document loads (its mesh files included), no two top-level nodes share a uid, every uid a node refers
 // to binds (which also asks a model for a material per material index of its mesh), and the numbers that place
-// and shape things are finite, rotations do not flatten space, rotation axes and mesh normals are unit length.
+// and shape things are finite, and so are those inside materials, media and the background material (spectra,
+// parameters, textures), rotations do not flatten space, rotation axes and mesh normals are unit length.
 #pragma once
 
 #include <cstdint>
