@@ -14,6 +14,7 @@
 #include "source/PluginRegistration.h"
 #include "source/PluginVersion.h"
 #include "source/RendererLaunch.h"
+#include "source/command/QuickRenderFolder.h"
 #include "utils/Exception.h"
 #include "utils/FileUtils.h"
 #include "utils/PlatformUtils.h"
@@ -107,6 +108,7 @@ void PluginEnd() {
     gActiveRender.reset();
     gZorvanContext.reset();
     reapEndedApplications();
+    releaseQuickRenderFolder();
   } catch (...) {
     reportEscapedFailure("end", nullptr, std::current_exception());
   }

@@ -1,6 +1,7 @@
 #include "platform/host/C4DThread.h"
 
 #include <condition_variable>
+#include <set>
 
 namespace {
 
@@ -10,6 +11,9 @@ struct ThreadActivity {
   std::condition_variable changed;
   int running = 0;
   bool held = false;
+  // The threads whose Main has not returned; a thread leaves before it reports itself ended, so that one
+  // found here is never deleted while the mutex is held.
+  std::set<C4DThread*> live;
 };
 
 ThreadActivity& activity() {
@@ -34,6 +38,12 @@ void HostWaitForThreads() {
   a.changed.wait(lock, [&a] { return a.running == 0; });
 }
 
+void HostBreakThreads() {
+  ThreadActivity& a = activity();
+  std::lock_guard<std::mutex> lock(a.mutex);
+  for (C4DThread* thread : a.live) thread->End(FALSE);
+}
+
 C4DThread::~C4DThread() { End(TRUE); }
 
 Bool C4DThread::Start() {
@@ -46,6 +56,7 @@ Bool C4DThread::Start() {
   {
     std::lock_guard<std::mutex> lock(a.mutex);
     ++a.running;
+    a.live.insert(this);
   }
   thread_ = std::thread([this, &a] {
     {
@@ -53,6 +64,10 @@ Bool C4DThread::Start() {
       a.changed.wait(lock, [&a] { return !a.held; });
     }
     Main();
+    {
+      std::lock_guard<std::mutex> lock(a.mutex);
+      a.live.erase(this);
+    }
     running_.store(false);
     {
       std::lock_guard<std::mutex> lock(a.mutex);

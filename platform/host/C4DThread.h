@@ -42,5 +42,8 @@ class C4DThread {
 // Host side. While held, threads that start wait before their Main, so that a modal dialog can take the
 // inputs scripted for it while its thread has surely not ended yet.
 void HostHoldThreads(bool hold);
+// Host side: the user asks the host to stop what runs (Escape, or Ctrl-C in hostsim): every thread whose Main
+// has not returned is asked to end (TestBreak turns TRUE), without waiting for it.
+void HostBreakThreads();
 // Host side: blocks until no C4DThread runs any more (their Main has returned).
 void HostWaitForThreads();

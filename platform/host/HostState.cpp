@@ -319,7 +319,8 @@ LONG HostState::timer() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   if (systemClock_)
     return LONG(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - clockStart_).count() &
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count() &
         0x7FFFFFFF);
   LONG now = timer_;
   timer_ += timerStep_;
@@ -346,7 +347,6 @@ void HostState::sleep(LONG ms) {
 void HostState::useSystemClock() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   systemClock_ = true;
-  clockStart_ = std::chrono::steady_clock::now();
 }
 
 void HostState::setTimer(LONG ms, LONG stepPerRead) {

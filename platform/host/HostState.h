@@ -123,7 +123,8 @@ class HostState {
   void advanceTimer(LONG ms);
   // GeSleep: a real sleep on the system clock, else the fixed clock advanced by ms.
   void sleep(LONG ms);
-  // The milliseconds of the system's steady clock since this call, as a real host reads them.
+  // The milliseconds of the system's steady clock since the machine started (in 31 bits), as a real host reads
+  // them.
   void useSystemClock();
   bool nextScriptedRandom(Real& value);
   void setScriptedRandom(const std::vector<Real>& values);
@@ -184,7 +185,6 @@ class HostState {
   LONG timer_ = 0;
   LONG timerStep_ = 0;
   bool systemClock_ = false;
-  std::chrono::steady_clock::time_point clockStart_;
   std::deque<Real> randomValues_;
   LocalDateTime date_;
   bool dateAvailable_ = true;

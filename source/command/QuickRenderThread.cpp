@@ -14,6 +14,7 @@
 #include "source/HostStringConversion.h"
 #include "source/RendererLaunch.h"
 #include "source/RendererLocation.h"
+#include "source/command/QuickRenderFolder.h"
 #include "source/command/RenderQueue.h"
 #include "source/export/ExportContext.h"
 #include "source/export/RenderSettingsIds.h"
@@ -21,7 +22,10 @@
 #include "source/export/SceneFileNames.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <exception>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -34,10 +38,31 @@ struct RunFailure {
 };
 
 constexpr LONG kDefaultNetworkPort = 7777;
+
+// Where a run writes, which frames, and how the renderer is launched.
+struct RunPlan {
+  Filename sceneFile;
+  // The folder the pictures go to when the render settings put them beside the scene; empty otherwise.
+  Filename renderDirectory;
+  // The picture's path without suffix; empty when the renderer chooses.
+  Filename outputPath;
+  LONG firstFrame = 0;
+  LONG lastFrame = 0;
+  LONG renderFps = 0;
+  bool queued = false;
+  bool network = false;
+  LONG port = kDefaultNetworkPort;
+  LONG noVertexMerge = 1;
+};
+
 constexpr LONG kDefaultWidth = 640;
 constexpr LONG kDefaultHeight = 480;
 
-LONG toFrame(const BaseTime& time, LONG fps) { return time.GetFrame(LReal(fps)); }
+// The frame a time falls on at a frame rate, rounded as the host rounds it; kept wide, since a frame range
+// converted to another frame rate can leave the 32-bit frame numbers.
+LReal frameAt(const BaseTime& time, LONG fps) { return std::floor(time.Get() * LReal(fps) + 0.5); }
+
+int64_t frameCount(const RunPlan& plan) { return int64_t(plan.lastFrame) - int64_t(plan.firstFrame) + 1; }
 
 // The document in its state at a time, as the host evaluates it for a render.
 void evaluate(BaseDocument* document, C4DThread* thread) { document->ExecutePasses(thread, TRUE, TRUE, TRUE); }
@@ -78,6 +103,140 @@ String withoutSuffix(const Filename& file) {
   return name.GetString();
 }
 
+// The run as the document and its render settings ask for it, read before anything is written or deleted.
+RunPlan planRun(BaseDocument* document, const Filename& defaultSceneFile) {
+  RunPlan plan;
+  plan.sceneFile = defaultSceneFile;
+  const LONG documentFps = document->GetFps();
+  LReal firstFrame = frameAt(document->GetTime(), documentFps);
+  LReal lastFrame = firstFrame;
+  plan.renderFps = documentFps;
+
+  bool animation = false;
+  if (const BaseContainer* settings = findRenderSettings(document)) {
+    const bool saveScene = settings->GetBool(ZORVAN_RS_SAVE_SCENE, FALSE) != 0;
+    const bool outputNextToScene = settings->GetBool(ZORVAN_RS_OUTPUT_NEXT_TO_SCENE, FALSE) != 0;
+    const bool setOutputPath = settings->GetBool(ZORVAN_RS_SET_OUTPUT_PATH, FALSE) != 0;
+    if (!saveScene) {
+      if (setOutputPath) plan.outputPath = settings->GetFilename(ZORVAN_RS_OUTPUT_FILE);
+    } else {
+      if (settings->GetBool(ZORVAN_RS_SCENE_NEXT_TO_DOCUMENT, FALSE)) {
+        const Filename directory = document->GetDocumentPath();
+        if (!directory.Content()) throw RunFailure{"Document is not saved, cannot obtain document path."};
+        plan.sceneFile = directory + document->GetDocumentName();
+      } else {
+        plan.sceneFile = settings->GetFilename(ZORVAN_RS_SCENE_FILE);
+        if (!plan.sceneFile.Content() || !GeFExist(plan.sceneFile.GetDirectory(), TRUE))
+          throw RunFailure{"Export filename is empty or directory does not exist."};
+      }
+      plan.sceneFile.SetSuffix("zvs");
+      if (setOutputPath) {
+        if (!outputNextToScene) {
+          plan.outputPath = settings->GetFilename(ZORVAN_RS_OUTPUT_FILE);
+        } else {
+          const String name = withoutSuffix(plan.sceneFile);
+          plan.renderDirectory = plan.sceneFile.GetDirectory() + Filename(name + String(".renders"));
+          plan.outputPath = plan.renderDirectory + Filename(name);
+        }
+      }
+    }
+
+    animation = settings->GetBool(ZORVAN_RS_ANIMATION, FALSE) != 0;
+    if (animation) {
+      const RenderData* renderData = document->GetActiveRenderData();
+      const BaseContainer data = renderData ? renderData->GetData() : BaseContainer();
+      switch (data.GetLong(HOST_RDATA_FRAME_SEQUENCE, -1)) {
+        case 0:
+          firstFrame = frameAt(data.GetTime(HOST_RDATA_FRAME_FROM), documentFps);
+          lastFrame = frameAt(data.GetTime(HOST_RDATA_FRAME_TO), documentFps);
+          break;
+        case 2:
+        case 3:
+          firstFrame = std::max<LReal>(0, frameAt(document->GetMinTime(), documentFps));
+          lastFrame = std::max<LReal>(0, frameAt(document->GetMaxTime(), documentFps));
+          break;
+        default:
+          break;
+      }
+      plan.renderFps = data.GetLong(HOST_RDATA_FRAME_RATE, documentFps);
+      if (plan.renderFps != documentFps) {
+        firstFrame = frameAt(BaseTime(firstFrame / LReal(documentFps)), plan.renderFps);
+        lastFrame = frameAt(BaseTime(lastFrame / LReal(documentFps)), plan.renderFps);
+      }
+    }
+    plan.noVertexMerge = settings->GetBool(ZORVAN_RS_NO_VERTEX_MERGE, TRUE) ? 1 : 0;
+    plan.network = settings->GetBool(ZORVAN_RS_NETWORK_MASTER, FALSE) != 0;
+    plan.port = settings->GetLong(ZORVAN_RS_NETWORK_PORT, kDefaultNetworkPort);
+  }
+
+  // A queue without frames would launch the renderer on nothing.
+  if (firstFrame > lastFrame) throw RunFailure{"Frame range is empty."};
+  // Frame numbers are 32-bit integers in the scene names and the queue.
+  if (firstFrame < LReal(std::numeric_limits<LONG>::min()) || lastFrame > LReal(std::numeric_limits<LONG>::max()))
+    throw RunFailure{"The frame range lies beyond the frame numbers a quick render can write."};
+  plan.firstFrame = LONG(firstFrame);
+  plan.lastFrame = LONG(lastFrame);
+  if (frameCount(plan) > kMaxQuickRenderFrames)
+    throw RunFailure{"The frame range " + LongToString(plan.firstFrame) + String(" to ") +
+                     LongToString(plan.lastFrame) + String(" holds ") + toHostString(std::to_string(frameCount(plan))) +
+                     String(" frames; a quick render writes at most ") + LongToString(kMaxQuickRenderFrames) +
+                     String(".")};
+  plan.queued = animation && plan.firstFrame != plan.lastFrame;
+  return plan;
+}
+
+// The quick-render folder, emptied and made afresh on every run, also when the scene goes elsewhere.
+void emptyQuickRenderFolder(const Filename& folder) {
+  if (GeFExist(folder, TRUE) && !GeFKill(folder, HOST_FKILL_DIRECTORY | HOST_FKILL_RECURSIVE))
+    GePrint("Failed to delete quickrender folder!");
+  if (!GeFExist(folder, TRUE) && !GeFCreateDir(folder)) {
+    GePrint(folder.GetString());
+    GePrint("Quickrender dir could not be created.");
+    throw RunFailure{"\"" + folder.GetString() + String("\" could not be created."), false};
+  }
+}
+
+// Exports one frame and writes its scene; an item for it joins the queue when there is one.
+void exportFrame(BaseDocument* document, C4DThread* thread, const RunPlan& plan, LONG frame,
+                 const std::string& sceneDirectory, const String& baseName, std::optional<RenderQueue>& queue,
+                 Random& seeds) {
+  document->SetTime(BaseTime(frame, plan.renderFps));
+  evaluate(document, thread);
+  const std::string framePath =
+      sceneDirectory + "/" + toStdString(makeFrameSceneFileName(baseName, frame, plan.queued ? 1 : 0, ".zvs"));
+  if (queue) {
+    Real haltTime = -1.0f;
+    Real haltSpp = -1.0f;
+    if (const BaseContainer* settings = findRenderSettings(document)) {
+      haltTime = settings->GetReal(ZORVAN_RS_HALT_TIME, -1.0f);
+      haltSpp = settings->GetReal(ZORVAN_RS_HALT_SPP, -1.0f);
+    }
+    const Real random = seeds.Get01();
+    const LONG seed = renderQueueSeed(GeGetTimer(), random);
+    const std::string output =
+        plan.outputPath.Content() ? toStdString(makeFrameSceneFileName(plan.outputPath.GetString(), frame, 1, "")) : "";
+    queue->addItem(framePath, output, haltTime, haltSpp, seed);
+  }
+
+  LONG width = kDefaultWidth;
+  LONG height = kDefaultHeight;
+  if (const RenderData* renderData = document->GetActiveRenderData()) {
+    width = renderData->GetDataInstance()->GetLong(HOST_RDATA_XRES);
+    height = renderData->GetDataInstance()->GetLong(HOST_RDATA_YRES);
+  }
+  ExportContext context(document, plan.sceneFile, nullptr, frame, width, height, plan.queued ? 1 : 0,
+                        plan.noVertexMerge, 1, 0);
+  SceneExporter exporter;
+  exporter.setContext(&context);
+  Reference<Zorvan::SceneNodeRoot> root = exporter.exportDocument(thread);
+  // The export gives no scene for a document without objects; a frame without its scene would leave a queue
+  // (or a launch) naming a file that is not there.
+  if (root.isNull()) throw RunFailure{"The document holds no object to export."};
+  const Zorvan::String path(framePath);
+  root->finalise(path);
+  root->writeToFile(path, true);
+}
+
 }  // namespace
 
 void QuickRenderThread::Main() {
@@ -103,133 +262,39 @@ void QuickRenderThread::run() {
   failed = 1;
   if (!document) throw RunFailure{"Invalid document.", false};
 
-  // The quick-render folder is emptied on every run, also when the scene goes elsewhere.
-  const Filename folder = getSettingsDirectory() + Filename("quickrender");
-  if (GeFExist(folder, TRUE) && !GeFKill(folder, HOST_FKILL_DIRECTORY | HOST_FKILL_RECURSIVE))
-    GePrint("Failed to delete quickrender folder!");
-  if (!GeFExist(folder, TRUE) && !GeFCreateDir(folder)) {
-    GePrint(folder.GetString());
-    GePrint("Quickrender dir could not be created.");
-    throw RunFailure{"\"" + folder.GetString() + String("\" could not be created."), false};
-  }
+  const Filename settingsDirectory = getSettingsDirectory();
+  const Filename folder = holdQuickRenderFolder(settingsDirectory);
+  if (!folder.Content())
+    throw RunFailure{"Every quick-render folder of \"" + settingsDirectory.GetString() +
+                     String("\" is in use by another host; quick render again when one of them has ended.")};
 
-  Filename sceneFile = folder + Filename("quickrender.zvs");
-  const LONG documentFps = document->GetFps();
-  const LONG currentFrame = toFrame(document->GetTime(), documentFps);
-  LONG firstFrame = currentFrame;
-  LONG lastFrame = currentFrame;
-  LONG renderFps = documentFps;
-  Filename outputPath;
-  bool network = false;
-  LONG port = kDefaultNetworkPort;
-  LONG noVertexMerge = 1;
-  bool queued = false;
+  // Everything that can refuse the run is checked before the quick-render folder is emptied.
+  RunPlan plan = planRun(document, folder + Filename("quickrender.zvs"));
+  emptyQuickRenderFolder(folder);
+  if (plan.renderDirectory.Content() && !GeFExist(plan.renderDirectory, TRUE) && !GeFCreateDir(plan.renderDirectory))
+    throw RunFailure{"Cannot create render directory."};
 
-  if (const BaseContainer* settings = findRenderSettings(document)) {
-    const bool saveScene = settings->GetBool(ZORVAN_RS_SAVE_SCENE, FALSE) != 0;
-    const bool outputNextToScene = settings->GetBool(ZORVAN_RS_OUTPUT_NEXT_TO_SCENE, FALSE) != 0;
-    const bool setOutputPath = settings->GetBool(ZORVAN_RS_SET_OUTPUT_PATH, FALSE) != 0;
-    if (!saveScene) {
-      if (setOutputPath) outputPath = settings->GetFilename(ZORVAN_RS_OUTPUT_FILE);
-    } else {
-      if (settings->GetBool(ZORVAN_RS_SCENE_NEXT_TO_DOCUMENT, FALSE)) {
-        const Filename directory = document->GetDocumentPath();
-        if (!directory.Content()) throw RunFailure{"Document is not saved, cannot obtain document path."};
-        sceneFile = directory + document->GetDocumentName();
-      } else {
-        sceneFile = settings->GetFilename(ZORVAN_RS_SCENE_FILE);
-        if (!sceneFile.Content() || !GeFExist(sceneFile.GetDirectory(), TRUE))
-          throw RunFailure{"Export filename is empty or directory does not exist."};
-      }
-      sceneFile.SetSuffix("zvs");
-      if (setOutputPath) {
-        if (!outputNextToScene) {
-          outputPath = settings->GetFilename(ZORVAN_RS_OUTPUT_FILE);
-        } else {
-          const String name = withoutSuffix(sceneFile);
-          const Filename renders = sceneFile.GetDirectory() + Filename(name + String(".renders"));
-          if (!GeFExist(renders, TRUE) && !GeFCreateDir(renders)) throw RunFailure{"Cannot create render directory."};
-          outputPath = renders + Filename(name);
-        }
-      }
-    }
-
-    const bool animation = settings->GetBool(ZORVAN_RS_ANIMATION, FALSE) != 0;
-    if (animation) {
-      const RenderData* renderData = document->GetActiveRenderData();
-      const BaseContainer data = renderData ? renderData->GetData() : BaseContainer();
-      switch (data.GetLong(HOST_RDATA_FRAME_SEQUENCE, -1)) {
-        case 0:
-          firstFrame = toFrame(data.GetTime(HOST_RDATA_FRAME_FROM), documentFps);
-          lastFrame = toFrame(data.GetTime(HOST_RDATA_FRAME_TO), documentFps);
-          break;
-        case 2:
-        case 3:
-          firstFrame = std::max<LONG>(0, toFrame(document->GetMinTime(), documentFps));
-          lastFrame = std::max<LONG>(0, toFrame(document->GetMaxTime(), documentFps));
-          break;
-        default:
-          break;
-      }
-      renderFps = data.GetLong(HOST_RDATA_FRAME_RATE, documentFps);
-      if (renderFps != documentFps) {
-        firstFrame = toFrame(BaseTime(firstFrame, documentFps), renderFps);
-        lastFrame = toFrame(BaseTime(lastFrame, documentFps), renderFps);
-      }
-    }
-    noVertexMerge = settings->GetBool(ZORVAN_RS_NO_VERTEX_MERGE, TRUE) ? 1 : 0;
-    network = settings->GetBool(ZORVAN_RS_NETWORK_MASTER, FALSE) != 0;
-    port = settings->GetLong(ZORVAN_RS_NETWORK_PORT, kDefaultNetworkPort);
-    queued = animation && firstFrame != lastFrame;
-  }
-  // A queue without frames would launch the renderer on nothing.
-  if (firstFrame > lastFrame) throw RunFailure{"Frame range is empty."};
-
+  Filename sceneFile = plan.sceneFile;
   const std::string sceneDirectory = toStdString(sceneFile.GetDirectory());
   const String baseName = withoutSuffix(sceneFile);
   std::optional<RenderQueue> queue;
-  if (queued) queue.emplace();
+  if (plan.queued) queue.emplace();
   Random seeds;
   seeds.Init(ULONG(GeGetTimer()));
 
   {
     DocumentTimeRestorer restorer(document, this);
-    document->SetFps(renderFps);
-    for (LONG frame = firstFrame; frame <= lastFrame; ++frame) {
-      document->SetTime(BaseTime(frame, renderFps));
-      evaluate(document, this);
-      const std::string framePath =
-          sceneDirectory + "/" + toStdString(makeFrameSceneFileName(baseName, frame, queued ? 1 : 0, ".zvs"));
-      if (queue) {
-        Real haltTime = -1.0f;
-        Real haltSpp = -1.0f;
-        if (const BaseContainer* settings = findRenderSettings(document)) {
-          haltTime = settings->GetReal(ZORVAN_RS_HALT_TIME, -1.0f);
-          haltSpp = settings->GetReal(ZORVAN_RS_HALT_SPP, -1.0f);
-        }
-        const Real random = seeds.Get01();
-        const LONG seed = renderQueueSeed(GeGetTimer(), random);
-        const std::string output =
-            outputPath.Content() ? toStdString(makeFrameSceneFileName(outputPath.GetString(), frame, 1, "")) : "";
-        queue->addItem(framePath, output, haltTime, haltSpp, seed);
-      }
-
-      LONG width = kDefaultWidth;
-      LONG height = kDefaultHeight;
-      if (const RenderData* renderData = document->GetActiveRenderData()) {
-        width = renderData->GetDataInstance()->GetLong(HOST_RDATA_XRES);
-        height = renderData->GetDataInstance()->GetLong(HOST_RDATA_YRES);
-      }
-      ExportContext context(document, sceneFile, nullptr, frame, width, height, queued ? 1 : 0, noVertexMerge, 1, 0);
-      SceneExporter exporter;
-      exporter.setContext(&context);
-      Reference<Zorvan::SceneNodeRoot> root = exporter.exportDocument(this);
-      // The export gives no scene for a document without objects; a frame without its scene would leave a queue
-      // (or a launch) naming a file that is not there.
-      if (root.isNull()) throw RunFailure{"The document holds no object to export."};
-      const Zorvan::String path(framePath);
-      root->finalise(path);
-      root->writeToFile(path, true);
+    document->SetFps(plan.renderFps);
+    // The loop counts up to the last frame and stops there, so that a last frame at the top of the number range
+    // ends it too.
+    for (LONG frame = plan.firstFrame;; ++frame) {
+      // The host asks its threads to stop (the user does, through it): frames written so far stay whole, and
+      // neither the queue nor the launch follow.
+      if (TestBreak())
+        throw RunFailure{"The quick render was stopped after " + LongToString(frame - plan.firstFrame) +
+                         String(" of ") + toHostString(std::to_string(frameCount(plan))) + String(" frames.")};
+      exportFrame(document, this, plan, frame, sceneDirectory, baseName, queue, seeds);
+      if (frame == plan.lastFrame) break;
     }
     restorer.restore();
   }
@@ -241,7 +306,7 @@ void QuickRenderThread::run() {
   }
 
   StatusSetText("Launching Zorvan...");
-  const bool launched = launchRenderer(sceneFile, network, port, outputPath, -1);
+  const bool launched = launchRenderer(sceneFile, plan.network, plan.port, plan.outputPath, -1);
   StatusClear();
   if (!launched) throw RunFailure{"Zorvan could not be launched on '" + sceneFile.GetString() + String("'.")};
   failed = 0;

@@ -7,6 +7,9 @@
 
 class BaseDocument;
 
+// The most frames one quick render writes: each is a scene with its own mesh files.
+inline constexpr LONG kMaxQuickRenderFrames = 10000;
+
 class QuickRenderThread : public C4DThread {
  public:
   explicit QuickRenderThread(BaseDocument* document) : document(document) {}

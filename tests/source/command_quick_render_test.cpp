@@ -13,14 +13,22 @@
 #include "source/RendererLaunch.h"
 #include "source/RendererLocation.h"
 #include "source/command/QuickRenderCommand.h"
+#include "source/command/QuickRenderFolder.h"
+#include "source/command/QuickRenderThread.h"
 #include "source/export/RenderSettingsIds.h"
 #include "source/object/ZorvanRenderSettings.h"
 #include "tests/source/TagTestSupport.h"
+#include "tests/support/ScopedFileSizeLimit.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -79,7 +87,8 @@ class QuickRenderTest : public tagtest::TagPluginTest {
     rd->SetLong(HOST_RDATA_FRAME_RATE, renderFps);
   }
 
-  std::string quickRenderFolder() const { return fs::path(work_ / "home") / "Zorvan for Cinema 4D" / "quickrender"; }
+  std::string settingsFolder() const { return fs::path(work_ / "home") / "Zorvan for Cinema 4D"; }
+  std::string quickRenderFolder() const { return settingsFolder() + "/quickrender"; }
   std::string executable() const { return renderer_ + "/Zorvan.app/Contents/MacOS/Zorvan"; }
   std::vector<std::string> arguments() { return plugintest::waitForArguments(work_ / "arguments"); }
 
@@ -257,6 +266,133 @@ TEST_F(QuickRenderTest, ALaunchThatFailsIsReported) {
   const std::string scene = quickRenderFolder() + "/quickrender.zvs";
   EXPECT_THAT(host_.messageDialogs(), ElementsAre("Export failed:\nZorvan could not be launched on '" + scene + "'."));
   expectDocumentRestored();
+}
+
+// A run the render settings make impossible, refused before anything is deleted.
+struct Refusal {
+  const char* name;
+  // The animated range, at the document's 30 frames per second, and the render's frame rate.
+  LONG first;
+  LONG last;
+  LONG renderFps;
+  enum class Scene { InQuickRenderFolder, InMissingFolder, NextToUnsavedDocument } scene;
+  const char* message;
+};
+
+class QuickRenderRefusalTest : public QuickRenderTest, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(QuickRenderRefusalTest, ComesBeforeTheQuickRenderFolderIsEmptied) {
+  const Refusal& refusal = GetParam();
+  // A scene of an earlier quick render.
+  fs::create_directories(quickRenderFolder());
+  const std::string earlier = quickRenderFolder() + "/quickrender.zvs";
+  std::ofstream(earlier) << "earlier";
+  BaseVideoPost* vp = addRenderSettings();
+  animate(vp, refusal.first, refusal.last, refusal.renderFps);
+  if (refusal.scene != Refusal::Scene::InQuickRenderFolder) set(vp, ZORVAN_RS_SAVE_SCENE, LONG(1));
+  if (refusal.scene == Refusal::Scene::InMissingFolder)
+    set(vp, ZORVAN_RS_SCENE_FILE, Filename(toHostString(work_ / "missing/scene.zvs")));
+  if (refusal.scene == Refusal::Scene::NextToUnsavedDocument) set(vp, ZORVAN_RS_SCENE_NEXT_TO_DOCUMENT, LONG(1));
+  expectFailure(refusal.message);
+  EXPECT_EQ(plugintest::readFile(earlier), "earlier");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, QuickRenderRefusalTest,
+    ::testing::Values(Refusal{"EmptyRange", 5, 2, 30, Refusal::Scene::InQuickRenderFolder, "Frame range is empty."},
+                      Refusal{"TooManyFrames", 0, 10000, 30, Refusal::Scene::InQuickRenderFolder,
+                              "The frame range 0 to 10000 holds 10001 frames; a quick render writes at most 10000."},
+                      // Frames 2147483000 to 2147483001 at 30 frames per second are twice as many at 60.
+                      Refusal{"BeyondTheFrameNumbers", 2147483000, 2147483001, 60, Refusal::Scene::InQuickRenderFolder,
+                              "The frame range lies beyond the frame numbers a quick render can write."},
+                      Refusal{"KeptSceneInAMissingFolder", 1, 2, 30, Refusal::Scene::InMissingFolder,
+                              "Export filename is empty or directory does not exist."},
+                      Refusal{"SceneNextToAnUnsavedDocument", 1, 2, 30, Refusal::Scene::NextToUnsavedDocument,
+                              "Document is not saved, cannot obtain document path."}),
+    [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+
+TEST_F(QuickRenderTest, ARangeEndingAtTheLastFrameNumberEnds) {
+  BaseVideoPost* vp = addRenderSettings();
+  animate(vp, 2147483646, 2147483647, 30);
+  ASSERT_TRUE(host_.runCommand(ID_QUICK_RENDER_COMMAND));
+  const std::string folder = quickRenderFolder();
+  EXPECT_TRUE(fs::is_regular_file(folder + "/quickrender_frame2147483646.zvs"));
+  EXPECT_TRUE(fs::is_regular_file(folder + "/quickrender_frame2147483647.zvs"));
+  const std::string queue = plugintest::readFile(folder + "/quickrender.zvq");
+  EXPECT_NE(queue.find("_frame2147483646.zvs</scene_path>"), std::string::npos) << queue;
+  EXPECT_NE(queue.find("_frame2147483647.zvs</scene_path>"), std::string::npos);
+  EXPECT_EQ(queue.find("_frame-2147483648"), std::string::npos);
+  expectDocumentRestored();
+}
+
+TEST_F(QuickRenderTest, AFullDiskEndsTheRunAndLeavesNoPartialFile) {
+  const std::string kept = work_ / "kept";
+  fs::create_directories(kept);
+  BaseVideoPost* vp = addRenderSettings();
+  set(vp, ZORVAN_RS_SAVE_SCENE, LONG(1));
+  set(vp, ZORVAN_RS_SCENE_FILE, Filename(toHostString(kept + "/scene.zvs")));
+  animate(vp, 1, 3, 30);
+  // The renderer folder is known from before; the settings file is not written again.
+  saveRendererDirectory(toHostString(renderer_));
+  {
+    testsupport::ScopedFileSizeLimit full(64);
+    EXPECT_FALSE(host_.runCommand(ID_QUICK_RENDER_COMMAND));
+  }
+  ASSERT_EQ(host_.messageDialogs().size(), 1u);
+  EXPECT_EQ(host_.messageDialogs()[0].rfind("Export failed:\n", 0), 0u);
+  // Neither a scene, nor a mesh file, nor a temporary file of either, nor the queue.
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(kept))
+    EXPECT_TRUE(entry.is_directory()) << entry.path();
+  EXPECT_THAT(host_.console(), Not(Contains("Launching Zorvan...")));
+  expectDocumentRestored();
+}
+
+TEST_F(QuickRenderTest, AStopAskedForByTheHostEndsTheRunBetweenFrames) {
+  BaseVideoPost* vp = addRenderSettings();
+  animate(vp, 1, 3, 30);
+  // The user stops what runs while the export thread waits to begin.
+  host_.scriptDialog([](GeDialog&) { HostBreakThreads(); });
+  expectFailure("The quick render was stopped after 0 of 3 frames.");
+  EXPECT_FALSE(fs::exists(quickRenderFolder() + "/quickrender_frame000001.zvs"));
+  EXPECT_FALSE(fs::exists(quickRenderFolder() + "/quickrender.zvq"));
+}
+
+// Another host of the same user holds quick-render folders, as its own process would.
+class QuickRenderOtherHostTest : public QuickRenderTest {
+ protected:
+  void holdAsAnotherHost(const std::string& folder) {
+    fs::create_directories(folder);
+    std::ofstream(folder + "/theirs.zvs") << "theirs";
+    const int fd = ::open((folder + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    held_.push_back(fd);
+  }
+  ~QuickRenderOtherHostTest() override {
+    releaseQuickRenderFolder();
+    for (int fd : held_) ::close(fd);
+  }
+  std::vector<int> held_;
+};
+
+TEST_F(QuickRenderOtherHostTest, ASecondHostWorksApartAndDeletesNothingOfTheFirst) {
+  holdAsAnotherHost(quickRenderFolder());
+  host_.setRandomValues({0.5f});
+  ASSERT_TRUE(host_.runCommand(ID_QUICK_RENDER_COMMAND));
+  const std::string scene = settingsFolder() + "/quickrender-2/quickrender.zvs";
+  EXPECT_TRUE(fs::is_regular_file(scene));
+  EXPECT_THAT(arguments(), ElementsAre(executable(), scene, "-seed", "500"));
+  EXPECT_EQ(plugintest::readFile(quickRenderFolder() + "/theirs.zvs"), "theirs");
+}
+
+TEST_F(QuickRenderOtherHostTest, WhenEveryFolderIsHeldTheRunIsRefused) {
+  holdAsAnotherHost(quickRenderFolder());
+  for (int index = 2; index <= kQuickRenderFolderCount; ++index)
+    holdAsAnotherHost(settingsFolder() + "/quickrender-" + std::to_string(index));
+  expectFailure("Every quick-render folder of \"" + settingsFolder() +
+                "\" is in use by another host; quick render again when one of them has ended.");
+  EXPECT_EQ(plugintest::readFile(quickRenderFolder() + "/theirs.zvs"), "theirs");
+  EXPECT_EQ(plugintest::readFile(settingsFolder() + "/quickrender-8/theirs.zvs"), "theirs");
 }
 
 class QuickRenderCancelTest : public QuickRenderTest {

@@ -7,9 +7,13 @@
 #include "platform/host/harness/HostHarness.h"
 #include "source/HostStringConversion.h"
 #include "source/PluginIds.h"
+#include "source/RendererLocation.h"
 #include "source/export/RenderSettingsIds.h"
 
+#include <unistd.h>
+
 #include <charconv>
+#include <filesystem>
 
 namespace {
 
@@ -30,7 +34,35 @@ bool parseFrame(const std::string& text, LONG& frame) {
   return ec == std::errc() && ptr == end;
 }
 
+std::string absoluteFromCurrentFolder(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+  return ec ? path : absolute.lexically_normal().string();
+}
+
 }  // namespace
+
+std::string rendererFolderProblem(const std::string& folder) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!fs::exists(folder, ec)) return "the renderer folder '" + folder + "' does not exist.";
+  if (!fs::is_directory(folder, ec)) return "the renderer folder '" + folder + "' is not a folder.";
+  const fs::path bundle = fs::path(folder) / "Zorvan.app";
+  if (!fs::is_directory(bundle, ec))
+    return "the renderer folder '" + folder + "' holds no renderer application (Zorvan.app).";
+  const fs::path executable = bundle / "Contents" / "MacOS" / "Zorvan";
+  if (!fs::is_regular_file(executable, ec) || ::access(executable.c_str(), X_OK) != 0)
+    return "the renderer application '" + bundle.string() + "' holds no executable Contents/MacOS/Zorvan.";
+  return std::string();
+}
+
+std::string resolveQuickRenderRequest(QuickRenderRequest& request) {
+  // The plug-in takes paths as the host's file dialogs give them, whole; the scene's mesh files are named
+  // from the scene's folder, so that folder must be the one the user meant.
+  if (!request.sceneFile.empty()) request.sceneFile = absoluteFromCurrentFolder(request.sceneFile);
+  request.rendererFolder = absoluteFromCurrentFolder(request.rendererFolder);
+  return rendererFolderProblem(request.rendererFolder);
+}
 
 std::optional<std::pair<LONG, LONG>> parseFrameRange(const std::string& text) {
   const size_t dash = text.find('-', 1);
@@ -57,7 +89,9 @@ bool runQuickRender(HostHarness& host, BaseDocument* document, const QuickRender
     setParameter(videoPost, ZORVAN_RS_SAVE_SCENE, LONG(1));
     setParameter(videoPost, ZORVAN_RS_SCENE_FILE, Filename(toHostString(request.sceneFile)));
   }
-  // Taken only when the plug-in does not know the renderer folder yet.
+  // A folder the user named is kept as the plug-in keeps a folder chosen in its dialog, so it wins over the one
+  // kept before; the dialog's answer is taken only when the plug-in finds no folder it keeps.
+  if (request.rendererGiven) saveRendererDirectory(toHostString(request.rendererFolder));
   host.answerPath(request.rendererFolder);
   return host.runCommand(ID_QUICK_RENDER_COMMAND, document) != FALSE;
 }

@@ -8,8 +8,10 @@
 //       folder DIR/NAME_meshes; prints where, what the scene holds and the time taken.
 //   hostsim quickrender [--plugin DIR] [--renderer DIR] [--frames A-B] [--scene FILE] [MODEL...]
 //       builds the document as export does and runs the plug-in's "Render with Zorvan" on it as a user would
-//       (choosing the renderer folder DIR when asked; with --frames rendering that range, with --scene keeping
-//       the scene in FILE); prints the console and the argument vector the launched renderer application got.
+//       (the renderer folder DIR chosen as in the plug-in's folder dialog; with --frames rendering that range,
+//       with --scene keeping the scene in FILE); prints the console and the argument vector the launched
+//       renderer application got, waits for its pictures and prints where they are. Ctrl-C stops the run after
+//       the frame being written.
 //   hostsim materials [--plugin DIR] [--out FILE.zvm] [MODEL...]
 //       builds the document as export does and writes its materials, converted as the export converts them, to
 //       one material file (default materials.zvm); prints the file and the materials it holds.
@@ -36,8 +38,10 @@
 #include "tools/hostsim/ModelImport.h"
 #include "tools/hostsim/PluginSession.h"
 #include "tools/hostsim/QuickRender.h"
+#include "tools/hostsim/RendererWait.h"
 #include "tools/hostsim/SceneCheck.h"
 #include "tools/hostsim/SceneExport.h"
+#include "tools/hostsim/StopRequest.h"
 #include "utils/FileReplacement.h"
 
 #include <charconv>
@@ -45,10 +49,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -79,7 +81,7 @@ struct Options {
   std::string out = "zorvan-export";
   std::string name;
   std::vector<std::string> files;
-  QuickRenderRequest quickRender{ZV_RENDERER_FOLDER, std::nullopt, std::string()};
+  QuickRenderRequest quickRender{ZV_RENDERER_FOLDER, false, std::nullopt, std::string()};
   HostRenderRequest hostRender{"zorvan-render.png", 8.0f, {}};
   std::optional<std::string> picture;
 };
@@ -111,9 +113,10 @@ bool parse(int argc, char** argv, Options& options) {
       if (*options.picture != "scene" && *options.picture != "formula") return false;
     } else if (argument == "--spp" && hasValue && options.verb == "render") {
       if (!parseSamples(argv[++i], options.hostRender.haltSamplesPerPixel)) return false;
-    } else if (argument == "--renderer" && hasValue && options.verb == "quickrender")
+    } else if (argument == "--renderer" && hasValue && options.verb == "quickrender") {
       options.quickRender.rendererFolder = argv[++i];
-    else if (argument == "--scene" && hasValue && options.verb == "quickrender")
+      options.quickRender.rendererGiven = true;
+    } else if (argument == "--scene" && hasValue && options.verb == "quickrender")
       options.quickRender.sceneFile = argv[++i];
     else if (argument == "--frames" && hasValue && options.verb == "quickrender") {
       options.quickRender.frames = parseFrameRange(argv[++i]);
@@ -133,6 +136,7 @@ bool parse(int argc, char** argv, Options& options) {
 int startAndEnd(const Options& options) {
   int rc = 0;
   HostHarness host;
+  host.useSystemClockAndDate();
   size_t printed = 0;
   bool started = host.startPlugin(options.plugin);
   printConsoleFrom(host, printed);
@@ -155,6 +159,9 @@ template <class Body>
 int runOnDocument(const Options& options, const char* what, Body body) {
   int rc = 0;
   HostHarness host;
+  // hostsim runs like a real host: on the machine's clock and date (timings, the scenes' creation dates, the
+  // seeds drawn from the timer), not the fixed ones of the tests.
+  host.useSystemClockAndDate();
   size_t printed = 0;
   auto printConsole = [&host, &printed] { printConsoleFrom(host, printed); };
   {
@@ -211,14 +218,12 @@ int exportDocument(const Options& options) {
   std::string name = options.name;
   if (name.empty()) name = options.files.empty() ? "demo" : fs::path(options.files.front()).stem().string();
   MadeFolders made;
-  const int rc = runOnDocument(options, "export", [&](HostHarness& host, BaseDocument* document, auto printConsole) {
+  const int rc = runOnDocument(options, "export", [&](HostHarness&, BaseDocument* document, auto printConsole) {
     // Made once the document stands, so that a model that cannot be read leaves no folder behind.
     if (!made.make(options.out)) {
       std::fprintf(stderr, "hostsim: cannot create the output folder '%s'.\n", options.out.c_str());
       return 1;
     }
-    // The scene's creation date and the export's timings are the machine's, not the fixed ones of the tests.
-    host.useSystemClockAndDate();
     const ExportResult result = exportFrame(document, (fs::path(options.out) / (name + ".zvs")).string());
     printConsole();
     const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -239,37 +244,33 @@ int exportDocument(const Options& options) {
   return rc;
 }
 
-// The argument vector the stand-in renderer application recorded in its folder, once it has (a few seconds at most).
-std::vector<std::string> launchedArguments(const std::string& rendererFolder) {
-  const fs::path record = fs::path(rendererFolder) / "zorvan_app_arguments";
-  for (int i = 0; i < 500 && !fs::exists(record); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  std::ifstream in(record, std::ios::binary);
-  std::vector<std::string> arguments;
-  for (std::string argument; std::getline(in, argument, '\0');) arguments.push_back(argument);
-  return arguments;
-}
-
 int quickRender(const Options& options) {
-  std::error_code ec;
-  // A record of an earlier launch must not pass for this one.
-  fs::remove(fs::path(options.quickRender.rendererFolder) / "zorvan_app_arguments", ec);
+  QuickRenderRequest request = options.quickRender;
+  // Checked before anything is written or deleted.
+  const std::string problem = resolveQuickRenderRequest(request);
+  if (!problem.empty()) {
+    std::fprintf(stderr, "hostsim: %s\n", problem.c_str());
+    return 1;
+  }
+  stopOnInterrupt();
   return runOnDocument(options, "quick render", [&](HostHarness& host, BaseDocument* document, auto printConsole) {
-    const bool done = runQuickRender(host, document, options.quickRender);
+    const LaunchRecord record;
+    const auto runStart = fs::file_time_type::clock::now();
+    const bool done = !stopRequested() && runQuickRender(host, document, request);
     printConsole();
     for (const std::string& message : host.messageDialogs()) std::fprintf(stderr, "hostsim: %s\n", message.c_str());
+    if (stopRequested() && !done) return kStoppedExitStatus;
     if (!done) {
       std::fprintf(stderr, "hostsim: the quick render failed.\n");
       return 1;
     }
-    std::printf("The renderer application was launched with:\n");
-    for (const std::string& argument : launchedArguments(options.quickRender.rendererFolder))
-      std::printf("  %s\n", argument.c_str());
-    return 0;
+    return awaitRenderer(record, runStart);
   });
 }
 
 int importMaterialFile(const Options& options) {
   HostHarness host;
+  host.useSystemClockAndDate();
   size_t printed = 0;
   PluginSession plugin(options.plugin);
   printConsoleFrom(host, printed);
@@ -318,8 +319,6 @@ int renderDocument(const Options& options) {
   }
   choosePictureMode(options.picture);
   return runOnDocument(options, "render", [&](HostHarness& host, BaseDocument* document, auto printConsole) {
-    // The render polls on the machine's clock, as in a real host.
-    host.useSystemClockAndDate();
     const auto start = std::chrono::steady_clock::now();
     HostRenderRequest request = options.hostRender;
     // Each text of the status line is printed as the render shows it, after what the console gained before it.
