@@ -21,7 +21,7 @@
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/FailureText.h"
 #include "tests/support/FileReading.h"
-#include "tests/support/SpecialFiles.h"
+#include "tests/support/NonRegularFiles.h"
 
 namespace Zorvan {
 namespace {

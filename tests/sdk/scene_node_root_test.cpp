@@ -33,7 +33,7 @@
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/FileReading.h"
 #include "tests/support/ScopedFileSizeLimit.h"
-#include "tests/support/SpecialFiles.h"
+#include "tests/support/NonRegularFiles.h"
 
 namespace Zorvan {
 namespace {

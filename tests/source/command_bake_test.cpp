@@ -10,7 +10,7 @@
 #include "source/shader/CustomZorvanMaterial.h"
 #include "tests/source/export_geometry_fixtures.h"
 #include "tests/source/matexport_test_support.h"
-#include "tests/support/SpecialFiles.h"
+#include "tests/support/NonRegularFiles.h"
 
 #include <gmock/gmock.h>
 

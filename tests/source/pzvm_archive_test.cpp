@@ -4,7 +4,7 @@
 #include "source/HostStringConversion.h"
 #include "tests/source/ArchiveWriting.h"
 #include "tests/source/PluginTestSupport.h"
-#include "tests/support/SpecialFiles.h"
+#include "tests/support/NonRegularFiles.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

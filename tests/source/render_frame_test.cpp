@@ -105,15 +105,17 @@ RenderFrame cropAtOneOne() {
   return frame;
 }
 
+// One copy: the picture's bytes per pixel, the host's channels, and the host's bytes afterwards.
+struct CopyCase {
+  const char* what;
+  uint64_t pictureBytes;
+  LONG hostChannels;
+  std::vector<unsigned char> expected;
+};
+
 TEST(HostBufferCopyTest, PictureLandsInTheCropRowByRow) {
-  struct Case {
-    const char* what;
-    uint64_t pictureBytes;
-    LONG hostChannels;
-    std::vector<unsigned char> expected;
-  };
   const std::vector<unsigned char> none4(12, 0), none3(9, 0);
-  const Case cases[] = {
+  const CopyCase cases[] = {
       {"4 to 4: every byte", 4, 4,
        rows({none4, {0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8}, {0, 0, 0, 0, 9, 10, 11, 12, 13, 14, 15, 16}, none4})},
       {"3 to 4: the fourth byte stays 0", 3, 4,
@@ -121,7 +123,7 @@ TEST(HostBufferCopyTest, PictureLandsInTheCropRowByRow) {
       {"4 to 3: colour only", 4, 3,
        rows({none3, {0, 0, 0, 1, 2, 3, 5, 6, 7}, {0, 0, 0, 9, 10, 11, 13, 14, 15}, none3})},
   };
-  for (const Case& c : cases) {
+  for (const CopyCase& c : cases) {
     OutputBuffer host(3, 4, c.hostChannels);
     Reference<Zorvan::UInt8Buffer> picture = countingPicture(c.pictureBytes);
     EXPECT_TRUE(copyToHostBuffer(&host, cropAtOneOne(), picture.getPointer())) << c.what;
@@ -131,13 +133,7 @@ TEST(HostBufferCopyTest, PictureLandsInTheCropRowByRow) {
 
 // Rows long enough for the copy to take several pixels at once, with an odd pixel left over at the end.
 TEST(HostBufferCopyTest, WideRowsKeepEveryPixel) {
-  struct Case {
-    const char* what;
-    uint64_t pictureBytes;
-    LONG hostChannels;
-    std::vector<unsigned char> expected;
-  };
-  const Case cases[] = {
+  const CopyCase cases[] = {
       {"3 to 4", 3, 4, {1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0, 10, 11, 12, 0, 13, 14, 15, 0}},
       {"3 to 3", 3, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
       {"4 to 4", 4, 4, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}},
@@ -146,7 +142,7 @@ TEST(HostBufferCopyTest, WideRowsKeepEveryPixel) {
   RenderFrame row;
   row.xResolution = row.cropWidth = 5;
   row.yResolution = row.cropHeight = 1;
-  for (const Case& c : cases) {
+  for (const CopyCase& c : cases) {
     OutputBuffer host(5, 1, c.hostChannels);
     Reference<Zorvan::UInt8Buffer> picture = countingPicture(c.pictureBytes, 5, 1);
     EXPECT_TRUE(copyToHostBuffer(&host, row, picture.getPointer())) << c.what;

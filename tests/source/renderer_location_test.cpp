@@ -3,7 +3,7 @@
 #include "platform/host/harness/HostHarness.h"
 #include "source/HostStringConversion.h"
 #include "tests/source/PluginTestSupport.h"
-#include "tests/support/SpecialFiles.h"
+#include "tests/support/NonRegularFiles.h"
 
 #include <sys/stat.h>
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "tests/support/FileReading.h"
-#include "tests/support/SpecialFiles.h"
+#include "tests/support/NonRegularFiles.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace {

@@ -15,7 +15,7 @@
 
 #include "tests/support/FailureText.h"
 #include "tests/support/FileReading.h"
-#include "tests/support/SpecialFiles.h"
+#include "tests/support/NonRegularFiles.h"
 #include "tests/support/TemporaryFolder.h"
 #include "utils/TinyXMLWrapper.h"
 
