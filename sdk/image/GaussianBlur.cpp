@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "sdk/image/Image.h"
 #include "utils/Task.h"
@@ -29,8 +31,10 @@ void sumWindow(int64_t p, int64_t size, const float* taps, int32_t radius, float
 // temporary image comes from memory about once.
 constexpr int64_t kRowsPerTask = 8;
 constexpr int64_t kStripFloats = 256;
-// The vertical pass also splits its rows when the strips alone give fewer tasks than this per worker.
+// The vertical pass narrows its strips, down to a cache line of floats, when they give fewer tasks than this per
+// worker.
 constexpr int64_t kTasksPerWorker = 4;
+constexpr int64_t kLineFloats = 16;
 // Floats of a row summed together in the horizontal pass: with their window they stay in the first-level cache.
 constexpr int64_t kRunFloats = 1536;
 
@@ -78,15 +82,21 @@ void blurRowAlongX(const float* row, float* out, int64_t width, const float* tap
   for (int64_t x = highBegin; x < width; ++x) edge(x);
 }
 
-// The rows [firstRow, endRow) of the source along x into the temporary image.
+// The rows [firstRow, endRow) of the source along x into the temporary image. When the two are one image, each row
+// is summed into a row of its own first: its window reads the row it replaces.
 class XBlurTask : public Zorvan::Task {
  public:
   XBlurTask(const BlurJob& job, int32_t firstRow, int32_t endRow) : job_(job), firstRow_(firstRow), endRow_(endRow) {}
 
   void run(size_t) override {
     const int64_t width = static_cast<int64_t>(job_.source->getWidth());
-    for (int32_t y = firstRow_; y < endRow_; ++y)
-      blurRowAlongX(job_.source->getPixel(0, y), job_.temporary->getPixel(0, y), width, job_.taps, job_.radius);
+    const bool inPlace = job_.source == job_.temporary;
+    std::vector<float> row(inPlace ? size_t(width) * 3 : 0);
+    for (int32_t y = firstRow_; y < endRow_; ++y) {
+      float* out = job_.temporary->getPixel(0, y);
+      blurRowAlongX(job_.source->getPixel(0, y), inPlace ? row.data() : out, width, job_.taps, job_.radius);
+      if (inPlace) std::copy(row.begin(), row.end(), out);
+    }
   }
 
  private:
@@ -94,19 +104,45 @@ class XBlurTask : public Zorvan::Task {
   int32_t firstRow_, endRow_;
 };
 
+// One column of a worker's own: the floats of a strip of every row of the temporary image.
+struct ColumnScratch {
+  std::unique_ptr<float[]> floats;
+  int64_t size = 0;
+
+  float* reserve(int64_t count) {
+    if (size < count) {
+      floats = std::make_unique_for_overwrite<float[]>(size_t(count));
+      size = count;
+    }
+    return floats.get();
+  }
+};
+
 // The floats [firstFloat, endFloat) of the rows [firstRow, endRow) along y, from the temporary image into the
-// destination. Each output row is summed tap by tap, in tap order, so each float sees the same sums as its own
-// window.
+// destination. The strip of every row of the temporary is copied into the worker's column first, so the temporary
+// may be the destination itself: no other task reads or writes these floats. Each output row is summed tap by
+// tap, in tap order, so each float sees the same sums as its own window.
 class YBlurTask : public Zorvan::Task {
  public:
-  YBlurTask(const BlurJob& job, int32_t firstRow, int32_t endRow, int64_t firstFloat, int64_t endFloat)
-      : job_(job), firstRow_(firstRow), endRow_(endRow), firstFloat_(firstFloat), endFloat_(endFloat) {}
+  YBlurTask(const BlurJob& job, std::vector<ColumnScratch>& columns, int32_t firstRow, int32_t endRow,
+            int64_t firstFloat, int64_t endFloat)
+      : job_(job),
+        columns_(columns),
+        firstRow_(firstRow),
+        endRow_(endRow),
+        firstFloat_(firstFloat),
+        endFloat_(endFloat) {}
 
-  void run(size_t) override {
+  void run(size_t threadIndex) override {
     const Image& temporary = *job_.temporary;
     const int64_t height = static_cast<int64_t>(temporary.getHeight());
     const int32_t radius = job_.radius;
     const int64_t count = endFloat_ - firstFloat_;
+    float* column = columns_[threadIndex].reserve(height * count);
+    for (int64_t q = 0; q < height; ++q) {
+      const float* in = temporary.getPixel(0, q) + firstFloat_;
+      std::copy(in, in + count, column + q * count);
+    }
     for (int32_t y = firstRow_; y < endRow_; ++y) {
       float* out = job_.destination->getPixel(0, y) + firstFloat_;
       std::fill(out, out + count, 0.0f);
@@ -116,13 +152,14 @@ class YBlurTask : public Zorvan::Task {
           q += height;
         else if (q >= height)
           q -= height;
-        addScaled(out, temporary.getPixel(0, q) + firstFloat_, job_.taps[t], count);
+        addScaled(out, column + q * count, job_.taps[t], count);
       }
     }
   }
 
  private:
   const BlurJob& job_;
+  std::vector<ColumnScratch>& columns_;
   int32_t firstRow_, endRow_;
   int64_t firstFloat_, endFloat_;
 };
@@ -166,8 +203,8 @@ BlurKernel makeBlurKernel(float sigma, size_t width, size_t height) {
 
 void gaussianBlur(const Image& source, Image& destination, Zorvan::TaskManager& taskManager, float sigma) {
   const BlurKernel kernel = makeBlurKernel(sigma, source.getWidth(), source.getHeight());
-  Image temporary(source.getWidth(), source.getHeight());
-  BlurJob job{&temporary, &source, &destination, kernel.taps.data(), kernel.radius};
+  // The horizontal pass goes into the destination, which the vertical pass then overwrites strip by strip.
+  BlurJob job{&destination, &source, &destination, kernel.taps.data(), kernel.radius};
   const int32_t height = static_cast<int32_t>(source.getHeight());
   dispatchXBlurTasks(taskManager, job, 0, height);
   dispatchYBlurTasks(taskManager, job, 0, height);
@@ -182,16 +219,13 @@ void dispatchXBlurTasks(Zorvan::TaskManager& taskManager, BlurJob& job, int32_t 
 }
 
 void dispatchYBlurTasks(Zorvan::TaskManager& taskManager, BlurJob& job, int32_t firstRow, int32_t endRow) {
-  const int64_t rows = int64_t{endRow} - firstRow;
   const int64_t rowFloats = static_cast<int64_t>(job.destination->getWidth()) * 3;
-  if (rows <= 0 || rowFloats == 0) return;
-  const int64_t strips = ceilDivide(rowFloats, kStripFloats);
-  const int64_t wanted = kTasksPerWorker * std::max<int64_t>(1, static_cast<int64_t>(taskManager.getNumThreads()));
-  const int64_t bandRows = ceilDivide(rows, std::min(rows, ceilDivide(wanted, strips)));
-  for (int64_t y = firstRow; y < endRow; y += bandRows)
-    for (int64_t f = 0; f < rowFloats; f += kStripFloats)
-      taskManager.addTask(new YBlurTask(job, static_cast<int32_t>(y),
-                                        static_cast<int32_t>(std::min<int64_t>(y + bandRows, endRow)), f,
-                                        std::min(f + kStripFloats, rowFloats)));
+  if (firstRow >= endRow || rowFloats == 0) return;
+  const int64_t workers = std::max<int64_t>(1, static_cast<int64_t>(taskManager.getNumThreads()));
+  const int64_t wantedFloats = ceilDivide(ceilDivide(rowFloats, kTasksPerWorker * workers), kLineFloats) * kLineFloats;
+  const int64_t stripFloats = std::clamp(wantedFloats, kLineFloats, kStripFloats);
+  std::vector<ColumnScratch> columns(static_cast<size_t>(workers));
+  for (int64_t f = 0; f < rowFloats; f += stripFloats)
+    taskManager.addTask(new YBlurTask(job, columns, firstRow, endRow, f, std::min(f + stripFloats, rowFloats)));
   taskManager.waitForTasksToComplete();
 }

@@ -25,7 +25,9 @@ struct BlurKernel {
 };
 BlurKernel makeBlurKernel(float sigma, size_t width, size_t height);
 
-// destination, of the source's size, becomes the source blurred with sigma (> 0).
+// destination, of the source's size, becomes the source blurred with sigma (> 0); it may be the source itself. No
+// temporary image: the horizontal pass goes into the destination, and each worker keeps one column strip of it
+// (the image's height x 1 KB at most) while the vertical pass overwrites that strip.
 void gaussianBlur(const Image& source, Image& destination, Zorvan::TaskManager& taskManager, float sigma);
 
 // What the tasks of one blur share; it lives on the stack of gaussianBlur.
@@ -38,6 +40,7 @@ struct BlurJob {
 };
 
 // The horizontal pass (source to temporary) and the vertical pass (temporary to destination) of the rows
-// [firstRow, endRow): split into tasks, which the call waits for.
+// [firstRow, endRow): split into tasks, which the call waits for. The temporary may be the source or the
+// destination.
 void dispatchXBlurTasks(Zorvan::TaskManager& taskManager, BlurJob& job, int32_t firstRow, int32_t endRow);
 void dispatchYBlurTasks(Zorvan::TaskManager& taskManager, BlurJob& job, int32_t firstRow, int32_t endRow);

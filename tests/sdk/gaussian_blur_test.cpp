@@ -105,6 +105,9 @@ TEST(GaussianBlurTest, MatchesThePerPixelSumsWithEveryThreadCount) {
       Image result(c.width, c.height);
       gaussianBlur(source, result, manager, c.sigma);
       EXPECT_TRUE(sameBits(result, expected));
+      Image inPlace(source);
+      gaussianBlur(inPlace, inPlace, manager, c.sigma);
+      EXPECT_TRUE(sameBits(inPlace, expected)) << "blurred in place";
     }
   }
 }
