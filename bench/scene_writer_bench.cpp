@@ -166,6 +166,6 @@ void printTable() {
 
 }  // namespace
 
-BENCHMARK(BM_SceneWriter)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SceneWriter)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
 
 int main(int argc, char** argv) { return runBenchmarksThenPrint(argc, argv, printTable); }

@@ -21,7 +21,7 @@ namespace Zorvan {
 namespace {
 
 constexpr uint64_t nodesPerBlock = 2048;
-constexpr unsigned maxThreads = 6;
+constexpr unsigned maxThreads = 3;
 // Room of each slot; a block that needs more moves to a buffer of its own.
 constexpr size_t slotRoom = size_t(1) << 20;
 
@@ -98,9 +98,9 @@ uint64_t runEnd(const Vector<Reference<SceneNode>>& children, uint64_t from, uin
 
 // Each worker formats one block at a time into a slot of its own and, when the blocks before it are in the
 // stream, hands its block to the stream itself: the text goes out from the cache of the core that made it. The
-// calling thread waits for the end of the run. A worker whose turn has not come sleeps (no polling: the pipeline
-// shares the machine with the host) and is woken only if it sleeps, by the worker that handed over the block
-// before its own.
+// calling thread is one of the workers, then waits for the end of the run. A worker whose turn has not come sleeps
+// (no polling: the pipeline shares the machine with the host) and is woken only if it sleeps, by the worker that
+// handed over the block before its own.
 //
 // Where the run ends is found by the workers as they go: a block stops at the first node that is not a model,
 // and the run stops after that block. Blocks formatted past the end are dropped, failures in them included; the
@@ -120,21 +120,25 @@ class BlockPipeline {
         slots_(new Slot[num_slots_]),
         memory_(num_slots_) {}
 
-  ~BlockPipeline() { stop(); }
-
-  // Starts up to threads workers, no more than there are blocks; false when not even one could start.
-  bool start(unsigned threads) {
-    return workers_.start(static_cast<unsigned>(std::min<uint64_t>(threads, num_slots_))) > 0;
+  ~BlockPipeline() {
+    stop();
+    workers_.joinAll();
   }
 
-  // Waits until the workers have handed the run's blocks to the stream in order and returns the index after the
-  // run; rethrows the first failing block's failure (or the stream's) once the workers stop.
+  // Starts the workers besides the calling thread, one fewer than the slots; false when not even one could
+  // start.
+  bool start() { return workers_.start(static_cast<unsigned>(num_slots_ - 1)) > 0; }
+
+  // Works on blocks on the calling thread too, waits until the workers have handed the run's blocks to the stream
+  // in order and returns the index after the run; rethrows the first failing block's failure (or the stream's)
+  // once the workers stop.
   uint64_t finish() {
+    work();
     {
       std::unique_lock<std::mutex> lock(mutex_);
       run_done_.wait(lock, [&] { return finished_; });
     }
-    stop();
+    workers_.joinAll();
     if (failure_) std::rethrow_exception(failure_);
     return end_;
   }
@@ -199,13 +203,17 @@ class BlockPipeline {
         failure = std::current_exception();
       }
     }
-    // The last block of the children always ends the run.
+    // The last block of the children always ends the run. The workers waiting for a later turn, the calling
+    // thread among them, drop their blocks.
     if (failure || slot.run_end < limit_ || block + 1 == num_blocks_) {
-      std::lock_guard<std::mutex> lock(mutex_);
-      failure_ = failure;
-      end_ = slot.run_end;
-      finished_ = true;
-      run_done_.notify_one();
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        failure_ = failure;
+        end_ = slot.run_end;
+        finished_ = true;
+        run_done_.notify_one();
+      }
+      stop();
       return false;
     }
     written_ = block + 1;
@@ -223,13 +231,13 @@ class BlockPipeline {
     }
   }
 
+  // Wakes every worker waiting for its turn, to return.
   void stop() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       stopping_ = true;
     }
     for (uint64_t i = 0; i < num_slots_; ++i) slots_[i].turn.notify_all();
-    workers_.joinAll();
   }
 
   const Vector<Reference<SceneNode>>& children_;
@@ -276,7 +284,7 @@ uint64_t writeModelRun(const Vector<Reference<SceneNode>>& children, uint64_t fi
     } catch (const std::bad_alloc&) {
       // No room for the slots: the nodes are written one after the other.
     }
-    if (pipeline && pipeline->start(threads)) return pipeline->finish();
+    if (pipeline && pipeline->start()) return pipeline->finish();
   }
   end = runEnd(children, end, limit);
   writeNodes(children, first, end, stream, depth, options);

@@ -19,15 +19,17 @@ struct WriteOptions;
 // Runs of fewer model nodes are written on the calling thread.
 inline constexpr uint64_t minThreadedModelRun = 4096;
 
-// The workers a long run is formatted on unless told otherwise: one fewer than the processors, leaving one to the
-// host, and at most six. Each worker holds a block of text of about a megabyte while the run is written; that
-// memory is given back at the end of the run.
+// The workers a long run is formatted on unless told otherwise, the calling thread one of them: one fewer than the
+// processors, leaving one to the host, and at most three. The stream takes the blocks one at a time, so more
+// workers would mostly wait for their turn, and every wait is a sleep and a wake-up on another core. Each worker
+// holds a block of text of about a megabyte while the run is written; that memory is given back at the end of the
+// run.
 unsigned defaultModelRunWorkers();
 
 // Writes the run of model nodes that starts at children[first] (one of them) at depth, each followed by a line
 // feed unless it is the last of children, and returns the index after the run, formatting a long run on up to
-// workers threads (fewer than two: on the calling thread alone), which write to the stream in turn, one at a time,
-// while the calling thread waits. A failure of any node of the run is thrown as writing it alone would throw it,
+// workers threads, the calling thread included (fewer than two: on the calling thread alone), which write to the
+// stream in turn, one at a time. A failure of any node of the run is thrown as writing it alone would throw it,
 // after the threads have stopped.
 uint64_t writeModelRun(const Vector<Reference<SceneNode>>& children, uint64_t first, OStream& stream, unsigned depth,
                        const WriteOptions& options, unsigned workers = defaultModelRunWorkers());
