@@ -2,12 +2,28 @@
 
 #include <cstddef>
 #include <cstring>
+#include <new>
+
+namespace {
+
+constexpr std::align_val_t kPixelAlignment{64};
+
+}  // namespace
+
+void OutputBuffer::AlignedFree::operator()(unsigned char* pixels) const {
+  ::operator delete[](pixels, kPixelAlignment);
+}
 
 OutputBuffer::OutputBuffer(LONG width, LONG height, LONG channels)
     : width_(width > 0 ? width : 0),
       height_(height > 0 ? height : 0),
       channels_(channels > 0 ? channels : 0),
-      pixels_(std::size_t(width_) * std::size_t(height_) * std::size_t(channels_), 0) {}
+      size_(std::size_t(width_) * std::size_t(height_) * std::size_t(channels_)),
+      pixels_(static_cast<unsigned char*>(::operator new[](size_ > 0 ? size_ : 1, kPixelAlignment))) {
+  std::memset(pixels_.get(), 0, size_);
+}
+
+std::vector<unsigned char> OutputBuffer::HostPixels() const { return {pixels_.get(), pixels_.get() + size_}; }
 
 LONG OutputBuffer::GetInfo(LONG what) const {
   switch (what) {
@@ -25,7 +41,7 @@ LONG OutputBuffer::GetInfo(LONG what) const {
 Bool OutputBuffer::SetLine(LONG x, LONG y, LONG count, const void* data, LONG bitDepth, Bool /*dithering*/) {
   if (!data || bitDepth != 8 || x < 0 || y < 0 || y >= height_ || count < 0 || count > width_ - x) return FALSE;
   const std::size_t start = (std::size_t(y) * std::size_t(width_) + std::size_t(x)) * std::size_t(channels_);
-  std::memcpy(pixels_.data() + start, data, std::size_t(count) * std::size_t(channels_));
+  std::memcpy(pixels_.get() + start, data, std::size_t(count) * std::size_t(channels_));
   ++linesWritten_;
   return TRUE;
 }

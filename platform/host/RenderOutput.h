@@ -5,6 +5,8 @@
 
 #include "platform/host/HostTypes.h"
 
+#include <cstddef>
+#include <memory>
 #include <vector>
 
 constexpr LONG OUTPUT_BUFFER_RGBA = 1;
@@ -24,15 +26,23 @@ class OutputBuffer {
   // nothing, for a line that does not lie inside the image or another depth.
   Bool SetLine(LONG x, LONG y, LONG count, const void* data, LONG bitDepth, Bool dithering);
 
-  // Host side: row after row from the top, channels bytes per pixel; and how many lines were written.
-  const std::vector<unsigned char>& HostPixels() const { return pixels_; }
+  // Host side: a copy of the pixels, row after row from the top, channels bytes per pixel; and how many lines
+  // were written.
+  std::vector<unsigned char> HostPixels() const;
   LONG HostLinesWritten() const { return linesWritten_; }
 
  private:
+  // The pixels start on a cache line, as an image allocator gives them: a line copied to a row that starts
+  // partway into a cache line is written at a fraction of the speed.
+  struct AlignedFree {
+    void operator()(unsigned char* pixels) const;
+  };
+
   LONG width_;
   LONG height_;
   LONG channels_;
-  std::vector<unsigned char> pixels_;
+  std::size_t size_;
+  std::unique_ptr<unsigned char[], AlignedFree> pixels_;
   LONG linesWritten_ = 0;
 };
 
