@@ -21,9 +21,8 @@ inline constexpr uint64_t minThreadedModelRun = 4096;
 
 // The workers a long run is formatted on unless told otherwise, the calling thread one of them: one fewer than the
 // processors, leaving one to the host, and at most three. The stream takes the blocks one at a time, so more
-// workers would mostly wait for their turn, and every wait is a sleep and a wake-up on another core. Each worker
-// holds a block of text of about a megabyte while the run is written; that memory is given back at the end of the
-// run.
+// workers would mostly wait for it. Up to two blocks of text of about a megabyte each per worker are held while the
+// run is written; that memory is given back at the end of the run.
 unsigned defaultModelRunWorkers();
 
 // Writes the run of model nodes that starts at children[first] (one of them) at depth, each followed by a line
