@@ -16,8 +16,8 @@ uint64_t mappedSize(uint64_t bytes) { return (bytes + hugePage - 1) & ~(hugePage
 
 }  // namespace
 
-void* allocateZeroed(uint64_t bytes) {
-  if (bytes < mappedFrom) {
+void* allocateZeroed(uint64_t bytes, uint64_t mapFrom) {
+  if (bytes < mapFrom) {
     void* block = std::calloc(bytes > 0 ? bytes : 1, 1);
     if (!block) throw std::bad_alloc();
     return block;
@@ -71,9 +71,9 @@ void* growZeroed(void* block, uint64_t old_bytes, uint64_t new_bytes) {
   return moved;
 }
 
-void release(void* block, uint64_t bytes) {
+void release(void* block, uint64_t bytes, uint64_t mapFrom) {
   if (!block) return;
-  if (bytes < mappedFrom)
+  if (bytes < mapFrom)
     std::free(block);
   else
     ::munmap(block, mappedSize(bytes));

@@ -12,13 +12,14 @@ namespace LargeArrayMemory {
 // is cheaper.
 inline constexpr uint64_t mappedFrom = uint64_t(4) << 20;
 
-// bytes zero-filled bytes, aligned for any plain record. Never returns null: throws std::bad_alloc.
-void* allocateZeroed(uint64_t bytes);
+// bytes zero-filled bytes, aligned for any plain record, mapped on their own from mapFrom bytes on. Never
+// returns null: throws std::bad_alloc.
+void* allocateZeroed(uint64_t bytes, uint64_t mapFrom = mappedFrom);
 // Makes a block from allocateZeroed of old_bytes hold new_bytes (more), keeping its content; the added bytes
 // read as zero. A mapped block keeps its pages: they are moved, not copied. Returns the block's address (the old
 // one is invalid from then on); throws std::bad_alloc and leaves the block as it was when it cannot grow.
 void* growZeroed(void* block, uint64_t old_bytes, uint64_t new_bytes);
-// Releases a block from allocateZeroed; bytes must be the size it was asked with. Null is ignored.
-void release(void* block, uint64_t bytes);
+// Releases a block from allocateZeroed; bytes and mapFrom must be those it was asked with. Null is ignored.
+void release(void* block, uint64_t bytes, uint64_t mapFrom = mappedFrom);
 
 }  // namespace LargeArrayMemory

@@ -2,9 +2,13 @@
 
 #include "platform/host/HostIds.h"
 #include "platform/host/VariableTag.h"
+#include "utils/LargeArrayAllocator.h"
+#include "utils/LargeArrayMemory.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -31,9 +35,25 @@ Bool PolygonObject::Resize(LONG pointCount, LONG polygonCount) {
 
 namespace {
 
+// A plain record (no member initialisers), so a large array of them is not cleared twice; {} is zero.
 struct Vec3d {
-  double x = 0.0, y = 0.0, z = 0.0;
+  double x, y, z;
 };
+
+// The arrays of a large object lie on huge pages: their first touch costs a few page faults, not one per 4 KB.
+template <class T>
+using LargeArray = std::vector<T, LargeArrayAllocator<T>>;
+
+// The Phong normals' block: its size in front of the normals, so that FreePhongNormals can give it back.
+constexpr std::size_t normalsHeader = 16;
+static_assert(alignof(Vector) <= normalsHeader);
+
+Vector* allocateNormals(std::size_t count) {
+  const std::uint64_t bytes = normalsHeader + count * sizeof(Vector);
+  auto* block = static_cast<unsigned char*>(LargeArrayMemory::allocateZeroed(bytes));
+  *reinterpret_cast<std::uint64_t*>(block) = bytes;
+  return reinterpret_cast<Vector*>(block + normalsHeader);
+}
 
 Vec3d toDouble(const Vector& v) { return {v.x, v.y, v.z}; }
 
@@ -77,8 +97,8 @@ void inPieces(LONG count, const Work& work) {
 // polygons[first[p]] up to polygons[first[p + 1]]. Two flat arrays, so a large object costs two allocations
 // rather than one list per point.
 struct PolygonsAroundPoints {
-  std::vector<std::size_t> first;
-  std::vector<LONG> polygons;
+  LargeArray<std::size_t> first;
+  LargeArray<LONG> polygons;
 };
 
 PolygonsAroundPoints polygonsAroundPoints(const PolygonIndices* polygons, LONG polygonCount, LONG pointCount) {
@@ -94,15 +114,38 @@ PolygonsAroundPoints polygonsAroundPoints(const PolygonIndices* polygons, LONG p
       if (!repeated) visit(corner);
     }
   };
+  // Counted and placed by several threads at once (each count and place taken atomically), then each point's
+  // polygons put in ascending order.
   PolygonsAroundPoints around;
-  around.first.assign(std::size_t(pointCount) + 1, 0);
-  for (LONG i = 0; i < polygonCount; ++i)
-    forEachDistinctCorner(i, [&](LONG point) { ++around.first[size_t(point) + 1]; });
+  around.first.resize(std::size_t(pointCount) + 1);
+  inPieces(polygonCount, [&](LONG begin, LONG end) {
+    for (LONG i = begin; i < end; ++i)
+      forEachDistinctCorner(i, [&](LONG point) {
+        std::atomic_ref<std::size_t>(around.first[size_t(point) + 1]).fetch_add(1, std::memory_order_relaxed);
+      });
+  });
   for (std::size_t p = 1; p < around.first.size(); ++p) around.first[p] += around.first[p - 1];
   around.polygons.resize(around.first.back());
-  std::vector<std::size_t> next(around.first.begin(), around.first.end() - 1);
-  for (LONG i = 0; i < polygonCount; ++i)
-    forEachDistinctCorner(i, [&](LONG point) { around.polygons[next[size_t(point)]++] = i; });
+  LargeArray<std::size_t> next(around.first.begin(), around.first.end() - 1);
+  inPieces(polygonCount, [&](LONG begin, LONG end) {
+    for (LONG i = begin; i < end; ++i)
+      forEachDistinctCorner(i, [&](LONG point) {
+        around.polygons[std::atomic_ref<std::size_t>(next[size_t(point)]).fetch_add(1, std::memory_order_relaxed)] = i;
+      });
+  });
+  inPieces(pointCount, [&](LONG begin, LONG end) {
+    for (LONG point = begin; point < end; ++point) {
+      LONG* const list = around.polygons.data() + around.first[size_t(point)];
+      const std::size_t length = around.first[size_t(point) + 1] - around.first[size_t(point)];
+      if (length > 16) {
+        std::sort(list, list + length);
+        continue;
+      }
+      // A point usually has a few polygons.
+      for (std::size_t n = 1; n < length; ++n)
+        for (std::size_t m = n; m > 0 && list[m - 1] > list[m]; --m) std::swap(list[m - 1], list[m]);
+    }
+  });
   return around;
 }
 
@@ -120,13 +163,13 @@ Vector* PolygonObject::CreatePhongNormals() const {
   const PolygonIndices* polygons = GetPolygons();
   LONG pointCount = GetPointCount();
 
-  std::vector<Vec3d> faces(static_cast<size_t>(polygonCount));
+  LargeArray<Vec3d> faces(static_cast<size_t>(polygonCount));
   inPieces(polygonCount, [&](LONG begin, LONG end) {
     for (LONG i = begin; i < end; ++i) faces[size_t(i)] = faceNormal(points, pointCount, polygons[i]);
   });
   const PolygonsAroundPoints around = polygonsAroundPoints(polygons, polygonCount, pointCount);
 
-  auto* normals = new Vector[size_t(polygonCount) * 4];
+  Vector* normals = allocateNormals(size_t(polygonCount) * 4);
   inPieces(polygonCount, [&](LONG begin, LONG end) {
     for (LONG i = begin; i < end; ++i) {
       const PolygonIndices& p = polygons[i];
@@ -155,6 +198,8 @@ Vector* PolygonObject::CreatePhongNormals() const {
 }
 
 void PolygonObject::FreePhongNormals(Vector*& normals) {
-  delete[] normals;
+  if (!normals) return;
+  unsigned char* block = reinterpret_cast<unsigned char*>(normals) - normalsHeader;
+  LargeArrayMemory::release(block, *reinterpret_cast<const std::uint64_t*>(block));
   normals = nullptr;
 }

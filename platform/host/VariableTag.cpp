@@ -2,6 +2,9 @@
 
 #include "platform/host/HostIds.h"
 #include "platform/host/UVWTag.h"
+#include "utils/LargeArrayMemory.h"
+
+#include <cstring>
 
 LONG VariableTag::ElementSize(LONG type) {
   switch (type) {
@@ -24,17 +27,32 @@ VariableTag* VariableTag::Alloc(LONG type, LONG count) {
 
 VariableTag::VariableTag(LONG type, LONG count) : BaseTag(type), size_(ElementSize(type)) { HostResize(count); }
 
+VariableTag::~VariableTag() { LargeArrayMemory::release(data_, words_ * 4); }
+
 Bool VariableTag::HostResize(LONG count) {
   if (count < 0) return FALSE;
-  data_.resize(size_t(count) * size_t(size_) / 4, 0u);
+  const std::size_t words = std::size_t(count) * std::size_t(size_) / 4;
+  if (words > words_) {
+    data_ = static_cast<std::uint32_t*>(LargeArrayMemory::growZeroed(data_, words_ * 4, words * 4));
+  } else if (words < words_) {
+    auto* kept = static_cast<std::uint32_t*>(LargeArrayMemory::allocateZeroed(words * 4));
+    std::memcpy(kept, data_, words * 4);
+    LargeArrayMemory::release(data_, words_ * 4);
+    data_ = kept;
+  }
+  words_ = words;
   count_ = count;
   return TRUE;
 }
 
 void VariableTag::copyElementsTo(VariableTag* dest) const {
+  auto* copy = static_cast<std::uint32_t*>(LargeArrayMemory::allocateZeroed(words_ * 4));
+  if (words_ > 0) std::memcpy(copy, data_, words_ * 4);
+  LargeArrayMemory::release(dest->data_, dest->words_ * 4);
+  dest->data_ = copy;
+  dest->words_ = words_;
   dest->size_ = size_;
   dest->count_ = count_;
-  dest->data_ = data_;
 }
 
 C4DAtom* VariableTag::cloneAtom(LONG flags) const {

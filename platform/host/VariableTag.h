@@ -4,8 +4,8 @@
 
 #include "platform/host/BaseTag.h"
 
+#include <cstddef>
 #include <cstdint>
-#include <vector>
 
 class VariableTag : public BaseTag {
  public:
@@ -17,15 +17,15 @@ class VariableTag : public BaseTag {
   LONG GetElementCount() const { return count_; }
   LONG GetElementSize() const { return size_; }
   // The elements, one after the other (null when there are none).
-  const void* GetReadAddress() const { return count_ ? data_.data() : nullptr; }
-  void* GetWriteAddress() { return count_ ? data_.data() : nullptr; }
+  const void* GetReadAddress() const { return count_ ? data_ : nullptr; }
+  void* GetWriteAddress() { return count_ ? data_ : nullptr; }
 
   // Host side: changes the element count, keeping the elements that remain and zeroing new ones.
   Bool HostResize(LONG count);
 
  protected:
   VariableTag(LONG type, LONG count);
-  ~VariableTag() override = default;
+  ~VariableTag() override;
   C4DAtom* cloneAtom(LONG flags) const override;
   // Copies the elements into another tag of the same type.
   void copyElementsTo(VariableTag* dest) const;
@@ -33,6 +33,8 @@ class VariableTag : public BaseTag {
  private:
   LONG size_;
   LONG count_ = 0;
-  // Whole 32-bit words, so every element (reals and integers) is aligned.
-  std::vector<std::uint32_t> data_;
+  // count_ elements in whole 32-bit words, so every element (reals and integers) is aligned. A large array
+  // lies on huge pages of its own.
+  std::uint32_t* data_ = nullptr;
+  std::size_t words_ = 0;
 };

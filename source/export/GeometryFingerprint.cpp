@@ -8,8 +8,7 @@
 #include "source/PluginIds.h"
 #include "source/export/MaterialGroups.h"
 #include "source/tag/SubdivisionTag.h"
-
-#include <zlib.h>
+#include "utils/Checksum.h"
 
 #include <algorithm>
 #include <cstring>
@@ -27,12 +26,12 @@ class FingerprintStream {
   void fingerprintArray(const void* data, std::size_t count) {
     keyLength(count);
     if (count == 0) return;
-    crc_ = std::uint32_t(crc32_z(crc_, static_cast<const Bytef*>(data), count));
+    crc_ = updateChecksum(crc_, data, count);
     if (key_) key_->appendReferenced(data, count);
   }
   // A value of the fingerprint (and of the key).
   void fingerprintValue(const void* data, std::size_t count) {
-    crc_ = std::uint32_t(crc32_z(crc_, static_cast<const Bytef*>(data), count));
+    crc_ = updateChecksum(crc_, data, count);
     keyOnly(data, count);
   }
   void fingerprintLong(LONG value) { fingerprintValue(&value, sizeof value); }

@@ -10,6 +10,7 @@
 #include "source/export/MaterialGroups.h"
 #include "source/export/UvTransform.h"
 #include "utils/ChunkThreads.h"
+#include "utils/LargeArrayAllocator.h"
 
 #include <algorithm>
 #include <bit>
@@ -19,7 +20,9 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -35,32 +38,11 @@ Vec3f rendererNormal(const Vector& hostNormal) {
   return Vec3f{n.x, n.z, n.y};
 }
 
-// Every corner a vertex and a uv pair of its own.
-class CornerIndexer {
- public:
-  explicit CornerIndexer(Zorvan::Mesh& mesh) : mesh_(mesh) {}
+constexpr std::uint32_t noIndex = 0xffffffffu;
 
-  // Room for a conversion of so many points and corners, with or without normals.
-  void begin(const Vector* /*points*/, LONG /*pointCount*/, Real /*scale*/, std::uint64_t corners, bool withNormals) {
-    withNormals_ = withNormals;
-    mesh_.verts.reserve(corners);
-    if (withNormals_) mesh_.normals.reserve(corners);
-    mesh_.uv_pairs.reserve(corners);
-  }
-  std::uint32_t vertex(LONG /*point*/, const Vec3f& position, const Vec3f& normal) {
-    mesh_.verts.push_back(position);
-    if (withNormals_) mesh_.normals.push_back(normal);
-    return std::uint32_t(mesh_.verts.size() - 1);
-  }
-  std::uint32_t uv(LONG /*point*/, Real u, Real v) {
-    mesh_.uv_pairs.push_back(Vec2f{u, v});
-    return std::uint32_t(mesh_.uv_pairs.size() - 1);
-  }
-
- private:
-  Zorvan::Mesh& mesh_;
-  bool withNormals_ = false;
-};
+// Large scratch arrays lie on huge pages: their first touch costs a few page faults, not one per 4 KB.
+template <class T>
+using LargeArray = std::vector<T, LargeArrayAllocator<T>>;
 
 // The bits of a float as compared by the welded builder: +0 and -0 are one value (they compare equal), and
 // every NaN is one value, so no float breaks the table.
@@ -92,167 +74,302 @@ bool sameValue(const Vec2f& a, const Vec2f& b) {
   return floatKey(a.x) == floatKey(b.x) && floatKey(a.y) == floatKey(b.y);
 }
 
-// The distinct values of an array, found by value: a hash table of indices into the array itself (open
-// addressing, linear probing), so each entry costs four bytes and one lookup stays constant time. The table
-// starts at the size the expected number of values needs and grows only when more come.
-template <class Value, class Array>
-class DistinctValues {
- public:
-  explicit DistinctValues(Array& values) : values_(values) {}
+// The threads for a conversion of so many corners: one for a small object, else up to eight.
+unsigned threadsFor(std::uint64_t corners) {
+  constexpr std::uint64_t cornersPerThread = std::uint64_t(1) << 17;
+  return unsigned(std::clamp<std::uint64_t>(corners / cornersPerThread, 1,
+                                            std::clamp(std::thread::hardware_concurrency(), 1u, 8u)));
+}
 
-  void expect(std::uint64_t count) {
+// The share of a hash among so many threads (its high bits scaled to the count, no division).
+unsigned shareOf(std::uint64_t hash, unsigned shares) { return unsigned(((hash >> 32) * shares) >> 32); }
+
+// The first index of every value, as indices come in ascending order: a hash table (open addressing, linear
+// probing) of each value with its first index, which grows as values come.
+template <class Value>
+class FirstOfValue {
+ public:
+  explicit FirstOfValue(std::size_t expected) {
     std::size_t size = 32;
-    while (size < 2 * count) size *= 2;
-    if (size > slots_.size()) rehash(size);
+    while (size < 2 * expected) size *= 2;
+    slots_.resize(size);
   }
 
-  // The index of the value in the array, appending it first when the array lacks it.
-  std::uint32_t indexOf(const Value& value) {
-    if ((count_ + 1) * 2 > slots_.size()) rehash(slots_.size() < 16 ? 32 : slots_.size() * 2);
+  // The first index that came with the value (whose hash is given) of index i: i itself when it is the first.
+  std::uint32_t firstOf(std::uint32_t i, const Value& value, std::uint64_t hash) {
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = std::size_t(hashOf(value)) & mask;; i = (i + 1) & mask) {
-      const std::uint32_t slot = slots_[i];
-      if (slot == 0) {
-        const std::uint32_t index = std::uint32_t(values_.size());
-        values_.push_back(value);
-        slots_[i] = index + 1;
-        ++count_;
-        return index;
+    for (std::size_t k = std::size_t(hash) & mask;; k = (k + 1) & mask) {
+      Slot& slot = slots_[k];
+      if (slot.indexAfter == 0) {
+        slot = Slot{i + 1, value};
+        if (2 * ++used_ > slots_.size()) grow();
+        return i;
       }
-      if (sameValue(values_[slot - 1], value)) return slot - 1;
+      if (sameValue(slot.value, value)) return slot.indexAfter - 1;
     }
   }
 
  private:
-  void rehash(std::size_t size) {
-    std::vector<std::uint32_t> old(size, 0);
+  struct Slot {
+    // 0 in an empty slot, otherwise the index + 1.
+    std::uint32_t indexAfter;
+    Value value;
+  };
+
+  void grow() {
+    LargeArray<Slot> old(2 * slots_.size());
     old.swap(slots_);
     const std::size_t mask = slots_.size() - 1;
-    for (std::uint32_t slot : old) {
-      if (slot == 0) continue;
-      std::size_t i = std::size_t(hashOf(values_[slot - 1])) & mask;
-      while (slots_[i] != 0) i = (i + 1) & mask;
-      slots_[i] = slot;
+    for (const Slot& slot : old) {
+      if (slot.indexAfter == 0) continue;
+      std::size_t k = std::size_t(hashOf(slot.value)) & mask;
+      while (slots_[k].indexAfter != 0) k = (k + 1) & mask;
+      slots_[k] = slot;
     }
   }
 
-  Array& values_;
-  // 0 is an empty slot, otherwise the value's index + 1.
-  std::vector<std::uint32_t> slots_;
-  std::size_t count_ = 0;
+  LargeArray<Slot> slots_;
+  std::size_t used_ = 0;
 };
 
+// Runs work(i) for i = 0 .. count - 1 on up to `threads` threads; a failed call fails the conversion.
+template <class Work>
+void inParallel(std::size_t count, unsigned threads, const Work& work) {
+  if (!forEveryChunk(count, threads, work)) throw std::bad_alloc();
+}
+
 // The position class of every host point: the first point (by index) at the same position in renderer axes
-// and units, floats compared as the welded builder compares them. Worked out on several threads for a large
-// object: each takes the points whose hash falls in its share and keeps a table of them alone, so every table
-// stays small and no two threads write the same entry.
-std::vector<std::uint32_t> positionClasses(const Vector* points, LONG pointCount, Real scale) {
+// and units, floats compared as the welded builder compares them. Each thread takes the points whose hash
+// falls in its share and keeps a table of them alone, so no two threads write the same entry.
+LargeArray<std::uint32_t> positionClasses(const Vector* points, LONG pointCount, Real scale, unsigned threads) {
   const std::size_t count = std::size_t(std::max<LONG>(pointCount, 0));
-  std::vector<std::uint32_t> classes(count);
-  auto position = [&](std::size_t i) {
+  LargeArray<std::uint32_t> classes(count);
+  auto position = [&](std::uint32_t i) {
     const Vector& p = points[i];
     return Vec3f{scale * p.x, scale * p.z, scale * p.y};
   };
-  constexpr std::size_t pointsPerShare = std::size_t(1) << 16;
-  const unsigned shares = unsigned(std::clamp<std::size_t>(count / pointsPerShare, 1, 8));
-  const bool done = forEveryChunk(shares, shares, [&](std::size_t share) {
-    std::size_t size = 32;
-    while (size < 4 * count / shares) size *= 2;
-    // 0 is an empty slot, otherwise a point's index + 1.
-    std::vector<std::uint32_t> slots(size, 0);
-    std::size_t mask = size - 1;
-    std::size_t used = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-      const Vec3f value = position(i);
-      const std::uint64_t hash = hashOf(value);
-      if ((hash >> 40) % shares != share) continue;
-      for (std::size_t k = std::size_t(hash) & mask;; k = (k + 1) & mask) {
-        const std::uint32_t slot = slots[k];
-        if (slot == 0) {
-          slots[k] = std::uint32_t(i) + 1;
-          classes[i] = std::uint32_t(i);
-          ++used;
-          break;
-        }
-        if (sameValue(position(slot - 1), value)) {
-          classes[i] = slot - 1;
-          break;
-        }
-      }
-      if (2 * used > size) {
-        // More points fell to this share than expected: a table twice the size.
-        std::vector<std::uint32_t> old(2 * size, 0);
-        old.swap(slots);
-        size *= 2;
-        mask = size - 1;
-        for (std::uint32_t slot : old) {
-          if (slot == 0) continue;
-          std::size_t k = std::size_t(hashOf(position(slot - 1))) & mask;
-          while (slots[k] != 0) k = (k + 1) & mask;
-          slots[k] = slot;
-        }
-      }
-    }
+  if (threads == 1) {
+    FirstOfValue<Vec3f> table(count);
+    for (std::uint32_t i = 0; i < count; ++i) classes[i] = table.firstOf(i, position(i), hashOf(position(i)));
+    return classes;
+  }
+  // The share of every point first, so that each thread hashes only its own points again.
+  LargeArray<std::uint8_t> shares(count);
+  constexpr std::size_t pointsPerPiece = std::size_t(1) << 16;
+  inParallel((count + pointsPerPiece - 1) / pointsPerPiece, threads, [&](std::size_t piece) {
+    const std::size_t end = std::min(count, (piece + 1) * pointsPerPiece);
+    for (std::size_t i = piece * pointsPerPiece; i < end; ++i)
+      shares[i] = std::uint8_t(shareOf(hashOf(position(std::uint32_t(i))), threads));
   });
-  if (!done) throw std::bad_alloc();
+  inParallel(threads, threads, [&](std::size_t share) {
+    FirstOfValue<Vec3f> table(count / threads);
+    for (std::uint32_t i = 0; i < count; ++i)
+      if (shares[i] == share) classes[i] = table.firstOf(i, position(i), hashOf(position(i)));
+  });
   return classes;
 }
 
-// Corners of equal position and normal share a vertex, corners of equal uv a uv pair; indices follow the
-// order in which each distinct value first appears. The uv pairs are written as (u, 1 - v). Values are
-// equal when their floats compare equal.
-//
-// The welding goes by host point first: the points' position classes are worked out before the corners. The
-// vertices of a class are chained, so a corner only compares its normal with those of its own position,
-// usually one; a class whose chain grows long (a point where many different normals meet) moves to a table of
-// its own. Each class also remembers the last uv pair its corners took, so the table of uv pairs is asked only
-// when that changes.
-class WeldingIndexer {
+// The polygons already emitted, one bit each.
+class PolygonBits {
  public:
-  explicit WeldingIndexer(Zorvan::Mesh& mesh) : mesh_(mesh), uvs_(mesh.uv_pairs) {}
+  explicit PolygonBits(LONG count) : words_((std::size_t(count) + 63) / 64, 0) {}
+  bool test(LONG i) const { return (words_[std::size_t(i) >> 6] >> (i & 63)) & 1u; }
+  void set(LONG i) { words_[std::size_t(i) >> 6] |= std::uint64_t(1) << (i & 63); }
 
-  void begin(const Vector* points, LONG pointCount, Real scale, std::uint64_t /*corners*/, bool withNormals) {
-    withNormals_ = withNormals;
-    pointClass_ = positionClasses(points, pointCount, scale);
-    classFirstVertex_.assign(std::size_t(pointCount), noIndex);
-    classLastUv_.assign(std::size_t(pointCount), noIndex);
-    uvs_.expect(std::uint64_t(pointCount));
-    mesh_.verts.reserve(std::uint64_t(pointCount));
-    if (withNormals_) mesh_.normals.reserve(std::uint64_t(pointCount));
-    mesh_.uv_pairs.reserve(std::uint64_t(pointCount));
-    nextVertex_.reserve(std::size_t(pointCount));
+ private:
+  LargeArray<std::uint64_t> words_;
+};
+
+// Frees the host's Phong normals when the builder ends.
+struct PhongNormals {
+  Vector* normals = nullptr;
+  ~PhongNormals() { PolygonObject::FreePhongNormals(normals); }
+};
+
+const Vector& cornerOf(const PolygonUVW& uvw, int corner) {
+  switch (corner) {
+    case 0:
+      return uvw.a;
+    case 1:
+      return uvw.b;
+    case 2:
+      return uvw.c;
+    default:
+      return uvw.d;
   }
+}
 
-  std::uint32_t vertex(LONG point, const Vec3f& position, const Vec3f& normal) {
-    const std::uint32_t positionClass = pointClass_[std::size_t(point)];
-    std::uint32_t& first = classFirstVertex_[positionClass];
-    if (first == crowded) return crowdedVertex(positionClass, position, normal);
-    unsigned length = 0;
-    for (std::uint32_t v = first; v != noIndex; v = nextVertex_[v], ++length)
-      if (!withNormals_ || sameValue(mesh_.normals[v], normal)) return v;
-    if (length == maxChain) {
-      crowd(positionClass);
-      return crowdedVertex(positionClass, position, normal);
+// A run of consecutive emitted polygons, and where its corners, faces and new vertices and uv pairs start.
+struct Stretch {
+  std::size_t first = 0;
+  std::size_t end = 0;
+  std::uint64_t corner = 0;
+  std::uint64_t triangle = 0;
+  std::uint64_t quad = 0;
+  std::uint64_t vertex = 0;
+  std::uint64_t uv = 0;
+};
+
+// Turns per-stretch counts, kept in field, into where each stretch starts; returns the total.
+std::uint64_t startsFromCounts(std::vector<Stretch>& stretches, std::uint64_t Stretch::*field) {
+  std::uint64_t total = 0;
+  for (Stretch& stretch : stretches) total += std::exchange(stretch.*field, total);
+  return total;
+}
+
+// One conversion. The polygons are listed in the order they are written (material group by material group),
+// then cut into stretches worked on by several threads for a large object.
+//
+// The corner builder gives every corner a vertex and a uv pair (u, v) of its own. The welded builder lets
+// corners of equal position and normal share a vertex and corners of equal uv share a uv pair (u, 1 - v);
+// values are equal when their floats compare equal, and indices follow the order in which each value first
+// appears, each keeping the bits of its first corner. It welds by host point first: every point gets its
+// position class, and the corners of a class are welded by the one thread that owns the class, which compares
+// a corner's normal only with the vertices of its own position (a class whose chain of vertices grows long
+// moves to a table of its own). That thread also keeps the last uv pair its class took; a corner with another
+// one is a candidate, and the candidates are welded by uv in a second pass, each thread taking the values
+// whose hash falls in its share. Last, each stretch numbers its first appearances from its start and writes
+// the values and faces.
+class MeshBuilder {
+ public:
+  MeshBuilder(MeshExportInfo& info, BaseObject* object, bool weld)
+      : info_(info),
+        mesh_(*info.mesh),
+        weld_(weld),
+        polygonCount_(info.faceCount),
+        pointCount_(object->GetTagDataCount(Tpoint)),
+        points_(static_cast<const Vector*>(object->GetTagData(Tpoint))),
+        polygons_(static_cast<const PolygonIndices*>(object->GetTagData(Tpolygon))),
+        ownGroups_(info.groups ? std::nullopt : std::make_optional<MaterialGroups>(object)),
+        groups_(info.groups ? *info.groups : *ownGroups_),
+        uvws_(info.document, object, groups_) {}
+
+  // False, with nothing written, when the temporary uvw tag cannot be made.
+  bool run(BaseObject* object, LONG light, MaterialSlots& slots) {
+    if (!uvws_.ready()) return false;
+    fetchNormals(object);
+    listPolygons(light, slots);
+    cutIntoStretches();
+    if (weld_) {
+      weldByPoint();
+      weldUvCandidates();
     }
-    const std::uint32_t v = addVertex(position, normal);
-    nextVertex_.push_back(first);
-    first = v;
-    return v;
-  }
-
-  std::uint32_t uv(LONG point, Real u, Real v) {
-    const Vec2f value{u, 1.0f - v};
-    std::uint32_t& last = classLastUv_[pointClass_[std::size_t(point)]];
-    if (last != noIndex && sameValue(mesh_.uv_pairs[last], value)) return last;
-    last = uvs_.indexOf(value);
-    return last;
+    countFirstAppearances();
+    writeValues();
+    writeFaces();
+    info_.vertexCount = LONG(mesh_.verts.size());
+    info_.faceCount = LONG(mesh_.triangles.size() + mesh_.quads.size());
+    info_.uvCount = LONG(mesh_.uv_pairs.size());
+    return true;
   }
 
  private:
-  static constexpr std::uint32_t noIndex = 0xffffffffu;
-  static constexpr std::uint32_t crowded = 0xfffffffeu;
+  // Set on a corner's entry once it holds the index of the value the corner brings first.
+  static constexpr std::uint32_t numbered = 0x80000000u;
+  static constexpr std::size_t polygonsPerStretch = std::size_t(1) << 14;
   static constexpr unsigned maxChain = 16;
+  static constexpr std::uint32_t crowded = 0xfffffffeu;
+  // The uv share of a corner that is no candidate.
+  static constexpr std::uint8_t noShare = 0xff;
 
+  void fetchNormals(BaseObject* object) {
+    if (info_.hasPhong)
+      if (const auto* polygonObject = dynamic_cast<const PolygonObject*>(object))
+        phong_.normals = polygonObject->CreatePhongNormals();
+    // A smoothed object whose normals the host cannot give is exported without normals.
+    withNormals_ = phong_.normals != nullptr;
+  }
+
+  // Each group gets the next material slot; a polygon in several groups is emitted with the first. A polygon
+  // with a corner that names no point of the object cannot be placed and is left out.
+  void listPolygons(LONG light, MaterialSlots& slots) {
+    PolygonBits listed(polygonCount_);
+    polygonOf_.reserve(std::size_t(std::max<LONG>(polygonCount_, 0)));
+    slotOf_.reserve(polygonOf_.capacity());
+    for (const MaterialGroup& group : groups_.groups()) {
+      slots.uids.push_back(materialGroupUid(group, light != 0, slots));
+      const std::uint32_t slot = std::uint32_t(slots.uids.size() - 1);
+      mesh_.used_materials.push_back(Zorvan::String("default" + std::to_string(slot)));
+      forEachGroupPolygon(group, [&](LONG i) {
+        if (listed.test(i)) return;
+        listed.set(i);
+        const PolygonIndices& polygon = polygons_[i];
+        if (!validPoint(polygon.a) || !validPoint(polygon.b) || !validPoint(polygon.c) || !validPoint(polygon.d))
+          return;
+        polygonOf_.push_back(i);
+        slotOf_.push_back(slot);
+      });
+    }
+  }
+
+  bool validPoint(LONG index) const { return index >= 0 && index < pointCount_; }
+
+  void cutIntoStretches() {
+    const std::size_t count = polygonOf_.size();
+    stretches_.resize(std::max<std::size_t>(1, (count + polygonsPerStretch - 1) / polygonsPerStretch));
+    for (std::size_t s = 0; s < stretches_.size(); ++s) {
+      stretches_[s].first = s * polygonsPerStretch;
+      stretches_[s].end = std::min(count, (s + 1) * polygonsPerStretch);
+    }
+    threads_ = threadsFor(4 * std::uint64_t(count));
+    inParallel(stretches_.size(), threads_, [&](std::size_t s) {
+      Stretch& stretch = stretches_[s];
+      for (std::size_t e = stretch.first; e < stretch.end; ++e) {
+        const bool isTriangle = polygons_[polygonOf_[e]].IsTriangle();
+        ++(isTriangle ? stretch.triangle : stretch.quad);
+        stretch.corner += isTriangle ? 3 : 4;
+      }
+    });
+    corners_ = startsFromCounts(stretches_, &Stretch::corner);
+    // Corner numbers and indices are 32-bit, with a bit to spare.
+    if (corners_ >= numbered) throw std::bad_alloc();
+    const std::uint64_t triangles = startsFromCounts(stretches_, &Stretch::triangle);
+    const std::uint64_t quads = startsFromCounts(stretches_, &Stretch::quad);
+    mesh_.triangles.reserve(triangles);
+    mesh_.triangles.resize(triangles);
+    mesh_.quads.reserve(quads);
+    mesh_.quads.resize(quads);
+  }
+
+  // Calls visit(c, polygon, k) for every corner of the emitted polygons first .. end - 1, c numbering them
+  // from corner on.
+  template <class Visit>
+  void forEachCorner(std::size_t first, std::size_t end, std::uint64_t corner, Visit&& visit) const {
+    std::uint32_t c = std::uint32_t(corner);
+    for (std::size_t e = first; e < end; ++e) {
+      const LONG polygon = polygonOf_[e];
+      const int corners = polygons_[polygon].IsTriangle() ? 3 : 4;
+      for (int k = 0; k < corners; ++k) visit(c++, e, polygon, k);
+    }
+  }
+
+  static LONG pointOf(const PolygonIndices& polygon, int k) {
+    const LONG points[4] = {polygon.a, polygon.b, polygon.c, polygon.d};
+    return points[k];
+  }
+
+  Vec3f positionOf(LONG point) const {
+    const Real s = info_.unitScale;
+    const Vector& p = points_[point];
+    return Vec3f{s * p.x, s * p.z, s * p.y};
+  }
+
+  Vec3f normalOf(LONG polygon, int k) const {
+    return withNormals_ ? rendererNormal(phong_.normals[4 * std::size_t(polygon) + std::size_t(k)])
+                        : Vec3f{0.0f, 0.0f, 0.0f};
+  }
+
+  Vec2f uvOf(const PolygonUVW& uvw, int k) const {
+    const Vector& uv = cornerOf(uvw, k);
+    return Vec2f{uv.x, weld_ ? 1.0f - uv.y : uv.y};
+  }
+
+  // The vertices of the classes one thread owns, chained per class.
+  struct VertexChain {
+    std::uint32_t corner;
+    std::uint32_t next;
+    Vec3f normal;
+  };
   // A vertex of a crowded class, by its class and the bits of its normal.
   struct CrowdedKey {
     std::uint32_t positionClass;
@@ -265,162 +382,204 @@ class WeldingIndexer {
           mixHash(mixHash(mixHash(mixHash(0, key.positionClass), key.normal[0]), key.normal[1]), key.normal[2]));
     }
   };
-  static CrowdedKey crowdedKey(std::uint32_t positionClass, const Vec3f& normal) {
-    return CrowdedKey{positionClass, {floatKey(normal.x), floatKey(normal.y), floatKey(normal.z)}};
+
+  // The thread that welds the corners of a position class: classes go out in blocks of neighbouring points,
+  // dealt round.
+  unsigned ownerOf(std::uint32_t positionClass) const { return ownerOfBlock_[positionClass >> 12]; }
+
+  // Every corner's vertex (the first corner of equal position and normal) and uv candidate (the last corner of
+  // its class that brought another uv pair, or itself).
+  void weldByPoint() {
+    const LargeArray<std::uint32_t> classes = positionClasses(points_, pointCount_, info_.unitScale, threads_);
+    const std::size_t points = std::size_t(std::max<LONG>(pointCount_, 0));
+    LargeArray<std::uint32_t> classFirst(points, noIndex);
+    LargeArray<std::uint32_t> classLastUv(points, noIndex);
+    ownerOfBlock_.resize((points >> 12) + 1);
+    for (std::size_t block = 0; block < ownerOfBlock_.size(); ++block)
+      ownerOfBlock_[block] = std::uint8_t(block % threads_);
+    vertexOf_.resize(corners_);
+    uvCandidateOf_.resize(corners_);
+    uvValue_.resize(corners_);
+    uvShareOf_.resize(corners_);
+    // Which threads own a corner of each listed polygon (a bit each), and whether it is a triangle, so that a
+    // thread passes over the polygons of others cheaply.
+    constexpr std::uint16_t triangleBit = 0x100;
+    LargeArray<std::uint16_t> polygonOwners(polygonOf_.size());
+    inParallel(stretches_.size(), threads_, [&](std::size_t s) {
+      for (std::size_t e = stretches_[s].first; e < stretches_[s].end; ++e) {
+        const PolygonIndices& polygon = polygons_[polygonOf_[e]];
+        const bool isTriangle = polygon.IsTriangle();
+        std::uint16_t owners = isTriangle ? triangleBit : 0;
+        for (int k = 0; k < (isTriangle ? 3 : 4); ++k)
+          owners |= std::uint16_t(1u << ownerOf(classes[std::size_t(pointOf(polygon, k))]));
+        polygonOwners[e] = owners;
+      }
+    });
+    inParallel(threads_, threads_, [&](std::size_t share) {
+      LargeArray<VertexChain> chains;
+      chains.reserve(points / threads_ + 64);
+      std::unordered_map<CrowdedKey, std::uint32_t, CrowdedKeyHash> crowdedVertices;
+      auto crowdedVertex = [&](std::uint32_t positionClass, const Vec3f& normal, std::uint32_t corner) {
+        const CrowdedKey key{positionClass, {floatKey(normal.x), floatKey(normal.y), floatKey(normal.z)}};
+        return crowdedVertices.emplace(key, corner).first->second;
+      };
+      auto weldVertex = [&](std::uint32_t c, LONG polygon, int k, std::uint32_t positionClass) {
+        const Vec3f normal = normalOf(polygon, k);
+        std::uint32_t& first = classFirst[positionClass];
+        if (first == crowded) {
+          vertexOf_[c] = crowdedVertex(positionClass, normal, c);
+          return;
+        }
+        unsigned length = 0;
+        for (std::uint32_t v = first; v != noIndex; v = chains[v].next, ++length)
+          if (!withNormals_ || sameValue(chains[v].normal, normal)) {
+            vertexOf_[c] = chains[v].corner;
+            return;
+          }
+        if (length == maxChain) {
+          for (std::uint32_t v = first; v != noIndex; v = chains[v].next)
+            crowdedVertex(positionClass, chains[v].normal, chains[v].corner);
+          first = crowded;
+          vertexOf_[c] = crowdedVertex(positionClass, normal, c);
+          return;
+        }
+        chains.push_back(VertexChain{c, first, normal});
+        first = std::uint32_t(chains.size() - 1);
+        vertexOf_[c] = c;
+      };
+      auto weldUv = [&](std::uint32_t c, const Vec2f& uv, std::uint32_t positionClass) {
+        std::uint32_t& last = classLastUv[positionClass];
+        if (last != noIndex && sameValue(uvValue_[last], uv)) {
+          uvCandidateOf_[c] = last;
+          uvShareOf_[c] = noShare;
+          return;
+        }
+        uvCandidateOf_[c] = c;
+        uvValue_[c] = uv;
+        uvShareOf_[c] = std::uint8_t(shareOf(hashOf(uv), threads_));
+        last = c;
+      };
+      std::uint32_t c = 0;
+      for (std::size_t e = 0; e < polygonOf_.size(); c += polygonOwners[e] & triangleBit ? 3 : 4, ++e) {
+        if (!(polygonOwners[e] >> share & 1u)) continue;
+        const LONG polygon = polygonOf_[e];
+        const PolygonIndices& indices = polygons_[polygon];
+        const PolygonUVW uvw = uvws_.get(polygon);
+        for (int k = 0; k < (polygonOwners[e] & triangleBit ? 3 : 4); ++k) {
+          const std::uint32_t positionClass = classes[std::size_t(pointOf(indices, k))];
+          if (ownerOf(positionClass) != share) continue;
+          weldVertex(c + std::uint32_t(k), polygon, k, positionClass);
+          weldUv(c + std::uint32_t(k), uvOf(uvw, k), positionClass);
+        }
+      }
+    });
   }
 
-  std::uint32_t addVertex(const Vec3f& position, const Vec3f& normal) {
-    mesh_.verts.push_back(position);
-    if (withNormals_) mesh_.normals.push_back(normal);
-    return std::uint32_t(mesh_.verts.size() - 1);
+  // The first corner of every candidate's uv pair.
+  void weldUvCandidates() {
+    uvFirstOf_.resize(corners_);
+    inParallel(threads_, threads_, [&](std::size_t share) {
+      FirstOfValue<Vec2f> table(std::size_t(std::max<LONG>(pointCount_, 0)) / threads_);
+      for (std::uint32_t c = 0; c < corners_; ++c)
+        if (uvShareOf_[c] == share) {
+          const Vec2f value = uvValue_[c];
+          uvFirstOf_[c] = table.firstOf(c, value, hashOf(value));
+        }
+    });
   }
 
-  void crowd(std::uint32_t positionClass) {
-    std::uint32_t& first = classFirstVertex_[positionClass];
-    for (std::uint32_t v = first; v != noIndex; v = nextVertex_[v])
-      crowdedVertices_.emplace(crowdedKey(positionClass, mesh_.normals[v]), v);
-    first = crowded;
-  }
-
-  std::uint32_t crowdedVertex(std::uint32_t positionClass, const Vec3f& position, const Vec3f& normal) {
-    const auto [entry, added] =
-        crowdedVertices_.emplace(crowdedKey(positionClass, normal), std::uint32_t(mesh_.verts.size()));
-    if (added) {
-      addVertex(position, normal);
-      nextVertex_.push_back(noIndex);
+  // How many vertices and uv pairs each stretch brings first; room for all of them in the mesh.
+  void countFirstAppearances() {
+    inParallel(stretches_.size(), threads_, [&](std::size_t s) {
+      Stretch& stretch = stretches_[s];
+      const std::uint64_t end = s + 1 < stretches_.size() ? stretches_[s + 1].corner : corners_;
+      if (!weld_) {
+        stretch.vertex = stretch.uv = end - stretch.corner;
+        return;
+      }
+      for (std::uint64_t c = stretch.corner; c < end; ++c) {
+        if (vertexOf_[c] == c) ++stretch.vertex;
+        // From here on the corner's entry names its uv pair's first corner.
+        const std::uint32_t first = uvFirstOf_[uvCandidateOf_[c]];
+        uvCandidateOf_[c] = first;
+        if (first == c) ++stretch.uv;
+      }
+    });
+    const std::uint64_t vertices = startsFromCounts(stretches_, &Stretch::vertex);
+    const std::uint64_t uvs = startsFromCounts(stretches_, &Stretch::uv);
+    uvFirstOf_ = LargeArray<std::uint32_t>();
+    mesh_.verts.reserve(vertices);
+    mesh_.verts.resize(vertices);
+    if (withNormals_) {
+      mesh_.normals.reserve(vertices);
+      mesh_.normals.resize(vertices);
     }
-    return entry->second;
+    mesh_.uv_pairs.reserve(uvs);
+    mesh_.uv_pairs.resize(uvs);
   }
 
-  Zorvan::Mesh& mesh_;
-  bool withNormals_ = false;
-  // Per host point, its position class.
-  std::vector<std::uint32_t> pointClass_;
-  // Per class: its first vertex (noIndex, or crowded), and the last uv pair its corners took.
-  std::vector<std::uint32_t> classFirstVertex_;
-  std::vector<std::uint32_t> classLastUv_;
-  // Per vertex: the next vertex of its class.
-  std::vector<std::uint32_t> nextVertex_;
-  DistinctValues<Vec2f, Zorvan::Vector<Vec2f>> uvs_;
-  std::unordered_map<CrowdedKey, std::uint32_t, CrowdedKeyHash> crowdedVertices_;
-};
-
-// The polygons already emitted, one bit each.
-class PolygonBits {
- public:
-  explicit PolygonBits(LONG count) : words_((std::size_t(count) + 63) / 64, 0) {}
-  bool test(LONG i) const { return (words_[std::size_t(i) >> 6] >> (i & 63)) & 1u; }
-  void set(LONG i) { words_[std::size_t(i) >> 6] |= std::uint64_t(1) << (i & 63); }
-
- private:
-  std::vector<std::uint64_t> words_;
-};
-
-// Frees the host's Phong normals when the builder ends.
-struct PhongNormals {
-  Vector* normals = nullptr;
-  ~PhongNormals() { PolygonObject::FreePhongNormals(normals); }
-};
-
-// One conversion, run as named passes: the uv coordinates, the normals, room for the polygons, the polygons
-// material group by material group, and the final counts.
-template <class Indexer>
-class MeshBuilder {
- public:
-  MeshBuilder(MeshExportInfo& info, BaseObject* object)
-      : info_(info),
-        mesh_(*info.mesh),
-        polygonCount_(info.faceCount),
-        pointCount_(object->GetTagDataCount(Tpoint)),
-        points_(static_cast<const Vector*>(object->GetTagData(Tpoint))),
-        polygons_(static_cast<const PolygonIndices*>(object->GetTagData(Tpolygon))),
-        ownGroups_(info.groups ? std::nullopt : std::make_optional<MaterialGroups>(object)),
-        groups_(info.groups ? *info.groups : *ownGroups_),
-        uvws_(info.document, object, groups_),
-        indexer_(mesh_) {}
-
-  // False, with nothing written, when the temporary uvw tag cannot be made.
-  bool run(BaseObject* object, LONG light, MaterialSlots& slots) {
-    if (!uvws_.ready()) return false;
-    fetchNormals(object);
-    reserveForPolygons();
-    emitGroups(light, slots);
-    fillVertexArrays();
-    return true;
-  }
-
- private:
-  void fetchNormals(BaseObject* object) {
-    if (info_.hasPhong)
-      if (const auto* polygonObject = dynamic_cast<const PolygonObject*>(object))
-        phong_.normals = polygonObject->CreatePhongNormals();
-    // A smoothed object whose normals the host cannot give is exported without normals.
-    withNormals_ = phong_.normals != nullptr;
-  }
-
-  void reserveForPolygons() {
-    std::uint64_t triangleCount = 0;
-    for (LONG i = 0; i < polygonCount_; ++i)
-      if (polygons_[i].IsTriangle()) ++triangleCount;
-    const std::uint64_t quadCount = std::uint64_t(polygonCount_) - triangleCount;
-    mesh_.triangles.reserve(triangleCount);
-    mesh_.quads.reserve(quadCount);
-    indexer_.begin(points_, pointCount_, info_.unitScale, 3 * triangleCount + 4 * quadCount, withNormals_);
-  }
-
-  // Each group gets the next material slot; a polygon in several groups is emitted with the first.
-  void emitGroups(LONG light, MaterialSlots& slots) {
-    PolygonBits emitted(polygonCount_);
-    for (const MaterialGroup& group : groups_.groups()) {
-      slots.uids.push_back(materialGroupUid(group, light != 0, slots));
-      const std::uint32_t slot = std::uint32_t(slots.uids.size() - 1);
-      mesh_.used_materials.push_back(Zorvan::String("default" + std::to_string(slot)));
-      forEachGroupPolygon(group, [&](LONG i) {
-        if (emitted.test(i)) return;
-        emitPolygon(i, slot);
-        emitted.set(i);
+  // The vertices and uv pairs, numbered in the order they first appear; a corner that brings one first keeps
+  // its number from then on.
+  void writeValues() {
+    inParallel(stretches_.size(), threads_, [&](std::size_t s) {
+      const Stretch& stretch = stretches_[s];
+      std::uint64_t vertex = stretch.vertex;
+      std::uint64_t uv = stretch.uv;
+      LONG fetched = -1;
+      PolygonUVW uvw;
+      forEachCorner(stretch.first, stretch.end, stretch.corner, [&](std::uint32_t c, std::size_t, LONG polygon, int k) {
+        if (!weld_ || vertexOf_[c] == c) {
+          mesh_.verts[vertex] = positionOf(pointOf(polygons_[polygon], k));
+          if (withNormals_) mesh_.normals[vertex] = normalOf(polygon, k);
+          if (weld_) vertexOf_[c] = std::uint32_t(vertex) | numbered;
+          ++vertex;
+        }
+        if (!weld_) {
+          if (fetched != polygon) {
+            uvw = uvws_.get(polygon);
+            fetched = polygon;
+          }
+          mesh_.uv_pairs[uv++] = uvOf(uvw, k);
+        } else if (uvCandidateOf_[c] == c) {
+          mesh_.uv_pairs[uv] = uvValue_[c];
+          uvCandidateOf_[c] = std::uint32_t(uv) | numbered;
+          ++uv;
+        }
       });
-    }
+    });
   }
 
-  void emitPolygon(LONG i, std::uint32_t slot) {
-    const PolygonIndices& polygon = polygons_[i];
-    // A corner that names no point of the object cannot be placed; such a polygon is left out.
-    if (!validPoint(polygon.a) || !validPoint(polygon.b) || !validPoint(polygon.c) || !validPoint(polygon.d)) return;
-    const PolygonUVW uv = uvws_.get(i);
-    std::uint32_t va, vb, vc, vd, ua, ub, uc, ud;
-    cornerIndices(i, 0, polygon.a, uv.a, va, ua);
-    cornerIndices(i, 1, polygon.b, uv.b, vb, ub);
-    cornerIndices(i, 2, polygon.c, uv.c, vc, uc);
-    if (polygon.IsTriangle()) {
-      mesh_.triangles.push_back(Zorvan::Mesh::Triangle{{vc, vb, va}, {uc, ub, ua}, slot});
-      return;
-    }
-    cornerIndices(i, 3, polygon.d, uv.d, vd, ud);
-    mesh_.quads.push_back(Zorvan::Mesh::Quad{{vd, vc, vb, va}, {ud, uc, ub, ua}, slot});
+  // The index a corner's entry leads to: its own number, or that of the corner it names.
+  static std::uint32_t indexOf(const LargeArray<std::uint32_t>& entries, std::uint32_t c) {
+    const std::uint32_t entry = entries[c];
+    return (entry & numbered ? entry : entries[entry]) & ~numbered;
   }
 
-  bool validPoint(LONG index) const { return index >= 0 && index < pointCount_; }
-
-  void cornerIndices(LONG polygon, int corner, LONG point, const Vector& uv, std::uint32_t& vertexIndex,
-                     std::uint32_t& uvIndex) {
-    const Real s = info_.unitScale;
-    const Vector& p = points_[point];
-    const Vec3f position{s * p.x, s * p.z, s * p.y};
-    const Vec3f normal = withNormals_ ? rendererNormal(phong_.normals[4 * std::size_t(polygon) + std::size_t(corner)])
-                                      : Vec3f{0.0f, 0.0f, 0.0f};
-    vertexIndex = indexer_.vertex(point, position, normal);
-    uvIndex = indexer_.uv(point, uv.x, uv.y);
-  }
-
-  void fillVertexArrays() {
-    info_.vertexCount = LONG(mesh_.verts.size());
-    info_.faceCount = LONG(mesh_.triangles.size() + mesh_.quads.size());
-    info_.uvCount = LONG(mesh_.uv_pairs.size());
+  // Triangles and quads in the order they were listed, corners turned around.
+  void writeFaces() {
+    inParallel(stretches_.size(), threads_, [&](std::size_t s) {
+      const Stretch& stretch = stretches_[s];
+      std::uint64_t triangle = stretch.triangle;
+      std::uint64_t quad = stretch.quad;
+      std::uint32_t c = std::uint32_t(stretch.corner);
+      for (std::size_t e = stretch.first; e < stretch.end; ++e) {
+        const bool isTriangle = polygons_[polygonOf_[e]].IsTriangle();
+        std::uint32_t v[4], u[4];
+        for (int k = 0; k < (isTriangle ? 3 : 4); ++k, ++c) {
+          v[k] = weld_ ? indexOf(vertexOf_, c) : c;
+          u[k] = weld_ ? indexOf(uvCandidateOf_, c) : c;
+        }
+        if (isTriangle)
+          mesh_.triangles[triangle++] = Zorvan::Mesh::Triangle{{v[2], v[1], v[0]}, {u[2], u[1], u[0]}, slotOf_[e]};
+        else
+          mesh_.quads[quad++] = Zorvan::Mesh::Quad{{v[3], v[2], v[1], v[0]}, {u[3], u[2], u[1], u[0]}, slotOf_[e]};
+      }
+    });
   }
 
   MeshExportInfo& info_;
   Zorvan::Mesh& mesh_;
+  const bool weld_;
   const LONG polygonCount_;
   const LONG pointCount_;
   const Vector* const points_;
@@ -428,15 +587,28 @@ class MeshBuilder {
   const std::optional<MaterialGroups> ownGroups_;
   const MaterialGroups& groups_;
   const PolygonUvws uvws_;
-  Indexer indexer_;
   PhongNormals phong_;
   bool withNormals_ = false;
+  unsigned threads_ = 1;
+  // The emitted polygons in order, with their material slots.
+  LargeArray<LONG> polygonOf_;
+  LargeArray<std::uint32_t> slotOf_;
+  std::vector<Stretch> stretches_;
+  std::vector<std::uint8_t> ownerOfBlock_;
+  std::uint64_t corners_ = 0;
+  // Per corner, welded: the first corner of its vertex, then its number; its uv candidate, then the first
+  // corner of its uv pair, then its number; a candidate's uv pair and the thread that welds it by uv (noShare
+  // for others); the first corner of a candidate's pair.
+  LargeArray<std::uint32_t> vertexOf_;
+  LargeArray<std::uint32_t> uvCandidateOf_;
+  LargeArray<Vec2f> uvValue_;
+  LargeArray<std::uint8_t> uvShareOf_;
+  LargeArray<std::uint32_t> uvFirstOf_;
 };
 
-template <class Indexer>
-bool buildMesh(MeshExportInfo& info, BaseObject* object, LONG light, MaterialSlots& slots) {
+bool buildMesh(MeshExportInfo& info, BaseObject* object, LONG light, MaterialSlots& slots, bool weld) {
   if (!info.mesh || !object) return false;
-  return MeshBuilder<Indexer>(info, object).run(object, light, slots);
+  return MeshBuilder(info, object, weld).run(object, light, slots);
 }
 
 String secondsText(LONG milliseconds) { return RealToString(Real(milliseconds) / 1000.0f, -1, 3); }
@@ -483,9 +655,9 @@ Reference<Zorvan::Mesh> convertPolygonObjectToMesh(Reference<Zorvan::Mesh>& resu
 }
 
 bool buildCornerMesh(MeshExportInfo& info, BaseObject* object, LONG light, MaterialSlots& slots) {
-  return buildMesh<CornerIndexer>(info, object, light, slots);
+  return buildMesh(info, object, light, slots, false);
 }
 
 bool buildWeldedMesh(MeshExportInfo& info, BaseObject* object, LONG light, MaterialSlots& slots) {
-  return buildMesh<WeldingIndexer>(info, object, light, slots);
+  return buildMesh(info, object, light, slots, true);
 }

@@ -160,9 +160,11 @@ TEST_F(HostPolygonObjectTest, NoPhongNormalsWithoutAPhongTag) {
 
 TEST_F(HostPolygonObjectTest, LargeFlatGridKeepsItsFaceNormalAtEveryCorner) {
   // 256 x 256 quads in the xz plane, enough for the normals to be worked out in several pieces: every face
-  // normal is Cross((1, 0, 1), (-1, 0, 1)) normalised, (0, -1, 0), and so is every smoothed corner.
-  constexpr LONG side = 256, row = side + 1;
-  PolygonObject* grid = PolygonObject::Alloc(row * row, side * side);
+  // normal is Cross((1, 0, 1), (-1, 0, 1)) normalised, (0, -1, 0), and so is every smoothed corner. A fan of 40
+  // triangles in the same plane meets the grid's middle point, which so has 44 polygons around it.
+  constexpr LONG side = 256, row = side + 1, fan = 40;
+  constexpr LONG gridPoints = row * row, gridPolygons = side * side;
+  PolygonObject* grid = PolygonObject::Alloc(gridPoints + fan, gridPolygons + fan);
   for (LONG j = 0; j < row; ++j)
     for (LONG i = 0; i < row; ++i) grid->GetPoints()[j * row + i] = Vector(Real(i), 0, Real(j));
   for (LONG j = 0; j < side; ++j)
@@ -170,11 +172,19 @@ TEST_F(HostPolygonObjectTest, LargeFlatGridKeepsItsFaceNormalAtEveryCorner) {
       const LONG a = j * row + i;
       grid->GetPolygons()[j * side + i] = PolygonIndices{a, a + 1, a + row + 1, a + row};
     }
+  const LONG middle = (side / 2) * row + side / 2;
+  for (LONG k = 0; k < fan; ++k) {
+    const double angle = 2.0 * std::numbers::pi * double(k) / double(fan);
+    grid->GetPoints()[gridPoints + k] = Vector(Real(128.0 + std::cos(angle)), 0, Real(128.0 + std::sin(angle)));
+    // From one ring point to the next, turning from +x towards +z: the face normal is (0, -1, 0) as well.
+    const LONG c = gridPoints + (k + 1) % fan;
+    grid->GetPolygons()[gridPolygons + k] = PolygonIndices{middle, gridPoints + k, c, c};
+  }
   grid->MakeTag(Tphong);
   Vector* normals = grid->CreatePhongNormals();
   ASSERT_NE(normals, nullptr);
   LONG wrong = 0;
-  for (LONG k = 0; k < 4 * side * side; ++k) wrong += normals[k] == Vector(0, -1, 0) ? 0 : 1;
+  for (LONG k = 0; k < 4 * (gridPolygons + fan); ++k) wrong += normals[k] == Vector(0, -1, 0) ? 0 : 1;
   EXPECT_EQ(wrong, 0);
   PolygonObject::FreePhongNormals(normals);
   BaseObject* op = grid;

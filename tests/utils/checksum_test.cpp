@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -43,6 +44,18 @@ TEST(Checksum, FeedingInTwoPartsEqualsOneCall) {
     running = updateChecksum(running, text.data(), split);
     running = updateChecksum(running, text.data() + split, text.size() - split);
     EXPECT_EQ(running, whole) << "split at " << split;
+  }
+}
+
+TEST(Checksum, LargeBuffersWorkedInPiecesGiveTheValueOfSmallFeeds) {
+  // Around the size from which pieces go to several threads: below it, at it, and with a short last piece.
+  for (const size_t length : {size_t(16 << 20) - 1, size_t(16 << 20), size_t(37 << 20) + 5}) {
+    std::string bytes(length, '\0');
+    for (size_t i = 0; i < length; ++i) bytes[i] = char((i * 2654435761u) >> 13);
+    uint32_t fed = 0x9e3779b9u;
+    for (size_t at = 0; at < length; at += 1 << 20)
+      fed = updateChecksum(fed, bytes.data() + at, std::min<size_t>(1 << 20, length - at));
+    EXPECT_EQ(updateChecksum(0x9e3779b9u, bytes.data(), length), fed) << length << " bytes";
   }
 }
 

@@ -1,12 +1,17 @@
 // Growing zero-filled blocks: the content stays, the added bytes read as zero, whether the block grows where it
-// is, has to move, or starts small.
+// is, has to move, or starts small. Vectors over the large-array allocator read as zeros where nothing was
+// written, small or mapped.
 #include "utils/LargeArrayMemory.h"
+
+#include "utils/LargeArrayAllocator.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -58,6 +63,19 @@ TEST(LargeArrayMemory, ABlockThatCannotGrowWhereItIsMoves) {
   EXPECT_TRUE(holdsFillThenZeros(grown, from, to));
   ::munmap(blocker, 4096);
   LargeArrayMemory::release(grown, to);
+}
+
+TEST(LargeArrayAllocator, ElementsMadeWithoutAValueAreZero) {
+  // Below the mapping size, just at it, and across several huge pages; each resized to twice its size.
+  for (const std::size_t count : {std::size_t(1000), std::size_t(MiB / 4), std::size_t(5 * MiB + 3)}) {
+    std::vector<uint32_t, LargeArrayAllocator<uint32_t>> words(count);
+    ASSERT_EQ(words.size(), count);
+    fill(words.data(), count * 4);
+    words.resize(2 * count);
+    EXPECT_TRUE(holdsFillThenZeros(words.data(), count * 4, 2 * count * 4)) << count << " words";
+    const std::vector<uint32_t, LargeArrayAllocator<uint32_t>> sevens(count, 7u);
+    EXPECT_EQ(std::count(sevens.begin(), sevens.end(), 7u), std::ptrdiff_t(count));
+  }
 }
 
 }  // namespace
