@@ -13,6 +13,7 @@
 #include "utils/LargeArrayAllocator.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -74,11 +75,13 @@ bool sameValue(const Vec2f& a, const Vec2f& b) {
   return floatKey(a.x) == floatKey(b.x) && floatKey(a.y) == floatKey(b.y);
 }
 
+constexpr unsigned maxThreads = 8;
+
 // The threads for a conversion of so many corners: one for a small object, else up to eight.
 unsigned threadsFor(std::uint64_t corners) {
   constexpr std::uint64_t cornersPerThread = std::uint64_t(1) << 17;
   return unsigned(std::clamp<std::uint64_t>(corners / cornersPerThread, 1,
-                                            std::clamp(std::thread::hardware_concurrency(), 1u, 8u)));
+                                            std::clamp(std::thread::hardware_concurrency(), 1u, maxThreads)));
 }
 
 // The share of a hash among so many threads (its high bits scaled to the count, no division).
@@ -153,16 +156,23 @@ LargeArray<std::uint32_t> positionClasses(const Vector* points, LONG pointCount,
     for (std::uint32_t i = 0; i < count; ++i) classes[i] = table.firstOf(i, position(i), hashOf(position(i)));
     return classes;
   }
-  // The share of every point first, so that each thread hashes only its own points again.
+  // The share of every point first, so that each thread hashes only its own points again and sizes its table
+  // from their count.
   LargeArray<std::uint8_t> shares(count);
   constexpr std::size_t pointsPerPiece = std::size_t(1) << 16;
-  inParallel((count + pointsPerPiece - 1) / pointsPerPiece, threads, [&](std::size_t piece) {
+  const std::size_t pieces = (count + pointsPerPiece - 1) / pointsPerPiece;
+  std::vector<std::array<std::uint32_t, maxThreads>> pointsOfShare(pieces);
+  inParallel(pieces, threads, [&](std::size_t piece) {
     const std::size_t end = std::min(count, (piece + 1) * pointsPerPiece);
-    for (std::size_t i = piece * pointsPerPiece; i < end; ++i)
+    for (std::size_t i = piece * pointsPerPiece; i < end; ++i) {
       shares[i] = std::uint8_t(shareOf(hashOf(position(std::uint32_t(i))), threads));
+      ++pointsOfShare[piece][shares[i]];
+    }
   });
   inParallel(threads, threads, [&](std::size_t share) {
-    FirstOfValue<Vec3f> table(count / threads);
+    std::size_t expected = 0;
+    for (const auto& counts : pointsOfShare) expected += counts[share];
+    FirstOfValue<Vec3f> table(expected);
     for (std::uint32_t i = 0; i < count; ++i)
       if (shares[i] == share) classes[i] = table.firstOf(i, position(i), hashOf(position(i)));
   });
@@ -418,6 +428,7 @@ class MeshBuilder {
     inParallel(threads_, threads_, [&](std::size_t share) {
       LargeArray<VertexChain> chains;
       chains.reserve(points / threads_ + 64);
+      std::array<std::uint32_t, maxThreads> candidatesOfShare{};
       std::unordered_map<CrowdedKey, std::uint32_t, CrowdedKeyHash> crowdedVertices;
       auto crowdedVertex = [&](std::uint32_t positionClass, const Vec3f& normal, std::uint32_t corner) {
         const CrowdedKey key{positionClass, {floatKey(normal.x), floatKey(normal.y), floatKey(normal.z)}};
@@ -457,6 +468,7 @@ class MeshBuilder {
         uvCandidateOf_[c] = c;
         uvValue_[c] = uv;
         uvShareOf_[c] = std::uint8_t(shareOf(hashOf(uv), threads_));
+        ++candidatesOfShare[uvShareOf_[c]];
         last = c;
       };
       std::uint32_t c = 0;
@@ -472,18 +484,20 @@ class MeshBuilder {
           weldUv(c + std::uint32_t(k), uvOf(uvw, k), positionClass);
         }
       }
+      uvCandidatesOfShare_[share] = candidatesOfShare;
     });
   }
 
-  // The first corner of every candidate's uv pair.
+  // The first corner of every candidate's uv pair, in place of the candidate in its entry.
   void weldUvCandidates() {
-    uvFirstOf_.resize(corners_);
     inParallel(threads_, threads_, [&](std::size_t share) {
-      FirstOfValue<Vec2f> table(std::size_t(std::max<LONG>(pointCount_, 0)) / threads_);
+      std::size_t expected = 0;
+      for (const auto& counts : uvCandidatesOfShare_) expected += counts[share];
+      FirstOfValue<Vec2f> table(expected);
       for (std::uint32_t c = 0; c < corners_; ++c)
         if (uvShareOf_[c] == share) {
           const Vec2f value = uvValue_[c];
-          uvFirstOf_[c] = table.firstOf(c, value, hashOf(value));
+          uvCandidateOf_[c] = table.firstOf(c, value, hashOf(value));
         }
     });
   }
@@ -499,15 +513,16 @@ class MeshBuilder {
       }
       for (std::uint64_t c = stretch.corner; c < end; ++c) {
         if (vertexOf_[c] == c) ++stretch.vertex;
-        // From here on the corner's entry names its uv pair's first corner.
-        const std::uint32_t first = uvFirstOf_[uvCandidateOf_[c]];
-        uvCandidateOf_[c] = first;
+        // From here on the corner's entry names its uv pair's first corner. A candidate's entry does already,
+        // and is only read here.
+        const std::uint32_t candidate = uvCandidateOf_[c];
+        const std::uint32_t first = uvCandidateOf_[candidate];
+        if (first != candidate) uvCandidateOf_[c] = first;
         if (first == c) ++stretch.uv;
       }
     });
     const std::uint64_t vertices = startsFromCounts(stretches_, &Stretch::vertex);
     const std::uint64_t uvs = startsFromCounts(stretches_, &Stretch::uv);
-    uvFirstOf_ = LargeArray<std::uint32_t>();
     mesh_.verts.reserve(vertices);
     mesh_.verts.resize(vertices);
     if (withNormals_) {
@@ -596,14 +611,15 @@ class MeshBuilder {
   std::vector<Stretch> stretches_;
   std::vector<std::uint8_t> ownerOfBlock_;
   std::uint64_t corners_ = 0;
-  // Per corner, welded: the first corner of its vertex, then its number; its uv candidate, then the first
-  // corner of its uv pair, then its number; a candidate's uv pair and the thread that welds it by uv (noShare
-  // for others); the first corner of a candidate's pair.
+  // Per corner, welded: the first corner of its vertex, then its number; its uv candidate (for a candidate,
+  // then the first corner of its uv pair), then the first corner of its uv pair, then its number; a
+  // candidate's uv pair and the thread that welds it by uv (noShare for others).
   LargeArray<std::uint32_t> vertexOf_;
   LargeArray<std::uint32_t> uvCandidateOf_;
   LargeArray<Vec2f> uvValue_;
   LargeArray<std::uint8_t> uvShareOf_;
-  LargeArray<std::uint32_t> uvFirstOf_;
+  // Per welding thread, how many candidates it found of each share.
+  std::array<std::array<std::uint32_t, maxThreads>, maxThreads> uvCandidatesOfShare_{};
 };
 
 bool buildMesh(MeshExportInfo& info, BaseObject* object, LONG light, MaterialSlots& slots, bool weld) {
