@@ -2,6 +2,7 @@
 
 #include "platform/host/HostIds.h"
 #include "platform/host/VariableTag.h"
+#include "utils/ChunkThreads.h"
 #include "utils/LargeArrayAllocator.h"
 #include "utils/LargeArrayMemory.h"
 
@@ -9,7 +10,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <system_error>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -68,30 +69,28 @@ Vec3d faceNormal(const Vector* points, LONG pointCount, const PolygonIndices& p)
   return {n.x / len, n.y / len, n.z / len};
 }
 
-// Runs work(begin, end) over the polygons 0 .. count - 1 in pieces, on threads of their own besides this one
-// when there are enough polygons to be worth them. The pieces write apart; a thread that cannot be started
-// leaves its piece to this one.
-template <class Work>
-void inPieces(LONG count, const Work& work) {
-  constexpr LONG smallestPiece = 1 << 15;
-  const LONG cores = LONG(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-  const LONG pieces = std::clamp<LONG>(count / smallestPiece, 1, cores);
-  const LONG step = count / pieces + 1;
-  std::vector<std::thread> helpers;
-  helpers.reserve(std::size_t(pieces));
-  LONG begin = step;
-  for (; begin < count; begin += step) {
-    try {
-      const LONG end = std::min(count, begin + step);
-      helpers.emplace_back([&work, begin, end] { work(begin, end); });
-    } catch (const std::system_error&) {
-      break;
-    }
+// Runs work(begin, end) over 0 .. count - 1 (polygons or points) in pieces, taken by a few threads kept for
+// all the passes of one call when there are enough elements to be worth them. The pieces write apart.
+class InPieces {
+ public:
+  explicit InPieces(LONG largestCount)
+      : pool_(unsigned(std::clamp<LONG>(largestCount / smallestPiece, 1,
+                                        LONG(std::clamp(std::thread::hardware_concurrency(), 1u, 8u))))) {}
+
+  template <class Work>
+  void operator()(LONG count, const Work& work) {
+    const LONG pieces = std::clamp<LONG>(count / smallestPiece, 1, 4 * LONG(pool_.threads()));
+    const bool done = pool_.run(std::size_t(pieces), [&](std::size_t piece) {
+      work(LONG(std::int64_t(count) * std::int64_t(piece) / pieces),
+           LONG(std::int64_t(count) * std::int64_t(piece + 1) / pieces));
+    });
+    if (!done) throw std::bad_alloc();
   }
-  work(0, std::min(count, step));
-  if (begin < count) work(begin, count);
-  for (std::thread& helper : helpers) helper.join();
-}
+
+ private:
+  static constexpr LONG smallestPiece = 1 << 15;
+  ChunkPool pool_;
+};
 
 // The polygons around each point, each polygon once and in ascending order: those of point p are
 // polygons[first[p]] up to polygons[first[p + 1]]. Two flat arrays, so a large object costs two allocations
@@ -101,7 +100,8 @@ struct PolygonsAroundPoints {
   LargeArray<LONG> polygons;
 };
 
-PolygonsAroundPoints polygonsAroundPoints(const PolygonIndices* polygons, LONG polygonCount, LONG pointCount) {
+PolygonsAroundPoints polygonsAroundPoints(const PolygonIndices* polygons, LONG polygonCount, LONG pointCount,
+                                          InPieces& inPieces) {
   // Calls visit(point) for each corner of polygon i that names a point and repeats no earlier corner of it.
   auto forEachDistinctCorner = [&](LONG i, auto&& visit) {
     const PolygonIndices& p = polygons[i];
@@ -163,11 +163,12 @@ Vector* PolygonObject::CreatePhongNormals() const {
   const PolygonIndices* polygons = GetPolygons();
   LONG pointCount = GetPointCount();
 
+  InPieces inPieces(std::max(polygonCount, pointCount));
   LargeArray<Vec3d> faces(static_cast<size_t>(polygonCount));
   inPieces(polygonCount, [&](LONG begin, LONG end) {
     for (LONG i = begin; i < end; ++i) faces[size_t(i)] = faceNormal(points, pointCount, polygons[i]);
   });
-  const PolygonsAroundPoints around = polygonsAroundPoints(polygons, polygonCount, pointCount);
+  const PolygonsAroundPoints around = polygonsAroundPoints(polygons, polygonCount, pointCount, inPieces);
 
   Vector* normals = allocateNormals(size_t(polygonCount) * 4);
   inPieces(polygonCount, [&](LONG begin, LONG end) {

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <optional>
 #include <string>
@@ -135,16 +136,16 @@ class FirstOfValue {
   std::size_t used_ = 0;
 };
 
-// Runs work(i) for i = 0 .. count - 1 on up to `threads` threads; a failed call fails the conversion.
-template <class Work>
-void inParallel(std::size_t count, unsigned threads, const Work& work) {
-  if (!forEveryChunk(count, threads, work)) throw std::bad_alloc();
+// Runs work(i) for i = 0 .. count - 1 on the pool's threads; a failed call fails the conversion.
+void inParallel(std::size_t count, ChunkPool& pool, const std::function<void(std::size_t)>& work) {
+  if (!pool.run(count, work)) throw std::bad_alloc();
 }
 
 // The position class of every host point: the first point (by index) at the same position in renderer axes
 // and units, floats compared as the welded builder compares them. Each thread takes the points whose hash
 // falls in its share and keeps a table of them alone, so no two threads write the same entry.
-LargeArray<std::uint32_t> positionClasses(const Vector* points, LONG pointCount, Real scale, unsigned threads) {
+LargeArray<std::uint32_t> positionClasses(const Vector* points, LONG pointCount, Real scale, unsigned threads,
+                                          ChunkPool& pool) {
   const std::size_t count = std::size_t(std::max<LONG>(pointCount, 0));
   LargeArray<std::uint32_t> classes(count);
   auto position = [&](std::uint32_t i) {
@@ -162,14 +163,14 @@ LargeArray<std::uint32_t> positionClasses(const Vector* points, LONG pointCount,
   constexpr std::size_t pointsPerPiece = std::size_t(1) << 16;
   const std::size_t pieces = (count + pointsPerPiece - 1) / pointsPerPiece;
   std::vector<std::array<std::uint32_t, maxThreads>> pointsOfShare(pieces);
-  inParallel(pieces, threads, [&](std::size_t piece) {
+  inParallel(pieces, pool, [&](std::size_t piece) {
     const std::size_t end = std::min(count, (piece + 1) * pointsPerPiece);
     for (std::size_t i = piece * pointsPerPiece; i < end; ++i) {
       shares[i] = std::uint8_t(shareOf(hashOf(position(std::uint32_t(i))), threads));
       ++pointsOfShare[piece][shares[i]];
     }
   });
-  inParallel(threads, threads, [&](std::size_t share) {
+  inParallel(threads, pool, [&](std::size_t share) {
     std::size_t expected = 0;
     for (const auto& counts : pointsOfShare) expected += counts[share];
     FirstOfValue<Vec3f> table(expected);
@@ -279,8 +280,6 @@ class MeshBuilder {
   static constexpr std::size_t polygonsPerStretch = std::size_t(1) << 14;
   static constexpr unsigned maxChain = 16;
   static constexpr std::uint32_t crowded = 0xfffffffeu;
-  // The uv share of a corner that is no candidate.
-  static constexpr std::uint8_t noShare = 0xff;
 
   void fetchNormals(BaseObject* object) {
     if (info_.hasPhong)
@@ -322,7 +321,8 @@ class MeshBuilder {
       stretches_[s].end = std::min(count, (s + 1) * polygonsPerStretch);
     }
     threads_ = threadsFor(4 * std::uint64_t(count));
-    inParallel(stretches_.size(), threads_, [&](std::size_t s) {
+    pool_.emplace(threads_);
+    inParallel(stretches_.size(), *pool_, [&](std::size_t s) {
       Stretch& stretch = stretches_[s];
       for (std::size_t e = stretch.first; e < stretch.end; ++e) {
         const bool isTriangle = polygons_[polygonOf_[e]].IsTriangle();
@@ -400,22 +400,21 @@ class MeshBuilder {
   // Every corner's vertex (the first corner of equal position and normal) and uv candidate (the last corner of
   // its class that brought another uv pair, or itself).
   void weldByPoint() {
-    const LargeArray<std::uint32_t> classes = positionClasses(points_, pointCount_, info_.unitScale, threads_);
+    const LargeArray<std::uint32_t> classes = positionClasses(points_, pointCount_, info_.unitScale, threads_, *pool_);
     const std::size_t points = std::size_t(std::max<LONG>(pointCount_, 0));
     LargeArray<std::uint32_t> classFirst(points, noIndex);
     LargeArray<std::uint32_t> classLastUv(points, noIndex);
+    LargeArray<Vec2f> classLastUvValue(points);
     ownerOfBlock_.resize((points >> 12) + 1);
     for (std::size_t block = 0; block < ownerOfBlock_.size(); ++block)
       ownerOfBlock_[block] = std::uint8_t(block % threads_);
     vertexOf_.resize(corners_);
     uvCandidateOf_.resize(corners_);
-    uvValue_.resize(corners_);
-    uvShareOf_.resize(corners_);
     // Which threads own a corner of each listed polygon (a bit each), and whether it is a triangle, so that a
     // thread passes over the polygons of others cheaply.
     constexpr std::uint16_t triangleBit = 0x100;
     LargeArray<std::uint16_t> polygonOwners(polygonOf_.size());
-    inParallel(stretches_.size(), threads_, [&](std::size_t s) {
+    inParallel(stretches_.size(), *pool_, [&](std::size_t s) {
       for (std::size_t e = stretches_[s].first; e < stretches_[s].end; ++e) {
         const PolygonIndices& polygon = polygons_[polygonOf_[e]];
         const bool isTriangle = polygon.IsTriangle();
@@ -425,10 +424,12 @@ class MeshBuilder {
         polygonOwners[e] = owners;
       }
     });
-    inParallel(threads_, threads_, [&](std::size_t share) {
+    inParallel(threads_, *pool_, [&](std::size_t share) {
       LargeArray<VertexChain> chains;
       chains.reserve(points / threads_ + 64);
-      std::array<std::uint32_t, maxThreads> candidatesOfShare{};
+      // This thread's uv candidates, by the share of their value, each in ascending corner order.
+      std::array<LargeArray<UvCandidate>, maxThreads>& candidates = uvCandidates_[share];
+      for (LargeArray<UvCandidate>& list : candidates) list.reserve(points / threads_ / threads_ + 64);
       std::unordered_map<CrowdedKey, std::uint32_t, CrowdedKeyHash> crowdedVertices;
       auto crowdedVertex = [&](std::uint32_t positionClass, const Vec3f& normal, std::uint32_t corner) {
         const CrowdedKey key{positionClass, {floatKey(normal.x), floatKey(normal.y), floatKey(normal.z)}};
@@ -460,16 +461,14 @@ class MeshBuilder {
       };
       auto weldUv = [&](std::uint32_t c, const Vec2f& uv, std::uint32_t positionClass) {
         std::uint32_t& last = classLastUv[positionClass];
-        if (last != noIndex && sameValue(uvValue_[last], uv)) {
+        if (last != noIndex && sameValue(classLastUvValue[positionClass], uv)) {
           uvCandidateOf_[c] = last;
-          uvShareOf_[c] = noShare;
           return;
         }
         uvCandidateOf_[c] = c;
-        uvValue_[c] = uv;
-        uvShareOf_[c] = std::uint8_t(shareOf(hashOf(uv), threads_));
-        ++candidatesOfShare[uvShareOf_[c]];
+        candidates[shareOf(hashOf(uv), threads_)].push_back(UvCandidate{c, uv});
         last = c;
+        classLastUvValue[positionClass] = uv;
       };
       std::uint32_t c = 0;
       for (std::size_t e = 0; e < polygonOf_.size(); c += polygonOwners[e] & triangleBit ? 3 : 4, ++e) {
@@ -484,27 +483,39 @@ class MeshBuilder {
           weldUv(c + std::uint32_t(k), uvOf(uvw, k), positionClass);
         }
       }
-      uvCandidatesOfShare_[share] = candidatesOfShare;
     });
   }
 
-  // The first corner of every candidate's uv pair, in place of the candidate in its entry.
+  // The first corner of every candidate's uv pair, in place of the candidate in its entry. Each thread takes
+  // the candidates of one share from every welding thread's list, merged in ascending corner order.
   void weldUvCandidates() {
-    inParallel(threads_, threads_, [&](std::size_t share) {
+    inParallel(threads_, *pool_, [&](std::size_t share) {
+      std::array<const UvCandidate*, maxThreads> next{};
+      std::array<const UvCandidate*, maxThreads> end{};
       std::size_t expected = 0;
-      for (const auto& counts : uvCandidatesOfShare_) expected += counts[share];
+      for (unsigned owner = 0; owner < threads_; ++owner) {
+        const LargeArray<UvCandidate>& list = uvCandidates_[owner][share];
+        next[owner] = list.data();
+        end[owner] = list.data() + list.size();
+        expected += list.size();
+      }
       FirstOfValue<Vec2f> table(expected);
-      for (std::uint32_t c = 0; c < corners_; ++c)
-        if (uvShareOf_[c] == share) {
-          const Vec2f value = uvValue_[c];
-          uvCandidateOf_[c] = table.firstOf(c, value, hashOf(value));
-        }
+      for (;;) {
+        unsigned lowest = threads_;
+        for (unsigned owner = 0; owner < threads_; ++owner)
+          if (next[owner] != end[owner] && (lowest == threads_ || next[owner]->corner < next[lowest]->corner))
+            lowest = owner;
+        if (lowest == threads_) break;
+        const UvCandidate& candidate = *next[lowest]++;
+        uvCandidateOf_[candidate.corner] = table.firstOf(candidate.corner, candidate.uv, hashOf(candidate.uv));
+      }
     });
+    uvCandidates_ = {};
   }
 
   // How many vertices and uv pairs each stretch brings first; room for all of them in the mesh.
   void countFirstAppearances() {
-    inParallel(stretches_.size(), threads_, [&](std::size_t s) {
+    inParallel(stretches_.size(), *pool_, [&](std::size_t s) {
       Stretch& stretch = stretches_[s];
       const std::uint64_t end = s + 1 < stretches_.size() ? stretches_[s + 1].corner : corners_;
       if (!weld_) {
@@ -536,7 +547,7 @@ class MeshBuilder {
   // The vertices and uv pairs, numbered in the order they first appear; a corner that brings one first keeps
   // its number from then on.
   void writeValues() {
-    inParallel(stretches_.size(), threads_, [&](std::size_t s) {
+    inParallel(stretches_.size(), *pool_, [&](std::size_t s) {
       const Stretch& stretch = stretches_[s];
       std::uint64_t vertex = stretch.vertex;
       std::uint64_t uv = stretch.uv;
@@ -556,7 +567,11 @@ class MeshBuilder {
           }
           mesh_.uv_pairs[uv++] = uvOf(uvw, k);
         } else if (uvCandidateOf_[c] == c) {
-          mesh_.uv_pairs[uv] = uvValue_[c];
+          if (fetched != polygon) {
+            uvw = uvws_.get(polygon);
+            fetched = polygon;
+          }
+          mesh_.uv_pairs[uv] = uvOf(uvw, k);
           uvCandidateOf_[c] = std::uint32_t(uv) | numbered;
           ++uv;
         }
@@ -572,7 +587,7 @@ class MeshBuilder {
 
   // Triangles and quads in the order they were listed, corners turned around.
   void writeFaces() {
-    inParallel(stretches_.size(), threads_, [&](std::size_t s) {
+    inParallel(stretches_.size(), *pool_, [&](std::size_t s) {
       const Stretch& stretch = stretches_[s];
       std::uint64_t triangle = stretch.triangle;
       std::uint64_t quad = stretch.quad;
@@ -604,7 +619,9 @@ class MeshBuilder {
   const PolygonUvws uvws_;
   PhongNormals phong_;
   bool withNormals_ = false;
+  // The shares of the welding work, and the threads that take them and the stretches.
   unsigned threads_ = 1;
+  std::optional<ChunkPool> pool_;
   // The emitted polygons in order, with their material slots.
   LargeArray<LONG> polygonOf_;
   LargeArray<std::uint32_t> slotOf_;
@@ -612,14 +629,16 @@ class MeshBuilder {
   std::vector<std::uint8_t> ownerOfBlock_;
   std::uint64_t corners_ = 0;
   // Per corner, welded: the first corner of its vertex, then its number; its uv candidate (for a candidate,
-  // then the first corner of its uv pair), then the first corner of its uv pair, then its number; a
-  // candidate's uv pair and the thread that welds it by uv (noShare for others).
+  // then the first corner of its uv pair), then the first corner of its uv pair, then its number.
   LargeArray<std::uint32_t> vertexOf_;
   LargeArray<std::uint32_t> uvCandidateOf_;
-  LargeArray<Vec2f> uvValue_;
-  LargeArray<std::uint8_t> uvShareOf_;
-  // Per welding thread, how many candidates it found of each share.
-  std::array<std::array<std::uint32_t, maxThreads>, maxThreads> uvCandidatesOfShare_{};
+  // A corner that brings a uv pair its class did not have just before, and the pair.
+  struct UvCandidate {
+    std::uint32_t corner;
+    Vec2f uv;
+  };
+  // Per welding thread, its candidates by the share of their value.
+  std::array<std::array<LargeArray<UvCandidate>, maxThreads>, maxThreads> uvCandidates_;
 };
 
 bool buildMesh(MeshExportInfo& info, BaseObject* object, LONG light, MaterialSlots& slots, bool weld) {
