@@ -21,7 +21,7 @@ namespace Zorvan {
 namespace {
 
 constexpr uint64_t nodesPerBlock = 2048;
-constexpr unsigned maxThreads = 3;
+constexpr unsigned maxThreads = 2;
 // Room of each slot; a block that needs more moves to a buffer of its own.
 constexpr size_t slotRoom = size_t(1) << 20;
 
@@ -63,19 +63,21 @@ class BlockStream : public OStream {
   std::unique_ptr<char[]> grown_;
 };
 
-// The slots' room, in one piece of huge pages where the system gives them, for one run; given back when the run
-// ends.
+// The slots' room, mapped in one piece of huge pages where the system gives them (however small), for one run;
+// given back to the system when the run ends, not kept by the heap.
 class SlotMemory {
  public:
   explicit SlotMemory(size_t slots)
-      : bytes_(slots * slotRoom), memory_(static_cast<char*>(LargeArrayMemory::allocateZeroed(bytes_))) {}
-  ~SlotMemory() { LargeArrayMemory::release(memory_, bytes_); }
+      : bytes_(slots * slotRoom), memory_(static_cast<char*>(LargeArrayMemory::allocateZeroed(bytes_, kMapped))) {}
+  ~SlotMemory() { LargeArrayMemory::release(memory_, bytes_, kMapped); }
   SlotMemory(const SlotMemory&) = delete;
   SlotMemory& operator=(const SlotMemory&) = delete;
 
   char* room(size_t slot) const { return memory_ + slot * slotRoom; }
 
  private:
+  static constexpr uint64_t kMapped = 0;
+
   size_t bytes_;
   char* memory_;
 };
@@ -96,12 +98,11 @@ uint64_t runEnd(const Vector<Reference<SceneNode>>& children, uint64_t from, uin
   return from;
 }
 
-// Each worker formats one block at a time into a free slot and leaves it there, ready. Whoever finds the stream
-// free after leaving a block hands every ready block to it in order, its own among them, then goes back to
-// formatting; so a worker waits only when every slot is full (it sleeps: no polling, the pipeline shares the
-// machine with the host) and is woken when a block leaves its slot. Twice as many slots as workers keep the
-// workers formatting while one of them writes. The calling thread is one of the workers, then waits for the end
-// of the run.
+// Each worker formats one block at a time into a slot of its own and, when the blocks before it are in the
+// stream, hands its block to the stream itself: the text goes out from the cache of the core that made it. The
+// calling thread is one of the workers, then waits for the end of the run. A worker whose turn has not come sleeps
+// (no polling: the pipeline shares the machine with the host) and is woken only if it sleeps, by the worker that
+// handed over the block before its own.
 //
 // Where the run ends is found by the workers as they go: a block stops at the first node that is not a model,
 // and the run stops after that block. Blocks formatted past the end are dropped, failures in them included; the
@@ -117,25 +118,22 @@ class BlockPipeline {
         options_(options),
         stream_(stream),
         num_blocks_((limit_ - first + nodesPerBlock - 1) / nodesPerBlock),
-        num_threads_(static_cast<unsigned>(std::min<uint64_t>(threads, num_blocks_))),
-        num_slots_(std::min<uint64_t>(2 * uint64_t{threads}, num_blocks_)),
+        num_slots_(std::min<uint64_t>(threads, num_blocks_)),
         slots_(new Slot[num_slots_]),
         memory_(num_slots_) {}
 
   ~BlockPipeline() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      finishRun();
-    }
+    stop();
     workers_.joinAll();
   }
 
-  // Starts the workers besides the calling thread; false when not even one could start.
-  bool start() { return workers_.start(num_threads_ - 1) > 0; }
+  // Starts the workers besides the calling thread, one fewer than the slots; false when not even one could
+  // start.
+  bool start() { return workers_.start(static_cast<unsigned>(num_slots_ - 1)) > 0; }
 
-  // Works on blocks on the calling thread too, waits until the run's blocks are in the stream in order and
-  // returns the index after the run; rethrows the first failing block's failure (or the stream's) once the
-  // workers stop.
+  // Works on blocks on the calling thread too, waits until the workers have handed the run's blocks to the stream
+  // in order and returns the index after the run; rethrows the first failing block's failure (or the stream's)
+  // once the workers stop.
   uint64_t finish() {
     work();
     {
@@ -154,28 +152,25 @@ class BlockPipeline {
     // The block's failure, and the first node it met that is not a model (limit_ when there was none).
     std::exception_ptr failure;
     uint64_t run_end = 0;
-    // Formatted and not yet in the stream; under mutex_.
-    bool ready = false;
+    // The worker of the slot's block sleeps here until the blocks before it are in the stream.
+    std::condition_variable turn;
   };
 
   void work() {
-    std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-      if (finished_ || next_ >= num_blocks_ || next_ > last_block_) return;
-      // The slot of block next_ is free once the block num_slots_ before it is in the stream.
-      if (next_ >= written_ + num_slots_) {
-        ++workers_waiting_;
-        slot_freed_.wait(lock);
-        --workers_waiting_;
-        continue;
-      }
       const uint64_t block = next_++;
+      if (block >= num_blocks_ || block > last_block_) return;
+      // The blocks in hand are the ones from written_ to next_, fewer than the workers, so each has a slot.
       Slot& slot = slots_[block % num_slots_];
-      lock.unlock();
       format(block, slot);
-      lock.lock();
-      slot.ready = true;
-      if (!writing_) writeReadyBlocks(lock);
+      const auto turn = [&] { return stopping_ || written_ == block; };
+      if (!turn()) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ++workers_sleeping_;
+        slot.turn.wait(lock, turn);
+        --workers_sleeping_;
+      }
+      if (stopping_ || !handOver(block, slot)) return;
     }
   }
 
@@ -200,36 +195,35 @@ class BlockPipeline {
     }
   }
 
-  // Hands the ready blocks to the stream in order, from written_ on, until the next is not ready or the run ends
-  // (a block's failure, or the stream's, ends it too). Called with the lock held and the stream free; the lock is
-  // let go while a block is written.
-  void writeReadyBlocks(std::unique_lock<std::mutex>& lock) {
-    writing_ = true;
-    while (!finished_ && written_ < next_ && slots_[written_ % num_slots_].ready) {
-      const uint64_t block = written_;
-      Slot& slot = slots_[block % num_slots_];
-      lock.unlock();
-      std::exception_ptr failure = slot.failure;
-      if (!failure) {
-        try {
-          stream_.appendBlock(slot.text.data(), slot.text.size());
-        } catch (...) {
-          failure = std::current_exception();
-        }
-      }
-      lock.lock();
-      slot.ready = false;
-      written_ = block + 1;
-      // The last block of the children always ends the run.
-      if (failure || slot.run_end < limit_ || block + 1 == num_blocks_) {
-        failure_ = failure;
-        end_ = slot.run_end;
-        finishRun();
-      } else if (workers_waiting_ > 0) {
-        slot_freed_.notify_one();
+  // Puts the block into the stream in its turn; false when the run ends with it (its failure ends it too).
+  bool handOver(uint64_t block, Slot& slot) {
+    std::exception_ptr failure = slot.failure;
+    if (!failure) {
+      try {
+        stream_.appendBlock(slot.text.data(), slot.text.size());
+      } catch (...) {
+        failure = std::current_exception();
       }
     }
-    writing_ = false;
+    // The last block of the children always ends the run. The workers waiting for a later turn, the calling
+    // thread among them, drop their blocks.
+    if (failure || slot.run_end < limit_ || block + 1 == num_blocks_) {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        failure_ = failure;
+        end_ = slot.run_end;
+        finished_ = true;
+        run_done_.notify_one();
+      }
+      stop();
+      return false;
+    }
+    written_ = block + 1;
+    if (workers_sleeping_ > 0) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      slots_[(block + 1) % num_slots_].turn.notify_one();
+    }
+    return true;
   }
 
   // No block after this one belongs to the run.
@@ -239,12 +233,13 @@ class BlockPipeline {
     }
   }
 
-  // Under mutex_: the workers drop their blocks and return, and the calling thread is told.
-  void finishRun() {
-    finished_ = true;
-    stopping_ = true;
-    slot_freed_.notify_all();
-    run_done_.notify_all();
+  // Wakes every worker waiting for its turn, to return.
+  void stop() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    for (uint64_t i = 0; i < num_slots_; ++i) slots_[i].turn.notify_all();
   }
 
   const Vector<Reference<SceneNode>>& children_;
@@ -253,23 +248,19 @@ class BlockPipeline {
   const WriteOptions& options_;
   OStream& stream_;
   const uint64_t num_blocks_;
-  const unsigned num_threads_;
   const uint64_t num_slots_;
   std::unique_ptr<Slot[]> slots_;
   SlotMemory memory_;
+  // The counters are sequentially consistent: a worker that finds none sleeping after its store of written_ knows
+  // that the next one will see that store before it sleeps. Storing written_ passes the stream on.
   std::mutex mutex_;
-  std::condition_variable slot_freed_;  // workers sleep here for a free slot
-  std::condition_variable run_done_;    // and the calling thread for the end of the run
-  // Under mutex_: the next block to take and to write, whether a worker is writing, the sleeping workers, and the
-  // run's end and failure.
-  uint64_t next_ = 0;
-  uint64_t written_ = 0;
-  bool writing_ = false;
-  unsigned workers_waiting_ = 0;
-  bool finished_ = false;
+  std::condition_variable run_done_;  // the calling thread sleeps here until finished_
+  bool finished_ = false;             // the rest under mutex_ too
   std::exception_ptr failure_;
   uint64_t end_ = 0;
-  // Read while formatting, without the lock.
+  std::atomic<unsigned> workers_sleeping_{0};
+  std::atomic<uint64_t> next_{0};
+  std::atomic<uint64_t> written_{0};
   std::atomic<uint64_t> last_block_{UINT64_MAX};
   std::atomic<bool> stopping_{false};
   // Last, so that the workers are gone before anything they use.
