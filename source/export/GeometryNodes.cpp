@@ -62,7 +62,8 @@ bool exportPolygonObject(SceneExporter& exporter, BaseObject* object, const Matr
   const LONG invisibleFlag = invisible ? *invisible : 0;
   BaseTag* exitPortal = object->GetTag(ID_EXIT_PORTAL_TAG);
   if (!exitPortal) {
-    exportModelNode(exporter, object, meshUid, MODEL_KIND_OBJECT, nullptr, slots.uids, globalMatrix, invisibleFlag);
+    exportModelNode(exporter, object, meshUid, MODEL_KIND_OBJECT, nullptr, slots.uids, globalMatrix, invisibleFlag,
+                    &groups);
   } else if (exitPortal->GetDataInstance()->GetBool(EXITPORTALTAG_ENABLED, FALSE)) {
     exportExitPortalModel(exporter, object, meshUid, globalMatrix, slots.uids);
   }

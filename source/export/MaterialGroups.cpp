@@ -101,8 +101,12 @@ void mapPolygonsToMaterialSlots(const MaterialGroups& groups, LONG lightFlag, Ma
 }
 
 void gatherObjectMaterials(SceneExporter& /*exporter*/, std::vector<BaseMaterial*>& list, BaseObject* object) {
+  gatherObjectMaterials(MaterialGroups(object), list);
+}
+
+void gatherObjectMaterials(const MaterialGroups& groups, std::vector<BaseMaterial*>& list) {
   std::vector<TextureTag*> tags;
-  gatherMaterialSelections(object, tags);
+  gatherMaterialSelections(groups, tags);
   std::unordered_set<BaseMaterial*> listed(list.begin(), list.end());
   for (TextureTag* tag : tags) {
     BaseMaterial* material = tag->GetMaterial();

@@ -80,3 +80,5 @@ void mapPolygonsToMaterialSlots(const MaterialGroups& groups, LONG lightFlag, Ma
 
 // Appends each host material that the object's groups use and the list lacks, in order of first use.
 void gatherObjectMaterials(SceneExporter& exporter, std::vector<BaseMaterial*>& list, BaseObject* object);
+// The same from groups already worked out.
+void gatherObjectMaterials(const MaterialGroups& groups, std::vector<BaseMaterial*>& list);

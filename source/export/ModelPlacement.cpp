@@ -74,7 +74,8 @@ std::optional<Matrix> inverseOf(const Matrix& m) {
 }  // namespace
 
 bool exportModelNode(SceneExporter& exporter, BaseObject* object, std::uint32_t meshUid, LONG kind, BaseObject* light,
-                     const Zorvan::Vector<std::uint32_t>& materialUids, Matrix globalMatrix, LONG invisible) {
+                     const Zorvan::Vector<std::uint32_t>& materialUids, Matrix globalMatrix, LONG invisible,
+                     const MaterialGroups* groups) {
   if (kind != MODEL_KIND_OBJECT && !light) return false;
   if (!object || !exporter.context || !exporter.root) return false;
   ExportContext& context = *exporter.context;
@@ -107,7 +108,10 @@ bool exportModelNode(SceneExporter& exporter, BaseObject* object, std::uint32_t 
       makeIESProfile(exporter, *model, context.lightMaterialUid, toZorvanString(defaultIesProfilePath().GetString()));
   } else {
     std::vector<BaseMaterial*> materials;
-    gatherObjectMaterials(exporter, materials, object);
+    if (groups)
+      gatherObjectMaterials(*groups, materials);
+    else
+      gatherObjectMaterials(exporter, materials, object);
     addMaterialEmission(exporter, *model, materials);
   }
 

@@ -15,6 +15,7 @@
 
 class BaseDocument;
 class BaseObject;
+class MaterialGroups;
 class ExportContext;
 class SceneExporter;
 
@@ -26,8 +27,10 @@ constexpr LONG MODEL_KIND_OBJECT = 3;
 // Adds the model of the mesh node meshUid made from object to the root and returns true. Light geometry
 // (kinds 1 and 2) needs the light (false at once without one) and takes the light material in every slot;
 // an ordinary object takes materialUids as they are. invisible is the invisible-to-camera flag of the walk.
+// groups, when given, are the object's material groups already worked out.
 bool exportModelNode(SceneExporter& exporter, BaseObject* object, std::uint32_t meshUid, LONG kind, BaseObject* light,
-                     const Zorvan::Vector<std::uint32_t>& materialUids, Matrix globalMatrix, LONG invisible);
+                     const Zorvan::Vector<std::uint32_t>& materialUids, Matrix globalMatrix, LONG invisible,
+                     const MaterialGroups* groups = nullptr);
 
 // Static placement: one keyframe at the matrix's offset and the whole 3x3 part (scale, rotation and shear) as
 // the model's rotation.
