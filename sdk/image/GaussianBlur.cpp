@@ -26,13 +26,13 @@ void sumWindow(int64_t p, int64_t size, const float* taps, int32_t radius, float
   for (int64_t q = std::max(first, size); q <= last; ++q, ++t) gather(sum, taps[t], q - size);
 }
 
-// Rows of one task of the horizontal pass; floats of one column strip of the vertical pass, 1 KB: the strip's
-// window of 2 x radius + 1 rows stays in a core's own cache while it slides down the image, so each row of the
-// temporary image comes from memory about once.
+// Rows of one task of the horizontal pass; floats of one column strip of the vertical pass, 1 KB at most: the
+// strip's window of 2 x radius + 1 rows stays in a core's own cache while it slides down the image, so each row of
+// the temporary image comes from memory about once.
 constexpr int64_t kRowsPerTask = 8;
 constexpr int64_t kStripFloats = 256;
-// The vertical pass narrows its strips, down to a cache line of floats, when they give fewer tasks than this per
-// worker.
+// The vertical pass cuts a row into a multiple of the workers' count of strips, at least this many per worker, so
+// that the last round of strips keeps every worker busy; strips are whole cache lines of floats where they can be.
 constexpr int64_t kTasksPerWorker = 4;
 constexpr int64_t kLineFloats = 16;
 // Floats of a row summed together in the horizontal pass: with their window they stay in the first-level cache.
@@ -222,7 +222,8 @@ void dispatchYBlurTasks(Zorvan::TaskManager& taskManager, BlurJob& job, int32_t 
   const int64_t rowFloats = static_cast<int64_t>(job.destination->getWidth()) * 3;
   if (firstRow >= endRow || rowFloats == 0) return;
   const int64_t workers = std::max<int64_t>(1, static_cast<int64_t>(taskManager.getNumThreads()));
-  const int64_t wantedFloats = ceilDivide(ceilDivide(rowFloats, kTasksPerWorker * workers), kLineFloats) * kLineFloats;
+  const int64_t rounds = std::max(kTasksPerWorker, ceilDivide(rowFloats, kStripFloats * workers));
+  const int64_t wantedFloats = ceilDivide(ceilDivide(rowFloats, rounds * workers), kLineFloats) * kLineFloats;
   const int64_t stripFloats = std::clamp(wantedFloats, kLineFloats, kStripFloats);
   std::vector<ColumnScratch> columns(static_cast<size_t>(workers));
   for (int64_t f = 0; f < rowFloats; f += stripFloats)
