@@ -68,8 +68,9 @@ class FingerprintStream {
 };
 
 void hashTagData(FingerprintStream& stream, BaseObject* object, LONG type) {
-  const void* data = object->GetTagData(type);
-  const LONG count = object->GetTagDataCount(type);
+  const auto* tag = dynamic_cast<const VariableTag*>(object->GetTag(type));
+  const void* data = tag ? tag->GetReadAddress() : nullptr;
+  const LONG count = tag ? tag->GetElementCount() : 0;
   stream.fingerprintArray(data,
                           data && count > 0 ? std::size_t(count) * std::size_t(VariableTag::ElementSize(type)) : 0);
 }
@@ -85,7 +86,8 @@ void hashPointsPolygonsUVs(FingerprintStream& stream, BaseObject* object) {
 
 void hashTextureTag(FingerprintStream& stream, const std::vector<TextureTag*>& textureTags) {
   for (TextureTag* tag : textureTags) {
-    const BaseContainer settings = tag->GetData();
+    // Read where they lie: a copy of every tag's settings costs more than the whole key.
+    const BaseContainer& settings = *tag->GetDataInstance();
     stream.fingerprintReal(-settings.GetReal(HOST_TEXTURETAG_OFFSET_X, 0.0f));
     stream.fingerprintReal(-settings.GetReal(HOST_TEXTURETAG_OFFSET_Y, 0.0f));
     stream.fingerprintReal(settings.GetReal(HOST_TEXTURETAG_LENGTH_X, 0.0f));

@@ -15,7 +15,7 @@ namespace {
 Real inverseLength(Real length) { return length == 0.0f ? 1.0f : 1.0f / length; }
 
 PolygonUvws::Placement placementOf(TextureTag* tag) {
-  const BaseContainer settings = tag->GetData();
+  const BaseContainer& settings = *tag->GetDataInstance();
   return PolygonUvws::Placement{settings.GetReal(HOST_TEXTURETAG_OFFSET_X, 0.0f),
                                 settings.GetReal(HOST_TEXTURETAG_OFFSET_Y, 0.0f),
                                 inverseLength(settings.GetReal(HOST_TEXTURETAG_LENGTH_X, 0.0f)),
