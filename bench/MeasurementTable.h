@@ -52,6 +52,8 @@ MeasurementTable& measurements();
 // The CPU time the calling thread has used, in seconds. Work done on one thread is measured by it where the wall
 // clock would also count the time other processes of a loaded machine took.
 double threadCpuSeconds();
+// The CPU time every thread of the process has used so far, in seconds.
+double processCpuSeconds();
 
 // Runs the benchmark's iterations: setup (not timed), then body, timed by hand, with the peak of resident
 // memory taken around body. body returns the seconds to count for the iteration, or a negative value to count

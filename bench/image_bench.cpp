@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <ctime>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -32,12 +31,6 @@ std::map<std::string, double>& meanSeconds() {
 std::map<std::string, double>& meanCpuSeconds() {
   static std::map<std::string, double> seconds;
   return seconds;
-}
-
-double processCpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
 template <class Body>

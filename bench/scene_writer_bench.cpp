@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -33,13 +32,6 @@ constexpr uint32_t kModels = 100000;
 const std::string kSubject = "scene writer, 100k models";
 const std::string kThreaded = "threaded";
 const std::string kOneThread = "one thread";
-
-// CPU seconds of every thread of the process so far.
-double processCpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
 
 struct Spent {
   double wall = 0.0;

@@ -19,6 +19,7 @@
 #include "platform/host/UVWTag.h"
 #include "source/HostStringConversion.h"
 #include "source/PluginIds.h"
+#include "utils/FileReplacement.h"
 
 #include <utility>
 
@@ -154,6 +155,13 @@ BaseTag* generateUvwTag(BaseDocument* document, TextureTag* textureTag, BaseObje
   BaseTag::Free(copyAsTag);
   if (material) BaseMaterial::Free(material);
   return generated;
+}
+
+bool saveJpeg(BaseBitmap& bitmap, const Filename& file, LONG quality, LONG saveFlags) {
+  if (!replacementRefusal(toStdString(file)).empty()) return false;
+  BaseContainer settings;
+  settings.SetLong(HOST_JPG_QUALITY, quality);
+  return bitmap.Save(file, HOST_FILTER_JPG, &settings, saveFlags) == IMAGE_OK;
 }
 
 bool bakeShaderToBitmap(BaseBitmap* bitmap, BaseShader* shader, BaseDocument* document) {

@@ -58,6 +58,10 @@ BaseTag* generateUvwTag(BaseDocument* document, TextureTag* textureTag, BaseObje
 // whole bitmap at the document's current time, through the host's texture bake. False when there is no
 // bitmap or shader or the host cannot bake; the bitmap may then be partly written.
 bool bakeShaderToBitmap(BaseBitmap* bitmap, BaseShader* shader, BaseDocument* document);
+// Saves the bitmap as a JPEG of that quality with the host's save flags. False when saving fails, and, before
+// anything is written, when something other than a regular file stands at file (the host would write into a
+// FIFO or a device as well).
+bool saveJpeg(BaseBitmap& bitmap, const Filename& file, LONG quality, LONG saveFlags);
 
 // The offset unchanged and the 3x3 part transposed.
 void transposeMatrix(Matrix& destination, const Matrix& source);

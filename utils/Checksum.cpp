@@ -2,8 +2,6 @@
 
 #include <zlib.h>
 
-#include <algorithm>
-#include <thread>
 #include <vector>
 
 #include "utils/ChunkThreads.h"
@@ -39,8 +37,7 @@ uint32_t updateChecksum(uint32_t runningValue, const void* data, uint64_t numByt
   const uint64_t pieces = (numBytes + pieceBytes - 1) / pieceBytes;
   const uint64_t lastBytes = numBytes - (pieces - 1) * pieceBytes;
   std::vector<uint32_t> values(pieces);
-  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-  const bool done = forEveryChunk(pieces, threads, [&](size_t i) {
+  const bool done = forEveryChunk(pieces, usefulChunkThreads(), [&](size_t i) {
     values[i] = updateInOneGo(initChecksum(), bytes + i * pieceBytes, i + 1 < pieces ? pieceBytes : lastBytes);
   });
   if (!done) return updateInOneGo(runningValue, bytes, numBytes);

@@ -9,8 +9,13 @@
 #include <cstddef>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 #include "utils/WorkerThreads.h"
+
+// The threads chunked work takes at most: the processors, no more than maxChunkThreads.
+constexpr unsigned maxChunkThreads = 8;
+inline unsigned usefulChunkThreads() { return std::clamp(std::thread::hardware_concurrency(), 1u, maxChunkThreads); }
 
 namespace chunk_threads {
 

@@ -1,9 +1,10 @@
 // A standard allocator over LargeArrayMemory, for std::vector and its kin holding the large scratch arrays of
 // one piece of work: a block of a megabyte or more comes as fresh huge pages, so its first touch costs a page
-// fault per 2 MB instead of one per 4 KB (a block of 1 MB may take a whole huge page). The storage comes zero-filled, so an element made without a value (resize(n),
-// vector(n)) is default-initialised on the zeroes already there, not cleared again: a large array's pages are
-// first touched where it is filled, by the threads that fill it. (A record with member initialisers still
-// runs them.) Elements dropped and added again by resizing within the capacity keep their old bytes.
+// fault per 2 MB instead of one per 4 KB (a block of 1 MB may take a whole huge page). The storage comes
+// zero-filled, so an element made without a value (resize(n), vector(n)) is default-initialised on the zeroes
+// already there, not cleared again: a large array's pages are first touched where it is filled, by the threads
+// that fill it. (A record with member initialisers still runs them.) Elements dropped and added again by
+// resizing within the capacity keep their old bytes.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +12,7 @@
 #include <new>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "utils/LargeArrayMemory.h"
 
@@ -48,3 +50,7 @@ struct LargeArrayAllocator {
     return true;
   }
 };
+
+// A vector of plain records over the allocator.
+template <class T>
+using LargeArray = std::vector<T, LargeArrayAllocator<T>>;

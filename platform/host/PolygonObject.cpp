@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstdint>
 #include <new>
-#include <thread>
 #include <vector>
 
 PolygonObject::PolygonObject() : BaseObject(Opolygon) {}
@@ -40,10 +39,6 @@ namespace {
 struct Vec3d {
   double x, y, z;
 };
-
-// The arrays of a large object lie on huge pages: their first touch costs a few page faults, not one per 4 KB.
-template <class T>
-using LargeArray = std::vector<T, LargeArrayAllocator<T>>;
 
 // The Phong normals' block: its size in front of the normals, so that FreePhongNormals can give it back.
 constexpr std::size_t normalsHeader = 16;
@@ -74,8 +69,7 @@ Vec3d faceNormal(const Vector* points, LONG pointCount, const PolygonIndices& p)
 class InPieces {
  public:
   explicit InPieces(LONG largestCount)
-      : pool_(unsigned(std::clamp<LONG>(largestCount / smallestPiece, 1,
-                                        LONG(std::clamp(std::thread::hardware_concurrency(), 1u, 8u))))) {}
+      : pool_(unsigned(std::clamp<LONG>(largestCount / smallestPiece, 1, LONG(usefulChunkThreads())))) {}
 
   template <class Work>
   void operator()(LONG count, const Work& work) {

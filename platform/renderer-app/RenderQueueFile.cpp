@@ -4,6 +4,7 @@
 
 #include "platform/renderer-app/CommandLine.h"
 #include "utils/FileUtils.h"
+#include "utils/StringUtils.h"
 #include "utils/ZorvanXMLDoc.h"
 
 namespace RendererApp {
@@ -39,6 +40,11 @@ std::vector<QueueItem> readRenderQueue(const std::string& path) {
     throw std::runtime_error(e.what());
   }
   return items;
+}
+
+std::vector<QueueItem> requestedItems(const CommandLine& line) {
+  if (StringUtils::hasSuffix(line.scenePath, ".zvq")) return readRenderQueue(line.scenePath);
+  return {QueueItem{line.scenePath, line.outputPath, line.haltSpp}};
 }
 
 }  // namespace RendererApp

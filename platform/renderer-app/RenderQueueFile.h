@@ -21,4 +21,9 @@ struct QueueItem {
 // a render queue, or has an item without a scene path.
 std::vector<QueueItem> readRenderQueue(const std::string& path);
 
+struct CommandLine;
+// The pictures a command line asks for, an item each: every item of the render queue it names (a scene path
+// ending in ".zvq"), else its one scene. Throws as readRenderQueue does.
+std::vector<QueueItem> requestedItems(const CommandLine& line);
+
 }  // namespace RendererApp

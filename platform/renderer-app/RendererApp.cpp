@@ -19,18 +19,9 @@
 
 namespace {
 
-bool endsWith(const std::string& text, const std::string& suffix) {
-  return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 void drawRequested(const RendererApp::CommandLine& line) {
-  std::vector<RendererApp::QueueItem> items;
-  if (endsWith(line.scenePath, ".zvq"))
-    items = RendererApp::readRenderQueue(line.scenePath);
-  else
-    items.push_back({line.scenePath, line.outputPath, line.haltSpp});
   const std::string settingsDirectory = RendererApp::rendererFolder();
-  for (const RendererApp::QueueItem& item : items) {
+  for (const RendererApp::QueueItem& item : RendererApp::requestedItems(line)) {
     const std::string png = RendererApp::picturePath(item.scenePath, item.outputPath);
     RendererApp::drawScene(item.scenePath, settingsDirectory, png, RendererApp::previewSamples(item.haltSpp));
   }

@@ -94,10 +94,7 @@ class MeshSink {
     }
     const uint32_t b = vertex_base_;
     if (face_lacks_normal_) {
-      const Vec3f geometric = objFaceNormal(mesh_.verts.data() + b, k);
-      for (int j = 0; j < k; ++j)
-        if (objHasNoNormal(mesh_.normals[b + static_cast<uint32_t>(j)]))
-          mesh_.normals[b + static_cast<uint32_t>(j)] = geometric;
+      objFillMissingNormals(mesh_.verts.data() + b, mesh_.normals.data() + b, k);
       face_lacks_normal_ = false;
     }
     const uint32_t material = static_cast<uint32_t>(current_material_);

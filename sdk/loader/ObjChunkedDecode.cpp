@@ -7,7 +7,6 @@
 #include <map>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "sdk/loader/ObjCornerNormals.h"
@@ -20,7 +19,6 @@ namespace {
 
 using Zorvan::Mesh;
 
-constexpr unsigned maxThreads = 8;
 constexpr uint32_t minChunkBytes = uint32_t(1) << 20;
 constexpr uint64_t minParallelBytes = uint64_t(8) << 20;
 
@@ -285,12 +283,7 @@ void buildFaces(Chunk& chunk, MeshArrays& arrays) {
       }
       tex_coords[j] = chunk.keeps_tex_coords ? chunk.corner_tex_coords[c] : 0;
     }
-    if (lacks_normal) {
-      Vec3f* normals = arrays.normals.data() + first_vertex;
-      const Vec3f geometric = objFaceNormal(verts, k);
-      for (int j = 0; j < k; ++j)
-        if (objHasNoNormal(normals[j])) normals[j] = geometric;
-    }
+    if (lacks_normal) objFillMissingNormals(verts, arrays.normals.data() + first_vertex, k);
     corner += static_cast<uint64_t>(k);
     const uint32_t b = static_cast<uint32_t>(first_vertex);
     if (k == 4) {
@@ -317,8 +310,7 @@ void buildFaces(Chunk& chunk, MeshArrays& arrays) {
 ObjChunking defaultObjChunking(uint64_t size) {
   ObjChunking chunking;
   if (size < minParallelBytes) return chunking;
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  chunking.threads = std::min(cores, maxThreads);
+  chunking.threads = usefulChunkThreads();
   const uint64_t per_chunk = size / (uint64_t(4) * chunking.threads);
   chunking.chunk_bytes = static_cast<uint32_t>(std::clamp<uint64_t>(per_chunk, minChunkBytes, 0xFFFFFFFFu));
   return chunking;

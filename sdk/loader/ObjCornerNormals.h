@@ -39,3 +39,10 @@ inline Vec3f objFaceNormal(const Vec3f* corners, int count) {
   if (!(length > 0.0) || !std::isfinite(length)) return Vec3f{0.0f, 0.0f, 1.0f};
   return Vec3f{float(n[0] / length), float(n[1] / length), float(n[2] / length)};
 }
+
+// The corners of a face whose normal has no direction take the face's geometric normal.
+inline void objFillMissingNormals(const Vec3f* corners, Vec3f* normals, int count) {
+  const Vec3f geometric = objFaceNormal(corners, count);
+  for (int j = 0; j < count; ++j)
+    if (objHasNoNormal(normals[j])) normals[j] = geometric;
+}

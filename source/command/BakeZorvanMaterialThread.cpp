@@ -10,9 +10,8 @@
 #include "platform/host/TextureTag.h"
 #include "platform/host/UVWTag.h"
 #include "source/PluginIds.h"
-#include "source/HostStringConversion.h"
+#include "source/DocumentHelpers.h"
 #include "source/command/BakeChannels.h"
-#include "utils/FileReplacement.h"
 
 #include <exception>
 #include <memory>
@@ -111,11 +110,7 @@ bool BakeZorvanMaterialThread::bakeChannel(LONG shaderId, BaseMaterial* temporar
     if (bitmap && bitmap->Init(width, height, 24, 0) == IMAGE_OK &&
         BakeTexture(bake.get(), settings, bitmap.get(), this) == HOST_BAKE_OK) {
       const Filename file = channelImage(settings.GetString(BAKE_OUTPUT_PATH), channel.suffix);
-      BaseContainer saveSettings;
-      saveSettings.SetLong(HOST_JPG_QUALITY, kJpegQuality);
-      // Only a regular file is replaced by an image; the host would write into a FIFO or a device as well.
-      saved = replacementRefusal(toStdString(file)).empty() &&
-              bitmap->Save(file, HOST_FILTER_JPG, &saveSettings, channel.colour ? 0 : HOST_SAVEBIT_GREY) == IMAGE_OK;
+      saved = saveJpeg(*bitmap, file, kJpegQuality, channel.colour ? 0 : HOST_SAVEBIT_GREY);
       if (saved) fileField(index) = file;
     }
     if (!saved) {

@@ -197,15 +197,6 @@ GeometryKey computeGeometryKey(BaseObject* object, LONG emitter, BaseDocument* /
   return key;
 }
 
-bool GeometryKey::dataEquals(const unsigned char* data, std::size_t size) const {
-  if (size != size_) return false;
-  for (const Piece& piece : pieces_) {
-    if (std::memcmp(bytesOf(piece), data, piece.size) != 0) return false;
-    data += piece.size;
-  }
-  return true;
-}
-
 std::vector<unsigned char> GeometryKey::copyData() const {
   // Reserved, then appended: the copy is written once, not cleared first.
   std::vector<unsigned char> data;

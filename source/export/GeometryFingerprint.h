@@ -33,8 +33,6 @@ class GeometryKey {
   std::uint32_t fingerprint = 0;
 
   std::size_t dataSize() const { return size_; }
-  // Whether the size bytes at data are the key's data.
-  bool dataEquals(const unsigned char* data, std::size_t size) const;
   std::vector<unsigned char> copyData() const;
 
   // Equal fingerprints and equal data, compared where each key's bytes lie.

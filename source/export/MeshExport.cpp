@@ -22,7 +22,6 @@
 #include <new>
 #include <optional>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -41,10 +40,6 @@ Vec3f rendererNormal(const Vector& hostNormal) {
 }
 
 constexpr std::uint32_t noIndex = 0xffffffffu;
-
-// Large scratch arrays lie on huge pages: their first touch costs a few page faults, not one per 4 KB.
-template <class T>
-using LargeArray = std::vector<T, LargeArrayAllocator<T>>;
 
 // The bits of a float as compared by the welded builder: +0 and -0 are one value (they compare equal), and
 // every NaN is one value, so no float breaks the table.
@@ -76,13 +71,12 @@ bool sameValue(const Vec2f& a, const Vec2f& b) {
   return floatKey(a.x) == floatKey(b.x) && floatKey(a.y) == floatKey(b.y);
 }
 
-constexpr unsigned maxThreads = 8;
+constexpr unsigned maxThreads = maxChunkThreads;
 
 // The threads for a conversion of so many corners: one for a small object, else up to eight.
 unsigned threadsFor(std::uint64_t corners) {
   constexpr std::uint64_t cornersPerThread = std::uint64_t(1) << 17;
-  return unsigned(std::clamp<std::uint64_t>(corners / cornersPerThread, 1,
-                                            std::clamp(std::thread::hardware_concurrency(), 1u, maxThreads)));
+  return unsigned(std::clamp<std::uint64_t>(corners / cornersPerThread, 1, usefulChunkThreads()));
 }
 
 // The share of a hash among so many threads (its high bits scaled to the count, no division).
@@ -152,11 +146,6 @@ LargeArray<std::uint32_t> positionClasses(const Vector* points, LONG pointCount,
     const Vector& p = points[i];
     return Vec3f{scale * p.x, scale * p.z, scale * p.y};
   };
-  if (threads == 1) {
-    FirstOfValue<Vec3f> table(count);
-    for (std::uint32_t i = 0; i < count; ++i) classes[i] = table.firstOf(i, position(i), hashOf(position(i)));
-    return classes;
-  }
   // The share of every point first, so that each thread hashes only its own points again and sizes its table
   // from their count.
   LargeArray<std::uint8_t> shares(count);
@@ -220,6 +209,13 @@ struct Stretch {
   std::uint64_t vertex = 0;
   std::uint64_t uv = 0;
 };
+
+// Makes the array hold exactly count elements (resize alone may leave room to grow).
+template <class T>
+void sizeExactly(Zorvan::Vector<T>& array, std::uint64_t count) {
+  array.reserve(count);
+  array.resize(count);
+}
 
 // Turns per-stretch counts, kept in field, into where each stretch starts; returns the total.
 std::uint64_t startsFromCounts(std::vector<Stretch>& stretches, std::uint64_t Stretch::*field) {
@@ -335,14 +331,12 @@ class MeshBuilder {
     if (corners_ >= numbered) throw std::bad_alloc();
     const std::uint64_t triangles = startsFromCounts(stretches_, &Stretch::triangle);
     const std::uint64_t quads = startsFromCounts(stretches_, &Stretch::quad);
-    mesh_.triangles.reserve(triangles);
-    mesh_.triangles.resize(triangles);
-    mesh_.quads.reserve(quads);
-    mesh_.quads.resize(quads);
+    sizeExactly(mesh_.triangles, triangles);
+    sizeExactly(mesh_.quads, quads);
   }
 
-  // Calls visit(c, polygon, k) for every corner of the emitted polygons first .. end - 1, c numbering them
-  // from corner on.
+  // Calls visit(c, e, polygon, k) for corner k of every emitted polygon e in first .. end - 1, c numbering
+  // the corners from corner on.
   template <class Visit>
   void forEachCorner(std::size_t first, std::size_t end, std::uint64_t corner, Visit&& visit) const {
     std::uint32_t c = std::uint32_t(corner);
@@ -534,14 +528,9 @@ class MeshBuilder {
     });
     const std::uint64_t vertices = startsFromCounts(stretches_, &Stretch::vertex);
     const std::uint64_t uvs = startsFromCounts(stretches_, &Stretch::uv);
-    mesh_.verts.reserve(vertices);
-    mesh_.verts.resize(vertices);
-    if (withNormals_) {
-      mesh_.normals.reserve(vertices);
-      mesh_.normals.resize(vertices);
-    }
-    mesh_.uv_pairs.reserve(uvs);
-    mesh_.uv_pairs.resize(uvs);
+    sizeExactly(mesh_.verts, vertices);
+    if (withNormals_) sizeExactly(mesh_.normals, vertices);
+    sizeExactly(mesh_.uv_pairs, uvs);
   }
 
   // The vertices and uv pairs, numbered in the order they first appear; a corner that brings one first keeps
@@ -560,19 +549,13 @@ class MeshBuilder {
           if (weld_) vertexOf_[c] = std::uint32_t(vertex) | numbered;
           ++vertex;
         }
-        if (!weld_) {
-          if (fetched != polygon) {
-            uvw = uvws_.get(polygon);
-            fetched = polygon;
-          }
-          mesh_.uv_pairs[uv++] = uvOf(uvw, k);
-        } else if (uvCandidateOf_[c] == c) {
+        if (!weld_ || uvCandidateOf_[c] == c) {
           if (fetched != polygon) {
             uvw = uvws_.get(polygon);
             fetched = polygon;
           }
           mesh_.uv_pairs[uv] = uvOf(uvw, k);
-          uvCandidateOf_[c] = std::uint32_t(uv) | numbered;
+          if (weld_) uvCandidateOf_[c] = std::uint32_t(uv) | numbered;
           ++uv;
         }
       });

@@ -48,7 +48,7 @@ PolygonUvws::PolygonUvws(BaseDocument* document, BaseObject* object, const Mater
     return;
   }
   if (uses.empty()) return;
-  workOut(object, groups);
+  workOut(groups, own);
 }
 
 PolygonUvws::~PolygonUvws() {
@@ -56,14 +56,13 @@ PolygonUvws::~PolygonUvws() {
   if (asTag) BaseTag::Free(asTag);
 }
 
-void PolygonUvws::workOut(BaseObject* object, const MaterialGroups& groups) {
+void PolygonUvws::workOut(const MaterialGroups& groups, const UVWTag* own) {
   worked_ = UVWTag::Alloc(groups.polygonCount());
   if (!worked_) {
     ready_ = false;
     return;
   }
-  const UVWTag* source = dynamic_cast<UVWTag*>(object->GetTag(Tuvw));
-  if (!source) source = worked_;
+  const UVWTag* source = own ? own : worked_;
   std::size_t use = 0;
   for (const MaterialGroup& group : groups.groups()) {
     if (!group.textureTag) continue;

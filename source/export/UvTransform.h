@@ -45,7 +45,8 @@ class PolygonUvws {
   };
 
  private:
-  void workOut(BaseObject* object, const MaterialGroups& groups);
+  // own: the object's UVW tag, or null.
+  void workOut(const MaterialGroups& groups, const UVWTag* own);
 
   bool ready_ = true;
   std::unique_ptr<UvProjectionCache> projections_;

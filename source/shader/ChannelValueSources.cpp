@@ -12,7 +12,6 @@
 #include "source/shader/CustomZorvanMaterialIds.h"
 #include "source/shader/ZslShader.h"
 #include "source/shader/ZslShaderBase.h"
-#include "utils/FileReplacement.h"
 
 #include <cmath>
 #include <memory>
@@ -85,12 +84,7 @@ bool bakeShaderToJpeg(CustomZorvanMaterial* /*material*/, BaseShader* shader, co
                                                             [](BaseBitmap* b) { BaseBitmap::Free(b); });
   if (!bitmap || bitmap->Init(width, height, 24) != IMAGE_OK) return false;
   bakeShaderToBitmap(bitmap.get(), shader, context->document);
-  BaseContainer settings;
-  settings.SetLong(HOST_JPG_QUALITY, bakeJpegQuality);
-  // Only a regular file is replaced by an image; the host would write into a FIFO or a device as well.
-  if (!replacementRefusal(toStdString(file)).empty() ||
-      bitmap->Save(file, HOST_FILTER_JPG, &settings, saveFlags) != IMAGE_OK)
-    return false;
+  if (!saveJpeg(*bitmap, file, bakeJpegQuality, saveFlags)) return false;
   if (context->bakedImages) context->bakedImages->push_back(file.GetString());
   return true;
 }

@@ -295,11 +295,8 @@ TEST_F(HostsimRoadsTest, EveryRoadTellsWhetherItDidItsJob) {
     EXPECT_EQ(result.status, road.status) << result.out << result.err;
     const std::string& text = road.stream == Stream::out ? result.out : result.err;
     const std::string expected = expand(road.startsWith);
-    bool found = false;
-    for (size_t start = 0; start < text.size() && !found; start = text.find('\n', start) + 1) {
-      found = text.compare(start, expected.size(), expected) == 0;
-      if (text.find('\n', start) == std::string::npos) break;
-    }
+    // A line starts with it: it stands at the start of the text or right after a line's end.
+    const bool found = ("\n" + text).find("\n" + expected) != std::string::npos;
     EXPECT_TRUE(found) << "no line starts with: " << expected << "\nout:\n" << result.out << "err:\n" << result.err;
     if (road.afterwards) road.afterwards(folder_.path());
   }

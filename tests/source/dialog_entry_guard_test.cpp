@@ -1,7 +1,7 @@
 // Nothing thrown inside a dialog of the plug-in reaches the host: the modal dialogs of the bake, about and quick
 // render commands, opened by their commands, and the settings dialog have their entry points driven while the
 // memory they ask for runs out (the first, second, ... allocation of the call throws std::bad_alloc). Each call
-// must return to the host; a failure that reached the dialog's guard is printed once on the console.
+// must return to the host; a failure that reached the dialog's guard is printed on the console.
 #include "platform/host/BaseMaterial.h"
 #include "platform/host/GeDialog.h"
 #include "platform/host/HostIds.h"

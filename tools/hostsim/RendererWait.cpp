@@ -84,17 +84,11 @@ std::vector<std::string> picturesAskedFor(const std::vector<std::string>& argume
       RendererApp::parseCommandLine(std::vector<std::string>(arguments.begin() + 1, arguments.end()));
   if (line.packingTool || line.scenePath.empty()) return {};
   std::vector<std::string> pictures;
-  const std::string queueSuffix = ".zvq";
-  if (line.scenePath.size() >= queueSuffix.size() &&
-      line.scenePath.compare(line.scenePath.size() - queueSuffix.size(), queueSuffix.size(), queueSuffix) == 0) {
-    try {
-      for (const RendererApp::QueueItem& item : RendererApp::readRenderQueue(line.scenePath))
-        pictures.push_back(RendererApp::picturePath(item.scenePath, item.outputPath));
-    } catch (const std::exception&) {
-      return {};
-    }
-  } else {
-    pictures.push_back(RendererApp::picturePath(line.scenePath, line.outputPath));
+  try {
+    for (const RendererApp::QueueItem& item : RendererApp::requestedItems(line))
+      pictures.push_back(RendererApp::picturePath(item.scenePath, item.outputPath));
+  } catch (const std::exception&) {
+    return {};
   }
   return pictures;
 }
