@@ -107,33 +107,72 @@ bool isInHierarchy(BaseObject* start, BaseObject* target) {
   return false;
 }
 
+namespace {
+
+// FNV-1a over the characters.
+std::uint64_t hashOfText(const String& text) {
+  std::uint64_t hash = 14695981039346656037ull;
+  const LONG length = text.GetLength();
+  for (LONG i = 0; i < length; ++i) hash = (hash ^ std::uint64_t(std::uint32_t(text[i]))) * 1099511628211ull;
+  return hash;
+}
+
+}  // namespace
+
 TextureTagLookup::TextureTagLookup(BaseObject* object) {
-  std::size_t rank = 0;
+  // The last tag of the object and of each object above it, and the texture tags among theirs, counted first,
+  // so that the list and its table are made once at their size.
+  std::vector<BaseTag*> lasts;
+  std::size_t textureTags = 0;
   for (BaseObject* o = object; o; o = upwards(o)) {
-    BaseTag* last = o->GetFirstTag();
-    while (last && last->GetNext()) last = last->GetNext();
+    BaseTag* last = nullptr;
+    for (BaseTag* tag = o->GetFirstTag(); tag; tag = tag->GetNext()) {
+      last = tag;
+      textureTags += tag->GetType() == Ttexture;
+    }
+    lasts.push_back(last);
+  }
+  restricted_.reserve(textureTags);
+  byRestriction_ = IndexTable(textureTags);
+
+  std::size_t rank = 0;
+  for (BaseTag* last : lasts) {
     for (BaseTag* tag = last; tag; tag = tag->GetPred(), ++rank) {
       if (tag->GetType() != Ttexture) continue;
       auto* textureTag = static_cast<TextureTag*>(tag);
-      const String restriction = tag->GetDataInstance()->GetString(HOST_TEXTURETAG_RESTRICTION);
+      const GeData* restrictionData = tag->GetDataInstance()->GetDataPointer(HOST_TEXTURETAG_RESTRICTION);
+      const String restriction = restrictionData ? restrictionData->GetString() : String();
       if (!restriction.Content()) {
         if (!unrestricted_) {
           unrestricted_ = textureTag;
           unrestrictedRank_ = rank;
         }
-      } else {
-        // Only the first tag of each restriction can be found.
-        restricted_.emplace(toStdString(restriction), std::make_pair(rank, textureTag));
+        continue;
       }
+      // Only the first tag of each restriction can be found.
+      const std::uint64_t hash = hashOfText(restriction);
+      if (findRestricted(hash, restriction) != IndexTable::none) continue;
+      byRestriction_.add(hash, restricted_.size());
+      restricted_.push_back(Restricted{rank, textureTag, restrictionData});
     }
   }
 }
 
-TextureTag* TextureTagLookup::find(BaseTag* selectionTag) const {
-  if (!selectionTag || restricted_.empty()) return unrestricted_;
-  const auto matching = restricted_.find(toStdString(selectionTag->GetName()));
-  if (matching == restricted_.end() || matching->second.first > unrestrictedRank_) return unrestricted_;
-  return matching->second.second;
+std::size_t TextureTagLookup::findRestricted(std::uint64_t hash, const String& restriction) const {
+  // Compared where the text lies in the tag's settings.
+  return byRestriction_.find(hash,
+                             [&](std::size_t i) { return restricted_[i].restriction->GetString() == restriction; });
+}
+
+TextureTag* TextureTagLookup::find(BaseTag* selectionTag) const { return findNumbered(selectionTag).tag; }
+
+TextureTagLookup::Found TextureTagLookup::findNumbered(BaseTag* selectionTag) const {
+  const Found unrestricted{unrestricted_, restricted_.size()};
+  if (!selectionTag || restricted_.empty()) return unrestricted;
+  const String name = selectionTag->GetName();
+  const std::size_t matching = findRestricted(hashOfText(name), name);
+  if (matching == IndexTable::none || restricted_[matching].rank > unrestrictedRank_) return unrestricted;
+  return Found{restricted_[matching].tag, matching};
 }
 
 TextureTag* findTextureTag(BaseObject* object, BaseTag* selectionTag) {

@@ -5,12 +5,14 @@
 #include "platform/host/BaseContainer.h"
 #include "platform/host/Filename.h"
 #include "platform/host/Matrix.h"
+#include "platform/host/String.h"
+#include "utils/IndexTable.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <utility>
+#include <vector>
 
 class AtomArray;
 class BaseBitmap;
@@ -45,11 +47,27 @@ class TextureTagLookup {
   explicit TextureTagLookup(BaseObject* object);
   TextureTag* find(BaseTag* selectionTag) const;
 
+  // The tag found, with a number below numberCount() that only that tag gets from this lookup.
+  struct Found {
+    TextureTag* tag;
+    std::size_t number;
+  };
+  Found findNumbered(BaseTag* selectionTag) const;
+  std::size_t numberCount() const { return restricted_.size() + 1; }
+
  private:
+  struct Restricted {
+    std::size_t rank;  // the place in the search order
+    TextureTag* tag;
+    const GeData* restriction;  // the text, in the tag's settings
+  };
+  std::size_t findRestricted(std::uint64_t hash, const String& restriction) const;
+
   TextureTag* unrestricted_ = nullptr;
   std::size_t unrestrictedRank_ = SIZE_MAX;
-  // By restriction text (UTF-8): the place in the search order and the tag of the first tag restricted to it.
-  std::unordered_map<std::string, std::pair<std::size_t, TextureTag*>> restricted_;
+  // The first tag of each restriction text, found by the text.
+  std::vector<Restricted> restricted_;
+  IndexTable byRestriction_;
 };
 // A new UVW tag, in no list, with the coordinates the texture tag's projection gives the object; null when the
 // host generates none for that projection (a UVW projection on an object without UVW coordinates included).

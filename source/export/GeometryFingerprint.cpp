@@ -7,11 +7,13 @@
 #include "platform/host/VariableTag.h"
 #include "source/PluginIds.h"
 #include "source/export/MaterialGroups.h"
+#include "source/export/ObjectTags.h"
 #include "source/tag/SubdivisionTag.h"
 #include "utils/Checksum.h"
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 
 namespace {
@@ -26,12 +28,16 @@ class FingerprintStream {
   void fingerprintArray(const void* data, std::size_t count) {
     keyLength(count);
     if (count == 0) return;
+    flush();
     crc_ = updateChecksum(crc_, data, count);
     if (key_) key_->appendReferenced(data, count);
   }
-  // A value of the fingerprint (and of the key).
+  // A value of the fingerprint (and of the key). Values are gathered and fed to the CRC-32 together: the
+  // checksum of the bytes is the same, and many small values cost one call.
   void fingerprintValue(const void* data, std::size_t count) {
-    crc_ = updateChecksum(crc_, data, count);
+    if (pendingSize_ + count > sizeof pending_) flush();
+    std::memcpy(pending_ + pendingSize_, data, count);
+    pendingSize_ += count;
     keyOnly(data, count);
   }
   void fingerprintLong(LONG value) { fingerprintValue(&value, sizeof value); }
@@ -60,42 +66,51 @@ class FingerprintStream {
     }
   }
 
-  std::uint32_t crc() const { return crc_; }
+  std::uint32_t crc() {
+    flush();
+    return crc_;
+  }
 
  private:
+  void flush() {
+    if (pendingSize_ > 0) crc_ = updateChecksum(crc_, pending_, pendingSize_);
+    pendingSize_ = 0;
+  }
+
   GeometryKey* key_;
   std::uint32_t crc_ = 0;
+  unsigned char pending_[1024];
+  std::size_t pendingSize_ = 0;
 };
 
-void hashTagData(FingerprintStream& stream, BaseObject* object, LONG type) {
-  const auto* tag = dynamic_cast<const VariableTag*>(object->GetTag(type));
-  const void* data = tag ? tag->GetReadAddress() : nullptr;
-  const LONG count = tag ? tag->GetElementCount() : 0;
+void hashTagData(FingerprintStream& stream, const BaseTag* tag, LONG type) {
+  const auto* elements = dynamic_cast<const VariableTag*>(tag);
+  const void* data = elements ? elements->GetReadAddress() : nullptr;
+  const LONG count = elements ? elements->GetElementCount() : 0;
   stream.fingerprintArray(data,
                           data && count > 0 ? std::size_t(count) * std::size_t(VariableTag::ElementSize(type)) : 0);
 }
 
-void hashPointsPolygonsUVs(FingerprintStream& stream, BaseObject* object) {
-  auto* uvw = dynamic_cast<VariableTag*>(object->GetTag(Tuvw));
+void hashPointsPolygonsUVs(FingerprintStream& stream, const ObjectTags& tags) {
+  const auto* uvw = dynamic_cast<const VariableTag*>(tags.uvw);
   const void* uvs = uvw ? uvw->GetReadAddress() : nullptr;
   const LONG count = uvs ? uvw->GetElementCount() : 0;
   stream.fingerprintArray(uvs, count > 0 ? std::size_t(count) * std::size_t(uvw->GetElementSize()) : 0);
-  hashTagData(stream, object, Tpoint);
-  hashTagData(stream, object, Tpolygon);
+  hashTagData(stream, tags.points, Tpoint);
+  hashTagData(stream, tags.polygons, Tpolygon);
 }
 
-void hashTextureTag(FingerprintStream& stream, const std::vector<TextureTag*>& textureTags) {
-  for (TextureTag* tag : textureTags) {
-    // Read where they lie: a copy of every tag's settings costs more than the whole key.
-    const BaseContainer& settings = *tag->GetDataInstance();
-    stream.fingerprintReal(-settings.GetReal(HOST_TEXTURETAG_OFFSET_X, 0.0f));
-    stream.fingerprintReal(-settings.GetReal(HOST_TEXTURETAG_OFFSET_Y, 0.0f));
-    stream.fingerprintReal(settings.GetReal(HOST_TEXTURETAG_LENGTH_X, 0.0f));
-    stream.fingerprintReal(settings.GetReal(HOST_TEXTURETAG_LENGTH_Y, 0.0f));
-    const LONG projection = settings.GetLong(HOST_TEXTURETAG_PROJECTION, 0);
-    stream.fingerprintLong(projection);
-    if (projection != HOST_TEXTURETAG_PROJECTION_UVW) {
-      const Matrix m = tag->GetMl();
+void hashTextureTag(FingerprintStream& stream, const std::vector<TextureTag*>& textureTags,
+                    const std::vector<TextureTagSettings>& settings) {
+  for (std::size_t i = 0; i < textureTags.size(); ++i) {
+    const TextureTagSettings& tag = settings[i];
+    stream.fingerprintReal(-tag.offsetX);
+    stream.fingerprintReal(-tag.offsetY);
+    stream.fingerprintReal(tag.lengthX);
+    stream.fingerprintReal(tag.lengthY);
+    stream.fingerprintLong(tag.projection);
+    if (tag.projection != HOST_TEXTURETAG_PROJECTION_UVW) {
+      const Matrix m = textureTags[i]->GetMl();
       stream.fingerprintVector(m.off);
       stream.fingerprintVector(m.v1);
       stream.fingerprintVector(m.v2);
@@ -104,8 +119,16 @@ void hashTextureTag(FingerprintStream& stream, const std::vector<TextureTag*>& t
   }
 }
 
-void hashPhongTag(FingerprintStream& stream, BaseObject* object) {
-  BaseTag* phong = object->GetTag(Tphong);
+// The settings of the tags: the groups' own when the list is theirs, else read.
+std::vector<TextureTagSettings> readSettings(const std::vector<TextureTag*>& textureTags) {
+  std::vector<TextureTagSettings> settings;
+  settings.reserve(textureTags.size());
+  for (TextureTag* tag : textureTags) settings.emplace_back(tag);
+  return settings;
+}
+
+void hashPhongTag(FingerprintStream& stream, const ObjectTags& tags) {
+  BaseTag* phong = tags.phong;
   stream.keyLong(phong ? 1 : 0);
   if (!phong) return;
   const BaseContainer settings = phong->GetData();
@@ -117,30 +140,33 @@ void hashPhongTag(FingerprintStream& stream, BaseObject* object) {
 // Which polygons each material group holds and which texture tag of the list it takes.
 void keyMaterialGroups(FingerprintStream& stream, const MaterialGroups& groups,
                        const std::vector<TextureTag*>& textureTags) {
-  // Each tag's first place in the list, looked up per group.
+  // Each tag's first place in the list, looked up per group; the groups know theirs in their own list.
   std::unordered_map<TextureTag*, LONG> place;
-  for (std::size_t i = 0; i < textureTags.size(); ++i) place.emplace(textureTags[i], LONG(i));
+  const bool ownList = textureTags == groups.textureTags();
+  if (!ownList)
+    for (std::size_t i = 0; i < textureTags.size(); ++i) place.emplace(textureTags[i], LONG(i));
   stream.keyLong(LONG(groups.groups().size()));
+  std::vector<LONG> values;
   for (const MaterialGroup& group : groups.groups()) {
-    auto found = place.find(group.textureTag);
-    stream.keyLong(found == place.end() ? -1 : found->second);
-    stream.keyLong(countGroupPolygons(group));
-    for (const PolygonRange& range : group.ranges) {
-      stream.keyLong(range.first);
-      stream.keyLong(range.second);
+    LONG tagPlace = group.textureTagPlace;
+    if (!ownList) {
+      auto found = place.find(group.textureTag);
+      tagPlace = found == place.end() ? -1 : found->second;
     }
-    stream.keyLong(-1);
+    values.assign({tagPlace, countGroupPolygons(group)});
+    for (const PolygonRange& range : group.ranges) values.insert(values.end(), {range.first, range.second});
+    values.push_back(-1);
+    stream.keyOnly(values.data(), values.size() * sizeof(LONG));
   }
 }
 
 // A projection placed on another object (a parent's texture tag) maps the object's points through both
 // placements, so both decide the uv coordinates.
-void keyProjectionPlacements(FingerprintStream& stream, BaseObject* object,
-                             const std::vector<TextureTag*>& textureTags) {
-  for (TextureTag* tag : textureTags) {
-    BaseObject* carrier = tag->GetObject();
-    const LONG projection = tag->GetDataInstance()->GetLong(HOST_TEXTURETAG_PROJECTION, 0);
-    if (projection == HOST_TEXTURETAG_PROJECTION_UVW || carrier == object) {
+void keyProjectionPlacements(FingerprintStream& stream, BaseObject* object, const std::vector<TextureTag*>& textureTags,
+                             const std::vector<TextureTagSettings>& settings) {
+  for (std::size_t i = 0; i < textureTags.size(); ++i) {
+    BaseObject* carrier = textureTags[i]->GetObject();
+    if (settings[i].projection == HOST_TEXTURETAG_PROJECTION_UVW || carrier == object) {
       stream.keyLong(0);
       continue;
     }
@@ -151,8 +177,8 @@ void keyProjectionPlacements(FingerprintStream& stream, BaseObject* object,
 }
 
 // The settings the mesh node takes from the subdivision tag.
-void keySubdivisionTag(FingerprintStream& stream, BaseObject* object) {
-  BaseTag* tag = object->GetTag(ID_SUBDIVISION_TAG);
+void keySubdivisionTag(FingerprintStream& stream, const ObjectTags& tags) {
+  BaseTag* tag = tags.subdivision;
   stream.keyLong(tag ? 1 : 0);
   if (!tag) return;
   const BaseContainer settings = tag->GetData();
@@ -164,13 +190,23 @@ void keySubdivisionTag(FingerprintStream& stream, BaseObject* object) {
   stream.keyLong(settings.GetBool(SUBDIVTAG_VIEW_DEPENDENT, FALSE) ? 1 : 0);
 }
 
-void feedGeometry(FingerprintStream& stream, BaseObject* object, LONG emitter,
-                  const std::vector<TextureTag*>& textureTags, Real unitScale) {
-  hashPointsPolygonsUVs(stream, object);
-  hashTextureTag(stream, textureTags);
-  hashPhongTag(stream, object);
+void feedGeometry(FingerprintStream& stream, const ObjectTags& tags, LONG emitter,
+                  const std::vector<TextureTag*>& textureTags, const std::vector<TextureTagSettings>& settings,
+                  Real unitScale) {
+  hashPointsPolygonsUVs(stream, tags);
+  hashTextureTag(stream, textureTags, settings);
+  hashPhongTag(stream, tags);
   stream.fingerprintLong(emitter);
   stream.fingerprintReal(unitScale);
+}
+
+// At least the bytes a key copies for the groups and tags: a few lengths and settings, then per tag its values
+// (and matrices when it projects), per group three numbers and its ranges.
+std::size_t copiedBytesOfKey(const MaterialGroups& groups, const std::vector<TextureTagSettings>& settings) {
+  std::size_t bytes = 256;
+  for (const TextureTagSettings& tag : settings)
+    bytes += tag.projection == HOST_TEXTURETAG_PROJECTION_UVW ? 6 * sizeof(LONG) : 6 * sizeof(LONG) + 36 * sizeof(Real);
+  return bytes + groups.groups().size() * 3 * sizeof(LONG) + groups.rangeCount() * 2 * sizeof(LONG);
 }
 
 }  // namespace
@@ -179,7 +215,7 @@ std::uint32_t computeGeometryFingerprint(BaseObject* object, LONG emitter, BaseD
                                          const std::vector<TextureTag*>& textureTags, Real unitScale) {
   if (!object) return 0;
   FingerprintStream stream(nullptr);
-  feedGeometry(stream, object, emitter, textureTags, unitScale);
+  feedGeometry(stream, ObjectTags::of(object), emitter, textureTags, readSettings(textureTags), unitScale);
   return stream.crc();
 }
 
@@ -188,11 +224,18 @@ GeometryKey computeGeometryKey(BaseObject* object, LONG emitter, BaseDocument* /
                                const MaterialGroups* groups) {
   GeometryKey key;
   if (!object) return key;
+  std::optional<MaterialGroups> ownGroups;
+  if (!groups) groups = &ownGroups.emplace(object);
+  std::vector<TextureTagSettings> ownSettings;
+  const bool groupsList = textureTags == groups->textureTags();
+  if (!groupsList) ownSettings = readSettings(textureTags);
+  const std::vector<TextureTagSettings>& settings = groupsList ? groups->textureSettings() : ownSettings;
+  key.reserveCopied(copiedBytesOfKey(*groups, settings));
   FingerprintStream stream(&key);
-  feedGeometry(stream, object, emitter, textureTags, unitScale);
-  keyMaterialGroups(stream, groups ? *groups : MaterialGroups(object), textureTags);
-  keyProjectionPlacements(stream, object, textureTags);
-  keySubdivisionTag(stream, object);
+  feedGeometry(stream, groups->tags(), emitter, textureTags, settings, unitScale);
+  keyMaterialGroups(stream, *groups, textureTags);
+  keyProjectionPlacements(stream, object, textureTags, settings);
+  keySubdivisionTag(stream, groups->tags());
   key.fingerprint = stream.crc();
   return key;
 }

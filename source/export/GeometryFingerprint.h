@@ -41,6 +41,8 @@ class GeometryKey {
   // Building the key: bytes that lie in the object (kept as a reference) and small values (kept in the key).
   void appendReferenced(const void* data, std::size_t count);
   void appendCopied(const void* data, std::size_t count);
+  // Room for count more copied bytes, so that a key of many small values is copied into place once.
+  void reserveCopied(std::size_t count) { copied_.reserve(copied_.size() + count); }
 
  private:
   // A stretch of the data: in the object at `referenced`, or in copied_ at `offset` when referenced is null.

@@ -21,6 +21,7 @@
 #include "source/export/MaterialGroups.h"
 #include "source/export/MeshExport.h"
 #include "source/export/ModelPlacement.h"
+#include "source/export/ObjectTags.h"
 #include "source/export/SceneExporter.h"
 #include "source/object/ZorvanSectionPlaneObject.h"
 #include "source/tag/MyExitPortalTag.h"
@@ -43,15 +44,15 @@ LONG longParameter(BaseObject* object, LONG id) {
 
 bool exportPolygonObject(SceneExporter& exporter, BaseObject* object, const Matrix& globalMatrix,
                          const LONG* invisible) {
-  if (!object || !exporter.context || object->GetTagDataCount(Tpolygon) < 1) return true;
+  if (!object || !exporter.context) return true;
   ExportContext& context = *exporter.context;
 
-  // The groups are worked out once and handed on: an object of many selections makes many of them.
+  // The groups, and the tags found on the way, are worked out once and handed on: an object of many selections
+  // makes many of them.
   const MaterialGroups groups(object);
-  std::vector<TextureTag*> textureTags;
-  gatherMaterialSelections(groups, textureTags);
-  for (TextureTag* tag : textureTags)
-    if (BaseMaterial* material = tag->GetMaterial()) getOrExportMaterial(material, exporter.root, &context, FALSE);
+  if (groups.polygonCount() < 1) return true;
+  for (const TextureTagSettings& settings : groups.textureSettings())
+    if (settings.material) getOrExportMaterial(settings.material, exporter.root, &context, FALSE);
 
   MaterialSlots slots;
   slots.materialNodes = &context.materialNodes;
@@ -60,7 +61,7 @@ bool exportPolygonObject(SceneExporter& exporter, BaseObject* object, const Matr
   const std::uint32_t meshUid = exportSharedMesh(exporter, object, 0, slots, &groups);
 
   const LONG invisibleFlag = invisible ? *invisible : 0;
-  BaseTag* exitPortal = object->GetTag(ID_EXIT_PORTAL_TAG);
+  BaseTag* exitPortal = groups.tags().exitPortal;
   if (!exitPortal) {
     exportModelNode(exporter, object, meshUid, MODEL_KIND_OBJECT, nullptr, slots.uids, globalMatrix, invisibleFlag,
                     &groups);
@@ -84,10 +85,8 @@ std::uint32_t exportSharedMesh(SceneExporter& exporter, BaseObject* object, LONG
       ++exporter.instancesExported;
       return *shared;
     }
-  std::vector<TextureTag*> textureTags;
-  gatherMaterialSelections(groups, textureTags);
   GeometryKey key =
-      computeGeometryKey(object, light ? 1 : 0, context.document, textureTags, context.unitScale, &groups);
+      computeGeometryKey(object, light ? 1 : 0, context.document, groups.textureTags(), context.unitScale, &groups);
 
   if (const std::optional<std::uint32_t> shared = exporter.meshByFingerprint.find(key)) {
     if (!light) exporter.meshByFingerprint.addObject(object, *shared);
@@ -101,7 +100,7 @@ std::uint32_t exportSharedMesh(SceneExporter& exporter, BaseObject* object, LONG
   Reference<Zorvan::Mesh> mesh;
   convertPolygonObjectToMesh(mesh, info, context.document, object, light, context.noVertexMerge, context.unitScale,
                              context.verbose, slots);
-  const std::uint32_t meshUid = makeMeshNode(exporter, object, mesh);
+  const std::uint32_t meshUid = makeMeshNode(exporter, object, mesh, &groups.tags());
   // The conversion only reads the object, so the key's references into it still hold. Light geometry is made
   // for the export and freed before it ends: its key's data is copied (only now, which keeps the copy out of
   // the conversion's peak memory).
@@ -114,12 +113,15 @@ std::uint32_t exportSharedMesh(SceneExporter& exporter, BaseObject* object, LONG
   return meshUid;
 }
 
-std::uint32_t makeMeshNode(SceneExporter& exporter, BaseObject* object, const Reference<Zorvan::Mesh>& mesh) {
+std::uint32_t makeMeshNode(SceneExporter& exporter, BaseObject* object, const Reference<Zorvan::Mesh>& mesh,
+                           const ObjectTags* tags) {
+  const ObjectTags ownTags = tags ? ObjectTags() : ObjectTags::of(object);
+  if (!tags) tags = &ownTags;
   Reference<Zorvan::SceneNodeMesh> node(new Zorvan::SceneNodeMesh());
-  node->normal_smoothing = object && object->GetTag(Tphong) != nullptr;
+  node->normal_smoothing = tags->phong != nullptr;
   node->mesh = mesh;
   node->merge_vertices_with_same_pos_and_normal = !(exporter.context && exporter.context->noVertexMerge);
-  if (BaseTag* tag = object ? object->GetTag(ID_SUBDIVISION_TAG) : nullptr) {
+  if (BaseTag* tag = tags->subdivision) {
     const BaseContainer settings = tag->GetData();
     node->max_num_subdivisions = settings.GetLong(SUBDIVTAG_MAX_SUBDIVISIONS, 0);
     node->subdivide_pixel_threshold = double(settings.GetReal(SUBDIVTAG_PIXEL_THRESHOLD, 0.0f));

@@ -15,6 +15,7 @@ class BaseObject;
 class MaterialGroups;
 class SceneExporter;
 struct MaterialSlots;
+struct ObjectTags;
 
 // Exports one polygon object placed at the global matrix: its materials, its mesh node (unless an object of
 // equal geometry made one in this export) and its model; nothing for an object without polygons. invisible
@@ -30,8 +31,9 @@ std::uint32_t exportSharedMesh(SceneExporter& exporter, BaseObject* object, LONG
                                const MaterialGroups* groups = nullptr);
 
 // Adds a mesh node for the object's mesh, smoothed when the object has a Phong tag and subdivided as its
-// subdivision tag says, and returns its uid.
-std::uint32_t makeMeshNode(SceneExporter& exporter, BaseObject* object, const Reference<Zorvan::Mesh>& mesh);
+// subdivision tag says, and returns its uid. tags: the object's tags when they have been found already.
+std::uint32_t makeMeshNode(SceneExporter& exporter, BaseObject* object, const Reference<Zorvan::Mesh>& mesh,
+                           const ObjectTags* tags = nullptr);
 
 // Whether a host sphere placed at the matrix is exported as a native sphere: uniformly scaled, rendered as a
 // perfect sphere, not a hemisphere, and not for the GPU.

@@ -1,5 +1,6 @@
 #include "source/export/MaterialGroups.h"
 
+#include "platform/host/BaseContainer.h"
 #include "platform/host/BaseObject.h"
 #include "platform/host/BaseSelect.h"
 #include "platform/host/HostIds.h"
@@ -8,13 +9,14 @@
 #include "source/DocumentHelpers.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_set>
+#include <utility>
 
 namespace {
 
-// The ranges of a selection that lie among the polygons 0 .. polygonCount - 1.
-std::vector<PolygonRange> rangesWithin(const BaseSelect* selection, LONG polygonCount) {
-  std::vector<PolygonRange> ranges;
+// Appends the ranges of a selection that lie among the polygons 0 .. polygonCount - 1.
+void appendRangesWithin(const BaseSelect* selection, LONG polygonCount, std::vector<PolygonRange>& ranges) {
   LONG first = 0;
   LONG last = 0;
   for (LONG segment = 0; selection->GetRange(segment, &first, &last); ++segment) {
@@ -22,46 +24,109 @@ std::vector<PolygonRange> rangesWithin(const BaseSelect* selection, LONG polygon
     last = std::min<LONG>(last, polygonCount - 1);
     if (first <= last) ranges.emplace_back(first, last);
   }
-  return ranges;
 }
 
 }  // namespace
 
-MaterialGroups::MaterialGroups(BaseObject* object) : polygonCount_(object ? object->GetTagDataCount(Tpolygon) : 0) {
-  if (!object || polygonCount_ < 1) return;
+TextureTagSettings::TextureTagSettings(TextureTag* tag) : material(tag->GetMaterial()) {
+  const BaseContainer& settings = *tag->GetDataInstance();
+  bool seen[5] = {};
+  for (LONG i = 0; i < settings.GetEntryCount(); ++i) {
+    const GeData& value = *settings.GetIndexData(i);
+    auto firstOf = [&](int k) { return !std::exchange(seen[k], true); };
+    switch (settings.GetIndexId(i)) {
+      case HOST_TEXTURETAG_PROJECTION:
+        if (firstOf(0)) projection = value.GetLong();
+        break;
+      case HOST_TEXTURETAG_OFFSET_X:
+        if (firstOf(1)) offsetX = value.GetReal();
+        break;
+      case HOST_TEXTURETAG_OFFSET_Y:
+        if (firstOf(2)) offsetY = value.GetReal();
+        break;
+      case HOST_TEXTURETAG_LENGTH_X:
+        if (firstOf(3)) lengthX = value.GetReal();
+        break;
+      case HOST_TEXTURETAG_LENGTH_Y:
+        if (firstOf(4)) lengthY = value.GetReal();
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+MaterialGroups::MaterialGroups(BaseObject* object) {
+  // One walk finds the tags the export reads and counts the selections, so that the groups are made once at
+  // their size.
+  std::size_t selections = 0;
+  for (BaseTag* tag = object ? object->GetFirstTag() : nullptr; tag; tag = tag->GetNext()) {
+    tags_.note(tag);
+    selections += tag->GetType() == Tpolygonselection;
+  }
+  polygonCount_ = tags_.polygonCount();
+  if (polygonCount_ < 1) return;
   // The polygons of any selection tag, whether or not the tag forms a group. Kept as one flag per polygon:
   // merging selections range by range would cost the product of their range counts.
   std::vector<bool> selected(std::size_t(polygonCount_), false);
-  bool anySelected = false;
+  groups_.reserve(selections + 1);
+  // Where each group's ranges start in ranges_; the spans are set once ranges_ has stopped growing.
+  std::vector<std::size_t> starts;
+  starts.reserve(selections + 2);
+  ranges_.reserve(selections + 1);
   const TextureTagLookup textureTags(object);
+  // The place in textureTags_ of each tag the lookup numbers, -1 before the tag is listed.
+  std::vector<LONG> places(textureTags.numberCount(), -1);
+  textureTags_.reserve(textureTags.numberCount());
+  textureSettings_.reserve(textureTags.numberCount());
   for (BaseTag* tag = object->GetFirstTag(); tag; tag = tag->GetNext()) {
     if (tag->GetType() != Tpolygonselection) continue;
     const BaseSelect* selection = static_cast<SelectionTag*>(tag)->GetSelection();
     if (!selection) continue;
-    std::vector<PolygonRange> ranges = rangesWithin(selection, polygonCount_);
-    if (ranges.empty()) continue;
-    for (const PolygonRange& range : ranges)
-      for (LONG i = range.first; i <= range.second; ++i) selected[std::size_t(i)] = true;
-    anySelected = true;
-    groups_.push_back(MaterialGroup{tag, textureTags.find(tag), std::move(ranges)});
+    const std::size_t start = ranges_.size();
+    appendRangesWithin(selection, polygonCount_, ranges_);
+    if (ranges_.size() == start) continue;
+    for (std::size_t r = start; r < ranges_.size(); ++r)
+      for (LONG i = ranges_[r].first; i <= ranges_[r].second; ++i) selected[std::size_t(i)] = true;
+    starts.push_back(start);
+    groups_.emplace_back().selectionTag = tag;
+    setTexture(groups_.back(), textureTags.findNumbered(tag), places);
   }
 
-  MaterialGroup rest{nullptr, nullptr, {}};
-  if (!anySelected) {
-    rest.ranges.emplace_back(0, polygonCount_ - 1);
+  const std::size_t restStart = ranges_.size();
+  if (groups_.empty()) {
+    ranges_.emplace_back(0, polygonCount_ - 1);
   } else {
     for (LONG i = 0; i < polygonCount_; ++i) {
       if (selected[std::size_t(i)]) continue;
-      if (!rest.ranges.empty() && rest.ranges.back().second == i - 1)
-        rest.ranges.back().second = i;
+      if (ranges_.size() > restStart && ranges_.back().second == i - 1)
+        ranges_.back().second = i;
       else
-        rest.ranges.emplace_back(i, i);
+        ranges_.emplace_back(i, i);
     }
   }
-  if (!rest.ranges.empty()) {
-    rest.textureTag = textureTags.find(nullptr);
-    groups_.push_back(std::move(rest));
+  if (ranges_.size() > restStart) {
+    starts.push_back(restStart);
+    setTexture(groups_.emplace_back(), textureTags.findNumbered(nullptr), places);
   }
+
+  starts.push_back(ranges_.size());
+  for (std::size_t g = 0; g < groups_.size(); ++g)
+    groups_[g].ranges = std::span<const PolygonRange>(ranges_.data() + starts[g], starts[g + 1] - starts[g]);
+}
+
+void MaterialGroups::setTexture(MaterialGroup& group, const TextureTagLookup::Found& found, std::vector<LONG>& places) {
+  group.textureTag = found.tag;
+  if (!found.tag) return;
+  LONG& place = places[found.number];
+  if (place < 0) {
+    // The tag's settings are read as soon as it is found, while they are still in the cache.
+    place = LONG(textureTags_.size());
+    textureTags_.push_back(found.tag);
+    textureSettings_.emplace_back(found.tag);
+  }
+  group.textureTagPlace = place;
+  group.material = textureSettings_[std::size_t(place)].material;
 }
 
 LONG countGroupPolygons(const MaterialGroup& group) {
@@ -72,9 +137,8 @@ LONG countGroupPolygons(const MaterialGroup& group) {
 
 std::uint32_t materialGroupUid(const MaterialGroup& group, bool lightMode, const MaterialSlots& slots) {
   if (lightMode) return slots.lightMaterialUid;
-  BaseMaterial* material = group.textureTag ? group.textureTag->GetMaterial() : nullptr;
-  if (material && slots.materialNodes) {
-    auto found = slots.materialNodes->find(material);
+  if (group.material && slots.materialNodes) {
+    auto found = slots.materialNodes->find(group.material);
     if (found != slots.materialNodes->end() && found->second) return found->second->getUID();
   }
   return slots.defaultMaterialUid;
@@ -85,10 +149,14 @@ void gatherMaterialSelections(BaseObject* object, std::vector<TextureTag*>& list
 }
 
 void gatherMaterialSelections(const MaterialGroups& groups, std::vector<TextureTag*>& list) {
+  if (list.empty()) {
+    list = groups.textureTags();
+    return;
+  }
   // A set beside the list keeps the gathering linear in the number of groups.
   std::unordered_set<TextureTag*> listed(list.begin(), list.end());
-  for (const MaterialGroup& group : groups.groups())
-    if (group.textureTag && listed.insert(group.textureTag).second) list.push_back(group.textureTag);
+  for (TextureTag* tag : groups.textureTags())
+    if (listed.insert(tag).second) list.push_back(tag);
 }
 
 void mapPolygonsToMaterialSlots(BaseObject* object, LONG lightFlag, MaterialSlots& slots) {
@@ -105,11 +173,7 @@ void gatherObjectMaterials(SceneExporter& /*exporter*/, std::vector<BaseMaterial
 }
 
 void gatherObjectMaterials(const MaterialGroups& groups, std::vector<BaseMaterial*>& list) {
-  std::vector<TextureTag*> tags;
-  gatherMaterialSelections(groups, tags);
   std::unordered_set<BaseMaterial*> listed(list.begin(), list.end());
-  for (TextureTag* tag : tags) {
-    BaseMaterial* material = tag->GetMaterial();
-    if (material && listed.insert(material).second) list.push_back(material);
-  }
+  for (const TextureTagSettings& settings : groups.textureSettings())
+    if (settings.material && listed.insert(settings.material).second) list.push_back(settings.material);
 }

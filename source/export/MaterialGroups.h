@@ -6,10 +6,13 @@
 #include "platform/host/HostTypes.h"
 #include "sdk/scene/SceneNode.h"
 #include "utils/Reference.h"
+#include "source/DocumentHelpers.h"
+#include "source/export/ObjectTags.h"
 #include "utils/ZorvanVector.h"
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -22,29 +25,65 @@ class TextureTag;
 // A range of polygon indices, first to last.
 using PolygonRange = std::pair<LONG, LONG>;
 
+// What the export reads from a texture tag for the groups that take it, read in one pass over the tag's
+// settings; each value is that of the first entry with its id, as the settings' own lookups give it, and 0 when
+// there is none.
+struct TextureTagSettings {
+  TextureTagSettings() = default;
+  explicit TextureTagSettings(TextureTag* tag);
+
+  BaseMaterial* material = nullptr;
+  Real offsetX = 0.0f, offsetY = 0.0f, lengthX = 0.0f, lengthY = 0.0f;
+  LONG projection = 0;
+};
+
 struct MaterialGroup {
   // The polygon-selection tag that forms the group; null for the rest group.
   BaseTag* selectionTag = nullptr;
   // The texture tag that puts a material on the group's polygons, or null.
   TextureTag* textureTag = nullptr;
+  // The texture tag's material; null without one.
+  BaseMaterial* material = nullptr;
+  // The texture tag's place in MaterialGroups::textureTags(); -1 without one.
+  LONG textureTagPlace = -1;
   // The group's polygons (for a selection tag, all the polygons it selects, also those of earlier groups),
-  // ascending; never empty.
-  std::vector<PolygonRange> ranges;
+  // ascending; never empty. They lie in the MaterialGroups that holds the group.
+  std::span<const PolygonRange> ranges;
 };
 
 // The groups of one object, worked out once. A polygon that lies in several selections belongs to the first
 // group that holds it; the builders skip it in later groups. Selection indices outside the object's polygons
-// are not polygons of any group.
+// are not polygons of any group. Moved, the groups keep their ranges; they are not copied.
 class MaterialGroups {
  public:
   explicit MaterialGroups(BaseObject* object);
+  MaterialGroups(const MaterialGroups&) = delete;
+  MaterialGroups& operator=(const MaterialGroups&) = delete;
+  MaterialGroups(MaterialGroups&&) = default;
+  MaterialGroups& operator=(MaterialGroups&&) = default;
 
   const std::vector<MaterialGroup>& groups() const { return groups_; }
+  // The groups' texture tags, each once, in order of first appearance.
+  const std::vector<TextureTag*>& textureTags() const { return textureTags_; }
+  // The settings of each of those tags.
+  const std::vector<TextureTagSettings>& textureSettings() const { return textureSettings_; }
   LONG polygonCount() const { return polygonCount_; }
+  // The number of ranges of all groups together.
+  std::size_t rangeCount() const { return ranges_.size(); }
+  // The object's tags the export reads, found in the same walk.
+  const ObjectTags& tags() const { return tags_; }
 
  private:
-  LONG polygonCount_;
+  // Gives the group its texture tag (or none), listing the tag and reading its settings when it is new.
+  void setTexture(MaterialGroup& group, const TextureTagLookup::Found& found, std::vector<LONG>& places);
+
+  ObjectTags tags_;
+  LONG polygonCount_ = 0;
+  // The ranges of every group, group after group.
+  std::vector<PolygonRange> ranges_;
   std::vector<MaterialGroup> groups_;
+  std::vector<TextureTag*> textureTags_;
+  std::vector<TextureTagSettings> textureSettings_;
 };
 
 // Calls visit(i) for every polygon index i of the group, ascending.

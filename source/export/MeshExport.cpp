@@ -8,6 +8,7 @@
 #include "platform/host/StringConversion.h"
 #include "platform/host/UVWTag.h"
 #include "source/export/MaterialGroups.h"
+#include "source/export/ObjectTags.h"
 #include "source/export/UvTransform.h"
 #include "utils/ChunkThreads.h"
 #include "utils/LargeArrayAllocator.h"
@@ -244,11 +245,11 @@ class MeshBuilder {
         mesh_(*info.mesh),
         weld_(weld),
         polygonCount_(info.faceCount),
-        pointCount_(object->GetTagDataCount(Tpoint)),
-        points_(static_cast<const Vector*>(object->GetTagData(Tpoint))),
-        polygons_(static_cast<const PolygonIndices*>(object->GetTagData(Tpolygon))),
         ownGroups_(info.groups ? std::nullopt : std::make_optional<MaterialGroups>(object)),
         groups_(info.groups ? *info.groups : *ownGroups_),
+        pointCount_(groups_.tags().pointCount()),
+        points_(groups_.tags().pointData()),
+        polygons_(groups_.tags().polygonData()),
         uvws_(info.document, object, groups_) {}
 
   // False, with nothing written, when the temporary uvw tag cannot be made.
@@ -291,6 +292,8 @@ class MeshBuilder {
     PolygonBits listed(polygonCount_);
     polygonOf_.reserve(std::size_t(std::max<LONG>(polygonCount_, 0)));
     slotOf_.reserve(polygonOf_.capacity());
+    slots.uids.reserve(slots.uids.size() + groups_.groups().size());
+    mesh_.used_materials.reserve(mesh_.used_materials.size() + groups_.groups().size());
     for (const MaterialGroup& group : groups_.groups()) {
       slots.uids.push_back(materialGroupUid(group, light != 0, slots));
       const std::uint32_t slot = std::uint32_t(slots.uids.size() - 1);
@@ -594,11 +597,11 @@ class MeshBuilder {
   Zorvan::Mesh& mesh_;
   const bool weld_;
   const LONG polygonCount_;
+  const std::optional<MaterialGroups> ownGroups_;
+  const MaterialGroups& groups_;
   const LONG pointCount_;
   const Vector* const points_;
   const PolygonIndices* const polygons_;
-  const std::optional<MaterialGroups> ownGroups_;
-  const MaterialGroups& groups_;
   const PolygonUvws uvws_;
   PhongNormals phong_;
   bool withNormals_ = false;
@@ -650,9 +653,10 @@ Reference<Zorvan::Mesh> convertPolygonObjectToMesh(Reference<Zorvan::Mesh>& resu
   const LONG t0 = GeGetTimer();
 
   info.document = document;
-  info.hasPhong = object->GetTag(Tphong) != nullptr;
-  info.faceCount = object->GetTagDataCount(Tpolygon);
-  info.vertexCount = object->GetTagDataCount(Tpoint);
+  const ObjectTags tags = info.groups ? info.groups->tags() : ObjectTags::of(object);
+  info.hasPhong = tags.phong != nullptr;
+  info.faceCount = tags.polygonCount();
+  info.vertexCount = tags.pointCount();
   info.unitScale = unitScale;
 
   if (noMerge)

@@ -93,7 +93,8 @@ bool exportModelNode(SceneExporter& exporter, BaseObject* object, std::uint32_t 
     model->setMaterialUIDs(lightUids);
   }
 
-  if (sampleMotionBlurTransforms(model->keyframes, object, globalMatrix, context, Vector()))
+  if (sampleMotionBlurTransforms(model->keyframes, object, globalMatrix, context, Vector(),
+                                 groups ? &groups->tags() : nullptr))
     setMotionBlurModelScale(exporter, *model, globalMatrix);
   else
     setModelTransform(exporter, *model, globalMatrix);
@@ -140,10 +141,11 @@ void setMotionBlurModelScale(SceneExporter& /*exporter*/, Zorvan::SceneNodeModel
 }
 
 bool sampleMotionBlurTransforms(Zorvan::Vector<Zorvan::KeyFrame>& keyframes, BaseObject* object,
-                                const Matrix& globalMatrix, ExportContext& context, const Vector& positionOffset) {
+                                const Matrix& globalMatrix, ExportContext& context, const Vector& positionOffset,
+                                const ObjectTags* objectTags) {
   if (!object) return false;
   Real factor = 1.0f;
-  if (!findAncestorTagParam(object, factor)) return false;
+  if (!findAncestorTagParam(object, factor, objectTags)) return false;
   BaseDocument* document = context.document;
   if (!document) return false;
 

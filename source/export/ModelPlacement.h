@@ -18,6 +18,7 @@ class BaseObject;
 class MaterialGroups;
 class ExportContext;
 class SceneExporter;
+struct ObjectTags;
 
 // What a model places: the geometry of a spot light or an area light, or an ordinary polygon object.
 constexpr LONG MODEL_KIND_SPOT_LIGHT = 1;
@@ -43,10 +44,12 @@ void setMotionBlurModelScale(SceneExporter& exporter, Zorvan::SceneNodeModel& mo
 // shutter gives no positive finite interval, returns false and appends nothing. Every sample takes the
 // object's global matrix from the host at the sample's time; when globalMatrix (the placement at the exported
 // frame) differs from the object's own, as for an instance, each sample is carried over to that placement.
-// positionOffset, in host axes and renderer units, is subtracted from every position. The document is animated to the sample times and brought back
-// to the exported frame before it returns.
+// positionOffset, in host axes and renderer units, is subtracted from every position. The document is animated to
+// the sample times and brought back to the exported frame before it returns. objectTags: the object's own tags
+// when they have been found already.
 bool sampleMotionBlurTransforms(Zorvan::Vector<Zorvan::KeyFrame>& keyframes, BaseObject* object,
-                                const Matrix& globalMatrix, ExportContext& context, const Vector& positionOffset);
+                                const Matrix& globalMatrix, ExportContext& context, const Vector& positionOffset,
+                                const ObjectTags* objectTags = nullptr);
 
 // Lets the host animate every top-level object of the document (and what lies below them) to the time.
 void animateTopLevelObjects(BaseDocument* document, const BaseTime& time);

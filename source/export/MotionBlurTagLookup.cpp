@@ -3,10 +3,12 @@
 #include "platform/host/BaseObject.h"
 #include "platform/host/BaseTag.h"
 #include "platform/host/HostIds.h"
+#include "source/export/ObjectTags.h"
 
-bool findAncestorTagParam(BaseObject* object, Real& factor) {
+bool findAncestorTagParam(BaseObject* object, Real& factor, const ObjectTags* objectTags) {
   for (BaseObject* op = object; op;) {
-    if (BaseTag* tag = op->GetTag(HOST_MOTION_BLUR_TAG, 0)) {
+    BaseTag* tag = op == object && objectTags ? objectTags->motionBlur : op->GetTag(HOST_MOTION_BLUR_TAG, 0);
+    if (tag) {
       factor = tag->GetDataInstance()->GetReal(HOST_MOTION_BLUR_FACTOR, 1.0f);
       return true;
     }

@@ -6,8 +6,10 @@
 #include "platform/host/TextureTag.h"
 #include "platform/host/UVWTag.h"
 #include "source/DocumentHelpers.h"
+#include "utils/IndexTable.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -16,10 +18,51 @@ static_assert(sizeof(Matrix) == 12 * sizeof(Real), "a matrix is twelve floats wi
 // Matrices count as equal only bit for bit: a -0 or a NaN may project differently from its look-alike.
 bool sameBits(const Matrix& a, const Matrix& b) { return std::memcmp(&a, &b, sizeof(Matrix)) == 0; }
 
-// FNV-1a over the bytes.
-std::uint64_t hashBytes(std::uint64_t hash, const void* data, std::size_t size) {
-  const auto* bytes = static_cast<const unsigned char*>(data);
-  for (std::size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+// The entries of a texture tag's settings in order, without the first restriction and the first material entry
+// (what is left once those two are removed).
+class EntriesBesidesSelection {
+ public:
+  explicit EntriesBesidesSelection(const BaseContainer& settings) : settings_(settings) { skip(); }
+  bool done() const { return index_ >= settings_.GetEntryCount(); }
+  LONG id() const { return settings_.GetIndexId(index_); }
+  const GeData& data() const { return *settings_.GetIndexData(index_); }
+  void next() {
+    ++index_;
+    skip();
+  }
+
+ private:
+  void skip() {
+    for (; !done(); ++index_) {
+      const LONG id = settings_.GetIndexId(index_);
+      if (id == HOST_TEXTURETAG_RESTRICTION && !std::exchange(restrictionSkipped_, true)) continue;
+      if (id == HOST_TEXTURETAG_MATERIAL && !std::exchange(materialSkipped_, true)) continue;
+      return;
+    }
+  }
+
+  const BaseContainer& settings_;
+  LONG index_ = 0;
+  bool restrictionSkipped_ = false;
+  bool materialSkipped_ = false;
+};
+
+bool sameSettingsBesidesSelection(const BaseContainer& a, const BaseContainer& b) {
+  if (a.GetId() != b.GetId()) return false;
+  EntriesBesidesSelection mine(a), theirs(b);
+  for (; !mine.done() && !theirs.done(); mine.next(), theirs.next())
+    if (mine.id() != theirs.id() || !(mine.data() == theirs.data())) return false;
+  return mine.done() && theirs.done();
+}
+
+// A mix of the words: each step multiplies, so every bit of a word reaches the high bits.
+std::uint64_t hashWords(std::uint64_t hash, const void* data, std::size_t size) {
+  for (std::size_t offset = 0; offset + 4 <= size; offset += 4) {
+    std::uint32_t word;
+    std::memcpy(&word, static_cast<const unsigned char*>(data) + offset, 4);
+    hash = (hash ^ word) * 0x9e3779b97f4a7c15ull;
+    hash ^= hash >> 29;
+  }
   return hash;
 }
 
@@ -28,20 +71,17 @@ std::uint64_t hashBytes(std::uint64_t hash, const void* data, std::size_t size) 
 UvProjectionCache::UvProjectionCache(BaseDocument* document, BaseObject* object, const std::vector<TextureTag*>& uses)
     : document_(document), object_(object) {
   // Equal projections share an entry; the hash only narrows down the entries compared in full.
-  std::unordered_map<std::uint64_t, std::vector<std::size_t>> entriesByHash;
+  IndexTable entriesByHash;
   entryOfUse_.reserve(uses.size());
   for (std::size_t use = 0; use < uses.size(); ++use) {
-    Projection projection = projectionOf(uses[use]);
-    std::vector<std::size_t>& candidates = entriesByHash[hashOf(projection)];
-    std::size_t found = entries_.size();
-    for (std::size_t candidate : candidates)
-      if (sameProjection(entries_[candidate].projection, projection)) {
-        found = candidate;
-        break;
-      }
-    if (found == entries_.size()) {
-      candidates.push_back(found);
-      entries_.push_back(Entry{std::move(projection), uses[use]});
+    Entry entry = entryOf(uses[use]);
+    const std::uint64_t hash = hashOf(entry);
+    std::size_t found =
+        entriesByHash.find(hash, [&](std::size_t candidate) { return sameProjection(entries_[candidate], entry); });
+    if (found == IndexTable::none) {
+      found = entries_.size();
+      entriesByHash.add(hash, found);
+      entries_.push_back(entry);
     }
     entries_[found].lastUse = use;
     entryOfUse_.push_back(found);
@@ -66,25 +106,25 @@ void UvProjectionCache::done(std::size_t use) {
   if (entry.lastUse == use) release(entry);
 }
 
-UvProjectionCache::Projection UvProjectionCache::projectionOf(TextureTag* tag) {
-  Projection projection{tag->GetData(), tag->GetMl(), Matrix()};
-  projection.settings.RemoveData(HOST_TEXTURETAG_RESTRICTION);
-  projection.settings.RemoveData(HOST_TEXTURETAG_MATERIAL);
+UvProjectionCache::Entry UvProjectionCache::entryOf(TextureTag* tag) {
+  Entry entry;
+  entry.tag = tag;
+  entry.projectionMatrix = tag->GetMl();
   // The same carrier placement generateUvwTag hands the host.
-  if (BaseObject* carrier = tag->GetObject()) projection.carrierMatrix = carrier->GetMg();
-  return projection;
+  if (BaseObject* carrier = tag->GetObject()) entry.carrierMatrix = carrier->GetMg();
+  return entry;
 }
 
-bool UvProjectionCache::sameProjection(const Projection& a, const Projection& b) {
+bool UvProjectionCache::sameProjection(const Entry& a, const Entry& b) {
   return sameBits(a.projectionMatrix, b.projectionMatrix) && sameBits(a.carrierMatrix, b.carrierMatrix) &&
-         a.settings == b.settings;
+         sameSettingsBesidesSelection(*a.tag->GetDataInstance(), *b.tag->GetDataInstance());
 }
 
-std::uint64_t UvProjectionCache::hashOf(const Projection& projection) {
-  const LONG kind = projection.settings.GetLong(HOST_TEXTURETAG_PROJECTION, HOST_TEXTURETAG_PROJECTION_UVW);
-  std::uint64_t hash = hashBytes(14695981039346656037ull, &kind, sizeof kind);
-  hash = hashBytes(hash, &projection.projectionMatrix, sizeof(Matrix));
-  return hashBytes(hash, &projection.carrierMatrix, sizeof(Matrix));
+std::uint64_t UvProjectionCache::hashOf(const Entry& entry) {
+  const LONG kind = entry.tag->GetDataInstance()->GetLong(HOST_TEXTURETAG_PROJECTION, HOST_TEXTURETAG_PROJECTION_UVW);
+  std::uint64_t hash = hashWords(14695981039346656037ull, &kind, sizeof kind);
+  hash = hashWords(hash, &entry.projectionMatrix, sizeof(Matrix));
+  return hashWords(hash, &entry.carrierMatrix, sizeof(Matrix));
 }
 
 void UvProjectionCache::release(Entry& entry) {

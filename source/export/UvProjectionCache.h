@@ -7,10 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
-#include "platform/host/BaseContainer.h"
 #include "platform/host/Matrix.h"
 
 class BaseDocument;
@@ -34,23 +32,20 @@ class UvProjectionCache {
   void done(std::size_t use);
 
  private:
-  // What the host's generation reads from a texture tag besides the object.
-  struct Projection {
-    BaseContainer settings;  // without the restriction and the material link
+  // What the host's generation reads from a texture tag besides the object: the tag's settings (without the
+  // restriction and the material link, read where they lie), its projection matrix and its carrier's placement.
+  struct Entry {
+    TextureTag* tag = nullptr;  // the first tag with this projection, the one generated from
     Matrix projectionMatrix;
     Matrix carrierMatrix;
-  };
-  struct Entry {
-    Projection projection;
-    TextureTag* tag = nullptr;  // the first tag with this projection, the one generated from
     BaseTag* generated = nullptr;
     bool made = false;
     std::size_t lastUse = 0;
   };
 
-  static Projection projectionOf(TextureTag* tag);
-  static bool sameProjection(const Projection& a, const Projection& b);
-  static std::uint64_t hashOf(const Projection& projection);
+  static Entry entryOf(TextureTag* tag);
+  static bool sameProjection(const Entry& a, const Entry& b);
+  static std::uint64_t hashOf(const Entry& entry);
   void release(Entry& entry);
 
   BaseDocument* document_;

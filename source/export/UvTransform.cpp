@@ -14,12 +14,9 @@ namespace {
 // infinite.
 Real inverseLength(Real length) { return length == 0.0f ? 1.0f : 1.0f / length; }
 
-PolygonUvws::Placement placementOf(TextureTag* tag) {
-  const BaseContainer& settings = *tag->GetDataInstance();
-  return PolygonUvws::Placement{settings.GetReal(HOST_TEXTURETAG_OFFSET_X, 0.0f),
-                                settings.GetReal(HOST_TEXTURETAG_OFFSET_Y, 0.0f),
-                                inverseLength(settings.GetReal(HOST_TEXTURETAG_LENGTH_X, 0.0f)),
-                                inverseLength(settings.GetReal(HOST_TEXTURETAG_LENGTH_Y, 0.0f))};
+PolygonUvws::Placement placementOf(const TextureTagSettings& settings) {
+  return PolygonUvws::Placement{settings.offsetX, settings.offsetY, inverseLength(settings.lengthX),
+                                inverseLength(settings.lengthY)};
 }
 
 bool holdsEveryPolygon(const MaterialGroup& group, LONG polygonCount) {
@@ -40,11 +37,11 @@ PolygonUvws::PolygonUvws(BaseDocument* document, BaseObject* object, const Mater
       textured = &group;
     }
   projections_ = std::make_unique<UvProjectionCache>(document, object, uses);
-  const UVWTag* own = dynamic_cast<UVWTag*>(object->GetTag(Tuvw));
+  const UVWTag* own = dynamic_cast<UVWTag*>(groups.tags().uvw);
   if (uses.size() == 1 && holdsEveryPolygon(*textured, groups.polygonCount())) {
     const UVWTag* generated = projections_->coordinates(0);
     read_ = generated ? generated : own;
-    placement_ = placementOf(textured->textureTag);
+    placement_ = placementOf(groups.textureSettings()[std::size_t(textured->textureTagPlace)]);
     return;
   }
   if (uses.empty()) return;
@@ -67,7 +64,7 @@ void PolygonUvws::workOut(const MaterialGroups& groups, const UVWTag* own) {
   for (const MaterialGroup& group : groups.groups()) {
     if (!group.textureTag) continue;
     const UVWTag* generated = projections_->coordinates(use);
-    const Placement placement = placementOf(group.textureTag);
+    const Placement placement = placementOf(groups.textureSettings()[std::size_t(group.textureTagPlace)]);
     const UVWTag* from = generated ? generated : source;
     forEachGroupPolygon(group, [&](LONG i) { worked_->SetUVW(i, placement.apply(from->GetUVW(i))); });
     projections_->done(use++);

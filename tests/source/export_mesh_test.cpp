@@ -3,6 +3,7 @@
 #include "source/export/GeometryFingerprint.h"
 #include "source/export/MaterialGroups.h"
 #include "source/export/MeshExport.h"
+#include "source/export/ObjectTags.h"
 #include "source/export/SharedMeshTable.h"
 
 #include "platform/host/BaseTag.h"
@@ -19,6 +20,7 @@
 #include <zlib.h>
 
 #include <array>
+#include <optional>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -475,6 +477,64 @@ TEST_F(MeshExportTest, GroupsFollowWhatTheSelectionsHold) {
     for (std::uint32_t s : c.polygonSlots) ++expectedCount[s];
     EXPECT_EQ(slotCount, expectedCount) << c.what;
   }
+}
+
+TEST_F(MeshExportTest, GroupsListEachTextureTagOnceWithItsSettingsAndTheTagsFoundOnTheWay) {
+  PolygonObject* cube = makeCube();
+  BaseMaterial* red = addStandardMaterial(doc(), "Red");
+  BaseMaterial* blue = addStandardMaterial(doc(), "Blue");
+  BaseTag* firstPhong = BaseTag::Alloc(Tphong);
+  appendTag(cube, firstPhong);
+  appendTag(cube, BaseTag::Alloc(Tphong));
+  addSelection(cube, "Top", {1});
+  addSelection(cube, "Sides", {2, 3});
+  addSelection(cube, "Bottom", {0});
+  TextureTag* everywhere = addTextureTag(cube, red, nullptr, 0.5f, 0.25f, 2.0f, 4.0f);
+  // Of two tags of one restriction, the later one is found: the search runs from the last tag.
+  addTextureTag(cube, red, "Sides");
+  TextureTag* sides = addTextureTag(cube, blue, "Sides");
+
+  std::optional<MaterialGroups> made(std::in_place, cube);
+  const MaterialGroups groups = std::move(*made);  // moved, the groups keep their ranges
+  made.reset();
+
+  struct Expected {
+    const char* selection;
+    TextureTag* tag;
+    LONG place;
+    std::vector<PolygonRange> ranges;
+  };
+  const Expected expected[] = {{"Top", everywhere, 0, {{1, 1}}},
+                               {"Sides", sides, 1, {{2, 3}}},
+                               {"Bottom", everywhere, 0, {{0, 0}}},
+                               {nullptr, everywhere, 0, {{4, 5}}}};
+  ASSERT_EQ(groups.groups().size(), std::size(expected));
+  for (std::size_t g = 0; g < std::size(expected); ++g) {
+    const MaterialGroup& group = groups.groups()[g];
+    const Expected& e = expected[g];
+    EXPECT_EQ(group.selectionTag ? group.selectionTag->GetName() : String(), String(e.selection)) << g;
+    EXPECT_EQ(group.textureTag, e.tag) << g;
+    EXPECT_EQ(group.textureTagPlace, e.place) << g;
+    EXPECT_EQ(group.material, e.tag->GetMaterial()) << g;
+    EXPECT_EQ(std::vector<PolygonRange>(group.ranges.begin(), group.ranges.end()), e.ranges) << g;
+  }
+  EXPECT_THAT(groups.textureTags(), ElementsAre(everywhere, sides));
+  ASSERT_EQ(groups.textureSettings().size(), 2u);
+  const TextureTagSettings& settings = groups.textureSettings()[0];
+  EXPECT_EQ(settings.material, red);
+  EXPECT_EQ(settings.projection, HOST_TEXTURETAG_PROJECTION_UVW);
+  EXPECT_EQ(std::vector<Real>({settings.offsetX, settings.offsetY, settings.lengthX, settings.lengthY}),
+            std::vector<Real>({0.5f, 0.25f, 2.0f, 4.0f}));
+
+  const ObjectTags& tags = groups.tags();
+  EXPECT_EQ(tags.phong, firstPhong);
+  EXPECT_EQ(tags.uvw, cube->GetTag(Tuvw));
+  EXPECT_EQ(tags.subdivision, nullptr);
+  EXPECT_EQ(tags.pointCount(), 8);
+  EXPECT_EQ(tags.polygonCount(), 6);
+  EXPECT_EQ(tags.pointData(), cube->GetPoints());
+  EXPECT_EQ(tags.polygonData(), cube->GetPolygons());
+  EXPECT_EQ(ObjectTags::of(nullptr).points, nullptr);
 }
 
 TEST_F(MeshExportTest, TextureLengthOfZeroKeepsCoordinatesFinite) {

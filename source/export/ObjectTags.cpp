@@ -1,0 +1,71 @@
+#include "source/export/ObjectTags.h"
+
+#include "platform/host/BaseObject.h"
+#include "platform/host/BaseTag.h"
+#include "platform/host/HostIds.h"
+#include "platform/host/PolygonObject.h"
+#include "platform/host/VariableTag.h"
+#include "source/PluginIds.h"
+
+namespace {
+
+const VariableTag* elementsOf(const BaseTag* tag) { return dynamic_cast<const VariableTag*>(tag); }
+
+LONG elementCount(const BaseTag* tag) {
+  const VariableTag* elements = elementsOf(tag);
+  return elements ? elements->GetElementCount() : 0;
+}
+
+const void* elementData(const BaseTag* tag) {
+  const VariableTag* elements = elementsOf(tag);
+  return elements ? elements->GetReadAddress() : nullptr;
+}
+
+}  // namespace
+
+ObjectTags ObjectTags::of(BaseObject* object) {
+  ObjectTags tags;
+  if (object)
+    for (BaseTag* tag = object->GetFirstTag(); tag; tag = tag->GetNext()) tags.note(tag);
+  return tags;
+}
+
+void ObjectTags::note(BaseTag* tag) {
+  BaseTag** slot = nullptr;
+  switch (tag->GetType()) {
+    case Tpoint:
+      slot = &points;
+      break;
+    case Tpolygon:
+      slot = &polygons;
+      break;
+    case Tuvw:
+      slot = &uvw;
+      break;
+    case Tphong:
+      slot = &phong;
+      break;
+    case ID_SUBDIVISION_TAG:
+      slot = &subdivision;
+      break;
+    case ID_EXIT_PORTAL_TAG:
+      slot = &exitPortal;
+      break;
+    case HOST_MOTION_BLUR_TAG:
+      slot = &motionBlur;
+      break;
+    default:
+      return;
+  }
+  if (!*slot) *slot = tag;
+}
+
+LONG ObjectTags::pointCount() const { return elementCount(points); }
+
+const Vector* ObjectTags::pointData() const { return static_cast<const Vector*>(elementData(points)); }
+
+LONG ObjectTags::polygonCount() const { return elementCount(polygons); }
+
+const PolygonIndices* ObjectTags::polygonData() const {
+  return static_cast<const PolygonIndices*>(elementData(polygons));
+}
