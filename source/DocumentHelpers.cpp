@@ -133,6 +133,7 @@ TextureTagLookup::TextureTagLookup(BaseObject* object) {
     lasts.push_back(last);
   }
   restricted_.reserve(textureTags);
+  texts_.reserve(textureTags * 8);
   byRestriction_ = IndexTable(textureTags);
 
   std::size_t rank = 0;
@@ -140,8 +141,7 @@ TextureTagLookup::TextureTagLookup(BaseObject* object) {
     for (BaseTag* tag = last; tag; tag = tag->GetPred(), ++rank) {
       if (tag->GetType() != Ttexture) continue;
       auto* textureTag = static_cast<TextureTag*>(tag);
-      const GeData* restrictionData = tag->GetDataInstance()->GetDataPointer(HOST_TEXTURETAG_RESTRICTION);
-      const String restriction = restrictionData ? restrictionData->GetString() : String();
+      const String restriction = tag->GetDataInstance()->GetString(HOST_TEXTURETAG_RESTRICTION);
       if (!restriction.Content()) {
         if (!unrestricted_) {
           unrestricted_ = textureTag;
@@ -153,15 +153,21 @@ TextureTagLookup::TextureTagLookup(BaseObject* object) {
       const std::uint64_t hash = hashOfText(restriction);
       if (findRestricted(hash, restriction) != IndexTable::none) continue;
       byRestriction_.add(hash, restricted_.size());
-      restricted_.push_back(Restricted{rank, textureTag, restrictionData});
+      const LONG length = restriction.GetLength();
+      restricted_.push_back(Restricted{rank, textureTag, texts_.size(), std::size_t(length)});
+      for (LONG i = 0; i < length; ++i) texts_.push_back(restriction[i]);
     }
   }
 }
 
 std::size_t TextureTagLookup::findRestricted(std::uint64_t hash, const String& restriction) const {
-  // Compared where the text lies in the tag's settings.
-  return byRestriction_.find(hash,
-                             [&](std::size_t i) { return restricted_[i].restriction->GetString() == restriction; });
+  return byRestriction_.find(hash, [&](std::size_t i) {
+    const Restricted& candidate = restricted_[i];
+    if (candidate.textLength != std::size_t(restriction.GetLength())) return false;
+    for (std::size_t k = 0; k < candidate.textLength; ++k)
+      if (texts_[candidate.textStart + k] != restriction[LONG(k)]) return false;
+    return true;
+  });
 }
 
 TextureTag* TextureTagLookup::find(BaseTag* selectionTag) const { return findNumbered(selectionTag).tag; }

@@ -59,7 +59,7 @@ class TextureTagLookup {
   struct Restricted {
     std::size_t rank;  // the place in the search order
     TextureTag* tag;
-    const GeData* restriction;  // the text, in the tag's settings
+    std::size_t textStart, textLength;  // the restriction's characters in texts_
   };
   std::size_t findRestricted(std::uint64_t hash, const String& restriction) const;
 
@@ -67,6 +67,9 @@ class TextureTagLookup {
   std::size_t unrestrictedRank_ = SIZE_MAX;
   // The first tag of each restriction text, found by the text.
   std::vector<Restricted> restricted_;
+  // The characters of every restriction text, one after the other: compared there, a text is read once, and
+  // the texts of many tags lie together.
+  std::vector<LONG> texts_;
   IndexTable byRestriction_;
 };
 // A new UVW tag, in no list, with the coordinates the texture tag's projection gives the object; null when the

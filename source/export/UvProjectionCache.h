@@ -30,6 +30,8 @@ class UvProjectionCache {
   const UVWTag* coordinates(std::size_t use);
   // Use k is finished; its generation goes when no later use needs it.
   void done(std::size_t use);
+  // The number of distinct projections among the uses.
+  std::size_t projectionCount() const { return entries_.size(); }
 
  private:
   // What the host's generation reads from a texture tag besides the object: the tag's settings (without the

@@ -36,16 +36,40 @@ PolygonUvws::PolygonUvws(BaseDocument* document, BaseObject* object, const Mater
       uses.push_back(group.textureTag);
       textured = &group;
     }
+  if (uses.empty()) return;
   projections_ = std::make_unique<UvProjectionCache>(document, object, uses);
   const UVWTag* own = dynamic_cast<UVWTag*>(groups.tags().uvw);
-  if (uses.size() == 1 && holdsEveryPolygon(*textured, groups.polygonCount())) {
+  const bool oneGroupHoldsAll = uses.size() == 1 && holdsEveryPolygon(*textured, groups.polygonCount());
+  if (projections_->projectionCount() == 1 && (oneGroupHoldsAll || listGroups(groups))) {
     const UVWTag* generated = projections_->coordinates(0);
     read_ = generated ? generated : own;
-    placement_ = placementOf(groups.textureSettings()[std::size_t(textured->textureTagPlace)]);
+    placements_.reserve(uses.size());
+    for (const MaterialGroup& group : groups.groups())
+      if (group.textureTag)
+        placements_.push_back(placementOf(groups.textureSettings()[std::size_t(group.textureTagPlace)]));
     return;
   }
-  if (uses.empty()) return;
   workOut(groups, own);
+}
+
+bool PolygonUvws::listGroups(const MaterialGroups& groups) {
+  groupOf_.assign(std::size_t(groups.polygonCount()), 0);
+  std::uint32_t place = 0;
+  for (const MaterialGroup& group : groups.groups()) {
+    if (!group.textureTag) continue;
+    ++place;
+    for (const PolygonRange& range : group.ranges)
+      for (LONG i = range.first; i <= range.second; ++i) {
+        std::uint32_t& listed = groupOf_[std::size_t(i)];
+        if (listed != 0) {
+          // The later group's coordinates would be worked out from the earlier one's.
+          groupOf_ = {};
+          return false;
+        }
+        listed = place;
+      }
+  }
+  return true;
 }
 
 PolygonUvws::~PolygonUvws() {

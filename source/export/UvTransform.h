@@ -5,7 +5,9 @@
 #include "platform/host/HostTypes.h"
 #include "platform/host/UVWTag.h"
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 class BaseDocument;
 class BaseObject;
@@ -18,8 +20,9 @@ class UvProjectionCache;
 // the last group with a texture tag wins; polygons of no such group have coordinates of 0. A length of 0 counts
 // as 1, so the coordinates stay finite.
 //
-// When one group with a texture tag holds every polygon (an object without selections, say), the coordinates
-// are read from the projection's and moved as they are asked for; otherwise they are worked out in a tag of
+// When the groups with texture tags share one projection (or none) and no polygon lies in two of them (an object
+// without selections, or one texture tag per selection), each polygon's coordinates are read from the
+// projection's and moved by its group's tag as they are asked for; otherwise they are worked out in a tag of
 // their own first.
 class PolygonUvws {
  public:
@@ -32,7 +35,9 @@ class PolygonUvws {
   bool ready() const { return ready_; }
   PolygonUVW get(LONG polygon) const {
     if (worked_) return worked_->GetUVW(polygon);
-    return placement_.apply(read_ ? read_->GetUVW(polygon) : PolygonUVW());
+    const std::uint32_t group = groupOf_.empty() ? std::uint32_t(placements_.size()) : groupOf_[std::size_t(polygon)];
+    if (group == 0) return PolygonUVW();
+    return placements_[group - 1].apply(read_ ? read_->GetUVW(polygon) : PolygonUVW());
   }
 
   // A texture tag's offsets and lengths, as they move coordinates.
@@ -45,14 +50,19 @@ class PolygonUvws {
   };
 
  private:
+  // Lists each polygon's group when no polygon lies in two; false, with nothing listed, when one does.
+  bool listGroups(const MaterialGroups& groups);
   // own: the object's UVW tag, or null.
   void workOut(const MaterialGroups& groups, const UVWTag* own);
 
   bool ready_ = true;
   std::unique_ptr<UvProjectionCache> projections_;
-  // Read and moved by placement_; null reads as 0.
+  // Read and moved by the placement of the polygon's group; null reads as 0.
   const UVWTag* read_ = nullptr;
-  Placement placement_;
+  // The placement of each group with a texture tag, in order.
+  std::vector<Placement> placements_;
+  // Per polygon, 1 + its group's place in placements_, or 0 for none; empty when one group holds every polygon.
+  std::vector<std::uint32_t> groupOf_;
   // The coordinates worked out in full, when they are.
   UVWTag* worked_ = nullptr;
 };
