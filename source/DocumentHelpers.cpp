@@ -21,6 +21,8 @@
 #include "source/PluginIds.h"
 #include "utils/FileReplacement.h"
 
+#include <algorithm>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -119,42 +121,37 @@ std::uint64_t hashOfText(const String& text) {
 
 }  // namespace
 
-TextureTagLookup::TextureTagLookup(BaseObject* object) {
-  // The last tag of the object and of each object above it, and the texture tags among theirs, counted first,
-  // so that the list and its table are made once at their size.
-  std::vector<BaseTag*> lasts;
-  std::size_t textureTags = 0;
-  for (BaseObject* o = object; o; o = upwards(o)) {
-    BaseTag* last = nullptr;
-    for (BaseTag* tag = o->GetFirstTag(); tag; tag = tag->GetNext()) {
-      last = tag;
-      textureTags += tag->GetType() == Ttexture;
-    }
-    lasts.push_back(last);
-  }
-  restricted_.reserve(textureTags);
-  texts_.reserve(textureTags * 8);
-  byRestriction_ = IndexTable(textureTags);
-
-  std::size_t rank = 0;
-  for (BaseTag* last : lasts) {
-    for (BaseTag* tag = last; tag; tag = tag->GetPred(), ++rank) {
+TextureTagLookup::TextureTagLookup(BaseObject* object, const std::function<void(BaseTag*)>& visitOwnTag) {
+  // One walk over each object's tags, first to last. The search runs from the object's last tag to its first,
+  // then on through each object above it: a tag's rank in that order is its object's depth, then how far from
+  // its object's last tag it lies, so a later tag of one restriction takes the place of an earlier one.
+  std::uint64_t depth = 0;
+  for (BaseObject* o = object; o; o = upwards(o), ++depth) {
+    std::uint64_t index = 0;
+    for (BaseTag* tag = o->GetFirstTag(); tag; tag = tag->GetNext(), ++index) {
+      if (o == object && visitOwnTag) visitOwnTag(tag);
       if (tag->GetType() != Ttexture) continue;
+      const std::uint64_t rank = (depth << 32) | (0xffffffffu - std::min<std::uint64_t>(index, 0xffffffffu));
       auto* textureTag = static_cast<TextureTag*>(tag);
       const String restriction = tag->GetDataInstance()->GetString(HOST_TEXTURETAG_RESTRICTION);
       if (!restriction.Content()) {
-        if (!unrestricted_) {
+        if (rank < unrestrictedRank_) {
           unrestricted_ = textureTag;
           unrestrictedRank_ = rank;
         }
         continue;
       }
-      // Only the first tag of each restriction can be found.
       const std::uint64_t hash = hashOfText(restriction);
-      if (findRestricted(hash, restriction) != IndexTable::none) continue;
+      const std::size_t known = findRestricted(hash, restriction);
+      if (known != IndexTable::none) {
+        if (rank < restricted_[known].rank)
+          restricted_[known] =
+              Restricted{rank, textureTag, restricted_[known].textStart, restricted_[known].textLength};
+        continue;
+      }
       byRestriction_.add(hash, restricted_.size());
       const LONG length = restriction.GetLength();
-      restricted_.push_back(Restricted{rank, textureTag, texts_.size(), std::size_t(length)});
+      restricted_.push_back(Restricted{rank, textureTag, std::uint32_t(texts_.size()), std::uint32_t(length)});
       for (LONG i = 0; i < length; ++i) texts_.push_back(restriction[i]);
     }
   }
@@ -163,7 +160,7 @@ TextureTagLookup::TextureTagLookup(BaseObject* object) {
 std::size_t TextureTagLookup::findRestricted(std::uint64_t hash, const String& restriction) const {
   return byRestriction_.find(hash, [&](std::size_t i) {
     const Restricted& candidate = restricted_[i];
-    if (candidate.textLength != std::size_t(restriction.GetLength())) return false;
+    if (candidate.textLength != std::uint32_t(restriction.GetLength())) return false;
     for (std::size_t k = 0; k < candidate.textLength; ++k)
       if (texts_[candidate.textStart + k] != restriction[LONG(k)]) return false;
     return true;

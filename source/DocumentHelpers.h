@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,7 +45,8 @@ TextureTag* findTextureTag(BaseObject* object, BaseTag* selectionTag);
 // that an object with N selections is looked up in time linear in N and its tags.
 class TextureTagLookup {
  public:
-  explicit TextureTagLookup(BaseObject* object);
+  // visitOwnTag, when given, is called with each of the object's own tags in order, in the same walk.
+  explicit TextureTagLookup(BaseObject* object, const std::function<void(BaseTag*)>& visitOwnTag = {});
   TextureTag* find(BaseTag* selectionTag) const;
 
   // The tag found, with a number below numberCount() that only that tag gets from this lookup.
@@ -57,14 +59,14 @@ class TextureTagLookup {
 
  private:
   struct Restricted {
-    std::size_t rank;  // the place in the search order
+    std::uint64_t rank;  // the place in the search order
     TextureTag* tag;
-    std::size_t textStart, textLength;  // the restriction's characters in texts_
+    std::uint32_t textStart, textLength;  // the restriction's characters in texts_
   };
   std::size_t findRestricted(std::uint64_t hash, const String& restriction) const;
 
   TextureTag* unrestricted_ = nullptr;
-  std::size_t unrestrictedRank_ = SIZE_MAX;
+  std::uint64_t unrestrictedRank_ = UINT64_MAX;
   // The first tag of each restriction text, found by the text.
   std::vector<Restricted> restricted_;
   // The characters of every restriction text, one after the other: compared there, a text is read once, and

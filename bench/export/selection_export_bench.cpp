@@ -1,10 +1,15 @@
 // Exports documents holding one polygon object of N quads with N polygon selections (100, 1,000 and 10,000),
 // each selection with a texture tag restricted to it, through the scene driver, and reports how the export time
-// grows with the selection count (expected: linearly, so the time per selection stays flat): the time with
-// 10,000 selections against that with 100 goes to the run's table of ratios (100 is linear). The run stops
-// with an error when the scene's mesh does not hold N quads in N material groups.
+// grows with the selection count (expected: linearly, so the time per selection stays flat). The ratio for the
+// run's table (the time with 10,000 selections against that with 100; 100 is linear) is measured side by side:
+// each round exports the 10,000-selection object once, then the 100-selection object once to warm the caches
+// again and twenty times timed, so both sides are measured in the same minutes of the run and a change in the
+// machine's speed (other tenants, another core) moves both alike. The run stops with an error when the scene's
+// mesh does not hold N quads in N material groups.
 //   selection_export_bench [benchmark options]
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <chrono>
 #include <cstdint>
@@ -63,51 +68,108 @@ std::string sceneFile() {
   return std::string(base && *base == '/' ? base : "/tmp") + "/zv_selection_export_bench/scene.zvs";
 }
 
+// One export of the document's objects through the scene driver: its seconds, and the quads and material
+// groups of the last mesh made.
+struct ExportRun {
+  double seconds = 0.0;
+  uint64_t quads = 0;
+  uint64_t groups = 0;
+};
+
+ExportRun exportOnce(BaseDocument* document) {
+  ExportContext context(document, Filename(sceneFile().c_str()), nullptr, 0, 640, 480, 0, 0, 0, 0);
+  SceneExporter exporter;
+  exporter.setContext(&context);
+  ExportRun run;
+  const auto start = std::chrono::steady_clock::now();
+  Reference<Zorvan::SceneNodeRoot> root = exporter.buildScene();
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  for (const Reference<Zorvan::SceneNode>& node : root->getChildren()) {
+    if (node->getType() != Zorvan::NODE_TYPE_MESH) continue;
+    const Zorvan::Mesh& mesh = *static_cast<const Zorvan::SceneNodeMesh&>(*node).mesh;
+    run.quads = mesh.quads.size();
+    run.groups = mesh.used_materials.size();
+  }
+  return run;
+}
+
+// False, with the benchmark stopped, when the export did not make n quads in n groups.
+bool checkRun(benchmark::State& state, const ExportRun& run, LONG n) {
+  if (run.quads == uint64_t(n) && run.groups == uint64_t(n)) return true;
+  state.SkipWithError(("expected " + std::to_string(n) + " quads in as many material groups, got " +
+                       std::to_string(run.quads) + " quads in " + std::to_string(run.groups))
+                          .c_str());
+  return false;
+}
+
 void BM_ExportObjectWithSelections(benchmark::State& state) {
   const LONG n = LONG(state.range(0));
   HostHarness host;
   host.document()->InsertObject(makeSelectedRow(n), nullptr, nullptr);
 
-  uint64_t quads = 0;
-  uint64_t groups = 0;
+  ExportRun last;
   Measurement& measurement = measurements().at(rowName(n), kOurs);
   measurement.items = uint64_t(n);
   timeIterations(state, measurement, nullptr, [&] {
-    ExportContext context(host.document(), Filename(sceneFile().c_str()), nullptr, 0, 640, 480, 0, 0, 0, 0);
-    SceneExporter exporter;
-    exporter.setContext(&context);
-    const auto start = std::chrono::steady_clock::now();
-    Reference<Zorvan::SceneNodeRoot> root = exporter.buildScene();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    for (const Reference<Zorvan::SceneNode>& node : root->getChildren()) {
-      if (node->getType() != Zorvan::NODE_TYPE_MESH) continue;
-      const Zorvan::Mesh& mesh = *static_cast<const Zorvan::SceneNodeMesh&>(*node).mesh;
-      quads = mesh.quads.size();
-      groups = mesh.used_materials.size();
-    }
-    return seconds;
+    last = exportOnce(host.document());
+    return last.seconds;
   });
-  if (quads != uint64_t(n) || groups != uint64_t(n)) {
-    state.SkipWithError(("expected " + std::to_string(n) + " quads in as many material groups, got " +
-                         std::to_string(quads) + " quads in " + std::to_string(groups))
-                            .c_str());
-    return;
-  }
+  if (!checkRun(state, last, n)) return;
   state.SetComplexityN(n);
   state.counters["per_selection"] =
       benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert,
                          benchmark::Counter::kIs1000);
 }
 
-// The export with 10,000 selections against that with 100.
+constexpr LONG kSmall = 100;
+constexpr LONG kLarge = 10000;
+constexpr int kSmallRunsPerRound = 20;
+constexpr int kSmallWarmUps = 5;
+const std::string kSideBySide = "10,000/100 side by side";
+
+void BM_TenThousandAgainstHundredSideBySide(benchmark::State& state) {
+  HostHarness host;
+  host.document()->InsertObject(makeSelectedRow(kLarge), nullptr, nullptr);
+  BaseDocument* small = BaseDocument::Alloc();
+  small->InsertObject(makeSelectedRow(kSmall), nullptr, nullptr);
+
+  double largeSeconds = 0.0, smallSeconds = 0.0;
+  int rounds = 0;
+  for (auto _ : state) {
+    // Each timed export starts from a trimmed heap, as every export timed by the other benchmarks does.
+    malloc_trim(0);
+    const ExportRun large = exportOnce(host.document());
+    ExportRun run;
+    for (int i = 0; i < kSmallWarmUps; ++i) run = exportOnce(small);  // the caches warm again after the large export
+    double smallRound = 0.0;
+    for (int i = 0; i < kSmallRunsPerRound; ++i) {
+      malloc_trim(0);
+      run = exportOnce(small);
+      smallRound += run.seconds;
+    }
+    if (!checkRun(state, large, kLarge) || !checkRun(state, run, kSmall)) break;
+    state.SetIterationTime(large.seconds);
+    largeSeconds += large.seconds;
+    smallSeconds += smallRound / kSmallRunsPerRound;
+    ++rounds;
+  }
+  BaseDocument::Free(small);
+  if (rounds == 0) return;
+  measurements().at(kSideBySide, rowName(kLarge)).seconds = largeSeconds / rounds;
+  measurements().at(kSideBySide, rowName(kSmall)).seconds = smallSeconds / rounds;
+  state.counters["ratio"] = largeSeconds / smallSeconds;
+}
+
+// The export with 10,000 selections against that with 100, measured side by side.
 void printTable() {
-  const double small = measurements().seconds(rowName(100), kOurs);
-  const double large = measurements().seconds(rowName(10000), kOurs);
+  const double small = measurements().seconds(kSideBySide, rowName(kSmall));
+  const double large = measurements().seconds(kSideBySide, rowName(kLarge));
   if (small <= 0.0 || large <= 0.0) return;
-  std::printf("\nOne object with 100 selections: %.2f ms; with 10,000: %.2f ms; ratio %.1f (100 is linear)\n",
-              small * 1e3, large * 1e3, large / small);
+  std::printf(
+      "\nOne object with 100 selections: %.3f ms; with 10,000: %.2f ms (side by side); ratio %.1f (100 is linear)\n",
+      small * 1e3, large * 1e3, large / small);
   recordRatio("selection_export_bench", "10,000/100 polygon selections", large / small,
-              "export time; <= 110 (100 is linear)");
+              "export time, side by side; <= 110 (100 is linear)");
 }
 
 BENCHMARK(BM_ExportObjectWithSelections)
@@ -116,6 +178,7 @@ BENCHMARK(BM_ExportObjectWithSelections)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Complexity(benchmark::oN);
+BENCHMARK(BM_TenThousandAgainstHundredSideBySide)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 

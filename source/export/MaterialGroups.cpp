@@ -57,30 +57,29 @@ TextureTagSettings::TextureTagSettings(TextureTag* tag) : material(tag->GetMater
 }
 
 MaterialGroups::MaterialGroups(BaseObject* object) {
-  // One walk finds the tags the export reads and counts the selections, so that the groups are made once at
-  // their size.
-  std::size_t selections = 0;
-  for (BaseTag* tag = object ? object->GetFirstTag() : nullptr; tag; tag = tag->GetNext()) {
+  if (!object) return;
+  // One walk over the object's tags finds the tags the export reads, lists the selections and reads the texture
+  // tags: an object of thousands of selections has many more tags than fit a cache.
+  std::vector<BaseTag*> selections;
+  const TextureTagLookup textureTags(object, [&](BaseTag* tag) {
     tags_.note(tag);
-    selections += tag->GetType() == Tpolygonselection;
-  }
+    if (tag->GetType() == Tpolygonselection) selections.push_back(tag);
+  });
   polygonCount_ = tags_.polygonCount();
   if (polygonCount_ < 1) return;
   // The polygons of any selection tag, whether or not the tag forms a group. Kept as one flag per polygon:
   // merging selections range by range would cost the product of their range counts.
   std::vector<bool> selected(std::size_t(polygonCount_), false);
-  groups_.reserve(selections + 1);
+  groups_.reserve(selections.size() + 1);
   // Where each group's ranges start in ranges_; the spans are set once ranges_ has stopped growing.
   std::vector<std::size_t> starts;
-  starts.reserve(selections + 2);
-  ranges_.reserve(selections + 1);
-  const TextureTagLookup textureTags(object);
+  starts.reserve(selections.size() + 2);
+  ranges_.reserve(selections.size() + 1);
   // The place in textureTags_ of each tag the lookup numbers, -1 before the tag is listed.
   std::vector<LONG> places(textureTags.numberCount(), -1);
   textureTags_.reserve(textureTags.numberCount());
   textureSettings_.reserve(textureTags.numberCount());
-  for (BaseTag* tag = object->GetFirstTag(); tag; tag = tag->GetNext()) {
-    if (tag->GetType() != Tpolygonselection) continue;
+  for (BaseTag* tag : selections) {
     const BaseSelect* selection = static_cast<SelectionTag*>(tag)->GetSelection();
     if (!selection) continue;
     const std::size_t start = ranges_.size();
