@@ -22,6 +22,7 @@
 #include "utils/FileReplacement.h"
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <utility>
 
@@ -125,35 +126,44 @@ TextureTagLookup::TextureTagLookup(BaseObject* object, const std::function<void(
   // One walk over each object's tags, first to last. The search runs from the object's last tag to its first,
   // then on through each object above it: a tag's rank in that order is its object's depth, then how far from
   // its object's last tag it lies, so a later tag of one restriction takes the place of an earlier one.
+  // Gathered in blocks, which grow without copying what they hold.
+  std::deque<std::pair<TextureTag*, std::uint64_t>> ranked;
   std::uint64_t depth = 0;
   for (BaseObject* o = object; o; o = upwards(o), ++depth) {
     std::uint64_t index = 0;
     for (BaseTag* tag = o->GetFirstTag(); tag; tag = tag->GetNext(), ++index) {
       if (o == object && visitOwnTag) visitOwnTag(tag);
-      if (tag->GetType() != Ttexture) continue;
-      const std::uint64_t rank = (depth << 32) | (0xffffffffu - std::min<std::uint64_t>(index, 0xffffffffu));
-      auto* textureTag = static_cast<TextureTag*>(tag);
-      const String restriction = tag->GetDataInstance()->GetString(HOST_TEXTURETAG_RESTRICTION);
-      if (!restriction.Content()) {
-        if (rank < unrestrictedRank_) {
-          unrestricted_ = textureTag;
-          unrestrictedRank_ = rank;
-        }
-        continue;
-      }
-      const std::uint64_t hash = hashOfText(restriction);
-      const std::size_t known = findRestricted(hash, restriction);
-      if (known != IndexTable::none) {
-        if (rank < restricted_[known].rank)
-          restricted_[known] =
-              Restricted{rank, textureTag, restricted_[known].textStart, restricted_[known].textLength};
-        continue;
-      }
-      byRestriction_.add(hash, restricted_.size());
-      const LONG length = restriction.GetLength();
-      restricted_.push_back(Restricted{rank, textureTag, std::uint32_t(texts_.size()), std::uint32_t(length)});
-      for (LONG i = 0; i < length; ++i) texts_.push_back(restriction[i]);
+      if (tag->GetType() == Ttexture)
+        ranked.emplace_back(static_cast<TextureTag*>(tag),
+                            (depth << 32) | (0xffffffffu - std::min<std::uint64_t>(index, 0xffffffffu)));
     }
+  }
+  // Then the tags are read, into a list and a table made once at their size.
+  restricted_.reserve(ranked.size());
+  texts_.reserve(ranked.size() * 8);
+  byRestriction_ = IndexTable(ranked.size());
+  for (const auto& [tag, rank] : ranked) {
+    const String restriction = tag->GetDataInstance()->GetString(HOST_TEXTURETAG_RESTRICTION);
+    if (!restriction.Content()) {
+      if (rank < unrestrictedRank_) {
+        unrestricted_ = tag;
+        unrestrictedRank_ = rank;
+      }
+      continue;
+    }
+    const std::uint64_t hash = hashOfText(restriction);
+    if (const std::size_t known = findRestricted(hash, restriction); known != IndexTable::none) {
+      Restricted& entry = restricted_[known];
+      if (rank < entry.rank) {
+        entry.rank = rank;
+        entry.tag = tag;
+      }
+      continue;
+    }
+    byRestriction_.add(hash, restricted_.size());
+    const LONG length = restriction.GetLength();
+    restricted_.push_back(Restricted{rank, tag, std::uint32_t(texts_.size()), std::uint32_t(length)});
+    for (LONG i = 0; i < length; ++i) texts_.push_back(restriction[i]);
   }
 }
 

@@ -27,7 +27,7 @@ class IndexTable {
 
   // Adds the entry at index (below 2^32 - 1) under hash. Add each key once: find gives any of equal entries.
   void add(std::uint64_t hash, std::size_t index) {
-    if (2 * (count_ + 1) > slots_.size()) grow();
+    if (3 * (count_ + 1) > 2 * slots_.size()) grow();
     place(Slot{shortHash(hash), std::uint32_t(index + 1)});
     ++count_;
   }
@@ -52,10 +52,10 @@ class IndexTable {
   // Both halves of the hash count, so hashes that differ only in their high bits still spread.
   static std::uint32_t shortHash(std::uint64_t hash) { return std::uint32_t(hash ^ (hash >> 32)); }
 
-  // A power of two at least twice the count: the table stays at most half full.
+  // A power of two at least one and a half times the count: the table stays at most two thirds full.
   static std::size_t capacityFor(std::size_t count) {
     std::size_t capacity = 16;
-    while (capacity < 2 * count) capacity *= 2;
+    while (2 * capacity < 3 * count) capacity *= 2;
     return capacity;
   }
 

@@ -74,9 +74,11 @@ bool DocumentWalk::walkHierarchy(BaseObject* first, const Matrix& parent, LONG s
   for (BaseObject* object = first; object; object = object->GetNext()) {
     const Matrix global = single ? parent : parent * object->GetMl();
 
+    // Only the main pass exports what the flag concerns; the lookup walks all the object's tags.
     LONG flag = invisible ? *invisible : 0;
-    if (BaseTag* compositing = object->GetTag(ID_COMPOSITING_TAG))
-      flag = compositing->GetDataInstance()->GetBool(COMPOSITINGTAG_INVISIBLE_TO_CAMERA, FALSE) ? 1 : 0;
+    if (exporter_.pass == mainPass)
+      if (BaseTag* compositing = object->GetTag(ID_COMPOSITING_TAG))
+        flag = compositing->GetDataInstance()->GetBool(COMPOSITINGTAG_INVISIBLE_TO_CAMERA, FALSE) ? 1 : 0;
 
     const LONG mode = object->GetRenderMode();
     const LONG visible = mode == MODE_UNDEF ? inheritedVisibility : (mode == MODE_ON ? 1 : 0);

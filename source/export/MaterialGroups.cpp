@@ -9,6 +9,7 @@
 #include "source/DocumentHelpers.h"
 
 #include <algorithm>
+#include <deque>
 #include <cstdint>
 #include <unordered_set>
 #include <utility>
@@ -60,7 +61,7 @@ MaterialGroups::MaterialGroups(BaseObject* object) {
   if (!object) return;
   // One walk over the object's tags finds the tags the export reads, lists the selections and reads the texture
   // tags: an object of thousands of selections has many more tags than fit a cache.
-  std::vector<BaseTag*> selections;
+  std::deque<BaseTag*> selections;
   const TextureTagLookup textureTags(object, [&](BaseTag* tag) {
     tags_.note(tag);
     if (tag->GetType() == Tpolygonselection) selections.push_back(tag);

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -293,11 +294,15 @@ class MeshBuilder {
     polygonOf_.reserve(std::size_t(std::max<LONG>(polygonCount_, 0)));
     slotOf_.reserve(polygonOf_.capacity());
     slots.uids.reserve(slots.uids.size() + groups_.groups().size());
-    mesh_.used_materials.reserve(mesh_.used_materials.size() + groups_.groups().size());
+    // Each slot's name is written where it lies in the list: "default" and the slot's number.
+    std::uint64_t name = mesh_.used_materials.size();
+    mesh_.used_materials.resize(name + groups_.groups().size());
     for (const MaterialGroup& group : groups_.groups()) {
       slots.uids.push_back(materialGroupUid(group, light != 0, slots));
       const std::uint32_t slot = std::uint32_t(slots.uids.size() - 1);
-      mesh_.used_materials.push_back(Zorvan::String("default" + std::to_string(slot)));
+      char text[24] = "default";
+      const char* end = std::to_chars(text + 7, text + sizeof text, slot).ptr;
+      mesh_.used_materials[name++].append(text, std::uint64_t(end - text));
       forEachGroupPolygon(group, [&](LONG i) {
         if (listed.test(i)) return;
         listed.set(i);
