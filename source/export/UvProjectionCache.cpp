@@ -68,8 +68,9 @@ std::uint64_t hashWords(std::uint64_t hash, const void* data, std::size_t size) 
 
 }  // namespace
 
-UvProjectionCache::UvProjectionCache(BaseDocument* document, BaseObject* object, const std::vector<TextureTag*>& uses)
-    : document_(document), object_(object) {
+UvProjectionCache::UvProjectionCache(BaseDocument* document, BaseObject* object, const std::vector<TextureTag*>& uses,
+                                     bool objectHasUvw)
+    : document_(document), object_(object), objectHasUvw_(objectHasUvw) {
   // Equal projections share an entry; the hash only narrows down the entries compared in full.
   IndexTable entriesByHash;
   entryOfUse_.reserve(uses.size());
@@ -95,7 +96,10 @@ UvProjectionCache::~UvProjectionCache() {
 const UVWTag* UvProjectionCache::coordinates(std::size_t use) {
   Entry& entry = entries_[entryOfUse_[use]];
   if (!entry.made) {
-    entry.generated = generateUvwTag(document_, entry.tag, object_);
+    const bool nothingToGenerate = !objectHasUvw_ && entry.tag->GetDataInstance()->GetLong(
+                                                         HOST_TEXTURETAG_PROJECTION, HOST_TEXTURETAG_PROJECTION_UVW) ==
+                                                         HOST_TEXTURETAG_PROJECTION_UVW;
+    if (!nothingToGenerate) entry.generated = generateUvwTag(document_, entry.tag, object_);
     entry.made = true;
   }
   return dynamic_cast<const UVWTag*>(entry.generated);

@@ -20,7 +20,10 @@ class UVWTag;
 class UvProjectionCache {
  public:
   // uses: the texture tags in the order their coordinates will be asked for; a tag may come more than once.
-  UvProjectionCache(BaseDocument* document, BaseObject* object, const std::vector<TextureTag*>& uses);
+  // objectHasUvw: whether the object has a UVW tag (without one, the host generates nothing for a UVW
+  // projection, so it is not asked).
+  UvProjectionCache(BaseDocument* document, BaseObject* object, const std::vector<TextureTag*>& uses,
+                    bool objectHasUvw);
   ~UvProjectionCache();
   UvProjectionCache(const UvProjectionCache&) = delete;
   UvProjectionCache& operator=(const UvProjectionCache&) = delete;
@@ -52,6 +55,7 @@ class UvProjectionCache {
 
   BaseDocument* document_;
   BaseObject* object_;
+  bool objectHasUvw_;
   std::vector<Entry> entries_;
   std::vector<std::size_t> entryOfUse_;
 };

@@ -37,8 +37,8 @@ PolygonUvws::PolygonUvws(BaseDocument* document, BaseObject* object, const Mater
       textured = &group;
     }
   if (uses.empty()) return;
-  projections_ = std::make_unique<UvProjectionCache>(document, object, uses);
   const UVWTag* own = dynamic_cast<UVWTag*>(groups.tags().uvw);
+  projections_ = std::make_unique<UvProjectionCache>(document, object, uses, own != nullptr);
   const bool oneGroupHoldsAll = uses.size() == 1 && holdsEveryPolygon(*textured, groups.polygonCount());
   if (projections_->projectionCount() == 1 && (oneGroupHoldsAll || listGroups(groups))) {
     const UVWTag* generated = projections_->coordinates(0);
