@@ -153,8 +153,8 @@ void keyMaterialGroups(FingerprintStream& stream, const MaterialGroups& groups,
       auto found = place.find(group.textureTag);
       tagPlace = found == place.end() ? -1 : found->second;
     }
-    values.assign({tagPlace, countGroupPolygons(group)});
-    for (const PolygonRange& range : group.ranges) values.insert(values.end(), {range.first, range.second});
+    values.assign({tagPlace, countGroupPolygons(groups, group)});
+    for (const PolygonRange& range : groups.rangesOf(group)) values.insert(values.end(), {range.first, range.second});
     values.push_back(-1);
     stream.keyOnly(values.data(), values.size() * sizeof(LONG));
   }

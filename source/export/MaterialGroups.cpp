@@ -72,9 +72,6 @@ MaterialGroups::MaterialGroups(BaseObject* object) {
   // merging selections range by range would cost the product of their range counts.
   std::vector<bool> selected(std::size_t(polygonCount_), false);
   groups_.reserve(selections.size() + 1);
-  // Where each group's ranges start in ranges_; the spans are set once ranges_ has stopped growing.
-  std::vector<std::size_t> starts;
-  starts.reserve(selections.size() + 2);
   ranges_.reserve(selections.size() + 1);
   // The place in textureTags_ of each tag the lookup numbers, -1 before the tag is listed.
   std::vector<LONG> places(textureTags.numberCount(), -1);
@@ -88,9 +85,11 @@ MaterialGroups::MaterialGroups(BaseObject* object) {
     if (ranges_.size() == start) continue;
     for (std::size_t r = start; r < ranges_.size(); ++r)
       for (LONG i = ranges_[r].first; i <= ranges_[r].second; ++i) selected[std::size_t(i)] = true;
-    starts.push_back(start);
-    groups_.emplace_back().selectionTag = tag;
-    setTexture(groups_.back(), textureTags.findNumbered(tag), places);
+    MaterialGroup& group = groups_.emplace_back();
+    group.selectionTag = tag;
+    group.firstRange = std::uint32_t(start);
+    group.rangeCount = std::uint32_t(ranges_.size() - start);
+    setTexture(group, textureTags.findNumbered(tag), places);
   }
 
   const std::size_t restStart = ranges_.size();
@@ -106,13 +105,11 @@ MaterialGroups::MaterialGroups(BaseObject* object) {
     }
   }
   if (ranges_.size() > restStart) {
-    starts.push_back(restStart);
-    setTexture(groups_.emplace_back(), textureTags.findNumbered(nullptr), places);
+    MaterialGroup& rest = groups_.emplace_back();
+    rest.firstRange = std::uint32_t(restStart);
+    rest.rangeCount = std::uint32_t(ranges_.size() - restStart);
+    setTexture(rest, textureTags.findNumbered(nullptr), places);
   }
-
-  starts.push_back(ranges_.size());
-  for (std::size_t g = 0; g < groups_.size(); ++g)
-    groups_[g].ranges = std::span<const PolygonRange>(ranges_.data() + starts[g], starts[g + 1] - starts[g]);
 }
 
 void MaterialGroups::setTexture(MaterialGroup& group, const TextureTagLookup::Found& found, std::vector<LONG>& places) {
@@ -126,19 +123,20 @@ void MaterialGroups::setTexture(MaterialGroup& group, const TextureTagLookup::Fo
     textureSettings_.emplace_back(found.tag);
   }
   group.textureTagPlace = place;
-  group.material = textureSettings_[std::size_t(place)].material;
 }
 
-LONG countGroupPolygons(const MaterialGroup& group) {
+LONG countGroupPolygons(const MaterialGroups& groups, const MaterialGroup& group) {
   std::int64_t count = 0;
-  for (const PolygonRange& range : group.ranges) count += std::int64_t(range.second) - range.first + 1;
+  for (const PolygonRange& range : groups.rangesOf(group)) count += std::int64_t(range.second) - range.first + 1;
   return LONG(count);
 }
 
-std::uint32_t materialGroupUid(const MaterialGroup& group, bool lightMode, const MaterialSlots& slots) {
+std::uint32_t materialGroupUid(const MaterialGroups& groups, const MaterialGroup& group, bool lightMode,
+                               const MaterialSlots& slots) {
   if (lightMode) return slots.lightMaterialUid;
-  if (group.material && slots.materialNodes) {
-    auto found = slots.materialNodes->find(group.material);
+  BaseMaterial* material = groups.materialOf(group);
+  if (material && slots.materialNodes) {
+    auto found = slots.materialNodes->find(material);
     if (found != slots.materialNodes->end() && found->second) return found->second->getUID();
   }
   return slots.defaultMaterialUid;
@@ -165,7 +163,7 @@ void mapPolygonsToMaterialSlots(BaseObject* object, LONG lightFlag, MaterialSlot
 
 void mapPolygonsToMaterialSlots(const MaterialGroups& groups, LONG lightFlag, MaterialSlots& slots) {
   for (const MaterialGroup& group : groups.groups())
-    slots.uids.push_back(materialGroupUid(group, lightFlag != 0, slots));
+    slots.uids.push_back(materialGroupUid(groups, group, lightFlag != 0, slots));
 }
 
 void gatherObjectMaterials(SceneExporter& /*exporter*/, std::vector<BaseMaterial*>& list, BaseObject* object) {

@@ -37,23 +37,23 @@ struct TextureTagSettings {
   LONG projection = 0;
 };
 
+// One group, kept small: an object of many selections has as many groups, each read in several passes.
 struct MaterialGroup {
   // The polygon-selection tag that forms the group; null for the rest group.
   BaseTag* selectionTag = nullptr;
   // The texture tag that puts a material on the group's polygons, or null.
   TextureTag* textureTag = nullptr;
-  // The texture tag's material; null without one.
-  BaseMaterial* material = nullptr;
   // The texture tag's place in MaterialGroups::textureTags(); -1 without one.
   LONG textureTagPlace = -1;
-  // The group's polygons (for a selection tag, all the polygons it selects, also those of earlier groups),
-  // ascending; never empty. They lie in the MaterialGroups that holds the group.
-  std::span<const PolygonRange> ranges;
+  // The group's polygons (MaterialGroups::rangesOf): for a selection tag, all the polygons it selects, also those
+  // of earlier groups, ascending; never empty.
+  std::uint32_t firstRange = 0;
+  std::uint32_t rangeCount = 0;
 };
 
 // The groups of one object, worked out once. A polygon that lies in several selections belongs to the first
 // group that holds it; the builders skip it in later groups. Selection indices outside the object's polygons
-// are not polygons of any group. Moved, the groups keep their ranges; they are not copied.
+// are not polygons of any group.
 class MaterialGroups {
  public:
   explicit MaterialGroups(BaseObject* object);
@@ -63,6 +63,13 @@ class MaterialGroups {
   MaterialGroups& operator=(MaterialGroups&&) = default;
 
   const std::vector<MaterialGroup>& groups() const { return groups_; }
+  std::span<const PolygonRange> rangesOf(const MaterialGroup& group) const {
+    return std::span<const PolygonRange>(ranges_).subspan(group.firstRange, group.rangeCount);
+  }
+  // The material of the group's texture tag; null without one.
+  BaseMaterial* materialOf(const MaterialGroup& group) const {
+    return group.textureTagPlace < 0 ? nullptr : textureSettings_[std::size_t(group.textureTagPlace)].material;
+  }
   // The groups' texture tags, each once, in order of first appearance.
   const std::vector<TextureTag*>& textureTags() const { return textureTags_; }
   // The settings of each of those tags.
@@ -88,13 +95,13 @@ class MaterialGroups {
 
 // Calls visit(i) for every polygon index i of the group, ascending.
 template <class Visit>
-void forEachGroupPolygon(const MaterialGroup& group, Visit&& visit) {
-  for (const PolygonRange& range : group.ranges)
+void forEachGroupPolygon(const MaterialGroups& groups, const MaterialGroup& group, Visit&& visit) {
+  for (const PolygonRange& range : groups.rangesOf(group))
     for (LONG i = range.first; i <= range.second; ++i) visit(i);
 }
 
 // The number of polygons of the group.
-LONG countGroupPolygons(const MaterialGroup& group);
+LONG countGroupPolygons(const MaterialGroups& groups, const MaterialGroup& group);
 
 // What decides the material uid of each group, and the uids chosen so far (entry k: material slot k).
 struct MaterialSlots {
@@ -107,7 +114,8 @@ struct MaterialSlots {
 
 // The material uid of a group: the light material in light mode; otherwise the exported node of the group's
 // texture tag's material, or the default material when there is none.
-std::uint32_t materialGroupUid(const MaterialGroup& group, bool lightMode, const MaterialSlots& slots);
+std::uint32_t materialGroupUid(const MaterialGroups& groups, const MaterialGroup& group, bool lightMode,
+                               const MaterialSlots& slots);
 
 // Appends the texture tag of each group that has one, each tag once, in order of first appearance.
 void gatherMaterialSelections(BaseObject* object, std::vector<TextureTag*>& list);

@@ -298,12 +298,12 @@ class MeshBuilder {
     std::uint64_t name = mesh_.used_materials.size();
     mesh_.used_materials.resize(name + groups_.groups().size());
     for (const MaterialGroup& group : groups_.groups()) {
-      slots.uids.push_back(materialGroupUid(group, light != 0, slots));
+      slots.uids.push_back(materialGroupUid(groups_, group, light != 0, slots));
       const std::uint32_t slot = std::uint32_t(slots.uids.size() - 1);
       char text[24] = "default";
       const char* end = std::to_chars(text + 7, text + sizeof text, slot).ptr;
       mesh_.used_materials[name++].append(text, std::uint64_t(end - text));
-      forEachGroupPolygon(group, [&](LONG i) {
+      forEachGroupPolygon(groups_, group, [&](LONG i) {
         if (listed.test(i)) return;
         listed.set(i);
         const PolygonIndices& polygon = polygons_[i];

@@ -19,8 +19,9 @@ PolygonUvws::Placement placementOf(const TextureTagSettings& settings) {
                                 inverseLength(settings.lengthY)};
 }
 
-bool holdsEveryPolygon(const MaterialGroup& group, LONG polygonCount) {
-  return group.ranges.size() == 1 && group.ranges[0].first == 0 && group.ranges[0].second == polygonCount - 1;
+bool holdsEveryPolygon(const MaterialGroups& groups, const MaterialGroup& group) {
+  const std::span<const PolygonRange> ranges = groups.rangesOf(group);
+  return ranges.size() == 1 && ranges[0].first == 0 && ranges[0].second == groups.polygonCount() - 1;
 }
 
 }  // namespace
@@ -39,7 +40,7 @@ PolygonUvws::PolygonUvws(BaseDocument* document, BaseObject* object, const Mater
   if (uses.empty()) return;
   const UVWTag* own = dynamic_cast<UVWTag*>(groups.tags().uvw);
   projections_ = std::make_unique<UvProjectionCache>(document, object, uses, own != nullptr);
-  const bool oneGroupHoldsAll = uses.size() == 1 && holdsEveryPolygon(*textured, groups.polygonCount());
+  const bool oneGroupHoldsAll = uses.size() == 1 && holdsEveryPolygon(groups, *textured);
   if (projections_->projectionCount() == 1 && (oneGroupHoldsAll || listGroups(groups))) {
     const UVWTag* generated = projections_->coordinates(0);
     read_ = generated ? generated : own;
@@ -58,7 +59,7 @@ bool PolygonUvws::listGroups(const MaterialGroups& groups) {
   for (const MaterialGroup& group : groups.groups()) {
     if (!group.textureTag) continue;
     ++place;
-    for (const PolygonRange& range : group.ranges)
+    for (const PolygonRange& range : groups.rangesOf(group))
       for (LONG i = range.first; i <= range.second; ++i) {
         std::uint32_t& listed = groupOf_[std::size_t(i)];
         if (listed != 0) {
@@ -90,7 +91,7 @@ void PolygonUvws::workOut(const MaterialGroups& groups, const UVWTag* own) {
     const UVWTag* generated = projections_->coordinates(use);
     const Placement placement = placementOf(groups.textureSettings()[std::size_t(group.textureTagPlace)]);
     const UVWTag* from = generated ? generated : source;
-    forEachGroupPolygon(group, [&](LONG i) { worked_->SetUVW(i, placement.apply(from->GetUVW(i))); });
+    forEachGroupPolygon(groups, group, [&](LONG i) { worked_->SetUVW(i, placement.apply(from->GetUVW(i))); });
     projections_->done(use++);
   }
 }

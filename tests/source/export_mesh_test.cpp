@@ -20,10 +20,10 @@
 #include <zlib.h>
 
 #include <array>
-#include <optional>
 #include <cmath>
 #include <cstring>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -494,9 +494,7 @@ TEST_F(MeshExportTest, GroupsListEachTextureTagOnceWithItsSettingsAndTheTagsFoun
   addTextureTag(cube, red, "Sides");
   TextureTag* sides = addTextureTag(cube, blue, "Sides");
 
-  std::optional<MaterialGroups> made(std::in_place, cube);
-  const MaterialGroups groups = std::move(*made);  // moved, the groups keep their ranges
-  made.reset();
+  const MaterialGroups groups(cube);
 
   struct Expected {
     const char* selection;
@@ -515,8 +513,9 @@ TEST_F(MeshExportTest, GroupsListEachTextureTagOnceWithItsSettingsAndTheTagsFoun
     EXPECT_EQ(group.selectionTag ? group.selectionTag->GetName() : String(), String(e.selection)) << g;
     EXPECT_EQ(group.textureTag, e.tag) << g;
     EXPECT_EQ(group.textureTagPlace, e.place) << g;
-    EXPECT_EQ(group.material, e.tag->GetMaterial()) << g;
-    EXPECT_EQ(std::vector<PolygonRange>(group.ranges.begin(), group.ranges.end()), e.ranges) << g;
+    EXPECT_EQ(groups.materialOf(group), e.tag->GetMaterial()) << g;
+    const std::span<const PolygonRange> ranges = groups.rangesOf(group);
+    EXPECT_EQ(std::vector<PolygonRange>(ranges.begin(), ranges.end()), e.ranges) << g;
   }
   EXPECT_THAT(groups.textureTags(), ElementsAre(everywhere, sides));
   ASSERT_EQ(groups.textureSettings().size(), 2u);
