@@ -165,8 +165,9 @@ void keyMaterialGroups(FingerprintStream& stream, const MaterialGroups& groups,
 void keyProjectionPlacements(FingerprintStream& stream, BaseObject* object, const std::vector<TextureTag*>& textureTags,
                              const std::vector<TextureTagSettings>& settings) {
   for (std::size_t i = 0; i < textureTags.size(); ++i) {
-    BaseObject* carrier = textureTags[i]->GetObject();
-    if (settings[i].projection == HOST_TEXTURETAG_PROJECTION_UVW || carrier == object) {
+    BaseObject* carrier =
+        settings[i].projection == HOST_TEXTURETAG_PROJECTION_UVW ? object : textureTags[i]->GetObject();
+    if (carrier == object) {
       stream.keyLong(0);
       continue;
     }

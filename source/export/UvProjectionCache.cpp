@@ -71,10 +71,22 @@ std::uint64_t hashWords(std::uint64_t hash, const void* data, std::size_t size) 
 UvProjectionCache::UvProjectionCache(BaseDocument* document, BaseObject* object, const std::vector<TextureTag*>& uses,
                                      bool objectHasUvw)
     : document_(document), object_(object), objectHasUvw_(objectHasUvw) {
-  // Equal projections share an entry; the hash only narrows down the entries compared in full.
+  // Equal projections share an entry; the hash only narrows down the entries compared in full. Without UVW
+  // coordinates on the object, the host generates nothing for a UVW projection: those uses share one entry
+  // that holds nothing, whatever else their tags say.
   IndexTable entriesByHash;
+  std::size_t nothing = IndexTable::none;
   entryOfUse_.reserve(uses.size());
   for (std::size_t use = 0; use < uses.size(); ++use) {
+    if (!objectHasUvw_ && projectionOf(uses[use]) == HOST_TEXTURETAG_PROJECTION_UVW) {
+      if (nothing == IndexTable::none) {
+        nothing = entries_.size();
+        entries_.emplace_back().made = true;
+      }
+      entries_[nothing].lastUse = use;
+      entryOfUse_.push_back(nothing);
+      continue;
+    }
     Entry entry = entryOf(uses[use]);
     const std::uint64_t hash = hashOf(entry);
     std::size_t found =
@@ -96,10 +108,7 @@ UvProjectionCache::~UvProjectionCache() {
 const UVWTag* UvProjectionCache::coordinates(std::size_t use) {
   Entry& entry = entries_[entryOfUse_[use]];
   if (!entry.made) {
-    const bool nothingToGenerate = !objectHasUvw_ && entry.tag->GetDataInstance()->GetLong(
-                                                         HOST_TEXTURETAG_PROJECTION, HOST_TEXTURETAG_PROJECTION_UVW) ==
-                                                         HOST_TEXTURETAG_PROJECTION_UVW;
-    if (!nothingToGenerate) entry.generated = generateUvwTag(document_, entry.tag, object_);
+    entry.generated = generateUvwTag(document_, entry.tag, object_);
     entry.made = true;
   }
   return dynamic_cast<const UVWTag*>(entry.generated);
@@ -124,8 +133,12 @@ bool UvProjectionCache::sameProjection(const Entry& a, const Entry& b) {
          sameSettingsBesidesSelection(*a.tag->GetDataInstance(), *b.tag->GetDataInstance());
 }
 
+LONG UvProjectionCache::projectionOf(const TextureTag* tag) {
+  return tag->GetDataInstance()->GetLong(HOST_TEXTURETAG_PROJECTION, HOST_TEXTURETAG_PROJECTION_UVW);
+}
+
 std::uint64_t UvProjectionCache::hashOf(const Entry& entry) {
-  const LONG kind = entry.tag->GetDataInstance()->GetLong(HOST_TEXTURETAG_PROJECTION, HOST_TEXTURETAG_PROJECTION_UVW);
+  const LONG kind = projectionOf(entry.tag);
   std::uint64_t hash = hashWords(14695981039346656037ull, &kind, sizeof kind);
   hash = hashWords(hash, &entry.projectionMatrix, sizeof(Matrix));
   return hashWords(hash, &entry.carrierMatrix, sizeof(Matrix));

@@ -48,6 +48,8 @@ class UvProjectionCache {
     std::size_t lastUse = 0;
   };
 
+  // The projection the host generates for the tag (with the host's preset).
+  static LONG projectionOf(const TextureTag* tag);
   static Entry entryOf(TextureTag* tag);
   static bool sameProjection(const Entry& a, const Entry& b);
   static std::uint64_t hashOf(const Entry& entry);
