@@ -1,11 +1,12 @@
 // Exports documents holding one polygon object of N quads with N polygon selections (100, 1,000 and 10,000),
 // each selection with a texture tag restricted to it, through the scene driver, and reports how the export time
-// grows with the selection count (expected: linearly, so the time per selection stays flat). The ratio for the
-// run's table (the time with 10,000 selections against that with 100; 100 is linear) is measured side by side:
-// each round exports the 10,000-selection object once, then the 100-selection object once to warm the caches
-// again and twenty times timed, so both sides are measured in the same minutes of the run and a change in the
-// machine's speed (other tenants, another core) moves both alike. The run stops with an error when the scene's
-// mesh does not hold N quads in N material groups.
+// grows with the selection count (expected: linearly, so the time per selection stays flat). The run's table gets
+// the time with 10,000 selections against that with 100 (100 is linear) twice: from each size measured alone, and
+// side by side, where each round exports the 10,000-selection object once, then the 100-selection object five
+// times to warm the caches again and twenty times timed, so that a change in the machine's speed (other tenants,
+// another core) moves both sides alike. Alone, the small export repeats over data that stays in the core's own
+// caches; side by side it runs about a fifth slower, the large export having passed in between. The run stops
+// with an error when the scene's mesh does not hold N quads in N material groups.
 //   selection_export_bench [benchmark options]
 #include <benchmark/benchmark.h>
 
@@ -160,16 +161,18 @@ void BM_TenThousandAgainstHundredSideBySide(benchmark::State& state) {
   state.counters["ratio"] = largeSeconds / smallSeconds;
 }
 
-// The export with 10,000 selections against that with 100, measured side by side.
+// The export with 10,000 selections against that with 100, each size alone and side by side.
 void printTable() {
-  const double small = measurements().seconds(kSideBySide, rowName(kSmall));
-  const double large = measurements().seconds(kSideBySide, rowName(kLarge));
-  if (small <= 0.0 || large <= 0.0) return;
-  std::printf(
-      "\nOne object with 100 selections: %.3f ms; with 10,000: %.2f ms (side by side); ratio %.1f (100 is linear)\n",
-      small * 1e3, large * 1e3, large / small);
-  recordRatio("selection_export_bench", "10,000/100 polygon selections", large / small,
-              "export time, side by side; <= 110 (100 is linear)");
+  const auto report = [](double small, double large, const std::string& how) {
+    if (small <= 0.0 || large <= 0.0) return;
+    std::printf("\nOne object with 100 selections: %.3f ms; with 10,000: %.2f ms (%s); ratio %.1f (100 is linear)\n",
+                small * 1e3, large * 1e3, how.c_str(), large / small);
+    recordRatio("selection_export_bench", "10,000/100 polygon selections, " + how, large / small,
+                "export time; <= 110 (100 is linear)");
+  };
+  report(measurements().seconds(rowName(kSmall), kOurs), measurements().seconds(rowName(kLarge), kOurs), "each alone");
+  report(measurements().seconds(kSideBySide, rowName(kSmall)), measurements().seconds(kSideBySide, rowName(kLarge)),
+         "side by side");
 }
 
 BENCHMARK(BM_ExportObjectWithSelections)
