@@ -10,15 +10,6 @@
 
 namespace {
 
-// The scale of a texture length: its inverse, or 1 for a length of 0, which would make every coordinate
-// infinite.
-Real inverseLength(Real length) { return length == 0.0f ? 1.0f : 1.0f / length; }
-
-PolygonUvws::Placement placementOf(const TextureTagSettings& settings) {
-  return PolygonUvws::Placement{settings.offsetX, settings.offsetY, inverseLength(settings.lengthX),
-                                inverseLength(settings.lengthY)};
-}
-
 bool holdsEveryPolygon(const MaterialGroups& groups, const MaterialGroup& group) {
   const std::span<const PolygonRange> ranges = groups.rangesOf(group);
   return ranges.size() == 1 && ranges[0].first == 0 && ranges[0].second == groups.polygonCount() - 1;
@@ -44,10 +35,9 @@ PolygonUvws::PolygonUvws(BaseDocument* document, BaseObject* object, const Mater
   if (projections_->projectionCount() == 1 && (oneGroupHoldsAll || listGroups(groups))) {
     const UVWTag* generated = projections_->coordinates(0);
     read_ = generated ? generated : own;
-    placements_.reserve(uses.size());
-    for (const MaterialGroup& group : groups.groups())
-      if (group.textureTag)
-        placements_.push_back(placementOf(groups.textureSettings()[std::size_t(group.textureTagPlace)]));
+    settings_ = &groups.textureSettings();
+    if (oneGroupHoldsAll)
+      onlyPlacement_ = Placement::of(groups.textureSettings()[std::size_t(textured->textureTagPlace)]);
     return;
   }
   workOut(groups, own);
@@ -55,10 +45,9 @@ PolygonUvws::PolygonUvws(BaseDocument* document, BaseObject* object, const Mater
 
 bool PolygonUvws::listGroups(const MaterialGroups& groups) {
   groupOf_.assign(std::size_t(groups.polygonCount()), 0);
-  std::uint32_t place = 0;
   for (const MaterialGroup& group : groups.groups()) {
     if (!group.textureTag) continue;
-    ++place;
+    const std::uint32_t place = std::uint32_t(group.textureTagPlace) + 1;
     for (const PolygonRange& range : groups.rangesOf(group))
       for (LONG i = range.first; i <= range.second; ++i) {
         std::uint32_t& listed = groupOf_[std::size_t(i)];
@@ -89,7 +78,7 @@ void PolygonUvws::workOut(const MaterialGroups& groups, const UVWTag* own) {
   for (const MaterialGroup& group : groups.groups()) {
     if (!group.textureTag) continue;
     const UVWTag* generated = projections_->coordinates(use);
-    const Placement placement = placementOf(groups.textureSettings()[std::size_t(group.textureTagPlace)]);
+    const Placement placement = Placement::of(groups.textureSettings()[std::size_t(group.textureTagPlace)]);
     const UVWTag* from = generated ? generated : source;
     forEachGroupPolygon(groups, group, [&](LONG i) { worked_->SetUVW(i, placement.apply(from->GetUVW(i))); });
     projections_->done(use++);

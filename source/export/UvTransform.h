@@ -4,14 +4,15 @@
 
 #include "platform/host/HostTypes.h"
 #include "platform/host/UVWTag.h"
+#include "source/export/MaterialGroups.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class BaseDocument;
 class BaseObject;
-class MaterialGroups;
 class UvProjectionCache;
 
 // The uvw coordinates of every polygon of an object as the conversion writes them: for the polygons of each
@@ -35,13 +36,21 @@ class PolygonUvws {
   bool ready() const { return ready_; }
   PolygonUVW get(LONG polygon) const {
     if (worked_) return worked_->GetUVW(polygon);
-    const std::uint32_t group = groupOf_.empty() ? std::uint32_t(placements_.size()) : groupOf_[std::size_t(polygon)];
-    if (group == 0) return PolygonUVW();
-    return placements_[group - 1].apply(read_ ? read_->GetUVW(polygon) : PolygonUVW());
+    const PolygonUVW read = read_ ? read_->GetUVW(polygon) : PolygonUVW();
+    if (groupOf_.empty()) return onlyPlacement_ ? onlyPlacement_->apply(read) : PolygonUVW();
+    const std::uint32_t place = groupOf_[std::size_t(polygon)];
+    return place == 0 ? PolygonUVW() : Placement::of((*settings_)[place - 1]).apply(read);
   }
 
   // A texture tag's offsets and lengths, as they move coordinates.
   struct Placement {
+    // A length of 0 scales by 1, so the coordinates stay finite.
+    static Placement of(const TextureTagSettings& settings) {
+      return Placement{settings.offsetX, settings.offsetY, inverseLength(settings.lengthX),
+                       inverseLength(settings.lengthY)};
+    }
+    static Real inverseLength(Real length) { return length == 0.0f ? 1.0f : 1.0f / length; }
+
     Real ox = 0.0f, oy = 0.0f, sx = 1.0f, sy = 1.0f;
     PolygonUVW apply(const PolygonUVW& uvw) const {
       return PolygonUVW{corner(uvw.a), corner(uvw.b), corner(uvw.c), corner(uvw.d)};
@@ -57,12 +66,14 @@ class PolygonUvws {
 
   bool ready_ = true;
   std::unique_ptr<UvProjectionCache> projections_;
-  // Read and moved by the placement of the polygon's group; null reads as 0.
+  // Read and moved by the placement of the polygon's group's texture tag; null reads as 0.
   const UVWTag* read_ = nullptr;
-  // The placement of each group with a texture tag, in order.
-  std::vector<Placement> placements_;
-  // Per polygon, 1 + its group's place in placements_, or 0 for none; empty when one group holds every polygon.
+  // The settings of the groups' texture tags.
+  const std::vector<TextureTagSettings>* settings_ = nullptr;
+  // Per polygon, 1 + the place in settings_ of its group's texture tag, or 0 for none; empty when one group holds
+  // every polygon, whose tag's placement onlyPlacement_ holds (none when no group has a texture tag).
   std::vector<std::uint32_t> groupOf_;
+  std::optional<Placement> onlyPlacement_;
   // The coordinates worked out in full, when they are.
   UVWTag* worked_ = nullptr;
 };
