@@ -17,11 +17,11 @@ class IndexTable {
   // The index of an entry added under hash for which same(index) holds, or none.
   template <class Same>
   std::size_t find(std::uint64_t hash, Same&& same) const {
-    const std::uint32_t short_hash = shortHash(hash);
-    for (std::size_t slot = short_hash & mask_;; slot = (slot + 1) & mask_) {
+    const std::uint32_t wanted = shortHash(hash);
+    for (std::size_t slot = wanted & mask_;; slot = (slot + 1) & mask_) {
       const Slot& s = slots_[slot];
       if (s.indexPlusOne == 0) return none;
-      if (s.hash == short_hash && same(std::size_t(s.indexPlusOne - 1))) return std::size_t(s.indexPlusOne - 1);
+      if (s.hash == wanted && same(std::size_t(s.indexPlusOne - 1))) return std::size_t(s.indexPlusOne - 1);
     }
   }
 
@@ -33,15 +33,6 @@ class IndexTable {
   }
 
   std::size_t size() const { return count_; }
-
-  // Spreads the bits of a value that is not yet a hash (a pointer, a small number) over all 64.
-  static std::uint64_t mix(std::uint64_t value) {
-    value ^= value >> 33;
-    value *= 0xff51afd7ed558ccdull;
-    value ^= value >> 33;
-    value *= 0xc4ceb9fe1a85ec53ull;
-    return value ^ (value >> 33);
-  }
 
  private:
   struct Slot {

@@ -119,7 +119,7 @@ void hashTextureTag(FingerprintStream& stream, const std::vector<TextureTag*>& t
   }
 }
 
-// The settings of the tags: the groups' own when the list is theirs, else read.
+// The settings of tags that are not the groups' own list.
 std::vector<TextureTagSettings> readSettings(const std::vector<TextureTag*>& textureTags) {
   std::vector<TextureTagSettings> settings;
   settings.reserve(textureTags.size());
@@ -137,12 +137,12 @@ void hashPhongTag(FingerprintStream& stream, const ObjectTags& tags) {
   stream.fingerprintReal(settings.GetReal(HOST_PHONGTAG_ANGLE, 89.0f));
 }
 
-// Which polygons each material group holds and which texture tag of the list it takes.
+// Which polygons each material group holds and which texture tag of the list it takes. ownList: the list is the
+// groups' own, where they know their places.
 void keyMaterialGroups(FingerprintStream& stream, const MaterialGroups& groups,
-                       const std::vector<TextureTag*>& textureTags) {
-  // Each tag's first place in the list, looked up per group; the groups know theirs in their own list.
+                       const std::vector<TextureTag*>& textureTags, bool ownList) {
+  // Each tag's first place in any other list, looked up per group.
   std::unordered_map<TextureTag*, LONG> place;
-  const bool ownList = textureTags == groups.textureTags();
   if (!ownList)
     for (std::size_t i = 0; i < textureTags.size(); ++i) place.emplace(textureTags[i], LONG(i));
   stream.keyLong(LONG(groups.groups().size()));
@@ -234,7 +234,7 @@ GeometryKey computeGeometryKey(BaseObject* object, LONG emitter, BaseDocument* /
   key.reserveCopied(copiedBytesOfKey(*groups, settings));
   FingerprintStream stream(&key);
   feedGeometry(stream, groups->tags(), emitter, textureTags, settings, unitScale);
-  keyMaterialGroups(stream, *groups, textureTags);
+  keyMaterialGroups(stream, *groups, textureTags, groupsList);
   keyProjectionPlacements(stream, object, textureTags, settings);
   keySubdivisionTag(stream, groups->tags());
   key.fingerprint = stream.crc();

@@ -9,10 +9,10 @@
 #include "source/DocumentHelpers.h"
 
 #include <algorithm>
-#include <deque>
 #include <cstdint>
+#include <deque>
+#include <iterator>
 #include <unordered_set>
-#include <utility>
 
 namespace {
 
@@ -30,31 +30,20 @@ void appendRangesWithin(const BaseSelect* selection, LONG polygonCount, std::vec
 }  // namespace
 
 TextureTagSettings::TextureTagSettings(TextureTag* tag) : material(tag->GetMaterial()) {
+  // The first entry of each id, found in one pass over the settings.
+  constexpr LONG ids[] = {HOST_TEXTURETAG_PROJECTION, HOST_TEXTURETAG_OFFSET_X, HOST_TEXTURETAG_OFFSET_Y,
+                          HOST_TEXTURETAG_LENGTH_X, HOST_TEXTURETAG_LENGTH_Y};
+  const GeData* first[std::size(ids)] = {};
   const BaseContainer& settings = *tag->GetDataInstance();
-  bool seen[5] = {};
-  for (LONG i = 0; i < settings.GetEntryCount(); ++i) {
-    const GeData& value = *settings.GetIndexData(i);
-    auto firstOf = [&](int k) { return !std::exchange(seen[k], true); };
-    switch (settings.GetIndexId(i)) {
-      case HOST_TEXTURETAG_PROJECTION:
-        if (firstOf(0)) projection = value.GetLong();
-        break;
-      case HOST_TEXTURETAG_OFFSET_X:
-        if (firstOf(1)) offsetX = value.GetReal();
-        break;
-      case HOST_TEXTURETAG_OFFSET_Y:
-        if (firstOf(2)) offsetY = value.GetReal();
-        break;
-      case HOST_TEXTURETAG_LENGTH_X:
-        if (firstOf(3)) lengthX = value.GetReal();
-        break;
-      case HOST_TEXTURETAG_LENGTH_Y:
-        if (firstOf(4)) lengthY = value.GetReal();
-        break;
-      default:
-        break;
-    }
-  }
+  for (LONG i = 0; i < settings.GetEntryCount(); ++i)
+    for (std::size_t k = 0; k < std::size(ids); ++k)
+      if (!first[k] && settings.GetIndexId(i) == ids[k]) first[k] = settings.GetIndexData(i);
+  const auto real = [&](std::size_t k) { return first[k] ? first[k]->GetReal() : 0.0f; };
+  projection = first[0] ? first[0]->GetLong() : 0;
+  offsetX = real(1);
+  offsetY = real(2);
+  lengthX = real(3);
+  lengthY = real(4);
 }
 
 MaterialGroups::MaterialGroups(BaseObject* object) {

@@ -5,9 +5,9 @@
 
 #include "platform/host/HostTypes.h"
 #include "sdk/scene/SceneNode.h"
-#include "utils/Reference.h"
 #include "source/DocumentHelpers.h"
 #include "source/export/ObjectTags.h"
+#include "utils/Reference.h"
 #include "utils/ZorvanVector.h"
 
 #include <cstdint>

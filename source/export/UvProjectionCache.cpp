@@ -70,7 +70,7 @@ std::uint64_t hashWords(std::uint64_t hash, const void* data, std::size_t size) 
 
 UvProjectionCache::UvProjectionCache(BaseDocument* document, BaseObject* object, const std::vector<TextureTag*>& uses,
                                      bool objectHasUvw)
-    : document_(document), object_(object), objectHasUvw_(objectHasUvw) {
+    : document_(document), object_(object) {
   // Equal projections share an entry; the hash only narrows down the entries compared in full. Without UVW
   // coordinates on the object, the host generates nothing for a UVW projection: those uses share one entry
   // that holds nothing, whatever else their tags say.
@@ -78,7 +78,7 @@ UvProjectionCache::UvProjectionCache(BaseDocument* document, BaseObject* object,
   std::size_t nothing = IndexTable::none;
   entryOfUse_.reserve(uses.size());
   for (std::size_t use = 0; use < uses.size(); ++use) {
-    if (!objectHasUvw_ && projectionOf(uses[use]) == HOST_TEXTURETAG_PROJECTION_UVW) {
+    if (!objectHasUvw && projectionOf(uses[use]) == HOST_TEXTURETAG_PROJECTION_UVW) {
       if (nothing == IndexTable::none) {
         nothing = entries_.size();
         entries_.emplace_back().made = true;

@@ -57,7 +57,6 @@ class UvProjectionCache {
 
   BaseDocument* document_;
   BaseObject* object_;
-  bool objectHasUvw_;
   std::vector<Entry> entries_;
   std::vector<std::size_t> entryOfUse_;
 };

@@ -62,12 +62,4 @@ TEST(IndexTable, EmptyTableFindsNothingAndSizedTableStartsEmpty) {
   EXPECT_EQ(sized.find(7, [](std::size_t) { return true; }), IndexTable::none);
 }
 
-TEST(IndexTable, MixSpreadsNeighbouringValues) {
-  // Pointers of one array differ in a few low bits only; mixed, they differ in both halves.
-  const std::uint64_t a = IndexTable::mix(0x1000), b = IndexTable::mix(0x1008);
-  EXPECT_NE(a & 0xffffffffu, b & 0xffffffffu);
-  EXPECT_NE(a >> 32, b >> 32);
-  EXPECT_EQ(IndexTable::mix(0x1000), a);
-}
-
 }  // namespace
