@@ -22,7 +22,6 @@
 #include "utils/FileReplacement.h"
 
 #include <algorithm>
-#include <deque>
 #include <functional>
 #include <utility>
 
@@ -123,48 +122,46 @@ std::uint64_t hashOfText(const String& text) {
 }  // namespace
 
 TextureTagLookup::TextureTagLookup(BaseObject* object, const std::function<void(BaseTag*)>& visitOwnTag) {
-  // One walk over each object's tags, first to last. The search runs from the object's last tag to its first,
-  // then on through each object above it: a tag's rank in that order is its object's depth, then how far from
-  // its object's last tag it lies, so a later tag of one restriction takes the place of an earlier one.
-  // Gathered in blocks, which grow without copying what they hold.
-  std::deque<std::pair<TextureTag*, std::uint64_t>> ranked;
+  // One walk over each object's tags, first to last, reading each texture tag as it is met. The search runs from
+  // the object's last tag to its first, then on through each object above it: a tag's rank in that order is its
+  // object's depth, then how far from its object's last tag it lies, so a later tag of one restriction takes the
+  // place of an earlier one.
   std::uint64_t depth = 0;
   for (BaseObject* o = object; o; o = upwards(o), ++depth) {
     std::uint64_t index = 0;
     for (BaseTag* tag = o->GetFirstTag(); tag; tag = tag->GetNext(), ++index) {
       if (o == object && visitOwnTag) visitOwnTag(tag);
       if (tag->GetType() == Ttexture)
-        ranked.emplace_back(static_cast<TextureTag*>(tag),
-                            (depth << 32) | (0xffffffffu - std::min<std::uint64_t>(index, 0xffffffffu)));
+        read(static_cast<TextureTag*>(tag), (depth << 32) | (0xffffffffu - std::min<std::uint64_t>(index, 0xffffffffu)),
+             placeCount_++);
     }
   }
-  // Then the tags are read, into a list and a table made once at their size.
-  restricted_.reserve(ranked.size());
-  texts_.reserve(ranked.size() * 8);
-  byRestriction_ = IndexTable(ranked.size());
-  for (const auto& [tag, rank] : ranked) {
-    const String restriction = tag->GetDataInstance()->GetString(HOST_TEXTURETAG_RESTRICTION);
-    if (!restriction.Content()) {
-      if (rank < unrestrictedRank_) {
-        unrestricted_ = tag;
-        unrestrictedRank_ = rank;
-      }
-      continue;
-    }
-    const std::uint64_t hash = hashOfText(restriction);
-    if (const std::size_t known = findRestricted(hash, restriction); known != IndexTable::none) {
-      Restricted& entry = restricted_[known];
-      if (rank < entry.rank) {
-        entry.rank = rank;
-        entry.tag = tag;
-      }
-      continue;
-    }
-    byRestriction_.add(hash, restricted_.size());
-    const LONG length = restriction.GetLength();
-    restricted_.push_back(Restricted{rank, tag, std::uint32_t(texts_.size()), std::uint32_t(length)});
-    for (LONG i = 0; i < length; ++i) texts_.push_back(restriction[i]);
+}
+
+void TextureTagLookup::read(TextureTag* tag, std::uint64_t rank, std::size_t place) {
+  const String restriction = tag->GetDataInstance()->GetString(HOST_TEXTURETAG_RESTRICTION);
+  const Restricted entry{rank, tag, std::uint32_t(place), 0, 0};
+  if (!restriction.Content()) {
+    if (rank < unrestricted_.rank) unrestricted_ = entry;
+    return;
   }
+  const std::uint64_t hash = hashOfText(restriction);
+  if (const std::size_t known = findRestricted(hash, restriction); known != IndexTable::none) {
+    Restricted& kept = restricted_[known];
+    if (rank < kept.rank) kept = Restricted{rank, tag, std::uint32_t(place), kept.textStart, kept.textLength};
+    return;
+  }
+  if (restricted_.empty()) {
+    // Room for the restrictions of an ordinary object at once; more are added as they come.
+    restricted_.reserve(firstRoom);
+    texts_.reserve(8 * firstRoom);
+    byRestriction_ = IndexTable(firstRoom);
+  }
+  byRestriction_.add(hash, restricted_.size());
+  const LONG length = restriction.GetLength();
+  restricted_.push_back(
+      Restricted{rank, tag, std::uint32_t(place), std::uint32_t(texts_.size()), std::uint32_t(length)});
+  for (LONG i = 0; i < length; ++i) texts_.push_back(restriction[i]);
 }
 
 std::size_t TextureTagLookup::findRestricted(std::uint64_t hash, const String& restriction) const {
@@ -177,15 +174,15 @@ std::size_t TextureTagLookup::findRestricted(std::uint64_t hash, const String& r
   });
 }
 
-TextureTag* TextureTagLookup::find(BaseTag* selectionTag) const { return findNumbered(selectionTag).tag; }
+TextureTag* TextureTagLookup::find(BaseTag* selectionTag) const { return findPlaced(selectionTag).tag; }
 
-TextureTagLookup::Found TextureTagLookup::findNumbered(BaseTag* selectionTag) const {
-  const Found unrestricted{unrestricted_, restricted_.size()};
+TextureTagLookup::Found TextureTagLookup::findPlaced(BaseTag* selectionTag) const {
+  const Found unrestricted{unrestricted_.tag, unrestricted_.place};
   if (!selectionTag || restricted_.empty()) return unrestricted;
   const String name = selectionTag->GetName();
   const std::size_t matching = findRestricted(hashOfText(name), name);
-  if (matching == IndexTable::none || restricted_[matching].rank > unrestrictedRank_) return unrestricted;
-  return Found{restricted_[matching].tag, matching};
+  if (matching == IndexTable::none || restricted_[matching].rank > unrestricted_.rank) return unrestricted;
+  return Found{restricted_[matching].tag, restricted_[matching].place};
 }
 
 TextureTag* findTextureTag(BaseObject* object, BaseTag* selectionTag) {

@@ -7,6 +7,7 @@
 #include "platform/host/Matrix.h"
 #include "platform/host/String.h"
 #include "utils/IndexTable.h"
+#include "utils/LargeArrayAllocator.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -41,37 +42,44 @@ bool isInHierarchy(BaseObject* start, BaseObject* target);
 // unrestricted or matching tag on the nearest object upwards; null when there is none.
 TextureTag* findTextureTag(BaseObject* object, BaseTag* selectionTag);
 
-// The same answers for many selections of one object: its texture tags and those above it are read once, so
-// that an object with N selections is looked up in time linear in N and its tags.
+// The same answers for many selections of one object: its texture tags and those above it are read once, in
+// one walk, so that an object with N selections is looked up in time linear in N and its tags.
 class TextureTagLookup {
  public:
-  // visitOwnTag, when given, is called with each of the object's own tags in order, in the same walk.
+  // visitOwnTag, when given, is called with each of the object's own tags in order, in the same walk, just
+  // before the lookup reads the tag.
   explicit TextureTagLookup(BaseObject* object, const std::function<void(BaseTag*)>& visitOwnTag = {});
   TextureTag* find(BaseTag* selectionTag) const;
 
-  // The tag found, with a number below numberCount() that only that tag gets from this lookup.
+  // The tag found (null for none) and its place among the texture tags the walk met: the object's own first,
+  // in order, then those of each object above it. Places are below placeCount().
   struct Found {
     TextureTag* tag;
-    std::size_t number;
+    std::size_t place;
   };
-  Found findNumbered(BaseTag* selectionTag) const;
-  std::size_t numberCount() const { return restricted_.size() + 1; }
+  Found findPlaced(BaseTag* selectionTag) const;
+  std::size_t placeCount() const { return placeCount_; }
 
  private:
   struct Restricted {
     std::uint64_t rank;  // the place in the search order
     TextureTag* tag;
+    std::uint32_t place;                  // the tag's place in the walk
     std::uint32_t textStart, textLength;  // the restriction's characters in texts_
   };
+  static constexpr std::size_t firstRoom = 128;
+
+  // Takes the texture tag at that rank and place in the walk.
+  void read(TextureTag* tag, std::uint64_t rank, std::size_t place);
   std::size_t findRestricted(std::uint64_t hash, const String& restriction) const;
 
-  TextureTag* unrestricted_ = nullptr;
-  std::uint64_t unrestrictedRank_ = UINT64_MAX;
+  Restricted unrestricted_{UINT64_MAX, nullptr, 0, 0, 0};
+  std::size_t placeCount_ = 0;
   // The first tag of each restriction text, found by the text.
-  std::vector<Restricted> restricted_;
+  LargeArray<Restricted> restricted_;
   // The characters of every restriction text, one after the other: compared there, a text is read once, and
   // the texts of many tags lie together.
-  std::vector<LONG> texts_;
+  LargeArray<LONG> texts_;
   IndexTable byRestriction_;
 };
 // A new UVW tag, in no list, with the coordinates the texture tag's projection gives the object; null when the

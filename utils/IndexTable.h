@@ -5,7 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+
+#include "utils/LargeArrayAllocator.h"
 
 class IndexTable {
  public:
@@ -62,14 +63,14 @@ class IndexTable {
   }
 
   void grow() {
-    std::vector<Slot> old;
+    LargeArray<Slot> old;
     old.swap(slots_);
     resize(old.size() * 2);
     for (const Slot& entry : old)
       if (entry.indexPlusOne != 0) place(entry);
   }
 
-  std::vector<Slot> slots_;
+  LargeArray<Slot> slots_;
   std::size_t mask_ = 0;
   std::size_t count_ = 0;
 };

@@ -14,12 +14,22 @@ constexpr uint64_t hugePage = uint64_t(2) << 20;
 
 uint64_t mappedSize(uint64_t bytes) { return (bytes + hugePage - 1) & ~(hugePage - 1); }
 
+// Makes the whole pages of the block present, as writable zero pages where none was yet, in one call; a kernel
+// that cannot do so leaves them to be faulted in on first touch.
+void populate(void* block, uint64_t bytes) {
+  constexpr uintptr_t page = 4096;
+  const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + page - 1) & ~(page - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(page - 1);
+  if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+}
+
 }  // namespace
 
 void* allocateZeroed(uint64_t bytes, uint64_t mapFrom) {
   if (bytes < mapFrom) {
     void* block = std::calloc(bytes > 0 ? bytes : 1, 1);
     if (!block) throw std::bad_alloc();
+    if (bytes >= populatedFrom) populate(block, bytes);
     return block;
   }
   if (bytes > UINT64_MAX - 2 * hugePage) throw std::bad_alloc();

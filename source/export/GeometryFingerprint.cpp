@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <unordered_map>
 
 namespace {
@@ -101,7 +102,7 @@ void hashPointsPolygonsUVs(FingerprintStream& stream, const ObjectTags& tags) {
 }
 
 void hashTextureTag(FingerprintStream& stream, const std::vector<TextureTag*>& textureTags,
-                    const std::vector<TextureTagSettings>& settings) {
+                    std::span<const TextureTagSettings> settings) {
   for (std::size_t i = 0; i < textureTags.size(); ++i) {
     const TextureTagSettings& tag = settings[i];
     stream.fingerprintReal(-tag.offsetX);
@@ -163,7 +164,7 @@ void keyMaterialGroups(FingerprintStream& stream, const MaterialGroups& groups,
 // A projection placed on another object (a parent's texture tag) maps the object's points through both
 // placements, so both decide the uv coordinates.
 void keyProjectionPlacements(FingerprintStream& stream, BaseObject* object, const std::vector<TextureTag*>& textureTags,
-                             const std::vector<TextureTagSettings>& settings) {
+                             std::span<const TextureTagSettings> settings) {
   for (std::size_t i = 0; i < textureTags.size(); ++i) {
     BaseObject* carrier =
         settings[i].projection == HOST_TEXTURETAG_PROJECTION_UVW ? object : textureTags[i]->GetObject();
@@ -192,7 +193,7 @@ void keySubdivisionTag(FingerprintStream& stream, const ObjectTags& tags) {
 }
 
 void feedGeometry(FingerprintStream& stream, const ObjectTags& tags, LONG emitter,
-                  const std::vector<TextureTag*>& textureTags, const std::vector<TextureTagSettings>& settings,
+                  const std::vector<TextureTag*>& textureTags, std::span<const TextureTagSettings> settings,
                   Real unitScale) {
   hashPointsPolygonsUVs(stream, tags);
   hashTextureTag(stream, textureTags, settings);
@@ -203,7 +204,7 @@ void feedGeometry(FingerprintStream& stream, const ObjectTags& tags, LONG emitte
 
 // At least the bytes a key copies for the groups and tags: a few lengths and settings, then per tag its values
 // (and matrices when it projects), per group three numbers and its ranges.
-std::size_t copiedBytesOfKey(const MaterialGroups& groups, const std::vector<TextureTagSettings>& settings) {
+std::size_t copiedBytesOfKey(const MaterialGroups& groups, std::span<const TextureTagSettings> settings) {
   std::size_t bytes = 256;
   for (const TextureTagSettings& tag : settings)
     bytes += tag.projection == HOST_TEXTURETAG_PROJECTION_UVW ? 6 * sizeof(LONG) : 6 * sizeof(LONG) + 36 * sizeof(Real);
@@ -230,7 +231,8 @@ GeometryKey computeGeometryKey(BaseObject* object, LONG emitter, BaseDocument* /
   std::vector<TextureTagSettings> ownSettings;
   const bool groupsList = textureTags == groups->textureTags();
   if (!groupsList) ownSettings = readSettings(textureTags);
-  const std::vector<TextureTagSettings>& settings = groupsList ? groups->textureSettings() : ownSettings;
+  const std::span<const TextureTagSettings> settings =
+      groupsList ? groups->textureSettings() : std::span<const TextureTagSettings>(ownSettings);
   key.reserveCopied(copiedBytesOfKey(*groups, settings));
   FingerprintStream stream(&key);
   feedGeometry(stream, groups->tags(), emitter, textureTags, settings, unitScale);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/host/HostTypes.h"
+#include "utils/LargeArrayAllocator.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -56,7 +57,7 @@ class GeometryKey {
   }
 
   std::vector<Piece> pieces_;
-  std::vector<unsigned char> copied_;
+  LargeArray<unsigned char> copied_;
   std::size_t size_ = 0;
 };
 

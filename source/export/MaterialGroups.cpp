@@ -17,7 +17,7 @@
 namespace {
 
 // Appends the ranges of a selection that lie among the polygons 0 .. polygonCount - 1.
-void appendRangesWithin(const BaseSelect* selection, LONG polygonCount, std::vector<PolygonRange>& ranges) {
+void appendRangesWithin(const BaseSelect* selection, LONG polygonCount, LargeArray<PolygonRange>& ranges) {
   LONG first = 0;
   LONG last = 0;
   for (LONG segment = 0; selection->GetRange(segment, &first, &last); ++segment) {
@@ -26,6 +26,9 @@ void appendRangesWithin(const BaseSelect* selection, LONG polygonCount, std::vec
     if (first <= last) ranges.emplace_back(first, last);
   }
 }
+
+// Room for the texture tags of an ordinary object at once; more are added as they come.
+constexpr std::size_t firstRoom = 128;
 
 }  // namespace
 
@@ -49,11 +52,17 @@ TextureTagSettings::TextureTagSettings(TextureTag* tag) : material(tag->GetMater
 MaterialGroups::MaterialGroups(BaseObject* object) {
   if (!object) return;
   // One walk over the object's tags finds the tags the export reads, lists the selections and reads the texture
-  // tags: an object of thousands of selections has many more tags than fit a cache.
+  // tags, each while it is in the cache: an object of thousands of selections has many more tags than fit one.
   std::deque<BaseTag*> selections;
+  LargeArray<TextureTagSettings> ownSettings;
   const TextureTagLookup textureTags(object, [&](BaseTag* tag) {
     tags_.note(tag);
-    if (tag->GetType() == Tpolygonselection) selections.push_back(tag);
+    if (tag->GetType() == Tpolygonselection)
+      selections.push_back(tag);
+    else if (tag->GetType() == Ttexture) {
+      if (ownSettings.empty()) ownSettings.reserve(firstRoom);
+      ownSettings.emplace_back(static_cast<TextureTag*>(tag));
+    }
   });
   polygonCount_ = tags_.polygonCount();
   if (polygonCount_ < 1) return;
@@ -62,10 +71,9 @@ MaterialGroups::MaterialGroups(BaseObject* object) {
   std::vector<bool> selected(std::size_t(polygonCount_), false);
   groups_.reserve(selections.size() + 1);
   ranges_.reserve(selections.size() + 1);
-  // The place in textureTags_ of each tag the lookup numbers, -1 before the tag is listed.
-  std::vector<LONG> places(textureTags.numberCount(), -1);
-  textureTags_.reserve(textureTags.numberCount());
-  textureSettings_.reserve(textureTags.numberCount());
+  LargeArray<LONG> places(textureTags.placeCount(), -1);
+  textureTags_.reserve(textureTags.placeCount());
+  textureSettings_.reserve(textureTags.placeCount());
   for (BaseTag* tag : selections) {
     const BaseSelect* selection = static_cast<SelectionTag*>(tag)->GetSelection();
     if (!selection) continue;
@@ -78,7 +86,7 @@ MaterialGroups::MaterialGroups(BaseObject* object) {
     group.selectionTag = tag;
     group.firstRange = std::uint32_t(start);
     group.rangeCount = std::uint32_t(ranges_.size() - start);
-    setTexture(group, textureTags.findNumbered(tag), places);
+    setTexture(group, textureTags.findPlaced(tag), places, ownSettings);
   }
 
   const std::size_t restStart = ranges_.size();
@@ -97,19 +105,23 @@ MaterialGroups::MaterialGroups(BaseObject* object) {
     MaterialGroup& rest = groups_.emplace_back();
     rest.firstRange = std::uint32_t(restStart);
     rest.rangeCount = std::uint32_t(ranges_.size() - restStart);
-    setTexture(rest, textureTags.findNumbered(nullptr), places);
+    setTexture(rest, textureTags.findPlaced(nullptr), places, ownSettings);
   }
 }
 
-void MaterialGroups::setTexture(MaterialGroup& group, const TextureTagLookup::Found& found, std::vector<LONG>& places) {
+void MaterialGroups::setTexture(MaterialGroup& group, const TextureTagLookup::Found& found, LargeArray<LONG>& places,
+                                const LargeArray<TextureTagSettings>& ownSettings) {
   group.textureTag = found.tag;
   if (!found.tag) return;
-  LONG& place = places[found.number];
+  LONG& place = places[found.place];
   if (place < 0) {
-    // The tag's settings are read as soon as it is found, while they are still in the cache.
     place = LONG(textureTags_.size());
     textureTags_.push_back(found.tag);
-    textureSettings_.emplace_back(found.tag);
+    // A tag of an object above is read here; the object's own were read in the walk.
+    if (found.place < ownSettings.size())
+      textureSettings_.push_back(ownSettings[found.place]);
+    else
+      textureSettings_.emplace_back(found.tag);
   }
   group.textureTagPlace = place;
 }

@@ -7,6 +7,7 @@
 #include "sdk/scene/SceneNode.h"
 #include "source/DocumentHelpers.h"
 #include "source/export/ObjectTags.h"
+#include "utils/LargeArrayAllocator.h"
 #include "utils/Reference.h"
 #include "utils/ZorvanVector.h"
 
@@ -62,7 +63,7 @@ class MaterialGroups {
   MaterialGroups(MaterialGroups&&) = default;
   MaterialGroups& operator=(MaterialGroups&&) = default;
 
-  const std::vector<MaterialGroup>& groups() const { return groups_; }
+  std::span<const MaterialGroup> groups() const { return groups_; }
   std::span<const PolygonRange> rangesOf(const MaterialGroup& group) const {
     return std::span<const PolygonRange>(ranges_).subspan(group.firstRange, group.rangeCount);
   }
@@ -73,7 +74,7 @@ class MaterialGroups {
   // The groups' texture tags, each once, in order of first appearance.
   const std::vector<TextureTag*>& textureTags() const { return textureTags_; }
   // The settings of each of those tags.
-  const std::vector<TextureTagSettings>& textureSettings() const { return textureSettings_; }
+  std::span<const TextureTagSettings> textureSettings() const { return textureSettings_; }
   LONG polygonCount() const { return polygonCount_; }
   // The number of ranges of all groups together.
   std::size_t rangeCount() const { return ranges_.size(); }
@@ -81,16 +82,19 @@ class MaterialGroups {
   const ObjectTags& tags() const { return tags_; }
 
  private:
-  // Gives the group its texture tag (or none), listing the tag and reading its settings when it is new.
-  void setTexture(MaterialGroup& group, const TextureTagLookup::Found& found, std::vector<LONG>& places);
+  // Gives the group its texture tag (or none), listing the tag with its settings when it is new. places: the place
+  // in textureTags_ of each tag by its place in the lookup's walk, -1 before it is listed; ownSettings: the
+  // settings of the object's own texture tags, read in the walk.
+  void setTexture(MaterialGroup& group, const TextureTagLookup::Found& found, LargeArray<LONG>& places,
+                  const LargeArray<TextureTagSettings>& ownSettings);
 
   ObjectTags tags_;
   LONG polygonCount_ = 0;
   // The ranges of every group, group after group.
-  std::vector<PolygonRange> ranges_;
-  std::vector<MaterialGroup> groups_;
+  LargeArray<PolygonRange> ranges_;
+  LargeArray<MaterialGroup> groups_;
   std::vector<TextureTag*> textureTags_;
-  std::vector<TextureTagSettings> textureSettings_;
+  LargeArray<TextureTagSettings> textureSettings_;
 };
 
 // Calls visit(i) for every polygon index i of the group, ascending.

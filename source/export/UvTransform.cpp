@@ -35,7 +35,7 @@ PolygonUvws::PolygonUvws(BaseDocument* document, BaseObject* object, const Mater
   if (projections_->projectionCount() == 1 && (oneGroupHoldsAll || listGroups(groups))) {
     const UVWTag* generated = projections_->coordinates(0);
     read_ = generated ? generated : own;
-    settings_ = &groups.textureSettings();
+    settings_ = groups.textureSettings();
     if (oneGroupHoldsAll)
       onlyPlacement_ = Placement::of(groups.textureSettings()[std::size_t(textured->textureTagPlace)]);
     return;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 class BaseDocument;
@@ -39,7 +40,7 @@ class PolygonUvws {
     const PolygonUVW read = read_ ? read_->GetUVW(polygon) : PolygonUVW();
     if (groupOf_.empty()) return onlyPlacement_ ? onlyPlacement_->apply(read) : PolygonUVW();
     const std::uint32_t place = groupOf_[std::size_t(polygon)];
-    return place == 0 ? PolygonUVW() : Placement::of((*settings_)[place - 1]).apply(read);
+    return place == 0 ? PolygonUVW() : Placement::of(settings_[place - 1]).apply(read);
   }
 
   // A texture tag's offsets and lengths, as they move coordinates.
@@ -69,7 +70,7 @@ class PolygonUvws {
   // Read and moved by the placement of the polygon's group's texture tag; null reads as 0.
   const UVWTag* read_ = nullptr;
   // The settings of the groups' texture tags.
-  const std::vector<TextureTagSettings>* settings_ = nullptr;
+  std::span<const TextureTagSettings> settings_;
   // Per polygon, 1 + the place in settings_ of its group's texture tag, or 0 for none; empty when one group holds
   // every polygon, whose tag's placement onlyPlacement_ holds (none when no group has a texture tag).
   std::vector<std::uint32_t> groupOf_;

@@ -1,6 +1,6 @@
 // Growing zero-filled blocks: the content stays, the added bytes read as zero, whether the block grows where it
-// is, has to move, or starts small. Vectors over the large-array allocator read as zeros where nothing was
-// written, small or mapped.
+// is, has to move, or starts small. A mid-sized block comes with its pages present. Vectors over the large-array
+// allocator read as zeros where nothing was written, small or mapped.
 #include "utils/LargeArrayMemory.h"
 
 #include "utils/LargeArrayAllocator.h"
@@ -63,6 +63,31 @@ TEST(LargeArrayMemory, ABlockThatCannotGrowWhereItIsMoves) {
   EXPECT_TRUE(holdsFillThenZeros(grown, from, to));
   ::munmap(blocker, 4096);
   LargeArrayMemory::release(grown, to);
+}
+
+// Whether every whole page of the block is present.
+::testing::AssertionResult allPagesPresent(const void* block, uint64_t bytes) {
+  const uintptr_t page = 4096;
+  const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + page - 1) & ~(page - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(page - 1);
+  std::vector<unsigned char> present((end - start) / page);
+  if (::mincore(reinterpret_cast<void*>(start), end - start, present.data()) != 0)
+    return ::testing::AssertionFailure() << "mincore failed";
+  for (std::size_t i = 0; i < present.size(); ++i)
+    if ((present[i] & 1) == 0) return ::testing::AssertionFailure() << "page " << i << " is not present";
+  return ::testing::AssertionSuccess();
+}
+
+TEST(LargeArrayMemory, AMidSizedBlockComesWithItsPagesPresentAndZero) {
+  // Handed out, written all over and released, then asked for again: the pooled memory comes back zero.
+  const uint64_t bytes = 3 * LargeArrayMemory::populatedFrom + 100;
+  for (int round = 0; round < 2; ++round) {
+    void* block = LargeArrayMemory::allocateZeroed(bytes);
+    EXPECT_TRUE(allPagesPresent(block, bytes)) << "round " << round;
+    EXPECT_TRUE(holdsFillThenZeros(block, 0, bytes)) << "round " << round;
+    fill(block, bytes);
+    LargeArrayMemory::release(block, bytes);
+  }
 }
 
 TEST(LargeArrayAllocator, ElementsMadeWithoutAValueAreZero) {
