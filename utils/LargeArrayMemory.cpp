@@ -27,9 +27,16 @@ void populate(void* block, uint64_t bytes) {
 
 void* allocateZeroed(uint64_t bytes, uint64_t mapFrom) {
   if (bytes < mapFrom) {
-    void* block = std::calloc(bytes > 0 ? bytes : 1, 1);
+    if (bytes < populatedFrom) {
+      void* block = std::calloc(bytes > 0 ? bytes : 1, 1);
+      if (!block) throw std::bad_alloc();
+      return block;
+    }
+    // The pages are made present first, so that clearing them faults none in.
+    void* block = std::malloc(bytes);
     if (!block) throw std::bad_alloc();
-    if (bytes >= populatedFrom) populate(block, bytes);
+    populate(block, bytes);
+    std::memset(block, 0, bytes);
     return block;
   }
   if (bytes > UINT64_MAX - 2 * hugePage) throw std::bad_alloc();

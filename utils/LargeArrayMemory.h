@@ -1,9 +1,9 @@
 // Zero-filled storage for the large arrays of plain records (mesh vertices, normals, texture coordinates,
 // polygons): a block of a few megabytes or more comes straight from the system as fresh pages, which are zero
 // already, so nothing is cleared by hand, and transparent huge pages are asked for so that the first touch of
-// a big array costs few page faults. Smaller blocks come from calloc; from populatedFrom bytes on, their pages
-// are made present in one call as the block is handed out, which costs far less than a page fault for every
-// 4 KB on first touch. A mapped block grows without copying.
+// a big array costs few page faults. Smaller blocks come from the C heap; from populatedFrom bytes on, their
+// pages are made present in one call before they are cleared, which costs far less than a page fault for every
+// 4 KB. A mapped block grows without copying.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +14,7 @@ namespace LargeArrayMemory {
 // is cheaper.
 inline constexpr uint64_t mappedFrom = uint64_t(4) << 20;
 
-// From this size on a block from calloc has its whole pages made present before it is handed out.
+// From this size on a block from the C heap has its whole pages made present before it is cleared.
 inline constexpr uint64_t populatedFrom = uint64_t(64) << 10;
 
 // bytes zero-filled bytes, aligned for any plain record, mapped on their own from mapFrom bytes on. Never
