@@ -121,7 +121,9 @@ std::uint64_t hashOfText(const String& text) {
 
 }  // namespace
 
-TextureTagLookup::TextureTagLookup(BaseObject* object, const std::function<void(BaseTag*)>& visitOwnTag) {
+TextureTagLookup::TextureTagLookup(BaseObject* object, const std::function<void(BaseTag*)>& visitOwnTag,
+                                   std::size_t ownCount) {
+  if (ownCount > 0) reserve(ownCount);
   // One walk over each object's tags, first to last, reading each texture tag as it is met. The search runs from
   // the object's last tag to its first, then on through each object above it: a tag's rank in that order is its
   // object's depth, then how far from its object's last tag it lies, so a later tag of one restriction takes the
@@ -151,17 +153,18 @@ void TextureTagLookup::read(TextureTag* tag, std::uint64_t rank, std::size_t pla
     if (rank < kept.rank) kept = Restricted{rank, tag, std::uint32_t(place), kept.textStart, kept.textLength};
     return;
   }
-  if (restricted_.empty()) {
-    // Room for the restrictions of an ordinary object at once; more are added as they come.
-    restricted_.reserve(firstRoom);
-    texts_.reserve(8 * firstRoom);
-    byRestriction_ = IndexTable(firstRoom);
-  }
+  if (restricted_.capacity() == 0) reserve(firstRoom);
   byRestriction_.add(hash, restricted_.size());
   const LONG length = restriction.GetLength();
   restricted_.push_back(
       Restricted{rank, tag, std::uint32_t(place), std::uint32_t(texts_.size()), std::uint32_t(length)});
   for (LONG i = 0; i < length; ++i) texts_.push_back(restriction[i]);
+}
+
+void TextureTagLookup::reserve(std::size_t count) {
+  restricted_.reserve(count);
+  texts_.reserve(8 * count);
+  byRestriction_ = IndexTable(count);
 }
 
 std::size_t TextureTagLookup::findRestricted(std::uint64_t hash, const String& restriction) const {

@@ -47,8 +47,10 @@ TextureTag* findTextureTag(BaseObject* object, BaseTag* selectionTag);
 class TextureTagLookup {
  public:
   // visitOwnTag, when given, is called with each of the object's own tags in order, in the same walk, just
-  // before the lookup reads the tag.
-  explicit TextureTagLookup(BaseObject* object, const std::function<void(BaseTag*)>& visitOwnTag = {});
+  // before the lookup reads the tag. ownCount: the number of the object's own texture tags when the caller
+  // knows it (the lookup's lists are then made at their size), else 0.
+  explicit TextureTagLookup(BaseObject* object, const std::function<void(BaseTag*)>& visitOwnTag = {},
+                            std::size_t ownCount = 0);
   TextureTag* find(BaseTag* selectionTag) const;
 
   // The tag found (null for none) and its place among the texture tags the walk met: the object's own first,
@@ -67,7 +69,10 @@ class TextureTagLookup {
     std::uint32_t place;                  // the tag's place in the walk
     std::uint32_t textStart, textLength;  // the restriction's characters in texts_
   };
+  // Room for the restrictions of an ordinary object at once, when their number is not known.
   static constexpr std::size_t firstRoom = 128;
+
+  void reserve(std::size_t count);
 
   // Takes the texture tag at that rank and place in the walk.
   void read(TextureTag* tag, std::uint64_t rank, std::size_t place);

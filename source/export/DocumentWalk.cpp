@@ -15,9 +15,12 @@
 #include "source/export/ExportContext.h"
 #include "source/export/GeometryNodes.h"
 #include "source/export/LightExport.h"
+#include "source/export/ObjectTags.h"
 #include "source/export/SceneExporter.h"
 #include "source/object/ZorvanInstanceObject.h"
 #include "source/tag/ZorvanCompositingTag.h"
+
+#include <optional>
 
 #include <algorithm>
 
@@ -74,10 +77,12 @@ bool DocumentWalk::walkHierarchy(BaseObject* first, const Matrix& parent, LONG s
   for (BaseObject* object = first; object; object = object->GetNext()) {
     const Matrix global = single ? parent : parent * object->GetMl();
 
-    // Only the main pass exports what the flag concerns; the lookup walks all the object's tags.
+    // Only the main pass exports what the flag concerns. Finding the compositing tag walks all the object's tags,
+    // so that walk finds the other tags its export reads as well.
     LONG flag = invisible ? *invisible : 0;
+    std::optional<ObjectTags> tags;
     if (exporter_.pass == mainPass)
-      if (BaseTag* compositing = object->GetTag(ID_COMPOSITING_TAG))
+      if (BaseTag* compositing = tags.emplace(ObjectTags::of(object)).compositing)
         flag = compositing->GetDataInstance()->GetBool(COMPOSITINGTAG_INVISIBLE_TO_CAMERA, FALSE) ? 1 : 0;
 
     const LONG mode = object->GetRenderMode();
@@ -101,7 +106,7 @@ bool DocumentWalk::walkHierarchy(BaseObject* first, const Matrix& parent, LONG s
     } else if (cache) {
       walkHierarchy(cache, global, 0, visible, &flag);
     } else {
-      exportObjectByType(object, global, exportable, carriesHostBit(object) ? 1 : 0, flag);
+      exportObjectByType(object, global, exportable, carriesHostBit(object) ? 1 : 0, flag, tags ? &*tags : nullptr);
     }
 
     if (BaseObject* child = object->GetDown()) walkHierarchy(child, global, 0, visible, &flag);
@@ -112,7 +117,7 @@ bool DocumentWalk::walkHierarchy(BaseObject* first, const Matrix& parent, LONG s
 }
 
 bool DocumentWalk::exportObjectByType(BaseObject* object, const Matrix& globalMatrix, LONG exportable, LONG hostBit,
-                                      LONG invisible) {
+                                      LONG invisible, const ObjectTags* tags) {
   if (!object || hostBit || !exportable || !exporter_.context) return true;
   ExportContext& context = *exporter_.context;
   const LONG type = object->GetType();
@@ -131,7 +136,7 @@ bool DocumentWalk::exportObjectByType(BaseObject* object, const Matrix& globalMa
   switch (type) {
     case Opolygon:
       if (!exporter_.areaLightShapes || exporter_.areaLightShapes->Find(object) == NOTOK)
-        exportPolygonObject(exporter_, object, globalMatrix, &invisible);
+        exportPolygonObject(exporter_, object, globalMatrix, &invisible, tags);
       break;
     case Olight:
       if (object->GetEnabled()) exportLight(exporter_, object, globalMatrix, &invisible);

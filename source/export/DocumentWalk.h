@@ -12,6 +12,7 @@
 class BaseDocument;
 class BaseObject;
 class SceneExporter;
+struct ObjectTags;
 
 // Pass 0: fills the exporter's area-light shape list.
 void runAreaLightShapePass(SceneExporter& exporter);
@@ -30,9 +31,9 @@ class DocumentWalk {
   bool walkHierarchy(BaseObject* first, const Matrix& parent, LONG single, LONG inheritedVisibility,
                      const LONG* invisible);
   // Hands one object to its converter for the exporter's pass; nothing when it is not exportable or carries
-  // the host's bit 0x200. Returns true.
-  bool exportObjectByType(BaseObject* object, const Matrix& globalMatrix, LONG exportable, LONG hostBit,
-                          LONG invisible);
+  // the host's bit 0x200. tags: the object's tags when the walk found them already. Returns true.
+  bool exportObjectByType(BaseObject* object, const Matrix& globalMatrix, LONG exportable, LONG hostBit, LONG invisible,
+                          const ObjectTags* tags = nullptr);
 
  private:
   // Walks the object an instance links in the instance's place.

@@ -42,14 +42,14 @@ LONG longParameter(BaseObject* object, LONG id) {
 
 }  // namespace
 
-bool exportPolygonObject(SceneExporter& exporter, BaseObject* object, const Matrix& globalMatrix,
-                         const LONG* invisible) {
+bool exportPolygonObject(SceneExporter& exporter, BaseObject* object, const Matrix& globalMatrix, const LONG* invisible,
+                         const ObjectTags* tags) {
   if (!object || !exporter.context) return true;
   ExportContext& context = *exporter.context;
 
   // The groups, and the tags found on the way, are worked out once and handed on: an object of many selections
   // makes many of them.
-  const MaterialGroups groups(object);
+  const MaterialGroups groups(object, tags);
   if (groups.polygonCount() < 1) return true;
   for (const TextureTagSettings& settings : groups.textureSettings())
     if (settings.material) getOrExportMaterial(settings.material, exporter.root, &context, FALSE);

@@ -19,9 +19,10 @@ struct ObjectTags;
 
 // Exports one polygon object placed at the global matrix: its materials, its mesh node (unless an object of
 // equal geometry made one in this export) and its model; nothing for an object without polygons. invisible
-// points to the walk's invisible-to-camera flag. Returns true.
-bool exportPolygonObject(SceneExporter& exporter, BaseObject* object, const Matrix& globalMatrix,
-                         const LONG* invisible);
+// points to the walk's invisible-to-camera flag; tags are the object's tags when the walk found them already.
+// Returns true.
+bool exportPolygonObject(SceneExporter& exporter, BaseObject* object, const Matrix& globalMatrix, const LONG* invisible,
+                         const ObjectTags* tags = nullptr);
 
 // The uid of the mesh node of the object's geometry: the node made earlier in this export for an object of
 // equal geometry key (counted in the exporter's instancesExported), else a new node of the converted mesh.

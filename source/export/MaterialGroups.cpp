@@ -27,7 +27,7 @@ void appendRangesWithin(const BaseSelect* selection, LONG polygonCount, LargeArr
   }
 }
 
-// Room for the texture tags of an ordinary object at once; more are added as they come.
+// Room for the tags of an ordinary object at once, when their number is not known; more are added as they come.
 constexpr std::size_t firstRoom = 128;
 
 }  // namespace
@@ -43,27 +43,41 @@ TextureTagSettings::TextureTagSettings(TextureTag* tag) : material(tag->GetMater
       if (!first[k] && settings.GetIndexId(i) == ids[k]) first[k] = settings.GetIndexData(i);
   const auto real = [&](std::size_t k) { return first[k] ? first[k]->GetReal() : 0.0f; };
   projection = first[0] ? first[0]->GetLong() : 0;
+  hasProjection = first[0] != nullptr;
   offsetX = real(1);
   offsetY = real(2);
   lengthX = real(3);
   lengthY = real(4);
 }
 
-MaterialGroups::MaterialGroups(BaseObject* object) {
+LONG TextureTagSettings::generatedProjection() const {
+  return hasProjection ? projection : HOST_TEXTURETAG_PROJECTION_UVW;
+}
+
+MaterialGroups::MaterialGroups(BaseObject* object, const ObjectTags* known) {
   if (!object) return;
   // One walk over the object's tags finds the tags the export reads, lists the selections and reads the texture
   // tags, each while it is in the cache: an object of thousands of selections has many more tags than fit one.
-  std::deque<BaseTag*> selections;
+  LargeArray<BaseTag*> selections;
   LargeArray<TextureTagSettings> ownSettings;
-  const TextureTagLookup textureTags(object, [&](BaseTag* tag) {
-    tags_.note(tag);
-    if (tag->GetType() == Tpolygonselection)
-      selections.push_back(tag);
-    else if (tag->GetType() == Ttexture) {
-      if (ownSettings.empty()) ownSettings.reserve(firstRoom);
-      ownSettings.emplace_back(static_cast<TextureTag*>(tag));
-    }
-  });
+  if (known) {
+    tags_ = *known;
+    selections.reserve(known->selectionCount);
+    ownSettings.reserve(known->textureTagCount);
+  }
+  const TextureTagLookup textureTags(
+      object,
+      [&](BaseTag* tag) {
+        if (!known) tags_.note(tag);
+        if (tag->GetType() == Tpolygonselection) {
+          if (selections.capacity() == 0) selections.reserve(firstRoom);
+          selections.push_back(tag);
+        } else if (tag->GetType() == Ttexture) {
+          if (ownSettings.capacity() == 0) ownSettings.reserve(firstRoom);
+          ownSettings.emplace_back(static_cast<TextureTag*>(tag));
+        }
+      },
+      known ? known->textureTagCount : 0);
   polygonCount_ = tags_.polygonCount();
   if (polygonCount_ < 1) return;
   // The polygons of any selection tag, whether or not the tag forms a group. Kept as one flag per polygon:

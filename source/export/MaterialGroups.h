@@ -36,6 +36,10 @@ struct TextureTagSettings {
   BaseMaterial* material = nullptr;
   Real offsetX = 0.0f, offsetY = 0.0f, lengthX = 0.0f, lengthY = 0.0f;
   LONG projection = 0;
+  bool hasProjection = false;
+
+  // The projection the host generates coordinates for: the tag's, or its preset (UVW) when the tag has none.
+  LONG generatedProjection() const;
 };
 
 // One group, kept small: an object of many selections has as many groups, each read in several passes.
@@ -57,7 +61,8 @@ struct MaterialGroup {
 // are not polygons of any group.
 class MaterialGroups {
  public:
-  explicit MaterialGroups(BaseObject* object);
+  // known: the object's tags when the caller found them already (their counts size the groups' lists).
+  explicit MaterialGroups(BaseObject* object, const ObjectTags* known = nullptr);
   MaterialGroups(const MaterialGroups&) = delete;
   MaterialGroups& operator=(const MaterialGroups&) = delete;
   MaterialGroups(MaterialGroups&&) = default;

@@ -54,6 +54,15 @@ void ObjectTags::note(BaseTag* tag) {
     case HOST_MOTION_BLUR_TAG:
       slot = &motionBlur;
       break;
+    case ID_COMPOSITING_TAG:
+      slot = &compositing;
+      break;
+    case Ttexture:
+      ++textureTagCount;
+      return;
+    case Tpolygonselection:
+      ++selectionCount;
+      return;
     default:
       return;
   }

@@ -1,9 +1,12 @@
-// The tags of a polygon object that its export reads, each the first of its type (the one the host's own lookup
-// gives), found in one walk of the object's tags. The host finds a tag by walking the object's tags, so on an
-// object with thousands of selections every lookup of a tag behind them costs a walk past all of them.
+// The tags of an object that its export reads, each the first of its type (the one the host's own lookup gives),
+// and how many texture and polygon-selection tags it has, found in one walk of the object's tags. The host finds
+// a tag by walking the object's tags, so on an object with thousands of selections every lookup of a tag behind
+// them costs a walk past all of them.
 #pragma once
 
 #include "platform/host/HostTypes.h"
+
+#include <cstddef>
 
 class BaseObject;
 class BaseTag;
@@ -18,6 +21,9 @@ struct ObjectTags {
   BaseTag* subdivision = nullptr;
   BaseTag* exitPortal = nullptr;
   BaseTag* motionBlur = nullptr;
+  BaseTag* compositing = nullptr;
+  std::size_t textureTagCount = 0;
+  std::size_t selectionCount = 0;
 
   // The object's tags, walked once; none without an object.
   static ObjectTags of(BaseObject* object);

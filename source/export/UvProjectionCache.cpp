@@ -69,7 +69,7 @@ std::uint64_t hashWords(std::uint64_t hash, const void* data, std::size_t size) 
 }  // namespace
 
 UvProjectionCache::UvProjectionCache(BaseDocument* document, BaseObject* object, const std::vector<TextureTag*>& uses,
-                                     bool objectHasUvw)
+                                     const std::vector<LONG>& projections, bool objectHasUvw)
     : document_(document), object_(object) {
   // Equal projections share an entry; the hash only narrows down the entries compared in full. Without UVW
   // coordinates on the object, the host generates nothing for a UVW projection: those uses share one entry
@@ -78,7 +78,7 @@ UvProjectionCache::UvProjectionCache(BaseDocument* document, BaseObject* object,
   std::size_t nothing = IndexTable::none;
   entryOfUse_.reserve(uses.size());
   for (std::size_t use = 0; use < uses.size(); ++use) {
-    if (!objectHasUvw && projectionOf(uses[use]) == HOST_TEXTURETAG_PROJECTION_UVW) {
+    if (!objectHasUvw && projections[use] == HOST_TEXTURETAG_PROJECTION_UVW) {
       if (nothing == IndexTable::none) {
         nothing = entries_.size();
         entries_.emplace_back().made = true;
@@ -87,7 +87,7 @@ UvProjectionCache::UvProjectionCache(BaseDocument* document, BaseObject* object,
       entryOfUse_.push_back(nothing);
       continue;
     }
-    Entry entry = entryOf(uses[use]);
+    Entry entry = entryOf(uses[use], projections[use]);
     const std::uint64_t hash = hashOf(entry);
     std::size_t found =
         entriesByHash.find(hash, [&](std::size_t candidate) { return sameProjection(entries_[candidate], entry); });
@@ -119,9 +119,10 @@ void UvProjectionCache::done(std::size_t use) {
   if (entry.lastUse == use) release(entry);
 }
 
-UvProjectionCache::Entry UvProjectionCache::entryOf(TextureTag* tag) {
+UvProjectionCache::Entry UvProjectionCache::entryOf(TextureTag* tag, LONG projection) {
   Entry entry;
   entry.tag = tag;
+  entry.projection = projection;
   entry.projectionMatrix = tag->GetMl();
   // The same carrier placement generateUvwTag hands the host.
   if (BaseObject* carrier = tag->GetObject()) entry.carrierMatrix = carrier->GetMg();
@@ -133,13 +134,8 @@ bool UvProjectionCache::sameProjection(const Entry& a, const Entry& b) {
          sameSettingsBesidesSelection(*a.tag->GetDataInstance(), *b.tag->GetDataInstance());
 }
 
-LONG UvProjectionCache::projectionOf(const TextureTag* tag) {
-  return tag->GetDataInstance()->GetLong(HOST_TEXTURETAG_PROJECTION, HOST_TEXTURETAG_PROJECTION_UVW);
-}
-
 std::uint64_t UvProjectionCache::hashOf(const Entry& entry) {
-  const LONG kind = projectionOf(entry.tag);
-  std::uint64_t hash = hashWords(14695981039346656037ull, &kind, sizeof kind);
+  std::uint64_t hash = hashWords(14695981039346656037ull, &entry.projection, sizeof entry.projection);
   hash = hashWords(hash, &entry.projectionMatrix, sizeof(Matrix));
   return hashWords(hash, &entry.carrierMatrix, sizeof(Matrix));
 }

@@ -20,10 +20,11 @@ class UVWTag;
 class UvProjectionCache {
  public:
   // uses: the texture tags in the order their coordinates will be asked for; a tag may come more than once.
-  // objectHasUvw: whether the object has a UVW tag (without one, the host generates nothing for a UVW
-  // projection, so it is not asked).
+  // projections: for each use, the projection its tag has the host generate (TextureTagSettings::
+  // generatedProjection). objectHasUvw: whether the object has a UVW tag (without one, the host generates nothing
+  // for a UVW projection, so it is not asked).
   UvProjectionCache(BaseDocument* document, BaseObject* object, const std::vector<TextureTag*>& uses,
-                    bool objectHasUvw);
+                    const std::vector<LONG>& projections, bool objectHasUvw);
   ~UvProjectionCache();
   UvProjectionCache(const UvProjectionCache&) = delete;
   UvProjectionCache& operator=(const UvProjectionCache&) = delete;
@@ -41,6 +42,7 @@ class UvProjectionCache {
   // restriction and the material link, read where they lie), its projection matrix and its carrier's placement.
   struct Entry {
     TextureTag* tag = nullptr;  // the first tag with this projection, the one generated from
+    LONG projection = 0;
     Matrix projectionMatrix;
     Matrix carrierMatrix;
     BaseTag* generated = nullptr;
@@ -48,9 +50,7 @@ class UvProjectionCache {
     std::size_t lastUse = 0;
   };
 
-  // The projection the host generates for the tag (with the host's preset).
-  static LONG projectionOf(const TextureTag* tag);
-  static Entry entryOf(TextureTag* tag);
+  static Entry entryOf(TextureTag* tag, LONG projection);
   static bool sameProjection(const Entry& a, const Entry& b);
   static std::uint64_t hashOf(const Entry& entry);
   void release(Entry& entry);

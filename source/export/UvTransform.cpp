@@ -22,15 +22,17 @@ PolygonUvws::PolygonUvws(BaseDocument* document, BaseObject* object, const Mater
   // Groups whose tags project alike (typically every selection of the object) share one generation, so the
   // pass stays linear in the number of groups.
   std::vector<TextureTag*> uses;
+  std::vector<LONG> projections;
   const MaterialGroup* textured = nullptr;
   for (const MaterialGroup& group : groups.groups())
     if (group.textureTag) {
       uses.push_back(group.textureTag);
+      projections.push_back(groups.textureSettings()[std::size_t(group.textureTagPlace)].generatedProjection());
       textured = &group;
     }
   if (uses.empty()) return;
   const UVWTag* own = dynamic_cast<UVWTag*>(groups.tags().uvw);
-  projections_ = std::make_unique<UvProjectionCache>(document, object, uses, own != nullptr);
+  projections_ = std::make_unique<UvProjectionCache>(document, object, uses, projections, own != nullptr);
   const bool oneGroupHoldsAll = uses.size() == 1 && holdsEveryPolygon(groups, *textured);
   if (projections_->projectionCount() == 1 && (oneGroupHoldsAll || listGroups(groups))) {
     const UVWTag* generated = projections_->coordinates(0);

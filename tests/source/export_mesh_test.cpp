@@ -494,45 +494,52 @@ TEST_F(MeshExportTest, GroupsListEachTextureTagOnceWithItsSettingsAndTheTagsFoun
   addTextureTag(cube, red, "Sides");
   TextureTag* sides = addTextureTag(cube, blue, "Sides");
 
-  const MaterialGroups groups(cube);
+  // The tags counted in one walk before the groups are worked out; the groups come out the same either way.
+  const ObjectTags known = ObjectTags::of(cube);
+  EXPECT_EQ(known.textureTagCount, 3u);
+  EXPECT_EQ(known.selectionCount, 3u);
+  for (const bool given : {false, true}) {
+    SCOPED_TRACE(given ? "tags given" : "tags found");
+    const MaterialGroups groups(cube, given ? &known : nullptr);
 
-  struct Expected {
-    const char* selection;
-    TextureTag* tag;
-    LONG place;
-    std::vector<PolygonRange> ranges;
-  };
-  const Expected expected[] = {{"Top", everywhere, 0, {{1, 1}}},
-                               {"Sides", sides, 1, {{2, 3}}},
-                               {"Bottom", everywhere, 0, {{0, 0}}},
-                               {nullptr, everywhere, 0, {{4, 5}}}};
-  ASSERT_EQ(groups.groups().size(), std::size(expected));
-  for (std::size_t g = 0; g < std::size(expected); ++g) {
-    const MaterialGroup& group = groups.groups()[g];
-    const Expected& e = expected[g];
-    EXPECT_EQ(group.selectionTag ? group.selectionTag->GetName() : String(), String(e.selection)) << g;
-    EXPECT_EQ(group.textureTag, e.tag) << g;
-    EXPECT_EQ(group.textureTagPlace, e.place) << g;
-    EXPECT_EQ(groups.materialOf(group), e.tag->GetMaterial()) << g;
-    const std::span<const PolygonRange> ranges = groups.rangesOf(group);
-    EXPECT_EQ(std::vector<PolygonRange>(ranges.begin(), ranges.end()), e.ranges) << g;
+    struct Expected {
+      const char* selection;
+      TextureTag* tag;
+      LONG place;
+      std::vector<PolygonRange> ranges;
+    };
+    const Expected expected[] = {{"Top", everywhere, 0, {{1, 1}}},
+                                 {"Sides", sides, 1, {{2, 3}}},
+                                 {"Bottom", everywhere, 0, {{0, 0}}},
+                                 {nullptr, everywhere, 0, {{4, 5}}}};
+    ASSERT_EQ(groups.groups().size(), std::size(expected));
+    for (std::size_t g = 0; g < std::size(expected); ++g) {
+      const MaterialGroup& group = groups.groups()[g];
+      const Expected& e = expected[g];
+      EXPECT_EQ(group.selectionTag ? group.selectionTag->GetName() : String(), String(e.selection)) << g;
+      EXPECT_EQ(group.textureTag, e.tag) << g;
+      EXPECT_EQ(group.textureTagPlace, e.place) << g;
+      EXPECT_EQ(groups.materialOf(group), e.tag->GetMaterial()) << g;
+      const std::span<const PolygonRange> ranges = groups.rangesOf(group);
+      EXPECT_EQ(std::vector<PolygonRange>(ranges.begin(), ranges.end()), e.ranges) << g;
+    }
+    EXPECT_THAT(groups.textureTags(), ElementsAre(everywhere, sides));
+    ASSERT_EQ(groups.textureSettings().size(), 2u);
+    const TextureTagSettings& settings = groups.textureSettings()[0];
+    EXPECT_EQ(settings.material, red);
+    EXPECT_EQ(settings.projection, HOST_TEXTURETAG_PROJECTION_UVW);
+    EXPECT_EQ(std::vector<Real>({settings.offsetX, settings.offsetY, settings.lengthX, settings.lengthY}),
+              std::vector<Real>({0.5f, 0.25f, 2.0f, 4.0f}));
+
+    const ObjectTags& tags = groups.tags();
+    EXPECT_EQ(tags.phong, firstPhong);
+    EXPECT_EQ(tags.uvw, cube->GetTag(Tuvw));
+    EXPECT_EQ(tags.subdivision, nullptr);
+    EXPECT_EQ(tags.pointCount(), 8);
+    EXPECT_EQ(tags.polygonCount(), 6);
+    EXPECT_EQ(tags.pointData(), cube->GetPoints());
+    EXPECT_EQ(tags.polygonData(), cube->GetPolygons());
   }
-  EXPECT_THAT(groups.textureTags(), ElementsAre(everywhere, sides));
-  ASSERT_EQ(groups.textureSettings().size(), 2u);
-  const TextureTagSettings& settings = groups.textureSettings()[0];
-  EXPECT_EQ(settings.material, red);
-  EXPECT_EQ(settings.projection, HOST_TEXTURETAG_PROJECTION_UVW);
-  EXPECT_EQ(std::vector<Real>({settings.offsetX, settings.offsetY, settings.lengthX, settings.lengthY}),
-            std::vector<Real>({0.5f, 0.25f, 2.0f, 4.0f}));
-
-  const ObjectTags& tags = groups.tags();
-  EXPECT_EQ(tags.phong, firstPhong);
-  EXPECT_EQ(tags.uvw, cube->GetTag(Tuvw));
-  EXPECT_EQ(tags.subdivision, nullptr);
-  EXPECT_EQ(tags.pointCount(), 8);
-  EXPECT_EQ(tags.polygonCount(), 6);
-  EXPECT_EQ(tags.pointData(), cube->GetPoints());
-  EXPECT_EQ(tags.polygonData(), cube->GetPolygons());
   EXPECT_EQ(ObjectTags::of(nullptr).points, nullptr);
 }
 
