@@ -20,9 +20,8 @@
 #include "source/object/ZorvanInstanceObject.h"
 #include "source/tag/ZorvanCompositingTag.h"
 
-#include <optional>
-
 #include <algorithm>
+#include <optional>
 
 namespace {
 

@@ -493,6 +493,8 @@ TEST_F(MeshExportTest, GroupsListEachTextureTagOnceWithItsSettingsAndTheTagsFoun
   // Of two tags of one restriction, the later one is found: the search runs from the last tag.
   addTextureTag(cube, red, "Sides");
   TextureTag* sides = addTextureTag(cube, blue, "Sides");
+  // A tag without a projection setting has the host generate its preset, a UVW projection.
+  sides->GetDataInstance()->RemoveData(HOST_TEXTURETAG_PROJECTION);
 
   // The tags counted in one walk before the groups are worked out; the groups come out the same either way.
   const ObjectTags known = ObjectTags::of(cube);
@@ -528,6 +530,9 @@ TEST_F(MeshExportTest, GroupsListEachTextureTagOnceWithItsSettingsAndTheTagsFoun
     const TextureTagSettings& settings = groups.textureSettings()[0];
     EXPECT_EQ(settings.material, red);
     EXPECT_EQ(settings.projection, HOST_TEXTURETAG_PROJECTION_UVW);
+    EXPECT_EQ(settings.generatedProjection(), HOST_TEXTURETAG_PROJECTION_UVW);
+    EXPECT_EQ(groups.textureSettings()[1].projection, 0);
+    EXPECT_EQ(groups.textureSettings()[1].generatedProjection(), HOST_TEXTURETAG_PROJECTION_UVW);
     EXPECT_EQ(std::vector<Real>({settings.offsetX, settings.offsetY, settings.lengthX, settings.lengthY}),
               std::vector<Real>({0.5f, 0.25f, 2.0f, 4.0f}));
 
