@@ -2,9 +2,9 @@
 // one piece of work: a block of a megabyte or more comes as fresh huge pages, so its first touch costs a page
 // fault per 2 MB instead of one per 4 KB (a block of 1 MB may take a whole huge page). The storage comes
 // zero-filled, so an element made without a value (resize(n), vector(n)) is default-initialised on the zeroes
-// already there, not cleared again: a large array's pages are first touched where it is filled, by the threads
-// that fill it. (A record with member initialisers still runs them.) Elements dropped and added again by
-// resizing within the capacity keep their old bytes.
+// already there, not cleared again: a mapped array's pages are first touched where it is filled, by the threads
+// that fill it (a mid-sized block comes with its pages present). (A record with member initialisers still runs
+// them.) Elements dropped and added again by resizing within the capacity keep their old bytes.
 #pragma once
 
 #include <cstddef>

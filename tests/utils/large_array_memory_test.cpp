@@ -1,6 +1,6 @@
 // Growing zero-filled blocks: the content stays, the added bytes read as zero, whether the block grows where it
 // is, has to move, or starts small. A mid-sized block comes with its pages present. Vectors over the large-array
-// allocator read as zeros where nothing was written, small or mapped.
+// allocator read as zeros where nothing was written, small, mid-sized or mapped.
 #include "utils/LargeArrayMemory.h"
 
 #include "utils/LargeArrayAllocator.h"
@@ -91,14 +91,15 @@ TEST(LargeArrayMemory, AMidSizedBlockComesWithItsPagesPresentAndZero) {
 }
 
 TEST(LargeArrayAllocator, ElementsMadeWithoutAValueAreZero) {
-  // Below the mapping size, just at it, and across several huge pages; each resized to twice its size.
-  for (const std::size_t count : {std::size_t(1000), std::size_t(MiB / 4), std::size_t(5 * MiB + 3)}) {
-    std::vector<uint32_t, LargeArrayAllocator<uint32_t>> words(count);
+  // Small, mid-sized, just at the mapping size, and across several huge pages; each resized to twice its size.
+  for (const std::size_t count :
+       {std::size_t(1000), std::size_t(50000), std::size_t(MiB / 4), std::size_t(5 * MiB + 3)}) {
+    LargeArray<uint32_t> words(count);
     ASSERT_EQ(words.size(), count);
     fill(words.data(), count * 4);
     words.resize(2 * count);
     EXPECT_TRUE(holdsFillThenZeros(words.data(), count * 4, 2 * count * 4)) << count << " words";
-    const std::vector<uint32_t, LargeArrayAllocator<uint32_t>> sevens(count, 7u);
+    const LargeArray<uint32_t> sevens(count, 7u);
     EXPECT_EQ(std::count(sevens.begin(), sevens.end(), 7u), std::ptrdiff_t(count));
   }
 }
