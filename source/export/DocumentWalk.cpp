@@ -80,9 +80,11 @@ bool DocumentWalk::walkHierarchy(BaseObject* first, const Matrix& parent, LONG s
     // so that walk finds the other tags its export reads as well.
     LONG flag = invisible ? *invisible : 0;
     std::optional<ObjectTags> tags;
-    if (exporter_.pass == mainPass)
-      if (BaseTag* compositing = tags.emplace(ObjectTags::of(object)).compositing)
-        flag = compositing->GetDataInstance()->GetBool(COMPOSITINGTAG_INVISIBLE_TO_CAMERA, FALSE) ? 1 : 0;
+    if (exporter_.pass == mainPass) {
+      tags = ObjectTags::of(object);
+      if (tags->compositing)
+        flag = tags->compositing->GetDataInstance()->GetBool(COMPOSITINGTAG_INVISIBLE_TO_CAMERA, FALSE) ? 1 : 0;
+    }
 
     const LONG mode = object->GetRenderMode();
     const LONG visible = mode == MODE_UNDEF ? inheritedVisibility : (mode == MODE_ON ? 1 : 0);
