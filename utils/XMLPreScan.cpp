@@ -49,10 +49,13 @@ class Scanner {
       const size_t open = text_.find('<', pos_);
       const size_t end = open == std::string_view::npos ? text_.size() : open;
       // Text inside an element goes through TinyXML's character reader; outside, TinyXML stops at it.
-      if (!open_.empty() && !referencesEndWithin(pos_, end)) return remainderRefusal(pos_);
+      if (!open_.empty() && !referencesEndWithin(pos_, end)) return fault_;
       if (open == std::string_view::npos) return {};
       pos_ = open;
-      if (!readMarkup()) return fault_.empty() ? remainderRefusal(open) : fault_;
+      if (!readMarkup()) {
+        if (parseEnded_) return {};
+        return fault_.empty() ? remainderRefusal(open) : fault_;
+      }
       if (open_.size() > limits_.depth) return nestingRefusal();
     }
     return {};
@@ -74,13 +77,16 @@ class Scanner {
   std::string nestingRefusal() const { return "Elements nest deeper than " + decimal(limits_.depth) + " levels."; }
 
   // TinyXML reads a character reference ("&#...;") up to the first ';' after it, wherever that is, so one that
-  // does not end inside the text or value it starts in could carry TinyXML over markup.
-  bool referencesEndWithin(size_t begin, size_t end) const {
+  // does not end inside the text or value it starts in could carry TinyXML over markup; it is refused (fault_).
+  bool referencesEndWithin(size_t begin, size_t end) {
     const std::string_view region = text_.substr(0, end);
     size_t semicolon = 0;
     for (size_t amp = region.find("&#", begin); amp != std::string_view::npos; amp = region.find("&#", amp + 1)) {
       if (semicolon < amp + 2) semicolon = region.find(';', amp + 2);
-      if (semicolon == std::string_view::npos) return false;
+      if (semicolon == std::string_view::npos) {
+        fault_ = "The character reference at " + location(amp) + " does not end with ';' inside its text.";
+        return false;
+      }
     }
     return true;
   }
@@ -197,7 +203,7 @@ class Scanner {
     }
   }
 
-  // name = "value" or name = 'value'; unquoted values and bytes outside ASCII are left to the fallback.
+  // name = "value", name = 'value' or name = value; names with bytes outside ASCII are left to the fallback.
   bool readAttribute(std::string_view* value = nullptr) {
     if (!isAsciiLetter(at(pos_)) && at(pos_) != '_') return false;
     const std::string_view name = readName();
@@ -209,7 +215,7 @@ class Scanner {
     ++pos_;
     skipSpaces();
     const unsigned char quote = at(pos_);
-    if (quote != '"' && quote != '\'') return false;
+    if (quote != '"' && quote != '\'') return readUnquotedValue(value);
     ++pos_;
     const size_t end = text_.find(static_cast<char>(quote), pos_);
     if (end == std::string_view::npos || !referencesEndWithin(pos_, end)) return false;
@@ -218,15 +224,30 @@ class Scanner {
     return true;
   }
 
+  // TinyXML takes an unquoted value up to a blank, '/' or '>', without reading references in it; a quote inside
+  // it is an error that ends TinyXML's parse.
+  bool readUnquotedValue(std::string_view* value) {
+    const size_t start = pos_;
+    while (pos_ < text_.size() && !isSpace(at(pos_)) && at(pos_) != '/' && at(pos_) != '>') {
+      if (at(pos_) == '"' || at(pos_) == '\'') {
+        parseEnded_ = true;
+        return false;
+      }
+      ++pos_;
+    }
+    if (value) *value = text_.substr(start, pos_ - start);
+    return true;
+  }
+
   // From the markup or text at start on the reading could differ: each '<' that remains could open one more
   // level, and each '=' could give one element one more attribute.
   std::string remainderRefusal(size_t start) const {
     const std::string_view rest = text_.substr(start);
+    const std::string cause = "The markup at " + location(start) + " cannot be read the way TinyXML reads it";
     if (open_.size() + static_cast<size_t>(std::count(rest.begin(), rest.end(), '<')) > limits_.depth)
-      return nestingRefusal();
+      return cause + ", and the elements after it may nest deeper than " + decimal(limits_.depth) + " levels.";
     if (static_cast<size_t>(std::count(rest.begin(), rest.end(), '=')) > limits_.attributes)
-      return "Elements from " + location(start) + " on may have more than " + decimal(limits_.attributes) +
-             " attributes.";
+      return cause + ", and the elements after it may have more than " + decimal(limits_.attributes) + " attributes.";
     return {};
   }
 
@@ -236,6 +257,8 @@ class Scanner {
   std::vector<std::string_view> open_;
   bool encodingDecided_ = false;
   std::string fault_;
+  // TinyXML stops with an error of its own where the scan stopped: nothing after it is parsed.
+  bool parseEnded_ = false;
 };
 
 }  // namespace

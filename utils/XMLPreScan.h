@@ -2,6 +2,8 @@
 // - elements nested too deeply: TinyXML parses and frees elements recursively, so a hostile document nested
 //   deeply enough would overflow the stack;
 // - an element with a great many attributes: TinyXML compares each new attribute's name with all before it;
+// - a character reference that does not end with ';' inside its text or value: TinyXML reads it up to the next
+//   ';' wherever that is, over markup;
 // - in text TinyXML reads as UTF-8, a multi-byte sequence cut off before its last byte: TinyXML steps over as
 //   many bytes as the lead byte claims, past markup and past the end of the text.
 #pragma once
@@ -25,7 +27,9 @@ struct Limits {
 // the way TinyXML reads it, and text counts as UTF-8 from where TinyXML would take it so (a byte order mark, or
 // a declaration at the top naming no encoding or UTF-8). Where the text is malformed or unusual enough that the
 // reading could differ, every '<' that remains counts as one more level and every '=' as one more attribute of
-// one element, so the answer errs only towards refusing.
+// one element, so the answer errs only towards refusing, and says where the markup could not be followed. Where
+// TinyXML's parse ends with an error of its own (a quote inside an unquoted attribute value), nothing after it
+// counts.
 std::string refusal(std::string_view text, const Limits& limits = {});
 
 }  // namespace XMLPreScan

@@ -69,7 +69,19 @@ TEST(SceneParserCore, DocumentAndRootFailures) {
        "SceneParserExcep: failed to load XML doc from path 'doc.zvm': Invalid UTF-8 at line 1, column 36: a "
        "multi-byte sequence is cut off."},
       {"<scenedata><a b=\"&#x\" c='x1;\">" + repeated("<x>", 100000) + "'></a></scenedata>",
-       "SceneParserExcep: failed to load XML doc from path 'doc.zvm': Elements nest deeper than 256 levels."},
+       "SceneParserExcep: failed to load XML doc from path 'doc.zvm': The character reference at line 1, column 18 "
+       "does not end with ';' inside its text."},
+      // A flat document of many elements with an unquoted value is TinyXML's to read; one with a reference that
+      // does not end is refused for what it is.
+      {"<scenedata note=yes>" + repeated("<a><b/></a>", 200) + "</scenedata>",
+       "SceneParserExcep: Unknown element type: a"},
+      // A quote inside an unquoted value ends TinyXML's parse there, however deep the rest would nest.
+      {"<scenedata><a x=1\"2>" + nested(100000) + "</a></scenedata>",
+       "SceneParserExcep: failed to load XML doc from path 'doc.zvm': Error reading Attributes.  (Line 1, column "
+       "18.)"},
+      {"<scenedata>" + repeated("<a><b/></a>", 200) + "&#x41</scenedata>",
+       "SceneParserExcep: failed to load XML doc from path 'doc.zvm': The character reference at line 1, column "
+       "2212 does not end with ';' inside its text."},
       // TinyXML compares each attribute's name with all before it.
       {"<scenedata><material" + manyAttributes(100000) + "/></scenedata>",
        "SceneParserExcep: failed to load XML doc from path 'doc.zvm': Element 'material' at line 1, column 12 has "

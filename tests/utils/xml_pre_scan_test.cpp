@@ -1,7 +1,8 @@
 // The check run before TinyXML parses a document: markup followed as TinyXML reads it, so comments, CDATA,
 // quoted attribute values and self-closing tags neither add nor hide levels or attributes, markup it cannot
-// follow counts every remaining '<' as a level and every '=' as an attribute, and text TinyXML reads as UTF-8
-// holds no multi-byte sequence cut off before its end.
+// follow counts every remaining '<' as a level and every '=' as an attribute (markup where TinyXML's parse ends
+// with an error counts nothing after it), character references end inside their text, and text TinyXML reads as
+// UTF-8 holds no multi-byte sequence cut off before its end.
 #include "utils/XMLPreScan.h"
 
 #include <gtest/gtest.h>
@@ -39,13 +40,11 @@ TEST(XMLPreScan, DeepestLevelAgainstTheLimit) {
       // declaration and "<b>" opens an element.
       {"<a><?xml junk=\"x><b>\"?></b></a>", 2},
       {"<a><?xml version=\"1.0><b></b></a>", 5},
-      {"<a x=unquoted><b></b></a>", 4},
+      // TinyXML takes an unquoted value up to a blank, '/' or '>'; a quote in it ends TinyXML's parse.
+      {"<a x=unquoted y=&#x><b z=1/><b></b></a>", 2},
+      {"<a><b x=1\"2><c><d><e></e></d></c></b></a>", 1},
       // Character references that end where they start are read as written.
       {"<a x='&#x41;&#66;'>&#x43;&#;<b/></a>", 1},
-      // TinyXML reads a character reference up to the first ';' after it: here over the quote that ends the
-      // value, so that the two elements inside the next value are elements to it.
-      {"<a b=\"&#x\" c='x1;\"><x><x>'></a>", 4},
-      {"<a>&#x<b><c>x1;</c></b></a>", 6},
   };
   for (const auto& c : cases) {
     EXPECT_TRUE(nestsWithin(c.text, c.deepestAllowed)) << c.text;
@@ -55,10 +54,33 @@ TEST(XMLPreScan, DeepestLevelAgainstTheLimit) {
   }
 }
 
+// TinyXML reads a character reference ("&#...;") up to the first ';' after it, wherever that is: over the quote
+// that ends a value, so that elements inside the next value are elements to it, or over markup.
+TEST(XMLPreScan, CharacterReferencesEndInsideTheirText) {
+  const struct {
+    const char* text;
+    std::string refusal;
+  } cases[] = {
+      {"<a b=\"&#x\" c='x1;\"><x><x>'></a>",
+       "The character reference at line 1, column 7 does not end with ';' inside its text."},
+      {"<a>&#x<b><c>x1;</c></b></a>",
+       "The character reference at line 1, column 4 does not end with ';' inside its text."},
+      {"<a>\n&#x41<b></b></a>", "The character reference at line 2, column 1 does not end with ';' inside its text."},
+      {"<a><b x=\"&#65\"/></a>", "The character reference at line 1, column 10 does not end with ';' inside its text."},
+      // Outside every element TinyXML reads no references.
+      {"&#x41<a>&#65;</a>", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(XMLPreScan::refusal(c.text), c.refusal) << c.text;
+}
+
 TEST(XMLPreScan, DeepDocumentsAreRefused) {
   std::string deep;
   for (int i = 0; i < 100000; ++i) deep += "<a>";
   EXPECT_EQ(XMLPreScan::refusal(deep), "Elements nest deeper than 256 levels.");
+  // Where the markup cannot be followed, the refusal says so and where.
+  EXPECT_EQ(XMLPreScan::refusal("<r>\n<a></b>" + deep),
+            "The markup at line 2, column 4 cannot be read the way TinyXML reads it, and the elements after it may "
+            "nest deeper than 256 levels.");
   std::string wide = "<r>";
   for (int i = 0; i < 100000; ++i) wide += "<a></a>";
   wide += "</r>";
@@ -78,7 +100,11 @@ TEST(XMLPreScan, AttributesAgainstTheLimit) {
       {"<?xml version='1.0' encoding='utf-8' standalone='no'?><a/>", ""},
       // Markup that cannot be followed: every '=' that remains could belong to one element.
       {"<a>\n<b x=1 y=2/></a>", ""},
-      {"<a>\n<b x=1 y=2 z=3/></a>", "Elements from line 2, column 1 on may have more than 2 attributes."},
+      {"<a>\n<b x=1 y=2 z=3/></a>", "Element 'b' at line 2, column 1 has more than 2 attributes."},
+      {"<a>\n<b x='1' \xC3\xA9='2'/></a>", ""},
+      {"<a>\n<b x='1' \xC3\xA9='2' z='3'/></a>",
+       "The markup at line 2, column 1 cannot be read the way TinyXML reads it, and the elements after it may have "
+       "more than 2 attributes."},
   };
   for (const auto& c : cases) EXPECT_EQ(XMLPreScan::refusal(c.text, two), c.refusal) << c.text;
 
