@@ -6,7 +6,8 @@
 
 class PrivateFolder {
  public:
-  // Makes parent/<prefix>XXXXXX; throws Zorvan::Exception with failureMessage when it cannot be made.
+  // Makes parent/<prefix>XXXXXX; throws Zorvan::Exception with failureMessage and the system's reason when it
+  // cannot be made.
   PrivateFolder(const std::string& parent, const std::string& prefix, const std::string& failureMessage);
   ~PrivateFolder();
   PrivateFolder(const PrivateFolder&) = delete;
@@ -17,3 +18,8 @@ class PrivateFolder {
  private:
   std::string path_;
 };
+
+// For a process about to end without unwinding (a second Ctrl-C): removes every private folder that still stands,
+// and lets no new one be made, so that none is left behind in the temporary folder. Call it from a thread that
+// owns no private folder itself.
+void removeEveryPrivateFolderForExit();

@@ -137,7 +137,7 @@ TEST_F(HostsimRoadsTest, EveryRoadTellsWhetherItDidItsJob) {
     EXPECT_TRUE(isBrick(&picture.rgb[(270 * 960 + 480) * 3]));
   };
   const std::string plugin = "--plugin";
-  const Road roads[] = {
+  std::vector<Road> roads = {
       // export: good models of each reader, then models that cannot be read; a failed export makes no folder.
       {"export OBJ",
        {"export", plugin, "%plugin", "--out", "@/out", "@/cube.obj"},
@@ -245,7 +245,7 @@ TEST_F(HostsimRoadsTest, EveryRoadTellsWhetherItDidItsJob) {
        absent("escaped.zvm")},
       // render: the model drawn where it stands, in its colour; a model that cannot be read gives no picture.
       {"render",
-       {"render", plugin, "%plugin", "--spp", "0", "--out", "@/cube.png", "@/cube.obj"},
+       {"render", plugin, "%plugin", "--spp", "1", "--out", "@/cube.png", "@/cube.obj"},
        0,
        Stream::out,
        "Status: ",
@@ -281,10 +281,79 @@ TEST_F(HostsimRoadsTest, EveryRoadTellsWhetherItDidItsJob) {
        1,
        Stream::err,
        "hostsim: quick render failed: Error loading model '@/none.obj': no such file."},
-      // Words hostsim does not know.
-      {"unknown road", {"paint", "@/cube.obj"}, 2, Stream::err, "usage: hostsim"},
-      {"unknown picture", {"render", "--picture", "photo", "@/cube.obj"}, 2, Stream::err, "usage: hostsim"},
+      // Words hostsim does not know are named, with the usage of the command after them; a value out of its
+      // range is refused with the range.
+      {"unknown road", {"paint", "@/cube.obj"}, 2, Stream::err, "hostsim: unknown command 'paint'."},
+      {"unknown road's usage", {"paint", "@/cube.obj"}, 2, Stream::err, "usage: hostsim"},
+      {"misspelt option",
+       {"quickrender", "--frame", "2", "@/cube.obj"},
+       2,
+       Stream::err,
+       "hostsim quickrender: unknown option '--frame' (did you mean --frames?)."},
+      {"misspelt option's usage",
+       {"quickrender", "--frame", "2", "@/cube.obj"},
+       2,
+       Stream::err,
+       "usage: hostsim quickrender [--plugin DIR] [--renderer DIR] [--frames A-B] [--scene FILE.zvs] [MODEL...]"},
+      {"longer option",
+       {"export", "--output", "@/x", "@/cube.obj"},
+       2,
+       Stream::err,
+       "hostsim export: unknown option '--output' (did you mean --out?)."},
+      {"option and value in one word",
+       {"render", "--out=x.png", "@/cube.obj"},
+       2,
+       Stream::err,
+       "hostsim render: unknown option '--out=x.png': the value follows its option after a space (--out x.png)."},
+      {"option of another road",
+       {"export", "--spp", "4", "@/cube.obj"},
+       2,
+       Stream::err,
+       "hostsim export: unknown option '--spp'."},
+      {"option without its value", {"export", "--out"}, 2, Stream::err, "hostsim export: --out needs a value: DIR."},
+      {"unknown picture",
+       {"render", "--picture", "photo", "@/cube.obj"},
+       2,
+       Stream::err,
+       "hostsim render: --picture takes scene or formula, not 'photo'."},
+      {"frames that are no range",
+       {"quickrender", "--frames", "abc", "@/cube.obj"},
+       2,
+       Stream::err,
+       "hostsim quickrender: --frames takes a frame number A or a range A-B of them, not 'abc'."},
+      {"two scenes to check",
+       {"check", "@/a.zvs", "@/b.zvs"},
+       2,
+       Stream::err,
+       "hostsim check: takes one file, SCENE.zvs; 2 given."},
+      {"nothing to import", {"import"}, 2, Stream::err, "hostsim import: takes one file, FILE.zvm|FILE.pzvm; 0 given."},
   };
+  const char* const wrongSamples[] = {"inf", "1e30", "2147483648", "0", "1.5", "-1", "8x"};
+  for (const char* samples : wrongSamples)
+    roads.push_back({"samples per pixel out of range",
+                     {"render", "--spp", samples, "--out", "@/none.png", "@/cube.obj"},
+                     2,
+                     Stream::err,
+                     std::string("hostsim render: --spp takes a whole number of samples per pixel from 1 to 100000, "
+                                 "not '") +
+                         samples + "'.",
+                     absent("none.png")});
+  // Help on every road: what it does, its options and their defaults, on the standard output.
+  roads.push_back({"help", {"--help"}, 0, Stream::out, "A command-line host for the plug-in. The commands:"});
+  roads.push_back({"help's roads", {"-h"}, 0, Stream::out, "  quickrender  runs \"Render with Zorvan\""});
+  roads.push_back({"help of a road", {"render", "--help"}, 0, Stream::out, "Renders the document inside the host"});
+  roads.push_back({"an option's default",
+                   {"render", "-h"},
+                   0,
+                   Stream::out,
+                   "      renders until there are more than N samples per pixel, N from 1 to 100000 (default: 8)"});
+  roads.push_back({"help after other words",
+                   {"export", "--out", "@/x", "--help"},
+                   0,
+                   Stream::out,
+                   "      the folder the scene and its mesh folder go into (default: zorvan-export)"});
+  for (const char* road : {"export", "quickrender", "materials", "check", "import"})
+    roads.push_back({"help of every road", {road, "--help"}, 0, Stream::out, std::string("usage: hostsim ") + road});
   fs::create_directory(folder_ / "quick");
   for (const Road& road : roads) {
     SCOPED_TRACE(road.what);

@@ -1,8 +1,12 @@
 #include "tests/support/ProgramRun.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "tests/support/FileReading.h"
 
@@ -32,6 +36,62 @@ ProgramRun runProgram(const std::vector<std::string>& arguments, const std::stri
   posix_spawn_file_actions_destroy(&actions);
   run.out = readFile(outPath);
   run.err = readFile(errPath);
+  return run;
+}
+
+RunningProgram::RunningProgram(const std::vector<std::string>& arguments, const std::string& workingFolder) {
+  std::vector<std::string> copies = arguments;
+  std::vector<char*> argv;
+  for (std::string& a : copies) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  int pipe[2];
+  if (argv.size() < 2 || ::pipe2(pipe, O_CLOEXEC) != 0) return;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipe[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, pipe[1], 2);
+  if (!workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
+  if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipe[1]);
+  output_ = pipe[0];
+}
+
+RunningProgram::~RunningProgram() {
+  if (pid_ > 0) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  if (output_ >= 0) ::close(output_);
+}
+
+bool RunningProgram::awaitLineStartingWith(const std::string& prefix) {
+  for (size_t from = 0;;) {
+    // Every whole line read so far, from where the last look ended.
+    for (size_t end; (end = read_.find('\n', from)) != std::string::npos; from = end + 1)
+      if (read_.compare(from, prefix.size(), prefix) == 0) return true;
+    char buffer[4096];
+    const ssize_t got = output_ >= 0 ? ::read(output_, buffer, sizeof buffer) : 0;
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    read_.append(buffer, size_t(got));
+  }
+}
+
+void RunningProgram::signal(int number) const {
+  if (pid_ > 0) ::kill(pid_, number);
+}
+
+ProgramRun RunningProgram::finish() {
+  ProgramRun run;
+  char buffer[4096];
+  for (ssize_t got;
+       output_ >= 0 && ((got = ::read(output_, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR));)
+    if (got > 0) read_.append(buffer, size_t(got));
+  int status = 0;
+  if (pid_ > 0 && ::waitpid(pid_, &status, 0) == pid_ && WIFEXITED(status)) run.status = WEXITSTATUS(status);
+  pid_ = -1;
+  run.out = read_;
   return run;
 }
 

@@ -1,5 +1,8 @@
-// Running another program of the build to its end, its output and errors caught in files.
+// Running another program of the build to its end, its output and errors caught in files; or running it while
+// the test reads its output, to act at a moment a line of it marks.
 #pragma once
+
+#include <sys/types.h>
 
 #include <string>
 #include <vector>
@@ -17,5 +20,31 @@ struct ProgramRun {
 // paths of its arguments mean that folder); otherwise in this process's current folder.
 ProgramRun runProgram(const std::vector<std::string>& arguments, const std::string& folder,
                       const std::string& workingFolder = std::string());
+
+// A program started and left running, its standard output and error together in one pipe the test reads, so
+// that the test can act (send a signal, say) once a line has come, never after a guessed time.
+class RunningProgram {
+ public:
+  // Starts arguments[0] with the arguments (no shell), in this process's environment, in workingFolder when one
+  // is given.
+  explicit RunningProgram(const std::vector<std::string>& arguments, const std::string& workingFolder = std::string());
+  // Kills and reaps a program still running.
+  ~RunningProgram();
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+
+  // Reads its output until a line that starts with prefix has come (a line read before counts too); false when
+  // the output ends first.
+  bool awaitLineStartingWith(const std::string& prefix);
+  // Sends the signal to the program.
+  void signal(int number) const;
+  // Reads the rest of its output and waits for its end: the run, with both streams in out.
+  ProgramRun finish();
+
+ private:
+  pid_t pid_ = -1;
+  int output_ = -1;
+  std::string read_;
+};
 
 }  // namespace testsupport

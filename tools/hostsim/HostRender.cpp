@@ -6,6 +6,7 @@
 #include "source/HostStringConversion.h"
 #include "source/export/RenderSettingsIds.h"
 #include "tools/hostsim/PngFile.h"
+#include "tools/hostsim/StopRequest.h"
 
 #include <stdexcept>
 
@@ -17,15 +18,19 @@ HostRenderOutcome renderInHost(BaseDocument* document, const HostRenderRequest& 
   RenderSetup setup;
   setup.renderFlags = RENDERFLAG_PICTURE_VIEWER;
   DocumentRender render(document, setup);
+  // Ctrl-C breaks the render as the host's Escape does.
+  render.Job().HostOnBreakTest([&render](LONG) {
+    if (stopRequested()) render.Job().HostBreak();
+  });
   if (request.onStatusText)
     render.Job().HostOnStatusText([&request](const String& text) { request.onStatusText(toStdString(text)); });
   HostRenderOutcome outcome;
   outcome.result = render.Run();
   for (const String& text : render.Job().HostStatusTexts()) outcome.statusTexts.push_back(toStdString(text));
 
-  // A failed render leaves no picture behind.
+  // A failed render leaves no picture behind, nor does one broken off: its picture is not the one asked for.
   const OutputBuffer* image = render.Image();
-  if (!image || outcome.result != 0) return outcome;
+  if (!image || outcome.result != 0 || stopRequested()) return outcome;
   outcome.width = image->GetInfo(BUFFERINFO_XRESOLUTION);
   outcome.height = image->GetInfo(BUFFERINFO_YRESOLUTION);
   outcome.saved = savePngRgb(request.outFile, uint32_t(outcome.width), uint32_t(outcome.height),

@@ -1,6 +1,7 @@
 // hostsim's render inside the host: the document rendered to the picture viewer by the host stand-in's render
 // driver, through the plug-in's render-settings video post and the stand-in renderer library, with the halt the
-// caller asks for; the host's output image then saved as a PNG file when the render succeeded.
+// caller asks for; the host's output image then saved as a PNG file when the render succeeded. A stop asked for
+// with Ctrl-C breaks the render as the host's Escape does, and no picture is saved then.
 #pragma once
 
 #include "platform/host/HostTypes.h"
@@ -26,7 +27,7 @@ struct HostRenderOutcome {
   LONG height = 0;
   // The render's status line, text by text (those onStatusText was called with).
   std::vector<std::string> statusTexts;
-  // Whether the picture was saved; never after a failed render.
+  // Whether the picture was saved; never after a failed or stopped render.
   bool saved = false;
 };
 

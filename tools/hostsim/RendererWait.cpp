@@ -56,20 +56,14 @@ double secondsSince(Clock::time_point start) { return std::chrono::duration<doub
 
 }  // namespace
 
-LaunchRecord::LaunchRecord() {
-  std::string pattern = PlatformUtils::getTempDirPath() + "/hostsim-XXXXXX";
-  if (!::mkdtemp(pattern.data()))
-    throw std::runtime_error("cannot make a private folder in '" + PlatformUtils::getTempDirPath() + "'.");
-  folder_ = pattern;
-  path_ = folder_ + "/renderer-arguments";
+LaunchRecord::LaunchRecord()
+    : folder_(PlatformUtils::getTempDirPath(), "hostsim-",
+              "cannot make a private folder in '" + PlatformUtils::getTempDirPath() + "'."),
+      path_(folder_.path() + "/renderer-arguments") {
   ::setenv("ZORVAN_APP_ARGUMENTS_FILE", path_.c_str(), 1);
 }
 
-LaunchRecord::~LaunchRecord() {
-  ::unsetenv("ZORVAN_APP_ARGUMENTS_FILE");
-  std::error_code ec;
-  fs::remove_all(folder_, ec);
-}
+LaunchRecord::~LaunchRecord() { ::unsetenv("ZORVAN_APP_ARGUMENTS_FILE"); }
 
 std::vector<std::string> LaunchRecord::arguments() const {
   std::ifstream in(path_, std::ios::binary);
@@ -126,7 +120,7 @@ int awaitRenderer(const LaunchRecord& record, fs::file_time_type runStart, const
     if (ending.ended) break;
     if (stopRequested()) {
       std::fprintf(stderr, "hostsim: stopped waiting; the renderer application goes on with its pictures.\n");
-      return kStoppedExitStatus;
+      return stoppedExitStatus();
     }
     const Clock::time_point now = Clock::now();
     if (now - lastNews >= limits.withoutPicture) {

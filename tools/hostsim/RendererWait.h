@@ -3,6 +3,8 @@
 // prints each picture as it appears, and says how the application ended.
 #pragma once
 
+#include "utils/PrivateFolder.h"
+
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -13,7 +15,7 @@
 // ZORVAN_APP_ARGUMENTS_FILE, so that two runs at once never read each other's record.
 class LaunchRecord {
  public:
-  // Throws std::runtime_error when the private folder cannot be made.
+  // Throws Zorvan::Exception when the private folder cannot be made.
   LaunchRecord();
   ~LaunchRecord();
   LaunchRecord(const LaunchRecord&) = delete;
@@ -24,7 +26,7 @@ class LaunchRecord {
   std::vector<std::string> arguments() const;
 
  private:
-  std::string folder_;
+  PrivateFolder folder_;
   std::string path_;
 };
 
@@ -43,6 +45,6 @@ struct RendererWaitLimits {
 // and each picture it writes after runStart as it appears; a picture older than the run does not count. The
 // answer is hostsim's exit status: 0 when the application ended well and left every picture, 1 (with the
 // reason on the standard error stream) when not or when it runs on without a new picture for too long,
-// kStoppedExitStatus when a stop was asked for.
+// stoppedExitStatus() when a stop was asked for.
 int awaitRenderer(const LaunchRecord& record, std::filesystem::file_time_type runStart,
                   const RendererWaitLimits& limits = RendererWaitLimits());

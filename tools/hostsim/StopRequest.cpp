@@ -1,6 +1,7 @@
 #include "tools/hostsim/StopRequest.h"
 
 #include "platform/host/C4DThread.h"
+#include "utils/PrivateFolder.h"
 
 #include <pthread.h>
 #include <signal.h>
@@ -12,7 +13,7 @@
 
 namespace {
 
-std::atomic<bool> gStopRequested{false};
+std::atomic<int> gStopSignal{0};
 
 }  // namespace
 
@@ -21,18 +22,27 @@ void stopOnInterrupt() {
   sigemptyset(&signals);
   sigaddset(&signals, SIGINT);
   sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGHUP);
   ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   // The signals are taken here, on a thread of their own, where stopping the others is safe to do.
   std::thread([signals] {
     for (;;) {
       int signal = 0;
       if (::sigwait(&signals, &signal) != 0) continue;
-      if (gStopRequested.load()) std::_Exit(128 + signal);
-      std::fprintf(stderr, "hostsim: stopping after the frame being written (press Ctrl-C again to end at once).\n");
+      if (gStopSignal.load() != 0) {
+        removeEveryPrivateFolderForExit();
+        std::_Exit(128 + signal);
+      }
+      std::fprintf(stderr, "hostsim: stopping after the step in hand (press Ctrl-C again to end at once).\n");
       HostBreakThreads();
-      gStopRequested.store(true);
+      gStopSignal.store(signal);
     }
   }).detach();
 }
 
-bool stopRequested() { return gStopRequested.load(); }
+bool stopRequested() { return gStopSignal.load() != 0; }
+
+int stoppedExitStatus() {
+  const int signal = gStopSignal.load();
+  return 128 + (signal != 0 ? signal : SIGINT);
+}

@@ -1,37 +1,10 @@
-// hostsim: a command-line host for the plug-in.
-//   hostsim [--plugin DIR]
-//       starts the plug-in module in the folder as the host does, prints its console and its registrations,
-//       and ends it.
-//   hostsim export [--plugin DIR] [--out DIR] [--name NAME] [MODEL...]
-//       builds a document (the built-in demo document, or the model files given: OBJ, PLY, .zvmesh) and exports
-//       one frame of it through the plug-in's export, as the quick render does, to DIR/NAME.zvs with its mesh
-//       folder DIR/NAME_meshes; prints where, what the scene holds and the time taken.
-//   hostsim quickrender [--plugin DIR] [--renderer DIR] [--frames A-B] [--scene FILE] [MODEL...]
-//       builds the document as export does and runs the plug-in's "Render with Zorvan" on it as a user would
-//       (the renderer folder DIR chosen as in the plug-in's folder dialog; with --frames rendering that range,
-//       with --scene keeping the scene in FILE); prints the console and the argument vector the launched
-//       renderer application got, waits for its pictures and prints where they are. Ctrl-C stops the run after
-//       the frame being written.
-//   hostsim materials [--plugin DIR] [--out FILE.zvm] [MODEL...]
-//       builds the document as export does and writes its materials, converted as the export converts them, to
-//       one material file (default materials.zvm); prints the file and the materials it holds.
-//   hostsim render [--plugin DIR] [--out FILE.png] [--spp N] [--picture scene|formula] [MODEL...]
-//       builds the document as export does and renders it inside the host: the host stand-in's render to the
-//       picture viewer runs the plug-in's render-settings video post, which renders through the stand-in renderer
-//       library until it has more than N samples per pixel (default 8); the colour of the host's output image is
-//       saved to FILE.png (default zorvan-render.png). The library draws a preview of the scene, or with
-//       --picture formula (or ZORVAN_STANDIN_PICTURE set otherwise than "scene") its formula picture. Prints
-//       each text of the render's status line as it comes, and where the image went.
-//   hostsim check SCENE.zvs
-//       loads a written scene back as the renderer does (the renderer SDK's scene loader, mesh files included)
-//       and says whether it is whole and what it holds.
-//   hostsim import [--plugin DIR] FILE.zvm|FILE.pzvm
-//       runs the plug-in's material import on a new document as a user would, choosing the file; prints the
-//       console, the messages the import showed and the materials it made.
-// DIR of --plugin and --renderer default to the plug-in and renderer folders of the build hostsim belongs to.
+// hostsim: a command-line host for the plug-in. Its commands and their options are described in
+// CommandLine.cpp (and by `hostsim --help`); here each command is run.
 #include "platform/host/BaseDocument.h"
 #include "platform/host/harness/HostHarness.h"
+#include "tools/hostsim/CommandLine.h"
 #include "tools/hostsim/DemoDocument.h"
+#include "tools/hostsim/FailureText.h"
 #include "tools/hostsim/HostRender.h"
 #include "tools/hostsim/MaterialFileImport.h"
 #include "tools/hostsim/MaterialFiles.h"
@@ -44,7 +17,6 @@
 #include "tools/hostsim/StopRequest.h"
 #include "utils/FileReplacement.h"
 
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -57,80 +29,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int usage() {
-  std::fprintf(stderr,
-               "usage: hostsim [--plugin DIR]\n"
-               "       hostsim export [--plugin DIR] [--out DIR] [--name NAME] [MODEL...]\n"
-               "       hostsim quickrender [--plugin DIR] [--renderer DIR] [--frames A-B] [--scene FILE] [MODEL...]\n"
-               "       hostsim materials [--plugin DIR] [--out FILE.zvm] [MODEL...]\n"
-               "       hostsim render [--plugin DIR] [--out FILE.png] [--spp N] [--picture scene|formula] [MODEL...]\n"
-               "       hostsim check SCENE.zvs\n"
-               "       hostsim import [--plugin DIR] FILE.zvm|FILE.pzvm\n");
-  return 2;
-}
-
 void printConsoleFrom(const HostHarness& host, size_t& printed) {
   std::vector<std::string> lines = host.console();
   for (; printed < lines.size(); ++printed) std::printf("%s\n", lines[printed].c_str());
   std::fflush(stdout);
 }
 
-struct Options {
-  std::string verb;
-  std::string plugin = ZV_PLUGIN_FOLDER;
-  std::string out = "zorvan-export";
-  std::string name;
-  std::vector<std::string> files;
-  QuickRenderRequest quickRender{ZV_RENDERER_FOLDER, false, std::nullopt, std::string()};
-  HostRenderRequest hostRender{"zorvan-render.png", 8.0f, {}};
-  std::optional<std::string> picture;
-};
-
 constexpr const char* kPictureVariable = "ZORVAN_STANDIN_PICTURE";
-
-bool parseSamples(const std::string& text, Real& samples) {
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, samples);
-  return ec == std::errc() && ptr == end && samples >= 0.0f;
-}
-
-bool parse(int argc, char** argv, Options& options) {
-  int i = 1;
-  if (i < argc && argv[i][0] != '-') options.verb = argv[i++];
-  for (; i < argc; ++i) {
-    const std::string argument = argv[i];
-    const bool hasValue = i + 1 < argc;
-    if (argument == "--plugin" && hasValue)
-      options.plugin = argv[++i];
-    else if (argument == "--out" && hasValue && (options.verb == "export" || options.verb == "materials"))
-      options.out = argv[++i];
-    else if (argument == "--name" && hasValue && options.verb == "export")
-      options.name = argv[++i];
-    else if (argument == "--out" && hasValue && options.verb == "render")
-      options.hostRender.outFile = argv[++i];
-    else if (argument == "--picture" && hasValue && options.verb == "render") {
-      options.picture = argv[++i];
-      if (*options.picture != "scene" && *options.picture != "formula") return false;
-    } else if (argument == "--spp" && hasValue && options.verb == "render") {
-      if (!parseSamples(argv[++i], options.hostRender.haltSamplesPerPixel)) return false;
-    } else if (argument == "--renderer" && hasValue && options.verb == "quickrender") {
-      options.quickRender.rendererFolder = argv[++i];
-      options.quickRender.rendererGiven = true;
-    } else if (argument == "--scene" && hasValue && options.verb == "quickrender")
-      options.quickRender.sceneFile = argv[++i];
-    else if (argument == "--frames" && hasValue && options.verb == "quickrender") {
-      options.quickRender.frames = parseFrameRange(argv[++i]);
-      if (!options.quickRender.frames) return false;
-    } else if (!argument.empty() && argument[0] != '-' && !options.verb.empty())
-      options.files.push_back(argument);
-    else
-      return false;
-  }
-  if (options.verb.empty() || options.verb == "export" || options.verb == "quickrender" ||
-      options.verb == "materials" || options.verb == "render")
-    return true;
-  return (options.verb == "check" || options.verb == "import") && options.files.size() == 1;
-}
 
 // The existing way: the module of the folder loaded and driven through the harness.
 int startAndEnd(const Options& options) {
@@ -154,7 +59,7 @@ int startAndEnd(const Options& options) {
 
 // The plug-in started in-process, the document built (the demo document, or the models given) and body run on
 // it; body gets a call that prints what the console gained so far. 1 when the plug-in does not start or body
-// throws, else body's answer.
+// throws, else body's answer. Body does not run when a stop was asked for while the document was built.
 template <class Body>
 int runOnDocument(const Options& options, const char* what, Body body) {
   int rc = 0;
@@ -177,10 +82,11 @@ int runOnDocument(const Options& options, const char* what, Body body) {
         buildDemoDocument(document);
       else
         buildModelDocument(document, options.files);
-      rc = body(host, document, printConsole);
-    } catch (const std::exception& e) {
+      if (!stopRequested()) rc = body(host, document, printConsole);
+    } catch (...) {
+      const std::string why = currentFailureText();
       printConsole();
-      std::fprintf(stderr, "hostsim: %s failed: %s\n", what, e.what());
+      std::fprintf(stderr, "hostsim: %s failed: %s\n", what, why.c_str());
       rc = 1;
     }
   }
@@ -252,14 +158,13 @@ int quickRender(const Options& options) {
     std::fprintf(stderr, "hostsim: %s\n", problem.c_str());
     return 1;
   }
-  stopOnInterrupt();
   return runOnDocument(options, "quick render", [&](HostHarness& host, BaseDocument* document, auto printConsole) {
     const LaunchRecord record;
     const auto runStart = fs::file_time_type::clock::now();
     const bool done = !stopRequested() && runQuickRender(host, document, request);
     printConsole();
     for (const std::string& message : host.messageDialogs()) std::fprintf(stderr, "hostsim: %s\n", message.c_str());
-    if (stopRequested() && !done) return kStoppedExitStatus;
+    if (stopRequested() && !done) return 0;  // the stopped status follows
     if (!done) {
       std::fprintf(stderr, "hostsim: the quick render failed.\n");
       return 1;
@@ -291,7 +196,7 @@ int importMaterialFile(const Options& options) {
 }
 
 int writeMaterials(const Options& options) {
-  const std::string file = options.out == Options().out ? std::string("materials.zvm") : options.out;
+  const std::string& file = options.out;
   return runOnDocument(options, "material export", [&](HostHarness&, BaseDocument* document, auto printConsole) {
     const std::vector<std::string> names = writeMaterialFile(document, file);
     printConsole();
@@ -332,6 +237,7 @@ int renderDocument(const Options& options) {
     printConsole();
     host.pumpEvents();
     for (const std::string& message : host.messageDialogs()) std::fprintf(stderr, "hostsim: %s\n", message.c_str());
+    if (stopRequested()) return 0;  // the render was broken off; the stopped status follows
     if (outcome.result != 0) {
       std::fprintf(stderr, "hostsim: the render failed (result %d).\n", int(outcome.result));
       return 1;
@@ -356,8 +262,19 @@ int checkWrittenScene(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  Options options;
-  if (!parse(argc, argv, options)) return usage();
+  const CommandLine line =
+      readCommandLine(std::vector<std::string>(argv + 1, argv + argc), {ZV_PLUGIN_FOLDER, ZV_RENDERER_FOLDER});
+  if (line.outcome == CommandLine::Outcome::Help) {
+    std::fputs(line.text.c_str(), stdout);
+    return 0;
+  }
+  if (line.outcome == CommandLine::Outcome::Wrong) {
+    std::fputs(line.text.c_str(), stderr);
+    return kWrongCommandLineStatus;
+  }
+  const Options& options = line.options;
+  // Before the first thread starts: the threads started later leave the signals to hostsim's own.
+  stopOnInterrupt();
   int rc = 0;
   if (options.verb.empty())
     rc = startAndEnd(options);
@@ -374,5 +291,6 @@ int main(int argc, char** argv) {
   else
     rc = checkWrittenScene(options);
   std::fflush(stdout);
-  return rc;
+  // A run asked to stop ends with the work in hand done, whole, and says that it was stopped.
+  return stopRequested() ? stoppedExitStatus() : rc;
 }

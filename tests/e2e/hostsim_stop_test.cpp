@@ -1,0 +1,103 @@
+// Ctrl-C, SIGTERM and a second signal on hostsim's long roads, sent once the road's output shows it at work: the
+// road stops, its exit status says by which signal, no picture is half-saved and no temporary folder of the run
+// stays in the temporary folder.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/ProgramRun.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TemporaryFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using testsupport::ScopedEnv;
+
+constexpr const char* kSquare = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\n";
+
+// The names hostsim's runs give their temporary folders (and the writers their temporary files).
+const char* const kTemporaryPrefixes[] = {"zorvan_textures_", "hostsim-", "hostsim_check_", ".zvtmp"};
+
+std::vector<std::string> temporariesIn(const std::string& folder) {
+  std::vector<std::string> found;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+    for (const char* prefix : kTemporaryPrefixes)
+      if (entry.path().filename().string().rfind(prefix, 0) == 0) found.push_back(entry.path().filename());
+  return found;
+}
+
+struct StopCase {
+  const char* what;
+  std::vector<std::string> arguments;
+  // The signals go once a line starting with this has come, and then only while a temporary folder of the run
+  // stands.
+  std::string atLine;
+  // Sent together while the program is held, so that the second comes before the first is answered.
+  std::vector<int> signals;
+  int status;
+};
+
+class HostsimStopTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_.write("square.obj", kSquare);
+    // A renderer application that records its arguments as the stand-in does, then runs until hostsim has ended
+    // (it holds none of hostsim's output open).
+    const fs::path executable = folder_ / "renderer/Zorvan.app/Contents/MacOS/Zorvan";
+    fs::create_directories(executable.parent_path());
+    std::ofstream(executable) << "#!/bin/sh\nexec >/dev/null 2>&1\n"
+                                 "printf '%s\\0' \"$0\" \"$@\" > \"$ZORVAN_APP_ARGUMENTS_FILE\"\n"
+                                 "exec tail --pid=$PPID -f /dev/null\n";
+    fs::permissions(executable, fs::perms::owner_all);
+  }
+
+  testsupport::TemporaryFolder folder_{"zv_hostsim_stop"};
+  ScopedEnv tmp_{"TMPDIR", folder_.path()};
+  ScopedEnv dataHome_{"XDG_DATA_HOME", folder_ / "data"};
+  ScopedEnv picture_{"ZORVAN_STANDIN_PICTURE", std::nullopt};
+};
+
+TEST_F(HostsimStopTest, ASignalStopsTheRoadAndLeavesNoTemporaryFolder) {
+  const std::string picture = folder_ / "square.png";
+  const std::vector<std::string> render = {"render", "--plugin", ZV_PLUGIN_FOLDER, "--spp",
+                                           "100000", "--out",    picture,          "square.obj"};
+  const std::vector<std::string> quickRender = {"quickrender",        "--plugin", ZV_PLUGIN_FOLDER, "--renderer",
+                                                folder_ / "renderer", "--scene",  "square.zvs",     "square.obj"};
+  const StopCase cases[] = {
+      {"render, Ctrl-C", render, "Status: Rendering", {SIGINT}, 130},
+      {"render, SIGTERM", render, "Status: Rendering", {SIGTERM}, 143},
+      {"render, Ctrl-C and a second signal", render, "Status: Rendering", {SIGINT, SIGTERM}, 143},
+      {"quick render, Ctrl-C", quickRender, "The renderer application was launched with:", {SIGINT}, 130},
+      {"quick render, Ctrl-C and a second signal",
+       quickRender,
+       "The renderer application was launched with:",
+       {SIGINT, SIGTERM},
+       143},
+  };
+  for (const StopCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> arguments = {ZV_HOSTSIM};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    testsupport::RunningProgram hostsim(arguments, folder_.path());
+    ASSERT_TRUE(hostsim.awaitLineStartingWith(c.atLine)) << hostsim.finish().out;
+    EXPECT_FALSE(temporariesIn(folder_.path()).empty()) << "the run has its temporary folder when it is stopped";
+    hostsim.signal(SIGSTOP);
+    for (int number : c.signals) hostsim.signal(number);
+    hostsim.signal(SIGCONT);
+    const testsupport::ProgramRun run = hostsim.finish();
+    EXPECT_EQ(run.status, c.status) << run.out;
+    EXPECT_THAT(run.out, HasSubstr("hostsim: stopping"));
+    EXPECT_THAT(temporariesIn(folder_.path()), ::testing::IsEmpty());
+    EXPECT_FALSE(fs::exists(picture));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,288 @@
+#include "tools/hostsim/CommandLine.h"
+
+#include <algorithm>
+#include <charconv>
+#include <functional>
+
+namespace {
+
+constexpr long kMostSamplesPerPixel = 100000;
+
+// One option: its name, the word its value stands for in the usage, what it does and what it is without it.
+// set takes the value and answers what is wrong with it (empty when nothing).
+struct OptionSpec {
+  std::string name;
+  std::string value;
+  std::string what;
+  std::string byDefault;
+  std::function<std::string(Options&, const std::string&)> set;
+};
+
+struct CommandSpec {
+  std::string verb;
+  // What follows the options in the usage, and whether it is one file exactly or any number of them.
+  std::string operands;
+  bool oneFile = false;
+  std::string summary;
+  std::string description;
+  std::vector<OptionSpec> options;
+};
+
+std::string quoted(const std::string& word) { return "'" + word + "'"; }
+
+std::string wrongValue(const std::string& option, const std::string& takes, const std::string& value) {
+  return option + " takes " + takes + ", not " + quoted(value) + ".";
+}
+
+OptionSpec pluginOption(const BuildFolders& build) {
+  return {"--plugin", "DIR", "the plug-in folder to load", "the build's, " + build.plugin,
+          [](Options& o, const std::string& v) {
+            o.plugin = v;
+            return std::string();
+          }};
+}
+
+const char* const kModels =
+    "model files (Wavefront OBJ, PLY, .zvmesh), placed side by side with a camera framing them and sun "
+    "and sky; without any, the built-in demo document";
+
+std::vector<CommandSpec> commands(const BuildFolders& build) {
+  return {
+      {"",
+       "",
+       false,
+       "starts the plug-in module",
+       "Starts the plug-in module in the folder as the host does, prints its console and its registrations, and "
+       "ends it.",
+       {pluginOption(build)}},
+      {"export",
+       "[MODEL...]",
+       false,
+       "exports one frame of a document as a scene",
+       "Exports one frame of the document through the plug-in's export, as the quick render does, to DIR/NAME.zvs "
+       "with its mesh folder DIR/NAME_meshes; prints where, what the scene holds and the time taken.",
+       {pluginOption(build),
+        {"--out", "DIR", "the folder the scene and its mesh folder go into", "zorvan-export",
+         [](Options& o, const std::string& v) {
+           o.out = v;
+           return std::string();
+         }},
+        {"--name", "NAME", "the scene's name", "the first model file's name, or demo",
+         [](Options& o, const std::string& v) {
+           o.name = v;
+           return std::string();
+         }}}},
+      {"quickrender",
+       "[MODEL...]",
+       false,
+       "runs \"Render with Zorvan\" and waits for the renderer's pictures",
+       "Runs the plug-in's \"Render with Zorvan\" on the document as a user would; prints the console and the "
+       "arguments the launched renderer application got, waits for its pictures and prints where they are. "
+       "Ctrl-C stops the run after the frame being written.",
+       {pluginOption(build),
+        {"--renderer", "DIR", "the renderer folder, taken as if chosen in the plug-in's folder dialog",
+         "the one the plug-in keeps, else the build's, " + build.renderer,
+         [](Options& o, const std::string& v) {
+           o.quickRender.rendererFolder = v;
+           o.quickRender.rendererGiven = true;
+           return std::string();
+         }},
+        {"--frames", "A-B", "renders frames A to B (or the one frame A): a scene for each and a render queue",
+         "the current frame",
+         [](Options& o, const std::string& v) {
+           o.quickRender.frames = parseFrameRange(v);
+           return o.quickRender.frames ? std::string()
+                                       : wrongValue("--frames", "a frame number A or a range A-B of them", v);
+         }},
+        {"--scene", "FILE.zvs", "keeps the scene in that file", "the quick-render folder in the plug-in's settings",
+         [](Options& o, const std::string& v) {
+           o.quickRender.sceneFile = v;
+           return std::string();
+         }}}},
+      {"materials",
+       "[MODEL...]",
+       false,
+       "writes the document's materials to a material file",
+       "Writes the document's materials, converted as the export converts them, to one material file; prints the "
+       "file and the materials it holds.",
+       {pluginOption(build),
+        {"--out", "FILE.zvm", "the material file", "materials.zvm",
+         [](Options& o, const std::string& v) {
+           o.out = v;
+           return std::string();
+         }}}},
+      {"render",
+       "[MODEL...]",
+       false,
+       "renders the document inside the host and saves the picture",
+       "Renders the document inside the host: the host's render to the picture viewer runs the plug-in's "
+       "render-settings video post, which renders through the stand-in renderer library; the host's image is "
+       "saved as a PNG file. Prints each text of the render's status line as it comes (\"s/px\": samples per "
+       "pixel), and where the image went. Ctrl-C stops the render; no picture is saved then.",
+       {pluginOption(build),
+        {"--out", "FILE.png", "where the picture is saved", "zorvan-render.png",
+         [](Options& o, const std::string& v) {
+           o.hostRender.outFile = v;
+           return std::string();
+         }},
+        {"--spp", "N", "renders until there are more than N samples per pixel, N from 1 to 100000", "8",
+         [](Options& o, const std::string& v) {
+           long samples = 0;
+           const char* end = v.data() + v.size();
+           const auto [stop, ec] = std::from_chars(v.data(), end, samples);
+           if (ec != std::errc() || stop != end || samples < 1 || samples > kMostSamplesPerPixel)
+             return wrongValue("--spp", "a whole number of samples per pixel from 1 to 100000", v);
+           o.hostRender.haltSamplesPerPixel = Real(samples);
+           return std::string();
+         }},
+        {"--picture", "scene|formula",
+         "what the stand-in renderer library draws: a preview of the scene, or its formula picture",
+         "scene, unless ZORVAN_STANDIN_PICTURE is set to something else",
+         [](Options& o, const std::string& v) {
+           o.picture = v;
+           return v == "scene" || v == "formula" ? std::string() : wrongValue("--picture", "scene or formula", v);
+         }}}},
+      {"check",
+       "SCENE.zvs",
+       true,
+       "loads a written scene back and checks it",
+       "Loads a written scene back as the renderer does (the renderer SDK's scene loader, mesh files included) and "
+       "says whether it is whole and what it holds.",
+       {}},
+      {"import",
+       "FILE.zvm|FILE.pzvm",
+       true,
+       "imports a material file into a new document",
+       "Runs the plug-in's material import on a new document as a user would, choosing the file; prints the "
+       "console, the messages the import showed and the materials it made.",
+       {pluginOption(build)}},
+  };
+}
+
+// The words of text in lines of at most 100 characters, each after indent spaces.
+std::string wrapped(const std::string& text, size_t indent) {
+  std::string lines;
+  std::string line;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = std::min(text.find(' ', at), text.size());
+    const std::string word = text.substr(at, end - at);
+    if (!line.empty() && indent + line.size() + 1 + word.size() > 100) {
+      lines += std::string(indent, ' ') + line + "\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    at = end + 1;
+  }
+  return lines + std::string(indent, ' ') + line + "\n";
+}
+
+std::string usageLine(const CommandSpec& command) {
+  std::string line = "hostsim";
+  if (!command.verb.empty()) line += " " + command.verb;
+  for (const OptionSpec& option : command.options) line += " [" + option.name + " " + option.value + "]";
+  if (!command.operands.empty()) line += " " + command.operands;
+  return line;
+}
+
+std::string usage(const std::vector<CommandSpec>& all) {
+  std::string text;
+  for (const CommandSpec& command : all) text += (text.empty() ? "usage: " : "       ") + usageLine(command) + "\n";
+  return text;
+}
+
+std::string generalHelp(const std::vector<CommandSpec>& all) {
+  std::string text = usage(all) + "\nA command-line host for the plug-in. The commands:\n";
+  for (const CommandSpec& command : all)
+    if (!command.verb.empty())
+      text += "  " + command.verb + std::string(13 - command.verb.size(), ' ') + command.summary + "\n";
+  text +=
+      "\nWithout a command, hostsim starts the plug-in module, lists its registrations and ends it.\n"
+      "'hostsim COMMAND --help' describes a command and its options.\n"
+      "Exit status: 0 when the command did its job, 1 when it did not (stderr says why), 2 for a command line\n"
+      "hostsim does not know, 128 and the signal's number when it was stopped (130 for Ctrl-C).\n";
+  return text;
+}
+
+std::string commandHelp(const CommandSpec& command) {
+  std::string text = "usage: " + usageLine(command) + "\n\n" + wrapped(command.description, 0);
+  text += "\nOptions:\n";
+  for (const OptionSpec& option : command.options)
+    text += "  " + option.name + " " + option.value + "\n" +
+            wrapped(option.what + " (default: " + option.byDefault + ")", 6);
+  text += "  -h, --help\n      prints this help\n";
+  if (command.operands == "[MODEL...]") text += "\nFiles:\n  MODEL...\n" + wrapped(kModels, 6);
+  return text;
+}
+
+// The option of the command the word was likely meant to be: one whose name starts with it or that it starts
+// with ("--frame", "--output").
+std::string likelyMeant(const CommandSpec& command, const std::string& word) {
+  const std::string name = word.substr(0, word.find('='));
+  for (const OptionSpec& option : command.options)
+    if (name.size() > 2 && (option.name.rfind(name, 0) == 0 || name.rfind(option.name, 0) == 0))
+      return " (did you mean " + option.name + "?)";
+  return std::string();
+}
+
+CommandLine wrong(const CommandSpec& command, const std::string& why) {
+  CommandLine line;
+  line.outcome = CommandLine::Outcome::Wrong;
+  const std::string name = command.verb.empty() ? std::string("hostsim") : "hostsim " + command.verb;
+  line.text = name + ": " + why + "\nusage: " + usageLine(command) + "\n'" + name + " --help' describes it.\n";
+  return line;
+}
+
+}  // namespace
+
+CommandLine readCommandLine(const std::vector<std::string>& arguments, const BuildFolders& build) {
+  const std::vector<CommandSpec> all = commands(build);
+  CommandLine line;
+  Options& options = line.options;
+  options.plugin = build.plugin;
+  options.quickRender.rendererFolder = build.renderer;
+  options.hostRender.outFile = "zorvan-render.png";
+
+  size_t i = 0;
+  if (i < arguments.size() && !arguments[i].empty() && arguments[i][0] != '-') options.verb = arguments[i++];
+  const CommandSpec* command = nullptr;
+  for (const CommandSpec& c : all)
+    if (c.verb == options.verb) command = &c;
+  if (!command) {
+    line.text = "hostsim: unknown command " + quoted(options.verb) + ".\n" + usage(all);
+    return line;
+  }
+  options.out = options.verb == "export" ? "zorvan-export" : options.verb == "materials" ? "materials.zvm" : "";
+
+  for (; i < arguments.size(); ++i) {
+    const std::string& word = arguments[i];
+    if (word == "-h" || word == "--help") {
+      line.outcome = CommandLine::Outcome::Help;
+      line.text = command->verb.empty() ? generalHelp(all) : commandHelp(*command);
+      return line;
+    }
+    if (word.empty() || word[0] != '-') {
+      if (command->operands.empty()) return wrong(*command, "takes no file, not " + quoted(word) + ".");
+      options.files.push_back(word);
+      continue;
+    }
+    const OptionSpec* option = nullptr;
+    for (const OptionSpec& o : command->options)
+      if (o.name == word) option = &o;
+    if (!option) {
+      if (word.find('=') != std::string::npos && !likelyMeant(*command, word).empty())
+        return wrong(*command, "unknown option " + quoted(word) + ": the value follows its option after a space (" +
+                                   word.substr(0, word.find('=')) + " " + word.substr(word.find('=') + 1) + ").");
+      return wrong(*command, "unknown option " + quoted(word) + likelyMeant(*command, word) + ".");
+    }
+    if (i + 1 == arguments.size()) return wrong(*command, option->name + " needs a value: " + option->value + ".");
+    const std::string& value = arguments[++i];
+    if (value.empty())
+      return wrong(*command, option->name + " needs a value: " + option->value + ", not an empty word.");
+    if (const std::string problem = option->set(options, value); !problem.empty()) return wrong(*command, problem);
+  }
+  if (command->oneFile && options.files.size() != 1)
+    return wrong(*command,
+                 "takes one file, " + command->operands + "; " + std::to_string(options.files.size()) + " given.");
+  line.outcome = CommandLine::Outcome::Run;
+  return line;
+}

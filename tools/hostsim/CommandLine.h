@@ -1,0 +1,43 @@
+// hostsim's command line: its commands, the options of each with their defaults, the help that describes them,
+// and a message naming the word that is wrong when the line is not one hostsim knows.
+#pragma once
+
+#include "tools/hostsim/HostRender.h"
+#include "tools/hostsim/QuickRender.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Options {
+  // The command; empty for hostsim without one (the plug-in started and ended).
+  std::string verb;
+  std::string plugin;
+  // export: the output folder; materials: the material file (empty takes materials.zvm).
+  std::string out;
+  std::string name;
+  std::vector<std::string> files;
+  QuickRenderRequest quickRender;
+  HostRenderRequest hostRender;
+  std::optional<std::string> picture;
+};
+
+// The folders a plain run takes: those of the build hostsim belongs to.
+struct BuildFolders {
+  std::string plugin;
+  std::string renderer;
+};
+
+struct CommandLine {
+  enum class Outcome { Run, Help, Wrong };
+  Outcome outcome = Outcome::Wrong;
+  Options options;
+  // Help: the text to print (standard output, exit status 0). Wrong: what is wrong, a line naming the word and
+  // the usage of the command after it (standard error, exit status 2).
+  std::string text;
+};
+
+CommandLine readCommandLine(const std::vector<std::string>& arguments, const BuildFolders& build);
+
+// The exit status of a command line hostsim does not know.
+inline constexpr int kWrongCommandLineStatus = 2;
