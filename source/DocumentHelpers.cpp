@@ -210,7 +210,7 @@ BaseTag* generateUvwTag(BaseDocument* document, TextureTag* textureTag, BaseObje
 }
 
 bool saveJpeg(BaseBitmap& bitmap, const Filename& file, LONG quality, LONG saveFlags) {
-  if (!replacementRefusal(toStdString(file)).empty()) return false;
+  if (!replacementProblem(toStdString(file)).empty()) return false;
   BaseContainer settings;
   settings.SetLong(HOST_JPG_QUALITY, quality);
   return bitmap.Save(file, HOST_FILTER_JPG, &settings, saveFlags) == IMAGE_OK;

@@ -250,28 +250,24 @@ void extractFile(zip_t* archive, const Entry& entry, const std::string& path, Ex
   if (refusal) throw *refusal;
 }
 
-std::string unpackArchive(const std::string& archivePath, const std::string& destination, const PzvmLimits& limits) {
+// Unpacks into a folder of its own; what it made is in the trace, also when it throws.
+std::string unpackArchive(const std::string& archivePath, const std::string& destination, const PzvmLimits& limits,
+                          ExtractionTrace& trace) {
   ZipArchive archive = openArchive(archivePath);
   std::uint64_t declaredTotal = 0;
   const std::vector<Entry> entries = checkedEntries(archive.get(), limits, declaredTotal);
   checkRoom(declaredTotal, destination, limits);
 
-  ExtractionTrace trace;
-  try {
-    const std::string folder = makeOwnFolder(destination, trace);
-    for (const Entry& entry : entries) {
-      const size_t folders = entry.directory ? entry.components.size() : entry.components.size() - 1;
-      makeFolders(folder, entry, folders, trace);
-      if (entry.directory) continue;
-      std::string path = folder;
-      for (const std::string& c : entry.components) path += "/" + c;
-      extractFile(archive.get(), entry, path, trace);
-    }
-    return folder;
-  } catch (const Refusal&) {
-    trace.undo();
-    throw;
+  const std::string folder = makeOwnFolder(destination, trace);
+  for (const Entry& entry : entries) {
+    const size_t folders = entry.directory ? entry.components.size() : entry.components.size() - 1;
+    makeFolders(folder, entry, folders, trace);
+    if (entry.directory) continue;
+    std::string path = folder;
+    for (const std::string& c : entry.components) path += "/" + c;
+    extractFile(archive.get(), entry, path, trace);
   }
+  return folder;
 }
 
 // The material file is read as a file: a folder of that name, or a link that may lead anywhere, is none.
@@ -309,13 +305,20 @@ PzvmUnpacking unpackPzvmArchive(const Filename& archive, const Filename& destina
   PzvmUnpacking result;
   std::string folder = toStdString(destination);
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  ExtractionTrace trace;
   try {
     if (folder.empty()) throw Refusal{"there is no folder to unpack it into"};
-    result.folder = Filename(toHostString(unpackArchive(toStdString(archive), folder, limits)));
+    result.folder = Filename(toHostString(unpackArchive(toStdString(archive), folder, limits, trace)));
   } catch (const Refusal& refusal) {
+    trace.undo();
     result.refusal = refusal.reason;
     return result;
   }
   result.materialFile = firstMaterialFile(result.folder);
+  // An archive without a material file imports nothing, so nothing of it stays either.
+  if (!result.materialFile.Content()) {
+    trace.undo();
+    result.folder = Filename();
+  }
   return result;
 }

@@ -18,7 +18,7 @@ struct PzvmLimits {
 };
 
 struct PzvmUnpacking {
-  Filename folder;        // the folder made for the archive; empty when it was refused
+  Filename folder;        // the folder made for the archive; empty when it was refused or held no material file
   Filename materialFile;  // the first ".zvm" file in that folder; empty when there is none
   std::string refusal;    // why the archive was refused, naming the entry where one is to blame; else empty
 };
@@ -33,7 +33,8 @@ struct PzvmUnpacking {
 // bytes than the limits and the free space allow; all of that is checked before anything is written. It is
 // also refused when an entry cannot be read (a wrong checksum among others) or written, clashes with an earlier
 // one, or holds more bytes than it declares; then everything the unpacking wrote (its files, its folder and the
-// parents it made) is removed again, and nothing else. Symbolic links in the archive are skipped; the material
+// parents it made) is removed again, and nothing else; so it is when the archive holds no material file. Symbolic
+// links in the archive are skipped; the material
 // file found is a regular file, never a folder of that name.
 PzvmUnpacking unpackPzvmArchive(const Filename& archive, const Filename& destination,
                                 const PzvmLimits& limits = PzvmLimits());

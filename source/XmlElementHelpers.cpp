@@ -5,10 +5,11 @@
 #include "utils/ZorvanXMLDoc.h"
 
 #include <charconv>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -17,13 +18,6 @@ void appendTextElement(const std::string& name, const std::string& text, TiXmlNo
   auto* textNode = new TiXmlText(text);
   element->LinkEndChild(textNode);
   parent->LinkEndChild(element);
-}
-
-// The mode a freshly created file would get, or the mode of the file being replaced.
-mode_t modeForReplacement(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) return st.st_mode & 07777;
-  return 0644;
 }
 
 }  // namespace
@@ -81,16 +75,29 @@ void addXmlInclude(const Filename& path, TiXmlNode* parent) {
   appendTextElement("pathname", toStdString(path), include);
 }
 
-bool saveXmlDocument(const TiXmlDocument& document, const std::string& path) {
+bool saveXmlDocument(const TiXmlDocument& document, const std::string& path, std::string* whyNot) {
   FileReplacement replacement(path);
-  if (!replacement.isOpen()) return false;
-  ::chmod(replacement.temporaryPath().c_str(), modeForReplacement(path));
-  FILE* file = std::fopen(replacement.temporaryPath().c_str(), "w");
-  if (!file) return false;
-  document.SaveFile(file);
-  bool written = std::fflush(file) == 0 && !std::ferror(file);
-  written = std::fclose(file) == 0 && written;
-  return written && replacement.commit();
+  const bool saved = [&replacement, &document] {
+    if (!replacement.isOpen()) return false;
+    const int descriptor = replacement.takeDescriptor();
+    FILE* file = fdopen(descriptor, "w");
+    if (!file) {
+      replacement.writeFailed(errno);
+      ::close(descriptor);
+      return false;
+    }
+    errno = 0;
+    document.SaveFile(file);
+    bool written = std::fflush(file) == 0 && !std::ferror(file);
+    if (!written) replacement.writeFailed(errno);
+    if (std::fclose(file) != 0 && written) {
+      replacement.writeFailed(errno);
+      written = false;
+    }
+    return written && replacement.commit();
+  }();
+  if (!saved && whyNot) *whyNot = replacement.reason();
+  return saved;
 }
 
 bool loadXmlDocument(TiXmlDocument& document, const std::string& path) {

@@ -2,17 +2,22 @@
 // completed write is renamed over the target, so a failed write never leaves a truncated file where the old
 // one stood. The temporary file is removed unless the replacement was committed.
 //
+// The new file keeps the permission bits of the file it replaces, and its owner and group where the process may
+// give them; a file that did not exist gets a new file's usual mode (0666 less the umask). Until the commit the
+// temporary file can be read by its owner only.
+//
 // Only a regular file is ever replaced: a target that exists and is anything else (a folder, a FIFO, a socket,
-// a device) is refused and left as it is. A symbolic link at the target is followed: the file it names
-// (through every further link) is replaced, and the link stays.
+// a device) is refused and left as it is, also when it takes the target's place while the content is written.
+// A symbolic link at the target is followed (the file it names, through every further link, is replaced and the
+// link stays) where the system would follow it: a link in a sticky folder that everyone may write to (such as
+// /tmp) is followed only when it belongs to this user or to the folder's owner.
 #pragma once
 
 #include <string>
 
 class FileReplacement {
  public:
-  // Creates the temporary file (exclusively, with an ordinary new file's permissions) in the folder of the file
-  // to replace, unless the target is refused.
+  // Creates the temporary file (exclusively) in the folder of the file to replace, unless the target is refused.
   explicit FileReplacement(std::string target);
   ~FileReplacement();
   FileReplacement(const FileReplacement&) = delete;
@@ -23,26 +28,43 @@ class FileReplacement {
   // Why the target is refused, as a clause to follow a writer's own message ("it is a FIFO, not a regular
   // file"); empty when it is not.
   const std::string& refusal() const { return refusal_; }
+  // Why nothing was (or will be) replaced: the refusal, or the system's reason for the step that failed ("No
+  // space left on device"); empty while nothing failed. It never names the temporary file.
+  std::string reason() const;
   // Where to write the new content.
   const std::string& temporaryPath() const { return temporaryPath_; }
   // The temporary file, open for writing and empty, for a writer that takes it over (and closes it); -1 when
   // there is none or it was taken. Writing through it spares reopening the file with truncation, which makes
   // some file systems flush the whole content when it is closed.
   int takeDescriptor();
+  // Writes all bytes to the temporary file; false, with reason() telling why, when they do not all reach it.
+  bool write(const void* bytes, size_t count);
+  // Records why a writer that took the descriptor failed (its errno), so that reason() tells it.
+  void writeFailed(int error);
   const std::string& target() const { return target_; }
   // Renames the temporary file over the file to replace, after looking once more at what stands there. False,
-  // with errno set, when the rename fails or the target is refused by then (the temporary file is then removed
-  // when this object goes).
+  // with errno set and reason() telling why, when the rename fails or the target is refused by then (the
+  // temporary file is then removed when this object goes).
   bool commit();
 
+  // A seam for tests: called with the file about to be replaced after the commit's last look at it and before
+  // the rename, so that a test can put something else in its place at that moment.
+  static void (*beforeRename)(const std::string& replaced);
+
  private:
+  bool failWith(int error);
+  bool refuse(std::string refusal);
+
   std::string target_;
   std::string refusal_;
+  int error_ = 0;         // errno of the step that failed
   std::string replaced_;  // the target with its symbolic links followed
-  int descriptor_ = -1;
+  int descriptor_ = -1;   // for the writer, until it takes it
+  int kept_ = -1;         // the same open file, kept to set its owner and mode at the commit
   std::string temporaryPath_;
 };
 
-// Why a file at target would not be replaced (see refusal()); empty when it would. For a writer that checks
-// before work that should not be wasted.
-std::string replacementRefusal(const std::string& target);
+// Why a file at target could not be replaced now (see reason()): the refusal, or why no file can be made beside
+// it (a folder that does not exist or cannot be written). Empty when it could. For a writer that checks before
+// work that should not be wasted; it makes and removes a temporary file beside the target.
+std::string replacementProblem(const std::string& target);

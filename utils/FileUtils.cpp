@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <system_error>
 
 namespace FileUtils {
 
@@ -28,15 +29,24 @@ bool isDirectoryNotFollowingLinks(const std::string& path) {
 }
 
 // Every whole-file writer goes through here: a file that cannot be opened, or whose bytes do not all reach the
-// disk (a full disk shows only when the stream is flushed on close), throws instead of reporting success.
-void writeBytes(const std::string& path, const char* data, size_t count, std::ios::openmode mode) {
-  std::ofstream file(toFStreamPath(path), mode);
-  if (!file.is_open()) throw FileUtilsExcep("Could not open '" + path + "' for writing.");
-  if (count > 0) file.write(data, static_cast<std::streamsize>(count));
-  file.close();
-  if (file.fail()) throw FileUtilsExcep("Write to '" + path + "' failed.");
+// disk, throws with the system's reason instead of reporting success.
+void writeBytes(const std::string& path, const char* data, size_t count) {
+  const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (file < 0) throw FileUtilsExcep("Could not open '" + path + "' for writing: " + systemReason(errno) + ".");
+  int error = 0;
+  while (count > 0 && error == 0) {
+    const ssize_t wrote = ::write(file, data, count);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) {
+      error = wrote < 0 ? errno : EIO;
+      break;
+    }
+    data += wrote;
+    count -= size_t(wrote);
+  }
+  if (::close(file) != 0 && error == 0) error = errno;
+  if (error != 0) throw FileUtilsExcep("Write to '" + path + "' failed: " + systemReason(error) + ".");
 }
-
 template <class Container>
 void readWholeFile(const std::string& path, Container& out) {
   try {
@@ -188,7 +198,8 @@ std::string findPathIgnoringCase(const std::string& path) {
 }
 
 int64_t getFileSize(const std::string& path) {
-  const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without blocking, so that a FIFO cannot hold the caller.
+  const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (file < 0) throw FileUtilsExcep("File open failed.");
   const off_t end = lseek(file, 0, SEEK_END);
   close(file);
@@ -212,19 +223,17 @@ void readEntireFileTextMode(const std::string& path, std::string& out) {
 }
 
 void writeEntireFile(const std::string& path, const unsigned char* data, size_t count) {
-  writeBytes(path, reinterpret_cast<const char*>(data), count, std::ios::out | std::ios::trunc | std::ios::binary);
+  writeBytes(path, reinterpret_cast<const char*>(data), count);
 }
 
-void writeEntireFile(const std::string& path, const std::string& data) {
-  writeBytes(path, data.data(), data.size(), std::ios::out | std::ios::trunc | std::ios::binary);
-}
+void writeEntireFile(const std::string& path, const std::string& data) { writeBytes(path, data.data(), data.size()); }
 
 void writeEntireFile(const std::string& path, const std::vector<unsigned char>& data) {
   writeEntireFile(path, data.data(), data.size());
 }
 
 void writeEntireFileTextMode(const std::string& path, const std::string& data) {
-  writeBytes(path, data.data(), data.size(), std::ios::out | std::ios::trunc);
+  writeBytes(path, data.data(), data.size());
 }
 
 void copyFile(const std::string& src, const std::string& dest) {
@@ -235,21 +244,50 @@ void copyFile(const std::string& src, const std::string& dest) {
 
 FILE* openFile(const std::string& path, const std::string& mode) { return fopen(path.c_str(), mode.c_str()); }
 
+void (*beforeOpeningForReading)(const std::string& path) = nullptr;
+
 FILE* openRegularFileForReading(const std::string& path) {
+  std::string whyNot;
+  return openRegularFileForReading(path, whyNot);
+}
+
+FILE* openRegularFileForReading(const std::string& path, std::string& whyNot) {
+  if (beforeOpeningForReading) beforeOpeningForReading(path);
   // Non-blocking, so that a FIFO without a writer cannot hold the open; the type is then taken from the open file
   // itself, so nothing can be swapped in between a check and the open.
   const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (descriptor < 0) return nullptr;
-  struct stat info;
-  const int flags = fcntl(descriptor, F_GETFL);
-  if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
-      fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    ::close(descriptor);
+  if (descriptor < 0) {
+    whyNot = systemReason(errno);
     return nullptr;
   }
-  FILE* file = fdopen(descriptor, "rb");
-  if (!file) ::close(descriptor);
-  return file;
+  struct stat info;
+  if (fstat(descriptor, &info) != 0) {
+    whyNot = systemReason(errno);
+  } else if (!S_ISREG(info.st_mode)) {
+    whyNot = "it is " + kindOfFile(info.st_mode) + ", not a regular file";
+  } else if (const int flags = fcntl(descriptor, F_GETFL);
+             flags < 0 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    whyNot = systemReason(errno);
+  } else if (FILE* file = fdopen(descriptor, "rb")) {
+    return file;
+  } else {
+    whyNot = systemReason(errno);
+  }
+  ::close(descriptor);
+  return nullptr;
+}
+
+std::string systemReason(int error) { return std::generic_category().message(error); }
+
+std::string kindOfFile(mode_t mode) {
+  if (S_ISREG(mode)) return "a regular file";
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISLNK(mode)) return "a symbolic link";
+  return "a file of an unknown kind";
 }
 
 void splitDirectories(const std::string& path, std::vector<std::string>& out) {

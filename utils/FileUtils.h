@@ -3,6 +3,8 @@
 // FileUtils::FileUtilsExcep with a whole-sentence message that quotes the path.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -83,8 +85,8 @@ void readEntireFile(const std::string& path, std::vector<unsigned char>& out);
 // Every line followed by "\n"; throws "could not open '<path>' for reading.".
 void readEntireFileTextMode(const std::string& path, std::string& out);
 
-// Create or truncate the file and write all bytes; throws "Could not open '<path>' for writing." or
-// "Write to '<path>' failed." when the bytes do not all reach the file.
+// Create or truncate the file and write all bytes; throws "Could not open '<path>' for writing: <reason>." or
+// "Write to '<path>' failed: <reason>." when the bytes do not all reach the file.
 void writeEntireFile(const std::string& path, const unsigned char* data, size_t count);
 void writeEntireFile(const std::string& path, const std::string& data);
 void writeEntireFile(const std::string& path, const std::vector<unsigned char>& data);
@@ -95,8 +97,21 @@ void copyFile(const std::string& src, const std::string& dest);
 // fopen; null on failure, nothing thrown.
 FILE* openFile(const std::string& path, const std::string& mode);
 // A binary read stream of a regular file (a link to one counts); null, at once and without reading, for a
-// FIFO, a directory, a device or a path that cannot be opened.
+// FIFO, a directory, a device or a path that cannot be opened. The type is taken from the opened file, so that
+// nothing swapped in after a look can make the reader wait.
 FILE* openRegularFileForReading(const std::string& path);
+// The same, with why not when it gives null: the system's reason ("No such file or directory") or what stands
+// there ("it is a FIFO, not a regular file").
+FILE* openRegularFileForReading(const std::string& path, std::string& whyNot);
+// A seam for tests: called with the path just before a reader opens it, so that a test can put something else in
+// its place at that moment.
+extern void (*beforeOpeningForReading)(const std::string& path);
+
+// The system's words for an errno value ("No space left on device").
+std::string systemReason(int error);
+// What a file of this mode is, with its article: "a folder", "a FIFO", "a socket", "a character device", "a
+// block device", "a symbolic link", "a regular file".
+std::string kindOfFile(mode_t mode);
 
 // Every component followed by a slash or backslash, in order (empty ones too); the text after the last separator
 // is not included. The output is cleared first.

@@ -14,6 +14,7 @@ constexpr uint64_t largePiece = 64 * 1024;
 
 GatheringFileWriter::GatheringFileWriter(const std::string& path)
     : file_(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)) {
+  if (file_ < 0) error_ = errno;
   gathered_.reserve(largePiece);
 }
 
@@ -44,6 +45,7 @@ void GatheringFileWriter::writeOut(const void* large, uint64_t count) {
     if (wrote < 0 && errno == EINTR) continue;
     if (wrote <= 0) {
       failed_ = true;
+      error_ = wrote < 0 ? errno : EIO;
       break;
     }
     size_t done = static_cast<size_t>(wrote);
@@ -60,6 +62,7 @@ bool GatheringFileWriter::close() {
   if (file_ < 0) return false;
   if (!failed_ && !gathered_.empty()) writeOut(nullptr, 0);
   const bool closed = ::close(file_) == 0;
+  if (!closed && error_ == 0) error_ = errno;
   file_ = -1;
   return closed && !failed_;
 }

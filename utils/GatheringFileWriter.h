@@ -25,11 +25,14 @@ class GatheringFileWriter {
   void add(const void* bytes, uint64_t count);
   // Writes what is gathered and closes the file; true when the file was open and every byte reached it.
   bool close();
+  // The system's errno of the first write or close that failed; 0 while none did.
+  int error() const { return error_; }
 
  private:
   void writeOut(const void* large, uint64_t count);
 
   int file_ = -1;
   bool failed_ = false;
+  int error_ = 0;
   std::vector<char> gathered_;
 };

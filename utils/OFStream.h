@@ -41,6 +41,8 @@ class OFStream : public OStream {
   bool good() const { return file_.good(); }
   // Passes on what is held, flushes and closes the file; true when the file was open and all output reached it.
   bool close();
+  // The system's errno of the first write or close that failed; 0 while none did.
+  int error() const { return file_.error(); }
 
  private:
   void overflow(const char* bytes, size_t count) override;

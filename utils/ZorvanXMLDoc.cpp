@@ -1,19 +1,17 @@
 #include "utils/ZorvanXMLDoc.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <string>
-#include <system_error>
 #include <utility>
 
-#include "utils/Exception.h"
-#include "utils/FileHandle.h"
 #include "utils/FileReplacement.h"
+#include "utils/FileUtils.h"
 #include "utils/StringUtils.h"
 #include "utils/XMLPreScan.h"
 
@@ -22,22 +20,6 @@ namespace {
 // Also done while the program loads, before any thread can be parsing, so that TinyXML parsing elsewhere in a
 // program that links this file keeps text whitespace too.
 const bool whiteSpaceKeptAtLoad = (ZorvanXMLDoc::keepTextWhiteSpace(), true);
-
-// A FIFO would block the open and a directory reports a bogus size that TinyXML would allocate, so only regular
-// files are read.
-void requireRegularFileAtPath(const std::string& path) {
-  struct stat info;
-  if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
-    throw ZorvanXMLDocExcep("Failed to open file '" + path + "'.");
-}
-
-void requireRegularFile(FILE* file, const std::string& path) {
-  struct stat info;
-  if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode))
-    throw ZorvanXMLDocExcep("Failed to open file '" + path + "'.");
-}
-
-std::string systemErrorText(int error) { return std::generic_category().message(error); }
 
 // TinyXML steps over a character as long as its lead byte claims (four bytes at most) before it looks for the
 // text's end again, and looks at most a few bytes ahead of where it stands: the zero bytes after the text keep
@@ -58,21 +40,17 @@ ZorvanXMLDoc::ZorvanXMLDoc(FromText, const std::string& name, std::string_view t
 }
 
 std::string ZorvanXMLDoc::readFile(const std::string& path) {
-  requireRegularFileAtPath(path);
-  FileHandle file;
-  try {
-    file.open(path, "rb");
-  } catch (const Zorvan::Exception& e) {
-    throw ZorvanXMLDocExcep(e.what());
-  }
-  requireRegularFile(file.getFile(), path);
+  // Opened without blocking and checked as opened: a FIFO would hold the reader, and a folder reports a bogus size.
+  std::string whyNot;
+  const std::unique_ptr<FILE, int (*)(FILE*)> file(FileUtils::openRegularFileForReading(path, whyNot), &std::fclose);
+  if (!file) throw ZorvanXMLDocExcep("Failed to open file '" + path + "': " + whyNot + ".");
 
   std::string text;
   char block[65536];
   size_t got;
-  while ((got = fread(block, 1, sizeof block, file.getFile())) > 0) text.append(block, got);
-  if (ferror(file.getFile()))
-    throw ZorvanXMLDocExcep("Failed to open XML doc from path '" + path + "': " + systemErrorText(errno));
+  while ((got = fread(block, 1, sizeof block, file.get())) > 0) text.append(block, got);
+  if (ferror(file.get()))
+    throw ZorvanXMLDocExcep("Failed to open XML doc from path '" + path + "': " + FileUtils::systemReason(errno));
   return text;
 }
 
@@ -121,22 +99,21 @@ TiXmlElement* ZorvanXMLDoc::getRootElementNamed(const std::string& name) {
 
 void ZorvanXMLDoc::saveDoc(const std::string& path) {
   FileReplacement replacement(path);
-  if (!replacement.isOpen()) throw ZorvanXMLDocExcep("Failed to open file '" + path + "' for writing.");
-  int writeError = 0;
-  {
-    FileHandle file;
-    try {
-      file.open(replacement.temporaryPath(), "wb");
-    } catch (const Zorvan::Exception&) {
-      throw ZorvanXMLDocExcep("Failed to open file '" + path + "' for writing.");
-    }
-    // The data must be on disk before the rename, or a crash could leave an empty document in place.
-    errno = 0;
-    const bool written =
-        doc_.SaveFile(file.getFile()) && fflush(file.getFile()) == 0 && fsync(fileno(file.getFile())) == 0;
-    if (!written) writeError = errno != 0 ? errno : EIO;
+  if (!replacement.isOpen())
+    throw ZorvanXMLDocExcep("Failed to open file '" + path + "' for writing: " + replacement.reason() + ".");
+  const int descriptor = replacement.takeDescriptor();
+  FILE* const file = fdopen(descriptor, "wb");
+  if (!file) {
+    const int error = errno;
+    ::close(descriptor);
+    throw ZorvanXMLDocExcep("Failed to open file '" + path + "' for writing: " + FileUtils::systemReason(error) + ".");
   }
-  if (writeError == 0 && !replacement.commit()) writeError = errno;
-  if (writeError != 0)
-    throw ZorvanXMLDocExcep("Failed to save XML document to '" + path + "': " + systemErrorText(writeError));
+  // The data must be on disk before the rename, or a crash could leave an empty document in place.
+  errno = 0;
+  const bool written = doc_.SaveFile(file) && fflush(file) == 0 && fsync(fileno(file)) == 0;
+  int writeError = written ? 0 : (errno != 0 ? errno : EIO);
+  if (fclose(file) != 0 && writeError == 0) writeError = errno;
+  if (writeError != 0) replacement.writeFailed(writeError);
+  if (writeError != 0 || !replacement.commit())
+    throw ZorvanXMLDocExcep("Failed to save XML document to '" + path + "': " + replacement.reason());
 }

@@ -26,13 +26,6 @@ png_image imageOf(const RgbPicture& picture) {
   return image;
 }
 
-bool writeAll(const std::string& path, const std::vector<unsigned char>& bytes) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return std::fclose(file) == 0 && written;
-}
-
 }  // namespace
 
 RgbPicture toRgbPicture(const std::vector<float>& rgb, uint32_t width, uint32_t height) {
@@ -57,10 +50,8 @@ void writePng(const std::string& path, const RgbPicture& picture) {
   if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, picture.rgb.data(), 0, nullptr)) throw failure;
   bytes.resize(size);
   FileReplacement replacement(path);
-  if (!replacement.isOpen() || !writeAll(replacement.temporaryPath(), bytes) || !replacement.commit()) {
-    if (replacement.refusal().empty()) throw failure;
-    throw std::runtime_error("Could not write the picture '" + path + "': " + replacement.refusal() + ".");
-  }
+  if (!replacement.isOpen() || !replacement.write(bytes.data(), bytes.size()) || !replacement.commit())
+    throw std::runtime_error("Could not write the picture '" + path + "': " + replacement.reason() + ".");
 }
 
 RgbPicture readPng(const std::string& path) {

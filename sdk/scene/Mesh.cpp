@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <sys/stat.h>
 #include <limits>
 #include <new>
 #include <string>
@@ -109,15 +109,14 @@ void checkWritableSize(const Vector<T>& array) {
 // more than the file could fill.
 class MeshFileReader {
  public:
-  MeshFileReader(std::ifstream& in, uint64_t size) : in_(in), remaining_(size) {}
+  MeshFileReader(FILE* in, uint64_t size) : in_(in), remaining_(size) {}
 
   uint64_t remaining() const { return remaining_; }
 
   void readBytes(void* destination, uint64_t count) {
     if (count > remaining_) fail(String("Read failed."));
     if (count == 0) return;
-    in_.read(static_cast<char*>(destination), static_cast<std::streamsize>(count));
-    if (!in_ || static_cast<uint64_t>(in_.gcount()) != count) fail(String("Read failed."));
+    if (std::fread(destination, 1, static_cast<size_t>(count), in_) != count) fail(String("Read failed."));
     remaining_ -= count;
   }
 
@@ -169,8 +168,26 @@ class MeshFileReader {
   }
 
  private:
-  std::ifstream& in_;
+  FILE* in_;
   uint64_t remaining_;
+};
+
+// A mesh file open for reading, with its size; null when the path names no regular file that opens, with why.
+struct OpenedMeshFile {
+  explicit OpenedMeshFile(const String& path)
+      : file(FileUtils::openRegularFileForReading(FileUtils::toFStreamPath(path.toStdString()), whyNot)) {
+    struct stat info {};
+    if (file && ::fstat(fileno(file), &info) == 0) size = static_cast<uint64_t>(info.st_size);
+  }
+  ~OpenedMeshFile() {
+    if (file) std::fclose(file);
+  }
+  OpenedMeshFile(const OpenedMeshFile&) = delete;
+  OpenedMeshFile& operator=(const OpenedMeshFile&) = delete;
+
+  std::string whyNot;
+  FILE* file;
+  uint64_t size = 0;
 };
 
 // Infinite or NaN coordinates would give the mesh infinite bounds; what is at fault is named by its index.
@@ -352,14 +369,8 @@ uint64_t Mesh::getFileSize() const {
 }
 
 bool Mesh::isStoredIn(const String& path) const {
-  const std::string source = FileUtils::toFStreamPath(path.toStdString());
-  if (!FileUtils::isRegularFile(source)) return false;
-  std::ifstream in(source, std::ios::binary);
-  if (!in.is_open()) return false;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0 || static_cast<uint64_t>(size) != getFileSize()) return false;
-  in.seekg(0, std::ios::beg);
+  const OpenedMeshFile in(path);
+  if (!in.file || in.size != getFileSize()) return false;
 
   bool same = true;
   std::vector<char> buffer(1 << 16);
@@ -367,8 +378,8 @@ bool Mesh::isStoredIn(const String& path) const {
     const char* expected = static_cast<const char*>(data);
     while (same && count > 0) {
       const uint64_t piece = count < buffer.size() ? count : buffer.size();
-      in.read(buffer.data(), static_cast<std::streamsize>(piece));
-      if (static_cast<uint64_t>(in.gcount()) != piece || std::memcmp(buffer.data(), expected, piece) != 0) same = false;
+      if (std::fread(buffer.data(), 1, piece, in.file) != piece || std::memcmp(buffer.data(), expected, piece) != 0)
+        same = false;
       expected += piece;
       count -= piece;
     }
@@ -388,39 +399,33 @@ void Mesh::writeToFile(const String& path, const Mesh& mesh) {
   checkWritableSize(mesh.triangles);
   checkWritableSize(mesh.quads);
 
-  const std::string target = FileUtils::toFStreamPath(path.toStdString());
-  const String openFailure = String("Failed to open file '") + path + String("' for writing.");
-  const String writeFailure = String("Error while writing to '") + path + String("'.");
-
-  FileReplacement replacement(target);
-  if (!replacement.isOpen()) fail(openFailure);
+  FileReplacement replacement(FileUtils::toFStreamPath(path.toStdString()));
+  // The system's reason (or the refusal) follows the message, which names the file asked for, never the
+  // temporary one.
+  auto failWith = [&path, &replacement](const char* before, const char* after) {
+    fail(String(before) + path + String(after) + String(replacement.reason()) + String("."));
+  };
+  if (!replacement.isOpen()) failWith("Failed to open file '", "' for writing: ");
   {
     GatheringFileWriter out(replacement.takeDescriptor());
-    if (!out.isOpen()) fail(openFailure);
+    if (!out.isOpen()) failWith("Failed to open file '", "' for writing: ");
     emitFileBytes(mesh, [&out](const void* data, uint64_t count) { out.add(data, count); });
-    if (!out.close()) fail(writeFailure);
+    if (!out.close()) {
+      replacement.writeFailed(out.error());
+      failWith("Error while writing to '", "': ");
+    }
   }
   // A folder (or anything else that a file cannot replace) at the target refuses the file as opening it would.
-  if (!replacement.commit()) fail(openFailure);
+  if (!replacement.commit()) failWith("Failed to open file '", "' for writing: ");
 }
 
 void Mesh::readFromFile(const String& path, Mesh& mesh) {
-  const std::string source = FileUtils::toFStreamPath(path.toStdString());
-  const String openFailure = String("Failed to open file '") + path + String("' for reading.");
-
-  if (!FileUtils::isRegularFile(source)) fail(openFailure);
-  std::ifstream in(source, std::ios::binary);
-  if (!in.is_open()) fail(openFailure);
+  const OpenedMeshFile in(path);
+  if (!in.file)
+    fail(String("Failed to open file '") + path + String("' for reading: ") + String(in.whyNot) + String("."));
 
   try {
-    in.seekg(0, std::ios::end);
-    const std::streamoff end = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (end < 0 || !in) {
-      in.clear();
-      in.seekg(0, std::ios::beg);
-    }
-    MeshFileReader reader(in, end > 0 ? static_cast<uint64_t>(end) : 0);
+    MeshFileReader reader(in.file, in.size);
 
     if (reader.readUInt32OrThrow() != fileMagic) fail(String("Invalid magic number."));
     const uint32_t version = reader.readUInt32OrThrow();
@@ -441,7 +446,7 @@ void Mesh::readFromFile(const String& path, Mesh& mesh) {
     reader.readSizedVector(mesh.triangles);
     if (version >= 2) reader.readSizedVector(mesh.quads);
 
-    if (in.fail()) fail(String("Error while reading from '") + path + String("'."));
+    if (std::ferror(in.file)) fail(String("Error while reading from '") + path + String("'."));
 
     requireFinite(mesh.verts, "vertex");
     requireFinite(mesh.normals, "normal");

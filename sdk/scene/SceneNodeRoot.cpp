@@ -125,15 +125,17 @@ void SceneNodeRoot::finalise(const String& scenePath) {
 
 void SceneNodeRoot::writeToFile(const String& path, bool absolutePaths) {
   const std::string target = path.toStdString();
-  const String openFailure = String("Failed to open file '") + path + String("' for writing.");
-  const String writeFailure = String("Error while writing to '") + path + String("'.");
-
   FileReplacement replacement(target);
-  if (!replacement.isOpen()) throw ZorvanException(openFailure);
+  // The system's reason (or the refusal) follows the message, which names the file asked for, never the
+  // temporary one.
+  auto failure = [&path, &replacement](const char* before, const char* after) {
+    return ZorvanException(String(before) + path + String(after) + String(replacement.reason()) + String("."));
+  };
+  if (!replacement.isOpen()) throw failure("Failed to open file '", "' for writing: ");
 
   {
     OFStream stream{replacement.takeDescriptor()};
-    if (!stream.isOpen()) throw ZorvanException(openFailure);
+    if (!stream.isOpen()) throw failure("Failed to open file '", "' for writing: ");
 
     stream.writeString(String(xmlDeclaration));
 
@@ -150,10 +152,13 @@ void SceneNodeRoot::writeToFile(const String& path, bool absolutePaths) {
       throw ZorvanException(String("An unhandled error has occured."));
     }
 
-    if (!stream.close()) throw ZorvanException(writeFailure);
+    if (!stream.close()) {
+      replacement.writeFailed(stream.error());
+      throw failure("Error while writing to '", "': ");
+    }
   }
 
-  if (!replacement.commit()) throw ZorvanException(writeFailure);
+  if (!replacement.commit()) throw failure("Error while writing to '", "': ");
 }
 
 void validateSceneGraph(const SceneNodeRoot& root) {

@@ -301,8 +301,10 @@ void QuickRenderThread::run() {
 
   if (queue) {
     sceneFile.SetSuffix("zvq");
-    if (!queue->save(toStdString(sceneFile)))
-      throw RunFailure{"The render queue '" + sceneFile.GetString() + String("' could not be written.")};
+    std::string whyNot;
+    if (!queue->save(toStdString(sceneFile), &whyNot))
+      throw RunFailure{"The render queue '" + sceneFile.GetString() + String("' could not be written: ") +
+                       toHostString(whyNot) + String(".")};
   }
 
   StatusSetText("Launching Zorvan...");

@@ -21,7 +21,9 @@ void RenderQueue::addItem(const std::string& scenePath, const std::string& outpu
   addXmlIntElement("seed", seed, item);
 }
 
-bool RenderQueue::save(const std::string& path) const { return saveXmlDocument(document_, path); }
+bool RenderQueue::save(const std::string& path, std::string* whyNot) const {
+  return saveXmlDocument(document_, path, whyNot);
+}
 
 LONG renderQueueSeed(LONG timer, Real random) {
   const Real product = std::floor(Real(timer) * random);

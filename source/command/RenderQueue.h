@@ -16,8 +16,9 @@ class RenderQueue {
   // One item; outputPath empty leaves its "output_path" out.
   void addItem(const std::string& scenePath, const std::string& outputPath, Real haltTime, Real haltSpp, LONG seed);
 
-  // Writes the queue (replacing an older file only once the new one is whole); false when it could not be written.
-  bool save(const std::string& path) const;
+  // Writes the queue (replacing an older file only once the new one is whole); false, with why when whyNot is
+  // given, when it could not be written.
+  bool save(const std::string& path, std::string* whyNot = nullptr) const;
 
   const TiXmlDocument& document() const { return document_; }
 

@@ -217,7 +217,8 @@ TEST_F(DemoExportTest, OutputsThatAreNoRegularFilesAreRefusedAndStay) {
   const ProcessRun exported = exportTo("scenes");
   EXPECT_EQ(exported.status, 1);
   EXPECT_THAT(exported.err,
-              HasSubstr("Failed to open file '" + (root_ / "scenes" / "demo.zvs").string() + "' for writing."));
+              HasSubstr("Failed to open file '" + (root_ / "scenes" / "demo.zvs").string() +
+                        "' for writing: it is a FIFO, not a regular file."));
   EXPECT_EQ(testsupport::kindAt((root_ / "scenes" / "demo.zvs").string()), "FIFO");
 
   // A link is followed: the material file goes where it leads, and the link stays.

@@ -2,6 +2,7 @@
 // must be refused without trusting their counts or indices.
 #include "sdk/scene/Mesh.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -297,33 +298,34 @@ TEST_F(MeshFile, OpenFailuresNameThePath) {
   Mesh mesh;
   const std::string missing = path("missing.zvmesh");
   EXPECT_EQ(messageOf([&] { Mesh::readFromFile(String(missing), mesh); }),
-            "Failed to open file '" + missing + "' for reading.");
+            "Failed to open file '" + missing + "' for reading: No such file or directory.");
   EXPECT_EQ(messageOf([&] { Mesh::readFromFile(String(dir_), mesh); }),
-            "Failed to open file '" + dir_ + "' for reading.");
+            "Failed to open file '" + dir_ + "' for reading: it is a folder, not a regular file.");
   // A FIFO without a writer would block the open for good.
   const std::string fifo = path("fifo.zvmesh");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   EXPECT_EQ(messageOf([&] { Mesh::readFromFile(String(fifo), mesh); }),
-            "Failed to open file '" + fifo + "' for reading.");
+            "Failed to open file '" + fifo + "' for reading: it is a FIFO, not a regular file.");
   EXPECT_FALSE(mesh.isStoredIn(String(fifo)));
 
   const std::string noFolder = path("no/such/folder.zvmesh");
   EXPECT_EQ(messageOf([&] { Mesh::writeToFile(String(noFolder), mesh); }),
-            "Failed to open file '" + noFolder + "' for writing.");
+            "Failed to open file '" + noFolder + "' for writing: No such file or directory.");
   EXPECT_EQ(messageOf([&] { Mesh::writeToFile(String(dir_), mesh); }),
-            "Failed to open file '" + dir_ + "' for writing.");
+            "Failed to open file '" + dir_ + "' for writing: it is a folder, not a regular file.");
   // Nothing but a regular file is replaced; the FIFO made above stays too.
   for (const NonRegularKind& kind : nonRegularKinds()) {
     SCOPED_TRACE(kind.name);
     const std::string target = path(std::string(kind.name) + ".zvmesh");
     makeNonRegular(target, kind.kind);
     const std::string before = kindAt(target);
-    EXPECT_EQ(messageOf([&] { Mesh::writeToFile(String(target), mesh); }),
-              "Failed to open file '" + target + "' for writing.");
+    const std::string message = messageOf([&] { Mesh::writeToFile(String(target), mesh); });
+    EXPECT_THAT(message, testing::StartsWith("Failed to open file '" + target + "' for writing: "));
+    EXPECT_THAT(message, testing::EndsWith(", not a regular file."));
     EXPECT_EQ(kindAt(target), before);
   }
   EXPECT_EQ(messageOf([&] { Mesh::writeToFile(String(fifo), mesh); }),
-            "Failed to open file '" + fifo + "' for writing.");
+            "Failed to open file '" + fifo + "' for writing: it is a FIFO, not a regular file.");
   EXPECT_EQ(kindAt(fifo), "FIFO");
 }
 

@@ -214,7 +214,7 @@ TEST_F(MeshNode, FolderAndFileFailures) {
   fileInTheWay.sceneDirectory = String(dir_);
   fileInTheWay.scenePath = String(path("t.zvs"));
   EXPECT_EQ(zorvanFailure([&] { testsupport::nodeXml(*node, 0, fileInTheWay); }),
-            "Failed to open file '" + path("t_meshes/" + emptyMeshFile) + "' for writing.");
+            "Failed to open file '" + path("t_meshes/" + emptyMeshFile) + "' for writing: Not a directory.");
 
   const SceneNodeMesh empty;
   EXPECT_EQ(zorvanFailure([&] { testsupport::nodeXml(empty, 0, fileInTheWay); }),
@@ -251,7 +251,7 @@ TEST_F(MeshNode, FailedLoadKeepsNoMeshAndCanBeRetried) {
     FAIL() << "nothing thrown";
   } catch (const SceneParserExcep& e) {
     EXPECT_EQ(e.message, String("CSModelLoaderExcep: Error loading model '" + full + "': Failed to open file '" + full +
-                                "' for reading."));
+                                "' for reading: No such file or directory."));
   }
   EXPECT_TRUE(node->mesh.isNull());
 

@@ -192,7 +192,8 @@ TEST(RenderSettingsReader, SettingsTextAndIniFile) {
   const testsupport::TemporaryFolder folder("render_settings_reader");
   const String directory(folder.path().c_str());
   EXPECT_EQ(parserFailureOf([&] { SceneParser::readIniFile(directory); }),
-            "SceneParserExcep: Error reading inifile.xml: Failed to open file '" + (folder / "inifile.xml") + "'.");
+            "SceneParserExcep: Error reading inifile.xml: Failed to open file '" + (folder / "inifile.xml") +
+                "': No such file or directory.");
   folder.write("inifile.xml", "<config><renderer_settings><width>640</width></renderer_settings></config>");
   read = SceneParser::readIniFile(directory);
   EXPECT_EQ(read->getInt(String("width")), 640);

@@ -8,6 +8,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -237,7 +238,7 @@ TEST_F(SceneNodeRootFiles, MissingFolderThrowsAndCreatesNothing) {
   Reference<SceneNodeRoot> root(new SceneNodeRoot());
   const std::string target = path("missing/scene.zvs");
   EXPECT_EQ(messageOf([&] { root->writeToFile(String(target), false); }),
-            "Failed to open file '" + target + "' for writing.");
+            "Failed to open file '" + target + "' for writing: No such file or directory.");
   EXPECT_FALSE(FileUtils::fileExists(path("missing")));
   EXPECT_TRUE(entriesOf(dir_).empty());
 }
@@ -251,8 +252,9 @@ TEST_F(SceneNodeRootFiles, TargetThatIsNoRegularFileIsRefusedAndStays) {
     const std::string target = path(std::string(kind.name) + ".zvs");
     makeNonRegular(target, kind.kind);
     const std::string before = kindAt(target);
-    EXPECT_EQ(messageOf([&] { root->writeToFile(String(target), false); }),
-              "Failed to open file '" + target + "' for writing.");
+    const std::string message = messageOf([&] { root->writeToFile(String(target), false); });
+    EXPECT_THAT(message, testing::StartsWith("Failed to open file '" + target + "' for writing: "));
+    EXPECT_THAT(message, testing::EndsWith(", not a regular file."));
     EXPECT_EQ(kindAt(target), before);
   }
 }
@@ -305,9 +307,9 @@ TEST_F(SceneNodeRootFiles, ReadOnlyFolderThrowsAndLeavesTheExistingSceneIntact) 
   Reference<SceneNodeRoot> root(new SceneNodeRoot());
   root->addChild(node("n"));
   EXPECT_EQ(messageOf([&] { root->writeToFile(String(path("scene.zvs")), false); }),
-            "Failed to open file '" + path("scene.zvs") + "' for writing.");
+            "Failed to open file '" + path("scene.zvs") + "' for writing: Permission denied.");
   EXPECT_EQ(messageOf([&] { root->writeToFile(String(path("new.zvs")), false); }),
-            "Failed to open file '" + path("new.zvs") + "' for writing.");
+            "Failed to open file '" + path("new.zvs") + "' for writing: Permission denied.");
   EXPECT_EQ(readFile(path("scene.zvs")), "previous scene");
   EXPECT_EQ(entriesOf(dir_), std::set<std::string>{"scene.zvs"});
 }
@@ -324,7 +326,7 @@ TEST_F(SceneNodeRootFiles, FailedWriteThrowsAndLeavesTheExistingSceneIntact) {
     ScopedFileSizeLimit limit(100);
     message = messageOf([&] { root->writeToFile(String(path("scene.zvs")), false); });
   }
-  EXPECT_EQ(message, "Error while writing to '" + path("scene.zvs") + "'.");
+  EXPECT_EQ(message, "Error while writing to '" + path("scene.zvs") + "': File too large.");
   EXPECT_EQ(readFile(path("scene.zvs")), previous);
   EXPECT_EQ(entriesOf(dir_), std::set<std::string>{"scene.zvs"});
 }

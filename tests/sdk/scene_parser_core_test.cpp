@@ -114,9 +114,9 @@ TEST(SceneParserCore, DocumentsAreReadFromRegularFilesOnly) {
   SceneParserContext context;
   Vector<Reference<SceneNode>> nodes;
   EXPECT_EQ(parserFailureOf([&] { SceneParser::loadSceneData(context, String("/nonexistent/m.zvm"), nodes, {}); }),
-            "SceneParserExcep: Failed to open file '/nonexistent/m.zvm'.");
+            "SceneParserExcep: Failed to open file '/nonexistent/m.zvm': No such file or directory.");
   EXPECT_EQ(parserFailureOf([&] { SceneParser::loadSceneData(context, String("/tmp"), nodes, {}); }),
-            "SceneParserExcep: Failed to open file '/tmp'.");
+            "SceneParserExcep: Failed to open file '/tmp': it is a folder, not a regular file.");
   EXPECT_EQ(nodes.size(), 0u);
 }
 

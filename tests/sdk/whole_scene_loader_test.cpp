@@ -206,7 +206,7 @@ TEST_F(WholeSceneLoaderTest, OneLoadReadsAtMost1024IncludedDocuments) {
 TEST_F(WholeSceneLoaderTest, IncludeFailures) {
   folder_.write("scene_root.zvm", scene(""));
   EXPECT_EQ(load(scene(includeOf("missing.zvm"))),
-            "SceneParserExcep: Failed to open file '" + (folder_ / "missing.zvm") + "'.");
+            "SceneParserExcep: Failed to open file '" + (folder_ / "missing.zvm") + "': No such file or directory.");
   const std::string wrongRoot = load(scene(includeOf("scene_root.zvm")));
   EXPECT_NE(wrongRoot.find("scenedata"), std::string::npos) << wrongRoot;
   EXPECT_EQ(load(scene("<include><path>x</path></include>")),

@@ -199,12 +199,8 @@ TEST_F(ImportCommandTest, AnArchiveClimbingOutOfItsFolderWritesNothing) {
                                                "the folder it unpacks into.",
                                            "readme.txt", "no zvm"));
   EXPECT_THAT(host_.messageDialogs(), IsEmpty());
-  // Only the archive without a material file left its folder.
-  std::vector<std::string> added;
-  for (const std::string& entry : tree())
-    if (std::find(before.begin(), before.end(), entry) == before.end()) added.push_back(entry);
-  ASSERT_FALSE(added.empty());
-  for (const std::string& entry : added) EXPECT_EQ(entry.rfind("data/", 0), 0u) << entry;
+  // Neither the refused archive nor the one without a material file left anything.
+  EXPECT_EQ(tree(), before);
 }
 
 // A second import of an archive of the same name, refused or not, leaves the first import's folder byte for

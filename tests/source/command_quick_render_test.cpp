@@ -256,7 +256,7 @@ TEST_F(QuickRenderTest, AQueueThatCannotBeSavedEndsTheRun) {
   set(vp, ZORVAN_RS_SAVE_SCENE, LONG(1));
   set(vp, ZORVAN_RS_SCENE_FILE, Filename(toHostString(kept + "/scene.zvs")));
   animate(vp, 1, 2, 30);
-  expectFailure("The render queue '" + kept + "/scene.zvq' could not be written.");
+  expectFailure("The render queue '" + kept + "/scene.zvq' could not be written: it is a folder, not a regular file.");
 }
 
 TEST_F(QuickRenderTest, ALaunchThatFailsIsReported) {

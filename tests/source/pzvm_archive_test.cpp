@@ -72,12 +72,13 @@ TEST_F(PzvmArchiveTest, GoodArchiveYieldsItsMaterialFile) {
   EXPECT_THAT(host_.console(), ElementsAre("readme.txt", "textures", "wood.zvm"));
 }
 
-TEST_F(PzvmArchiveTest, ArchiveWithoutMaterialFileIsNotFoundAndKeepsItsFiles) {
+// An archive without a material file imports nothing, and what it unpacked goes again.
+TEST_F(PzvmArchiveTest, ArchiveWithoutMaterialFileLeavesNothing) {
   const PzvmUnpacking unpacked = unpack({{"a.txt", "a"}, {"sub/b.ZVM.txt", "b"}});
   EXPECT_FALSE(unpacked.materialFile.Content());
+  EXPECT_FALSE(unpacked.folder.Content());
   EXPECT_EQ(unpacked.refusal, "");
-  EXPECT_TRUE(fs::exists(destination() + "/a.txt"));
-  EXPECT_TRUE(fs::exists(destination() + "/sub/b.ZVM.txt"));
+  EXPECT_THAT(namesWritten(), ElementsAre());
 }
 
 TEST_F(PzvmArchiveTest, SuffixIsComparedWithoutCase) {
@@ -110,7 +111,7 @@ TEST_F(PzvmArchiveTest, EntriesLeavingTheDestinationRefuseTheWholeArchive) {
 }
 
 TEST_F(PzvmArchiveTest, PathsThatStayInsideAreFine) {
-  EXPECT_EQ(toStdString(unpack({{"a/../b/./m.zvm", "m"}}).materialFile), "");
+  EXPECT_EQ(toStdString(unpack({{"a/../b/./m.zvm", "m"}, {"top.zvm", "t"}}).materialFile), destination() + "/top.zvm");
   EXPECT_EQ(readFile(destination() + "/b/m.zvm"), "m");
 }
 

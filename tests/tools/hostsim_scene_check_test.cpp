@@ -154,10 +154,12 @@ TEST_F(SceneCheckTest, NormalsOfAMeshFileMustBeUnitLength) {
 // document nested deeper than the parser's stack allows.
 TEST_F(SceneCheckTest, FilesThatCannotBeReadSafelyAreRefused) {
   const auto noLoad = [&](const std::string& path) { return "'" + path + "' does not load: "; };
-  EXPECT_EQ(checkScene(dir_).problems, std::vector<std::string>{noLoad(dir_) + "Failed to open file '" + dir_ + "'."});
+  EXPECT_EQ(checkScene(dir_).problems, std::vector<std::string>{noLoad(dir_) + "Failed to open file '" + dir_ +
+                                                                  "': it is a folder, not a regular file."});
   const std::string fifo = dir_ + "/fifo.zvs";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  EXPECT_EQ(checkScene(fifo).problems, std::vector<std::string>{noLoad(fifo) + "Failed to open file '" + fifo + "'."});
+  EXPECT_EQ(checkScene(fifo).problems, std::vector<std::string>{noLoad(fifo) + "Failed to open file '" + fifo +
+                                                                  "': it is a FIFO, not a regular file."});
 
   std::string deep;
   for (int i = 0; i < 200000; ++i) deep += "<a>";

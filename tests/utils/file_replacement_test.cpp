@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -12,6 +13,7 @@
 
 #include "tests/support/FileReading.h"
 #include "tests/support/NonRegularFiles.h"
+#include "tests/support/ScopedFileSizeLimit.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace {
@@ -105,11 +107,83 @@ TEST_F(FileReplacementTest, TargetWithTheLongestNameCanBeReplaced) {
   EXPECT_EQ(relative.temporaryPath().find('/'), std::string::npos);
 }
 
-TEST_F(FileReplacementTest, FailuresAreReported) {
+// Each failure gives the system's reason, never the temporary file's name.
+TEST_F(FileReplacementTest, FailuresAreReportedWithTheSystemsReason) {
   FileReplacement inMissingFolder((dir_ / "missing" / "a").string());
   EXPECT_FALSE(inMissingFolder.isOpen());
   EXPECT_FALSE(inMissingFolder.commit());
   EXPECT_EQ(inMissingFolder.refusal(), "");
+  EXPECT_EQ(inMissingFolder.reason(), "No such file or directory");
+  EXPECT_EQ(replacementProblem((dir_ / "missing" / "a").string()), "No such file or directory");
+
+  writeFile((dir_ / "plain").string(), "");
+  EXPECT_EQ(replacementProblem((dir_ / "plain" / "a").string()), "Not a directory");
+  EXPECT_EQ(replacementProblem((dir_ / "fine").string()), "");
+  EXPECT_EQ(entries(), 1u);
+
+  // A disk that fills up while the content is written.
+  const std::string target = (dir_ / "full").string();
+  writeFile(target, "old");
+  {
+    FileReplacement replacement(target);
+    const std::string content(4096, 'x');
+    {
+      const testsupport::ScopedFileSizeLimit full(1024);
+      EXPECT_FALSE(replacement.write(content.data(), content.size()));
+    }
+    EXPECT_EQ(replacement.reason(), "File too large");
+    EXPECT_FALSE(replacement.commit());
+  }
+  EXPECT_EQ(readFile(target), "old");
+  EXPECT_EQ(entries(), 2u);
+}
+
+// The new file keeps what the replaced one had: its permission bits, and its owner and group where the process
+// may give them (only a privileged process may give a file away). A new file gets the usual mode.
+TEST_F(FileReplacementTest, TheReplacedFilesModeAndOwnerAreKept) {
+  const bool privileged = ::geteuid() == 0;
+  const struct {
+    const char* name;
+    mode_t mode;
+    uid_t owner;
+    gid_t group;
+  } cases[] = {
+      {"private", 0600, ::geteuid(), ::getegid()},
+      {"shared", 0664, ::geteuid(), ::getegid()},
+      {"other-owner", 0640, privileged ? 12345u : ::geteuid(), privileged ? 23456u : ::getegid()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string target = (dir_ / c.name).string();
+    writeFile(target, "old");
+    ASSERT_EQ(::chown(target.c_str(), c.owner, c.group), 0);
+    ASSERT_EQ(::chmod(target.c_str(), c.mode), 0);
+    {
+      FileReplacement replacement(target);
+      struct stat pending {};
+      ASSERT_EQ(::stat(replacement.temporaryPath().c_str(), &pending), 0);
+      EXPECT_EQ(pending.st_mode & 0777, 0600u) << "readable by others before the commit";
+      ASSERT_TRUE(replacement.write("new", 3));
+      ASSERT_TRUE(replacement.commit());
+    }
+    struct stat after {};
+    ASSERT_EQ(::stat(target.c_str(), &after), 0);
+    EXPECT_EQ(readFile(target), "new");
+    EXPECT_EQ(after.st_mode & 07777, c.mode);
+    EXPECT_EQ(after.st_uid, c.owner);
+    EXPECT_EQ(after.st_gid, c.group);
+  }
+
+  const mode_t previous = ::umask(027);
+  {
+    FileReplacement replacement((dir_ / "new").string());
+    ASSERT_TRUE(replacement.write("new", 3));
+    EXPECT_TRUE(replacement.commit());
+  }
+  ::umask(previous);
+  struct stat made {};
+  ASSERT_EQ(::stat((dir_ / "new").c_str(), &made), 0);
+  EXPECT_EQ(made.st_mode & 07777, 0640u);
 }
 
 // Only a regular file is replaced: whatever else stands at the target stays as it is, with no temporary file
@@ -130,7 +204,7 @@ TEST_F(FileReplacementTest, TargetsThatAreNoRegularFilesAreRefusedAndLeftAlone) 
         EXPECT_EQ(replacement.refusal(), "it leads to '" + target + ".fifo', which is a FIFO, not a regular file");
       else
         EXPECT_EQ(replacement.refusal(), "it is a " + what + ", not a regular file");
-      EXPECT_EQ(replacementRefusal(target), replacement.refusal());
+      EXPECT_EQ(replacementProblem(target), replacement.refusal());
     }
     EXPECT_EQ(testsupport::kindAt(target), what);
     EXPECT_EQ(entries(), before);
@@ -152,6 +226,26 @@ TEST_F(FileReplacementTest, ATargetThatChangesKindBeforeTheCommitIsRefused) {
     EXPECT_FALSE(replacement.commit());
     EXPECT_EQ(replacement.refusal(), "it became a FIFO while it was written");
   }
+  EXPECT_EQ(testsupport::kindAt(target), "FIFO");
+  EXPECT_EQ(entries(), 1u);
+}
+
+// Something put at the target at the moment the commit has looked at it and not yet renamed is not replaced:
+// a FIFO renamed over the target there stays, and the new file goes.
+TEST_F(FileReplacementTest, AFifoSwappedInJustBeforeTheRenameIsNotReplaced) {
+  const std::string target = (dir_ / "materials.zvm").string();
+  writeFile(target, "old");
+  static std::string fifo;
+  fifo = (dir_ / "swapped-in").string();
+  testsupport::makeNonRegular(fifo, testsupport::NonRegular::Fifo);
+  FileReplacement::beforeRename = [](const std::string& replaced) { ::rename(fifo.c_str(), replaced.c_str()); };
+  {
+    FileReplacement replacement(target);
+    ASSERT_TRUE(replacement.write("new", 3));
+    EXPECT_FALSE(replacement.commit());
+    EXPECT_EQ(replacement.reason(), "it became a FIFO while it was written");
+  }
+  FileReplacement::beforeRename = nullptr;
   EXPECT_EQ(testsupport::kindAt(target), "FIFO");
   EXPECT_EQ(entries(), 1u);
 }
@@ -183,6 +277,54 @@ TEST_F(FileReplacementTest, SymbolicLinksAreFollowedAndStay) {
   FileReplacement loop((dir_ / "loop-a").string());
   EXPECT_FALSE(loop.isOpen());
   EXPECT_EQ(loop.refusal(), "its symbolic links lead on without end");
+}
+
+// In a sticky folder that everyone may write to (as /tmp), a link is followed only when it belongs to this user
+// or to the folder's owner, as the system follows links there: a link another user planted would otherwise send
+// the write onto any file of ours.
+TEST_F(FileReplacementTest, LinksOfOtherUsersInSharedStickyFoldersAreNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs a privileged process";
+  constexpr uid_t kOther = 12345;
+  const std::string mine = (dir_ / "mine.zvs").string();
+  writeFile(mine, "old");
+  const struct {
+    const char* name;
+    mode_t folderMode;
+    uid_t folderOwner;
+    uid_t linkOwner;
+    bool followed;
+  } cases[] = {
+      {"another user's link in a shared sticky folder", 01777, ::geteuid(), kOther, false},
+      {"my link in a shared sticky folder", 01777, ::geteuid(), ::geteuid(), true},
+      {"the folder owner's link in a shared sticky folder", 01777, kOther, kOther, true},
+      {"another user's link in a sticky folder only its owner writes", 01755, ::geteuid(), kOther, true},
+      {"another user's link in a shared folder that is not sticky", 0777, ::geteuid(), kOther, true},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = dir_ / ("shared" + std::to_string(n++));
+    fs::create_directory(folder);
+    const std::string link = (folder / "scene.zvs").string();
+    fs::create_symlink(mine, link);
+    ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, gid_t(-1)), 0);
+    ASSERT_EQ(::chown(folder.c_str(), c.folderOwner, gid_t(-1)), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+    writeFile(mine, "old");
+    {
+      FileReplacement replacement(link);
+      EXPECT_EQ(replacement.isOpen(), c.followed);
+      if (c.followed) {
+        ASSERT_TRUE(replacement.write("new", 3));
+        EXPECT_TRUE(replacement.commit());
+      } else {
+        EXPECT_EQ(replacement.reason(),
+                  "it is a symbolic link of another user in a shared sticky folder, which is not followed");
+      }
+    }
+    EXPECT_EQ(readFile(mine), c.followed ? "new" : "old");
+    EXPECT_EQ(testsupport::kindAt(link), "symbolic link");
+  }
 }
 
 }  // namespace

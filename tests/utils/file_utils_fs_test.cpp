@@ -239,12 +239,13 @@ TEST_F(FileUtilsFs, MissingFilesGiveTheirExactMessages) {
 TEST_F(FileUtilsFs, WritersThatCannotOpenOrFinishThrow) {
   const std::string unopenable = path("no/such/dir/f");
   const std::vector<unsigned char> bytes = {1, 2, 3};
-  const std::string expected = "Could not open '" + unopenable + "' for writing.";
+  const std::string expected = "Could not open '" + unopenable + "' for writing: No such file or directory.";
   EXPECT_EQ(messageOf([&] { FileUtils::writeEntireFile(unopenable, "abc"); }), expected);
   EXPECT_EQ(messageOf([&] { FileUtils::writeEntireFile(unopenable, bytes); }), expected);
   EXPECT_EQ(messageOf([&] { FileUtils::writeEntireFile(unopenable, bytes.data(), bytes.size()); }), expected);
   EXPECT_EQ(messageOf([&] { FileUtils::writeEntireFileTextMode(unopenable, "abc"); }), expected);
-  EXPECT_EQ(messageOf([&] { FileUtils::writeEntireFile(dir_, "abc"); }), "Could not open '" + dir_ + "' for writing.");
+  EXPECT_EQ(messageOf([&] { FileUtils::writeEntireFile(dir_, "abc"); }),
+            "Could not open '" + dir_ + "' for writing: Is a directory.");
 
   writeText("src", "abc");
   EXPECT_EQ(messageOf([&] { FileUtils::copyFile(path("src"), unopenable); }), expected);
@@ -253,9 +254,12 @@ TEST_F(FileUtilsFs, WritersThatCannotOpenOrFinishThrow) {
 TEST(FileUtilsFullDevice, AWriteThatCannotCompleteIsNotReportedAsSuccess) {
   if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "/dev/full is not available";
   const std::string big(1 << 16, 'x');  // larger than the stream's buffer, and a small write fails on close
-  EXPECT_EQ(messageOf([&] { FileUtils::writeEntireFile("/dev/full", big); }), "Write to '/dev/full' failed.");
-  EXPECT_EQ(messageOf([] { FileUtils::writeEntireFile("/dev/full", "abc"); }), "Write to '/dev/full' failed.");
-  EXPECT_EQ(messageOf([] { FileUtils::writeEntireFileTextMode("/dev/full", "abc"); }), "Write to '/dev/full' failed.");
+  EXPECT_EQ(messageOf([&] { FileUtils::writeEntireFile("/dev/full", big); }),
+            "Write to '/dev/full' failed: No space left on device.");
+  EXPECT_EQ(messageOf([] { FileUtils::writeEntireFile("/dev/full", "abc"); }),
+            "Write to '/dev/full' failed: No space left on device.");
+  EXPECT_EQ(messageOf([] { FileUtils::writeEntireFileTextMode("/dev/full", "abc"); }),
+            "Write to '/dev/full' failed: No space left on device.");
 }
 
 TEST_F(FileUtilsFs, FindPathIgnoringCaseMatchesOnlyTheLastComponent) {

@@ -36,7 +36,7 @@ class ZorvanXMLDocTest : public ::testing::Test {
 
 TEST_F(ZorvanXMLDocTest, LoadFailureMessages) {
   const std::string missing = dir_ + "/missing.zvs";
-  EXPECT_EQ(loadFailure(missing), "Failed to open file '" + missing + "'.");
+  EXPECT_EQ(loadFailure(missing), "Failed to open file '" + missing + "': No such file or directory.");
 
   // The mismatched end tag starts at column 7 of line 3.
   const std::string badEndTag = folder_.write("bad.zvs", "<?xml version=\"1.0\"?>\n<scene>\n  <a>1</b>\n</scene>\n");
@@ -55,11 +55,11 @@ TEST_F(ZorvanXMLDocTest, LoadFailureMessages) {
 
 TEST_F(ZorvanXMLDocTest, OnlyRegularFilesAreRead) {
   // A directory would report a bogus size and a FIFO would block the open.
-  EXPECT_EQ(loadFailure(dir_), "Failed to open file '" + dir_ + "'.");
+  EXPECT_EQ(loadFailure(dir_), "Failed to open file '" + dir_ + "': it is a folder, not a regular file.");
 
   const std::string fifo = dir_ + "/pipe.zvs";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  EXPECT_EQ(loadFailure(fifo), "Failed to open file '" + fifo + "'.");
+  EXPECT_EQ(loadFailure(fifo), "Failed to open file '" + fifo + "': it is a FIFO, not a regular file.");
 }
 
 TEST_F(ZorvanXMLDocTest, RootLookups) {
@@ -133,7 +133,7 @@ TEST_F(ZorvanXMLDocTest, SaveFailures) {
     doc.saveDoc(inMissingFolder);
     FAIL() << "nothing thrown";
   } catch (const ZorvanXMLDocExcep& e) {
-    EXPECT_EQ(e.what(), "Failed to open file '" + inMissingFolder + "' for writing.");
+    EXPECT_EQ(e.what(), "Failed to open file '" + inMissingFolder + "' for writing: No such file or directory.");
   }
 
   // Only a regular file is replaced: a folder (or a FIFO, a socket, a link to a FIFO) at the target is refused
@@ -145,7 +145,7 @@ TEST_F(ZorvanXMLDocTest, SaveFailures) {
     doc.saveDoc(folder);
     FAIL() << "nothing thrown";
   } catch (const ZorvanXMLDocExcep& e) {
-    EXPECT_EQ(e.what(), "Failed to open file '" + folder + "' for writing.");
+    EXPECT_EQ(e.what(), "Failed to open file '" + folder + "' for writing: it is a folder, not a regular file.");
   }
   EXPECT_EQ(readFile(folder + "/keep.txt"), "kept");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()), 2);

@@ -13,7 +13,6 @@
 #include "tools/hostsim/SceneExport.h"
 #include "utils/BufferOStream.h"
 #include "utils/FileReplacement.h"
-#include "utils/FileUtils.h"
 
 #include <filesystem>
 
@@ -34,19 +33,14 @@ std::string materialDocument(const Zorvan::SceneNodeRoot& root, const std::strin
   return stream.buffer().toStdString();
 }
 
-ExportFailure refused(const std::string& path, const std::string& refusal) {
-  return ExportFailure("Could not write '" + path + "': " + refusal + ".");
+ExportFailure unwritten(const std::string& path, const std::string& reason) {
+  return ExportFailure("Could not write '" + path + "': " + reason + ".");
 }
 
 void replaceFile(const std::string& path, const std::string& content) {
   FileReplacement replacement(path);
-  if (!replacement.refusal().empty()) throw refused(path, replacement.refusal());
-  if (!replacement.isOpen()) throw ExportFailure("Could not write '" + path + "'.");
-  FileUtils::writeEntireFile(replacement.temporaryPath(), content);
-  if (!replacement.commit()) {
-    if (!replacement.refusal().empty()) throw refused(path, replacement.refusal());
-    throw ExportFailure("Could not replace '" + path + "'.");
-  }
+  if (!replacement.isOpen() || !replacement.write(content.data(), content.size()) || !replacement.commit())
+    throw unwritten(path, replacement.reason());
 }
 
 }  // namespace
@@ -55,7 +49,7 @@ std::vector<std::string> writeMaterialFile(BaseDocument* document, const std::st
   const std::string path = fs::absolute(file).lexically_normal().string();
   std::vector<std::string> names;
   // Nothing is converted (and no image baked beside it) for a file that would not be written.
-  if (const std::string refusal = replacementRefusal(path); !refusal.empty()) throw refused(path, refusal);
+  if (const std::string problem = replacementProblem(path); !problem.empty()) throw unwritten(path, problem);
   try {
     ExportContext context(document, Filename(toHostString(path)), nullptr, 0, 640, 480, 0, 1, 0, 0);
     SceneExporter exporter;

@@ -217,9 +217,9 @@ void choosePictureMode(const std::optional<std::string>& picture) {
 
 int renderDocument(const Options& options) {
   // A picture that could not be saved is refused before the render, not after it.
-  if (const std::string refusal = replacementRefusal(options.hostRender.outFile); !refusal.empty()) {
+  if (const std::string problem = replacementProblem(options.hostRender.outFile); !problem.empty()) {
     std::fprintf(stderr, "hostsim: the image cannot be saved to '%s': %s.\n", options.hostRender.outFile.c_str(),
-                 refusal.c_str());
+                 problem.c_str());
     return 1;
   }
   choosePictureMode(options.picture);
