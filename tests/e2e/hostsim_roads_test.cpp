@@ -65,6 +65,7 @@ class HostsimRoadsTest : public testing::Test {
  protected:
   void SetUp() override {
     folder_.write("cube.obj", kCubeObj);
+    folder_.write("cube", kCubeObj);
     folder_.write("cube.ply", std::string(kPlyStart) + "element face 1\nproperty list uchar int vertex_index\n" +
                                   "end_header\n" + kPlyPoints + "4 0 1 2 3\n");
     folder_.write("empty.obj", "");
@@ -137,6 +138,9 @@ TEST_F(HostsimRoadsTest, EveryRoadTellsWhetherItDidItsJob) {
     EXPECT_TRUE(isBrick(&picture.rgb[(270 * 960 + 480) * 3]));
   };
   const std::string plugin = "--plugin";
+  // A path of more bytes than the system looks up (4,096), through folders that are there.
+  std::string longPath = "@";
+  while (longPath.size() < 4400) longPath += "/.";
   std::vector<Road> roads = {
       // export: good models of each reader, then models that cannot be read; a failed export makes no folder.
       {"export OBJ",
@@ -189,6 +193,17 @@ TEST_F(HostsimRoadsTest, EveryRoadTellsWhetherItDidItsJob) {
        Stream::err,
        "hostsim: export failed: Error loading model '@/truncated.ply': read of body failed. A list is longer than "
        "the rest of the file (element 'face', row 1)."},
+      {"export model without a suffix",
+       {"export", plugin, "%plugin", "@/cube"},
+       1,
+       Stream::err,
+       "hostsim: export failed: Error loading model '@/cube': its name has no suffix; the model files read are "
+       "Wavefront OBJ (.obj), PLY (.ply) and .zvmesh."},
+      {"export model of a path longer than the system takes",
+       {"export", plugin, "%plugin", longPath + "/cube.obj"},
+       1,
+       Stream::err,
+       "hostsim: export failed: Error loading model '" + longPath + "/cube.obj': File name too long."},
       // check: the scene the first export wrote, and one that is not there.
       {"check", {"check", "@/out/cube.zvs"}, 0, Stream::out, "Scene '@/out/cube.zvs' is whole: "},
       {"check missing scene", {"check", "@/out/missing.zvs"}, 1, Stream::err, "hostsim: "},
@@ -211,6 +226,11 @@ TEST_F(HostsimRoadsTest, EveryRoadTellsWhetherItDidItsJob) {
        1,
        Stream::err,
        "hostsim: Cannot import '@/missing.zvm': no such file."},
+      {"import of a path longer than the system takes",
+       {"import", plugin, "%plugin", longPath + "/clay.zvm"},
+       1,
+       Stream::err,
+       "hostsim: Cannot import '" + longPath + "/clay.zvm': File name too long."},
       {"import folder",
        {"import", plugin, "%plugin", "@/folder.zvm"},
        1,

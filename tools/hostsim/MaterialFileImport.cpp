@@ -47,6 +47,11 @@ MaterialImportResult runMaterialImport(HostHarness& host, BaseDocument* document
   const std::string cannot = "Cannot import '" + file + "': ";
   std::error_code ec;
   const fs::file_status status = fs::status(file, ec);
+  // A path that cannot be looked at (too long, in a folder that may not be entered) is no missing file.
+  if (ec && status.type() != fs::file_type::not_found) {
+    result.failure = cannot + ec.message() + ".";
+    return result;
+  }
   if (!fs::exists(status)) {
     result.failure = cannot + "no such file.";
     return result;

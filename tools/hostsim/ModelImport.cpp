@@ -228,11 +228,19 @@ void buildModelDocument(BaseDocument* document, const std::vector<std::string>& 
   double nextX = 0.0;
   BaseObject* last = nullptr;
   for (const std::string& path : paths) {
+    const std::string cannot = "Error loading model '" + path + "': ";
     std::error_code ec;
     const std::filesystem::file_status status = std::filesystem::status(path, ec);
-    if (!std::filesystem::exists(status)) throw ModelImportFailure("Error loading model '" + path + "': no such file.");
-    if (std::filesystem::is_directory(status))
-      throw ModelImportFailure("Error loading model '" + path + "': it is a folder, not a model file.");
+    // A path that cannot be looked at (too long, in a folder that may not be entered) is no missing file.
+    if (ec && status.type() != std::filesystem::file_type::not_found)
+      throw ModelImportFailure(cannot + ec.message() + ".");
+    if (!std::filesystem::exists(status)) throw ModelImportFailure(cannot + "no such file.");
+    if (std::filesystem::is_directory(status)) throw ModelImportFailure(cannot + "it is a folder, not a model file.");
+    if (const std::string extension = lowerExtension(path);
+        extension != ".obj" && extension != ".ply" && extension != ".zvmesh")
+      throw ModelImportFailure(
+          cannot + (extension.empty() ? "its name has no suffix" : "'" + extension + "' is no model format") +
+          "; the model files read are Wavefront OBJ (.obj), PLY (.ply) and .zvmesh.");
     Zorvan::Mesh mesh;
     try {
       CSModelLoader loader;
