@@ -10,21 +10,17 @@
 #include "source/export/MaterialGroups.h"
 #include "source/export/ObjectTags.h"
 #include "source/export/UvTransform.h"
+#include "source/export/VertexWelding.h"
 #include "utils/ChunkThreads.h"
 #include "utils/LargeArrayAllocator.h"
 
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <new>
 #include <optional>
-#include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -41,134 +37,15 @@ Vec3f rendererNormal(const Vector& hostNormal) {
   return Vec3f{n.x, n.z, n.y};
 }
 
-constexpr std::uint32_t noIndex = 0xffffffffu;
-
-// The bits of a float as compared by the welded builder: +0 and -0 are one value (they compare equal), and
-// every NaN is one value, so no float breaks the table.
-std::uint32_t floatKey(float value) {
-  if (value == 0.0f) return 0u;
-  if (std::isnan(value)) return 0x7fc00000u;
-  return std::bit_cast<std::uint32_t>(value);
-}
-
-std::uint64_t mixHash(std::uint64_t h, std::uint32_t bits) {
-  h ^= bits;
-  h *= 0xff51afd7ed558ccdull;
-  return h ^ (h >> 32);
-}
-
-std::uint64_t hashOf(const Vec3f& v) {
-  return mixHash(mixHash(mixHash(0x9e3779b97f4a7c15ull, floatKey(v.x)), floatKey(v.y)), floatKey(v.z));
-}
-
-std::uint64_t hashOf(const Vec2f& uv) {
-  return mixHash(mixHash(0x9e3779b97f4a7c15ull, floatKey(uv.x)), floatKey(uv.y));
-}
-
-bool sameValue(const Vec3f& a, const Vec3f& b) {
-  return floatKey(a.x) == floatKey(b.x) && floatKey(a.y) == floatKey(b.y) && floatKey(a.z) == floatKey(b.z);
-}
-
-bool sameValue(const Vec2f& a, const Vec2f& b) {
-  return floatKey(a.x) == floatKey(b.x) && floatKey(a.y) == floatKey(b.y);
-}
-
-constexpr unsigned maxThreads = maxChunkThreads;
-
 // The threads for a conversion of so many corners: one for a small object, else up to eight.
 unsigned threadsFor(std::uint64_t corners) {
   constexpr std::uint64_t cornersPerThread = std::uint64_t(1) << 17;
   return unsigned(std::clamp<std::uint64_t>(corners / cornersPerThread, 1, usefulChunkThreads()));
 }
 
-// The share of a hash among so many threads (its high bits scaled to the count, no division).
-unsigned shareOf(std::uint64_t hash, unsigned shares) { return unsigned(((hash >> 32) * shares) >> 32); }
-
-// The first index of every value, as indices come in ascending order: a hash table (open addressing, linear
-// probing) of each value with its first index, which grows as values come.
-template <class Value>
-class FirstOfValue {
- public:
-  explicit FirstOfValue(std::size_t expected) {
-    std::size_t size = 32;
-    while (size < 2 * expected) size *= 2;
-    slots_.resize(size);
-  }
-
-  // The first index that came with the value (whose hash is given) of index i: i itself when it is the first.
-  std::uint32_t firstOf(std::uint32_t i, const Value& value, std::uint64_t hash) {
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t k = std::size_t(hash) & mask;; k = (k + 1) & mask) {
-      Slot& slot = slots_[k];
-      if (slot.indexAfter == 0) {
-        slot = Slot{i + 1, value};
-        if (2 * ++used_ > slots_.size()) grow();
-        return i;
-      }
-      if (sameValue(slot.value, value)) return slot.indexAfter - 1;
-    }
-  }
-
- private:
-  struct Slot {
-    // 0 in an empty slot, otherwise the index + 1.
-    std::uint32_t indexAfter;
-    Value value;
-  };
-
-  void grow() {
-    LargeArray<Slot> old(2 * slots_.size());
-    old.swap(slots_);
-    const std::size_t mask = slots_.size() - 1;
-    for (const Slot& slot : old) {
-      if (slot.indexAfter == 0) continue;
-      std::size_t k = std::size_t(hashOf(slot.value)) & mask;
-      while (slots_[k].indexAfter != 0) k = (k + 1) & mask;
-      slots_[k] = slot;
-    }
-  }
-
-  LargeArray<Slot> slots_;
-  std::size_t used_ = 0;
-};
-
 // Runs work(i) for i = 0 .. count - 1 on the pool's threads; a failed call fails the conversion.
 void inParallel(std::size_t count, ChunkPool& pool, const std::function<void(std::size_t)>& work) {
   if (!pool.run(count, work)) throw std::bad_alloc();
-}
-
-// The position class of every host point: the first point (by index) at the same position in renderer axes
-// and units, floats compared as the welded builder compares them. Each thread takes the points whose hash
-// falls in its share and keeps a table of them alone, so no two threads write the same entry.
-LargeArray<std::uint32_t> positionClasses(const Vector* points, LONG pointCount, Real scale, unsigned threads,
-                                          ChunkPool& pool) {
-  const std::size_t count = std::size_t(std::max<LONG>(pointCount, 0));
-  LargeArray<std::uint32_t> classes(count);
-  auto position = [&](std::uint32_t i) {
-    const Vector& p = points[i];
-    return Vec3f{scale * p.x, scale * p.z, scale * p.y};
-  };
-  // The share of every point first, so that each thread hashes only its own points again and sizes its table
-  // from their count.
-  LargeArray<std::uint8_t> shares(count);
-  constexpr std::size_t pointsPerPiece = std::size_t(1) << 16;
-  const std::size_t pieces = (count + pointsPerPiece - 1) / pointsPerPiece;
-  std::vector<std::array<std::uint32_t, maxThreads>> pointsOfShare(pieces);
-  inParallel(pieces, pool, [&](std::size_t piece) {
-    const std::size_t end = std::min(count, (piece + 1) * pointsPerPiece);
-    for (std::size_t i = piece * pointsPerPiece; i < end; ++i) {
-      shares[i] = std::uint8_t(shareOf(hashOf(position(std::uint32_t(i))), threads));
-      ++pointsOfShare[piece][shares[i]];
-    }
-  });
-  inParallel(threads, pool, [&](std::size_t share) {
-    std::size_t expected = 0;
-    for (const auto& counts : pointsOfShare) expected += counts[share];
-    FirstOfValue<Vec3f> table(expected);
-    for (std::uint32_t i = 0; i < count; ++i)
-      if (shares[i] == share) classes[i] = table.firstOf(i, position(i), hashOf(position(i)));
-  });
-  return classes;
 }
 
 // The polygons already emitted, one bit each.
@@ -232,13 +109,8 @@ std::uint64_t startsFromCounts(std::vector<Stretch>& stretches, std::uint64_t St
 // The corner builder gives every corner a vertex and a uv pair (u, v) of its own. The welded builder lets
 // corners of equal position and normal share a vertex and corners of equal uv share a uv pair (u, 1 - v);
 // values are equal when their floats compare equal, and indices follow the order in which each value first
-// appears, each keeping the bits of its first corner. It welds by host point first: every point gets its
-// position class, and the corners of a class are welded by the one thread that owns the class, which compares
-// a corner's normal only with the vertices of its own position (a class whose chain of vertices grows long
-// moves to a table of its own). That thread also keeps the last uv pair its class took; a corner with another
-// one is a candidate, and the candidates are welded by uv in a second pass, each thread taking the values
-// whose hash falls in its share. Last, each stretch numbers its first appearances from its start and writes
-// the values and faces.
+// appears, each keeping the bits of its first corner (VertexWelding.h finds the first corner of every value).
+// Last, each stretch numbers its first appearances from its start and writes the values and faces.
 class MeshBuilder {
  public:
   MeshBuilder(MeshExportInfo& info, BaseObject* object, bool weld)
@@ -259,10 +131,7 @@ class MeshBuilder {
     fetchNormals(object);
     listPolygons(light, slots);
     cutIntoStretches();
-    if (weld_) {
-      weldByPoint();
-      weldUvCandidates();
-    }
+    if (weld_) weld();
     countFirstAppearances();
     writeValues();
     writeFaces();
@@ -276,8 +145,6 @@ class MeshBuilder {
   // Set on a corner's entry once it holds the index of the value the corner brings first.
   static constexpr std::uint32_t numbered = 0x80000000u;
   static constexpr std::size_t polygonsPerStretch = std::size_t(1) << 14;
-  static constexpr unsigned maxChain = 16;
-  static constexpr std::uint32_t crowded = 0xfffffffeu;
 
   void fetchNormals(BaseObject* object) {
     if (info_.hasPhong)
@@ -360,11 +227,7 @@ class MeshBuilder {
     return points[k];
   }
 
-  Vec3f positionOf(LONG point) const {
-    const Real s = info_.unitScale;
-    const Vector& p = points_[point];
-    return Vec3f{s * p.x, s * p.z, s * p.y};
-  }
+  Vec3f positionOf(LONG point) const { return rendererPosition(points_[point], info_.unitScale); }
 
   Vec3f normalOf(LONG polygon, int k) const {
     return withNormals_ ? rendererNormal(phong_.normals[4 * std::size_t(polygon) + std::size_t(k)])
@@ -376,143 +239,27 @@ class MeshBuilder {
     return Vec2f{uv.x, weld_ ? 1.0f - uv.y : uv.y};
   }
 
-  // The vertices of the classes one thread owns, chained per class.
-  struct VertexChain {
-    std::uint32_t corner;
-    std::uint32_t next;
-    Vec3f normal;
-  };
-  // A vertex of a crowded class, by its class and the bits of its normal.
-  struct CrowdedKey {
-    std::uint32_t positionClass;
-    std::uint32_t normal[3];
-    bool operator==(const CrowdedKey&) const = default;
-  };
-  struct CrowdedKeyHash {
-    std::size_t operator()(const CrowdedKey& key) const {
-      return std::size_t(
-          mixHash(mixHash(mixHash(mixHash(0, key.positionClass), key.normal[0]), key.normal[1]), key.normal[2]));
-    }
-  };
-
-  // The thread that welds the corners of a position class: classes go out in blocks of neighbouring points,
-  // dealt round.
-  unsigned ownerOf(std::uint32_t positionClass) const { return ownerOfBlock_[positionClass >> 12]; }
-
-  // Every corner's vertex (the first corner of equal position and normal) and uv candidate (the last corner of
-  // its class that brought another uv pair, or itself).
-  void weldByPoint() {
-    const LargeArray<std::uint32_t> classes = positionClasses(points_, pointCount_, info_.unitScale, threads_, *pool_);
-    const std::size_t points = std::size_t(std::max<LONG>(pointCount_, 0));
-    LargeArray<std::uint32_t> classFirst(points, noIndex);
-    LargeArray<std::uint32_t> classLastUv(points, noIndex);
-    LargeArray<Vec2f> classLastUvValue(points);
-    ownerOfBlock_.resize((points >> 12) + 1);
-    for (std::size_t block = 0; block < ownerOfBlock_.size(); ++block)
-      ownerOfBlock_[block] = std::uint8_t(block % threads_);
-    vertexOf_.resize(corners_);
-    uvCandidateOf_.resize(corners_);
-    // Which threads own a corner of each listed polygon (a bit each), and whether it is a triangle, so that a
-    // thread passes over the polygons of others cheaply.
-    constexpr std::uint16_t triangleBit = 0x100;
-    LargeArray<std::uint16_t> polygonOwners(polygonOf_.size());
-    inParallel(stretches_.size(), *pool_, [&](std::size_t s) {
-      for (std::size_t e = stretches_[s].first; e < stretches_[s].end; ++e) {
-        const PolygonIndices& polygon = polygons_[polygonOf_[e]];
-        const bool isTriangle = polygon.IsTriangle();
-        std::uint16_t owners = isTriangle ? triangleBit : 0;
-        for (int k = 0; k < (isTriangle ? 3 : 4); ++k)
-          owners |= std::uint16_t(1u << ownerOf(classes[std::size_t(pointOf(polygon, k))]));
-        polygonOwners[e] = owners;
+  // Every corner's vertex and uv pair, as the first corner that brings it.
+  void weld() {
+    WeldingInput input;
+    input.points = points_;
+    input.pointCount = std::size_t(std::max<LONG>(pointCount_, 0));
+    input.unitScale = info_.unitScale;
+    input.polygons = polygons_;
+    input.listed = polygonOf_.data();
+    input.listedCount = polygonOf_.size();
+    input.cornerCount = corners_;
+    input.withNormals = withNormals_;
+    input.valuesOf = [this](LONG polygon, CornerValues& values) {
+      const PolygonUVW uvw = uvws_.get(polygon);
+      for (int k = 0; k < 4; ++k) {
+        if (withNormals_) values.normals[k] = normalOf(polygon, k);
+        values.uvs[k] = uvOf(uvw, k);
       }
-    });
-    inParallel(threads_, *pool_, [&](std::size_t share) {
-      LargeArray<VertexChain> chains;
-      chains.reserve(points / threads_ + 64);
-      // This thread's uv candidates, by the share of their value, each in ascending corner order.
-      std::array<LargeArray<UvCandidate>, maxThreads>& candidates = uvCandidates_[share];
-      for (LargeArray<UvCandidate>& list : candidates) list.reserve(points / threads_ / threads_ + 64);
-      std::unordered_map<CrowdedKey, std::uint32_t, CrowdedKeyHash> crowdedVertices;
-      auto crowdedVertex = [&](std::uint32_t positionClass, const Vec3f& normal, std::uint32_t corner) {
-        const CrowdedKey key{positionClass, {floatKey(normal.x), floatKey(normal.y), floatKey(normal.z)}};
-        return crowdedVertices.emplace(key, corner).first->second;
-      };
-      auto weldVertex = [&](std::uint32_t c, LONG polygon, int k, std::uint32_t positionClass) {
-        const Vec3f normal = normalOf(polygon, k);
-        std::uint32_t& first = classFirst[positionClass];
-        if (first == crowded) {
-          vertexOf_[c] = crowdedVertex(positionClass, normal, c);
-          return;
-        }
-        unsigned length = 0;
-        for (std::uint32_t v = first; v != noIndex; v = chains[v].next, ++length)
-          if (!withNormals_ || sameValue(chains[v].normal, normal)) {
-            vertexOf_[c] = chains[v].corner;
-            return;
-          }
-        if (length == maxChain) {
-          for (std::uint32_t v = first; v != noIndex; v = chains[v].next)
-            crowdedVertex(positionClass, chains[v].normal, chains[v].corner);
-          first = crowded;
-          vertexOf_[c] = crowdedVertex(positionClass, normal, c);
-          return;
-        }
-        chains.push_back(VertexChain{c, first, normal});
-        first = std::uint32_t(chains.size() - 1);
-        vertexOf_[c] = c;
-      };
-      auto weldUv = [&](std::uint32_t c, const Vec2f& uv, std::uint32_t positionClass) {
-        std::uint32_t& last = classLastUv[positionClass];
-        if (last != noIndex && sameValue(classLastUvValue[positionClass], uv)) {
-          uvCandidateOf_[c] = last;
-          return;
-        }
-        uvCandidateOf_[c] = c;
-        candidates[shareOf(hashOf(uv), threads_)].push_back(UvCandidate{c, uv});
-        last = c;
-        classLastUvValue[positionClass] = uv;
-      };
-      std::uint32_t c = 0;
-      for (std::size_t e = 0; e < polygonOf_.size(); c += polygonOwners[e] & triangleBit ? 3 : 4, ++e) {
-        if (!(polygonOwners[e] >> share & 1u)) continue;
-        const LONG polygon = polygonOf_[e];
-        const PolygonIndices& indices = polygons_[polygon];
-        const PolygonUVW uvw = uvws_.get(polygon);
-        for (int k = 0; k < (polygonOwners[e] & triangleBit ? 3 : 4); ++k) {
-          const std::uint32_t positionClass = classes[std::size_t(pointOf(indices, k))];
-          if (ownerOf(positionClass) != share) continue;
-          weldVertex(c + std::uint32_t(k), polygon, k, positionClass);
-          weldUv(c + std::uint32_t(k), uvOf(uvw, k), positionClass);
-        }
-      }
-    });
-  }
-
-  // The first corner of every candidate's uv pair, in place of the candidate in its entry. Each thread takes
-  // the candidates of one share from every welding thread's list, merged in ascending corner order.
-  void weldUvCandidates() {
-    inParallel(threads_, *pool_, [&](std::size_t share) {
-      std::array<const UvCandidate*, maxThreads> next{};
-      std::array<const UvCandidate*, maxThreads> end{};
-      std::size_t expected = 0;
-      for (unsigned owner = 0; owner < threads_; ++owner) {
-        const LargeArray<UvCandidate>& list = uvCandidates_[owner][share];
-        next[owner] = list.data();
-        end[owner] = list.data() + list.size();
-        expected += list.size();
-      }
-      FirstOfValue<Vec2f> table(expected);
-      for (;;) {
-        unsigned lowest = threads_;
-        for (unsigned owner = 0; owner < threads_; ++owner)
-          if (next[owner] != end[owner] && (lowest == threads_ || next[owner]->corner < next[lowest]->corner))
-            lowest = owner;
-        if (lowest == threads_) break;
-        const UvCandidate& candidate = *next[lowest]++;
-        uvCandidateOf_[candidate.corner] = table.firstOf(candidate.corner, candidate.uv, hashOf(candidate.uv));
-      }
-    });
-    uvCandidates_ = {};
+    };
+    WeldedCorners welded = weldCorners(input, threads_, *pool_);
+    vertexOf_ = std::move(welded.vertexOf);
+    uvOf_ = std::move(welded.uvOf);
   }
 
   // How many vertices and uv pairs each stretch brings first; room for all of them in the mesh.
@@ -526,12 +273,7 @@ class MeshBuilder {
       }
       for (std::uint64_t c = stretch.corner; c < end; ++c) {
         if (vertexOf_[c] == c) ++stretch.vertex;
-        // From here on the corner's entry names its uv pair's first corner. A candidate's entry does already,
-        // and is only read here.
-        const std::uint32_t candidate = uvCandidateOf_[c];
-        const std::uint32_t first = uvCandidateOf_[candidate];
-        if (first != candidate) uvCandidateOf_[c] = first;
-        if (first == c) ++stretch.uv;
+        if (uvOf_[c] == c) ++stretch.uv;
       }
     });
     const std::uint64_t vertices = startsFromCounts(stretches_, &Stretch::vertex);
@@ -557,13 +299,13 @@ class MeshBuilder {
           if (weld_) vertexOf_[c] = std::uint32_t(vertex) | numbered;
           ++vertex;
         }
-        if (!weld_ || uvCandidateOf_[c] == c) {
+        if (!weld_ || uvOf_[c] == c) {
           if (fetched != polygon) {
             uvw = uvws_.get(polygon);
             fetched = polygon;
           }
           mesh_.uv_pairs[uv] = uvOf(uvw, k);
-          if (weld_) uvCandidateOf_[c] = std::uint32_t(uv) | numbered;
+          if (weld_) uvOf_[c] = std::uint32_t(uv) | numbered;
           ++uv;
         }
       });
@@ -588,7 +330,7 @@ class MeshBuilder {
         std::uint32_t v[4], u[4];
         for (int k = 0; k < (isTriangle ? 3 : 4); ++k, ++c) {
           v[k] = weld_ ? indexOf(vertexOf_, c) : c;
-          u[k] = weld_ ? indexOf(uvCandidateOf_, c) : c;
+          u[k] = weld_ ? indexOf(uvOf_, c) : c;
         }
         if (isTriangle)
           mesh_.triangles[triangle++] = Zorvan::Mesh::Triangle{{v[2], v[1], v[0]}, {u[2], u[1], u[0]}, slotOf_[e]};
@@ -617,19 +359,11 @@ class MeshBuilder {
   LargeArray<LONG> polygonOf_;
   LargeArray<std::uint32_t> slotOf_;
   std::vector<Stretch> stretches_;
-  std::vector<std::uint8_t> ownerOfBlock_;
   std::uint64_t corners_ = 0;
-  // Per corner, welded: the first corner of its vertex, then its number; its uv candidate (for a candidate,
-  // then the first corner of its uv pair), then the first corner of its uv pair, then its number.
+  // Per corner, welded: the first corner of its vertex, then its number; the first corner of its uv pair, then
+  // its number.
   LargeArray<std::uint32_t> vertexOf_;
-  LargeArray<std::uint32_t> uvCandidateOf_;
-  // A corner that brings a uv pair its class did not have just before, and the pair.
-  struct UvCandidate {
-    std::uint32_t corner;
-    Vec2f uv;
-  };
-  // Per welding thread, its candidates by the share of their value.
-  std::array<std::array<LargeArray<UvCandidate>, maxThreads>, maxThreads> uvCandidates_;
+  LargeArray<std::uint32_t> uvOf_;
 };
 
 bool buildMesh(MeshExportInfo& info, BaseObject* object, LONG light, MaterialSlots& slots, bool weld) {

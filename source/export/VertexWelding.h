@@ -1,0 +1,58 @@
+// Welding for the welded mesh builder: which corners of a polygon list share a vertex (equal position and normal)
+// and which share a uv pair (equal uv). Values are equal when their floats compare equal (+0 and -0 are one value,
+// and so is every NaN). Each corner is answered with the first corner, in list order, of its value, so that the
+// builder can number values in the order they first appear.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+#include "platform/host/HostTypes.h"
+#include "platform/host/PolygonObject.h"
+#include "platform/host/Vector.h"
+#include "utils/ChunkThreads.h"
+#include "utils/LargeArrayAllocator.h"
+#include "utils/VectorTypes.h"
+
+// The position a host point is written at, in renderer axes and units.
+inline Vec3f rendererPosition(const Vector& point, Real unitScale) {
+  return Vec3f{unitScale * point.x, unitScale * point.z, unitScale * point.y};
+}
+
+// The values a polygon's corners are written with, besides their positions.
+struct CornerValues {
+  Vec3f normals[4];
+  Vec2f uvs[4];
+};
+
+// The polygons to weld, in the order they are written; corner c counts through their corners (three for a
+// triangle, else four). Every corner names a point of the object.
+struct WeldingInput {
+  const Vector* points = nullptr;
+  std::size_t pointCount = 0;
+  Real unitScale = 1.0f;
+  const PolygonIndices* polygons = nullptr;
+  // The host polygons in written order.
+  const LONG* listed = nullptr;
+  std::size_t listedCount = 0;
+  std::uint64_t cornerCount = 0;
+  // Without normals, corners of equal position share a vertex (the normals valuesOf gives are not read).
+  bool withNormals = false;
+  // Fills the normals (when withNormals) and uv pairs of a host polygon's corners; called from several threads.
+  std::function<void(LONG polygon, CornerValues& values)> valuesOf;
+};
+
+// Per corner, the first corner of its vertex and the first corner of its uv pair.
+struct WeldedCorners {
+  LargeArray<std::uint32_t> vertexOf;
+  LargeArray<std::uint32_t> uvOf;
+};
+
+// The position class of every point: the first point (by index) at the same written position.
+LargeArray<std::uint32_t> positionClasses(const Vector* points, std::size_t pointCount, Real unitScale,
+                                          unsigned threads, ChunkPool& pool);
+
+// Welds the corners of the input on the pool's threads, the work shared among `threads` (at most
+// maxChunkThreads). Corner numbers must stay below 2^31.
+WeldedCorners weldCorners(const WeldingInput& input, unsigned threads, ChunkPool& pool);
