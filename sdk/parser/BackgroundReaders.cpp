@@ -93,8 +93,8 @@ Reference<SceneNode> parseSkylight(SceneParserContext&, const TiXmlElement& elem
   sky->sundir = parseChildVec3(element, "sundir");
   sky->turbidity = parseChildReal(element, "turbidity");
   sky->extra_atmospheric = parseChildBoolWithDefault(element, "extra_atmospheric", false);
-  sky->sky_layer = static_cast<uint32_t>(parseChildIntWithDefault(element, "sky_layer", 0));
-  sky->sun_layer = static_cast<uint32_t>(parseChildIntWithDefault(element, "sun_layer", 0));
+  sky->sky_layer = static_cast<uint32_t>(parseChildCountWithDefault(element, "sky_layer", 0));
+  sky->sun_layer = static_cast<uint32_t>(parseChildCountWithDefault(element, "sun_layer", 0));
   sky->model = rethrowAsParserExcep(
       [&] { return SceneParseUtils::parseChildStringWithDefault(element, "model", String("original")); });
   node->background_material = sky;

@@ -102,7 +102,7 @@ Reference<Material> parseDiffuseMaterial(SceneParserContext& context, const TiXm
                            material->displacement, directories);
   material->random_triangle_colours = parseChildBoolWithDefault(element, "random_triangle_colours", false);
   readEmissions(context, element, params, *material);
-  material->layer = static_cast<uint32_t>(parseChildIntWithDefault(element, "layer", 0));
+  material->layer = static_cast<uint32_t>(parseChildCountWithDefault(element, "layer", 0));
   material->normal_map = parseOptionalVec3Param(context, element, "normal_map", params);
   return material;
 }
@@ -322,8 +322,8 @@ Reference<Material> parseSunSkyMaterial(SceneParserContext&, const TiXmlElement&
   material->turbidity = parseChildReal(element, "turbidity");
   material->extra_atmospheric = parseChildBoolWithDefault(element, "extra_atmospheric", false);
   material->enable_sky = parseChildBoolWithDefault(element, "enable_sky", true);
-  material->sun_layer = static_cast<uint32_t>(parseChildIntWithDefault(element, "sun_layer", 0));
-  material->sky_layer = static_cast<uint32_t>(parseChildIntWithDefault(element, "sky_layer", 0));
+  material->sun_layer = static_cast<uint32_t>(parseChildCountWithDefault(element, "sun_layer", 0));
+  material->sky_layer = static_cast<uint32_t>(parseChildCountWithDefault(element, "sky_layer", 0));
   material->model = readStringWithDefault(element, "model", "original");
   return material;
 }

@@ -53,7 +53,7 @@ template <class MaterialKind>
 void readNormalMapAndLayer(SceneParserContext& context, const TiXmlElement& element, const MaterialParamContext& params,
                            MaterialKind& material) {
   material.normal_map = parseOptionalVec3Param(context, element, "normal_map", params);
-  material.layer = static_cast<decltype(material.layer)>(parseChildIntWithDefault(element, "layer", 0));
+  material.layer = static_cast<decltype(material.layer)>(parseChildCountWithDefault(element, "layer", 0));
 }
 
 // A child that is either a parameter element (holding constant, texture or shader) or a bare number.

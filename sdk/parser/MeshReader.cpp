@@ -20,7 +20,7 @@ float scaleOf(const TiXmlElement& element) {
 void readSettings(const TiXmlElement& element, SceneNodeMesh& node) {
   node.normal_smoothing =
       rethrowAsParserExcep([&] { return SceneParseUtils::parseChildBool(element, "normal_smoothing"); });
-  node.max_num_subdivisions = parseChildIntWithDefault(element, "max_num_subdivisions", 0);
+  node.max_num_subdivisions = parseChildCountWithDefault(element, "max_num_subdivisions", 0);
   node.subdivide_pixel_threshold = parseChildRealWithDefault(element, "subdivide_pixel_threshold", 0.0);
   node.subdivision_smoothing = parseChildBoolWithDefault(element, "subdivision_smoothing", true);
   node.subdivide_curvature_threshold = parseChildRealWithDefault(element, "subdivide_curvature_threshold", 0.0);

@@ -40,13 +40,6 @@ Reference<Rotation> readRotation(const TiXmlElement& element) {
   return rethrowAsParserExcep([&] { return SceneParseUtils::parseChildRotationWithDefault(element, "rotation"); });
 }
 
-// A grid resolution: an integer that is not negative.
-int32_t parseResolution(const TiXmlElement& element, const char* name) {
-  const int32_t value = rethrowAsParserExcep([&] { return SceneParseUtils::parseChildInt(element, name); });
-  if (value < 0) throw SceneParserExcep(String(name) + String(" must be >= 0.") + getElementLocationText(element));
-  return value;
-}
-
 }  // namespace
 
 Reference<SceneNode> parseModel(SceneParserContext& context, const TiXmlElement& element, const String& baseDirectory) {
@@ -170,9 +163,9 @@ Reference<SceneNode> parseParametricSurface(SceneParserContext&, const TiXmlElem
   surface->setName(name);
   surface->setUID(parseChildUIDWithDefault(element, "uid"));
   surface->shader = nestedShader(element);
-  surface->num_u = parseResolution(element, "num_u");
-  surface->num_v = parseResolution(element, "num_v");
-  surface->num_surfaces = parseChildIntWithDefault(element, "num_surfaces", 1);
+  surface->num_u = parseChildCount(element, "num_u");
+  surface->num_v = parseChildCount(element, "num_v");
+  surface->num_surfaces = parseChildCountWithDefault(element, "num_surfaces", 1);
   return surface;
 }
 

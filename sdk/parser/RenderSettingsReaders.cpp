@@ -69,6 +69,16 @@ int32_t readInt(const TiXmlElement& element, const char* name) {
   return rethrowAsParserExcep([&] { return SceneParseUtils::parseChildInt(element, name); });
 }
 
+// The samples per pixel at which a render halts: -1 for no halt, or a count of samples.
+void refuseSampleCountOutOfRange(const TiXmlElement& element, const SceneNodeRenderSettings& settings) {
+  static const char* const key = "halt_samples_per_pixel";
+  if (!element.FirstChild(key)) return;
+  const double value = settings.getDouble(String(key));
+  if (value != -1.0 && !(value >= 0.0 && value <= 4294967295.0))
+    throw SceneParserExcep(String(key) + String(" must be -1 (no halt) or from 0 to 4294967295.") +
+                           getElementLocationText(element));
+}
+
 void readSize(const TiXmlElement& element, SceneNodeRenderSettings& settings, const char* name) {
   if (!element.FirstChild(name)) return;
   const int32_t value = readInt(element, name);
@@ -165,6 +175,7 @@ Reference<SceneNodeRenderSettings> parseRendererSettings(const TiXmlElement& ele
     else
       readIntSetting(element, *settings, setting.name);
   }
+  refuseSampleCountOutOfRange(element, *settings);
   if (const TiXmlElement* device = element.FirstChildElement("selected_gpu_device")) {
     const String name = parseChildString(*device, "device_name");
     const int32_t subsystem = parseChildString(*device, "subsystem") == String("CUDA") ? 1 : 2;

@@ -112,7 +112,7 @@ Vector<Reference<SceneNode>> parseRectangleLight(SceneParserContext& context, co
   const Vec3d pos = parseChildVec3(element, "pos");
   const double width = parseChildReal(element, "width");
   const double height = parseChildReal(element, "height");
-  const int32_t layer = parseChildIntWithDefault(element, "layer", 0);
+  const int32_t layer = parseChildCountWithDefault(element, "layer", 0);
   const Reference<Spectrum> spectrum = parseSpectrum(context, getChildElement(element, "spectrum"));
   const Reference<EmissionScale> emissionScale = readEfficacyScale(element);
 

@@ -137,6 +137,24 @@ int32_t parseChildIntWithDefault(const TiXmlElement& element, const char* name, 
   return rethrowAsParserExcep([&] { return SceneParseUtils::parseChildIntWithDefault(element, name, defaultValue); });
 }
 
+namespace {
+
+int32_t refusingNegative(const TiXmlElement& element, const char* name, int32_t value) {
+  if (value < 0) throw SceneParserExcep(String(name) + String(" must be >= 0.") + getElementLocationText(element));
+  return value;
+}
+
+}  // namespace
+
+int32_t parseChildCount(const TiXmlElement& element, const char* name) {
+  return refusingNegative(element, name,
+                          rethrowAsParserExcep([&] { return SceneParseUtils::parseChildInt(element, name); }));
+}
+
+int32_t parseChildCountWithDefault(const TiXmlElement& element, const char* name, int32_t defaultValue) {
+  return refusingNegative(element, name, parseChildIntWithDefault(element, name, defaultValue));
+}
+
 const TiXmlElement& getChildElement(const TiXmlElement& element, const char* name) {
   return *rethrowAsParserExcep([&] { return &SceneParseUtils::getChildElement(element, name); });
 }

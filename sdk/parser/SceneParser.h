@@ -87,6 +87,10 @@ double parseChildReal(const TiXmlElement& element, const char* name);
 double parseChildRealWithDefault(const TiXmlElement& element, const char* name, double defaultValue);
 bool parseChildBoolWithDefault(const TiXmlElement& element, const char* name, bool defaultValue);
 int32_t parseChildIntWithDefault(const TiXmlElement& element, const char* name, int32_t defaultValue);
+// An integer meant as a count or an index (a layer, a number of subdivisions or surfaces): a negative one is refused
+// with "<name> must be >= 0." and the element's place.
+int32_t parseChildCount(const TiXmlElement& element, const char* name);
+int32_t parseChildCountWithDefault(const TiXmlElement& element, const char* name, int32_t defaultValue);
 const TiXmlElement& getChildElement(const TiXmlElement& element, const char* name);
 Vec2d parseChildVec2(const TiXmlElement& element, const char* name);
 Vec3d parseChildVec3(const TiXmlElement& element, const char* name);

@@ -137,6 +137,12 @@ TEST(RenderSettingsReader, Failures) {
   } cases[] = {
       {"<width>-1</width>", "width must be >= 0.  " + at},
       {"<height>-5</height>", "height must be >= 0.  " + at},
+      // -1 stands for no halt; anything else is a count of samples.
+      {"<halt_samples_per_pixel>-2</halt_samples_per_pixel>",
+       "halt_samples_per_pixel must be -1 (no halt) or from 0 to 4294967295." + at},
+      {"<halt_samples_per_pixel>4294967296</halt_samples_per_pixel>",
+       "halt_samples_per_pixel must be -1 (no halt) or from 0 to 4294967295." + at},
+
       {"<metropolis>yes</metropolis>", "Invalid boolean value (Should be 'true' or 'false')." + at},
       {"<layer_setting><name>a</name></layer_setting>",
        "could not find element 'xyz'." + locationOf("layer_setting", 1, 31)},

@@ -136,6 +136,9 @@ TEST(RectangleLight, Failures) {
                                   "<efficacy_scale><power_drawn>1</power_drawn>"
                                   "<lumens>2</lumens></efficacy_scale>"),
             "SceneParserExcep: Found unexpected element 'lumens'." + locationOf("efficacy_scale", 1, 123));
+  // The layer is an index.
+  EXPECT_EQ(rectangleLightFailure(size + "<layer>-1</layer>" + uniformSpectrum),
+            "SceneParserExcep: layer must be >= 0." + locationOf("rectanglelight", 1, 1));
 }
 
 TEST(MeshLight, EmitsThroughTheFirstMaterialOfTheNamedMesh) {

@@ -41,6 +41,38 @@ std::string nested(int depth) {
   return xml;
 }
 
+// Numbers meant as counts or indices are refused when negative, with the element that holds them.
+TEST(SceneParserCore, NegativeCountsAndIndicesAreRefused) {
+  const std::string surface =
+      "<parametric_surface><name>p</name><shader><shader>c</shader></shader><num_u>1</num_u>"
+      "<num_v>1</num_v>";
+  const std::string mesh = "<mesh><name>m</name><normal_smoothing>false</normal_smoothing>";
+  const struct {
+    std::string element;
+    std::string expected;
+  } cases[] = {
+      {surface + "<num_surfaces>-1</num_surfaces></parametric_surface>",
+       "num_surfaces must be >= 0." + locationOf("parametric_surface", 1, 12)},
+      {mesh + "<max_num_subdivisions>-1</max_num_subdivisions></mesh>",
+       "max_num_subdivisions must be >= 0." + locationOf("mesh", 1, 12)},
+      {"<material><name>d</name><diffuse><layer>-1</layer></diffuse></material>",
+       "layer must be >= 0." + locationOf("diffuse", 1, 36)},
+      {"<material><name>t</name><diffuse_transmitter><layer>-2147483648</layer></diffuse_transmitter></material>",
+       "layer must be >= 0." + locationOf("diffuse_transmitter", 1, 36)},
+      {"<material><name>s</name><sunsky><sundir>0 0 1</sundir><turbidity>2</turbidity><sun_layer>-1</sun_layer>"
+       "</sunsky></material>",
+       "sun_layer must be >= 0." + locationOf("sunsky", 1, 36)},
+      {"<skylight><sundir>0 0 1</sundir><turbidity>2</turbidity><sky_layer>-3</sky_layer></skylight>",
+       "sky_layer must be >= 0." + locationOf("skylight", 1, 12)},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(loadFailure("<scenedata>" + c.element + "</scenedata>"), "SceneParserExcep: " + c.expected) << c.element;
+  // Zero is a count like any other.
+  EXPECT_EQ(loadFailure("<scenedata>" + surface + "<num_surfaces>0</num_surfaces></parametric_surface>" + mesh +
+                        "<max_num_subdivisions>0</max_num_subdivisions><embedded/></mesh></scenedata>"),
+            testsupport::kNothingThrown);
+}
+
 TEST(SceneParserCore, DocumentAndRootFailures) {
   const struct {
     std::string xml;
