@@ -6,10 +6,15 @@
 #include "platform/host/PolygonObject.h"
 #include "platform/host/UVWTag.h"
 
-void appendTag(BaseObject* object, BaseTag* tag) {
-  BaseTag* last = object->GetFirstTag();
-  while (last && last->GetNext()) last = last->GetNext();
-  object->InsertTag(tag, last);
+void appendTag(BaseObject* object, BaseTag* tag) { TagAppender(object).append(tag); }
+
+TagAppender::TagAppender(BaseObject* object) : object_(object), last_(object->GetFirstTag()) {
+  while (last_ && last_->GetNext()) last_ = last_->GetNext();
+}
+
+void TagAppender::append(BaseTag* tag) {
+  object_->InsertTag(tag, last_);
+  last_ = tag;
 }
 
 void appendObject(BaseDocument* document, BaseObject* object) {

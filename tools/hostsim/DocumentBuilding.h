@@ -15,6 +15,17 @@ class PolygonObject;
 // Inserts the tag after the object's last tag.
 void appendTag(BaseObject* object, BaseTag* tag);
 
+// Appends many tags to one object: the object's last tag is found once, not again for every tag.
+class TagAppender {
+ public:
+  explicit TagAppender(BaseObject* object);
+  void append(BaseTag* tag);
+
+ private:
+  BaseObject* object_;
+  BaseTag* last_;
+};
+
 // Inserts the object after the document's last top-level object, so the document reads in the order it was built.
 void appendObject(BaseDocument* document, BaseObject* object);
 

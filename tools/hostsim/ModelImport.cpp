@@ -30,6 +30,7 @@
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <unordered_map>
 
 namespace {
 
@@ -82,27 +83,45 @@ std::string lowerExtension(const std::string& path) {
   return extension;
 }
 
-// A diffuse custom material per material name, shared by every model of the document that names it.
-BaseMaterial* materialNamed(BaseDocument* document, const std::string& name, std::size_t index) {
-  const String hostName = toHostString(name);
-  for (BaseMaterial* m = document->GetFirstMaterial(); m; m = m->GetNext())
-    if (m->GetType() == ID_CUSTOM_ZORVAN_MATERIAL && m->GetName() == hostName) return m;
-  static const Vector palette[] = {{0.8f, 0.8f, 0.8f}, {0.7f, 0.25f, 0.2f},  {0.25f, 0.45f, 0.7f},
-                                   {0.3f, 0.6f, 0.3f}, {0.75f, 0.65f, 0.3f}, {0.5f, 0.35f, 0.6f}};
-  BaseMaterial* material = BaseMaterial::Alloc(ID_CUSTOM_ZORVAN_MATERIAL);
-  material->SetName(hostName);
-  BaseContainer* bc = material->GetDataInstance();
-  bc->SetLong(ZMAT_TYPE, ZMAT_TYPE_DIFFUSE);
-  setChannelSwitchesForMaterialType(nullptr, bc);
-  bc->SetVector(ZMAT_ALBEDO_RGB, palette[index % (sizeof palette / sizeof palette[0])]);
-  document->InsertMaterial(material);
-  return material;
-}
+// A diffuse custom material per material name, shared by every model of the document that names it. The names
+// are looked up in a table: a model may name tens of thousands of materials.
+class DocumentMaterials {
+ public:
+  explicit DocumentMaterials(BaseDocument* document) : document_(document) {
+    for (BaseMaterial* m = document->GetFirstMaterial(); m; m = m->GetNext())
+      if (m->GetType() == ID_CUSTOM_ZORVAN_MATERIAL) byName_.emplace(toStdString(m->GetName()), m);
+  }
+
+  BaseMaterial* named(const std::string& name, std::size_t index) {
+    // Keyed by the host's name, as the host compares names.
+    const String hostName = toHostString(name);
+    const auto [entry, added] = byName_.emplace(toStdString(hostName), nullptr);
+    if (added) entry->second = make(hostName, index);
+    return entry->second;
+  }
+
+ private:
+  BaseMaterial* make(const String& name, std::size_t index) {
+    static const Vector palette[] = {{0.8f, 0.8f, 0.8f}, {0.7f, 0.25f, 0.2f},  {0.25f, 0.45f, 0.7f},
+                                     {0.3f, 0.6f, 0.3f}, {0.75f, 0.65f, 0.3f}, {0.5f, 0.35f, 0.6f}};
+    BaseMaterial* material = BaseMaterial::Alloc(ID_CUSTOM_ZORVAN_MATERIAL);
+    material->SetName(name);
+    BaseContainer* bc = material->GetDataInstance();
+    bc->SetLong(ZMAT_TYPE, ZMAT_TYPE_DIFFUSE);
+    setChannelSwitchesForMaterialType(nullptr, bc);
+    bc->SetVector(ZMAT_ALBEDO_RGB, palette[index % (sizeof palette / sizeof palette[0])]);
+    document_->InsertMaterial(material);
+    return material;
+  }
+
+  BaseDocument* document_;
+  std::unordered_map<std::string, BaseMaterial*> byName_;
+};
 
 // One polygon selection and texture tag per material the polygons use; all polygons of one material when the
 // file names none or one. A material without a name of its own (the decoders call it "default") is named after
 // the model, so it is not taken for the export's own default material.
-void addMaterialGroups(BaseDocument* document, PolygonObject* object, const Zorvan::Mesh& mesh,
+void addMaterialGroups(DocumentMaterials& materials, PolygonObject* object, const Zorvan::Mesh& mesh,
                        const std::string& modelName) {
   const std::size_t names = mesh.used_materials.size();
   std::vector<BaseSelect*> groups(std::max<std::size_t>(names, 1), nullptr);
@@ -121,21 +140,22 @@ void addMaterialGroups(BaseDocument* document, PolygonObject* object, const Zorv
 
   std::size_t used = 0;
   for (SelectionTag* tag : tags) used += tag ? 1 : 0;
+  TagAppender appender(object);
   for (std::size_t k = 0; k < tags.size(); ++k) {
     if (!tags[k]) continue;
     std::string name = k < names ? mesh.used_materials[k].toStdString() : std::string();
     if (name.empty() || name == "default") name = used > 1 ? modelName + " " + std::to_string(k) : modelName;
     TextureTag* texture = TextureTag::Alloc();
-    texture->SetMaterial(materialNamed(document, name, k));
+    texture->SetMaterial(materials.named(name, k));
     if (used > 1) {
       tags[k]->SetName(toHostString(name));
-      appendTag(object, tags[k]);
+      appender.append(tags[k]);
       texture->GetDataInstance()->SetString(HOST_TEXTURETAG_RESTRICTION, tags[k]->GetName());
     } else {
       BaseTag* unused = tags[k];
       BaseTag::Free(unused);
     }
-    appendTag(object, texture);
+    appender.append(texture);
   }
 }
 
@@ -227,6 +247,7 @@ void buildModelDocument(BaseDocument* document, const std::vector<std::string>& 
   DoubleBox all;
   double nextX = 0.0;
   BaseObject* last = nullptr;
+  DocumentMaterials materials(document);
   for (const std::string& path : paths) {
     const std::string cannot = "Error loading model '" + path + "': ";
     std::error_code ec;
@@ -257,7 +278,7 @@ void buildModelDocument(BaseDocument* document, const std::vector<std::string>& 
     PolygonObject* object = makePolygonObject(mesh, lowerExtension(path) == ".zvmesh");
     const std::string name = std::filesystem::path(path).stem().string();
     object->SetName(toHostString(name));
-    addMaterialGroups(document, object, mesh, name);
+    addMaterialGroups(materials, object, mesh, name);
 
     // Stand the model on the ground, a little apart from the one before it.
     DoubleBox box;
