@@ -43,7 +43,14 @@ void TaskManager::addTask(Task* task) {
     ++numUnfinishedTasks_;
   }
   // The manager's lock is released first: no two of the pool's locks are ever held together.
-  queue_.enqueue(task);
+  try {
+    queue_.enqueue(task);
+  } catch (...) {
+    // Not queued, so never run: it must not be waited for, and it is the manager's to delete.
+    delete task;
+    taskFinished();
+    throw;
+  }
 }
 
 void TaskManager::waitForTasksToComplete() {

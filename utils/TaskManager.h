@@ -27,7 +27,7 @@ class TaskManager {
   TaskManager(const TaskManager&) = delete;
   TaskManager& operator=(const TaskManager&) = delete;
 
-  // Takes ownership of the task.
+  // Takes ownership of the task; when it cannot be queued (no memory), deletes it and throws.
   void addTask(Task* task);
   void waitForTasksToComplete();
   bool areAllTasksComplete();

@@ -1,6 +1,7 @@
 #include "sdk/image/GaussianBlur.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -26,14 +27,13 @@ void sumWindow(int64_t p, int64_t size, const float* taps, int32_t radius, float
   for (int64_t q = std::max(first, size); q <= last; ++q, ++t) gather(sum, taps[t], q - size);
 }
 
-// Rows of one task of the horizontal pass; floats of one column strip of the vertical pass, 1 KB at most: the
+// Rows of one band of the horizontal pass; floats of one column strip of the vertical pass, 1 KB at most: the
 // strip's window of 2 x radius + 1 rows stays in a core's own cache while it slides down the image, so each row of
-// the temporary image comes from memory about once.
-constexpr int64_t kRowsPerTask = 8;
+// the horizontal pass comes from memory about once.
+constexpr int64_t kRowsPerBand = 8;
 constexpr int64_t kStripFloats = 256;
-// The vertical pass cuts a row into a multiple of the workers' count of strips, at least this many per worker, so
-// that the last round of strips keeps every worker busy; strips are whole cache lines of floats where they can be.
-constexpr int64_t kTasksPerWorker = 4;
+// Strips of the vertical pass for each worker at least; floats of a cache line.
+constexpr int64_t kStripsPerWorker = 4;
 constexpr int64_t kLineFloats = 16;
 // Floats of a row summed together in the horizontal pass: with their window they stay in the first-level cache.
 constexpr int64_t kRunFloats = 1536;
@@ -82,89 +82,116 @@ void blurRowAlongX(const float* row, float* out, int64_t width, const float* tap
   for (int64_t x = highBegin; x < width; ++x) edge(x);
 }
 
-// The rows [firstRow, endRow) of the source along x into the temporary image. When the two are one image, each row
-// is summed into a row of its own first: its window reads the row it replaces.
-class XBlurTask : public Zorvan::Task {
- public:
-  XBlurTask(const BlurJob& job, int32_t firstRow, int32_t endRow) : job_(job), firstRow_(firstRow), endRow_(endRow) {}
+int64_t ceilDivide(int64_t a, int64_t b) { return (a + b - 1) / b; }
 
-  void run(size_t) override {
-    const int64_t width = static_cast<int64_t>(job_.source->getWidth());
-    const bool inPlace = job_.source == job_.temporary;
-    std::vector<float> row(inPlace ? size_t(width) * 3 : 0);
-    for (int32_t y = firstRow_; y < endRow_; ++y) {
-      float* out = job_.temporary->getPixel(0, y);
-      blurRowAlongX(job_.source->getPixel(0, y), inPlace ? row.data() : out, width, job_.taps, job_.radius);
-      if (inPlace) std::copy(row.begin(), row.end(), out);
+// One blur, run by one task for each worker of the manager. The tasks take bands of rows of the horizontal pass
+// (source into the destination), wait until every band is done, then take column strips of the vertical pass
+// (the destination's strip of every row copied to the worker's column, then summed back into the destination), so
+// the work is shared however fast each worker is. Everything the tasks need is allocated and every task queued
+// before any of them starts: when memory runs out, the failure reaches the caller with every pixel as it was.
+class BlurRun {
+ public:
+  BlurRun(const Image& source, Image& destination, const BlurKernel& kernel, int64_t workers)
+      : source_(source),
+        destination_(destination),
+        taps_(kernel.taps.data()),
+        radius_(kernel.radius),
+        width_(static_cast<int64_t>(source.getWidth())),
+        height_(static_cast<int64_t>(source.getHeight())),
+        bands_(ceilDivide(height_, kRowsPerBand)),
+        stripFloats_(stripFloatsFor(width_ * 3, workers)),
+        strips_(ceilDivide(width_ * 3, stripFloats_)),
+        // In place, each row is summed into the worker's row first: its window reads the row it replaces.
+        rowFloats_(&source == &destination ? width_ * 3 : 0),
+        scratchFloats_(rowFloats_ + height_ * std::min(stripFloats_, width_ * 3)),
+        scratch_(std::make_unique_for_overwrite<float[]>(size_t(scratchFloats_ * workers))) {}
+
+  // Blocks until the run starts; false when it was called off.
+  bool starts() const {
+    state_.wait(kWaiting);
+    return state_.load() == kStarted;
+  }
+  void start(bool goesAhead) {
+    state_.store(goesAhead ? kStarted : kCalledOff);
+    state_.notify_all();
+  }
+
+  void work(size_t threadIndex) {
+    float* const scratch = scratch_.get() + threadIndex * size_t(scratchFloats_);
+    for (int64_t band = nextBand_++; band < bands_; band = nextBand_++) {
+      blurBand(band, scratch);
+      if (++bandsDone_ == bands_) bandsDone_.notify_all();
     }
+    for (int64_t done = bandsDone_.load(); done < bands_; done = bandsDone_.load()) bandsDone_.wait(done);
+    for (int64_t strip = nextStrip_++; strip < strips_; strip = nextStrip_++) blurStrip(strip, scratch + rowFloats_);
   }
 
  private:
-  const BlurJob& job_;
-  int32_t firstRow_, endRow_;
-};
-
-// One column of a worker's own: the floats of a strip of every row of the temporary image.
-struct ColumnScratch {
-  std::unique_ptr<float[]> floats;
-  int64_t size = 0;
-
-  float* reserve(int64_t count) {
-    if (size < count) {
-      floats = std::make_unique_for_overwrite<float[]>(size_t(count));
-      size = count;
-    }
-    return floats.get();
+  // The vertical pass cuts a row into a multiple of the workers' count of strips, at least kStripsPerWorker per
+  // worker, so that the last round of strips keeps every worker busy; strips are whole cache lines of floats
+  // where they can be.
+  static int64_t stripFloatsFor(int64_t rowFloats, int64_t workers) {
+    const int64_t rounds = std::max(kStripsPerWorker, ceilDivide(rowFloats, kStripFloats * workers));
+    const int64_t wantedFloats = ceilDivide(ceilDivide(rowFloats, rounds * workers), kLineFloats) * kLineFloats;
+    return std::clamp(wantedFloats, kLineFloats, kStripFloats);
   }
-};
 
-// The floats [firstFloat, endFloat) of the rows [firstRow, endRow) along y, from the temporary image into the
-// destination. The strip of every row of the temporary is copied into the worker's column first, so the temporary
-// may be the destination itself: no other task reads or writes these floats. Each output row is summed tap by
-// tap, in tap order, so each float sees the same sums as its own window.
-class YBlurTask : public Zorvan::Task {
- public:
-  YBlurTask(const BlurJob& job, std::vector<ColumnScratch>& columns, int32_t firstRow, int32_t endRow,
-            int64_t firstFloat, int64_t endFloat)
-      : job_(job),
-        columns_(columns),
-        firstRow_(firstRow),
-        endRow_(endRow),
-        firstFloat_(firstFloat),
-        endFloat_(endFloat) {}
+  void blurBand(int64_t band, float* row) {
+    const int64_t end = std::min(height_, (band + 1) * kRowsPerBand);
+    for (int64_t y = band * kRowsPerBand; y < end; ++y) {
+      float* out = destination_.getPixel(0, size_t(y));
+      blurRowAlongX(source_.getPixel(0, size_t(y)), rowFloats_ ? row : out, width_, taps_, radius_);
+      if (rowFloats_) std::copy(row, row + rowFloats_, out);
+    }
+  }
 
-  void run(size_t threadIndex) override {
-    const Image& temporary = *job_.temporary;
-    const int64_t height = static_cast<int64_t>(temporary.getHeight());
-    const int32_t radius = job_.radius;
-    const int64_t count = endFloat_ - firstFloat_;
-    float* column = columns_[threadIndex].reserve(height * count);
-    for (int64_t q = 0; q < height; ++q) {
-      const float* in = temporary.getPixel(0, q) + firstFloat_;
+  // Each output row is summed tap by tap, in tap order, so each float sees the same sums as its own window.
+  void blurStrip(int64_t strip, float* column) {
+    const int64_t firstFloat = strip * stripFloats_;
+    const int64_t count = std::min(stripFloats_, width_ * 3 - firstFloat);
+    for (int64_t q = 0; q < height_; ++q) {
+      const float* in = destination_.getPixel(0, size_t(q)) + firstFloat;
       std::copy(in, in + count, column + q * count);
     }
-    for (int32_t y = firstRow_; y < endRow_; ++y) {
-      float* out = job_.destination->getPixel(0, y) + firstFloat_;
+    for (int64_t y = 0; y < height_; ++y) {
+      float* out = destination_.getPixel(0, size_t(y)) + firstFloat;
       std::fill(out, out + count, 0.0f);
-      for (int32_t t = 0; t <= 2 * radius; ++t) {
-        int64_t q = int64_t{y} - radius + t;
+      for (int32_t t = 0; t <= 2 * radius_; ++t) {
+        int64_t q = y - radius_ + t;
         if (q < 0)
-          q += height;
-        else if (q >= height)
-          q -= height;
-        addScaled(out, column + q * count, job_.taps[t], count);
+          q += height_;
+        else if (q >= height_)
+          q -= height_;
+        addScaled(out, column + q * count, taps_[t], count);
       }
     }
   }
 
- private:
-  const BlurJob& job_;
-  std::vector<ColumnScratch>& columns_;
-  int32_t firstRow_, endRow_;
-  int64_t firstFloat_, endFloat_;
+  static constexpr int kWaiting = 0, kStarted = 1, kCalledOff = 2;
+
+  const Image& source_;
+  Image& destination_;
+  const float* taps_;
+  const int32_t radius_;
+  const int64_t width_, height_;
+  const int64_t bands_, stripFloats_, strips_;
+  const int64_t rowFloats_, scratchFloats_;
+  std::unique_ptr<float[]> scratch_;
+  std::atomic<int> state_{kWaiting};
+  std::atomic<int64_t> nextBand_{0}, bandsDone_{0}, nextStrip_{0};
 };
 
-int64_t ceilDivide(int64_t a, int64_t b) { return (a + b - 1) / b; }
+class BlurTask : public Zorvan::Task {
+ public:
+  explicit BlurTask(BlurRun& run) : run_(run) {}
+
+  void run(size_t threadIndex) override {
+    if (run_.starts()) run_.work(threadIndex);
+  }
+
+ private:
+  BlurRun& run_;
+};
 
 }  // namespace
 
@@ -203,30 +230,16 @@ BlurKernel makeBlurKernel(float sigma, size_t width, size_t height) {
 
 void gaussianBlur(const Image& source, Image& destination, Zorvan::TaskManager& taskManager, float sigma) {
   const BlurKernel kernel = makeBlurKernel(sigma, source.getWidth(), source.getHeight());
-  // The horizontal pass goes into the destination, which the vertical pass then overwrites strip by strip.
-  BlurJob job{&destination, &source, &destination, kernel.taps.data(), kernel.radius};
-  const int32_t height = static_cast<int32_t>(source.getHeight());
-  dispatchXBlurTasks(taskManager, job, 0, height);
-  dispatchYBlurTasks(taskManager, job, 0, height);
-}
-
-void dispatchXBlurTasks(Zorvan::TaskManager& taskManager, BlurJob& job, int32_t firstRow, int32_t endRow) {
-  if (firstRow >= endRow) return;
-  for (int64_t y = firstRow; y < endRow; y += kRowsPerTask)
-    taskManager.addTask(
-        new XBlurTask(job, static_cast<int32_t>(y), static_cast<int32_t>(std::min<int64_t>(y + kRowsPerTask, endRow))));
-  taskManager.waitForTasksToComplete();
-}
-
-void dispatchYBlurTasks(Zorvan::TaskManager& taskManager, BlurJob& job, int32_t firstRow, int32_t endRow) {
-  const int64_t rowFloats = static_cast<int64_t>(job.destination->getWidth()) * 3;
-  if (firstRow >= endRow || rowFloats == 0) return;
-  const int64_t workers = std::max<int64_t>(1, static_cast<int64_t>(taskManager.getNumThreads()));
-  const int64_t rounds = std::max(kTasksPerWorker, ceilDivide(rowFloats, kStripFloats * workers));
-  const int64_t wantedFloats = ceilDivide(ceilDivide(rowFloats, rounds * workers), kLineFloats) * kLineFloats;
-  const int64_t stripFloats = std::clamp(wantedFloats, kLineFloats, kStripFloats);
-  std::vector<ColumnScratch> columns(static_cast<size_t>(workers));
-  for (int64_t f = 0; f < rowFloats; f += stripFloats)
-    taskManager.addTask(new YBlurTask(job, columns, firstRow, endRow, f, std::min(f + stripFloats, rowFloats)));
+  const int64_t workers = static_cast<int64_t>(taskManager.getNumThreads());
+  if (workers == 0) return;
+  BlurRun run(source, destination, kernel, workers);
+  try {
+    for (int64_t i = 0; i < workers; ++i) taskManager.addTask(new BlurTask(run));
+  } catch (...) {
+    run.start(false);
+    taskManager.waitForTasksToComplete();
+    throw;
+  }
+  run.start(true);
   taskManager.waitForTasksToComplete();
 }

@@ -9,6 +9,7 @@
 
 #include "sdk/image/Image.h"
 #include "sdk/image/ImageMap.h"
+#include "tests/support/FailingAllocation.h"
 #include "utils/TaskManager.h"
 
 namespace {
@@ -143,17 +144,41 @@ TEST(GaussianBlurTest, MapBlursItsGreyValue) {
   EXPECT_TRUE(sameBits(*blurred, referenceBlur(grey, makeBlurKernel(blurSigmaFor(12, 8), 12, 8))));
 }
 
-TEST(GaussianBlurTest, PassesCoverExactlyTheRowsAsked) {
+TEST(GaussianBlurTest, RunningOutOfMemoryIsThrownBeforeAnyPixelIsWritten) {
+  // Every allocation of the blur fails in turn, the first one up to the one after the last.
   Zorvan::TaskManager manager(4);
-  const Image source = makeNoise(5, 10);
-  Image temporary(5, 10), destination(5, 10);
-  const BlurKernel kernel = makeBlurKernel(1.0f, 5, 10);
-  BlurJob job{&temporary, &source, &destination, kernel.taps.data(), kernel.radius};
-  temporary.zero();
-  dispatchXBlurTasks(manager, job, 4, 6);  // only rows 4 and 5
-  for (size_t y = 0; y < 10; ++y) EXPECT_EQ(temporary.getPixelColour(0, y).r != 0.0f, y == 4 || y == 5) << y;
-  dispatchXBlurTasks(manager, job, 6, 6);  // empty range: nothing
-  dispatchXBlurTasks(manager, job, 0, 10);
-  dispatchYBlurTasks(manager, job, 0, 10);
-  EXPECT_TRUE(sameBits(destination, referenceBlur(source, kernel)));
+  const Image source = makeNoise(64, 40);
+  const Image expected = referenceBlur(source, makeBlurKernel(2.0f, 64, 40));
+  bool fired = true;
+  for (long succeeding = 0; fired; ++succeeding) {
+    SCOPED_TRACE(testing::Message() << "allocation " << succeeding << " fails");
+    Image inPlace(source);
+    Image destination(64, 40);
+    destination.zero();
+    bool thrown = false;
+    testsupport::failAllocationAfter(succeeding);
+    try {
+      gaussianBlur(inPlace, inPlace, manager, 2.0f);
+    } catch (const std::bad_alloc&) {
+      thrown = true;
+    }
+    fired = testsupport::disarmAllocationFailure();
+    EXPECT_EQ(thrown, fired);
+    EXPECT_TRUE(sameBits(inPlace, thrown ? source : expected));
+    if (thrown) continue;
+    testsupport::failAllocationAfter(succeeding);
+    try {
+      gaussianBlur(source, destination, manager, 2.0f);
+    } catch (const std::bad_alloc&) {
+      thrown = true;
+    }
+    EXPECT_EQ(thrown, testsupport::disarmAllocationFailure());
+    if (thrown) {
+      Image zero(64, 40);
+      zero.zero();
+      EXPECT_TRUE(sameBits(destination, zero));
+    } else {
+      EXPECT_TRUE(sameBits(destination, expected));
+    }
+  }
 }
