@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "utils/ChunkThreads.h"
+#include "utils/ThreadRunner.h"
 
 namespace {
 
@@ -37,10 +37,9 @@ uint32_t updateChecksum(uint32_t runningValue, const void* data, uint64_t numByt
   const uint64_t pieces = (numBytes + pieceBytes - 1) / pieceBytes;
   const uint64_t lastBytes = numBytes - (pieces - 1) * pieceBytes;
   std::vector<uint32_t> values(pieces);
-  const bool done = forEveryChunk(pieces, usefulChunkThreads(), [&](size_t i) {
+  runOnThreads(pieces, usefulRunnerThreads(), [&](size_t i) {
     values[i] = updateInOneGo(initChecksum(), bytes + i * pieceBytes, i + 1 < pieces ? pieceBytes : lastBytes);
   });
-  if (!done) return updateInOneGo(runningValue, bytes, numBytes);
   // Appending a piece's value to the running one: every piece but the last has the same length.
   const uLong appendPiece = crc32_combine_gen64(static_cast<z_off64_t>(pieceBytes));
   uLong crc = runningValue;

@@ -2,9 +2,9 @@
 
 #include "platform/host/HostIds.h"
 #include "platform/host/VariableTag.h"
-#include "utils/ChunkThreads.h"
 #include "utils/LargeArrayAllocator.h"
 #include "utils/LargeArrayMemory.h"
+#include "utils/ThreadRunner.h"
 
 #include <algorithm>
 #include <atomic>
@@ -64,27 +64,24 @@ Vec3d faceNormal(const Vector* points, LONG pointCount, const PolygonIndices& p)
   return {n.x / len, n.y / len, n.z / len};
 }
 
-// Runs work(begin, end) over 0 .. count - 1 (polygons or points) in pieces, taken by a few threads kept for
-// all the passes of one call when there are enough elements to be worth them. The pieces write apart.
-class InPieces {
- public:
-  explicit InPieces(LONG largestCount)
-      : pool_(unsigned(std::clamp<LONG>(largestCount / smallestPiece, 1, LONG(usefulChunkThreads())))) {}
+// Polygons or points a thread takes at least.
+constexpr LONG smallestPiece = 1 << 15;
 
-  template <class Work>
-  void operator()(LONG count, const Work& work) {
-    const LONG pieces = std::clamp<LONG>(count / smallestPiece, 1, 4 * LONG(pool_.threads()));
-    const bool done = pool_.run(std::size_t(pieces), [&](std::size_t piece) {
-      work(LONG(std::int64_t(count) * std::int64_t(piece) / pieces),
-           LONG(std::int64_t(count) * std::int64_t(piece + 1) / pieces));
-    });
-    if (!done) throw std::bad_alloc();
-  }
+// The threads for one call over so many polygons or points: enough elements to be worth each.
+unsigned threadsFor(LONG largestCount) {
+  return unsigned(std::clamp<LONG>(largestCount / smallestPiece, 1, LONG(usefulRunnerThreads())));
+}
 
- private:
-  static constexpr LONG smallestPiece = 1 << 15;
-  ChunkPool pool_;
-};
+// Runs work(begin, end) over 0 .. count - 1 (polygons or points) in pieces on the runner's threads. The pieces
+// write apart.
+template <class Work>
+void inPieces(ThreadRunner& runner, LONG count, const Work& work) {
+  const LONG pieces = std::clamp<LONG>(count / smallestPiece, 1, 4 * LONG(runner.threads()));
+  runner.run(std::size_t(pieces), [&](std::size_t piece) {
+    work(LONG(std::int64_t(count) * std::int64_t(piece) / pieces),
+         LONG(std::int64_t(count) * std::int64_t(piece + 1) / pieces));
+  });
+}
 
 // The polygons around each point, each polygon once and in ascending order: those of point p are
 // polygons[first[p]] up to polygons[first[p + 1]]. Two flat arrays, so a large object costs two allocations
@@ -95,7 +92,7 @@ struct PolygonsAroundPoints {
 };
 
 PolygonsAroundPoints polygonsAroundPoints(const PolygonIndices* polygons, LONG polygonCount, LONG pointCount,
-                                          InPieces& inPieces) {
+                                          ThreadRunner& runner) {
   // Calls visit(point) for each corner of polygon i that names a point and repeats no earlier corner of it.
   auto forEachDistinctCorner = [&](LONG i, auto&& visit) {
     const PolygonIndices& p = polygons[i];
@@ -112,7 +109,7 @@ PolygonsAroundPoints polygonsAroundPoints(const PolygonIndices* polygons, LONG p
   // polygons put in ascending order.
   PolygonsAroundPoints around;
   around.first.resize(std::size_t(pointCount) + 1);
-  inPieces(polygonCount, [&](LONG begin, LONG end) {
+  inPieces(runner, polygonCount, [&](LONG begin, LONG end) {
     for (LONG i = begin; i < end; ++i)
       forEachDistinctCorner(i, [&](LONG point) {
         std::atomic_ref<std::size_t>(around.first[size_t(point) + 1]).fetch_add(1, std::memory_order_relaxed);
@@ -121,13 +118,13 @@ PolygonsAroundPoints polygonsAroundPoints(const PolygonIndices* polygons, LONG p
   for (std::size_t p = 1; p < around.first.size(); ++p) around.first[p] += around.first[p - 1];
   around.polygons.resize(around.first.back());
   LargeArray<std::size_t> next(around.first.begin(), around.first.end() - 1);
-  inPieces(polygonCount, [&](LONG begin, LONG end) {
+  inPieces(runner, polygonCount, [&](LONG begin, LONG end) {
     for (LONG i = begin; i < end; ++i)
       forEachDistinctCorner(i, [&](LONG point) {
         around.polygons[std::atomic_ref<std::size_t>(next[size_t(point)]).fetch_add(1, std::memory_order_relaxed)] = i;
       });
   });
-  inPieces(pointCount, [&](LONG begin, LONG end) {
+  inPieces(runner, pointCount, [&](LONG begin, LONG end) {
     for (LONG point = begin; point < end; ++point) {
       LONG* const list = around.polygons.data() + around.first[size_t(point)];
       const std::size_t length = around.first[size_t(point) + 1] - around.first[size_t(point)];
@@ -157,15 +154,15 @@ Vector* PolygonObject::CreatePhongNormals() const {
   const PolygonIndices* polygons = GetPolygons();
   LONG pointCount = GetPointCount();
 
-  InPieces inPieces(std::max(polygonCount, pointCount));
+  ThreadRunner runner(threadsFor(std::max(polygonCount, pointCount)));
   LargeArray<Vec3d> faces(static_cast<size_t>(polygonCount));
-  inPieces(polygonCount, [&](LONG begin, LONG end) {
+  inPieces(runner, polygonCount, [&](LONG begin, LONG end) {
     for (LONG i = begin; i < end; ++i) faces[size_t(i)] = faceNormal(points, pointCount, polygons[i]);
   });
-  const PolygonsAroundPoints around = polygonsAroundPoints(polygons, polygonCount, pointCount, inPieces);
+  const PolygonsAroundPoints around = polygonsAroundPoints(polygons, polygonCount, pointCount, runner);
 
   Vector* normals = allocateNormals(size_t(polygonCount) * 4);
-  inPieces(polygonCount, [&](LONG begin, LONG end) {
+  inPieces(runner, polygonCount, [&](LONG begin, LONG end) {
     for (LONG i = begin; i < end; ++i) {
       const PolygonIndices& p = polygons[i];
       const Vec3d& own = faces[size_t(i)];

@@ -13,7 +13,7 @@
 #include "sdk/loader/ObjStatementCounts.h"
 #include "sdk/loader/ObjStatementReader.h"
 #include "sdk/scene/ZorvanException.h"
-#include "utils/ChunkThreads.h"
+#include "utils/ThreadRunner.h"
 
 namespace {
 
@@ -310,7 +310,7 @@ void buildFaces(Chunk& chunk, MeshArrays& arrays) {
 ObjChunking defaultObjChunking(uint64_t size) {
   ObjChunking chunking;
   if (size < minParallelBytes) return chunking;
-  chunking.threads = usefulChunkThreads();
+  chunking.threads = usefulRunnerThreads();
   const uint64_t per_chunk = size / (uint64_t(4) * chunking.threads);
   chunking.chunk_bytes = static_cast<uint32_t>(std::clamp<uint64_t>(per_chunk, minChunkBytes, 0xFFFFFFFFu));
   return chunking;
@@ -323,17 +323,16 @@ bool decodeObjInChunks(const char* text, uint32_t size, Mesh& mesh, float scale,
   try {
     std::vector<Chunk> chunks =
         cutIntoChunks(text, size, objFirstLineStart(text, size), std::max<uint32_t>(chunking.chunk_bytes, 1));
-    const unsigned threads = std::max(chunking.threads, 1u);
+    ThreadRunner runner(unsigned(std::min<size_t>(std::max(chunking.threads, 1u), chunks.size())));
     MeshArrays arrays;
-    if (!forEveryChunk(chunks.size(), threads, [&](size_t i) { chunks[i].count(text); })) return false;
+    runner.run(chunks.size(), [&](size_t i) { chunks[i].count(text); });
     placeAnnounced(chunks, arrays);
-    if (!forEveryChunk(chunks.size(), threads, [&](size_t i) {
-          Chunk& chunk = chunks[i];
-          ObjStatementReader<Chunk>(text, size, scale, chunk).readLines(chunk.begin, chunk.end);
-        }))
-      return false;
+    runner.run(chunks.size(), [&](size_t i) {
+      Chunk& chunk = chunks[i];
+      ObjStatementReader<Chunk>(text, size, scale, chunk).readLines(chunk.begin, chunk.end);
+    });
     if (!placeFaces(chunks, arrays)) return false;
-    if (!forEveryChunk(chunks.size(), threads, [&](size_t i) { buildFaces(chunks[i], arrays); })) return false;
+    runner.run(chunks.size(), [&](size_t i) { buildFaces(chunks[i], arrays); });
 
     // The kept triangles of each chunk move down to follow those of the chunks before it.
     uint64_t num_triangles = 0;

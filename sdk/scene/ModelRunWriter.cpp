@@ -1,7 +1,6 @@
 #include "sdk/scene/ModelRunWriter.h"
 
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
@@ -14,7 +13,7 @@
 #include "sdk/scene/WriteOptions.h"
 #include "sdk/scene/XMLElementWriters.h"
 #include "utils/LargeArrayMemory.h"
-#include "utils/WorkerThreads.h"
+#include "utils/ThreadRunner.h"
 
 namespace Zorvan {
 
@@ -98,14 +97,13 @@ uint64_t runEnd(const Vector<Reference<SceneNode>>& children, uint64_t from, uin
   return from;
 }
 
-// Each worker formats one block at a time into a slot of its own and, when the blocks before it are in the
-// stream, hands its block to the stream itself: the text goes out from the cache of the core that made it. The
-// calling thread is one of the workers, then waits for the end of the run. A worker whose turn has not come sleeps
-// (no polling: the pipeline shares the machine with the host) and is woken only if it sleeps, by the worker that
-// handed over the block before its own.
+// The run is cut into blocks of nodes. Each thread (the calling one among them) formats one block at a time into a
+// slot of its own and, in its turn, when the blocks before it are in the stream, hands it to the stream itself:
+// the text goes out from the cache of the core that made it, while the other thread formats the next block. A
+// thread waiting for its turn sleeps (the pipeline shares the machine with the host).
 //
-// Where the run ends is found by the workers as they go: a block stops at the first node that is not a model,
-// and the run stops after that block. Blocks formatted past the end are dropped, failures in them included; the
+// Where the run ends is found as the blocks are formatted: a block stops at the first node that is not a model,
+// and the run ends with that block. Blocks formatted past the end are dropped, failures in them included; the
 // nodes there are written (and fail) in their own turn.
 class BlockPipeline {
  public:
@@ -120,58 +118,52 @@ class BlockPipeline {
         num_blocks_((limit_ - first + nodesPerBlock - 1) / nodesPerBlock),
         num_slots_(std::min<uint64_t>(threads, num_blocks_)),
         slots_(new Slot[num_slots_]),
-        memory_(num_slots_) {}
+        memory_(num_slots_),
+        runner_(static_cast<unsigned>(num_slots_)) {}
 
-  ~BlockPipeline() {
-    stop();
-    workers_.joinAll();
-  }
-
-  // Starts the workers besides the calling thread, one fewer than the slots; false when not even one could
-  // start.
-  bool start() { return workers_.start(static_cast<unsigned>(num_slots_ - 1)) > 0; }
-
-  // Works on blocks on the calling thread too, waits until the workers have handed the run's blocks to the stream
-  // in order and returns the index after the run; rethrows the first failing block's failure (or the stream's)
-  // once the workers stop.
-  uint64_t finish() {
-    work();
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      run_done_.wait(lock, [&] { return finished_; });
-    }
-    workers_.joinAll();
-    if (failure_) std::rethrow_exception(failure_);
+  // Writes the run and returns the index after it; throws the failure of its first failing node (or the
+  // stream's).
+  uint64_t write() {
+    runner_.run(num_blocks_, [this](size_t block) { formatAndHandOver(block); });
     return end_;
   }
 
  private:
-  // Each on cache lines of its own: a worker moves its slot's window on every append.
+  // Each on cache lines of its own: a thread moves its slot's window on every append.
   struct alignas(128) Slot {
     BlockStream text;
     // The block's failure, and the first node it met that is not a model (limit_ when there was none).
     std::exception_ptr failure;
     uint64_t run_end = 0;
-    // The worker of the slot's block sleeps here until the blocks before it are in the stream.
-    std::condition_variable turn;
   };
 
-  void work() {
-    for (;;) {
-      const uint64_t block = next_++;
-      if (block >= num_blocks_ || block > last_block_) return;
-      // The blocks in hand are the ones from written_ to next_, fewer than the workers, so each has a slot.
-      Slot& slot = slots_[block % num_slots_];
-      format(block, slot);
-      const auto turn = [&] { return stopping_ || written_ == block; };
-      if (!turn()) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        ++workers_sleeping_;
-        slot.turn.wait(lock, turn);
-        --workers_sleeping_;
-      }
-      if (stopping_ || !handOver(block, slot)) return;
+  void formatAndHandOver(uint64_t block) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (ended_) return;
+    lock.unlock();
+    // The blocks in hand are those from written_ on, one a thread at most: each has a slot of its own.
+    Slot& slot = slots_[block % num_slots_];
+    format(block, slot);
+    lock.lock();
+    turn_.wait(lock, [&] { return ended_ || written_ == block; });
+    if (ended_) return;
+    lock.unlock();
+    // The stream is this thread's until written_ moves on. The last block of the children always ends the run.
+    const bool last = slot.failure || slot.run_end < limit_ || block + 1 == num_blocks_;
+    try {
+      if (slot.failure) std::rethrow_exception(slot.failure);
+      stream_.appendBlock(slot.text.data(), slot.text.size());
+    } catch (...) {
+      endRun(slot.run_end);
+      throw;
     }
+    if (last) {
+      endRun(slot.run_end);
+      return;
+    }
+    lock.lock();
+    written_ = block + 1;
+    turn_.notify_all();
   }
 
   void format(uint64_t block, Slot& slot) {
@@ -181,10 +173,9 @@ class BlockPipeline {
     const uint64_t to = std::min(limit_, from + nodesPerBlock);
     slot.run_end = limit_;
     try {
-      for (uint64_t i = from; i < to && !stopping_; ++i) {
+      for (uint64_t i = from; i < to; ++i) {
         if (!isModel(children_[i])) {
           slot.run_end = i;
-          lowerLastBlock(block);
           break;
         }
         children_[i]->writeXML(slot.text, depth_, options_);
@@ -195,51 +186,12 @@ class BlockPipeline {
     }
   }
 
-  // Puts the block into the stream in its turn; false when the run ends with it (its failure ends it too).
-  bool handOver(uint64_t block, Slot& slot) {
-    std::exception_ptr failure = slot.failure;
-    if (!failure) {
-      try {
-        stream_.appendBlock(slot.text.data(), slot.text.size());
-      } catch (...) {
-        failure = std::current_exception();
-      }
-    }
-    // The last block of the children always ends the run. The workers waiting for a later turn, the calling
-    // thread among them, drop their blocks.
-    if (failure || slot.run_end < limit_ || block + 1 == num_blocks_) {
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        failure_ = failure;
-        end_ = slot.run_end;
-        finished_ = true;
-        run_done_.notify_one();
-      }
-      stop();
-      return false;
-    }
-    written_ = block + 1;
-    if (workers_sleeping_ > 0) {
-      std::lock_guard<std::mutex> lock(mutex_);
-      slots_[(block + 1) % num_slots_].turn.notify_one();
-    }
-    return true;
-  }
-
-  // No block after this one belongs to the run.
-  void lowerLastBlock(uint64_t block) {
-    uint64_t last = last_block_;
-    while (block < last && !last_block_.compare_exchange_weak(last, block)) {
-    }
-  }
-
-  // Wakes every worker waiting for its turn, to return.
-  void stop() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      stopping_ = true;
-    }
-    for (uint64_t i = 0; i < num_slots_; ++i) slots_[i].turn.notify_all();
+  // Wakes the thread waiting for its turn, which drops its block; the blocks after it are not formatted.
+  void endRun(uint64_t end) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    end_ = end;
+    ended_ = true;
+    turn_.notify_all();
   }
 
   const Vector<Reference<SceneNode>>& children_;
@@ -251,20 +203,13 @@ class BlockPipeline {
   const uint64_t num_slots_;
   std::unique_ptr<Slot[]> slots_;
   SlotMemory memory_;
-  // The counters are sequentially consistent: a worker that finds none sleeping after its store of written_ knows
-  // that the next one will see that store before it sleeps. Storing written_ passes the stream on.
   std::mutex mutex_;
-  std::condition_variable run_done_;  // the calling thread sleeps here until finished_
-  bool finished_ = false;             // the rest under mutex_ too
-  std::exception_ptr failure_;
+  std::condition_variable turn_;
+  // Under mutex_: the blocks in the stream, and whether the run has ended and where.
+  uint64_t written_ = 0;
+  bool ended_ = false;
   uint64_t end_ = 0;
-  std::atomic<unsigned> workers_sleeping_{0};
-  std::atomic<uint64_t> next_{0};
-  std::atomic<uint64_t> written_{0};
-  std::atomic<uint64_t> last_block_{UINT64_MAX};
-  std::atomic<bool> stopping_{false};
-  // Last, so that the workers are gone before anything they use.
-  WorkerThreads workers_{[this] { work(); }};
+  ThreadRunner runner_;
 };
 
 }  // namespace
@@ -286,7 +231,7 @@ uint64_t writeModelRun(const Vector<Reference<SceneNode>>& children, uint64_t fi
     } catch (const std::bad_alloc&) {
       // No room for the slots: the nodes are written one after the other.
     }
-    if (pipeline && pipeline->start()) return pipeline->finish();
+    if (pipeline) return pipeline->write();
   }
   end = runEnd(children, end, limit);
   writeNodes(children, first, end, stream, depth, options);

@@ -1,0 +1,107 @@
+// Work on a few threads: every item runs once, round after round on the same threads, and the first failure of a
+// round reaches its caller as it was thrown.
+#include "utils/ThreadRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <latch>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct ItemCase {
+  size_t items;
+  unsigned threads;
+};
+
+const ItemCase itemCases[] = {{0, 4}, {1, 1}, {1, 8}, {3, 8}, {100, 1}, {100, 3}, {1000, 8}};
+
+// Every item index was run exactly once.
+::testing::AssertionResult eachOnce(const std::vector<std::atomic<int>>& runs) {
+  for (size_t i = 0; i < runs.size(); ++i)
+    if (runs[i].load() != 1)
+      return ::testing::AssertionFailure() << "item " << i << " ran " << runs[i].load() << " times";
+  return ::testing::AssertionSuccess();
+}
+
+TEST(ThreadRunner, RunsRoundAfterRoundEachItemOnce) {
+  for (const unsigned threads : {1u, 2u, 8u}) {
+    ThreadRunner runner(threads);
+    EXPECT_GE(runner.threads(), 1u);
+    EXPECT_LE(runner.threads(), threads);
+    // Rounds of every size, small and large, one after the other on the same threads.
+    for (int round = 0; round < 40; ++round) {
+      const ItemCase& c = itemCases[size_t(round) % std::size(itemCases)];
+      std::vector<std::atomic<int>> runs(c.items);
+      runner.run(c.items, [&](size_t i) { ++runs[i]; });
+      EXPECT_TRUE(eachOnce(runs)) << "round " << round << " on " << threads << " threads";
+    }
+  }
+}
+
+TEST(ThreadRunner, OneShotRunsEveryItemOnce) {
+  for (const ItemCase& c : itemCases) {
+    std::vector<std::atomic<int>> runs(c.items);
+    runOnThreads(c.items, c.threads, [&](size_t i) { ++runs[i]; });
+    EXPECT_TRUE(eachOnce(runs)) << c.items << " items on " << c.threads << " threads";
+  }
+}
+
+TEST(ThreadRunner, TheFailureOfAnItemReachesTheCallerAsThrown) {
+  for (const ItemCase& c : itemCases) {
+    if (c.items == 0) continue;
+    SCOPED_TRACE(testing::Message() << c.items << " items on " << c.threads << " threads");
+    ThreadRunner runner(c.threads);
+    const size_t failing = c.items / 2;
+    try {
+      runner.run(c.items, [&](size_t i) {
+        if (i == failing) throw std::out_of_range("item " + std::to_string(i));
+      });
+      ADD_FAILURE() << "nothing thrown";
+    } catch (const std::out_of_range& e) {
+      EXPECT_EQ(std::string(e.what()), "item " + std::to_string(failing));
+    }
+    // The next round runs whole.
+    std::vector<std::atomic<int>> runs(c.items);
+    runner.run(c.items, [&](size_t i) { ++runs[i]; });
+    EXPECT_TRUE(eachOnce(runs));
+  }
+}
+
+TEST(ThreadRunner, AfterAFailureTheThreadsTakeNoMoreItems) {
+  ThreadRunner runner(4);
+  std::atomic<size_t> ran{0};
+  // Each thread stops at its own failure, if not before: one item each at most, and one exception out.
+  EXPECT_THROW(runner.run(1000,
+                          [&](size_t i) {
+                            ++ran;
+                            throw std::runtime_error("item " + std::to_string(i));
+                          }),
+               std::runtime_error);
+  EXPECT_GE(ran.load(), 1u);
+  EXPECT_LE(ran.load(), runner.threads());
+}
+
+// The small stack holds what the formatting threads put on it, a few kilobytes of locals at a time.
+TEST(ThreadRunner, TheStackHoldsSomeHundredKilobytes) {
+  ThreadRunner runner(3);
+  std::atomic<size_t> sum{0};
+  // Each item waits for all the others, so each runs on a thread of its own.
+  std::latch all(runner.threads());
+  runner.run(runner.threads(), [&](size_t) {
+    volatile char locals[256 << 10];
+    for (size_t i = 0; i < sizeof locals; i += 4096) locals[i] = static_cast<char>(i >> 12);
+    size_t total = 0;
+    for (size_t i = 0; i < sizeof locals; i += 4096) total += static_cast<unsigned char>(locals[i]);
+    sum += total;
+    all.arrive_and_wait();
+  });
+  EXPECT_EQ(runner.threads(), 3u);
+  EXPECT_EQ(sum.load(), runner.threads() * (63u * 64u / 2u));
+}
+
+}  // namespace
