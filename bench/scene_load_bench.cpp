@@ -2,7 +2,8 @@
 // instances of it), exported once through the plug-in, then loaded with the scene loader, side by side with a
 // plain read of the same file, with pugixml parsing it into its DOM, and with the TinyXML parse the loader starts
 // with. Then scenes of 10,000 and 100,000 spheres, loaded side by side with TinyXML's own load of the same file
-// into its tree: the loader's peak memory against the tree's, and how the load time grows with the scene. Prints
+// into its tree: the loader's peak memory against the tree's, and how the load time grows with the scene; and the
+// 100,000 spheres again with uids that all share one bucket of the root's uid table, against the spread ones. Prints
 // the side-by-side tables after Google Benchmark's report.
 //   scene_load_bench [--work=<folder>] [--plugin=<plug-in folder>] [benchmark options]
 // The work folder (default "scene-load" beside the program) receives the exported scene.
@@ -40,6 +41,10 @@ const std::string kPugixml = "pugixml";
 const std::string kTinyXml = "TinyXML";
 const std::string kTinyXmlTree = "TinyXML tree";
 const std::vector<uint64_t> sphereCounts = {10000, 100000};
+// The 100k spheres again with uids that are multiples of 16,384: all of them share bucket 0 of the root's child
+// uid table, which places a uid in bucket uid modulo the bucket count and has at most 16,384 buckets here.
+const std::string kCrowdedUids = "100k spheres, uids in one bucket";
+constexpr uint64_t kCrowdedUidStride = 16384;
 
 std::string sphereSubject(uint64_t count) { return std::to_string(count / 1000) + "k spheres"; }
 
@@ -119,18 +124,20 @@ void BM_TinyXmlParse(benchmark::State& state, const Scene& scene) {
       });
 }
 
-// A scene of count spheres (and the one material they use), each as the exporter writes a sphere.
-Scene writeSphereScene(const std::string& work, const Scene& models, uint64_t count) {
+// A scene of count spheres (and the one material they use), each as the exporter writes a sphere, with uids 2,
+// 3, 4, ... or, given a uid stride, with uids that are all multiples of it.
+Scene writeSphereScene(const std::string& work, const Scene& models, uint64_t count, uint64_t uidStride = 0) {
   Scene scene;
-  scene.subject = sphereSubject(count);
-  scene.path = work + "/spheres-" + std::to_string(count) + ".zvs";
+  scene.subject = uidStride ? kCrowdedUids : sphereSubject(count);
+  scene.path = work + "/spheres-" + std::to_string(count) + (uidStride ? "-crowded" : "") + ".zvs";
   scene.settingsFolder = models.settingsFolder;
   scene.nodes = count + 1;
   std::string xml =
       "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<scene>\n\t<material>\n\t\t<uid>1</uid>\n\t\t<name>default"
       "</name>\n\t\t<null_material>\n\t\t</null_material>\n\t</material>\n";
   for (uint64_t i = 0; i < count; ++i)
-    xml += "\t<sphere>\n\t\t<uid>" + std::to_string(i + 2) + "</uid>\n\t\t<name>Sphere." + std::to_string(i) +
+    xml += "\t<sphere>\n\t\t<uid>" + std::to_string(uidStride ? (i + 1) * uidStride : i + 2) +
+           "</uid>\n\t\t<name>Sphere." + std::to_string(i) +
            "</name>\n\t\t<keyframe>\n\t\t\t<time>0</time>\n\t\t\t<pos>" + std::to_string(i % 100) + " " +
            std::to_string(i / 100 % 100) + " " + std::to_string(i / 10000) +
            "</pos>\n\t\t\t<rotation_quaternion>\n\t\t\t\t<axis>0 1 0</axis>\n\t\t\t\t<angle>0</angle>\n"
@@ -211,6 +218,19 @@ void printSphereTable() {
       "nodes from the tree.\n");
 }
 
+void printCrowdedUidRow() {
+  const Measurement* spread = measurements().find(sphereSubject(100000), kOurs);
+  const Measurement* crowded = measurements().find(kCrowdedUids, kOurs);
+  if (!spread || !crowded || spread->seconds <= 0.0 || crowded->seconds <= 0.0) return;
+  const double ratio = crowded->seconds / spread->seconds;
+  std::printf(
+      "\n100k spheres whose uids all share one bucket of the root's uid table: %.1f ms, %.2fx the CPU time of the "
+      "same spheres with uids 2, 3, 4, ...\n",
+      crowded->seconds * 1e3, ratio);
+  recordRatio("scene_load_bench", "100k spheres loadScene, uids in one bucket/spread uids CPU time", ratio,
+              "at most 3: the loader's keyed check spares the shared table's bucket search");
+}
+
 void printTable() {
   const Measurement* ours = measurements().find(kSubject, kOurs);
   if (!ours || ours->seconds <= 0.0) return;
@@ -262,11 +282,13 @@ int main(int argc, char** argv) {
       ->Iterations(5);
   std::vector<Scene> sphereScenes;
   for (const uint64_t count : sphereCounts) sphereScenes.push_back(writeSphereScene(work, scene, count));
+  sphereScenes.push_back(writeSphereScene(work, scene, 100000, kCrowdedUidStride));
   for (const Scene& spheres : sphereScenes) {
     benchmark::RegisterBenchmark(("LoadScene/" + spheres.subject).c_str(), BM_LoadSpheres, spheres)
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime()
         ->Iterations(3);
+    if (spheres.subject == kCrowdedUids) continue;
     benchmark::RegisterBenchmark(("TinyXmlTree/" + spheres.subject).c_str(), BM_TinyXmlTree, spheres)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
@@ -274,6 +296,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   printTable();
   printSphereTable();
+  printCrowdedUidRow();
   benchmark::Shutdown();
   return 0;
 }

@@ -59,6 +59,11 @@ class HashMap {
       *existing = value;
       return;
     }
+    insertAbsent(key, value);
+  }
+
+  // set for a key the caller knows is absent: the new entry is appended without searching its bucket first.
+  void insertAbsent(const K& key, const V& value) {
     const uint64_t newCount = count_ + 1;
     if (newCount / buckets_.size() > maxLoad) rehash(buckets_.size() * 2);
     buckets_[bucketIndex(key, buckets_.size())].push_back(Entry{key, value});

@@ -11,11 +11,15 @@
 #include "sdk/scene/SceneNodeMaterial.h"
 #include "sdk/scene/SceneNodeMedium.h"
 #include "sdk/scene/SceneNodeMesh.h"
+#include "utils/HashMap.h"
+#include "utils/KeyedHash.h"
 #include "utils/Reference.h"
 #include "utils/ZorvanString.h"
 #include "utils/ZorvanVector.h"
 
 namespace Zorvan {
+
+class SceneNodeRoot;
 
 class SceneParserContext {
  public:
@@ -42,6 +46,13 @@ class SceneParserContext {
   Vector<String> openDocuments;
   // The documents a whole-scene load has read through includes so far.
   uint32_t includedDocuments = 0;
+  // The keys of a root's child uid table as the loader last saw it (that root and its child count then). Keyed,
+  // unlike the root's own table, so that a file cannot make the check of one uid walk all the others.
+  struct RootUIDs {
+    const SceneNodeRoot* root = nullptr;
+    uint64_t children = 0;
+    HashMap<uint32_t, bool, KeyedUidHash> uids;
+  } rootUIDs;
 };
 
 }  // namespace Zorvan

@@ -58,13 +58,30 @@ void refuseRepeatedOrExcessInclude(const SceneParserContext& context, const Stri
                                       .c_str()));
 }
 
-void addNode(SceneNodeRoot& root, const Reference<SceneNode>& node, uint32_t uidOffset) {
+// The root's table places uids by value, as the renderer library searches it, so a file whose uids all share
+// one bucket would make each addition search that whole bucket for the uid. The loader's own keyed record tells
+// a new uid from a repeated one first: a new one is added without that search.
+void addNode(SceneParserContext& context, SceneNodeRoot& root, const Reference<SceneNode>& node, uint32_t uidOffset) {
   offsetNodeUIDs(*node, uidOffset);
-  root.addChild(node);
+  SceneParserContext::RootUIDs& record = context.rootUIDs;
+  // Another root, or one that gained children elsewhere: the record starts again from the root's table.
+  if (record.root != &root || record.children != root.getChildren().size()) {
+    record.uids.clear();
+    for (const auto& entry : root.getChildUIDTable()) record.uids.set(entry.key, true);
+    record.root = &root;
+  }
+  const uint32_t uid = node->getUID();
+  if (uid != SceneNode::NO_UID && !record.uids.contains(uid))
+    root.addChildUnderUnusedUID(node);
+  else
+    root.addChild(node);
+  record.uids.set(node->getUID(), true);
+  record.children = root.getChildren().size();
 }
 
-void addNodes(SceneNodeRoot& root, const Vector<Reference<SceneNode>>& nodes, uint32_t uidOffset) {
-  for (const Reference<SceneNode>& node : nodes) addNode(root, node, uidOffset);
+void addNodes(SceneParserContext& context, SceneNodeRoot& root, const Vector<Reference<SceneNode>>& nodes,
+              uint32_t uidOffset) {
+  for (const Reference<SceneNode>& node : nodes) addNode(context, root, node, uidOffset);
 }
 
 // The scene's own render settings merged over inifile.xml and the defaults, then the settings text over them.
@@ -140,15 +157,15 @@ void parseSceneChildElement(SceneParserContext& context, const TiXmlElement& ele
   else if (name == "alias_material")
     parseAliasMaterial(context, element);
   else if (name == "rectanglelight")
-    addNodes(root, parseRectangleLight(context, element), uidOffset);
+    addNodes(context, root, parseRectangleLight(context, element), uidOffset);
   else if (name == "meshlight")
-    addNodes(root, parseMeshLight(context, element, directories), uidOffset);
+    addNodes(context, root, parseMeshLight(context, element, directories), uidOffset);
   else if (name == "exit_portal")
-    addNodes(root, parseExitPortal(context, element), uidOffset);
+    addNodes(context, root, parseExitPortal(context, element), uidOffset);
   else if (name == "layer_name")
     parseLayerName(context, element);
   else
-    addNode(root, parseElement(context, element, directories), uidOffset);
+    addNode(context, root, parseElement(context, element, directories), uidOffset);
 }
 
 void parseInclude(SceneParserContext& context, const TiXmlElement& element, const ParseDirectories& directories,

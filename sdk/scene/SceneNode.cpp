@@ -59,6 +59,17 @@ uint32_t SceneNode::getNumChildrenOfType(int32_t type) const {
 void SceneNode::addChild(const Reference<SceneNode>& child) {
   // Keep our own count: the argument may be the last holder's slot that push_back reallocates.
   const Reference<SceneNode> added = child;
+  appendChild(added);
+  childUIDTable_.set(added->getUID(), added.get());
+}
+
+void SceneNode::addChildUnderUnusedUID(const Reference<SceneNode>& child) {
+  const Reference<SceneNode> added = child;
+  appendChild(added);
+  childUIDTable_.insertAbsent(added->getUID(), added.get());
+}
+
+void SceneNode::appendChild(const Reference<SceneNode>& added) {
   children_.push_back(added);
   added->setParent(this);
 
@@ -72,7 +83,6 @@ void SceneNode::addChild(const Reference<SceneNode>& child) {
       root->setUIDCounter(fresh > added->getUID() ? fresh : added->getUID());
     }
   }
-  childUIDTable_.set(added->getUID(), added.get());
 }
 
 void SceneNode::removeChild(const Reference<SceneNode>& child) {

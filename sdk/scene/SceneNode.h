@@ -8,7 +8,6 @@
 
 #include "sdk/scene/NodeType.h"
 #include "utils/HashMap.h"
-#include "utils/KeyedHash.h"
 #include "utils/Reference.h"
 #include "utils/ZorvanString.h"
 #include "utils/ZorvanThreadSafeRefCounted.h"
@@ -25,9 +24,12 @@ class SceneNode : public ThreadSafeRefCounted {
  public:
   // The uid of a node that has none yet.
   static constexpr uint32_t NO_UID = 0xFFFFFFFFu;
-  // What remapChildren, remapReferences and mergeNodes map uids to. Uids come from files and these tables are
-  // never written in their order, so they hash with the process's key (see KeyedHash.h).
-  using UIDNodeMap = HashMap<uint32_t, Reference<SceneNode>, KeyedUidHash>;
+  // What remapChildren, remapReferences and mergeNodes map uids to. The map crosses to the renderer library
+  // (remapReferences is one of its virtual operations), so a uid's bucket is the uid modulo the bucket count.
+  using UIDNodeMap = HashMap<uint32_t, Reference<SceneNode>>;
+  // The direct children by the uid they were added under. The renderer library reads the node's layout and
+  // searches this table itself: a uid's bucket is the uid modulo the bucket count, never a keyed hash.
+  using ChildUIDTable = HashMap<uint32_t, SceneNode*>;
 
   ~SceneNode() override;
   SceneNode(const SceneNode&) = delete;
@@ -77,6 +79,10 @@ class SceneNode : public ThreadSafeRefCounted {
   // Appends the child; under a root, a child without uid gets a new one, and the root's counter always moves
   // past the child's uid. Verifies nothing (a second parent or a duplicate uid is accepted).
   void addChild(const Reference<SceneNode>& child);
+  // addChild for a child whose uid the caller has checked is not yet in this node's table (a loader that keeps
+  // its own keyed record of the uids it added): the table entry is appended without searching the uid's bucket,
+  // so that uids which all share one bucket cost no more to add than uids spread over the buckets.
+  void addChildUnderUnusedUID(const Reference<SceneNode>& child);
   void removeChild(const Reference<SceneNode>& child);
   // The top node of this node's tree when it is a root, else null.
   SceneNodeRoot* findRoot();
@@ -84,6 +90,7 @@ class SceneNode : public ThreadSafeRefCounted {
   // This node when the uid is its own, else the direct child recorded under the uid, else null.
   SceneNode* findNodeByUID(uint32_t uid);
   const SceneNode* findNodeByUID(uint32_t uid) const;
+  const ChildUIDTable& getChildUIDTable() const { return childUIDTable_; }
 
   // --- Passes over the subtree. ---
   // doVisit on this node, then visit on each child: pre-order, depth first. An exception ends the walk.
@@ -110,13 +117,16 @@ class SceneNode : public ThreadSafeRefCounted {
   SceneNode();
 
  private:
+  // Appends the child and settles its uid with the root; the caller records it in the table.
+  void appendChild(const Reference<SceneNode>& child);
+
   SceneNode* parent_ = nullptr;
   String name_;
   uint32_t uid_ = NO_UID;
   int32_t flags_ = 0;
   uint64_t updateSerial_ = 0;
   Vector<Reference<SceneNode>> children_;
-  HashMap<uint32_t, SceneNode*, KeyedUidHash> childUIDTable_;
+  ChildUIDTable childUIDTable_;
 };
 
 }  // namespace Zorvan

@@ -148,6 +148,53 @@ TEST(SceneNode, ChangingAUIDAfterAddChildLeavesTheTableKeyedByTheOldUID) {
   EXPECT_EQ(root->findNodeByUID(40), nullptr);
 }
 
+// The renderer library searches a node's child uid table itself: a uid stands in bucket uid modulo the bucket
+// count, in the order the uids were first added, also after the table has grown.
+TEST(SceneNode, ChildUIDTablePlacesEachUidInBucketUidModuloCount) {
+  Reference<SceneNodeRoot> root(new SceneNodeRoot());
+  std::vector<Reference<TestNode>> children;
+  for (uint32_t uid : {6u, 1u << 20, 9u, 4u, 13u, 7u}) {
+    children.push_back(nodeWithUID("n", uid));
+    root->addChild(children.back());
+  }
+  const SceneNode::ChildUIDTable& table = root->getChildUIDTable();
+  ASSERT_EQ(table.bucketCount(), 4u);
+  const auto keys = [&](uint64_t bucket) {
+    std::vector<uint32_t> found;
+    for (const auto& entry : table.bucket(bucket)) found.push_back(entry.key);
+    return found;
+  };
+  EXPECT_EQ(keys(0), (std::vector<uint32_t>{1u << 20, 4}));
+  EXPECT_EQ(keys(1), (std::vector<uint32_t>{9, 13}));
+  EXPECT_EQ(keys(2), (std::vector<uint32_t>{6}));
+  EXPECT_EQ(keys(3), (std::vector<uint32_t>{7}));
+
+  // The 36th entry doubles the buckets; the unused-uid road places uids the same way.
+  for (uint32_t uid = 100; uid < 130; ++uid) {
+    children.push_back(nodeWithUID("n", uid * 3));
+    root->addChildUnderUnusedUID(children.back());
+  }
+  ASSERT_EQ(table.count(), 36u);
+  ASSERT_EQ(table.bucketCount(), 8u);
+  EXPECT_EQ(keys(0), (std::vector<uint32_t>{1u << 20, 312, 336, 360, 384}));
+  for (uint64_t bucket = 0; bucket < table.bucketCount(); ++bucket)
+    for (uint32_t key : keys(bucket)) EXPECT_EQ(key % 8, bucket) << key;
+  for (const Reference<TestNode>& child : children) EXPECT_EQ(root->findNodeByUID(child->getUID()), child.get());
+}
+
+// The uid map that remapReferences receives crosses to the renderer library as well.
+TEST(SceneNode, UIDNodeMapPlacesEachUidInBucketUidModuloCount) {
+  SceneNode::UIDNodeMap map;
+  for (uint32_t uid : {5u, 8u, 1u << 24, 3u}) map.set(uid, Reference<SceneNode>(nodeWithUID("n", uid)));
+  const std::vector<std::vector<uint32_t>> expected = {{8, 1u << 24}, {5}, {}, {3}};
+  ASSERT_EQ(map.bucketCount(), expected.size());
+  for (uint64_t bucket = 0; bucket < expected.size(); ++bucket) {
+    std::vector<uint32_t> keys;
+    for (const auto& entry : map.bucket(bucket)) keys.push_back(entry.key);
+    EXPECT_EQ(keys, expected[bucket]) << bucket;
+  }
+}
+
 TEST(SceneNode, FindRootNeedsARootAtTheTop) {
   Reference<TestNode> top = node("top"), below = node("below");
   top->addChild(below);

@@ -237,5 +237,30 @@ TEST_F(WholeSceneLoaderTest, SceneLevelElementsJoinTheRootWithTheIncludesOffset)
   EXPECT_EQ(model.geometry.getPointer(), &child(3));
 }
 
+// Uids that all share one bucket of the root's table, one of them repeated: the loader adds the new ones without
+// searching their bucket, and the table still holds each uid once, in bucket uid modulo count, the repeated one
+// with the later node, as addChild would have left it.
+TEST_F(WholeSceneLoaderTest, UidsSharingOneBucketAreEachFoundAndARepeatedUidHoldsTheLaterNode) {
+  std::string body = diffuseMaterial;
+  const auto sphere = [](uint32_t uid, const std::string& name) {
+    return "<sphere><uid>" + std::to_string(uid) + "</uid><name>" + name +
+           "</name><material_uid>2</material_uid><center>0 0 0</center><radius>1</radius></sphere>";
+  };
+  for (uint32_t i = 1; i <= 40; ++i) body += sphere(i << 10, "s" + std::to_string(i));
+  body += sphere(7u << 10, "again");
+  ASSERT_EQ(load(scene(body)), ok);
+
+  const SceneNode::ChildUIDTable& table = root_->getChildUIDTable();
+  // The material, 40 spheres and the two completions; the repeat shares its uid's entry.
+  EXPECT_EQ(table.count(), 43u);
+  for (uint64_t bucket = 0; bucket < table.bucketCount(); ++bucket)
+    for (const auto& entry : table.bucket(bucket)) EXPECT_EQ(entry.key % table.bucketCount(), bucket) << entry.key;
+  for (uint32_t i = 1; i <= 40; ++i) {
+    const SceneNode* found = root_->findNodeByUID(i << 10);
+    ASSERT_NE(found, nullptr) << i;
+    EXPECT_EQ(found->getName(), i == 7 ? "again" : "s" + std::to_string(i));
+  }
+}
+
 }  // namespace
 }  // namespace Zorvan
