@@ -1,10 +1,10 @@
 // The renderer of one render: the module's hold on one instance of the library's "ZorvanInterface". Every
 // operation goes to one slot of that instance through the implementation; the library renders on threads of its
 // own after startRendering while the caller polls. Nothing here throws, and a renderer whose instance could not
-// be created answers initialise with RendererImpl::NO_INSTANCE and ignores every other call.
+// be created answers initialise with RendererImpl::NO_INSTANCE and ignores every other call. The instance has
+// further slots (7, 9, 14, 15, 17 to 21, 26 and 29) whose arguments and results the library does not give: the
+// renderer offers no operation for them, since any signature it gave them would be a guess.
 #pragma once
-
-#include <cstdint>
 
 #include "sdk/render/LibraryObject.h"
 #include "utils/RefCounted.h"
@@ -33,9 +33,6 @@ class Renderer : public RefCounted {
   // the library's error code.
   int initialise(Reference<SceneNodeRoot>& root, Reference<RenderBuffer>& renderBuffer, Reference<UInt8Buffer>& image,
                  const Vector<String>& arguments);
-  // The passThroughSlotN operations reach instance slots that the module itself never needs; each hands back the
-  // slot's answer unchanged (0 without an instance).
-  int64_t passThroughSlot9();
   // Returns at once; the library renders on its own threads.
   void startRendering();
   void pauseRendering();
@@ -44,20 +41,10 @@ class Renderer : public RefCounted {
   double getSamplesPerPixel();
   // Seconds.
   double getRenderTime();
-  int64_t passThroughSlot29();
   // The same root, after the caller changed and marked some of its nodes.
   void updateScene(Reference<SceneNodeRoot>& root);
-  int64_t passThroughSlot26();
-  int64_t passThroughSlot18();
-  int64_t passThroughSlot17(bool flag);
-  int64_t passThroughSlot20();
-  int64_t passThroughSlot19();
-  int64_t passThroughSlot21();
-  int64_t passThroughSlot15();
-  int64_t passThroughSlot14();
   // Replaces out's contents by the messages the library has queued since the last call, in its order.
   void getMessages(Vector<LibraryReference<LibraryObject>>& out);
-  int64_t passThroughSlot7();
 
  private:
   RendererImpl* impl_;

@@ -38,17 +38,7 @@ void RendererImpl::callVoidSlot(size_t slot) {
   if (instance_) getLibrarySlot<VoidSlot>(instance_.get(), slot)(instance_.get());
 }
 
-int64_t RendererImpl::passThroughSlot9() { return passThrough(SLOT_PASS_THROUGH_9); }
-
-int64_t RendererImpl::passThrough(size_t slot) {
-  if (!instance_) return 0;
-  return getLibrarySlot<PassThroughSlot>(instance_.get(), slot)(instance_.get());
-}
-
-int64_t RendererImpl::passThrough(size_t slot, bool flag) {
-  if (!instance_) return 0;
-  return getLibrarySlot<FlagPassThroughSlot>(instance_.get(), slot)(instance_.get(), flag);
-}
+void RendererImpl::slot9Place() {}
 
 void RendererImpl::startRendering() { callVoidSlot(SLOT_START_RENDERING); }
 void RendererImpl::pauseRendering() { callVoidSlot(SLOT_PAUSE_RENDERING); }

@@ -36,18 +36,8 @@ class RendererImpl {
   static constexpr size_t SLOT_NO_MESSAGE_LEFT = 23;
   static constexpr size_t SLOT_NEXT_MESSAGE = 24;
   static constexpr size_t SLOT_END_MESSAGES = 25;
-  // Slots that nothing in the module calls but the pass-through operations below.
-  static constexpr size_t SLOT_PASS_THROUGH_7 = 7;
-  static constexpr size_t SLOT_PASS_THROUGH_9 = 9;
-  static constexpr size_t SLOT_PASS_THROUGH_14 = 14;
-  static constexpr size_t SLOT_PASS_THROUGH_15 = 15;
-  static constexpr size_t SLOT_PASS_THROUGH_17 = 17;
-  static constexpr size_t SLOT_PASS_THROUGH_18 = 18;
-  static constexpr size_t SLOT_PASS_THROUGH_19 = 19;
-  static constexpr size_t SLOT_PASS_THROUGH_20 = 20;
-  static constexpr size_t SLOT_PASS_THROUGH_21 = 21;
-  static constexpr size_t SLOT_PASS_THROUGH_26 = 26;
-  static constexpr size_t SLOT_PASS_THROUGH_29 = 29;
+  // Slots 7, 9, 14, 15, 17 (given one flag), 18 to 21, 26 and 29 are the library's, but it does not give what they
+  // answer: nothing here calls them.
 
   using InitialiseInstanceSlot = int32_t (*)(LibraryObject* instance, const String* sdkDirectory,
                                              const String* applicationDataDirectory);
@@ -58,10 +48,6 @@ class RendererImpl {
   using UpdateSceneSlot = void (*)(LibraryObject* instance, Reference<SceneNodeRoot>* root);
   using BoolSlot = bool (*)(LibraryObject* instance);
   using NextMessageSlot = LibraryObject* (*)(LibraryObject* instance);
-  // What the pass-through slots mean is the library's: they are given the instance (slot 17 one flag besides) and
-  // their 64-bit answer is handed back as it came.
-  using PassThroughSlot = int64_t (*)(LibraryObject* instance);
-  using FlagPassThroughSlot = int64_t (*)(LibraryObject* instance, bool flag);
 
   // Failures go to the standard error stream and leave a renderer that is complete but inert.
   explicit RendererImpl(const Reference<ZorvanContext>& context);
@@ -73,7 +59,13 @@ class RendererImpl {
   // The virtual table's order is shared with the library's own build of this class: keep it.
   virtual int initialise(Reference<SceneNodeRoot>& root, Reference<RenderBuffer>& renderBuffer,
                          Reference<UInt8Buffer>& image, const Vector<String>& arguments);
-  virtual int64_t passThroughSlot9();
+
+ private:
+  // Holds the place of the library's own pass-through to instance slot 9, whose signature it does not give; never
+  // called.
+  virtual void slot9Place();
+
+ public:
   virtual void startRendering();
   virtual void pauseRendering();
   virtual void resumeRendering();
@@ -83,9 +75,6 @@ class RendererImpl {
 
   void updateScene(Reference<SceneNodeRoot>& root);
   void getMessages(Vector<LibraryReference<LibraryObject>>& out);
-  // The slot's answer; 0 without an instance.
-  int64_t passThrough(size_t slot);
-  int64_t passThrough(size_t slot, bool flag);
 
   bool hasInstance() const { return !instance_.isNull(); }
 

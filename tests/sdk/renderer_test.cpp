@@ -158,61 +158,43 @@ TEST_F(RendererTest, PausedRendererAddsNoPassesUntilResumed) {
   EXPECT_EQ(callLog("ZorvanInterface.updateScene"), std::vector<std::string>{"ZorvanInterface.updateScene root=set"});
 }
 
-// The operations the module never needs reach their slots and hand back what the slots answer (the stand-in's
-// answer is the slot's number); without an instance they answer 0 and call nothing.
-TEST_F(RendererTest, PassThroughOperationsReachTheirSlots) {
-  Reference<ZorvanContext> context = loadContext();
-  Reference<Renderer> renderer(new Renderer(context));
-  clearLog();
-  const struct {
-    int64_t (*call)(Renderer&);
-    std::string logged;
-    int64_t answer;
-  } cases[] = {
-      {[](Renderer& r) { return r.passThroughSlot9(); }, "ZorvanInterface.slot9", 9},
-      {[](Renderer& r) { return r.passThroughSlot29(); }, "ZorvanInterface.slot29", 29},
-      {[](Renderer& r) { return r.passThroughSlot26(); }, "ZorvanInterface.slot26", 26},
-      {[](Renderer& r) { return r.passThroughSlot18(); }, "ZorvanInterface.slot18", 18},
-      {[](Renderer& r) { return r.passThroughSlot17(true); }, "ZorvanInterface.slot17 flag=1", 17},
-      {[](Renderer& r) { return r.passThroughSlot17(false); }, "ZorvanInterface.slot17 flag=0", 17},
-      {[](Renderer& r) { return r.passThroughSlot20(); }, "ZorvanInterface.slot20", 20},
-      {[](Renderer& r) { return r.passThroughSlot19(); }, "ZorvanInterface.slot19", 19},
-      {[](Renderer& r) { return r.passThroughSlot21(); }, "ZorvanInterface.slot21", 21},
-      {[](Renderer& r) { return r.passThroughSlot15(); }, "ZorvanInterface.slot15", 15},
-      {[](Renderer& r) { return r.passThroughSlot14(); }, "ZorvanInterface.slot14", 14},
-      {[](Renderer& r) { return r.passThroughSlot7(); }, "ZorvanInterface.slot7", 7},
-  };
-  std::vector<std::string> expectedLog;
-  for (const auto& c : cases) {
-    EXPECT_EQ(c.call(*renderer), c.answer) << c.logged;
-    expectedLog.push_back(c.logged);
-  }
-  EXPECT_EQ(callLog(), expectedLog);
+// The library does not give what its slots 7, 9, 14, 15, 17 to 21, 26 and 29 take or answer, so the renderer
+// offers no operation for them: no caller can reach one through a guessed signature.
+template <class R>
+concept OffersAPassThrough = requires(R& r) {
+  r.passThroughSlot7();
+}
+|| requires(R& r) { r.passThroughSlot9(); }
+|| requires(R& r) { r.passThroughSlot14(); }
+|| requires(R& r) { r.passThroughSlot15(); }
+|| requires(R& r) { r.passThroughSlot17(true); }
+|| requires(R& r) { r.passThroughSlot18(); }
+|| requires(R& r) { r.passThroughSlot19(); }
+|| requires(R& r) { r.passThroughSlot20(); }
+|| requires(R& r) { r.passThroughSlot21(); }
+|| requires(R& r) { r.passThroughSlot26(); }
+|| requires(R& r) { r.passThroughSlot29(); }
+|| requires(R& r) { r.passThrough(size_t(9)); };
 
-  testsupport::ScopedEnv fail("ZORVAN_STANDIN_FAIL", std::string("createInstance:ZorvanInterface"));
-  testing::internal::CaptureStderr();
-  Reference<Renderer> withoutInstance(new Renderer(context));
-  testing::internal::GetCapturedStderr();
-  clearLog();
-  for (const auto& c : cases) EXPECT_EQ(c.call(*withoutInstance), 0) << c.logged;
-  EXPECT_TRUE(callLog().empty());
+TEST(RendererFacade, OffersNoOperationForSlotsWhoseSignatureTheLibraryDoesNotGive) {
+  EXPECT_FALSE(OffersAPassThrough<Renderer>);
+  EXPECT_FALSE(OffersAPassThrough<RendererImpl>);
 }
 
 // The library's own build of the implementation class calls its virtual operations by position: after the two
-// destructors come initialise, the pass-through to slot 9, start, pause, resume, stop, the samples per pixel and
-// the render time.
+// destructors come initialise, the place of its pass-through to slot 9 (which calls nothing here), start, pause,
+// resume, stop, the samples per pixel and the render time.
 TEST_F(RendererTest, ImplementationVirtualTableInTheLibrarysOrder) {
   Reference<ZorvanContext> context = loadContext();
   RendererImpl impl(context);
   clearLog();
   using Entry = void (*)();
   const Entry* table = *reinterpret_cast<const Entry* const*>(&impl);
-  EXPECT_EQ(reinterpret_cast<int64_t (*)(RendererImpl*)>(table[3])(&impl), 9);
+  reinterpret_cast<void (*)(RendererImpl*)>(table[3])(&impl);
   for (size_t entry = 4; entry <= 7; ++entry) reinterpret_cast<void (*)(RendererImpl*)>(table[entry])(&impl);
   EXPECT_EQ(reinterpret_cast<double (*)(RendererImpl*)>(table[8])(&impl), 0.0);
   EXPECT_EQ(reinterpret_cast<double (*)(RendererImpl*)>(table[9])(&impl), 0.0);
   EXPECT_EQ(callLog(), (std::vector<std::string>{
-                           "ZorvanInterface.slot9",
                            "ZorvanInterface.startRendering",
                            "ZorvanInterface.pauseRendering",
                            "ZorvanInterface.resumeRendering",
