@@ -1,5 +1,6 @@
 #include "platform/host/BaseList2D.h"
 
+#include "platform/host/BaseDocument.h"
 #include "platform/host/BaseShader.h"
 #include "platform/host/HostIds.h"
 #include "platform/host/HostState.h"
@@ -96,6 +97,8 @@ Bool BaseList2D::attachPluginData(LONG kind) {
 }
 
 Bool BaseList2D::atomMessage(LONG type, void* data) {
+  // The message that tells a node its data was changed in place moves its change counter.
+  if (type == MSG_UPDATE) SetDirty(0);
   NodeData* nd = GetNodeData();
   return nd ? nd->Message(this, type, data) : TRUE;
 }

@@ -243,12 +243,12 @@ GeometryKey computeGeometryKey(BaseObject* object, LONG emitter, BaseDocument* /
   return key;
 }
 
-std::vector<unsigned char> GeometryKey::copyData() const {
-  // Reserved, then appended: the copy is written once, not cleared first.
-  std::vector<unsigned char> data;
-  data.reserve(size_);
-  for (const Piece& piece : pieces_) data.insert(data.end(), bytesOf(piece), bytesOf(piece) + piece.size);
-  return data;
+GeometryKey GeometryKey::ownedCopy() const {
+  GeometryKey copy;
+  copy.fingerprint = fingerprint;
+  copy.reserveCopied(size_);
+  for (const Piece& piece : pieces_) copy.appendCopied(bytesOf(piece), piece.size);
+  return copy;
 }
 
 bool GeometryKey::operator==(const GeometryKey& other) const {

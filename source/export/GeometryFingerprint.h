@@ -28,13 +28,14 @@ std::uint32_t computeGeometryFingerprint(BaseObject* object, LONG emitter, BaseD
 // takes, where a projection placed on another object stands, whether the object is smoothed, and its
 // subdivision settings. A fingerprint collision thus never hands one object another object's mesh.
 // The key reads the object's arrays where they lie instead of copying them: it is valid only while the
-// object and its tags stay unchanged. copyData() gives the data to keep beyond that.
+// object and its tags stay unchanged. ownedCopy() gives a key to keep beyond that.
 class GeometryKey {
  public:
   std::uint32_t fingerprint = 0;
 
   std::size_t dataSize() const { return size_; }
-  std::vector<unsigned char> copyData() const;
+  // The same key with all its data in one block of its own.
+  GeometryKey ownedCopy() const;
 
   // Equal fingerprints and equal data, compared where each key's bytes lie.
   bool operator==(const GeometryKey& other) const;

@@ -29,7 +29,6 @@
 
 #include <cmath>
 #include <optional>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -77,15 +76,15 @@ std::uint32_t exportSharedMesh(SceneExporter& exporter, BaseObject* object, LONG
   const std::optional<MaterialGroups> ownGroups =
       givenGroups ? std::nullopt : std::make_optional<MaterialGroups>(object);
   const MaterialGroups& groups = givenGroups ? *givenGroups : *ownGroups;
-  // A document object stays unchanged through the export, so its key does too: exported again (through an
-  // instance), it takes the node made the first time.
+  // A document object exported again (through an instance) takes the node made the first time, unless the host
+  // has changed it since.
   if (!light)
     if (const std::optional<std::uint32_t> shared = exporter.meshByFingerprint.findObject(object)) {
       mapPolygonsToMaterialSlots(groups, light, slots);
       ++exporter.instancesExported;
       return *shared;
     }
-  GeometryKey key =
+  const GeometryKey key =
       computeGeometryKey(object, light ? 1 : 0, context.document, groups.textureTags(), context.unitScale, &groups);
 
   if (const std::optional<std::uint32_t> shared = exporter.meshByFingerprint.find(key)) {
@@ -101,15 +100,10 @@ std::uint32_t exportSharedMesh(SceneExporter& exporter, BaseObject* object, LONG
   convertPolygonObjectToMesh(mesh, info, context.document, object, light, context.noVertexMerge, context.unitScale,
                              context.verbose, slots);
   const std::uint32_t meshUid = makeMeshNode(exporter, object, mesh, &groups.tags());
-  // The conversion only reads the object, so the key's references into it still hold. Light geometry is made
-  // for the export and freed before it ends: its key's data is copied (only now, which keeps the copy out of
-  // the conversion's peak memory).
-  if (light) {
-    exporter.meshByFingerprint.add(key.fingerprint, key.copyData(), meshUid);
-  } else {
-    exporter.meshByFingerprint.add(std::move(key), meshUid);
-    exporter.meshByFingerprint.addObject(object, meshUid);
-  }
+  // The conversion only reads the object, so the key's references into it still hold; the table copies the
+  // key's data (only now, which keeps the copy out of the conversion's peak memory).
+  exporter.meshByFingerprint.add(key, meshUid);
+  if (!light) exporter.meshByFingerprint.addObject(object, meshUid);
   return meshUid;
 }
 

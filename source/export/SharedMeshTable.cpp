@@ -1,6 +1,7 @@
 #include "source/export/SharedMeshTable.h"
 
-#include <utility>
+#include "platform/host/BaseObject.h"
+#include "platform/host/HostIds.h"
 
 std::optional<std::uint32_t> SharedMeshTable::find(const GeometryKey& key) const {
   const auto [first, last] = entries_.equal_range(key.fingerprint);
@@ -9,20 +10,21 @@ std::optional<std::uint32_t> SharedMeshTable::find(const GeometryKey& key) const
   return std::nullopt;
 }
 
+SharedMeshTable::ObjectState SharedMeshTable::stateOf(const BaseObject* object) {
+  return ObjectState{object->GetDirty(0), object->GetTagData(Tpoint), object->GetTagDataCount(Tpoint),
+                     object->GetTagData(Tpolygon), object->GetTagDataCount(Tpolygon)};
+}
+
 std::optional<std::uint32_t> SharedMeshTable::findObject(const BaseObject* object) const {
   const auto found = byObject_.find(object);
-  if (found == byObject_.end()) return std::nullopt;
-  return found->second;
+  if (found == byObject_.end() || !(found->second.state == stateOf(object))) return std::nullopt;
+  return found->second.meshUid;
 }
 
-void SharedMeshTable::add(GeometryKey key, std::uint32_t meshUid) {
-  const std::uint32_t fingerprint = key.fingerprint;
-  entries_.emplace(fingerprint, Entry{std::move(key), meshUid});
+void SharedMeshTable::addObject(const BaseObject* object, std::uint32_t meshUid) {
+  byObject_.insert_or_assign(object, ObjectEntry{stateOf(object), meshUid});
 }
 
-void SharedMeshTable::add(std::uint32_t fingerprint, const std::vector<unsigned char>& data, std::uint32_t meshUid) {
-  GeometryKey key;
-  key.fingerprint = fingerprint;
-  key.appendCopied(data.data(), data.size());
-  add(std::move(key), meshUid);
+void SharedMeshTable::add(const GeometryKey& key, std::uint32_t meshUid) {
+  entries_.emplace(key.fingerprint, Entry{key.ownedCopy(), meshUid});
 }

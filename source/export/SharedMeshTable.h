@@ -1,9 +1,10 @@
 // The mesh nodes of one export by geometry key, so that objects of equal geometry share one mesh node. A later
-// object finds a node only when its key's data is the same byte for byte. An entry reads the arrays of the
-// object it was made for where they lie, which holds for the objects of the document through the export; for
-// an object freed before the export ends (light geometry made for it), the entry keeps a copy of the key's data.
+// object finds a node only when its key's data is the same byte for byte. An entry keeps its own copy of the key's
+// data: the quick render exports the live document from a thread, and an object may be rebuilt (its arrays
+// replaced) or freed (light geometry made for the export) before the export ends.
 // Objects of the document are also remembered by address, so an object exported again (through instances)
-// finds its node without its key being worked out anew.
+// finds its node without its key being worked out anew, as long as the host's change count of the object and
+// the place and size of its points and polygons are still those it was exported with.
 #pragma once
 
 #include "source/export/GeometryFingerprint.h"
@@ -11,21 +12,19 @@
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
-#include <vector>
 
 class BaseObject;
 
 class SharedMeshTable {
  public:
-  // The uid of the mesh node made in this export for the document object, if there is one.
+  // The uid of the mesh node made in this export for the document object, if there is one and the object is as
+  // it was then.
   std::optional<std::uint32_t> findObject(const BaseObject* object) const;
-  void addObject(const BaseObject* object, std::uint32_t meshUid) { byObject_.emplace(object, meshUid); }
+  void addObject(const BaseObject* object, std::uint32_t meshUid);
   // The uid of the mesh node made for the key's geometry, if there is one.
   std::optional<std::uint32_t> find(const GeometryKey& key) const;
-  // Remembers meshUid for the key's geometry; the key's object must stay unchanged while the table lives.
-  void add(GeometryKey key, std::uint32_t meshUid);
-  // Remembers meshUid for the geometry whose fingerprint and data (a key's copyData()) are given.
-  void add(std::uint32_t fingerprint, const std::vector<unsigned char>& data, std::uint32_t meshUid);
+  // Remembers meshUid for the key's geometry, with a copy of the key's data.
+  void add(const GeometryKey& key, std::uint32_t meshUid);
   void clear() {
     entries_.clear();
     byObject_.clear();
@@ -37,6 +36,21 @@ class SharedMeshTable {
     GeometryKey key;
     std::uint32_t meshUid;
   };
+  // What tells a document object's later state from the one its mesh node was made of.
+  struct ObjectState {
+    ULONG changes;
+    const void* points;
+    LONG pointCount;
+    const void* polygons;
+    LONG polygonCount;
+    bool operator==(const ObjectState&) const = default;
+  };
+  struct ObjectEntry {
+    ObjectState state;
+    std::uint32_t meshUid;
+  };
+  static ObjectState stateOf(const BaseObject* object);
+
   std::unordered_multimap<std::uint32_t, Entry> entries_;
-  std::unordered_map<const BaseObject*, std::uint32_t> byObject_;
+  std::unordered_map<const BaseObject*, ObjectEntry> byObject_;
 };

@@ -17,6 +17,7 @@
 #include "sdk/scene/SceneNodeSphere.h"
 #include "source/PluginIds.h"
 #include "source/export/ExportContext.h"
+#include "source/export/MaterialGroups.h"
 #include "source/export/SceneExporter.h"
 #include "source/object/ZorvanSectionPlaneObject.h"
 #include "source/tag/MyExitPortalTag.h"
@@ -26,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -105,6 +107,61 @@ TEST_F(GeometryTest, EqualPointsWithOtherSelectionsGetTheirOwnMesh) {
   EXPECT_EQ(meshes[0]->mesh->quads[1].material_index, 0u);
   EXPECT_EQ(meshes[1]->mesh->quads[1].material_index, 0u);
   EXPECT_EQ(meshes[1]->mesh->quads[2].material_index, 1u);
+}
+
+// The quick render exports the live document from a thread, so an object may be rebuilt between two exports of
+// it (itself, then through an instance): the second export must not take the mesh of what the object was, nor
+// read the arrays the rebuild gave back (AddressSanitizer watches those); an object equal to what it was still
+// shares that mesh.
+TEST_F(GeometryTest, AnObjectRebuiltBetweenTwoExportsOfItGetsAMeshOfWhatItIsNow) {
+  const auto farthest = [](const Zorvan::Mesh& mesh) {
+    float largest = 0.0f;
+    for (const Vec3f& v : mesh.verts) largest = std::max({largest, v.x, v.y, v.z});
+    return largest;
+  };
+  const struct {
+    const char* how;
+    std::function<void(PolygonObject&)> rebuild;
+    std::uint64_t quads;
+    bool pointMoved;
+  } cases[] = {
+      {"arrays replaced",
+       [](PolygonObject& object) {
+         object.Resize(4, 1);
+         object.GetPolygons()[0] = PolygonIndices{0, 1, 2, 3};
+       },
+       1, false},
+      {"points moved in place",
+       [](PolygonObject& object) {
+         object.GetPoints()[6] = Vector(2, 2, 2);
+         object.Message(MSG_UPDATE);
+       },
+       6, true},
+  };
+  for (const auto& c : cases) {
+    auto* rebuilt = static_cast<PolygonObject*>(insert(makeCube("A")));
+    BaseObject* unchanged = insert(makeCube("B"));
+    ExportContext context(doc(), Filename((dir_ / "geometry.zvs").c_str()), nullptr, 0, 320, 240, 0, 0, 0, 0);
+    SceneExporter exporter;
+    exporter.setContext(&context);
+    exporter.root = new Zorvan::SceneNodeRoot();
+    MaterialSlots slots;
+    slots.materialNodes = &context.materialNodes;
+
+    const std::uint32_t first = exportSharedMesh(exporter, rebuilt, 0, slots);
+    c.rebuild(*rebuilt);
+    const std::uint32_t second = exportSharedMesh(exporter, rebuilt, 0, slots);
+    EXPECT_NE(second, first) << c.how;
+    EXPECT_EQ(exportSharedMesh(exporter, unchanged, 0, slots), first) << c.how;
+    EXPECT_EQ(exportSharedMesh(exporter, rebuilt, 0, slots), second) << c.how;
+
+    const auto meshes = nodesOf<Zorvan::SceneNodeMesh>(*exporter.root, Zorvan::NODE_TYPE_MESH);
+    ASSERT_EQ(meshes.size(), 2u) << c.how;
+    EXPECT_EQ(meshes[1]->getUID(), second) << c.how;
+    EXPECT_EQ(meshes[1]->mesh->quads.size(), c.quads) << c.how;
+    EXPECT_EQ(meshes[0]->mesh->quads.size(), 6u) << c.how;
+    EXPECT_EQ(farthest(*meshes[1]->mesh) > farthest(*meshes[0]->mesh), c.pointMoved) << c.how;
+  }
 }
 
 TEST_F(GeometryTest, ObjectWithoutPolygonsAddsNothing) {

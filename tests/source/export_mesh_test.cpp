@@ -687,14 +687,14 @@ TEST(SharedMeshTableTest, FindsAMeshOnlyForEqualData) {
   // "plumless" and "buckeroo" have the same CRC-32.
   ASSERT_EQ(keyOf("plumless").fingerprint, keyOf("buckeroo").fingerprint);
   SharedMeshTable table;
-  table.add(keyOf("plumless").fingerprint, keyOf("plumless").copyData(), 11);
+  table.add(keyOf("plumless"), 11);
   EXPECT_EQ(table.find(keyOf("buckeroo")), std::nullopt);
   EXPECT_EQ(table.find(keyOf("plumles")), std::nullopt);
   GeometryKey otherFingerprint = keyOf("plumless");
   otherFingerprint.fingerprint ^= 1;
   EXPECT_EQ(table.find(otherFingerprint), std::nullopt);
 
-  table.add(keyOf("buckeroo").fingerprint, keyOf("buckeroo").copyData(), 12);
+  table.add(keyOf("buckeroo"), 12);
   EXPECT_EQ(table.find(keyOf("plumless")), 11u);
   EXPECT_EQ(table.find(keyOf("buckeroo")), 12u);
 
@@ -704,16 +704,16 @@ TEST(SharedMeshTableTest, FindsAMeshOnlyForEqualData) {
   split.appendReferenced("plum", 4);
   split.appendCopied("le", 2);
   split.appendCopied("ss", 2);
-  EXPECT_EQ(split.copyData(), keyOf("plumless").copyData());
+  EXPECT_EQ(split.ownedCopy(), keyOf("plumless"));
   EXPECT_EQ(table.find(split), 11u);
 
-  // A key kept as it is (reading its bytes where they lie) against keys cut into other pieces.
+  // A key of a referenced and a copied piece, kept by the table, against keys cut into other pieces.
   static const char referenced[] = "overfeel";
   GeometryKey kept;
   kept.fingerprint = 7;
   kept.appendReferenced(referenced, 5);
   kept.appendCopied(referenced + 5, 3);
-  table.add(std::move(kept), 13);
+  table.add(kept, 13);
   struct Case {
     std::vector<const char*> pieces;
     std::uint32_t fingerprint;
