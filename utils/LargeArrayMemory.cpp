@@ -6,6 +6,12 @@
 #include <cstring>
 #include <new>
 
+// The advice came with Linux 5.14; older C libraries do not name it. A kernel that does not know it refuses the
+// call, and the pages are faulted in on first touch instead.
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+
 namespace LargeArrayMemory {
 
 namespace {
