@@ -1,5 +1,6 @@
 #include "source/RendererLocation.h"
 
+#include "platform/host/Console.h"
 #include "platform/host/FileOps.h"
 #include "source/HostStringConversion.h"
 #include "source/PluginGlobals.h"
@@ -83,12 +84,23 @@ bool findRendererDirectory(Filename& out, bool wantApp, bool wantConsole) {
   return true;
 }
 
-void saveRendererDirectory(const String& folder) {
+std::string saveRendererDirectory(const String& folder) {
+  // The renderer would be asked for again on every run, without a word, if the choice were lost quietly.
+  auto unkept = [](const std::string& why) {
+    GePrint(toHostString("The renderer folder could not be kept in the plug-in's settings: " + why + "."));
+    return why;
+  };
   std::string path;
   try {
     path = toStdString(getSettingsFilePath());
-  } catch (const PlatformUtils::PlatformUtilsExcep&) {
-    return;  // nowhere to keep it
+  } catch (const PlatformUtils::PlatformUtilsExcep& e) {
+    return unkept(e.what());  // nowhere to keep it
+  }
+  // The settings folder is made when it is looked up, without a word when it cannot be; here is why not.
+  try {
+    FileUtils::createDirsForPath(path);
+  } catch (const FileUtils::FileUtilsExcep& e) {
+    return unkept(e.what());
   }
   TiXmlDocument document;
   loadXmlDocument(document, path);
@@ -97,8 +109,10 @@ void saveRendererDirectory(const String& folder) {
   auto* settings = new TiXmlElement("global_settings");
   document.LinkEndChild(settings);
   addXmlTextElement("PATH", toStdString(folder), settings);
-  // A failed save leaves the previous file in place; the next lookup simply asks again.
-  saveXmlDocument(document, path);
+  // A failed save leaves the previous file in place; the next lookup asks again.
+  std::string whyNot;
+  if (!saveXmlDocument(document, path, &whyNot)) return unkept("'" + path + "': " + whyNot);
+  return std::string();
 }
 
 bool askRendererDirectory() {

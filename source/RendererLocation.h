@@ -3,6 +3,8 @@
 // not known.
 #pragma once
 
+#include <string>
+
 #include "platform/host/Filename.h"
 
 // The plug-in's settings folder below the user's application data folder, created when missing. Throws
@@ -17,7 +19,8 @@ Filename readInstallDirectory();
 // Finds the renderer folder (wantApp: the application in it, "Zorvan.app") in the settings file; false when
 // it is not stored there or no longer holds the application. wantConsole only matters for registry installs.
 bool findRendererDirectory(Filename& out, bool wantApp, bool wantConsole);
-// Stores the folder in the settings file, keeping the file's other top-level nodes.
-void saveRendererDirectory(const String& folder);
+// Stores the folder in the settings file, keeping the file's other top-level nodes. Empty when it was stored;
+// otherwise why not (the settings file and the system's reason), which is also printed on the console.
+std::string saveRendererDirectory(const String& folder);
 // Asks for the folder until the user picks one holding the application (then stores it) or cancels (false).
 bool askRendererDirectory();

@@ -116,7 +116,8 @@ std::string getCanonicalPath(const std::string& path) {
 }
 
 void createDir(const std::string& path) {
-  if (mkdir(path.c_str(), 0770) != 0) throw FileUtilsExcep("Failed to create directory '" + path + "'");
+  if (mkdir(path.c_str(), 0770) != 0)
+    throw FileUtilsExcep("Failed to create directory '" + path + "': " + systemReason(errno));
 }
 
 void createDirIfDoesNotExist(const std::string& path) {
@@ -144,7 +145,7 @@ void createDirsForPath(const std::string& path) {
 
 std::vector<std::string> getFilesInDir(const std::string& dir) {
   DIR* const handle = opendir(dir.c_str());
-  if (!handle) throw FileUtilsExcep("Failed to open dir '" + dir + "'");
+  if (!handle) throw FileUtilsExcep("Failed to open dir '" + dir + "': " + systemReason(errno));
 
   std::vector<std::string> names;
   try {

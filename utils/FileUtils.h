@@ -50,7 +50,7 @@ std::string getFilename(const std::string& path);
 // realpath; throws "realpath failed.  errno: <n>".
 std::string getCanonicalPath(const std::string& path);
 
-// One level, mode 0770; throws "Failed to create directory '<path>'" (an existing directory included).
+// One level, mode 0770; throws "Failed to create directory '<path>': <reason>" (an existing directory included).
 void createDir(const std::string& path);
 void createDirIfDoesNotExist(const std::string& path);
 // Creates the missing directories of the path's directory part; the last component, a file name, is never
@@ -58,7 +58,7 @@ void createDirIfDoesNotExist(const std::string& path);
 void createDirsForPath(const std::string& path);
 
 // Bare entry names in the order the directory lists them, "." and ".." included; throws
-// "Failed to open dir '<dir>'".
+// "Failed to open dir '<dir>': <reason>".
 std::vector<std::string> getFilesInDir(const std::string& dir);
 
 // remove; throws "Failed to delete file '<path>'.".

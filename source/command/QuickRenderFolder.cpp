@@ -1,11 +1,13 @@
 #include "source/command/QuickRenderFolder.h"
 
 #include "source/HostStringConversion.h"
+#include "utils/FileUtils.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <mutex>
 #include <string>
 
@@ -29,11 +31,16 @@ void releaseLocked() {
   gHeldIndex = 0;
 }
 
-// The lock file opened and locked; -1 when another host holds it or it cannot be opened. A lock file is never
-// deleted, so two hosts always lock the same file.
-int lockFolder(const std::string& folder) {
-  const int fd = ::open((folder + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return -1;
+// The lock file opened and locked; -1 when another host holds it or it cannot be opened (whyNot then says so).
+// A lock file is never deleted, so two hosts always lock the same file.
+int lockFolder(const std::string& folder, std::string& whyNot) {
+  const std::string lockFile = folder + ".lock";
+  const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    whyNot =
+        "The quick render's lock file '" + lockFile + "' cannot be opened: " + FileUtils::systemReason(errno) + ".";
+    return -1;
+  }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     ::close(fd);
     return -1;
@@ -43,13 +50,13 @@ int lockFolder(const std::string& folder) {
 
 }  // namespace
 
-Filename holdQuickRenderFolder(const Filename& settingsDirectory) {
+Filename holdQuickRenderFolder(const Filename& settingsDirectory, std::string& whyNot) {
   const std::string settings = toStdString(settingsDirectory);
   std::lock_guard<std::mutex> lock(gHeldMutex);
   // A folder of another settings folder (the user data folder changed since) is no longer this host's.
   if (gHeldLock >= 0 && gHeldSettings != settings) releaseLocked();
-  for (int index = 1; gHeldLock < 0 && index <= kQuickRenderFolderCount; ++index) {
-    gHeldLock = lockFolder(settings + "/" + folderName(index));
+  for (int index = 1; gHeldLock < 0 && whyNot.empty() && index <= kQuickRenderFolderCount; ++index) {
+    gHeldLock = lockFolder(settings + "/" + folderName(index), whyNot);
     if (gHeldLock >= 0) {
       gHeldSettings = settings;
       gHeldIndex = index;

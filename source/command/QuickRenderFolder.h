@@ -6,12 +6,15 @@
 
 #include "platform/host/Filename.h"
 
+#include <string>
+
 // How many hosts of one user can quick render at the same time.
 inline constexpr int kQuickRenderFolderCount = 8;
 
 // The folder this host holds under the settings folder, taking the first free one when it holds none there
-// yet. Empty when every one is held by another host. The folder itself is neither made nor emptied here.
-Filename holdQuickRenderFolder(const Filename& settingsDirectory);
+// yet. Empty when every one is held by another host, or when a lock file cannot be opened (whyNot then names
+// it and gives the system's reason). The folder itself is neither made nor emptied here.
+Filename holdQuickRenderFolder(const Filename& settingsDirectory, std::string& whyNot);
 
 // Lets go of the folder held, for the next host to take; the plug-in's end does it.
 void releaseQuickRenderFolder();

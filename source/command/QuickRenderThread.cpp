@@ -263,7 +263,9 @@ void QuickRenderThread::run() {
   if (!document) throw RunFailure{"Invalid document.", false};
 
   const Filename settingsDirectory = getSettingsDirectory();
-  const Filename folder = holdQuickRenderFolder(settingsDirectory);
+  std::string unheld;
+  const Filename folder = holdQuickRenderFolder(settingsDirectory, unheld);
+  if (!unheld.empty()) throw RunFailure{toHostString(unheld)};
   if (!folder.Content())
     throw RunFailure{"Every quick-render folder of \"" + settingsDirectory.GetString() +
                      String("\" is in use by another host; quick render again when one of them has ended.")};

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "tests/source/ArchiveWriting.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/ScopedFileSizeLimit.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace {
@@ -56,7 +58,14 @@ struct Road {
   std::function<void(const std::string&)> afterwards = nullptr;
   // Set for this run only: failures of the stand-ins a test can choose.
   std::vector<std::pair<const char*, const char*>> environment = {};
+  // Set for this run only: no file grows beyond this many bytes, as on a full disk (hostsim's own output files
+  // included, but its messages are shorter).
+  std::optional<rlim_t> fileSizeLimit = std::nullopt;
 };
+
+// Bytes a full disk takes: the cube's mesh file but not its scene; nor its material file nor its picture.
+constexpr rlim_t kFullForScenes = 4096;
+constexpr rlim_t kFullForMaterials = 512;
 
 // Brick red, lit or in shade; the sky behind is grey.
 bool isBrick(const unsigned char* rgb) { return rgb[0] > 40 && rgb[0] > 2 * rgb[1] && rgb[0] > 2 * rgb[2]; }
@@ -82,10 +91,19 @@ class HostsimRoadsTest : public testing::Test {
     folder_.write("garbage.zvm", "\x89PNG\r\n\x1a\n not a material file");
     folder_.write("truncated.zvm", std::string(kMaterialFile).substr(0, 60));
     fs::create_directory(folder_ / "folder.zvm");
+    // Read-only folders: one empty, and a settings folder that keeps the renderer folder but takes no file.
+    fs::create_directory(folder_ / "readonly");
+    fs::permissions(folder_ / "readonly", fs::perms::owner_read | fs::perms::owner_exec);
+    fs::create_directories(readOnlySettings_);
+    std::ofstream(readOnlySettings_ / "tarvilSettings.cfg") << "<global_settings>\n    <PATH>" << folder_ / "renderer"
+                                                            << "</PATH>\n</global_settings>\n";
+    fs::permissions(readOnlySettings_, fs::perms::owner_read | fs::perms::owner_exec);
     plugintest::writeArchive(folder_ / "refused.pzvm", {{"../../escaped.zvm", kMaterialFile}});
     // The quick render launches a renderer of its own, apart from other suites' runs.
     fs::copy(ZV_RENDERER_FOLDER, folder_ / "renderer", fs::copy_options::recursive);
   }
+
+  void TearDown() override { fs::permissions(readOnlySettings_, fs::perms::owner_all); }
 
   std::string expand(std::string text) const {
     const std::pair<std::string, std::string> names[] = {
@@ -99,10 +117,12 @@ class HostsimRoadsTest : public testing::Test {
   testsupport::ProgramRun run(const Road& road) {
     std::vector<std::string> arguments = {ZV_HOSTSIM};
     for (const std::string& argument : road.arguments) arguments.push_back(expand(argument));
-    return testsupport::runProgram(arguments, folder_.path(), folder_.path());
+    // As a user runs it, meeting the permissions of the read-only folders.
+    return testsupport::runProgram(testsupport::withoutPermissionOverride(arguments), folder_.path(), folder_.path());
   }
 
   testsupport::TemporaryFolder folder_{"zv_hostsim_roads"};
+  const fs::path readOnlySettings_ = fs::path(folder_ / "read-only-data") / "Zorvan for Cinema 4D";
   ScopedEnv dataHome_{"XDG_DATA_HOME", folder_ / "data"};
   ScopedEnv tmp_{"TMPDIR", folder_.path()};
   // hostsim's own defaults: the scene's picture in the render, no chosen failures of the stand-ins.
@@ -301,6 +321,80 @@ TEST_F(HostsimRoadsTest, EveryRoadTellsWhetherItDidItsJob) {
        1,
        Stream::err,
        "hostsim: quick render failed: Error loading model '@/none.obj': no such file."},
+      // Full and read-only disks: the file the user asked for and the system's reason.
+      {"export on a full disk",
+       {"export", plugin, "%plugin", "--out", "@/full", "@/cube.obj"},
+       1,
+       Stream::err,
+       "hostsim: export failed: Error while writing to '@/full/cube.zvs': File too large.",
+       nullptr,
+       {},
+       kFullForScenes},
+      {"materials on a full disk",
+       {"materials", plugin, "%plugin", "--out", "@/full.zvm", "@/cube.obj"},
+       1,
+       Stream::err,
+       "hostsim: material export failed: Could not write '@/full.zvm': File too large.",
+       absent("full.zvm"),
+       {},
+       kFullForMaterials},
+      {"render on a full disk",
+       {"render", plugin, "%plugin", "--spp", "1", "--out", "@/full.png", "@/cube.obj"},
+       1,
+       Stream::err,
+       "hostsim: the image was not saved. Could not write the picture '@/full.png': File too large.",
+       absent("full.png"),
+       {},
+       kFullForMaterials},
+      {"export into a folder it cannot make",
+       {"export", plugin, "%plugin", "--out", "@/readonly/out", "@/cube.obj"},
+       1,
+       Stream::err,
+       "hostsim: cannot create the output folder '@/readonly/out': Permission denied."},
+      {"export into a read-only folder",
+       {"export", plugin, "%plugin", "--out", "@/readonly", "@/cube.obj"},
+       1,
+       Stream::err,
+       "hostsim: export failed: Failed to open file '@/readonly/cube.zvs' for writing: Permission denied."},
+      {"materials into a read-only folder",
+       {"materials", plugin, "%plugin", "--out", "@/readonly/cube.zvm", "@/cube.obj"},
+       1,
+       Stream::err,
+       "hostsim: material export failed: Could not write '@/readonly/cube.zvm': Permission denied."},
+      {"materials of a name longer than the system takes",
+       {"materials", plugin, "%plugin", "--out", "@/" + std::string(300, 'n') + ".zvm", "@/cube.obj"},
+       1,
+       Stream::err,
+       "hostsim: material export failed: Could not write '@/" + std::string(300, 'n') + ".zvm': File name too long."},
+      {"render into a read-only folder",
+       {"render", plugin, "%plugin", "--out", "@/readonly/cube.png", "@/cube.obj"},
+       1,
+       Stream::err,
+       "hostsim: the image cannot be saved to '@/readonly/cube.png': Permission denied."},
+      {"quick render with settings that cannot be kept",
+       {"quickrender", plugin, "%plugin", "--renderer", "%renderer", "@/cube.obj"},
+       1,
+       Stream::err,
+       "hostsim: the quick render failed: the renderer folder could not be kept in the plug-in's settings: Failed "
+       "to create directory '@/readonly/Zorvan for Cinema 4D': Permission denied.",
+       nullptr,
+       {{"XDG_DATA_HOME", "@/readonly"}}},
+      {"quick render asking for the renderer with settings that cannot be kept",
+       {"quickrender", plugin, "%plugin", "@/cube.obj"},
+       1,
+       Stream::out,
+       "The renderer folder could not be kept in the plug-in's settings: Failed to create directory "
+       "'@/readonly/Zorvan for Cinema 4D': Permission denied.",
+       nullptr,
+       {{"XDG_DATA_HOME", "@/readonly"}}},
+      {"quick render in a read-only settings folder",
+       {"quickrender", plugin, "%plugin", "@/cube.obj"},
+       1,
+       Stream::err,
+       "The quick render's lock file '@/read-only-data/Zorvan for Cinema 4D/quickrender.lock' cannot be opened: "
+       "Permission denied.",
+       nullptr,
+       {{"XDG_DATA_HOME", "@/read-only-data"}}},
       // Words hostsim does not know are named, with the usage of the command after them; a value out of its
       // range is refused with the range.
       {"unknown road", {"paint", "@/cube.obj"}, 2, Stream::err, "hostsim: unknown command 'paint'."},
@@ -378,8 +472,12 @@ TEST_F(HostsimRoadsTest, EveryRoadTellsWhetherItDidItsJob) {
   for (const Road& road : roads) {
     SCOPED_TRACE(road.what);
     std::vector<std::unique_ptr<ScopedEnv>> environment;
-    for (const auto& [name, value] : road.environment) environment.push_back(std::make_unique<ScopedEnv>(name, value));
+    for (const auto& [name, value] : road.environment)
+      environment.push_back(std::make_unique<ScopedEnv>(name, expand(value)));
+    std::optional<testsupport::ScopedFileSizeLimit> fullDisk;
+    if (road.fileSizeLimit) fullDisk.emplace(*road.fileSizeLimit);
     const testsupport::ProgramRun result = run(road);
+    fullDisk.reset();
     environment.clear();
     EXPECT_EQ(result.status, road.status) << result.out << result.err;
     const std::string& text = road.stream == Stream::out ? result.out : result.err;

@@ -207,7 +207,7 @@ TEST_F(MeshNode, FolderAndFileFailures) {
   missingParent.sceneDirectory = String(path("missing"));
   missingParent.scenePath = String(path("missing/s.zvs"));
   EXPECT_EQ(zorvanFailure([&] { testsupport::nodeXml(*node, 0, missingParent); }),
-            "Failed to create directory '" + path("missing/s_meshes") + "'");
+            "Failed to create directory '" + path("missing/s_meshes") + "': No such file or directory");
 
   std::ofstream(path("t_meshes")) << "a file where the folder should be";
   WriteOptions fileInTheWay;

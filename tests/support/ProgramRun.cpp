@@ -39,6 +39,14 @@ ProgramRun runProgram(const std::vector<std::string>& arguments, const std::stri
   return run;
 }
 
+std::vector<std::string> withoutPermissionOverride(const std::vector<std::string>& arguments) {
+  if (::geteuid() != 0) return arguments;
+  std::vector<std::string> wrapped = {"/usr/bin/setpriv", "--bounding-set", "-dac_override,-dac_read_search,-fowner",
+                                      "--"};
+  wrapped.insert(wrapped.end(), arguments.begin(), arguments.end());
+  return wrapped;
+}
+
 RunningProgram::RunningProgram(const std::vector<std::string>& arguments, const std::string& workingFolder) {
   std::vector<std::string> copies = arguments;
   std::vector<char*> argv;

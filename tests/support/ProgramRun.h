@@ -21,6 +21,11 @@ struct ProgramRun {
 ProgramRun runProgram(const std::vector<std::string>& arguments, const std::string& folder,
                       const std::string& workingFolder = std::string());
 
+// The arguments that run a program as an ordinary user's would run, meeting the permissions of files and folders:
+// from a process of root, through setpriv without the capabilities that override them (root still owns what it
+// made, so only what is made read-only stays closed); from any other process, as they are.
+std::vector<std::string> withoutPermissionOverride(const std::vector<std::string>& arguments);
+
 // A program started and left running, its standard output and error together in one pipe the test reads, so
 // that the test can act (send a signal, say) once a line has come, never after a guessed time.
 class RunningProgram {

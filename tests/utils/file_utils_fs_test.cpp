@@ -61,8 +61,8 @@ TEST_F(FileUtilsFs, CreateDirMakesOneLevelAndRefusesAnExistingOne) {
   ASSERT_EQ(stat(path("d").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0007, 0u);  // nothing for others, whatever the umask
 
-  EXPECT_EQ(messageOf([&] { FileUtils::createDir(path("d")); }), "Failed to create directory '" + path("d") + "'");
-  EXPECT_EQ(messageOf([&] { FileUtils::createDir(path("x/y")); }), "Failed to create directory '" + path("x/y") + "'");
+  EXPECT_EQ(messageOf([&] { FileUtils::createDir(path("d")); }), "Failed to create directory '" + path("d") + "': File exists");
+  EXPECT_EQ(messageOf([&] { FileUtils::createDir(path("x/y")); }), "Failed to create directory '" + path("x/y") + "': No such file or directory");
 
   FileUtils::createDirIfDoesNotExist(path("d"));  // exists: nothing to do
   FileUtils::createDirIfDoesNotExist(path("e"));
@@ -78,8 +78,8 @@ TEST_F(FileUtilsFs, GetFilesInDirListsBareNamesWithDotEntries) {
   EXPECT_EQ(sorted(FileUtils::getFilesInDir(dir_)), (std::vector<std::string>{".", "..", "a.txt", "empty", "sub"}));
 
   EXPECT_EQ(messageOf([&] { FileUtils::getFilesInDir(path("missing")); }),
-            "Failed to open dir '" + path("missing") + "'");
-  EXPECT_EQ(messageOf([] { FileUtils::getFilesInDir(""); }), "Failed to open dir ''");
+            "Failed to open dir '" + path("missing") + "': No such file or directory");
+  EXPECT_EQ(messageOf([] { FileUtils::getFilesInDir(""); }), "Failed to open dir '': No such file or directory");
 }
 
 TEST_F(FileUtilsFs, CreateDirsForPathCreatesTheDirectoryPartOnly) {
@@ -114,7 +114,7 @@ TEST_F(FileUtilsFs, CreateDirsForPathSkipsADoubledSeparatorInsteadOfStartingAtTh
 TEST_F(FileUtilsFs, CreateDirsForPathStopsAtTheFirstFailure) {
   writeText("plain", "");
   EXPECT_EQ(messageOf([&] { FileUtils::createDirsForPath(path("plain/a/file")); }),
-            "Failed to create directory '" + path("plain/a") + "'");
+            "Failed to create directory '" + path("plain/a") + "': Not a directory");
 }
 
 TEST_F(FileUtilsFs, DeleteDirectoryRecursiveDeletesALinkInsideTheTreeButNotItsTarget) {
@@ -276,10 +276,10 @@ TEST_F(FileUtilsFs, FindPathIgnoringCaseMatchesOnlyTheLastComponent) {
             "Could not find file '" + path("Sub/other.txt") + "'");
   // The directory part is not matched without regard to case.
   EXPECT_EQ(messageOf([&] { FileUtils::findPathIgnoringCase(path("sub/readme.txt")); }),
-            "Failed to open dir '" + path("sub") + "'");
+            "Failed to open dir '" + path("sub") + "': No such file or directory");
   // A bare name has no directory part to list.
   EXPECT_EQ(messageOf([] { FileUtils::findPathIgnoringCase("zv-no-such-file-anywhere.txt"); }),
-            "Failed to open dir ''");
+            "Failed to open dir '': No such file or directory");
 }
 
 TEST_F(FileUtilsFs, GetCanonicalPathResolvesDotsAndLinks) {

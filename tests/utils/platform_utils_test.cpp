@@ -99,7 +99,7 @@ TEST_F(TempDirTest, AppDataDirectoryFallsBackWithAWarningWhenItCannotBeMade) {
   ScopedEnv xdg("XDG_DATA_HOME", unreachable);
 
   EXPECT_EQ(messageOf([] { PlatformUtils::getOrCreateAppDataDirectory("Zorvan Renderer"); }),
-            "Failed to create directory '" + unreachable + "/Zorvan Renderer'");
+            "Failed to create directory '" + unreachable + "/Zorvan Renderer': No such file or directory");
 
   testing::internal::CaptureStderr();
   const std::string dir = PlatformUtils::getAppDataDirectory();

@@ -33,7 +33,8 @@ HostRenderOutcome renderInHost(BaseDocument* document, const HostRenderRequest& 
   if (!image || outcome.result != 0 || stopRequested()) return outcome;
   outcome.width = image->GetInfo(BUFFERINFO_XRESOLUTION);
   outcome.height = image->GetInfo(BUFFERINFO_YRESOLUTION);
-  outcome.saved = savePngRgb(request.outFile, uint32_t(outcome.width), uint32_t(outcome.height),
-                             uint32_t(image->GetInfo(BUFFERINFO_CHANNELS)), image->HostPixels().data());
+  outcome.saved =
+      savePngRgb(request.outFile, uint32_t(outcome.width), uint32_t(outcome.height),
+                 uint32_t(image->GetInfo(BUFFERINFO_CHANNELS)), image->HostPixels().data(), &outcome.saveFailure);
   return outcome;
 }

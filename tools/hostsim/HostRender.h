@@ -29,6 +29,8 @@ struct HostRenderOutcome {
   std::vector<std::string> statusTexts;
   // Whether the picture was saved; never after a failed or stopped render.
   bool saved = false;
+  // Why a picture of a render that succeeded was not saved: a sentence naming the file and the reason.
+  std::string saveFailure;
 };
 
 // Throws std::runtime_error when the document has no render settings of the plug-in.

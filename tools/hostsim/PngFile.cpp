@@ -6,8 +6,11 @@
 #include <exception>
 
 bool savePngRgb(const std::string& path, uint32_t width, uint32_t height, uint32_t channels,
-                const unsigned char* pixels) {
-  if (!pixels || width == 0 || height == 0 || channels < 3) return false;
+                const unsigned char* pixels, std::string* whyNot) {
+  if (!pixels || width == 0 || height == 0 || channels < 3) {
+    if (whyNot) *whyNot = "The host's image has no pixels to save as '" + path + "'.";
+    return false;
+  }
   Preview::RgbPicture picture;
   picture.width = width;
   picture.height = height;
@@ -16,7 +19,8 @@ bool savePngRgb(const std::string& path, uint32_t width, uint32_t height, uint32
     std::memcpy(&picture.rgb[i * 3], pixels + i * channels, 3);
   try {
     Preview::writePng(path, picture);
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    if (whyNot) *whyNot = e.what();
     return false;
   }
   return true;

@@ -7,6 +7,6 @@
 
 // Saves width x height pixels of channels bytes each (3 or more; the first three are red, green and blue, any
 // others are left out), row after row from the top. False when the picture is empty, has fewer than 3 channels,
-// or the file cannot be written completely.
+// or the file cannot be written completely; why, when whyNot is given (a sentence naming the file).
 bool savePngRgb(const std::string& path, uint32_t width, uint32_t height, uint32_t channels,
-                const unsigned char* pixels);
+                const unsigned char* pixels, std::string* whyNot = nullptr);

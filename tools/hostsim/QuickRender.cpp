@@ -76,7 +76,7 @@ std::optional<std::pair<LONG, LONG>> parseFrameRange(const std::string& text) {
   return std::make_pair(first, last);
 }
 
-bool runQuickRender(HostHarness& host, BaseDocument* document, const QuickRenderRequest& request) {
+bool runQuickRender(HostHarness& host, BaseDocument* document, const QuickRenderRequest& request, std::string& whyNot) {
   BaseVideoPost* videoPost = renderSettingsOf(document);
   if (videoPost && request.frames) {
     setParameter(videoPost, ZORVAN_RS_ANIMATION, LONG(1));
@@ -91,7 +91,13 @@ bool runQuickRender(HostHarness& host, BaseDocument* document, const QuickRender
   }
   // A folder the user named is kept as the plug-in keeps a folder chosen in its dialog, so it wins over the one
   // kept before; the dialog's answer is taken only when the plug-in finds no folder it keeps.
-  if (request.rendererGiven) saveRendererDirectory(toHostString(request.rendererFolder));
+  if (request.rendererGiven) {
+    whyNot = saveRendererDirectory(toHostString(request.rendererFolder));
+    if (!whyNot.empty()) {
+      whyNot = "the renderer folder could not be kept in the plug-in's settings: " + whyNot + ".";
+      return false;
+    }
+  }
   host.answerPath(request.rendererFolder);
   return host.runCommand(ID_QUICK_RENDER_COMMAND, document) != FALSE;
 }

@@ -32,8 +32,10 @@ std::string resolveQuickRenderRequest(QuickRenderRequest& request);
 // executable, else a sentence saying what is missing where.
 std::string rendererFolderProblem(const std::string& folder);
 
-// Sets up the document, runs the registered command and answers whether it reports success.
-bool runQuickRender(HostHarness& host, BaseDocument* document, const QuickRenderRequest& request);
+// Sets up the document, runs the registered command and answers whether it reports success; on failure, why
+// when hostsim knows it (the renderer folder given could not be kept in the plug-in's settings), else nothing
+// (the command's own messages tell).
+bool runQuickRender(HostHarness& host, BaseDocument* document, const QuickRenderRequest& request, std::string& whyNot);
 
 // "A-B" or "A" as a frame range; none when the text is not one.
 std::optional<std::pair<LONG, LONG>> parseFrameRange(const std::string& text);

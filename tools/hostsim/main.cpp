@@ -98,15 +98,17 @@ int runOnDocument(const Options& options, const char* what, Body body) {
 // while they are empty, so it leaves nothing behind.
 class MadeFolders {
  public:
-  // False when the folder cannot be made.
-  bool make(const fs::path& folder) {
+  // Empty when the folder stands, else why it cannot be made.
+  std::string make(const fs::path& folder) {
     std::error_code ec;
     for (fs::path p = folder; !p.empty() && !fs::exists(p, ec); p = p.parent_path()) {
       made_.insert(made_.begin(), p);
       if (p == p.parent_path()) break;
     }
     fs::create_directories(folder, ec);
-    return fs::is_directory(folder, ec);
+    // A file in its place gives no error of its own when it is the folder itself.
+    if (!ec && !fs::is_directory(folder, ec)) return ec ? ec.message() : "a file of that name is in its place";
+    return ec ? ec.message() : std::string();
   }
   void removeEmpty() {
     std::error_code ec;
@@ -126,8 +128,8 @@ int exportDocument(const Options& options) {
   MadeFolders made;
   const int rc = runOnDocument(options, "export", [&](HostHarness&, BaseDocument* document, auto printConsole) {
     // Made once the document stands, so that a model that cannot be read leaves no folder behind.
-    if (!made.make(options.out)) {
-      std::fprintf(stderr, "hostsim: cannot create the output folder '%s'.\n", options.out.c_str());
+    if (const std::string why = made.make(options.out); !why.empty()) {
+      std::fprintf(stderr, "hostsim: cannot create the output folder '%s': %s.\n", options.out.c_str(), why.c_str());
       return 1;
     }
     const ExportResult result = exportFrame(document, (fs::path(options.out) / (name + ".zvs")).string());
@@ -161,12 +163,13 @@ int quickRender(const Options& options) {
   return runOnDocument(options, "quick render", [&](HostHarness& host, BaseDocument* document, auto printConsole) {
     const LaunchRecord record;
     const auto runStart = fs::file_time_type::clock::now();
-    const bool done = !stopRequested() && runQuickRender(host, document, request);
+    std::string whyNot;
+    const bool done = !stopRequested() && runQuickRender(host, document, request, whyNot);
     printConsole();
     for (const std::string& message : host.messageDialogs()) std::fprintf(stderr, "hostsim: %s\n", message.c_str());
     if (stopRequested() && !done) return 0;  // the stopped status follows
     if (!done) {
-      std::fprintf(stderr, "hostsim: the quick render failed.\n");
+      std::fprintf(stderr, "hostsim: the quick render failed%s\n", whyNot.empty() ? "." : (": " + whyNot).c_str());
       return 1;
     }
     return awaitRenderer(record, runStart);
@@ -243,7 +246,7 @@ int renderDocument(const Options& options) {
       return 1;
     }
     if (!outcome.saved) {
-      std::fprintf(stderr, "hostsim: the image could not be saved to '%s'.\n", options.hostRender.outFile.c_str());
+      std::fprintf(stderr, "hostsim: the image was not saved. %s\n", outcome.saveFailure.c_str());
       return 1;
     }
     std::printf("Rendered %dx%d in %.3f s; the host image was saved to %s\n", int(outcome.width), int(outcome.height),
