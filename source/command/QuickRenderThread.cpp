@@ -16,10 +16,12 @@
 #include "source/RendererLocation.h"
 #include "source/command/QuickRenderFolder.h"
 #include "source/command/RenderQueue.h"
+#include "source/export/ExportLeftovers.h"
 #include "source/export/ExportContext.h"
 #include "source/export/RenderSettingsIds.h"
 #include "source/export/SceneExporter.h"
 #include "source/export/SceneFileNames.h"
+#include "utils/FileReplacement.h"
 
 #include <algorithm>
 #include <cmath>
@@ -196,14 +198,18 @@ void emptyQuickRenderFolder(const Filename& folder) {
   }
 }
 
+// Where the scene of a frame is written.
+std::string frameScenePath(const RunPlan& plan, LONG frame) {
+  return toStdString(plan.sceneFile.GetDirectory()) + "/" +
+         toStdString(makeFrameSceneFileName(withoutSuffix(plan.sceneFile), frame, plan.queued ? 1 : 0, ".zvs"));
+}
+
 // Exports one frame and writes its scene; an item for it joins the queue when there is one.
 void exportFrame(BaseDocument* document, C4DThread* thread, const RunPlan& plan, LONG frame,
-                 const std::string& sceneDirectory, const String& baseName, std::optional<RenderQueue>& queue,
-                 Random& seeds) {
+                 std::optional<RenderQueue>& queue, Random& seeds) {
   document->SetTime(BaseTime(frame, plan.renderFps));
   evaluate(document, thread);
-  const std::string framePath =
-      sceneDirectory + "/" + toStdString(makeFrameSceneFileName(baseName, frame, plan.queued ? 1 : 0, ".zvs"));
+  const std::string framePath = frameScenePath(plan, frame);
   if (queue) {
     Real haltTime = -1.0f;
     Real haltSpp = -1.0f;
@@ -224,17 +230,25 @@ void exportFrame(BaseDocument* document, C4DThread* thread, const RunPlan& plan,
     width = renderData->GetDataInstance()->GetLong(HOST_RDATA_XRES);
     height = renderData->GetDataInstance()->GetLong(HOST_RDATA_YRES);
   }
-  ExportContext context(document, plan.sceneFile, nullptr, frame, width, height, plan.queued ? 1 : 0,
-                        plan.noVertexMerge, 1, 0);
-  SceneExporter exporter;
-  exporter.setContext(&context);
-  Reference<Zorvan::SceneNodeRoot> root = exporter.exportDocument(thread);
-  // The export gives no scene for a document without objects; a frame without its scene would leave a queue
-  // (or a launch) naming a file that is not there.
-  if (root.isNull()) throw RunFailure{"The document holds no object to export."};
-  const Zorvan::String path(framePath);
-  root->finalise(path);
-  root->writeToFile(path, true);
+  // A frame that fails takes away the mesh files and textures it made; the frames before it stay whole.
+  const ExportLeftovers leftovers(exportFolders(framePath, toStdString(withoutSuffix(plan.sceneFile))));
+  try {
+    ExportContext context(document, plan.sceneFile, nullptr, frame, width, height, plan.queued ? 1 : 0,
+                          plan.noVertexMerge, 1, 0);
+    SceneExporter exporter;
+    exporter.setContext(&context);
+    Reference<Zorvan::SceneNodeRoot> root = exporter.exportDocument(thread);
+    // The export gives no scene for a document without objects; a frame without its scene would leave a queue
+    // (or a launch) naming a file that is not there.
+    if (root.isNull()) throw RunFailure{"The document holds no object to export."};
+    const Zorvan::String path(framePath);
+    root->finalise(path);
+    root->writeToFile(path, true);
+    exporter.reportSaved();
+  } catch (...) {
+    leftovers.remove();
+    throw;
+  }
 }
 
 }  // namespace
@@ -271,14 +285,21 @@ void QuickRenderThread::run() {
                      String("\" is in use by another host; quick render again when one of them has ended.")};
 
   // Everything that can refuse the run is checked before the quick-render folder is emptied.
-  RunPlan plan = planRun(document, folder + Filename("quickrender.zvs"));
+  const Filename defaultSceneFile = folder + Filename("quickrender.zvs");
+  RunPlan plan = planRun(document, defaultSceneFile);
+  // A scene the user placed must be a regular file or nothing, in a folder that takes files; the quick-render
+  // folder is made afresh below.
+  if (plan.sceneFile != defaultSceneFile) {
+    const std::string scene = frameScenePath(plan, plan.firstFrame);
+    if (const std::string problem = replacementProblem(scene); !problem.empty())
+      throw RunFailure{"The scene cannot be written to '" + toHostString(scene) + String("': ") +
+                       toHostString(problem) + String(".")};
+  }
   emptyQuickRenderFolder(folder);
   if (plan.renderDirectory.Content() && !GeFExist(plan.renderDirectory, TRUE) && !GeFCreateDir(plan.renderDirectory))
     throw RunFailure{"Cannot create render directory."};
 
   Filename sceneFile = plan.sceneFile;
-  const std::string sceneDirectory = toStdString(sceneFile.GetDirectory());
-  const String baseName = withoutSuffix(sceneFile);
   std::optional<RenderQueue> queue;
   if (plan.queued) queue.emplace();
   Random seeds;
@@ -295,7 +316,7 @@ void QuickRenderThread::run() {
       if (TestBreak())
         throw RunFailure{"The quick render was stopped after " + LongToString(frame - plan.firstFrame) +
                          String(" of ") + toHostString(std::to_string(frameCount(plan))) + String(" frames.")};
-      exportFrame(document, this, plan, frame, sceneDirectory, baseName, queue, seeds);
+      exportFrame(document, this, plan, frame, queue, seeds);
       if (frame == plan.lastFrame) break;
     }
     restorer.restore();

@@ -116,11 +116,13 @@ Reference<Zorvan::SceneNodeRoot> SceneExporter::buildScene() {
   addLightLayers(*this, renderSettings);
 
   if (ctx.verbose) GePrint(String("Processing time: ") + formatElapsedTime(start, FALSE));
-  start = GeGetTimer();
-  if (ctx.verbose) {
-    GePrint(String("Saved scene to: ") + ctx.sceneDirectory.GetString() + String("/") + sceneFileName);
-    GePrint(String("Saving time: ") + formatElapsedTime(start, TRUE));
-    GePrint(banner);
-  }
+  savingStart_ = GeGetTimer();
   return root;
+}
+
+void SceneExporter::reportSaved() {
+  if (!context || !context->verbose) return;
+  GePrint(String("Saved scene to: ") + context->sceneDirectory.GetString() + String("/") + sceneFileName);
+  GePrint(String("Saving time: ") + formatElapsedTime(savingStart_, TRUE));
+  GePrint(banner);
 }

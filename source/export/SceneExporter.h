@@ -34,6 +34,9 @@ class SceneExporter final : public Hierarchy {
   // Builds a new scene from the context (the in-host render's way in) and returns its root; the exporter
   // keeps its own reference. Empty without a context or document.
   Reference<Zorvan::SceneNodeRoot> buildScene();
+  // Says where the scene went and how long saving it took, when the context is verbose. The caller writes the
+  // scene, and calls this once it is written, so that only a scene that was saved is said to be.
+  void reportSaved();
 
   // The host walk's callbacks: no per-object data; Do builds the whole scene and ends the walk.
   void* Alloc() override { return nullptr; }
@@ -58,4 +61,6 @@ class SceneExporter final : public Hierarchy {
  private:
   // An exception of Do, kept until the host walk has returned.
   std::exception_ptr walkFailure_;
+  // When the scene was built and its saving began.
+  LONG savingStart_ = 0;
 };

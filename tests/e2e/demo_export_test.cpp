@@ -13,6 +13,7 @@
 
 #include "tests/support/FileReading.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/ScopedFileSizeLimit.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/SceneRoundTrip.h"
 #include "tests/support/NonRegularFiles.h"
@@ -21,6 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using testsupport::readFile;
 
 // hostsim of the same build: beside the plug-in folder, in tools/hostsim.
@@ -216,9 +218,8 @@ TEST_F(DemoExportTest, OutputsThatAreNoRegularFilesAreRefusedAndStay) {
   testsupport::makeNonRegular((root_ / "scenes" / "demo.zvs").string(), testsupport::NonRegular::Fifo);
   const ProcessRun exported = exportTo("scenes");
   EXPECT_EQ(exported.status, 1);
-  EXPECT_THAT(exported.err,
-              HasSubstr("Failed to open file '" + (root_ / "scenes" / "demo.zvs").string() +
-                        "' for writing: it is a FIFO, not a regular file."));
+  EXPECT_THAT(exported.err, HasSubstr("Failed to open file '" + (root_ / "scenes" / "demo.zvs").string() +
+                                      "' for writing: it is a FIFO, not a regular file."));
   EXPECT_EQ(testsupport::kindAt((root_ / "scenes" / "demo.zvs").string()), "FIFO");
 
   // A link is followed: the material file goes where it leads, and the link stays.
@@ -229,6 +230,55 @@ TEST_F(DemoExportTest, OutputsThatAreNoRegularFilesAreRefusedAndStay) {
   EXPECT_EQ(written.status, 0) << written.err;
   EXPECT_EQ(testsupport::kindAt((root_ / "link.zvm").string()), "symbolic link");
   EXPECT_THAT(readFile((root_ / "kept.zvm").string()), testing::StartsWith("<?xml"));
+}
+
+// A disk that fills up while the export writes: the road fails with the system's reason, never says it saved,
+// and takes away what it had written (mesh files, the texture folder, the output folder it made).
+TEST_F(DemoExportTest, AWriteThatFailsLeavesNothingBehind) {
+  fs::create_directories(root_ / "materials");
+  const std::string materialFile = (root_ / "materials" / "lib.zvm").string();
+  const struct {
+    const char* road;
+    std::vector<std::string> arguments;
+    fs::path folder;  // where nothing may be left
+  } runs[] = {
+      {"export", {"export", "--plugin", ZV_PLUGIN_FOLDER, "--out", (root_ / "full").string()}, root_ / "full"},
+      {"materials", {"materials", "--plugin", ZV_PLUGIN_FOLDER, "--out", materialFile}, root_ / "materials"},
+  };
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.road);
+    ProcessRun ran;
+    {
+      // Small mesh files fit; the demo's larger ones and its scene do not.
+      const testsupport::ScopedFileSizeLimit full(5000);
+      ran = hostsim(run.arguments);
+    }
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_THAT(ran.err, HasSubstr("File too large")) << ran.err;
+    EXPECT_THAT(ran.out, Not(HasSubstr("Saved scene to")));
+    EXPECT_TRUE(!fs::exists(run.folder) || fs::is_empty(run.folder)) << run.folder;
+  }
+}
+
+// What can be known before the work is done is checked before it: a picture that could not be saved stops the
+// render before it renders, and a scene's name is a file name in the --out folder, never a path out of it.
+TEST_F(DemoExportTest, OutputsThatCannotBeWrittenAreRefusedBeforeTheWork) {
+  const std::string picture = (root_ / "missing" / "x.png").string();
+  const ProcessRun rendered = hostsim({"render", "--plugin", ZV_PLUGIN_FOLDER, "--out", picture});
+  EXPECT_EQ(rendered.status, 1);
+  EXPECT_THAT(rendered.err,
+              HasSubstr("hostsim: the image cannot be saved to '" + picture + "': No such file or directory."));
+  EXPECT_THAT(rendered.out, Not(HasSubstr("Status:")));
+
+  for (const std::string name : {"../escaped", "sub/x", ".."}) {
+    SCOPED_TRACE(name);
+    const ProcessRun exported =
+        hostsim({"export", "--plugin", ZV_PLUGIN_FOLDER, "--out", (root_ / "out").string(), "--name", name});
+    EXPECT_EQ(exported.status, 2);
+    EXPECT_THAT(exported.err, HasSubstr("--name takes a file name without a slash, not '" + name + "'."));
+    EXPECT_FALSE(fs::exists(root_ / "out"));
+    EXPECT_FALSE(fs::exists(root_ / "escaped.zvs"));
+  }
 }
 
 }  // namespace

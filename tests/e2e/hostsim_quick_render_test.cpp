@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -18,8 +19,10 @@
 #include <vector>
 
 #include "tests/support/FileReading.h"
+#include "tests/support/NonRegularFiles.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/ScopedFileSizeLimit.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace {
@@ -180,6 +183,58 @@ TEST_F(HostsimQuickRenderTest, WhileAnotherHostHoldsTheQuickRenderFolderTheRunWo
   EXPECT_THAT(run.out, HasSubstr("Saved scene to: " + scene + "\n"));
   EXPECT_THAT(run.out, HasSubstr("Picture 1 of 1: " + (settings_ / "quickrender-2" / "quickrender.png").string()));
   EXPECT_EQ(readFile(earlier), "earlier");
+}
+
+// A scene the disk has no room for ends the run with the system's reason; the run never says it saved it, and
+// takes away the mesh files and textures that frame made.
+TEST_F(HostsimQuickRenderTest, ASceneThatCannotBeWrittenLeavesNothingOfItsFrame) {
+  fs::create_directories(work_ / "full");
+  testsupport::ProgramRun run;
+  {
+    // The square's mesh file fits; its scene does not.
+    const testsupport::ScopedFileSizeLimit full(2000);
+    run = quickRender({"--scene", "full/x.zvs"});
+  }
+  EXPECT_EQ(run.status, 1);
+  EXPECT_THAT(run.err, HasSubstr("'" + (work_ / "full" / "x.zvs").string() + "': File too large.")) << run.err;
+  EXPECT_THAT(run.out, Not(HasSubstr("Saved scene to")));
+  EXPECT_TRUE(fs::is_empty(work_ / "full"));
+}
+
+// A scene path where no scene can be written (a FIFO or a folder at the path named or at the path with the
+// scene's suffix, a folder that does not exist) is refused before anything is exported, written or deleted.
+TEST_F(HostsimQuickRenderTest, AScenePathWhereNoSceneCanBeWrittenIsRefusedFirst) {
+  testsupport::makeNonRegular((work_ / "pipe").string(), testsupport::NonRegular::Fifo);
+  testsupport::makeNonRegular((work_ / "other.zvs").string(), testsupport::NonRegular::Fifo);
+  fs::create_directories(work_ / "folder");
+  const std::string earlier = earlierQuickRender();
+  const struct {
+    const char* scene;
+    std::string message;
+  } cases[] = {
+      {"pipe", "the scene cannot be written to '" + (work_ / "pipe").string() + "': it is a FIFO, not a regular file."},
+      {"folder",
+       "the scene cannot be written to '" + (work_ / "folder").string() + "': it is a folder, not a regular file."},
+      {"other",
+       "The scene cannot be written to '" + (work_ / "other.zvs").string() + "': it is a FIFO, not a regular file."},
+      {"missing/x.zvs",
+       "the scene cannot be written to '" + (work_ / "missing/x.zvs").string() + "': No such file or directory."},
+  };
+  const auto entries = [this] {
+    std::vector<fs::path> paths{fs::directory_iterator(work_), fs::directory_iterator()};
+    std::sort(paths.begin(), paths.end());
+    return paths;
+  };
+  const std::vector<fs::path> before = entries();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scene);
+    const testsupport::ProgramRun run = quickRender({"--scene", c.scene});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.err, HasSubstr(c.message)) << run.err;
+    EXPECT_THAT(run.out, Not(HasSubstr("Starting export...")));
+    EXPECT_EQ(entries(), before);
+    EXPECT_EQ(readFile(earlier), "earlier");
+  }
 }
 
 }  // namespace

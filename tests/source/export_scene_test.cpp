@@ -160,6 +160,9 @@ TEST_F(ExportSceneTest, VerboseExportPrintsItsLinesInOrder) {
   SceneExporter exporter;
   exporter.setContext(&context);
   ASSERT_TRUE(exporter.buildScene());
+  // The saving is said only once the caller saved the scene.
+  EXPECT_THAT(host_.console(), testing::Not(testing::Contains(testing::StartsWith("Saved scene to: "))));
+  exporter.reportSaved();
   EXPECT_THAT(
       host_.console(),
       ElementsAre(banner, "Starting export...", "Exporting materials, objects and lights...",

@@ -1,5 +1,6 @@
 #include "tests/support/NonRegularFiles.h"
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -7,6 +8,8 @@
 
 #include <cstring>
 #include <stdexcept>
+
+#include "utils/FileUtils.h"
 
 namespace testsupport {
 
@@ -66,6 +69,41 @@ std::string kindAt(const std::string& path) {
   if (S_ISLNK(info.st_mode)) return "symbolic link";
   if (S_ISCHR(info.st_mode)) return "character device";
   return "other";
+}
+
+namespace {
+
+FifoSwappedInOnOpen* current = nullptr;
+
+}  // namespace
+
+FifoSwappedInOnOpen::FifoSwappedInOnOpen(const std::string& target)
+    : target_(target), fifo_(target + ".swapped-fifo"), spare_(target + ".swapped-fifo-2") {
+  check(::mkfifo(fifo_.c_str(), 0600) == 0, "a FIFO", fifo_);
+  check(::link(fifo_.c_str(), spare_.c_str()) == 0, "a second name of a FIFO", spare_);
+  // Blocks until a reader opens the FIFO (or the destructor does), then lets it read the end at once.
+  writer_ = std::thread([fifo = fifo_] {
+    const int end = ::open(fifo.c_str(), O_WRONLY);
+    if (end >= 0) ::close(end);
+  });
+  current = this;
+  FileUtils::beforeOpeningForReading = &FifoSwappedInOnOpen::swapIn;
+}
+
+FifoSwappedInOnOpen::~FifoSwappedInOnOpen() {
+  FileUtils::beforeOpeningForReading = nullptr;
+  current = nullptr;
+  // A reader that never opened the FIFO leaves the writer waiting: a reader of its own releases it.
+  const int release = ::open(fifo_.c_str(), O_RDONLY | O_NONBLOCK);
+  writer_.join();
+  if (release >= 0) ::close(release);
+  ::unlink(fifo_.c_str());
+  ::unlink(spare_.c_str());
+}
+
+void FifoSwappedInOnOpen::swapIn(const std::string& path) {
+  if (!current || current->swapped_ || path != current->target_) return;
+  current->swapped_ = ::rename(current->spare_.c_str(), current->target_.c_str()) == 0;
 }
 
 }  // namespace testsupport

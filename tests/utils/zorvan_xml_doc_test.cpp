@@ -62,6 +62,14 @@ TEST_F(ZorvanXMLDocTest, OnlyRegularFilesAreRead) {
   EXPECT_EQ(loadFailure(fifo), "Failed to open file '" + fifo + "': it is a FIFO, not a regular file.");
 }
 
+// A FIFO put in the file's place just as the reader opens it is refused at once; it never waits for a writer.
+TEST_F(ZorvanXMLDocTest, AFifoSwappedInAsTheFileIsOpenedIsRefused) {
+  const std::string scene = folder_.write("scene.zvs", "<scene/>");
+  const testsupport::FifoSwappedInOnOpen swap(scene);
+  EXPECT_EQ(loadFailure(scene), "Failed to open file '" + scene + "': it is a FIFO, not a regular file.");
+  EXPECT_TRUE(swap.swapped());
+}
+
 TEST_F(ZorvanXMLDocTest, RootLookups) {
   const std::string path =
       folder_.write("scene.zvs", "<?xml version=\"1.0\"?>\n<!-- made by hand -->\n<scene><a/></scene>\n");

@@ -67,8 +67,11 @@ std::vector<CommandSpec> commands(const BuildFolders& build) {
            o.out = v;
            return std::string();
          }},
-        {"--name", "NAME", "the scene's name", "the first model file's name, or demo",
+        {"--name", "NAME", "the scene's name, a file name in DIR", "the first model file's name, or demo",
          [](Options& o, const std::string& v) {
+           // The scene and its mesh folder stay in the --out folder: a name is no path.
+           if (v.empty() || v == "." || v == ".." || v.find('/') != std::string::npos)
+             return wrongValue("--name", "a file name without a slash", v);
            o.name = v;
            return std::string();
          }}}},

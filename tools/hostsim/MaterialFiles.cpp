@@ -12,6 +12,7 @@
 #include "tools/hostsim/FailureText.h"
 #include "tools/hostsim/SceneExport.h"
 #include "utils/BufferOStream.h"
+#include "source/export/ExportLeftovers.h"
 #include "utils/FileReplacement.h"
 
 #include <filesystem>
@@ -50,6 +51,9 @@ std::vector<std::string> writeMaterialFile(BaseDocument* document, const std::st
   std::vector<std::string> names;
   // Nothing is converted (and no image baked beside it) for a file that would not be written.
   if (const std::string problem = replacementProblem(path); !problem.empty()) throw unwritten(path, problem);
+  const fs::path textures = fs::path(path).parent_path() / ("textures." + fs::path(path).stem().string());
+  // A failed write takes away the images it baked.
+  const ExportLeftovers leftovers({textures.string()});
   try {
     ExportContext context(document, Filename(toHostString(path)), nullptr, 0, 640, 480, 0, 1, 0, 0);
     SceneExporter exporter;
@@ -64,12 +68,14 @@ std::vector<std::string> writeMaterialFile(BaseDocument* document, const std::st
     for (const Reference<Zorvan::SceneNode>& node : exporter.root->getChildren())
       names.push_back(node->getName().toStdString());
   } catch (const ExportFailure&) {
+    leftovers.remove();
     throw;
   } catch (...) {
+    leftovers.remove();
     throw ExportFailure(currentFailureText());
   }
   // Only a folder that received images is kept.
   std::error_code ec;
-  fs::remove(fs::path(path).parent_path() / ("textures." + fs::path(path).stem().string()), ec);
+  fs::remove(textures, ec);
   return names;
 }

@@ -9,6 +9,7 @@
 #include "source/PluginIds.h"
 #include "source/RendererLocation.h"
 #include "source/export/RenderSettingsIds.h"
+#include "utils/FileReplacement.h"
 
 #include <unistd.h>
 
@@ -59,7 +60,13 @@ std::string rendererFolderProblem(const std::string& folder) {
 std::string resolveQuickRenderRequest(QuickRenderRequest& request) {
   // The plug-in takes paths as the host's file dialogs give them, whole; the scene's mesh files are named
   // from the scene's folder, so that folder must be the one the user meant.
-  if (!request.sceneFile.empty()) request.sceneFile = absoluteFromCurrentFolder(request.sceneFile);
+  if (!request.sceneFile.empty()) {
+    request.sceneFile = absoluteFromCurrentFolder(request.sceneFile);
+    // The path named is checked as every writer checks its file (the plug-in gives the scene its suffix and
+    // checks that file too): a device, FIFO or folder there is no place for a scene.
+    if (const std::string problem = replacementProblem(request.sceneFile); !problem.empty())
+      return "the scene cannot be written to '" + request.sceneFile + "': " + problem + ".";
+  }
   request.rendererFolder = absoluteFromCurrentFolder(request.rendererFolder);
   return rendererFolderProblem(request.rendererFolder);
 }

@@ -24,8 +24,9 @@ struct QuickRenderRequest {
   std::string sceneFile;
 };
 
-// Takes the request's relative paths from the current folder, and checks the renderer folder. Empty when the
-// quick render can go ahead, else what is wrong (what the renderer folder lacks).
+// Takes the request's relative paths from the current folder, and checks the scene path and the renderer folder.
+// Empty when the quick render can go ahead, else what is wrong (why no scene can be written at the path, or what
+// the renderer folder lacks).
 std::string resolveQuickRenderRequest(QuickRenderRequest& request);
 
 // What a renderer folder lacks for the quick render: empty when it holds the application bundle with its

@@ -10,6 +10,7 @@
 #include "source/HostStringConversion.h"
 #include "source/export/RenderSettingsIds.h"
 #include "source/export/ExportContext.h"
+#include "source/export/ExportLeftovers.h"
 #include "source/export/SceneExporter.h"
 #include "tools/hostsim/FailureText.h"
 #include "utils/FileUtils.h"
@@ -23,7 +24,8 @@ using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-Reference<Zorvan::SceneNodeRoot> runExporter(BaseDocument* document, const std::string& scenePath) {
+// The context of a one-frame export of the document to the scene at scenePath, as the quick render makes it.
+ExportContext exportContext(BaseDocument* document, const std::string& scenePath) {
   BaseContainer* renderSettings = findRenderSettings(document);
   // Without render settings the renderer is left to weld nothing: the exporter does it itself.
   const LONG noVertexMerge = renderSettings ? (renderSettings->GetBool(ZORVAN_RS_NO_VERTEX_MERGE, TRUE) ? 1 : 0) : 1;
@@ -35,11 +37,8 @@ Reference<Zorvan::SceneNodeRoot> runExporter(BaseDocument* document, const std::
   }
   const LONG frame = document->GetTime().GetFrame(document->GetFps());
 
-  ExportContext context(document, Filename(toHostString(scenePath)), nullptr, frame, width, height, 0, noVertexMerge, 1,
-                        0);
-  SceneExporter exporter;
-  exporter.setContext(&context);
-  return exporter.exportDocument(nullptr);
+  return ExportContext(document, Filename(toHostString(scenePath)), nullptr, frame, width, height, 0, noVertexMerge, 1,
+                       0);
 }
 
 std::string absolutePath(const std::string& path) {
@@ -89,6 +88,9 @@ SceneCounts countScene(const Zorvan::SceneNodeRoot& root) {
 ExportResult exportFrame(BaseDocument* document, const std::string& scenePath) {
   ExportResult result;
   result.scenePath = absolutePath(scenePath);
+  // A failed export takes away the mesh files and textures it made.
+  const ExportLeftovers leftovers(
+      exportFolders(result.scenePath, std::filesystem::path(result.scenePath).stem().string()));
   try {
     Clock::time_point start = Clock::now();
     // As the host evaluates a document before it renders it.
@@ -96,7 +98,10 @@ ExportResult exportFrame(BaseDocument* document, const std::string& scenePath) {
     result.evaluateSeconds = secondsSince(start);
 
     start = Clock::now();
-    Reference<Zorvan::SceneNodeRoot> root = runExporter(document, result.scenePath);
+    ExportContext context = exportContext(document, result.scenePath);
+    SceneExporter exporter;
+    exporter.setContext(&context);
+    Reference<Zorvan::SceneNodeRoot> root = exporter.exportDocument(nullptr);
     if (root.isNull()) throw ExportFailure("The document holds no object to export.");
     result.buildSeconds = secondsSince(start);
 
@@ -107,14 +112,17 @@ ExportResult exportFrame(BaseDocument* document, const std::string& scenePath) {
     start = Clock::now();
     root->writeToFile(path, true);
     result.writeSeconds = secondsSince(start);
+    exporter.reportSaved();
 
     result.counts = countScene(*root);
     result.meshFolder =
         Zorvan::SceneNodeMesh::getMeshDirectory(Zorvan::String(FileUtils::getDirectory(result.scenePath)), path)
             .toStdString();
   } catch (const ExportFailure&) {
+    leftovers.remove();
     throw;
   } catch (...) {
+    leftovers.remove();
     throw ExportFailure(currentFailureText());
   }
   return result;
