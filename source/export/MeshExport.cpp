@@ -7,20 +7,21 @@
 #include "platform/host/PolygonObject.h"
 #include "platform/host/StringConversion.h"
 #include "platform/host/UVWTag.h"
+#include "source/HostStringConversion.h"
 #include "source/export/MaterialGroups.h"
 #include "source/export/ObjectTags.h"
 #include "source/export/UvTransform.h"
 #include "source/export/VertexWelding.h"
-#include "utils/ChunkThreads.h"
 #include "utils/LargeArrayAllocator.h"
+#include "utils/ThreadRunner.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <functional>
-#include <new>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -40,12 +41,7 @@ Vec3f rendererNormal(const Vector& hostNormal) {
 // The threads for a conversion of so many corners: one for a small object, else up to eight.
 unsigned threadsFor(std::uint64_t corners) {
   constexpr std::uint64_t cornersPerThread = std::uint64_t(1) << 17;
-  return unsigned(std::clamp<std::uint64_t>(corners / cornersPerThread, 1, usefulChunkThreads()));
-}
-
-// Runs work(i) for i = 0 .. count - 1 on the pool's threads; a failed call fails the conversion.
-void inParallel(std::size_t count, ChunkPool& pool, const std::function<void(std::size_t)>& work) {
-  if (!pool.run(count, work)) throw std::bad_alloc();
+  return unsigned(std::clamp<std::uint64_t>(corners / cornersPerThread, 1, usefulRunnerThreads()));
 }
 
 // The polygons already emitted, one bit each.
@@ -130,7 +126,7 @@ class MeshBuilder {
     if (!uvws_.ready()) return false;
     fetchNormals(object);
     listPolygons(light, slots);
-    cutIntoStretches();
+    cutIntoStretches(object);
     if (weld_) weld();
     countFirstAppearances();
     writeValues();
@@ -184,7 +180,7 @@ class MeshBuilder {
 
   bool validPoint(LONG index) const { return index >= 0 && index < pointCount_; }
 
-  void cutIntoStretches() {
+  void cutIntoStretches(BaseObject* object) {
     const std::size_t count = polygonOf_.size();
     stretches_.resize(std::max<std::size_t>(1, (count + polygonsPerStretch - 1) / polygonsPerStretch));
     for (std::size_t s = 0; s < stretches_.size(); ++s) {
@@ -192,8 +188,8 @@ class MeshBuilder {
       stretches_[s].end = std::min(count, (s + 1) * polygonsPerStretch);
     }
     threads_ = threadsFor(4 * std::uint64_t(count));
-    pool_.emplace(threads_);
-    inParallel(stretches_.size(), *pool_, [&](std::size_t s) {
+    runner_.emplace(threads_);
+    runner_->run(stretches_.size(), [&](std::size_t s) {
       Stretch& stretch = stretches_[s];
       for (std::size_t e = stretch.first; e < stretch.end; ++e) {
         const bool isTriangle = polygons_[polygonOf_[e]].IsTriangle();
@@ -203,7 +199,9 @@ class MeshBuilder {
     });
     corners_ = startsFromCounts(stretches_, &Stretch::corner);
     // Corner numbers and indices are 32-bit, with a bit to spare.
-    if (corners_ >= numbered) throw std::bad_alloc();
+    if (corners_ >= numbered)
+      throw std::length_error("the object \"" + toStdString(object->GetName()) + "\" has " + std::to_string(corners_) +
+                              " polygon corners, more than a mesh can number (" + std::to_string(numbered - 1) + ")");
     const std::uint64_t triangles = startsFromCounts(stretches_, &Stretch::triangle);
     const std::uint64_t quads = startsFromCounts(stretches_, &Stretch::quad);
     sizeExactly(mesh_.triangles, triangles);
@@ -257,14 +255,14 @@ class MeshBuilder {
         values.uvs[k] = uvOf(uvw, k);
       }
     };
-    WeldedCorners welded = weldCorners(input, threads_, *pool_);
+    WeldedCorners welded = weldCorners(input, threads_, *runner_);
     vertexOf_ = std::move(welded.vertexOf);
     uvOf_ = std::move(welded.uvOf);
   }
 
   // How many vertices and uv pairs each stretch brings first; room for all of them in the mesh.
   void countFirstAppearances() {
-    inParallel(stretches_.size(), *pool_, [&](std::size_t s) {
+    runner_->run(stretches_.size(), [&](std::size_t s) {
       Stretch& stretch = stretches_[s];
       const std::uint64_t end = s + 1 < stretches_.size() ? stretches_[s + 1].corner : corners_;
       if (!weld_) {
@@ -286,7 +284,7 @@ class MeshBuilder {
   // The vertices and uv pairs, numbered in the order they first appear; a corner that brings one first keeps
   // its number from then on.
   void writeValues() {
-    inParallel(stretches_.size(), *pool_, [&](std::size_t s) {
+    runner_->run(stretches_.size(), [&](std::size_t s) {
       const Stretch& stretch = stretches_[s];
       std::uint64_t vertex = stretch.vertex;
       std::uint64_t uv = stretch.uv;
@@ -320,7 +318,7 @@ class MeshBuilder {
 
   // Triangles and quads in the order they were listed, corners turned around.
   void writeFaces() {
-    inParallel(stretches_.size(), *pool_, [&](std::size_t s) {
+    runner_->run(stretches_.size(), [&](std::size_t s) {
       const Stretch& stretch = stretches_[s];
       std::uint64_t triangle = stretch.triangle;
       std::uint64_t quad = stretch.quad;
@@ -354,7 +352,7 @@ class MeshBuilder {
   bool withNormals_ = false;
   // The shares of the welding work, and the threads that take them and the stretches.
   unsigned threads_ = 1;
-  std::optional<ChunkPool> pool_;
+  std::optional<ThreadRunner> runner_;
   // The emitted polygons in order, with their material slots.
   LargeArray<LONG> polygonOf_;
   LargeArray<std::uint32_t> slotOf_;

@@ -4,7 +4,6 @@
 #include <array>
 #include <bit>
 #include <cmath>
-#include <new>
 #include <unordered_map>
 #include <vector>
 
@@ -17,7 +16,7 @@
 namespace {
 
 constexpr std::uint32_t noIndex = 0xffffffffu;
-constexpr unsigned maxThreads = maxChunkThreads;
+constexpr unsigned maxThreads = maxRunnerThreads;
 // Points whose class one thread owns come in blocks of neighbours.
 constexpr unsigned pointsPerOwnerBlock = 1u << 12;
 // The vertices one class may chain before it moves to a table of its own.
@@ -62,11 +61,6 @@ bool sameValue(const Vec2f& a, const Vec2f& b) {
 unsigned shareOf(std::uint64_t hash, unsigned shares) { return unsigned(((hash >> 32) * shares) >> 32); }
 
 std::size_t piecesOf(std::size_t count, std::size_t perPiece) { return (count + perPiece - 1) / perPiece; }
-
-// Runs work(i) for i = 0 .. count - 1 on the pool's threads; a failed call fails the welding.
-void inParallel(std::size_t count, ChunkPool& pool, const std::function<void(std::size_t)>& work) {
-  if (!pool.run(count, work)) throw std::bad_alloc();
-}
 
 // The first index of every value, as indices come in ascending order: a hash table (open addressing, linear
 // probing) of each value with its first index, which grows as values come.
@@ -152,10 +146,10 @@ using UvCandidates = std::array<std::array<LargeArray<UvCandidate>, maxThreads>,
 
 // Every corner's vertex (the first corner of equal position and normal) and uv candidate (the last corner of
 // its class that brought another uv pair, or itself), with the candidates listed.
-void weldByPoint(const WeldingInput& input, unsigned threads, ChunkPool& pool, WeldedCorners& welded,
+void weldByPoint(const WeldingInput& input, unsigned threads, ThreadRunner& runner, WeldedCorners& welded,
                  UvCandidates& candidates) {
   const LargeArray<std::uint32_t> classes =
-      positionClasses(input.points, input.pointCount, input.unitScale, threads, pool);
+      positionClasses(input.points, input.pointCount, input.unitScale, threads, runner);
   const std::size_t points = input.pointCount;
   LargeArray<std::uint32_t> classFirst(points, noIndex);
   LargeArray<std::uint32_t> classLastUv(points, noIndex);
@@ -169,7 +163,7 @@ void weldByPoint(const WeldingInput& input, unsigned threads, ChunkPool& pool, W
   // thread passes over the polygons of others cheaply.
   constexpr std::uint16_t triangleBit = 0x100;
   LargeArray<std::uint16_t> polygonOwners(input.listedCount);
-  inParallel(piecesOf(input.listedCount, polygonsPerPiece), pool, [&](std::size_t piece) {
+  runner.run(piecesOf(input.listedCount, polygonsPerPiece), [&](std::size_t piece) {
     const std::size_t end = std::min(input.listedCount, (piece + 1) * polygonsPerPiece);
     for (std::size_t e = piece * polygonsPerPiece; e < end; ++e) {
       const PolygonIndices& polygon = input.polygons[input.listed[e]];
@@ -180,7 +174,7 @@ void weldByPoint(const WeldingInput& input, unsigned threads, ChunkPool& pool, W
       polygonOwners[e] = owners;
     }
   });
-  inParallel(threads, pool, [&](std::size_t share) {
+  runner.run(threads, [&](std::size_t share) {
     LargeArray<VertexChain> chains;
     chains.reserve(points / threads + 64);
     std::array<LargeArray<UvCandidate>, maxThreads>& ownCandidates = candidates[share];
@@ -243,9 +237,9 @@ void weldByPoint(const WeldingInput& input, unsigned threads, ChunkPool& pool, W
 
 // The first corner of every candidate's uv pair, in place of the candidate in its entry. Each thread takes the
 // candidates of one share from every welding thread's list, merged in ascending corner order.
-void weldUvCandidates(const UvCandidates& candidates, unsigned threads, ChunkPool& pool,
+void weldUvCandidates(const UvCandidates& candidates, unsigned threads, ThreadRunner& runner,
                       LargeArray<std::uint32_t>& uvOf) {
-  inParallel(threads, pool, [&](std::size_t share) {
+  runner.run(threads, [&](std::size_t share) {
     std::array<const UvCandidate*, maxThreads> next{};
     std::array<const UvCandidate*, maxThreads> end{};
     std::size_t expected = 0;
@@ -270,8 +264,8 @@ void weldUvCandidates(const UvCandidates& candidates, unsigned threads, ChunkPoo
 
 // Every corner's entry from its candidate to the first corner of its uv pair. A candidate's entry names that
 // corner already, and is only read here.
-void followUvCandidates(ChunkPool& pool, LargeArray<std::uint32_t>& uvOf) {
-  inParallel(piecesOf(uvOf.size(), cornersPerPiece), pool, [&](std::size_t piece) {
+void followUvCandidates(ThreadRunner& runner, LargeArray<std::uint32_t>& uvOf) {
+  runner.run(piecesOf(uvOf.size(), cornersPerPiece), [&](std::size_t piece) {
     const std::size_t end = std::min(uvOf.size(), (piece + 1) * cornersPerPiece);
     for (std::size_t c = piece * cornersPerPiece; c < end; ++c) {
       const std::uint32_t candidate = uvOf[c];
@@ -284,7 +278,7 @@ void followUvCandidates(ChunkPool& pool, LargeArray<std::uint32_t>& uvOf) {
 }  // namespace
 
 LargeArray<std::uint32_t> positionClasses(const Vector* points, std::size_t pointCount, Real unitScale,
-                                          unsigned threads, ChunkPool& pool) {
+                                          unsigned threads, ThreadRunner& runner) {
   LargeArray<std::uint32_t> classes(pointCount);
   auto position = [&](std::size_t i) { return rendererPosition(points[i], unitScale); };
   // The share of every point first, so that each thread hashes only its own points again and sizes its table
@@ -292,14 +286,14 @@ LargeArray<std::uint32_t> positionClasses(const Vector* points, std::size_t poin
   LargeArray<std::uint8_t> shares(pointCount);
   const std::size_t pieces = piecesOf(pointCount, pointsPerPiece);
   std::vector<std::array<std::uint32_t, maxThreads>> pointsOfShare(pieces);
-  inParallel(pieces, pool, [&](std::size_t piece) {
+  runner.run(pieces, [&](std::size_t piece) {
     const std::size_t end = std::min(pointCount, (piece + 1) * pointsPerPiece);
     for (std::size_t i = piece * pointsPerPiece; i < end; ++i) {
       shares[i] = std::uint8_t(shareOf(hashOf(position(i)), threads));
       ++pointsOfShare[piece][shares[i]];
     }
   });
-  inParallel(threads, pool, [&](std::size_t share) {
+  runner.run(threads, [&](std::size_t share) {
     std::size_t expected = 0;
     for (const auto& counts : pointsOfShare) expected += counts[share];
     FirstOfValue<Vec3f> table(expected);
@@ -309,12 +303,12 @@ LargeArray<std::uint32_t> positionClasses(const Vector* points, std::size_t poin
   return classes;
 }
 
-WeldedCorners weldCorners(const WeldingInput& input, unsigned threads, ChunkPool& pool) {
+WeldedCorners weldCorners(const WeldingInput& input, unsigned threads, ThreadRunner& runner) {
   WeldedCorners welded;
   UvCandidates candidates;
-  weldByPoint(input, threads, pool, welded, candidates);
-  weldUvCandidates(candidates, threads, pool, welded.uvOf);
+  weldByPoint(input, threads, runner, welded, candidates);
+  weldUvCandidates(candidates, threads, runner, welded.uvOf);
   candidates = {};
-  followUvCandidates(pool, welded.uvOf);
+  followUvCandidates(runner, welded.uvOf);
   return welded;
 }

@@ -11,7 +11,7 @@
 #include "platform/host/HostTypes.h"
 #include "platform/host/PolygonObject.h"
 #include "platform/host/Vector.h"
-#include "utils/ChunkThreads.h"
+#include "utils/ThreadRunner.h"
 #include "utils/LargeArrayAllocator.h"
 #include "utils/VectorTypes.h"
 
@@ -51,8 +51,8 @@ struct WeldedCorners {
 
 // The position class of every point: the first point (by index) at the same written position.
 LargeArray<std::uint32_t> positionClasses(const Vector* points, std::size_t pointCount, Real unitScale,
-                                          unsigned threads, ChunkPool& pool);
+                                          unsigned threads, ThreadRunner& runner);
 
-// Welds the corners of the input on the pool's threads, the work shared among `threads` (at most
-// maxChunkThreads). Corner numbers must stay below 2^31.
-WeldedCorners weldCorners(const WeldingInput& input, unsigned threads, ChunkPool& pool);
+// Welds the corners of the input on the runner's threads, the work shared among `threads` (at most
+// maxRunnerThreads). Corner numbers must stay below 2^31.
+WeldedCorners weldCorners(const WeldingInput& input, unsigned threads, ThreadRunner& runner);
