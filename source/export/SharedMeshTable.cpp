@@ -17,7 +17,7 @@ SharedMeshTable::ObjectState SharedMeshTable::stateOf(const BaseObject* object) 
 
 std::optional<std::uint32_t> SharedMeshTable::findObject(const BaseObject* object) const {
   const auto found = byObject_.find(object);
-  if (found == byObject_.end() || !(found->second.state == stateOf(object))) return std::nullopt;
+  if (found == byObject_.end() || found->second.state != stateOf(object)) return std::nullopt;
   return found->second.meshUid;
 }
 
