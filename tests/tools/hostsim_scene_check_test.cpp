@@ -127,6 +127,63 @@ TEST_F(SceneCheckTest, NonFiniteNumbersInsideMaterialsAreProblems) {
   }
 }
 
+// Every other number of the loaded graph is checked too: the camera's, a mesh's settings, a model's emission
+// scale, the tone mapping's and a scatter's density. (A mesh file's scale is applied as the file is read, and an
+// OBJ file's vertices scaled beyond the float range are refused there.)
+TEST_F(SceneCheckTest, NonFiniteNumbersOfEveryNodeAreProblems) {
+  const std::string camera =
+      "\t<camera>\n\t\t<uid>7</uid>\n\t\t<name>Camera</name>\n"
+      "\t\t<aperture_radius>0.001</aperture_radius>\n\t\t<focus_distance>2</focus_distance>\n"
+      "\t\t<sensor_width>0.036</sensor_width>\n\t\t<lens_sensor_dist>0.05</lens_sensor_dist>\n"
+      "\t\t<keyframe>\n\t\t\t<time>0</time>\n\t\t\t<pos>0 0 0</pos>\n"
+      "\t\t\t<rotation_quaternion>\n\t\t\t\t<axis>0 0 1</axis>\n\t\t\t\t<angle>0</angle>\n"
+      "\t\t\t</rotation_quaternion>\n\t\t</keyframe>\n"
+      "\t\t<up>0 0 1</up>\n\t\t<forwards>1 0 0</forwards>\n\t</camera>\n";
+  const auto withCamera = [&](const std::string& what, const std::string& with) {
+    std::string text = camera;
+    text.replace(text.find(what), what.size(), with);
+    return changed("</scene>", text + "</scene>");
+  };
+  const std::string smoothing = "<normal_smoothing>false</normal_smoothing>";
+  struct Case {
+    std::string text;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {withCamera("<up>0 0 1", "<up>0 0 1e400"), "camera 'Camera' (uid 7): <up> ('0 0 Inf') is not finite."},
+      {withCamera("<forwards>1 0 0", "<forwards>-1e400 0 0"),
+       "camera 'Camera' (uid 7): <forwards> ('-Inf 0 0') is not finite."},
+      {withCamera("<focus_distance>2", "<focus_distance>1e999"),
+       "camera 'Camera' (uid 7): <focus_distance> ('Inf') is not finite."},
+      {withCamera("<sensor_width>0.036", "<sensor_width>1e999"),
+       "camera 'Camera' (uid 7): <sensor_width> ('Inf') is not finite."},
+      {changed(smoothing, smoothing + "\n\t\t<subdivide_pixel_threshold>1e400</subdivide_pixel_threshold>"),
+       "mesh 'm' (uid 1): its subdivide_pixel_threshold is not finite."},
+      {changed("\t\t<materials>",
+               "\t\t<emission_scale>\n\t\t\t<material_uid>2</material_uid>\n"
+               "\t\t\t<measure>luminous_flux</measure>\n\t\t\t<value>1e999</value>\n"
+               "\t\t</emission_scale>\n\t\t<materials>"),
+       "model2 'Object' (uid 3): <value> ('Inf') is not finite."},
+      {changed("</scene>",
+               "\t<tonemapping>\n\t\t<uid>8</uid>\n\t\t<name>T</name>\n\t\t<linear>\n"
+               "\t\t\t<scale>1e999</scale>\n\t\t</linear>\n\t</tonemapping>\n</scene>"),
+       "tonemapping 'T' (uid 8): <scale> ('Inf') is not finite."},
+      {changed("</scene>",
+               "\t<scatter>\n\t\t<uid>9</uid>\n\t\t<name>s</name>\n\t\t<shader>\n"
+               "\t\t\t<shader>c</shader>\n\t\t</shader>\n\t\t<geometry_uid>1</geometry_uid>\n"
+               "\t\t<materials>\n\t\t\t<material_uid>2</material_uid>\n\t\t</materials>\n"
+               "\t\t<density>1e999</density>\n\t</scatter>\n</scene>"),
+       "scatter 's' (uid 9): <density> ('Inf') is not finite."},
+  };
+  for (const Case& c : cases) {
+    const SceneCheckReport report = check(c.text);
+    ASSERT_EQ(report.problems.size(), 1u) << c.text << (report.problems.empty() ? "" : "\n" + report.problems[0]);
+    EXPECT_EQ(report.problems[0], c.problem);
+  }
+  // Each of them once written finite is whole.
+  EXPECT_TRUE(check(withCamera("<up>0 0 1", "<up>0 0 1")).problems.empty());
+}
+
 // What binds a scene together: unique uids, references that name nodes of the right kind, and a material for
 // every material index of a model's mesh.
 TEST_F(SceneCheckTest, BrokenReferencesAreProblems) {
@@ -155,11 +212,11 @@ TEST_F(SceneCheckTest, NormalsOfAMeshFileMustBeUnitLength) {
 TEST_F(SceneCheckTest, FilesThatCannotBeReadSafelyAreRefused) {
   const auto noLoad = [&](const std::string& path) { return "'" + path + "' does not load: "; };
   EXPECT_EQ(checkScene(dir_).problems, std::vector<std::string>{noLoad(dir_) + "Failed to open file '" + dir_ +
-                                                                  "': it is a folder, not a regular file."});
+                                                                "': it is a folder, not a regular file."});
   const std::string fifo = dir_ + "/fifo.zvs";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   EXPECT_EQ(checkScene(fifo).problems, std::vector<std::string>{noLoad(fifo) + "Failed to open file '" + fifo +
-                                                                  "': it is a FIFO, not a regular file."});
+                                                                "': it is a FIFO, not a regular file."});
 
   std::string deep;
   for (int i = 0; i < 200000; ++i) deep += "<a>";

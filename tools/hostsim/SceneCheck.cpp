@@ -118,6 +118,7 @@ class SceneCheck {
     if (!attempt([&] { root_.finalise(String(report_.scenePath)); })) return;
     std::set<std::string> meshFiles;
     for (const Reference<SceneNode>& node : root_.getChildren()) {
+      const size_t problemsBefore = report_.problems.size();
       switch (node->getType()) {
         case NODE_TYPE_MESH:
           checkMesh(static_cast<const SceneNodeMesh&>(*node), meshFiles);
@@ -137,14 +138,14 @@ class SceneCheck {
         case NODE_TYPE_RENDER_SETTINGS:
           checkSettings(static_cast<const SceneNodeRenderSettings&>(*node));
           break;
-        case NODE_TYPE_MATERIAL:
-        case NODE_TYPE_MEDIUM:
-        case NODE_TYPE_BACKGROUND_SETTINGS:
-          checkMaterialNumbers(*node);
-          break;
         default:
           break;
       }
+      // Every other number the node holds, where the checks above found nothing to say about it. A mesh's
+      // settings are checked above and its geometry as it is read; metadata holds only text.
+      if (report_.problems.size() == problemsBefore && node->getType() != NODE_TYPE_MESH &&
+          node->getType() != NODE_TYPE_METADATA)
+        checkWrittenNumbers(*node);
     }
   }
 
@@ -172,6 +173,13 @@ class SceneCheck {
   }
 
   void checkMesh(const SceneNodeMesh& node, std::set<std::string>& files) {
+    const std::pair<const char*, double> settings[] = {
+        {"subdivide_pixel_threshold", node.subdivide_pixel_threshold},
+        {"subdivide_curvature_threshold", node.subdivide_curvature_threshold},
+        {"displacement_error_threshold", node.displacement_error_threshold},
+        {"scale", node.scale}};
+    for (const auto& [name, value] : settings)
+      if (!std::isfinite(value)) notFinite(node, std::string("its ") + name);
     if (!node.mesh) return;
     const Mesh& mesh = *node.mesh;
     for (uint64_t i = 0; i < mesh.normals.size(); ++i) {
@@ -214,12 +222,15 @@ class SceneCheck {
         notFinite(settings, "the setting '" + entry.key.toStdString() + "'");
   }
 
-  // Every number of a material (its spectra, parameters and textures), of a medium and of the background
-  // material is finite. The material classes have no common way to list their numbers, so they are read from the
-  // node's own element as the writer gives it, which spells a non-finite number "Inf" or "NaN".
-  void checkMaterialNumbers(const SceneNode& node) {
+  // Every number of a node is finite: a material's spectra, parameters and textures, a medium's, the camera's,
+  // the tone mapping's, a scatter's density, a model's emission scales. The node classes have no common way to
+  // list their numbers, so they are read from the node's own element as the writer gives it, which spells a
+  // non-finite number "Inf" or "NaN".
+  void checkWrittenNumbers(const SceneNode& node) {
+    std::string text;
+    if (!attempt([&] { text = node.toXMLString().toStdString(); })) return;
     TiXmlDocument document;
-    document.Parse(node.toXMLString().toStdString().c_str());
+    document.Parse(text.c_str());
     if (document.Error() || !document.RootElement()) {
       problem(describe(node) + ": its element cannot be written and read back.");
       return;
