@@ -53,12 +53,12 @@ class Scanner {
       if (open == std::string_view::npos) return {};
       pos_ = open;
       if (!readMarkup()) {
-        if (parseEnded_) return {};
+        if (parseEnded_) return sizeRefusal(elements_, attributes_);
         return fault_.empty() ? remainderRefusal(open) : fault_;
       }
       if (open_.size() > limits_.depth) return nestingRefusal();
     }
-    return {};
+    return sizeRefusal(elements_, attributes_);
   }
 
  private:
@@ -178,6 +178,7 @@ class Scanner {
 
   bool readStartTag() {
     const size_t start = pos_++;
+    ++elements_;
     const std::string_view name = readName();
     unsigned attributes = 0;
     for (;;) {
@@ -195,6 +196,7 @@ class Scanner {
         return true;
       }
       if (!readAttribute()) return false;
+      ++attributes_;
       if (++attributes > limits_.attributes) {
         fault_ = "Element '" + std::string(name) + "' at " + location(start) + " has more than " +
                  decimal(limits_.attributes) + " attributes.";
@@ -239,16 +241,34 @@ class Scanner {
     return true;
   }
 
+  // The elements and attributes against the text's bytes.
+  std::string sizeRefusal(size_t elements, size_t attributes) const {
+    const auto refused = [&](size_t count, unsigned bytesEach) {
+      return bytesEach > 0 && count > text_.size() / bytesEach + XMLPreScan::freeElementsAndAttributes;
+    };
+    const auto sentence = [&](size_t count, const char* what, unsigned bytesEach) {
+      return "The text of " + decimal(text_.size()) + " bytes holds " + decimal(count) + " " + what +
+             ": at most one for every " + decimal(bytesEach) + " bytes (and " +
+             decimal(XMLPreScan::freeElementsAndAttributes) + " more) is read.";
+    };
+    if (refused(elements, limits_.bytesPerElement)) return sentence(elements, "elements", limits_.bytesPerElement);
+    if (refused(attributes, limits_.bytesPerAttribute))
+      return sentence(attributes, "attributes", limits_.bytesPerAttribute);
+    return {};
+  }
+
   // From the markup or text at start on the reading could differ: each '<' that remains could open one more
-  // level, and each '=' could give one element one more attribute.
+  // level or element, and each '=' could give one element one more attribute.
   std::string remainderRefusal(size_t start) const {
     const std::string_view rest = text_.substr(start);
+    const size_t opens = static_cast<size_t>(std::count(rest.begin(), rest.end(), '<'));
+    const size_t equals = static_cast<size_t>(std::count(rest.begin(), rest.end(), '='));
     const std::string cause = "The markup at " + location(start) + " cannot be read the way TinyXML reads it";
-    if (open_.size() + static_cast<size_t>(std::count(rest.begin(), rest.end(), '<')) > limits_.depth)
+    if (open_.size() + opens > limits_.depth)
       return cause + ", and the elements after it may nest deeper than " + decimal(limits_.depth) + " levels.";
-    if (static_cast<size_t>(std::count(rest.begin(), rest.end(), '=')) > limits_.attributes)
+    if (equals > limits_.attributes)
       return cause + ", and the elements after it may have more than " + decimal(limits_.attributes) + " attributes.";
-    return {};
+    return sizeRefusal(elements_ + opens, attributes_ + equals);
   }
 
   std::string_view text_;
@@ -257,6 +277,8 @@ class Scanner {
   std::vector<std::string_view> open_;
   bool encodingDecided_ = false;
   std::string fault_;
+  size_t elements_ = 0;
+  size_t attributes_ = 0;
   // TinyXML stops with an error of its own where the scan stopped: nothing after it is parsed.
   bool parseEnded_ = false;
 };

@@ -2,6 +2,8 @@
 // - elements nested too deeply: TinyXML parses and frees elements recursively, so a hostile document nested
 //   deeply enough would overflow the stack;
 // - an element with a great many attributes: TinyXML compares each new attribute's name with all before it;
+// - more elements or attributes than the text's bytes can hold in earnest: TinyXML's tree takes about 240 bytes
+//   an element and 130 an attribute, however short the markup that makes them;
 // - a character reference that does not end with ';' inside its text or value: TinyXML reads it up to the next
 //   ';' wherever that is, over markup;
 // - in text TinyXML reads as UTF-8, a multi-byte sequence cut off before its last byte: TinyXML steps over as
@@ -17,10 +19,19 @@ namespace XMLPreScan {
 inline constexpr unsigned maxDepth = 256;
 // The most attributes one element may have; no element of ours has more than a handful.
 inline constexpr unsigned maxAttributes = 256;
+// A text holds at most one element for every 8 bytes and one attribute for every 16 bytes, besides the first 4,096
+// of each: TinyXML's tree then takes at most about 30 times the text for its elements and 8 times for its
+// attributes. Our documents have an element for every 25 bytes or more; an embedded mesh's vertex element holds a
+// few attributes of 15 bytes and more each.
+inline constexpr unsigned bytesPerElement = 8;
+inline constexpr unsigned bytesPerAttribute = 16;
+inline constexpr unsigned freeElementsAndAttributes = 4096;
 
 struct Limits {
   unsigned depth = maxDepth;
   unsigned attributes = maxAttributes;
+  unsigned bytesPerElement = XMLPreScan::bytesPerElement;
+  unsigned bytesPerAttribute = XMLPreScan::bytesPerAttribute;
 };
 
 // Empty when TinyXML can parse text within the limits; otherwise why not, as a sentence. The markup is followed

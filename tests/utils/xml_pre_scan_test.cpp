@@ -11,8 +11,9 @@
 
 namespace {
 
+// Depth alone: as many elements as the text holds.
 bool nestsWithin(const std::string& text, unsigned depth) {
-  return XMLPreScan::refusal(text, {.depth = depth}).empty();
+  return XMLPreScan::refusal(text, {.depth = depth, .bytesPerElement = 0}).empty();
 }
 
 TEST(XMLPreScan, DeepestLevelAgainstTheLimit) {
@@ -111,6 +112,29 @@ TEST(XMLPreScan, AttributesAgainstTheLimit) {
   std::string many = "<a";
   for (int i = 0; i < 100000; ++i) many += " a" + std::to_string(i) + "=''";
   EXPECT_EQ(XMLPreScan::refusal(many + "/>"), "Element 'a' at line 1, column 1 has more than 256 attributes.");
+}
+
+// However short the markup, TinyXML's tree takes some 240 bytes an element and 130 an attribute: a text holds at
+// most one element for every 8 bytes and one attribute for every 16 bytes, and 4,096 of each besides.
+TEST(XMLPreScan, ElementsAndAttributesAgainstTheBytes) {
+  const auto times = [](const std::string& piece, size_t count) {
+    std::string text;
+    for (size_t i = 0; i < count; ++i) text += piece;
+    return text;
+  };
+  // 8 bytes an element, 16 an attribute: as many as the bytes allow, and 4,096 more.
+  const std::string elements = "<r>" + times("<a/><b/>", 4095) + "</r>";
+  EXPECT_EQ(XMLPreScan::refusal(elements), "");
+  EXPECT_EQ(XMLPreScan::refusal(elements + "<!-- -->"), "");
+  EXPECT_EQ(XMLPreScan::refusal("<r>" + times("<a/><b/>", 4096) + "</r>"),
+            "The text of 32775 bytes holds 8193 elements: at most one for every 8 bytes (and 4096 more) is read.");
+  const std::string attributes = "<r>" + times("<a b='' c=''/>", 1024 * 3) + "</r>";
+  EXPECT_EQ(XMLPreScan::refusal(attributes), "");
+  EXPECT_EQ(XMLPreScan::refusal("<r>" + times("<a b='' c='' d=''/>", 1024 * 3) + "</r>"),
+            "The text of 58375 bytes holds 9216 attributes: at most one for every 16 bytes (and 4096 more) is read.");
+  // Markup that cannot be followed counts the elements before it.
+  EXPECT_EQ(XMLPreScan::refusal("<r>" + times("<a/><b/>", 4096) + "</x>"),
+            "The text of 32775 bytes holds 8194 elements: at most one for every 8 bytes (and 4096 more) is read.");
 }
 
 // TinyXML reads text as UTF-8 after a byte order mark or a declaration at the top that names no encoding or
