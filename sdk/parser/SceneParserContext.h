@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "sdk/loader/SceneParserExcep.h"
+#include "sdk/parser/FileReadBudget.h"
 #include "sdk/parser/StringHashMap.h"
 #include "sdk/scene/LayerSetting.h"
 #include "sdk/scene/SceneNodeMaterial.h"
@@ -53,6 +54,8 @@ class SceneParserContext {
     uint64_t children = 0;
     HashMap<uint32_t, bool, KeyedUidHash> uids;
   } rootUIDs;
+  // The bytes a whole-scene load has read from its documents so far, a document counted each time it is read.
+  FileReadBudget fileReads;
 };
 
 }  // namespace Zorvan

@@ -41,7 +41,8 @@ void parseSceneChildElement(SceneParserContext& context, const TiXmlElement& ele
                             const ParseDirectories& directories, SceneNodeRoot& root, uint32_t uidOffset);
 // Reads the "scenedata" document an "include" element names, relative paths in it taken from its own folder, with
 // a fresh uid offset from the root (the offset passed in is not used). A document that is already being read,
-// one nested deeper than kMaxIncludeDepth, or one more than kMaxIncludedDocuments in the load, is refused.
+// one nested deeper than kMaxIncludeDepth, one more than kMaxIncludedDocuments in the load, or one whose bytes
+// would take the load over its FileReadBudget, is refused.
 void parseInclude(SceneParserContext& context, const TiXmlElement& element, const ParseDirectories& directories,
                   SceneNodeRoot& root, uint32_t uidOffset);
 // Adds offset to every uid the node and its descendants store (none stays none); nothing for offset 0.

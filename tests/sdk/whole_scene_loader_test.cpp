@@ -4,6 +4,8 @@
 // depths, and the scene-level elements dispatched with the offset.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 
 #include "parser_test_support.h"
@@ -201,6 +203,34 @@ TEST_F(WholeSceneLoaderTest, OneLoadReadsAtMost1024IncludedDocuments) {
                          "': one scene load reads at most 1024 included documents.");
   // The count starts again with every load.
   EXPECT_EQ(tree(4), ok);
+}
+
+// Each read of a document counts its bytes: a load reads at most twice the bytes of its different documents, or
+// 1 MiB where that is more. Links to one file are that file.
+TEST_F(WholeSceneLoaderTest, OneLoadReadsAtMostTwiceTheBytesOfItsDifferentDocuments) {
+  // 600,000 bytes each: a sphere and a comment.
+  const std::string body = sphereWithUID5 + "<!--";
+  const std::string big = sceneData(body + std::string(600000 - body.size() - 3 - 23, '-') + "-->");
+  ASSERT_EQ(big.size(), 600000u);
+  folder_.write("big.zvm", big);
+  folder_.write("other.zvm", big);
+  ASSERT_EQ(::link((folder_ / "big.zvm").c_str(), (folder_ / "link.zvm").c_str()), 0);
+  const std::string refused =
+      "': one scene load reads at most twice the bytes of the different files it reads (or 1 "
+      "MiB where that is more), counting a file each time it is read.";
+  EXPECT_EQ(load(scene(includeOf("big.zvm") + includeOf("big.zvm"))), ok);
+  EXPECT_EQ(load(scene(includeOf("big.zvm") + includeOf("big.zvm") + includeOf("big.zvm"))),
+            "SceneParserExcep: Refused to include '" + (folder_ / "big.zvm") + refused);
+  EXPECT_EQ(load(scene(includeOf("big.zvm") + includeOf("link.zvm") + includeOf("big.zvm"))),
+            "SceneParserExcep: Refused to include '" + (folder_ / "big.zvm") + refused);
+  // Two different files may each be read twice.
+  EXPECT_EQ(load(scene(includeOf("big.zvm") + includeOf("other.zvm") + includeOf("big.zvm") + includeOf("other.zvm"))),
+            ok);
+  // Small documents may be read again and again up to 1 MiB in all.
+  folder_.write("small.zvm", sceneData(""));
+  std::string many;
+  for (int i = 0; i < 1000; ++i) many += includeOf("small.zvm");
+  EXPECT_EQ(load(scene(many)), ok);
 }
 
 TEST_F(WholeSceneLoaderTest, IncludeFailures) {
