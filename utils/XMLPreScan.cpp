@@ -50,7 +50,7 @@ class Scanner {
       const size_t end = open == std::string_view::npos ? text_.size() : open;
       // Text inside an element goes through TinyXML's character reader; outside, TinyXML stops at it.
       if (!open_.empty() && !referencesEndWithin(pos_, end)) return fault_;
-      if (open == std::string_view::npos) return {};
+      if (open == std::string_view::npos) break;
       pos_ = open;
       if (!readMarkup()) {
         if (parseEnded_) return sizeRefusal(elements_, attributes_);

@@ -126,8 +126,8 @@ TEST(XMLPreScan, ElementsAndAttributesAgainstTheBytes) {
   const std::string elements = "<r>" + times("<a/><b/>", 4095) + "</r>";
   EXPECT_EQ(XMLPreScan::refusal(elements), "");
   EXPECT_EQ(XMLPreScan::refusal(elements + "<!-- -->"), "");
-  EXPECT_EQ(XMLPreScan::refusal("<r>" + times("<a/><b/>", 4096) + "</r>"),
-            "The text of 32775 bytes holds 8193 elements: at most one for every 8 bytes (and 4096 more) is read.");
+  EXPECT_EQ(XMLPreScan::refusal("<r>" + times("<a/><b/>", 4097) + "</r>\n"),
+            "The text of 32784 bytes holds 8195 elements: at most one for every 8 bytes (and 4096 more) is read.");
   const std::string attributes = "<r>" + times("<a b='' c=''/>", 1024 * 3) + "</r>";
   EXPECT_EQ(XMLPreScan::refusal(attributes), "");
   EXPECT_EQ(XMLPreScan::refusal("<r>" + times("<a b='' c='' d=''/>", 1024 * 3) + "</r>"),
