@@ -2,9 +2,10 @@
 // size, both read the same way in the same run: the work must stay within a small multiple of the plain input's
 // (goal: at most 3x in CPU time and in peak memory).
 //   - a scene that includes one 1 MiB document 1,024 times, beside a scene of spheres as large as the two files;
-//   - a scene of junk elements with 255 attributes each, beside the same bytes with one attribute an element;
-//   - a scene of empty elements, beside a scene of spheres of the same size;
-//   - hostsim's document of an OBJ model with 10,000 material names, beside the same bytes with one name.
+//   - a document of junk elements with 255 attributes each, beside the same bytes with one attribute an element,
+//     and one of empty elements, beside a scene of spheres of the same size: both parsed as every reader parses;
+//   - hostsim's document of an OBJ model with 5,000 and 10,000 material names, beside the same bytes with one
+//     name, and how the document's building grows with the names.
 // A hostile input may well be refused: what is measured is what it costs to get there. Prints the side-by-side
 // table after Google Benchmark's report.
 //   hostile_input_bench [--work=<folder>] [--plugin=<plug-in folder>] [benchmark options]
@@ -28,12 +29,14 @@
 #include "sdk/parser/WholeSceneLoader.h"
 #include "tools/hostsim/ModelImport.h"
 #include "tools/hostsim/PluginSession.h"
+#include "utils/ZorvanXMLDoc.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 const std::string kHostile = "hostile";
+const int kFewerNames = 5000;
 
 // One hostile input and its plain peer; read(path) reads one of them and says whether it was read whole.
 struct Case {
@@ -74,6 +77,18 @@ bool loadsWhole(const std::string& path) {
     benchmark::DoNotOptimize(root->getChildren().size());
     return true;
   } catch (const Zorvan::SceneParserExcep&) {
+    return false;
+  }
+}
+
+// The document read as every reader of ours reads it (pre-scan and TinyXML's parse): where the memory of a document
+// of junk elements goes before any reader looks at them.
+bool parses(const std::string& path) {
+  try {
+    ZorvanXMLDoc doc(path);
+    benchmark::DoNotOptimize(doc.getRootElement());
+    return true;
+  } catch (const ZorvanXMLDocExcep&) {
     return false;
   }
 }
@@ -119,7 +134,7 @@ Case attributeFlood(const std::string& work) {
   const std::string plain = work + "/one-attribute.zvs";
   writeBytesReplacing(hostile, junkDocument(20 << 20, 255));
   writeBytesReplacing(plain, junkDocument(fs::file_size(hostile), 1));
-  return {"255 attributes an element", hostile, plain, loadsWhole};
+  return {"255 attributes an element", hostile, plain, parses};
 }
 
 Case elementFlood(const std::string& work) {
@@ -129,7 +144,7 @@ Case elementFlood(const std::string& work) {
   while (xml.size() < (20 << 20)) xml += "<a/><a/><a/><a/><a/><a/><a/><a/>\n";
   writeBytesReplacing(hostile, xml + "</scene>\n");
   writeBytesReplacing(plain, sphereDocument("scene", fs::file_size(hostile)));
-  return {"empty elements", hostile, plain, loadsWhole};
+  return {"empty elements", hostile, plain, parses};
 }
 
 bool buildsDocument(const std::string& path) {
@@ -144,9 +159,10 @@ bool buildsDocument(const std::string& path) {
   return built;
 }
 
+std::string namesSubject(int names) { return "OBJ of " + std::to_string(names) + " material names"; }
+
 // Two triangles for each material name; the plain model names one material as often, in as many bytes.
-Case materialNames(const std::string& work) {
-  const int names = 10000;
+Case materialNames(const std::string& work, int names) {
   std::string hostile, plain;
   for (int i = 0; i <= 2 * names; ++i) {
     const std::string vertices = "v " + std::to_string(i) + " 0 0\nv " + std::to_string(i) + " 1 0\n";
@@ -163,9 +179,10 @@ Case materialNames(const std::string& work) {
     hostile += faces;
     plain += faces;
   }
-  writeBytesReplacing(work + "/names.obj", hostile);
-  writeBytesReplacing(work + "/one-name.obj", plain);
-  return {"OBJ of 10,000 material names", work + "/names.obj", work + "/one-name.obj", buildsDocument};
+  const std::string count = std::to_string(names);
+  writeBytesReplacing(work + "/names-" + count + ".obj", hostile);
+  writeBytesReplacing(work + "/one-name-" + count + ".obj", plain);
+  return {namesSubject(names), work + "/names-" + count + ".obj", work + "/one-name-" + count + ".obj", buildsDocument};
 }
 
 // Both sides by the CPU time of the reading thread (they read on one).
@@ -208,6 +225,16 @@ void printTable() {
     recordRatio("hostile_input_bench", c.subject + " hostile/plain CPU time", time, "at most 3");
     recordRatio("hostile_input_bench", c.subject + " hostile/plain peak memory", memory, "at most 3");
   }
+  // Every material name makes a material, a selection and a texture tag in the host document (some 19 kB): the
+  // document of many names is larger than that of one, but it must grow in proportion to the names.
+  const Measurement* fewer = measurements().find(namesSubject(kFewerNames), kHostile);
+  const Measurement* more = measurements().find(namesSubject(2 * kFewerNames), kHostile);
+  if (fewer && more && fewer->seconds > 0.0) {
+    const double growth = more->seconds / fewer->seconds;
+    std::printf("Twice the material names took %.2fx the CPU time to build the document.\n", growth);
+    recordRatio("hostile_input_bench", namesSubject(2 * kFewerNames) + "/" + std::to_string(kFewerNames) + " CPU time",
+                growth, "linear: at most 2.2 (2 for twice the names)");
+  }
 }
 
 }  // namespace
@@ -224,7 +251,7 @@ int main(int argc, char** argv) {
   fs::create_directories(settingsFolder);
   writeBytesReplacing(settingsFolder + "/inifile.xml", "<config><renderer_settings/></config>");
   cases() = {includeFlood(options.work), attributeFlood(options.work), elementFlood(options.work),
-             materialNames(options.work)};
+             materialNames(options.work, kFewerNames), materialNames(options.work, 2 * kFewerNames)};
   for (const Case& c : cases())
     for (const std::string& side : {kPlain, kHostile})
       benchmark::RegisterBenchmark((c.subject + "/" + side).c_str(), BM_Read, c, side)
