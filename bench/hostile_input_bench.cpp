@@ -189,7 +189,8 @@ Case materialNames(const std::string& work, int names) {
 void BM_Read(benchmark::State& state, const Case& c, const std::string& side) {
   Measurement& m = measurements().at(c.subject, side);
   const std::string& path = side == kHostile ? c.hostile : c.plain;
-  m.bytes = fs::file_size(path);
+  // The plain input is as large as every file the hostile one names.
+  m.bytes = fs::file_size(c.plain);
   timeIterations(
       state, m, [] {},
       [&] {
