@@ -20,7 +20,6 @@ std::string childText(const TiXmlElement& item, const char* name) {
 }  // namespace
 
 std::vector<QueueItem> readRenderQueue(const std::string& path) {
-  if (!FileUtils::isRegularFile(path)) throw std::runtime_error("Failed to open file '" + path + "' for reading.");
   std::vector<QueueItem> items;
   try {
     ZorvanXMLDoc document(path);

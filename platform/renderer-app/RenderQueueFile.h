@@ -17,8 +17,8 @@ struct QueueItem {
   int64_t haltSpp = -1;
 };
 
-// Reads a regular file. Throws std::runtime_error with a sentence naming the file when it cannot be read, is not
-// a render queue, or has an item without a scene path.
+// Reads a regular file (opened without blocking). Throws std::runtime_error with a sentence naming the file and
+// why when it cannot be read, is not a render queue, or has an item without a scene path.
 std::vector<QueueItem> readRenderQueue(const std::string& path);
 
 struct CommandLine;

@@ -96,7 +96,10 @@ TEST(RendererAppRenderQueue, ReadsEachItemAndRefusesWhatIsNoQueue) {
     return testsupport::failureText<std::runtime_error>([&] { RendererApp::readRenderQueue(path); });
   };
   fs::create_directory(folder / "folder.zvq");
-  EXPECT_EQ(failure(folder / "folder.zvq"), "Failed to open file '" + (folder / "folder.zvq") + "' for reading.");
+  EXPECT_EQ(failure(folder / "folder.zvq"),
+            "Failed to open file '" + (folder / "folder.zvq") + "': it is a folder, not a regular file.");
+  EXPECT_EQ(failure(folder / "missing.zvq"),
+            "Failed to open file '" + (folder / "missing.zvq") + "': No such file or directory.");
   EXPECT_THAT(failure(folder.write("other.zvq", "<scene/>")), HasSubstr("Could not find root 'render_queue'"));
   EXPECT_EQ(failure(folder.write("empty.zvq", "<render_queue><item><seed>1</seed></item></render_queue>")),
             "An item of the render queue '" + (folder / "empty.zvq") + "' names no scene.");
