@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <climits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -168,14 +169,16 @@ struct ExtractionTrace {
   }
 };
 
-// Makes the folder unless it is there; false when it cannot be made or something other than a folder is there.
-// (Inside the unpacking's own folder nothing stands that it did not make, and it makes no links.)
-bool makeFolder(const std::string& path, ExtractionTrace& trace) {
+// Makes the folder unless it is there: 0, or the system's reason (errno) when it cannot be made, EEXIST when
+// something other than a folder is there. (Inside the unpacking's own folder nothing stands that it did not
+// make, and it makes no links.)
+int makeFolder(const std::string& path, ExtractionTrace& trace) {
   if (::mkdir(path.c_str(), 0777) == 0) {
     trace.folders.push_back(path);
-    return true;
+    return 0;
   }
-  return errno == EEXIST && FileUtils::isDirectory(path);
+  const int error = errno;
+  return error == EEXIST && FileUtils::isDirectory(path) ? 0 : error;
 }
 
 // The parents of destination made where missing, then a folder that did not exist before: destination itself or
@@ -183,8 +186,8 @@ bool makeFolder(const std::string& path, ExtractionTrace& trace) {
 // at once never share a folder.
 std::string makeOwnFolder(const std::string& destination, ExtractionTrace& trace) {
   for (size_t i = 1; i < destination.size(); ++i)
-    if (destination[i] == '/' && !makeFolder(destination.substr(0, i), trace))
-      throw Refusal{"the folder " + quoted(destination.substr(0, i)) + " cannot be made"};
+    if (const int error = destination[i] == '/' ? makeFolder(destination.substr(0, i), trace) : 0; error != 0)
+      throw Refusal{"the folder " + quoted(destination.substr(0, i)) + " cannot be made: " + std::strerror(error)};
   for (int attempt = 1; attempt <= 1000; ++attempt) {
     const std::string folder = attempt == 1 ? destination : destination + "-" + std::to_string(attempt);
     if (::mkdir(folder.c_str(), 0777) == 0) {
@@ -202,7 +205,11 @@ void makeFolders(const std::string& base, const Entry& entry, size_t count, Extr
   std::string path = base;
   for (size_t i = 0; i < count; ++i) {
     path += "/" + entry.components[i];
-    if (!makeFolder(path, trace)) throw Refusal{"the entry " + quoted(entry.name) + " clashes with an earlier entry"};
+    const int error = makeFolder(path, trace);
+    if (error == EEXIST) throw Refusal{"the entry " + quoted(entry.name) + " clashes with an earlier entry"};
+    if (error != 0)
+      throw Refusal{"the entry " + quoted(entry.name) + " cannot be unpacked: its folder " + quoted(path) +
+                    " cannot be made: " + std::strerror(error)};
   }
 }
 
@@ -259,6 +266,14 @@ std::string unpackArchive(const std::string& archivePath, const std::string& des
   checkRoom(declaredTotal, destination, limits);
 
   const std::string folder = makeOwnFolder(destination, trace);
+  // A path longer than the system takes would only fail after every folder above it was made.
+  for (const Entry& entry : entries) {
+    size_t length = folder.size();
+    for (const std::string& c : entry.components) length += 1 + c.size();
+    if (length >= PATH_MAX)
+      throw Refusal{"the entry " + quoted(entry.name) + " cannot be unpacked: its path in " + quoted(folder) +
+                    " would be " + std::to_string(length) + " bytes long: " + std::strerror(ENAMETOOLONG)};
+  }
   for (const Entry& entry : entries) {
     const size_t folders = entry.directory ? entry.components.size() : entry.components.size() - 1;
     makeFolders(folder, entry, folders, trace);

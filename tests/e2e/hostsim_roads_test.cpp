@@ -70,6 +70,13 @@ constexpr rlim_t kFullForMaterials = 512;
 // Brick red, lit or in shade; the sky behind is grey.
 bool isBrick(const unsigned char* rgb) { return rgb[0] > 40 && rgb[0] > 2 * rgb[1] && rgb[0] > 2 * rgb[2]; }
 
+// An archive's entry 2,100 folders deep: a path longer than the system takes.
+std::string deepEntry() {
+  std::string path;
+  for (int i = 0; i < 2100; ++i) path += "a/";
+  return path + "m.zvm";
+}
+
 class HostsimRoadsTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -99,6 +106,7 @@ class HostsimRoadsTest : public testing::Test {
                                                             << "</PATH>\n</global_settings>\n";
     fs::permissions(readOnlySettings_, fs::perms::owner_read | fs::perms::owner_exec);
     plugintest::writeArchive(folder_ / "refused.pzvm", {{"../../escaped.zvm", kMaterialFile}});
+    plugintest::writeArchive(folder_ / "deep.pzvm", {{deepEntry(), kMaterialFile}});
     // The quick render launches a renderer of its own, apart from other suites' runs.
     fs::copy(ZV_RENDERER_FOLDER, folder_ / "renderer", fs::copy_options::recursive);
   }
@@ -283,6 +291,12 @@ TEST_F(HostsimRoadsTest, EveryRoadTellsWhetherItDidItsJob) {
        "hostsim: Nothing was imported from '@/refused.pzvm': The archive '@/refused.pzvm' is not imported: the "
        "entry '../../escaped.zvm' leads outside the folder it unpacks into.",
        absent("escaped.zvm")},
+      {"import of an archive entry deeper than the system takes",
+       {"import", plugin, "%plugin", "@/deep.pzvm"},
+       1,
+       Stream::err,
+       "hostsim: Nothing was imported from '@/deep.pzvm': The archive '@/deep.pzvm' is not imported: the entry '" +
+           deepEntry() + "' cannot be unpacked: its path in '@/data/Zorvan for Cinema 4D/materials/deep.pzvm"},
       // render: the model drawn where it stands, in its colour; a model that cannot be read gives no picture.
       {"render",
        {"render", plugin, "%plugin", "--spp", "1", "--out", "@/cube.png", "@/cube.obj"},

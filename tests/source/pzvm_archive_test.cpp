@@ -212,6 +212,31 @@ TEST_F(PzvmArchiveTest, AnUnpackingNeverWritesIntoAnEarlierFolder) {
   EXPECT_EQ(toStdString(unpack({{"m.zvm", "third"}}).folder), destination() + "-3");
 }
 
+// A path or a name longer than the system takes is refused with that reason, not taken for a clash; a path too
+// long is refused before a folder of it is made.
+TEST_F(PzvmArchiveTest, AnEntryTheSystemCannotNameIsRefusedWithTheReason) {
+  std::string deep;
+  for (int i = 0; i < 2100; ++i) deep += "a/";
+  const std::string longName(300, 'n');
+  const struct {
+    std::string entry;
+    std::string refusal;
+  } cases[] = {
+      {deep + "m.zvm", "the entry '" + deep + "m.zvm' cannot be unpacked: its path in '" + destination() +
+                           "' would be " + std::to_string(destination().size() + 1 + deep.size() + 5) +
+                           " bytes long: File name too long"},
+      {longName + "/m.zvm", "the entry '" + longName + "/m.zvm' cannot be unpacked: its folder '" + destination() +
+                                "/" + longName + "' cannot be made: File name too long"},
+      {longName + ".zvm", "the entry '" + longName + ".zvm' cannot be written to '" + destination() + "/" + longName +
+                              ".zvm': File name too long"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry.substr(0, 20));
+    EXPECT_EQ(unpack({{c.entry, "material"}}).refusal, c.refusal);
+    EXPECT_THAT(namesWritten(), ElementsAre());
+  }
+}
+
 TEST_F(PzvmArchiveTest, MaterialFileIsARegularFile) {
   const PzvmUnpacking unpacked = unpack({{"a.zvm/", ""}, {"a.zvm/inner.txt", "x"}, {"b.zvm", "real"}});
   EXPECT_EQ(toStdString(unpacked.materialFile), destination() + "/b.zvm");
