@@ -84,11 +84,11 @@ void blurRowAlongX(const float* row, float* out, int64_t width, const float* tap
 
 int64_t ceilDivide(int64_t a, int64_t b) { return (a + b - 1) / b; }
 
-// One blur, run by one task for each worker of the manager. The tasks take bands of rows of the horizontal pass
-// (source into the destination), wait until every band is done, then take column strips of the vertical pass
-// (the destination's strip of every row copied to the worker's column, then summed back into the destination), so
-// the work is shared however fast each worker is. Everything the tasks need is allocated and every task queued
-// before any of them starts: when memory runs out, the failure reaches the caller with every pixel as it was.
+// One blur, cut into pieces that the manager's workers take as they come free: the bands of rows of the
+// horizontal pass (source into the destination), then the column strips of the vertical pass (the destination's
+// strip of every row copied to the worker's column, then summed back into the destination). Everything the pieces
+// need is allocated and every piece queued before any starts: when memory runs out, the failure reaches the
+// caller with every pixel as it was.
 class BlurRun {
  public:
   BlurRun(const Image& source, Image& destination, const BlurKernel& kernel, int64_t workers)
@@ -116,14 +116,19 @@ class BlurRun {
     state_.notify_all();
   }
 
-  void work(size_t threadIndex) {
+  // Pieces 0 .. bands - 1 are the bands of the horizontal pass, the rest the strips of the vertical pass, which
+  // wait until every band is done.
+  int64_t pieces() const { return bands_ + strips_; }
+
+  void runPiece(int64_t piece, size_t threadIndex) {
     float* const scratch = scratch_.get() + threadIndex * size_t(scratchFloats_);
-    for (int64_t band = nextBand_++; band < bands_; band = nextBand_++) {
-      blurBand(band, scratch);
+    if (piece < bands_) {
+      blurBand(piece, scratch);
       if (++bandsDone_ == bands_) bandsDone_.notify_all();
+      return;
     }
     for (int64_t done = bandsDone_.load(); done < bands_; done = bandsDone_.load()) bandsDone_.wait(done);
-    for (int64_t strip = nextStrip_++; strip < strips_; strip = nextStrip_++) blurStrip(strip, scratch + rowFloats_);
+    blurStrip(piece - bands_, scratch + rowFloats_);
   }
 
  private:
@@ -178,19 +183,21 @@ class BlurRun {
   const int64_t rowFloats_, scratchFloats_;
   std::unique_ptr<float[]> scratch_;
   std::atomic<int> state_{kWaiting};
-  std::atomic<int64_t> nextBand_{0}, bandsDone_{0}, nextStrip_{0};
+  std::atomic<int64_t> bandsDone_{0};
 };
 
+// One piece of a blur.
 class BlurTask : public Zorvan::Task {
  public:
-  explicit BlurTask(BlurRun& run) : run_(run) {}
+  BlurTask(BlurRun& run, int64_t piece) : run_(run), piece_(piece) {}
 
   void run(size_t threadIndex) override {
-    if (run_.starts()) run_.work(threadIndex);
+    if (run_.starts()) run_.runPiece(piece_, threadIndex);
   }
 
  private:
   BlurRun& run_;
+  int64_t piece_;
 };
 
 }  // namespace
@@ -234,7 +241,9 @@ void gaussianBlur(const Image& source, Image& destination, Zorvan::TaskManager& 
   if (workers == 0) return;
   BlurRun run(source, destination, kernel, workers);
   try {
-    for (int64_t i = 0; i < workers; ++i) taskManager.addTask(new BlurTask(run));
+    // The queue is first in, first out: a strip is taken only once every band has been taken, so its wait for
+    // the bands never holds up a worker that a band still needs.
+    for (int64_t piece = 0; piece < run.pieces(); ++piece) taskManager.addTask(new BlurTask(run, piece));
   } catch (...) {
     run.start(false);
     taskManager.waitForTasksToComplete();
