@@ -22,8 +22,12 @@
 #include "source/export/SceneExporter.h"
 #include "source/export/SceneFileNames.h"
 #include "utils/FileReplacement.h"
+#include "utils/FileUtils.h"
+
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <exception>
@@ -128,8 +132,16 @@ RunPlan planRun(BaseDocument* document, const Filename& defaultSceneFile) {
         plan.sceneFile = directory + document->GetDocumentName();
       } else {
         plan.sceneFile = settings->GetFilename(ZORVAN_RS_SCENE_FILE);
-        if (!plan.sceneFile.Content() || !GeFExist(plan.sceneFile.GetDirectory(), TRUE))
+        if (!plan.sceneFile.Content() || !GeFExist(plan.sceneFile.GetDirectory(), TRUE)) {
+          // A folder that is there but cannot be looked at (a path too long, a folder that may not be entered)
+          // is named with the system's reason; a missing one keeps the plain message.
+          const std::string folder = toStdString(plan.sceneFile.GetDirectory());
+          struct stat info {};
+          if (plan.sceneFile.Content() && ::stat(folder.c_str(), &info) != 0 && errno != ENOENT && errno != ENOTDIR)
+            throw RunFailure{toHostString("The folder of the export filename, '" + folder +
+                                          "', cannot be reached: " + FileUtils::systemReason(errno) + ".")};
           throw RunFailure{"Export filename is empty or directory does not exist."};
+        }
       }
       plan.sceneFile.SetSuffix("zvs");
       if (setOutputPath) {

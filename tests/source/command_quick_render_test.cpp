@@ -218,6 +218,16 @@ TEST_F(QuickRenderTest, KeptSceneInAMissingFolderFails) {
   expectFailure("Export filename is empty or directory does not exist.");
 }
 
+// A folder whose path is longer than the system looks up is not called missing.
+TEST_F(QuickRenderTest, KeptSceneInAFolderTheSystemCannotReachFails) {
+  std::string folder = work_.path();
+  while (folder.size() < 4400) folder += "/.";
+  BaseVideoPost* vp = addRenderSettings();
+  set(vp, ZORVAN_RS_SAVE_SCENE, LONG(1));
+  set(vp, ZORVAN_RS_SCENE_FILE, Filename(toHostString(folder + "/scene.zvs")));
+  expectFailure("The folder of the export filename, '" + folder + "', cannot be reached: File name too long.");
+}
+
 TEST_F(QuickRenderTest, ADocumentWithoutObjectsFailsWithoutLaunching) {
   BaseObject::Free(cube_);
   expectFailure("The document holds no object to export.");
