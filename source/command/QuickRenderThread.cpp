@@ -199,14 +199,29 @@ RunPlan planRun(BaseDocument* document, const Filename& defaultSceneFile) {
   return plan;
 }
 
+// Makes the folder through the host; when the host cannot, the system is asked once more, for its reason (the
+// host's call keeps none).
+bool makeFolder(const Filename& folder, String& whyNot) {
+  if (GeFCreateDir(folder)) return true;
+  const std::string path = toStdString(folder);
+  if (::mkdir(path.c_str(), 0777) == 0) return true;
+  const int error = errno;
+  struct stat info {};
+  whyNot = error == EEXIST && ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)
+               ? String("something that is no folder is in its place")
+               : toHostString(FileUtils::systemReason(error));
+  return false;
+}
+
 // The quick-render folder, emptied and made afresh on every run, also when the scene goes elsewhere.
 void emptyQuickRenderFolder(const Filename& folder) {
   if (GeFExist(folder, TRUE) && !GeFKill(folder, HOST_FKILL_DIRECTORY | HOST_FKILL_RECURSIVE))
     GePrint("Failed to delete quickrender folder!");
-  if (!GeFExist(folder, TRUE) && !GeFCreateDir(folder)) {
+  String whyNot;
+  if (!GeFExist(folder, TRUE) && !makeFolder(folder, whyNot)) {
     GePrint(folder.GetString());
     GePrint("Quickrender dir could not be created.");
-    throw RunFailure{"\"" + folder.GetString() + String("\" could not be created."), false};
+    throw RunFailure{"\"" + folder.GetString() + String("\" could not be created: ") + whyNot + String("."), false};
   }
 }
 
@@ -308,8 +323,11 @@ void QuickRenderThread::run() {
                        toHostString(problem) + String(".")};
   }
   emptyQuickRenderFolder(folder);
-  if (plan.renderDirectory.Content() && !GeFExist(plan.renderDirectory, TRUE) && !GeFCreateDir(plan.renderDirectory))
-    throw RunFailure{"Cannot create render directory."};
+  String noRenderFolder;
+  if (plan.renderDirectory.Content() && !GeFExist(plan.renderDirectory, TRUE) &&
+      !makeFolder(plan.renderDirectory, noRenderFolder))
+    throw RunFailure{"Cannot create render directory \"" + plan.renderDirectory.GetString() + String("\": ") +
+                     noRenderFolder + String(".")};
 
   Filename sceneFile = plan.sceneFile;
   std::optional<RenderQueue> queue;

@@ -218,6 +218,26 @@ TEST_F(QuickRenderTest, KeptSceneInAMissingFolderFails) {
   expectFailure("Export filename is empty or directory does not exist.");
 }
 
+// A folder the run makes that something else stands in place of: the folder and why.
+TEST_F(QuickRenderTest, AQuickRenderFolderThatCannotBeMadeIsNamedWithTheReason) {
+  fs::create_directories(settingsFolder());
+  std::ofstream(quickRenderFolder()) << "a file";
+  expectFailure("\"" + quickRenderFolder() + "\" could not be created: something that is no folder is in its place.");
+}
+
+TEST_F(QuickRenderTest, ARenderFolderThatCannotBeMadeIsNamedWithTheReason) {
+  const std::string kept = work_ / "kept";
+  fs::create_directories(kept);
+  std::ofstream(kept + "/scene.renders") << "a file";
+  BaseVideoPost* vp = addRenderSettings();
+  set(vp, ZORVAN_RS_SAVE_SCENE, LONG(1));
+  set(vp, ZORVAN_RS_SCENE_FILE, Filename(toHostString(kept + "/scene.zvs")));
+  set(vp, ZORVAN_RS_SET_OUTPUT_PATH, LONG(1));
+  set(vp, ZORVAN_RS_OUTPUT_NEXT_TO_SCENE, LONG(1));
+  expectFailure("Cannot create render directory \"" + kept +
+                "/scene.renders\": something that is no folder is in its place.");
+}
+
 // A folder whose path is longer than the system looks up is not called missing.
 TEST_F(QuickRenderTest, KeptSceneInAFolderTheSystemCannotReachFails) {
   std::string folder = work_.path();
