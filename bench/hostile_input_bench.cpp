@@ -223,8 +223,11 @@ void printTable() {
                 double(hostile->bytes) / 1e6, hostile->seconds * 1e3, double(hostile->peak_bytes) / 1e6,
                 plain->seconds * 1e3, double(plain->peak_bytes) / 1e6, time, memory,
                 hostile->items ? "whole" : "refused");
-    recordRatio("hostile_input_bench", c.subject + " hostile/plain CPU time", time, "at most 3");
-    recordRatio("hostile_input_bench", c.subject + " hostile/plain peak memory", memory, "at most 3");
+    // A model's material names each make a host material: its document is the larger by what it holds, and its
+    // measure is the growth with the names below.
+    const std::string target = c.read == buildsDocument ? "for comparison: each name is a host material" : "at most 3";
+    recordRatio("hostile_input_bench", c.subject + " hostile/plain CPU time", time, target);
+    recordRatio("hostile_input_bench", c.subject + " hostile/plain peak memory", memory, target);
   }
   // Every material name makes a material, a selection and a texture tag in the host document (some 19 kB): the
   // document of many names is larger than that of one, but it must grow in proportion to the names.
