@@ -106,11 +106,16 @@ std::string resolveTarget(const std::string& target, std::string& refusal) {
 }
 
 // Gives the new file (open as file) what the replaced one had: its owner and group where the process may, and
-// its permission bits; without a replaced file, a new file's usual mode. The set-id bits are not carried over.
+// its permission bits; without a replaced file, a new file's usual mode. The set-id bits are not carried over,
+// and when the group cannot be kept the group's bits go too, so that the file's content never reaches a group
+// that could not read it before.
 bool keepOwnerAndMode(int file, const struct stat* replaced) {
   if (!replaced) return ::fchmod(file, 0666 & ~currentUmask()) == 0;
   if (::fchown(file, replaced->st_uid, replaced->st_gid) != 0) (void)::fchown(file, uid_t(-1), replaced->st_gid);
-  return ::fchmod(file, replaced->st_mode & 0777) == 0;
+  struct stat made {};
+  if (::fstat(file, &made) != 0) return false;
+  const mode_t mode = replaced->st_mode & (made.st_gid == replaced->st_gid ? 0777 : 0707);
+  return ::fchmod(file, mode) == 0;
 }
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }

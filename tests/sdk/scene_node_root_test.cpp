@@ -2,10 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <gmock/gmock.h>
@@ -31,6 +29,7 @@
 #include "utils/BufferOStream.h"
 #include "utils/FileUtils.h"
 #include "tests/sdk/scene_test_support.h"
+#include "tests/support/ScopedWithoutCapabilities.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/FileReading.h"
 #include "tests/support/ScopedFileSizeLimit.h"
@@ -270,25 +269,6 @@ TEST_F(SceneNodeRootFiles, SymbolicLinkAtTheTargetIsFollowed) {
   EXPECT_EQ(entriesOf(dir_), (std::set<std::string>{"kept.zvs", "link.zvs"}));
 }
 
-// Lets a test running as root meet the permission checks an ordinary user meets, for the calling thread only.
-class ScopedWithoutPermissionOverride {
- public:
-  ScopedWithoutPermissionOverride() {
-    if (syscall(SYS_capget, &header_, saved_) != 0) return;
-    __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
-    lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
-    dropped_ = syscall(SYS_capset, &header_, lowered) == 0;
-  }
-  ~ScopedWithoutPermissionOverride() {
-    if (dropped_) syscall(SYS_capset, &header_, saved_);
-  }
-
- private:
-  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct saved_[2]{};
-  bool dropped_ = false;
-};
-
 bool canCreateFileIn(const std::string& dir) {
   const std::string probe = dir + "/probe";
   const int file = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
@@ -301,7 +281,7 @@ bool canCreateFileIn(const std::string& dir) {
 TEST_F(SceneNodeRootFiles, ReadOnlyFolderThrowsAndLeavesTheExistingSceneIntact) {
   writeFile(path("scene.zvs"), "previous scene");
   ASSERT_EQ(chmod(dir_.c_str(), 0500), 0);
-  ScopedWithoutPermissionOverride asOrdinaryUser;
+  const testsupport::ScopedWithoutCapabilities asOrdinaryUser({CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER});
   if (canCreateFileIn(dir_)) GTEST_SKIP() << "this process may write into read-only folders";
 
   Reference<SceneNodeRoot> root(new SceneNodeRoot());

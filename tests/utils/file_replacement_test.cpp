@@ -14,6 +14,7 @@
 #include "tests/support/FileReading.h"
 #include "tests/support/NonRegularFiles.h"
 #include "tests/support/ScopedFileSizeLimit.h"
+#include "tests/support/ScopedWithoutCapabilities.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace {
@@ -172,6 +173,26 @@ TEST_F(FileReplacementTest, TheReplacedFilesModeAndOwnerAreKept) {
     EXPECT_EQ(after.st_mode & 07777, c.mode);
     EXPECT_EQ(after.st_uid, c.owner);
     EXPECT_EQ(after.st_gid, c.group);
+  }
+
+  // Where the owner and group cannot be given, the file becomes the process's own, and the group's bits go, so
+  // that no group reads what it could not read before.
+  if (privileged) {
+    const std::string target = (dir_ / "cannot-give-away").string();
+    writeFile(target, "old");
+    ASSERT_EQ(::chown(target.c_str(), 12345u, 23456u), 0);
+    ASSERT_EQ(::chmod(target.c_str(), 0664), 0);
+    {
+      const testsupport::ScopedWithoutCapabilities ordinary({CAP_CHOWN});
+      FileReplacement replacement(target);
+      ASSERT_TRUE(replacement.write("new", 3));
+      ASSERT_TRUE(replacement.commit());
+    }
+    struct stat after {};
+    ASSERT_EQ(::stat(target.c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, ::geteuid());
+    EXPECT_EQ(after.st_gid, ::getegid());
+    EXPECT_EQ(after.st_mode & 07777, 0604u);
   }
 
   const mode_t previous = ::umask(027);
