@@ -34,12 +34,18 @@ std::string wrongValue(const std::string& option, const std::string& takes, cons
   return option + " takes " + takes + ", not " + quoted(value) + ".";
 }
 
+// The setting of an option whose value is taken as it is, into the text place(options) names.
+template <class Place>
+std::function<std::string(Options&, const std::string&)> storedIn(Place place) {
+  return [place](Options& o, const std::string& v) {
+    place(o) = v;
+    return std::string();
+  };
+}
+
 OptionSpec pluginOption(const BuildFolders& build) {
   return {"--plugin", "DIR", "the plug-in folder to load", "the build's, " + build.plugin,
-          [](Options& o, const std::string& v) {
-            o.plugin = v;
-            return std::string();
-          }};
+          storedIn([](Options& o) -> std::string& { return o.plugin; })};
 }
 
 const char* const kModels =
@@ -63,10 +69,7 @@ std::vector<CommandSpec> commands(const BuildFolders& build) {
        "with its mesh folder DIR/NAME_meshes; prints where, what the scene holds and the time taken.",
        {pluginOption(build),
         {"--out", "DIR", "the folder the scene and its mesh folder go into", "zorvan-export",
-         [](Options& o, const std::string& v) {
-           o.out = v;
-           return std::string();
-         }},
+         storedIn([](Options& o) -> std::string& { return o.out; })},
         {"--name", "NAME", "the scene's name, a file name in DIR", "the first model file's name, or demo",
          [](Options& o, const std::string& v) {
            // The scene and its mesh folder stay in the --out folder: a name is no path.
@@ -98,10 +101,7 @@ std::vector<CommandSpec> commands(const BuildFolders& build) {
                                        : wrongValue("--frames", "a frame number A or a range A-B of them", v);
          }},
         {"--scene", "FILE.zvs", "keeps the scene in that file", "the quick-render folder in the plug-in's settings",
-         [](Options& o, const std::string& v) {
-           o.quickRender.sceneFile = v;
-           return std::string();
-         }}}},
+         storedIn([](Options& o) -> std::string& { return o.quickRender.sceneFile; })}}},
       {"materials",
        "[MODEL...]",
        false,
@@ -110,10 +110,7 @@ std::vector<CommandSpec> commands(const BuildFolders& build) {
        "file and the materials it holds.",
        {pluginOption(build),
         {"--out", "FILE.zvm", "the material file", "materials.zvm",
-         [](Options& o, const std::string& v) {
-           o.out = v;
-           return std::string();
-         }}}},
+         storedIn([](Options& o) -> std::string& { return o.out; })}}},
       {"render",
        "[MODEL...]",
        false,
@@ -124,10 +121,7 @@ std::vector<CommandSpec> commands(const BuildFolders& build) {
        "pixel), and where the image went. Ctrl-C stops the render; no picture is saved then.",
        {pluginOption(build),
         {"--out", "FILE.png", "where the picture is saved", "zorvan-render.png",
-         [](Options& o, const std::string& v) {
-           o.hostRender.outFile = v;
-           return std::string();
-         }},
+         storedIn([](Options& o) -> std::string& { return o.hostRender.outFile; })},
         {"--spp", "N", "renders until there are more than N samples per pixel, N from 1 to 100000", "8",
          [](Options& o, const std::string& v) {
            long samples = 0;
