@@ -29,8 +29,8 @@ class FileUtilsExcep {
 bool fileExists(const std::string& path);
 // True when stat succeeds and says directory (a link to a directory counts).
 bool isDirectory(const std::string& path);
-// True when stat succeeds and says regular file (a link to one counts). Readers check this before they open, so
-// a FIFO cannot block them and a directory or device cannot hand them a bogus size.
+// True when stat succeeds and says regular file (a link to one counts). A look only: what stands there may change
+// before an open, so readers open with openRegularFileForReading, which checks the file it opened.
 bool isRegularFile(const std::string& path);
 
 // The path in the form the standard file streams open; on this platform an unchanged copy.
