@@ -1,10 +1,8 @@
 // A standard allocator over LargeArrayMemory, for std::vector and its kin holding the large scratch arrays of
 // one piece of work: a block of a megabyte or more comes as fresh huge pages, so its first touch costs a page
-// fault per 2 MB instead of one per 4 KB (a block of 1 MB may take a whole huge page). The storage comes
-// zero-filled, so an element made without a value (resize(n), vector(n)) is default-initialised on the zeroes
-// already there, not cleared again: a mapped array's pages are first touched where it is filled, by the threads
-// that fill it (a mid-sized block comes with its pages present). (A record with member initialisers still runs
-// them.) Elements dropped and added again by resizing within the capacity keep their old bytes.
+// fault per 2 MB instead of one per 4 KB (a block of 1 MB may take a whole huge page). A vector over it behaves as
+// any vector: an element made without a value (resize(n), vector(n)) is value-initialised, zero for a plain
+// record. An array that is to start as zeros on fresh storage, untouched until it is filled, is a ZeroedArray.
 #pragma once
 
 #include <cstddef>
@@ -29,20 +27,13 @@ struct LargeArrayAllocator {
 
   T* allocate(std::size_t count) {
     if (count > UINT64_MAX / sizeof(T)) throw std::bad_array_new_length();
-    return static_cast<T*>(LargeArrayMemory::allocateZeroed(std::uint64_t(count) * sizeof(T), mapFrom));
+    return static_cast<T*>(LargeArrayMemory::allocateZeroed(std::uint64_t(count) * sizeof(T), mapFrom).data);
   }
+  // Every block of this allocator was asked for with mapFrom, which says how it was made.
   void deallocate(T* block, std::size_t count) noexcept {
-    LargeArrayMemory::release(block, std::uint64_t(count) * sizeof(T), mapFrom);
-  }
-
-  // Default-initialises: the zero-filled storage stands for value-initialised plain records.
-  template <class U>
-  void construct(U* element) noexcept(std::is_nothrow_default_constructible_v<U>) {
-    ::new (static_cast<void*>(element)) U;
-  }
-  template <class U, class... Args>
-  void construct(U* element, Args&&... args) {
-    ::new (static_cast<void*>(element)) U(std::forward<Args>(args)...);
+    const std::uint64_t bytes = std::uint64_t(count) * sizeof(T);
+    LargeArrayMemory::Block made{block, bytes, LargeArrayMemory::mapsOnItsOwn(bytes, mapFrom)};
+    LargeArrayMemory::release(made);
   }
 
   template <class U>

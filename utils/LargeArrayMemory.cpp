@@ -31,19 +31,19 @@ void populate(void* block, uint64_t bytes) {
 
 }  // namespace
 
-void* allocateZeroed(uint64_t bytes, uint64_t mapFrom) {
-  if (bytes < mapFrom) {
+Block allocateZeroed(uint64_t bytes, uint64_t mapFrom) {
+  if (!mapsOnItsOwn(bytes, mapFrom)) {
     if (bytes < populatedFrom) {
       void* block = std::calloc(bytes > 0 ? bytes : 1, 1);
       if (!block) throw std::bad_alloc();
-      return block;
+      return Block{block, bytes, false};
     }
     // The pages are made present first, so that clearing them faults none in.
     void* block = std::malloc(bytes);
     if (!block) throw std::bad_alloc();
     populate(block, bytes);
     std::memset(block, 0, bytes);
-    return block;
+    return Block{block, bytes, false};
   }
   if (bytes > UINT64_MAX - 2 * hugePage) throw std::bad_alloc();
   const uint64_t size = mappedSize(bytes);
@@ -57,31 +57,36 @@ void* allocateZeroed(uint64_t bytes, uint64_t mapFrom) {
   if (end > aligned + size) ::munmap(reinterpret_cast<void*>(aligned + size), end - (aligned + size));
   // Only advice: a kernel without huge pages gives ordinary ones.
   ::madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
-  return reinterpret_cast<void*>(aligned);
+  return Block{reinterpret_cast<void*>(aligned), bytes, true};
 }
 
-void* growZeroed(void* block, uint64_t old_bytes, uint64_t new_bytes) {
-  if (!block) return allocateZeroed(new_bytes);
-  if (old_bytes < mappedFrom || new_bytes > UINT64_MAX - 2 * hugePage) {
-    void* grown = allocateZeroed(new_bytes);
-    std::memcpy(grown, block, old_bytes);
-    release(block, old_bytes);
-    return grown;
+void growZeroed(Block& block, uint64_t new_bytes) {
+  if (!block.mapped || new_bytes > UINT64_MAX - 2 * hugePage) {
+    Block grown = allocateZeroed(new_bytes);
+    if (block.bytes > 0) std::memcpy(grown.data, block.data, block.bytes);
+    release(block);
+    block = grown;
+    return;
   }
-  const uint64_t old_size = mappedSize(old_bytes);
+  const uint64_t old_size = mappedSize(block.bytes);
   const uint64_t new_size = mappedSize(new_bytes);
-  if (new_size == old_size) return block;
+  if (new_size == old_size) {
+    block.bytes = new_bytes;
+    return;
+  }
   // In place when the addresses after the block are free.
-  if (::mremap(block, old_size, new_size, 0) != MAP_FAILED) {
-    ::madvise(block, new_size, MADV_HUGEPAGE);
-    return block;
+  if (::mremap(block.data, old_size, new_size, 0) != MAP_FAILED) {
+    ::madvise(block.data, new_size, MADV_HUGEPAGE);
+    block.bytes = new_bytes;
+    return;
   }
   // Else onto a free range that starts on a huge-page boundary, so the huge pages move whole.
   void* reserved = ::mmap(nullptr, new_size + hugePage, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (reserved == MAP_FAILED) throw std::bad_alloc();
   const uintptr_t start = reinterpret_cast<uintptr_t>(reserved);
   const uintptr_t aligned = (start + hugePage - 1) & ~(uintptr_t(hugePage) - 1);
-  void* moved = ::mremap(block, old_size, new_size, MREMAP_MAYMOVE | MREMAP_FIXED, reinterpret_cast<void*>(aligned));
+  void* moved =
+      ::mremap(block.data, old_size, new_size, MREMAP_MAYMOVE | MREMAP_FIXED, reinterpret_cast<void*>(aligned));
   if (moved == MAP_FAILED) {
     ::munmap(reserved, new_size + hugePage);
     throw std::bad_alloc();
@@ -91,15 +96,17 @@ void* growZeroed(void* block, uint64_t old_bytes, uint64_t new_bytes) {
   const uintptr_t end = start + new_size + hugePage;
   if (end > aligned + new_size) ::munmap(reinterpret_cast<void*>(aligned + new_size), end - (aligned + new_size));
   ::madvise(moved, new_size, MADV_HUGEPAGE);
-  return moved;
+  block.data = moved;
+  block.bytes = new_bytes;
 }
 
-void release(void* block, uint64_t bytes, uint64_t mapFrom) {
-  if (!block) return;
-  if (bytes < mapFrom)
-    std::free(block);
+void release(Block& block) noexcept {
+  if (!block.data) return;
+  if (block.mapped)
+    ::munmap(block.data, mappedSize(block.bytes));
   else
-    ::munmap(block, mappedSize(bytes));
+    std::free(block.data);
+  block = Block();
 }
 
 }  // namespace LargeArrayMemory

@@ -17,14 +17,25 @@ inline constexpr uint64_t mappedFrom = uint64_t(4) << 20;
 // From this size on a block from the C heap has its whole pages made present before it is cleared.
 inline constexpr uint64_t populatedFrom = uint64_t(64) << 10;
 
+// A block of zero-filled bytes and how it was made: mapped on its own, or from the C heap. Growing and releasing
+// go by how the block was made, never by its size.
+struct Block {
+  void* data = nullptr;
+  uint64_t bytes = 0;
+  bool mapped = false;
+};
+
+// Whether a block of so many bytes asked for with mapFrom is mapped on its own.
+constexpr bool mapsOnItsOwn(uint64_t bytes, uint64_t mapFrom) { return bytes >= mapFrom; }
+
 // bytes zero-filled bytes, aligned for any plain record, mapped on their own from mapFrom bytes on. Never
-// returns null: throws std::bad_alloc.
-void* allocateZeroed(uint64_t bytes, uint64_t mapFrom = mappedFrom);
-// Makes a block from allocateZeroed of old_bytes hold new_bytes (more), keeping its content; the added bytes
-// read as zero. A mapped block keeps its pages: they are moved, not copied. Returns the block's address (the old
-// one is invalid from then on); throws std::bad_alloc and leaves the block as it was when it cannot grow.
-void* growZeroed(void* block, uint64_t old_bytes, uint64_t new_bytes);
-// Releases a block from allocateZeroed; bytes and mapFrom must be those it was asked with. Null is ignored.
-void release(void* block, uint64_t bytes, uint64_t mapFrom = mappedFrom);
+// returns an empty block: throws std::bad_alloc.
+Block allocateZeroed(uint64_t bytes, uint64_t mapFrom = mappedFrom);
+// Makes the block hold new_bytes (more), keeping its content; the added bytes read as zero. A mapped block keeps
+// its pages: they are moved, not copied. A block from the C heap moves to a new block made as allocateZeroed
+// makes one. Throws std::bad_alloc and leaves the block as it was when it cannot grow.
+void growZeroed(Block& block, uint64_t new_bytes);
+// Releases the block and leaves it empty. An empty block is ignored.
+void release(Block& block) noexcept;
 
 }  // namespace LargeArrayMemory

@@ -131,6 +131,15 @@ class Vector {
  private:
   static constexpr bool zeroFilled = ZeroBytesAreDefault<T>::value;
 
+  // The zero-filled storage of so many elements, as it was made. The record shared with the renderer library
+  // has no room to say so: every such storage is made, and grown, with LargeArrayMemory's usual mapping size,
+  // so its size tells.
+  static LargeArrayMemory::Block blockOf(T* elements, uint64_t capacity) noexcept {
+    const uint64_t bytes = capacity * sizeof(T);
+    return LargeArrayMemory::Block{elements, bytes,
+                                   LargeArrayMemory::mapsOnItsOwn(bytes, LargeArrayMemory::mappedFrom)};
+  }
+
   // An array of capacity elements, released when this goes (the old array of a growth lives until the caller
   // no longer reads from it).
   class Storage {
@@ -145,17 +154,19 @@ class Vector {
     static Storage allocate(uint64_t capacity) {
       if (capacity > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
       if constexpr (zeroFilled)
-        return Storage(static_cast<T*>(LargeArrayMemory::allocateZeroed(capacity * sizeof(T))), capacity);
+        return Storage(static_cast<T*>(LargeArrayMemory::allocateZeroed(capacity * sizeof(T)).data), capacity);
       else
         return Storage(new T[capacity](), capacity);
     }
     T* release() noexcept { return std::exchange(elements_, nullptr); }
     void reset() noexcept {
       if (!elements_) return;
-      if constexpr (zeroFilled)
-        LargeArrayMemory::release(elements_, capacity_ * sizeof(T));
-      else
+      if constexpr (zeroFilled) {
+        LargeArrayMemory::Block block = blockOf(elements_, capacity_);
+        LargeArrayMemory::release(block);
+      } else {
         delete[] elements_;
+      }
       elements_ = nullptr;
     }
 
@@ -178,7 +189,9 @@ class Vector {
       if (data_ && newCapacity > capacity_) {
         if (newCapacity > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
         // Leaves the array as it was when it fails.
-        data_ = static_cast<T*>(LargeArrayMemory::growZeroed(data_, capacity_ * sizeof(T), newCapacity * sizeof(T)));
+        LargeArrayMemory::Block block = blockOf(data_, capacity_);
+        LargeArrayMemory::growZeroed(block, newCapacity * sizeof(T));
+        data_ = static_cast<T*>(block.data);
         capacity_ = newCapacity;
         return Storage();
       }

@@ -5,11 +5,13 @@
 #include "utils/LargeArrayAllocator.h"
 #include "utils/LargeArrayMemory.h"
 #include "utils/ThreadRunner.h"
+#include "utils/ZeroedArray.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -35,20 +37,20 @@ Bool PolygonObject::Resize(LONG pointCount, LONG polygonCount) {
 
 namespace {
 
-// A plain record (no member initialisers), so a large array of them is not cleared twice; {} is zero.
+// A plain record (no member initialisers), so a zeroed array of them starts as zero vectors; {} is zero.
 struct Vec3d {
   double x, y, z;
 };
 
-// The Phong normals' block: its size in front of the normals, so that FreePhongNormals can give it back.
-constexpr std::size_t normalsHeader = 16;
-static_assert(alignof(Vector) <= normalsHeader);
+// The Phong normals' block: the block itself in front of the normals, so that FreePhongNormals can give it
+// back as it was made.
+constexpr std::size_t normalsHeader = 32;
+static_assert(sizeof(LargeArrayMemory::Block) <= normalsHeader && alignof(Vector) <= normalsHeader);
 
 Vector* allocateNormals(std::size_t count) {
-  const std::uint64_t bytes = normalsHeader + count * sizeof(Vector);
-  auto* block = static_cast<unsigned char*>(LargeArrayMemory::allocateZeroed(bytes));
-  *reinterpret_cast<std::uint64_t*>(block) = bytes;
-  return reinterpret_cast<Vector*>(block + normalsHeader);
+  const LargeArrayMemory::Block block = LargeArrayMemory::allocateZeroed(normalsHeader + count * sizeof(Vector));
+  std::memcpy(block.data, &block, sizeof block);
+  return reinterpret_cast<Vector*>(static_cast<unsigned char*>(block.data) + normalsHeader);
 }
 
 Vec3d toDouble(const Vector& v) { return {v.x, v.y, v.z}; }
@@ -155,7 +157,7 @@ Vector* PolygonObject::CreatePhongNormals() const {
   LONG pointCount = GetPointCount();
 
   ThreadRunner runner(threadsFor(std::max(polygonCount, pointCount)));
-  LargeArray<Vec3d> faces(static_cast<size_t>(polygonCount));
+  ZeroedArray<Vec3d> faces(static_cast<size_t>(polygonCount));
   inPieces(runner, polygonCount, [&](LONG begin, LONG end) {
     for (LONG i = begin; i < end; ++i) faces[size_t(i)] = faceNormal(points, pointCount, polygons[i]);
   });
@@ -191,7 +193,8 @@ Vector* PolygonObject::CreatePhongNormals() const {
 
 void PolygonObject::FreePhongNormals(Vector*& normals) {
   if (!normals) return;
-  unsigned char* block = reinterpret_cast<unsigned char*>(normals) - normalsHeader;
-  LargeArrayMemory::release(block, *reinterpret_cast<const std::uint64_t*>(block));
+  LargeArrayMemory::Block block;
+  std::memcpy(&block, reinterpret_cast<unsigned char*>(normals) - normalsHeader, sizeof block);
+  LargeArrayMemory::release(block);
   normals = nullptr;
 }

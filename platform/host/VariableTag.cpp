@@ -27,30 +27,28 @@ VariableTag* VariableTag::Alloc(LONG type, LONG count) {
 
 VariableTag::VariableTag(LONG type, LONG count) : BaseTag(type), size_(ElementSize(type)) { HostResize(count); }
 
-VariableTag::~VariableTag() { LargeArrayMemory::release(data_, words_ * 4); }
+VariableTag::~VariableTag() { LargeArrayMemory::release(block_); }
 
 Bool VariableTag::HostResize(LONG count) {
   if (count < 0) return FALSE;
   const std::size_t words = std::size_t(count) * std::size_t(size_) / 4;
-  if (words > words_) {
-    data_ = static_cast<std::uint32_t*>(LargeArrayMemory::growZeroed(data_, words_ * 4, words * 4));
-  } else if (words < words_) {
-    auto* kept = static_cast<std::uint32_t*>(LargeArrayMemory::allocateZeroed(words * 4));
-    std::memcpy(kept, data_, words * 4);
-    LargeArrayMemory::release(data_, words_ * 4);
-    data_ = kept;
+  if (words > wordCount()) {
+    LargeArrayMemory::growZeroed(block_, words * 4);
+  } else if (words < wordCount()) {
+    LargeArrayMemory::Block kept = LargeArrayMemory::allocateZeroed(words * 4);
+    std::memcpy(kept.data, block_.data, words * 4);
+    LargeArrayMemory::release(block_);
+    block_ = kept;
   }
-  words_ = words;
   count_ = count;
   return TRUE;
 }
 
 void VariableTag::copyElementsTo(VariableTag* dest) const {
-  auto* copy = static_cast<std::uint32_t*>(LargeArrayMemory::allocateZeroed(words_ * 4));
-  if (words_ > 0) std::memcpy(copy, data_, words_ * 4);
-  LargeArrayMemory::release(dest->data_, dest->words_ * 4);
-  dest->data_ = copy;
-  dest->words_ = words_;
+  LargeArrayMemory::Block copy = LargeArrayMemory::allocateZeroed(block_.bytes);
+  if (block_.bytes > 0) std::memcpy(copy.data, block_.data, block_.bytes);
+  LargeArrayMemory::release(dest->block_);
+  dest->block_ = copy;
   dest->size_ = size_;
   dest->count_ = count_;
 }

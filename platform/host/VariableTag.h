@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/host/BaseTag.h"
+#include "utils/LargeArrayMemory.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,8 +18,8 @@ class VariableTag : public BaseTag {
   LONG GetElementCount() const { return count_; }
   LONG GetElementSize() const { return size_; }
   // The elements, one after the other (null when there are none).
-  const void* GetReadAddress() const { return count_ ? data_ : nullptr; }
-  void* GetWriteAddress() { return count_ ? data_ : nullptr; }
+  const void* GetReadAddress() const { return count_ ? data() : nullptr; }
+  void* GetWriteAddress() { return count_ ? data() : nullptr; }
 
   // Host side: changes the element count, keeping the elements that remain and zeroing new ones.
   Bool HostResize(LONG count);
@@ -35,6 +36,7 @@ class VariableTag : public BaseTag {
   LONG count_ = 0;
   // count_ elements in whole 32-bit words, so every element (reals and integers) is aligned. A large array
   // lies on huge pages of its own.
-  std::uint32_t* data_ = nullptr;
-  std::size_t words_ = 0;
+  std::uint32_t* data() const { return static_cast<std::uint32_t*>(block_.data); }
+  std::size_t wordCount() const { return block_.bytes / 4; }
+  LargeArrayMemory::Block block_;
 };

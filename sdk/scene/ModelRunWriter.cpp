@@ -66,19 +66,17 @@ class BlockStream : public OStream {
 // given back to the system when the run ends, not kept by the heap.
 class SlotMemory {
  public:
-  explicit SlotMemory(size_t slots)
-      : bytes_(slots * slotRoom), memory_(static_cast<char*>(LargeArrayMemory::allocateZeroed(bytes_, kMapped))) {}
-  ~SlotMemory() { LargeArrayMemory::release(memory_, bytes_, kMapped); }
+  explicit SlotMemory(size_t slots) : memory_(LargeArrayMemory::allocateZeroed(slots * slotRoom, kMapped)) {}
+  ~SlotMemory() { LargeArrayMemory::release(memory_); }
   SlotMemory(const SlotMemory&) = delete;
   SlotMemory& operator=(const SlotMemory&) = delete;
 
-  char* room(size_t slot) const { return memory_ + slot * slotRoom; }
+  char* room(size_t slot) const { return static_cast<char*>(memory_.data) + slot * slotRoom; }
 
  private:
   static constexpr uint64_t kMapped = 0;
 
-  size_t bytes_;
-  char* memory_;
+  LargeArrayMemory::Block memory_;
 };
 
 void writeNodes(const Vector<Reference<SceneNode>>& children, uint64_t first, uint64_t end, OStream& stream,

@@ -280,10 +280,7 @@ void GeometryKey::appendCopied(const void* data, std::size_t count) {
   // Small values in a row make one piece.
   if (pieces_.empty() || pieces_.back().referenced || pieces_.back().offset + pieces_.back().size != copied_.size())
     pieces_.push_back({nullptr, copied_.size(), 0});
-  // Made room for, then copied in one go (the large-array allocator makes the new bytes without writing them).
-  const std::size_t offset = copied_.size();
-  copied_.resize(offset + count);
-  std::memcpy(copied_.data() + offset, bytes, count);
+  copied_.insert(copied_.end(), bytes, bytes + count);
   pieces_.back().size += count;
   size_ += count;
 }

@@ -47,12 +47,12 @@ unsigned threadsFor(std::uint64_t corners) {
 // The polygons already emitted, one bit each.
 class PolygonBits {
  public:
-  explicit PolygonBits(LONG count) : words_((std::size_t(count) + 63) / 64, 0) {}
+  explicit PolygonBits(LONG count) : words_((std::size_t(count) + 63) / 64) {}
   bool test(LONG i) const { return (words_[std::size_t(i) >> 6] >> (i & 63)) & 1u; }
   void set(LONG i) { words_[std::size_t(i) >> 6] |= std::uint64_t(1) << (i & 63); }
 
  private:
-  LargeArray<std::uint64_t> words_;
+  ZeroedArray<std::uint64_t> words_;
 };
 
 // Frees the host's Phong normals when the builder ends.
@@ -311,7 +311,7 @@ class MeshBuilder {
   }
 
   // The index a corner's entry leads to: its own number, or that of the corner it names.
-  static std::uint32_t indexOf(const LargeArray<std::uint32_t>& entries, std::uint32_t c) {
+  static std::uint32_t indexOf(const ZeroedArray<std::uint32_t>& entries, std::uint32_t c) {
     const std::uint32_t entry = entries[c];
     return (entry & numbered ? entry : entries[entry]) & ~numbered;
   }
@@ -360,8 +360,8 @@ class MeshBuilder {
   std::uint64_t corners_ = 0;
   // Per corner, welded: the first corner of its vertex, then its number; the first corner of its uv pair, then
   // its number.
-  LargeArray<std::uint32_t> vertexOf_;
-  LargeArray<std::uint32_t> uvOf_;
+  ZeroedArray<std::uint32_t> vertexOf_;
+  ZeroedArray<std::uint32_t> uvOf_;
 };
 
 bool buildMesh(MeshExportInfo& info, BaseObject* object, LONG light, MaterialSlots& slots, bool weld) {

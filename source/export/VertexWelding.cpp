@@ -1,5 +1,7 @@
 #include "source/export/VertexWelding.h"
 
+#include "utils/LargeArrayAllocator.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -70,7 +72,7 @@ class FirstOfValue {
   explicit FirstOfValue(std::size_t expected) {
     std::size_t size = 32;
     while (size < 2 * expected) size *= 2;
-    slots_.resize(size);
+    slots_ = ZeroedArray<Slot>(size);
   }
 
   // The first index that came with the value (whose hash is given) of index i: i itself when it is the first.
@@ -95,7 +97,7 @@ class FirstOfValue {
   };
 
   void grow() {
-    LargeArray<Slot> old(2 * slots_.size());
+    ZeroedArray<Slot> old(2 * slots_.size());
     old.swap(slots_);
     const std::size_t mask = slots_.size() - 1;
     for (const Slot& slot : old) {
@@ -106,7 +108,7 @@ class FirstOfValue {
     }
   }
 
-  LargeArray<Slot> slots_;
+  ZeroedArray<Slot> slots_;
   std::size_t used_ = 0;
 };
 
@@ -148,21 +150,21 @@ using UvCandidates = std::array<std::array<LargeArray<UvCandidate>, maxThreads>,
 // its class that brought another uv pair, or itself), with the candidates listed.
 void weldByPoint(const WeldingInput& input, unsigned threads, ThreadRunner& runner, WeldedCorners& welded,
                  UvCandidates& candidates) {
-  const LargeArray<std::uint32_t> classes =
+  const ZeroedArray<std::uint32_t> classes =
       positionClasses(input.points, input.pointCount, input.unitScale, threads, runner);
   const std::size_t points = input.pointCount;
   LargeArray<std::uint32_t> classFirst(points, noIndex);
   LargeArray<std::uint32_t> classLastUv(points, noIndex);
-  LargeArray<Vec2f> classLastUvValue(points);
+  ZeroedArray<Vec2f> classLastUvValue(points);
   std::vector<std::uint8_t> ownerOfBlock(points / pointsPerOwnerBlock + 1);
   for (std::size_t block = 0; block < ownerOfBlock.size(); ++block) ownerOfBlock[block] = std::uint8_t(block % threads);
   auto ownerOf = [&](std::uint32_t positionClass) { return ownerOfBlock[positionClass / pointsPerOwnerBlock]; };
-  welded.vertexOf.resize(input.cornerCount);
-  welded.uvOf.resize(input.cornerCount);
+  welded.vertexOf = ZeroedArray<std::uint32_t>(input.cornerCount);
+  welded.uvOf = ZeroedArray<std::uint32_t>(input.cornerCount);
   // Which threads own a corner of each listed polygon (a bit each), and whether it is a triangle, so that a
   // thread passes over the polygons of others cheaply.
   constexpr std::uint16_t triangleBit = 0x100;
-  LargeArray<std::uint16_t> polygonOwners(input.listedCount);
+  ZeroedArray<std::uint16_t> polygonOwners(input.listedCount);
   runner.run(piecesOf(input.listedCount, polygonsPerPiece), [&](std::size_t piece) {
     const std::size_t end = std::min(input.listedCount, (piece + 1) * polygonsPerPiece);
     for (std::size_t e = piece * polygonsPerPiece; e < end; ++e) {
@@ -238,7 +240,7 @@ void weldByPoint(const WeldingInput& input, unsigned threads, ThreadRunner& runn
 // The first corner of every candidate's uv pair, in place of the candidate in its entry. Each thread takes the
 // candidates of one share from every welding thread's list, merged in ascending corner order.
 void weldUvCandidates(const UvCandidates& candidates, unsigned threads, ThreadRunner& runner,
-                      LargeArray<std::uint32_t>& uvOf) {
+                      ZeroedArray<std::uint32_t>& uvOf) {
   runner.run(threads, [&](std::size_t share) {
     std::array<const UvCandidate*, maxThreads> next{};
     std::array<const UvCandidate*, maxThreads> end{};
@@ -264,7 +266,7 @@ void weldUvCandidates(const UvCandidates& candidates, unsigned threads, ThreadRu
 
 // Every corner's entry from its candidate to the first corner of its uv pair. A candidate's entry names that
 // corner already, and is only read here.
-void followUvCandidates(ThreadRunner& runner, LargeArray<std::uint32_t>& uvOf) {
+void followUvCandidates(ThreadRunner& runner, ZeroedArray<std::uint32_t>& uvOf) {
   runner.run(piecesOf(uvOf.size(), cornersPerPiece), [&](std::size_t piece) {
     const std::size_t end = std::min(uvOf.size(), (piece + 1) * cornersPerPiece);
     for (std::size_t c = piece * cornersPerPiece; c < end; ++c) {
@@ -277,13 +279,13 @@ void followUvCandidates(ThreadRunner& runner, LargeArray<std::uint32_t>& uvOf) {
 
 }  // namespace
 
-LargeArray<std::uint32_t> positionClasses(const Vector* points, std::size_t pointCount, Real unitScale,
-                                          unsigned threads, ThreadRunner& runner) {
-  LargeArray<std::uint32_t> classes(pointCount);
+ZeroedArray<std::uint32_t> positionClasses(const Vector* points, std::size_t pointCount, Real unitScale,
+                                           unsigned threads, ThreadRunner& runner) {
+  ZeroedArray<std::uint32_t> classes(pointCount);
   auto position = [&](std::size_t i) { return rendererPosition(points[i], unitScale); };
   // The share of every point first, so that each thread hashes only its own points again and sizes its table
   // from their count. Each thread keeps a table of its share's points alone, so no two write the same entry.
-  LargeArray<std::uint8_t> shares(pointCount);
+  ZeroedArray<std::uint8_t> shares(pointCount);
   const std::size_t pieces = piecesOf(pointCount, pointsPerPiece);
   std::vector<std::array<std::uint32_t, maxThreads>> pointsOfShare(pieces);
   runner.run(pieces, [&](std::size_t piece) {

@@ -12,7 +12,7 @@
 #include "platform/host/PolygonObject.h"
 #include "platform/host/Vector.h"
 #include "utils/ThreadRunner.h"
-#include "utils/LargeArrayAllocator.h"
+#include "utils/ZeroedArray.h"
 #include "utils/VectorTypes.h"
 
 // The position a host point is written at, in renderer axes and units.
@@ -45,13 +45,13 @@ struct WeldingInput {
 
 // Per corner, the first corner of its vertex and the first corner of its uv pair.
 struct WeldedCorners {
-  LargeArray<std::uint32_t> vertexOf;
-  LargeArray<std::uint32_t> uvOf;
+  ZeroedArray<std::uint32_t> vertexOf;
+  ZeroedArray<std::uint32_t> uvOf;
 };
 
 // The position class of every point: the first point (by index) at the same written position.
-LargeArray<std::uint32_t> positionClasses(const Vector* points, std::size_t pointCount, Real unitScale,
-                                          unsigned threads, ThreadRunner& runner);
+ZeroedArray<std::uint32_t> positionClasses(const Vector* points, std::size_t pointCount, Real unitScale,
+                                           unsigned threads, ThreadRunner& runner);
 
 // Welds the corners of the input on the runner's threads, the work shared among `threads` (at most
 // maxRunnerThreads). Corner numbers must stay below 2^31.

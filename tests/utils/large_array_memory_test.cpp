@@ -1,9 +1,11 @@
 // Growing zero-filled blocks: the content stays, the added bytes read as zero, whether the block grows where it
-// is, has to move, or starts small. A mid-sized block comes with its pages present. Vectors over the large-array
-// allocator read as zeros where nothing was written, small, mid-sized or mapped.
+// is, has to move, or starts small, and however its size compares with the size it was asked to be mapped from.
+// A mid-sized block comes with its pages present. Vectors over the large-array allocator behave as vectors;
+// zeroed arrays read as zeros, small, mid-sized or mapped.
 #include "utils/LargeArrayMemory.h"
 
 #include "utils/LargeArrayAllocator.h"
+#include "utils/ZeroedArray.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -37,32 +39,48 @@ TEST(LargeArrayMemory, GrowingKeepsTheContentAndAddsZeros) {
   struct Case {
     uint64_t from;
     uint64_t to;
+    uint64_t mapFrom;
   };
-  // Small to small, small to mapped, mapped to mapped across and within one huge page.
-  const Case cases[] = {{1000, 5000}, {MiB, 9 * MiB}, {5 * MiB, 21 * MiB}, {5 * MiB + 4, 5 * MiB + 100}};
+  const Case cases[] = {
+      // Small to small, small to mapped, mapped to mapped across and within one huge page.
+      {1000, 5000, LargeArrayMemory::mappedFrom},
+      {MiB, 9 * MiB, LargeArrayMemory::mappedFrom},
+      {5 * MiB, 21 * MiB, LargeArrayMemory::mappedFrom},
+      {5 * MiB + 4, 5 * MiB + 100, LargeArrayMemory::mappedFrom},
+      // Mapped although smaller than the usual mapping size: the large-array allocator's threshold, and a block
+      // mapped whatever its size.
+      {2 * MiB, 3 * MiB, MiB},
+      {4096, 8192, 0},
+      // From the C heap although larger than the usual mapping size.
+      {5 * MiB, 6 * MiB, UINT64_MAX},
+  };
   for (const Case& c : cases) {
-    void* block = LargeArrayMemory::allocateZeroed(c.from);
-    fill(block, c.from);
-    block = LargeArrayMemory::growZeroed(block, c.from, c.to);
-    EXPECT_TRUE(holdsFillThenZeros(block, c.from, c.to)) << c.from << " to " << c.to;
-    LargeArrayMemory::release(block, c.to);
+    LargeArrayMemory::Block block = LargeArrayMemory::allocateZeroed(c.from, c.mapFrom);
+    EXPECT_EQ(block.mapped, c.from >= c.mapFrom) << c.from;
+    fill(block.data, c.from);
+    LargeArrayMemory::growZeroed(block, c.to);
+    EXPECT_EQ(block.bytes, c.to);
+    EXPECT_TRUE(holdsFillThenZeros(block.data, c.from, c.to)) << c.from << " to " << c.to;
+    LargeArrayMemory::release(block);
+    EXPECT_EQ(block.data, nullptr);
   }
 }
 
 TEST(LargeArrayMemory, ABlockThatCannotGrowWhereItIsMoves) {
   const uint64_t from = 6 * MiB, to = 40 * MiB;
-  void* block = LargeArrayMemory::allocateZeroed(from);
-  fill(block, from);
+  LargeArrayMemory::Block block = LargeArrayMemory::allocateZeroed(from);
+  fill(block.data, from);
   // A mapping right after the block (which ends on a huge-page boundary) keeps it from growing in place.
-  void* after = static_cast<char*>(block) + 6 * MiB;
+  void* after = static_cast<char*>(block.data) + 6 * MiB;
   void* blocker = ::mmap(after, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
   ASSERT_EQ(blocker, after);
-  void* grown = LargeArrayMemory::growZeroed(block, from, to);
-  EXPECT_NE(grown, block);
-  EXPECT_EQ(reinterpret_cast<uintptr_t>(grown) % (2 * MiB), 0u);
-  EXPECT_TRUE(holdsFillThenZeros(grown, from, to));
+  const void* before = block.data;
+  LargeArrayMemory::growZeroed(block, to);
+  EXPECT_NE(block.data, before);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(block.data) % (2 * MiB), 0u);
+  EXPECT_TRUE(holdsFillThenZeros(block.data, from, to));
   ::munmap(blocker, 4096);
-  LargeArrayMemory::release(grown, to);
+  LargeArrayMemory::release(block);
 }
 
 // Whether every whole page of the block is present.
@@ -82,11 +100,11 @@ TEST(LargeArrayMemory, AMidSizedBlockComesWithItsPagesPresentAndZero) {
   // Handed out, written all over and released, then asked for again: the pooled memory comes back zero.
   const uint64_t bytes = 3 * LargeArrayMemory::populatedFrom + 100;
   for (int round = 0; round < 2; ++round) {
-    void* block = LargeArrayMemory::allocateZeroed(bytes);
-    EXPECT_TRUE(allPagesPresent(block, bytes)) << "round " << round;
-    EXPECT_TRUE(holdsFillThenZeros(block, 0, bytes)) << "round " << round;
-    fill(block, bytes);
-    LargeArrayMemory::release(block, bytes);
+    LargeArrayMemory::Block block = LargeArrayMemory::allocateZeroed(bytes);
+    EXPECT_TRUE(allPagesPresent(block.data, bytes)) << "round " << round;
+    EXPECT_TRUE(holdsFillThenZeros(block.data, 0, bytes)) << "round " << round;
+    fill(block.data, bytes);
+    LargeArrayMemory::release(block);
   }
 }
 
@@ -101,6 +119,47 @@ TEST(LargeArrayAllocator, ElementsMadeWithoutAValueAreZero) {
     EXPECT_TRUE(holdsFillThenZeros(words.data(), count * 4, 2 * count * 4)) << count << " words";
     const LargeArray<uint32_t> sevens(count, 7u);
     EXPECT_EQ(std::count(sevens.begin(), sevens.end(), 7u), std::ptrdiff_t(count));
+  }
+}
+
+// Elements dropped and made again without a value are zero, as in any vector, however they were dropped.
+TEST(LargeArrayAllocator, ElementsMadeAgainAfterBeingDroppedAreZero) {
+  struct Case {
+    const char* how;
+    void (*drop)(LargeArray<uint32_t>&);
+  };
+  const Case cases[] = {
+      {"resize(0)", [](LargeArray<uint32_t>& words) { words.resize(0); }},
+      {"clear()", [](LargeArray<uint32_t>& words) { words.clear(); }},
+      {"pop_back()", [](LargeArray<uint32_t>& words) { words.pop_back(); }},
+      {"resize(half)", [](LargeArray<uint32_t>& words) { words.resize(words.size() / 2); }},
+  };
+  for (const Case& c : cases)
+    for (const std::size_t count : {std::size_t(1000), std::size_t(MiB / 4), std::size_t(5 * MiB + 3)}) {
+      LargeArray<uint32_t> words(count);
+      std::fill(words.begin(), words.end(), 7u);
+      c.drop(words);
+      const std::size_t kept = words.size();
+      words.resize(count);
+      EXPECT_EQ(std::count(words.begin() + std::ptrdiff_t(kept), words.end(), 0u), std::ptrdiff_t(count - kept))
+          << c.how << ", " << count << " words";
+    }
+}
+
+TEST(ZeroedArray, StartsAsZerosAndMovesItsStorage) {
+  for (const std::size_t count :
+       {std::size_t(0), std::size_t(1000), std::size_t(50000), std::size_t(MiB / 4), std::size_t(5 * MiB + 3)}) {
+    ZeroedArray<uint32_t> words(count);
+    ASSERT_EQ(words.size(), count);
+    EXPECT_TRUE(holdsFillThenZeros(words.data(), 0, count * 4)) << count << " words";
+    fill(words.data(), count * 4);
+    const uint32_t* storage = words.data();
+    ZeroedArray<uint32_t> moved(std::move(words));
+    EXPECT_EQ(moved.data(), storage);
+    EXPECT_EQ(words.size(), 0u);
+    EXPECT_TRUE(holdsFillThenZeros(moved.data(), count * 4, count * 4)) << count << " words";
+    words = ZeroedArray<uint32_t>(count / 2);
+    EXPECT_TRUE(holdsFillThenZeros(words.data(), 0, count / 2 * 4)) << count / 2 << " words";
   }
 }
 
