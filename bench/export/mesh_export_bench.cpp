@@ -4,14 +4,22 @@
 // builder, the time per quad with 10^6 against that with 10^4, and the quads per second with 10^6 against five
 // million, go to the run's table of ratios. The run stops with an error when the scene does not hold one mesh
 // of that many quads.
+//
+// Then the welding flood: 65,536 quads of four points each (262,144 points) whose positions and uv pairs were
+// chosen so that the welding's tables, hashed as they were before they took the process's key, would start every
+// one of them in one small window; beside it the same object moved by 0.5. Both go through the welded builder;
+// the hostile object's CPU time (all threads) and peak memory against the plain one's go to the table of ratios
+// (goal: at most 3x each).
 //   mesh_export_bench [benchmark options]
 #include <benchmark/benchmark.h>
 
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "MeasurementTable.h"
 #include "RatioSummary.h"
@@ -29,6 +37,7 @@
 #include "sdk/scene/SceneNodeRoot.h"
 #include "source/export/ExportContext.h"
 #include "source/export/SceneExporter.h"
+#include "source/export/VertexWelding.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tools/hostsim/DocumentBuilding.h"
 
@@ -96,8 +105,116 @@ void exportGrid(benchmark::State& state, LONG noMerge) {
 void BM_ExportGridCornerBuilder(benchmark::State& state) { exportGrid(state, 0); }
 void BM_ExportGridWeldedBuilder(benchmark::State& state) { exportGrid(state, 1); }
 
+// The welding's hash before it took the process's key, kept only here as the attacker's model: with its fixed
+// constants, values can be chosen whose hashes all start in one window of a table.
+std::uint64_t fixedMix(std::uint64_t h, std::uint32_t bits) {
+  h ^= bits;
+  h *= 0xff51afd7ed558ccdull;
+  return h ^ (h >> 32);
+}
+
+std::uint64_t fixedHash(const Vec3f& v) {
+  return fixedMix(
+      fixedMix(fixedMix(0x9e3779b97f4a7c15ull, std::bit_cast<std::uint32_t>(v.x)), std::bit_cast<std::uint32_t>(v.y)),
+      std::bit_cast<std::uint32_t>(v.z));
+}
+
+std::uint64_t fixedHash(const Vec2f& uv) {
+  return fixedMix(fixedMix(0x9e3779b97f4a7c15ull, std::bit_cast<std::uint32_t>(uv.x)),
+                  std::bit_cast<std::uint32_t>(uv.y));
+}
+
+// A table's mask keeps at most the low 20 bits of a hash (its tables hold fewer than 2^19 values); a hash whose
+// low 20 bits are below 4,096 starts in the first 4,096 slots of every such table.
+bool startsInWindow(std::uint64_t hash) { return (hash & 0xfffff) < 4096; }
+
+constexpr LONG floodQuads = 65536;
+constexpr LONG floodPoints = 4 * floodQuads;
+
+// The next point at whole coordinates (from 1 on, counted by i) whose written position starts in the window.
+Vector nextHostilePoint(std::uint64_t& i, Real unitScale) {
+  for (;; ++i) {
+    const Vector p(Real(1 + i % 1024), Real(1 + i / 1024 % 1024), Real(1 + i / (1024 * 1024)));
+    if (startsInWindow(fixedHash(rendererPosition(p, unitScale)))) return p;
+  }
+}
+
+// The next uv pair at whole coordinates whose written pair (u, 1 - v) starts in the window.
+Vector nextHostileUv(std::uint64_t& i) {
+  for (;; ++i) {
+    const Real u = Real(1 + i % 4096), v = Real(1 + i / 4096);
+    if (startsInWindow(fixedHash(Vec2f{u, 1.0f - v}))) return Vector(u, v, 0.0f);
+  }
+}
+
+// The flood's quads, each with four points and four uv pairs of its own, all chosen to start in the window; or,
+// shifted by 0.5, the plain object of the same size.
+PolygonObject* makeWeldingFlood(bool hostile, Real unitScale) {
+  PolygonObject* object = PolygonObject::Alloc(floodPoints, floodQuads);
+  object->SetName("Flood");
+  UVWTag* uvw = UVWTag::Alloc(floodQuads);
+  auto* uvs = static_cast<PolygonUVW*>(uvw->GetWriteAddress());
+  const Real shift = hostile ? 0.0f : 0.5f;
+  const Vector shifted(shift, shift, shift);
+  std::uint64_t point = 0, uv = 0;
+  for (LONG q = 0; q < floodQuads; ++q) {
+    Vector corners[4];
+    for (int k = 0; k < 4; ++k, ++point) object->GetPoints()[4 * q + k] = nextHostilePoint(point, unitScale) + shifted;
+    for (int k = 0; k < 4; ++k, ++uv) corners[k] = nextHostileUv(uv) + shifted;
+    object->GetPolygons()[q] = PolygonIndices{4 * q, 4 * q + 1, 4 * q + 2, 4 * q + 3};
+    uvs[q] = PolygonUVW{corners[0], corners[1], corners[2], corners[3]};
+  }
+  appendTag(object, uvw);
+  appendTag(object, TextureTag::Alloc());
+  return object;
+}
+
+const std::string kFlood = "welding flood";
+
+// Wall seconds of the flood's sides (its measurements count CPU time).
+double& floodWallSeconds(const std::string& side) {
+  static double hostile = 0.0, plain = 0.0;
+  return side == "hostile" ? hostile : plain;
+}
+
+// The welded export of the flood or its plain peer, timed by the CPU time of every thread of the process.
+void BM_WeldingFlood(benchmark::State& state, const std::string& side) {
+  HostHarness host;
+  const testsupport::TemporaryFolder folder("zv_mesh_export_bench");
+  const std::string scene = folder / "scene.zvs";
+  const auto context = [&] {
+    return ExportContext(host.document(), Filename(scene.c_str()), nullptr, 0, 640, 480, 0, 1, 0, 0);
+  };
+  const Real unitScale = context().unitScale;
+  host.document()->InsertObject(makeWeldingFlood(side == "hostile", unitScale), nullptr, nullptr);
+  Measurement& measurement = measurements().at(kFlood, side);
+  measurement.items = floodPoints;
+  double wall = 0.0;
+  uint64_t vertices = 0;
+  timeIterations(state, measurement, nullptr, [&] {
+    ExportContext exportContext = context();
+    SceneExporter exporter;
+    exporter.setContext(&exportContext);
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = processCpuSeconds();
+    Reference<Zorvan::SceneNodeRoot> root = exporter.buildScene();
+    const double cpu = processCpuSeconds() - cpuStart;
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    for (const Reference<Zorvan::SceneNode>& node : root->getChildren())
+      if (node->getType() == Zorvan::NODE_TYPE_MESH)
+        vertices = static_cast<const Zorvan::SceneNodeMesh&>(*node).mesh->verts.size();
+    return cpu;
+  });
+  if (vertices != uint64_t(floodPoints)) {
+    state.SkipWithError(
+        ("expected one mesh of " + std::to_string(floodPoints) + " vertices, got " + std::to_string(vertices)).c_str());
+    return;
+  }
+  floodWallSeconds(side) = wall / double(state.iterations());
+}
+
 // Per builder: the time per quad with 10^6 quads against that with 10^4, and the rate with 10^6 against five
-// million quads a second.
+// million quads a second. Then the flood beside its plain peer.
 void printTable() {
   std::printf("\n");
   for (LONG noMerge : {0, 1}) {
@@ -114,6 +231,18 @@ void printTable() {
     recordRatio("mesh_export_bench", std::string(builderName(noMerge)) + " 1e6 quads/s / 5M", rate / 5e6,
                 "rate against 5 M quads/s; >= 1");
   }
+  const Measurement* hostile = measurements().find(kFlood, "hostile");
+  const Measurement* plain = measurements().find(kFlood, "plain");
+  if (!hostile || !plain || hostile->seconds <= 0.0 || plain->seconds <= 0.0) return;
+  const double time = hostile->seconds / plain->seconds;
+  const double memory = plain->peak_bytes > 0 ? double(hostile->peak_bytes) / double(plain->peak_bytes) : 0.0;
+  std::printf(
+      "welding flood of %d points: hostile %.1f ms CPU (%.1f ms wall), peak %.1f MB; plain %.1f ms CPU (%.1f ms "
+      "wall), peak %.1f MB; CPU time %.2fx, memory %.2fx\n",
+      floodPoints, hostile->seconds * 1e3, floodWallSeconds("hostile") * 1e3, double(hostile->peak_bytes) / 1e6,
+      plain->seconds * 1e3, floodWallSeconds("plain") * 1e3, double(plain->peak_bytes) / 1e6, time, memory);
+  recordRatio("mesh_export_bench", "welding flood hostile/plain CPU time (all threads)", time, "at most 3");
+  recordRatio("mesh_export_bench", "welding flood hostile/plain peak memory", memory, "at most 3");
 }
 
 BENCHMARK(BM_ExportGridCornerBuilder)
@@ -128,6 +257,15 @@ BENCHMARK(BM_ExportGridWeldedBuilder)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Complexity(benchmark::oN);
+
+BENCHMARK_CAPTURE(BM_WeldingFlood, plain, std::string("plain"))
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_WeldingFlood, hostile, std::string("hostile"))
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 
 }  // namespace
 

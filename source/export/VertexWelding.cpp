@@ -1,5 +1,6 @@
 #include "source/export/VertexWelding.h"
 
+#include "utils/KeyedHash.h"
 #include "utils/LargeArrayAllocator.h"
 
 #include <algorithm>
@@ -28,6 +29,8 @@ constexpr std::uint32_t crowded = 0xfffffffeu;
 constexpr std::size_t pointsPerPiece = std::size_t(1) << 16;
 constexpr std::size_t polygonsPerPiece = std::size_t(1) << 14;
 constexpr std::size_t cornersPerPiece = std::size_t(1) << 16;
+// How many look-ups ahead a table's slot is brought into the cache.
+constexpr std::ptrdiff_t lookAhead = 8;
 
 // The bits of a float as compared: +0 and -0 are one value (they compare equal), and every NaN is one value,
 // so no float breaks a table.
@@ -37,18 +40,17 @@ std::uint32_t floatKey(float value) {
   return std::bit_cast<std::uint32_t>(value);
 }
 
-std::uint64_t mixHash(std::uint64_t h, std::uint32_t bits) {
-  h ^= bits;
-  h *= 0xff51afd7ed558ccdull;
-  return h ^ (h >> 32);
-}
-
+// The values come from the user's file, so they are hashed under the process's key: no file can choose values
+// that all land in one stretch of a table (or in one thread's share) and make every look-up walk them all. Only
+// first indices are kept, never the order of a table, so the output does not depend on the key.
 std::uint64_t hashOf(const Vec3f& v) {
-  return mixHash(mixHash(mixHash(0x9e3779b97f4a7c15ull, floatKey(v.x)), floatKey(v.y)), floatKey(v.z));
+  const std::uint32_t bits[3] = {floatKey(v.x), floatKey(v.y), floatKey(v.z)};
+  return Zorvan::sipHash24(Zorvan::processHashKey(), bits, sizeof bits);
 }
 
 std::uint64_t hashOf(const Vec2f& uv) {
-  return mixHash(mixHash(0x9e3779b97f4a7c15ull, floatKey(uv.x)), floatKey(uv.y));
+  const std::uint32_t bits[2] = {floatKey(uv.x), floatKey(uv.y)};
+  return Zorvan::sipHash24(Zorvan::processHashKey(), bits, sizeof bits);
 }
 
 bool sameValue(const Vec3f& a, const Vec3f& b) {
@@ -89,6 +91,10 @@ class FirstOfValue {
     }
   }
 
+  // Brings the slot where a value of the hash is looked for into the cache, a few look-ups ahead: the keyed
+  // hashes scatter neighbouring values over the table.
+  void prefetch(std::uint64_t hash) const { __builtin_prefetch(&slots_[std::size_t(hash) & (slots_.size() - 1)]); }
+
  private:
   struct Slot {
     // 0 in an empty slot, otherwise the index + 1.
@@ -123,10 +129,10 @@ struct CrowdedKey {
   std::uint32_t normal[3];
   bool operator==(const CrowdedKey&) const = default;
 };
+static_assert(sizeof(CrowdedKey) == 16, "a crowded key is hashed as its bytes");
 struct CrowdedKeyHash {
   std::size_t operator()(const CrowdedKey& key) const {
-    return std::size_t(
-        mixHash(mixHash(mixHash(mixHash(0, key.positionClass), key.normal[0]), key.normal[1]), key.normal[2]));
+    return std::size_t(Zorvan::sipHash24(Zorvan::processHashKey(), &key, sizeof key));
   }
 };
 
@@ -141,6 +147,8 @@ struct VertexChain {
 struct UvCandidate {
   std::uint32_t corner;
   Vec2f uv;
+  // The low bits of the pair's hash, all a table's mask keeps.
+  std::uint32_t hash;
 };
 
 // Per welding thread, its uv candidates by the share of their value, each list in ascending corner order.
@@ -216,7 +224,8 @@ void weldByPoint(const WeldingInput& input, unsigned threads, ThreadRunner& runn
         return;
       }
       welded.uvOf[c] = c;
-      ownCandidates[shareOf(hashOf(uv), threads)].push_back(UvCandidate{c, uv});
+      const std::uint64_t hash = hashOf(uv);
+      ownCandidates[shareOf(hash, threads)].push_back(UvCandidate{c, uv, std::uint32_t(hash)});
       last = c;
       classLastUvValue[positionClass] = uv;
     };
@@ -258,8 +267,9 @@ void weldUvCandidates(const UvCandidates& candidates, unsigned threads, ThreadRu
         if (next[owner] != end[owner] && (lowest == threads || next[owner]->corner < next[lowest]->corner))
           lowest = owner;
       if (lowest == threads) break;
+      if (end[lowest] - next[lowest] > lookAhead) table.prefetch(next[lowest][lookAhead].hash);
       const UvCandidate& candidate = *next[lowest]++;
-      uvOf[candidate.corner] = table.firstOf(candidate.corner, candidate.uv, hashOf(candidate.uv));
+      uvOf[candidate.corner] = table.firstOf(candidate.corner, candidate.uv, candidate.hash);
     }
   });
 }
@@ -283,24 +293,27 @@ ZeroedArray<std::uint32_t> positionClasses(const Vector* points, std::size_t poi
                                            unsigned threads, ThreadRunner& runner) {
   ZeroedArray<std::uint32_t> classes(pointCount);
   auto position = [&](std::size_t i) { return rendererPosition(points[i], unitScale); };
-  // The share of every point first, so that each thread hashes only its own points again and sizes its table
-  // from their count. Each thread keeps a table of its share's points alone, so no two write the same entry.
-  ZeroedArray<std::uint8_t> shares(pointCount);
+  // The hash of every point first, so that each thread sizes its table from the count of its share. Each
+  // thread keeps a table of its share's points alone, so no two write the same entry.
+  ZeroedArray<std::uint64_t> hashes(pointCount);
   const std::size_t pieces = piecesOf(pointCount, pointsPerPiece);
   std::vector<std::array<std::uint32_t, maxThreads>> pointsOfShare(pieces);
   runner.run(pieces, [&](std::size_t piece) {
     const std::size_t end = std::min(pointCount, (piece + 1) * pointsPerPiece);
     for (std::size_t i = piece * pointsPerPiece; i < end; ++i) {
-      shares[i] = std::uint8_t(shareOf(hashOf(position(i)), threads));
-      ++pointsOfShare[piece][shares[i]];
+      hashes[i] = hashOf(position(i));
+      ++pointsOfShare[piece][shareOf(hashes[i], threads)];
     }
   });
   runner.run(threads, [&](std::size_t share) {
     std::size_t expected = 0;
     for (const auto& counts : pointsOfShare) expected += counts[share];
     FirstOfValue<Vec3f> table(expected);
-    for (std::uint32_t i = 0; i < pointCount; ++i)
-      if (shares[i] == share) classes[i] = table.firstOf(i, position(i), hashOf(position(i)));
+    const std::size_t ahead = lookAhead * threads;
+    for (std::uint32_t i = 0; i < pointCount; ++i) {
+      if (i + ahead < pointCount && shareOf(hashes[i + ahead], threads) == share) table.prefetch(hashes[i + ahead]);
+      if (shareOf(hashes[i], threads) == share) classes[i] = table.firstOf(i, position(i), hashes[i]);
+    }
   });
   return classes;
 }
