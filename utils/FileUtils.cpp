@@ -201,7 +201,7 @@ std::string findPathIgnoringCase(const std::string& path) {
 int64_t getFileSize(const std::string& path) {
   // Without blocking, so that a FIFO cannot hold the caller.
   const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (file < 0) throw FileUtilsExcep("File open failed.");
+  if (file < 0) throw FileUtilsExcep("File open failed: " + systemReason(errno) + ".");
   const off_t end = lseek(file, 0, SEEK_END);
   close(file);
   return static_cast<int64_t>(end);

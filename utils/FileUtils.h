@@ -76,7 +76,7 @@ void moveFile(const std::string& src, const std::string& dest);
 // exist as written. Throws "Could not find file '<path>'" when nothing matches.
 std::string findPathIgnoringCase(const std::string& path);
 
-// The file's size from seeking to its end; throws "File open failed.".
+// The file's size from seeking to its end; throws "File open failed: <reason>.".
 int64_t getFileSize(const std::string& path);
 
 // Whole-file reads through a memory map; throws "Could not open '<path>' for reading: <reason>".

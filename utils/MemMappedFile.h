@@ -7,8 +7,9 @@
 
 class MemMappedFile {
  public:
-  // Throws Zorvan::Exception "File open failed." when the path cannot be opened or is not a regular file, and
-  // "File mmap failed." when the map cannot be made.
+  // Throws Zorvan::Exception "File open failed: <reason>." when the path cannot be opened or is not a regular
+  // file (the system's reason, or "it is a folder, not a regular file"), and "File mmap failed: <reason>." when the
+  // map cannot be made.
   explicit MemMappedFile(const std::string& path);
   ~MemMappedFile();
   MemMappedFile(const MemMappedFile&) = delete;

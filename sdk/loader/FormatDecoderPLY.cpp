@@ -195,8 +195,12 @@ void FormatDecoderPLY::decode(const std::string& path, Zorvan::Mesh& mesh, float
   startMesh(mesh);
   PlyErrorText errors;
   p_ply ply = ply_open(path.c_str(), keepPlyError, 0, &errors);
-  // The reader's words would only repeat the path.
-  if (!ply) throw ModelFormatDecoderExcep("could not open file '" + path + "' for reading.");
+  // The reader's words repeat the path; only the reason after them is taken.
+  if (!ply) {
+    const size_t reason = errors.last.rfind(": ");
+    throw ModelFormatDecoderExcep("could not open file '" + path + "' for reading" +
+                                  (reason == std::string::npos ? std::string(".") : errors.last.substr(reason)));
+  }
   decodeOpened(ply, errors, mesh, scale);
 }
 

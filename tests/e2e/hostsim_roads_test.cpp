@@ -82,6 +82,7 @@ class HostsimRoadsTest : public testing::Test {
   void SetUp() override {
     folder_.write("cube.obj", kCubeObj);
     folder_.write("cube", kCubeObj);
+    fs::permissions(folder_.write("locked.obj", kCubeObj), fs::perms::none);
     folder_.write("cube.ply", std::string(kPlyStart) + "element face 1\nproperty list uchar int vertex_index\n" +
                                   "end_header\n" + kPlyPoints + "4 0 1 2 3\n");
     folder_.write("empty.obj", "");
@@ -227,6 +228,11 @@ TEST_F(HostsimRoadsTest, EveryRoadTellsWhetherItDidItsJob) {
        Stream::err,
        "hostsim: export failed: Error loading model '@/cube': its name has no suffix; the model files read are "
        "Wavefront OBJ (.obj), PLY (.ply) and .zvmesh."},
+      {"export model the user may not read",
+       {"export", plugin, "%plugin", "@/locked.obj"},
+       1,
+       Stream::err,
+       "hostsim: export failed: Error loading model '@/locked.obj': File open failed: Permission denied."},
       {"export model of a path longer than the system takes",
        {"export", plugin, "%plugin", longPath + "/cube.obj"},
        1,

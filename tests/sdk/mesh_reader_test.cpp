@@ -264,9 +264,10 @@ TEST(MeshReader, Failures) {
       {embedded2(tri + "<uvs uv0='0 0' uv1='0 0'/><uvs uv0='0 0' uv1='1e39 0'/>"),
        "Error while loading mesh: Number out of range in uv pair 3. " + at},
       {head + "<external><path>" + (folder / "dir.obj") + "</path></external></mesh>",
-       "Error loading model '" + (folder / "dir.obj") + "': File open failed. " + at},
+       "Error loading model '" + (folder / "dir.obj") + "': File open failed: it is a folder, not a regular file. " +
+           at},
       {head + "<external><path>" + (folder / "missing.obj") + "</path></external></mesh>",
-       "Error loading model '" + (folder / "missing.obj") + "': File open failed. " + at},
+       "Error loading model '" + (folder / "missing.obj") + "': File open failed: No such file or directory. " + at},
       {head + "<external/></mesh>", "could not find element 'path'." + locationOf("external", 1, 74)},
   };
   for (const auto& c : cases) EXPECT_EQ(readFailure(c.element), "SceneParserExcep: " + c.expected) << c.element;

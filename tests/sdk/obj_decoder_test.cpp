@@ -286,7 +286,8 @@ TEST_F(ObjFiles, LoadsAFixtureWithEverything) {
 
 TEST_F(ObjFiles, FileFailures) {
   const std::string missing = folder / "missing.obj";
-  EXPECT_EQ(loaderFailure(missing), "Error loading model '" + missing + "': File open failed.");
+  EXPECT_EQ(loaderFailure(missing),
+            "Error loading model '" + missing + "': File open failed: No such file or directory.");
 
   const std::string bad = folder.write("bad.obj", square + "f 1 2\n");
   EXPECT_EQ(loaderFailure(bad), "Error loading model '" + bad + "': Invalid number of vertices in face: 2 (line 5)");

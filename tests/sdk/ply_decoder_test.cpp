@@ -312,7 +312,8 @@ TEST(PlyDecoder, FilesAreReleasedOnEveryPath) {
     loader.loadModel(missing, mesh, 1.0f);
     ADD_FAILURE() << "nothing thrown";
   } catch (const CSModelLoaderExcep& e) {
-    EXPECT_EQ(e.what(), "Error loading model '" + missing + "': could not open file '" + missing + "' for reading.");
+    EXPECT_EQ(e.what(), "Error loading model '" + missing + "': could not open file '" + missing +
+                            "' for reading: No such file or directory.");
   }
   // A failure inside a callback leaves the read, the decode and the loader with its own message.
   EXPECT_THROW(loader.loadModel(bad_index, mesh, 1.0f), Zorvan::ZorvanException);

@@ -231,7 +231,8 @@ TEST(PlyReader, MissingFileIsReported) {
   Recorder recorder;
   const std::string path = dataDir + "missing.ply";
   EXPECT_EQ(ply_open(path.c_str(), recordError, 0, &recorder), nullptr);
-  EXPECT_EQ(recorder.errors, std::vector<std::string>{"Unable to open '" + path + "': File open failed."});
+  EXPECT_EQ(recorder.errors,
+            std::vector<std::string>{"Unable to open '" + path + "': File open failed: No such file or directory."});
 }
 
 // Texts are std::string so that binary bodies keep their zero bytes.

@@ -61,8 +61,10 @@ TEST_F(FileUtilsFs, CreateDirMakesOneLevelAndRefusesAnExistingOne) {
   ASSERT_EQ(stat(path("d").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0007, 0u);  // nothing for others, whatever the umask
 
-  EXPECT_EQ(messageOf([&] { FileUtils::createDir(path("d")); }), "Failed to create directory '" + path("d") + "': File exists");
-  EXPECT_EQ(messageOf([&] { FileUtils::createDir(path("x/y")); }), "Failed to create directory '" + path("x/y") + "': No such file or directory");
+  EXPECT_EQ(messageOf([&] { FileUtils::createDir(path("d")); }),
+            "Failed to create directory '" + path("d") + "': File exists");
+  EXPECT_EQ(messageOf([&] { FileUtils::createDir(path("x/y")); }),
+            "Failed to create directory '" + path("x/y") + "': No such file or directory");
 
   FileUtils::createDirIfDoesNotExist(path("d"));  // exists: nothing to do
   FileUtils::createDirIfDoesNotExist(path("e"));
@@ -219,21 +221,21 @@ TEST_F(FileUtilsFs, MissingFilesGiveTheirExactMessages) {
   std::string text;
   std::vector<unsigned char> bytes;
   EXPECT_EQ(messageOf([&] { FileUtils::readEntireFile(missing, text); }),
-            "Could not open '" + missing + "' for reading: File open failed.");
+            "Could not open '" + missing + "' for reading: File open failed: No such file or directory.");
   EXPECT_EQ(messageOf([&] { FileUtils::readEntireFile(missing, bytes); }),
-            "Could not open '" + missing + "' for reading: File open failed.");
+            "Could not open '" + missing + "' for reading: File open failed: No such file or directory.");
   EXPECT_EQ(messageOf([&] { FileUtils::readEntireFileTextMode(missing, text); }),
             "could not open '" + missing + "' for reading.");
-  EXPECT_EQ(messageOf([&] { FileUtils::getFileSize(missing); }), "File open failed.");
+  EXPECT_EQ(messageOf([&] { FileUtils::getFileSize(missing); }), "File open failed: No such file or directory.");
   EXPECT_EQ(messageOf([&] { FileUtils::copyFile(missing, path("dest")); }),
-            "Could not open '" + missing + "' for reading: File open failed.");
+            "Could not open '" + missing + "' for reading: File open failed: No such file or directory.");
   EXPECT_FALSE(FileUtils::fileExists(path("dest")));
   EXPECT_EQ(messageOf([&] { FileUtils::getCanonicalPath(missing); }), "realpath failed.  errno: 2");
   EXPECT_EQ(FileUtils::openFile(missing, "rb"), nullptr);
 
   // A directory is not a file to read.
   EXPECT_EQ(messageOf([&] { FileUtils::readEntireFile(dir_, text); }),
-            "Could not open '" + dir_ + "' for reading: File open failed.");
+            "Could not open '" + dir_ + "' for reading: File open failed: it is a folder, not a regular file.");
 }
 
 TEST_F(FileUtilsFs, WritersThatCannotOpenOrFinishThrow) {

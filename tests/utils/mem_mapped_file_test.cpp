@@ -54,11 +54,12 @@ TEST_F(MemMappedFileTest, RefusalsSayFileOpenFailedAndCloseTheDescriptor) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
 
   const size_t before = openDescriptorCount();
-  EXPECT_EQ(mapFailure(dir_ + "/missing"), "File open failed.");
-  EXPECT_EQ(mapFailure(dir_), "File open failed.");  // a directory
-  EXPECT_EQ(mapFailure(fifo), "File open failed.");  // must not wait for a writer
+  EXPECT_EQ(mapFailure(dir_ + "/missing"), "File open failed: No such file or directory.");
+  EXPECT_EQ(mapFailure(dir_), "File open failed: it is a folder, not a regular file.");
+  // It must not wait for a writer.
+  EXPECT_EQ(mapFailure(fifo), "File open failed: it is a FIFO, not a regular file.");
   if (access("/dev/zero", R_OK) == 0) {
-    EXPECT_EQ(mapFailure("/dev/zero"), "File open failed.");  // a device
+    EXPECT_EQ(mapFailure("/dev/zero"), "File open failed: it is a character device, not a regular file.");
   }
   EXPECT_EQ(openDescriptorCount(), before);
 }
