@@ -443,7 +443,7 @@ TEST_F(HostsimRoadsTest, EveryRoadTellsWhetherItDidItsJob) {
        {"export", "--spp", "4", "@/cube.obj"},
        2,
        Stream::err,
-       "hostsim export: unknown option '--spp'."},
+       "hostsim export: unknown option '--spp' (an option of render)."},
       {"option without its value", {"export", "--out"}, 2, Stream::err, "hostsim export: --out needs a value: DIR."},
       {"unknown picture",
        {"render", "--picture", "photo", "@/cube.obj"},

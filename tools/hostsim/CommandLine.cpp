@@ -269,6 +269,11 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments, const Bui
       if (word.find('=') != std::string::npos && !likelyMeant(*command, word).empty())
         return wrong(*command, "unknown option " + quoted(word) + ": the value follows its option after a space (" +
                                    word.substr(0, word.find('=')) + " " + word.substr(word.find('=') + 1) + ").");
+      std::string others;
+      for (const CommandSpec& other : all)
+        for (const OptionSpec& o : other.options)
+          if (o.name == word && !other.verb.empty()) others += (others.empty() ? "" : ", ") + other.verb;
+      if (!others.empty()) return wrong(*command, "unknown option " + quoted(word) + " (an option of " + others + ").");
       return wrong(*command, "unknown option " + quoted(word) + likelyMeant(*command, word) + ".");
     }
     if (i + 1 == arguments.size()) return wrong(*command, option->name + " needs a value: " + option->value + ".");
