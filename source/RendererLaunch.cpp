@@ -7,6 +7,7 @@
 #include "platform/host/StringConversion.h"
 #include "source/HostStringConversion.h"
 #include "source/RendererLocation.h"
+#include "utils/FileUtils.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -95,8 +96,11 @@ LONG computeLaunchSeed(LONG timer, Real random) {
   return seed >= 2147483647.0 ? LONG(2147483647) : LONG(seed);
 }
 
-bool runApplication(const std::vector<std::string>& arguments) {
-  if (arguments.size() < 2) return false;
+bool runApplication(const std::vector<std::string>& arguments, std::string* whyNot) {
+  if (arguments.size() < 2) {
+    if (whyNot) *whyNot = "there is nothing to start it on";
+    return false;
+  }
 
   std::string executable = executableOf(arguments[0]);
   std::vector<std::string> argv = arguments;
@@ -110,8 +114,12 @@ bool runApplication(const std::vector<std::string>& arguments) {
   std::lock_guard<std::mutex> lock(gStartedMutex);
   reapEndedLocked();
   pid_t pid = -1;
-  if (::posix_spawn(&pid, executable.c_str(), settings.actions(), settings.attributes(), pointers.data(), environ) != 0)
+  const int error =
+      ::posix_spawn(&pid, executable.c_str(), settings.actions(), settings.attributes(), pointers.data(), environ);
+  if (error != 0) {
+    if (whyNot) *whyNot = "'" + executable + "' cannot be started: " + FileUtils::systemReason(error);
     return false;
+  }
   gStarted.push_back(pid);
   return true;
 }
@@ -122,11 +130,14 @@ void reapEndedApplications() {
 }
 
 bool launchRenderer(const Filename& scenePath, bool useNetwork, LONG networkPort, const Filename& outputImage,
-                    LONG haltSpp) {
+                    LONG haltSpp, std::string* whyNot) {
   GePrint("Launching Zorvan...");
 
   Filename application;
-  if (!findRendererDirectory(application, true, false)) return false;
+  if (!findRendererDirectory(application, true, false)) {
+    if (whyNot) *whyNot = "the renderer application is not known";
+    return false;
+  }
 
   Random random;
   random.Init(ULONG(GeGetTimer()));
@@ -149,7 +160,7 @@ bool launchRenderer(const Filename& scenePath, bool useNetwork, LONG networkPort
     arguments.emplace_back("-o");
     arguments.push_back(toStdString(image.GetDirectory()) + "/" + toStdString(image.GetFile()) + ".png");
   }
-  return runApplication(arguments);
+  return runApplication(arguments, whyNot);
 }
 
 void runRendererPackTool(bool pack, const String& first, const String& second) {

@@ -9,15 +9,16 @@
 // Prints "Launching Zorvan...", finds the application (false when it is not known) and starts it with: the
 // scene path, "-seed" and a fresh seed; "-n" "wm" "-p" and the port with useNetwork; "-haltspp" and haltSpp
 // unless it is -1; "-o" and the output image's path with the suffix ".png" when outputImage is not empty.
-// false too when the application could not be started.
+// false too when the application could not be started; why not, when whyNot is given.
 bool launchRenderer(const Filename& scenePath, bool useNetwork, LONG networkPort, const Filename& outputImage,
-                    LONG haltSpp);
+                    LONG haltSpp, std::string* whyNot = nullptr);
 
 // Starts the application named by the first argument with the others, each passed as one argument as it
 // stands, without a command shell, and returns without waiting for it to end. An application bundle
 // ("<name>.app" folder) runs its executable "Contents/MacOS/<name>". false with fewer than two arguments or
-// when the application could not be started.
-bool runApplication(const std::vector<std::string>& arguments);
+// when the application could not be started; why not (the executable and the system's reason), when whyNot is
+// given.
+bool runApplication(const std::vector<std::string>& arguments, std::string* whyNot = nullptr);
 
 // Reaps applications started earlier that have ended since; runApplication does it on each start, the
 // plug-in's end does it once more.

@@ -159,11 +159,13 @@ std::vector<std::string> getFilesInDir(const std::string& dir) {
 }
 
 void deleteFile(const std::string& path) {
-  if (remove(path.c_str()) != 0) throw FileUtilsExcep("Failed to delete file '" + path + "'.");
+  if (remove(path.c_str()) != 0)
+    throw FileUtilsExcep("Failed to delete file '" + path + "': " + systemReason(errno) + ".");
 }
 
 void deleteEmptyDir(const std::string& path) {
-  if (rmdir(path.c_str()) != 0) throw FileUtilsExcep("Failed to delete directory '" + path + "'.");
+  if (rmdir(path.c_str()) != 0)
+    throw FileUtilsExcep("Failed to delete directory '" + path + "': " + systemReason(errno) + ".");
 }
 
 void deleteDirectoryRecursive(const std::string& path) {
@@ -182,7 +184,7 @@ void deleteDirectoryRecursive(const std::string& path) {
 
 void moveFile(const std::string& src, const std::string& dest) {
   if (rename(src.c_str(), dest.c_str()) != 0)
-    throw FileUtilsExcep("Failed to move file '" + src + "' to '" + dest + "'.");
+    throw FileUtilsExcep("Failed to move file '" + src + "' to '" + dest + "': " + systemReason(errno) + ".");
 }
 
 std::string findPathIgnoringCase(const std::string& path) {

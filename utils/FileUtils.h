@@ -61,15 +61,15 @@ void createDirsForPath(const std::string& path);
 // "Failed to open dir '<dir>': <reason>".
 std::vector<std::string> getFilesInDir(const std::string& dir);
 
-// remove; throws "Failed to delete file '<path>'.".
+// remove; throws "Failed to delete file '<path>': <reason>.".
 void deleteFile(const std::string& path);
-// rmdir; throws "Failed to delete directory '<path>'.".
+// rmdir; throws "Failed to delete directory '<path>': <reason>.".
 void deleteEmptyDir(const std::string& path);
 // Deletes a directory tree without following symbolic links: a link inside the tree is deleted as a link, and a
 // path that is not a directory (a link to one included) or does not exist is left alone. The first failure throws
 // and leaves the rest in place.
 void deleteDirectoryRecursive(const std::string& path);
-// rename; throws "Failed to move file '<src>' to '<dest>'.".
+// rename; throws "Failed to move file '<src>' to '<dest>': <reason>.".
 void moveFile(const std::string& src, const std::string& dest);
 
 // The canonical path of the file whose last component matches regardless of ASCII case; the directory part must

@@ -361,8 +361,11 @@ void QuickRenderThread::run() {
   }
 
   StatusSetText("Launching Zorvan...");
-  const bool launched = launchRenderer(sceneFile, plan.network, plan.port, plan.outputPath, -1);
+  std::string notLaunched;
+  const bool launched = launchRenderer(sceneFile, plan.network, plan.port, plan.outputPath, -1, &notLaunched);
   StatusClear();
-  if (!launched) throw RunFailure{"Zorvan could not be launched on '" + sceneFile.GetString() + String("'.")};
+  if (!launched)
+    throw RunFailure{"Zorvan could not be launched on '" + sceneFile.GetString() + String("': ") +
+                     toHostString(notLaunched) + String(".")};
   failed = 0;
 }

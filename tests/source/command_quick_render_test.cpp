@@ -294,7 +294,9 @@ TEST_F(QuickRenderTest, ALaunchThatFailsIsReported) {
   ::chmod((renderer_ + "/Zorvan.app/Contents/MacOS/Zorvan").c_str(), 0644);
   EXPECT_FALSE(host_.runCommand(ID_QUICK_RENDER_COMMAND));
   const std::string scene = quickRenderFolder() + "/quickrender.zvs";
-  EXPECT_THAT(host_.messageDialogs(), ElementsAre("Export failed:\nZorvan could not be launched on '" + scene + "'."));
+  EXPECT_THAT(host_.messageDialogs(),
+              ElementsAre("Export failed:\nZorvan could not be launched on '" + scene + "': '" + renderer_ +
+                          "/Zorvan.app/Contents/MacOS/Zorvan' cannot be started: Permission denied."));
   expectDocumentRestored();
 }
 

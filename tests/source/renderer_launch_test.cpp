@@ -8,6 +8,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace {
 
 namespace fs = plugintest::fs;
@@ -77,9 +79,17 @@ TEST_F(RendererLaunchTest, UnknownRendererIsNotLaunched) {
 TEST_F(RendererLaunchTest, ApplicationThatCannotStartIsReported) {
   // The bundle is there, its executable is not.
   fs::remove(executable());
-  EXPECT_FALSE(launchRenderer(Filename("/s.zvs"), false, 0, Filename(), -1));
-  EXPECT_FALSE(runApplication({work_ / "nothing.app", "x"}));
+  std::string whyNot;
+  EXPECT_FALSE(launchRenderer(Filename("/s.zvs"), false, 0, Filename(), -1, &whyNot));
+  EXPECT_EQ(whyNot, "'" + executable() + "' cannot be started: No such file or directory");
+  EXPECT_FALSE(runApplication({work_ / "nothing.app", "x"}, &whyNot));
+  EXPECT_EQ(whyNot, "'" + work_ / "nothing.app" + "' cannot be started: No such file or directory");
   EXPECT_FALSE(runApplication({work_ / "plain-missing-program", "x"}));
+  // A file that is no program.
+  std::ofstream(work_ / "text") << "plain text\n";
+  fs::permissions(work_ / "text", fs::perms::owner_all);
+  EXPECT_FALSE(runApplication({work_ / "text", "x"}, &whyNot));
+  EXPECT_EQ(whyNot, "'" + work_ / "text" + "' cannot be started: Exec format error");
 }
 
 TEST_F(RendererLaunchTest, RunApplicationNeedsTwoArguments) {

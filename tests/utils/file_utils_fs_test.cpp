@@ -161,11 +161,11 @@ TEST_F(FileUtilsFs, DeleteAndMoveReportTheirFailures) {
   writeText("d/inner", "x");
 
   EXPECT_EQ(messageOf([&] { FileUtils::deleteFile(path("missing")); }),
-            "Failed to delete file '" + path("missing") + "'.");
+            "Failed to delete file '" + path("missing") + "': No such file or directory.");
   EXPECT_EQ(messageOf([&] { FileUtils::deleteEmptyDir(path("d")); }),
-            "Failed to delete directory '" + path("d") + "'.");
+            "Failed to delete directory '" + path("d") + "': Directory not empty.");
   EXPECT_EQ(messageOf([&] { FileUtils::moveFile(path("missing"), path("g")); }),
-            "Failed to move file '" + path("missing") + "' to '" + path("g") + "'.");
+            "Failed to move file '" + path("missing") + "' to '" + path("g") + "': No such file or directory.");
 
   FileUtils::moveFile(path("f"), path("g"));
   EXPECT_FALSE(FileUtils::fileExists(path("f")));
