@@ -89,8 +89,8 @@ void inPieces(ThreadRunner& runner, LONG count, const Work& work) {
 // polygons[first[p]] up to polygons[first[p + 1]]. Two flat arrays, so a large object costs two allocations
 // rather than one list per point.
 struct PolygonsAroundPoints {
-  LargeArray<std::size_t> first;
-  LargeArray<LONG> polygons;
+  ZeroedArray<std::size_t> first;
+  ZeroedArray<LONG> polygons;
 };
 
 PolygonsAroundPoints polygonsAroundPoints(const PolygonIndices* polygons, LONG polygonCount, LONG pointCount,
@@ -110,7 +110,7 @@ PolygonsAroundPoints polygonsAroundPoints(const PolygonIndices* polygons, LONG p
   // Counted and placed by several threads at once (each count and place taken atomically), then each point's
   // polygons put in ascending order.
   PolygonsAroundPoints around;
-  around.first.resize(std::size_t(pointCount) + 1);
+  around.first = ZeroedArray<std::size_t>(std::size_t(pointCount) + 1);
   inPieces(runner, polygonCount, [&](LONG begin, LONG end) {
     for (LONG i = begin; i < end; ++i)
       forEachDistinctCorner(i, [&](LONG point) {
@@ -118,7 +118,7 @@ PolygonsAroundPoints polygonsAroundPoints(const PolygonIndices* polygons, LONG p
       });
   });
   for (std::size_t p = 1; p < around.first.size(); ++p) around.first[p] += around.first[p - 1];
-  around.polygons.resize(around.first.back());
+  around.polygons = ZeroedArray<LONG>(around.first[std::size_t(pointCount)]);
   LargeArray<std::size_t> next(around.first.begin(), around.first.end() - 1);
   inPieces(runner, polygonCount, [&](LONG begin, LONG end) {
     for (LONG i = begin; i < end; ++i)

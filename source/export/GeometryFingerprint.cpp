@@ -280,7 +280,10 @@ void GeometryKey::appendCopied(const void* data, std::size_t count) {
   // Small values in a row make one piece.
   if (pieces_.empty() || pieces_.back().referenced || pieces_.back().offset + pieces_.back().size != copied_.size())
     pieces_.push_back({nullptr, copied_.size(), 0});
-  copied_.insert(copied_.end(), bytes, bytes + count);
+  // Made room for, then copied in one go: a range insert would copy byte by byte through the allocator.
+  const std::size_t offset = copied_.size();
+  copied_.resize(offset + count);
+  std::memcpy(copied_.data() + offset, bytes, count);
   pieces_.back().size += count;
   size_ += count;
 }
