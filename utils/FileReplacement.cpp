@@ -1,6 +1,7 @@
 #include "utils/FileReplacement.h"
 
 #include "utils/FileUtils.h"
+#include "utils/RemovedOnExit.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +11,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
-#include <cstdio>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -28,21 +28,23 @@ std::string folderOf(const std::string& path) {
 // A name beside the target that no other writer (in this process or another) picks, created exclusively and
 // readable by its owner only until the commit gives it its mode. It is a short hidden name of its own rather
 // than the target's name with a suffix, so that a target whose name is close to the file system's limit can
-// still be written.
+// still be written. It is kept for the end of the process, so that one that ends at once removes it too.
 std::string createTemporaryBeside(const std::string& target, int& descriptor) {
-  static std::atomic<uint64_t> sequence{0};
-  const std::string folder = folderOf(target);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string candidate = folder + ".zvtmp" + std::to_string(getpid()) + "-" +
-                                  std::to_string(sequence.fetch_add(1, std::memory_order_relaxed));
-    const int file = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (file >= 0) {
-      descriptor = file;
-      return candidate;
+  return RemovedOnExit::make(RemovedOnExit::Kind::File, [&] {
+    static std::atomic<uint64_t> sequence{0};
+    const std::string folder = folderOf(target);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      const std::string candidate = folder + ".zvtmp" + std::to_string(getpid()) + "-" +
+                                    std::to_string(sequence.fetch_add(1, std::memory_order_relaxed));
+      const int file = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      if (file >= 0) {
+        descriptor = file;
+        return candidate;
+      }
+      if (errno != EEXIST) break;
     }
-    if (errno != EEXIST) break;
-  }
-  return std::string();
+    return std::string();
+  });
 }
 
 // The process's umask, read without changing it (umask() would change it for every thread for a moment).
@@ -140,7 +142,7 @@ FileReplacement::FileReplacement(std::string target) : target_(std::move(target)
 FileReplacement::~FileReplacement() {
   if (descriptor_ >= 0) ::close(descriptor_);
   if (kept_ >= 0) ::close(kept_);
-  if (!temporaryPath_.empty()) std::remove(temporaryPath_.c_str());
+  if (!temporaryPath_.empty()) RemovedOnExit::remove(temporaryPath_);
 }
 
 std::string FileReplacement::reason() const {
@@ -164,6 +166,14 @@ bool FileReplacement::write(const void* bytes, size_t count) {
 }
 
 void FileReplacement::writeFailed(int error) { error_ = error != 0 ? error : EIO; }
+
+void FileReplacement::releaseTemporary(bool removeWhatIsThere) {
+  if (removeWhatIsThere)
+    RemovedOnExit::remove(temporaryPath_);
+  else
+    RemovedOnExit::forget(temporaryPath_);
+  temporaryPath_.clear();
+}
 
 bool FileReplacement::failWith(int error) {
   error_ = error;
@@ -203,26 +213,25 @@ bool FileReplacement::commit() {
       const bool stillThere = ::lstat(replaced, &now) == 0;
       if (stillThere != exists || (exists && !sameFile(now, standing))) continue;
       if (::rename(temporary, replaced) != 0) return failWith(errno);
-      temporaryPath_.clear();
+      releaseTemporary(false);
       return true;
     }
     if (moved != 0) return failWith(errno);
     if (!exists) {
-      temporaryPath_.clear();
+      releaseTemporary(false);
       return true;
     }
 
     // The temporary name now holds what stood at the target.
     struct stat out {};
     if (::lstat(temporary, &out) == 0 && sameFile(out, standing)) {
-      std::remove(temporary);
-      temporaryPath_.clear();
+      releaseTemporary(true);
       return true;
     }
     if (::renameat2(AT_FDCWD, temporary, AT_FDCWD, replaced, RENAME_EXCHANGE) != 0) {
       // The new file stays in place; what took the target's place is left under the temporary name.
       const int error = errno;
-      temporaryPath_.clear();
+      releaseTemporary(false);
       return failWith(error);
     }
     if (!S_ISREG(out.st_mode))

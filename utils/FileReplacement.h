@@ -1,6 +1,7 @@
 // Replaces a file safely: the new content goes to a temporary file created beside the target, and only a
 // completed write is renamed over the target, so a failed write never leaves a truncated file where the old
-// one stood. The temporary file is removed unless the replacement was committed.
+// one stood. The temporary file is removed unless the replacement was committed, also by a process that ends at
+// once (see RemovedOnExit).
 //
 // The new file keeps the permission bits of the file it replaces, and its owner and group where the process may
 // give them; a file that did not exist gets a new file's usual mode (0666 less the umask). Until the commit the
@@ -52,6 +53,9 @@ class FileReplacement {
   static void (*beforeRename)(const std::string& replaced);
 
  private:
+  // Lets go of the temporary name once the commit has moved the new file away from it; what the name holds then
+  // is removed (the replaced file) or left (something that took the target's place).
+  void releaseTemporary(bool removeWhatIsThere);
   bool failWith(int error);
   bool refuse(std::string refusal);
 

@@ -1,5 +1,6 @@
 // A folder only this process knows of: made with mkdtemp, so no other process can place or read files at a name it
-// guessed, and removed with everything in it when the object goes.
+// guessed, and removed with everything in it when the object goes (or, for a process that ends at once, by
+// RemovedOnExit::removeEverythingForExit).
 #pragma once
 
 #include <string>
@@ -18,8 +19,3 @@ class PrivateFolder {
  private:
   std::string path_;
 };
-
-// For a process about to end without unwinding (a second Ctrl-C): removes every private folder that still stands,
-// and lets no new one be made, so that none is left behind in the temporary folder. Call it from a thread that
-// owns no private folder itself.
-void removeEveryPrivateFolderForExit();

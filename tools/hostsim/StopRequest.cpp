@@ -1,7 +1,7 @@
 #include "tools/hostsim/StopRequest.h"
 
 #include "platform/host/C4DThread.h"
-#include "utils/PrivateFolder.h"
+#include "utils/RemovedOnExit.h"
 
 #include <pthread.h>
 #include <signal.h>
@@ -30,7 +30,7 @@ void stopOnInterrupt() {
       int signal = 0;
       if (::sigwait(&signals, &signal) != 0) continue;
       if (gStopSignal.load() != 0) {
-        removeEveryPrivateFolderForExit();
+        RemovedOnExit::removeEverythingForExit();
         std::_Exit(128 + signal);
       }
       std::fprintf(stderr, "hostsim: stopping after the step in hand (press Ctrl-C again to end at once).\n");

@@ -1,7 +1,7 @@
 // Ctrl-C while hostsim runs: the first SIGINT (or SIGTERM, or SIGHUP) asks the plug-in's running threads and
 // renders to stop at their next check, as the host's Escape does, and ends hostsim's own waits, so that the run
 // ends with every file it wrote whole and its temporary folders removed; a second one removes the temporary
-// folders that still stand and ends hostsim at once.
+// folders and the hidden temporary files of the writes in hand, and ends hostsim at once.
 #pragma once
 
 // Takes SIGINT, SIGTERM and SIGHUP over for the rest of the process. Call it before any thread starts: the

@@ -1,0 +1,64 @@
+// A process that ends at once (a second Ctrl-C) removes the temporary files and folders it made first: the hidden
+// file of a replacement in hand and its private folders, wherever the replacement has got to, and it makes no new
+// one after. Each case runs in a child process that ends as hostsim does then, without unwinding.
+#include "utils/RemovedOnExit.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "tests/support/FileReading.h"
+#include "tests/support/TemporaryFolder.h"
+#include "utils/FileReplacement.h"
+#include "utils/PrivateFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::set<std::string> namesIn(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+// Ends the process as a second Ctrl-C does, with status 0 when no new temporary can be made by then.
+void endAtOnce(const std::string& folder) {
+  RemovedOnExit::removeEverythingForExit();
+  const bool nothingNew = !FileReplacement(folder + "/later.zvs").isOpen();
+  std::_Exit(nothingNew ? 0 : 1);
+}
+
+TEST(RemovedOnExitTest, AProcessThatEndsAtOnceLeavesNoTemporaryBehind) {
+  static std::string folderPath;
+  const struct {
+    const char* moment;
+    bool atTheCommit;
+  } cases[] = {{"while the new content is written", false}, {"between the commit's look and its rename", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.moment);
+    testsupport::TemporaryFolder folder;
+    folderPath = folder.path();
+    const std::string target = folder.write("scene.zvs", "old");
+    EXPECT_EXIT(
+        {
+          FileReplacement replacement(target);
+          const PrivateFolder textures(folder.path(), "textures_", "No folder.");
+          std::ofstream(textures.path() + "/texture.png") << "bytes";
+          if (!replacement.isOpen() || !replacement.write("new", 3)) std::_Exit(2);
+          if (!c.atTheCommit) endAtOnce(folder.path());
+          FileReplacement::beforeRename = [](const std::string&) { endAtOnce(folderPath); };
+          replacement.commit();
+          std::_Exit(3);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{"scene.zvs"});
+    EXPECT_EQ(testsupport::readFile(target), "old");
+  }
+}
+
+}  // namespace

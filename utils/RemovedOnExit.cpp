@@ -1,0 +1,76 @@
+#include "utils/RemovedOnExit.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <map>
+#include <mutex>
+
+#include "utils/FileUtils.h"
+
+namespace RemovedOnExit {
+
+namespace {
+
+struct Standing {
+  std::mutex mutex;
+  std::map<std::string, Kind> paths;
+  bool ending = false;
+};
+
+Standing& standing() {
+  // Never destroyed: temporary folders of static lifetime outlive any order of static destruction.
+  static Standing* list = new Standing;
+  return *list;
+}
+
+void removeQuietly(const std::string& path, Kind kind) {
+  if (kind == Kind::File) {
+    ::unlink(path.c_str());
+    return;
+  }
+  try {
+    FileUtils::deleteDirectoryRecursive(path);
+  } catch (...) {
+    // A file that cannot be removed stays behind in the folder; nothing else can be done here.
+  }
+}
+
+}  // namespace
+
+std::string make(Kind kind, const std::function<std::string()>& make) {
+  Standing& list = standing();
+  std::lock_guard<std::mutex> lock(list.mutex);
+  if (list.ending) {
+    errno = ECANCELED;
+    return std::string();
+  }
+  std::string path = make();
+  if (!path.empty()) list.paths.emplace(path, kind);
+  return path;
+}
+
+void remove(const std::string& path) {
+  Standing& list = standing();
+  std::lock_guard<std::mutex> lock(list.mutex);
+  const auto kept = list.paths.find(path);
+  if (kept == list.paths.end()) return;
+  removeQuietly(kept->first, kept->second);
+  list.paths.erase(kept);
+}
+
+void forget(const std::string& path) {
+  Standing& list = standing();
+  std::lock_guard<std::mutex> lock(list.mutex);
+  list.paths.erase(path);
+}
+
+void removeEverythingForExit() {
+  Standing& list = standing();
+  std::lock_guard<std::mutex> lock(list.mutex);
+  list.ending = true;
+  for (const auto& [path, kind] : list.paths) removeQuietly(path, kind);
+  list.paths.clear();
+}
+
+}  // namespace RemovedOnExit

@@ -1,0 +1,28 @@
+// The temporary files and folders this process has made and removes itself, kept in one list so that a process
+// about to end at once, without unwinding (a second Ctrl-C), removes them first and leaves none behind. Each is
+// made and removed under the list's lock, so that one made at the moment of the end is either removed with the
+// others or never made.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace RemovedOnExit {
+
+enum class Kind { File, Folder };
+
+// Calls make, which makes a file or folder and returns its path (empty, with errno set, when it cannot), and
+// keeps the path for the end. Once the process is ending nothing is made: the result is empty, errno ECANCELED.
+std::string make(Kind kind, const std::function<std::string()>& make);
+
+// Removes the file or folder (with everything in it) at a path make returned, and forgets it.
+void remove(const std::string& path);
+
+// Forgets a path make returned without removing what is there: it was renamed into its place.
+void forget(const std::string& path);
+
+// Removes everything still kept and lets nothing new be made. Call it from a thread that is not making or
+// removing one of them itself.
+void removeEverythingForExit();
+
+}  // namespace RemovedOnExit
