@@ -38,6 +38,10 @@ Vec3f rendererNormal(const Vector& hostNormal) {
   return Vec3f{n.x, n.z, n.y};
 }
 
+// Set on a corner's entry once it holds the index of the value the corner brings first: corner numbers and
+// indices are 32-bit, with this bit to spare.
+constexpr std::uint32_t numbered = 0x80000000u;
+
 // The threads for a conversion of so many corners: one for a small object, else up to eight.
 unsigned threadsFor(std::uint64_t corners) {
   constexpr std::uint64_t cornersPerThread = std::uint64_t(1) << 17;
@@ -138,8 +142,6 @@ class MeshBuilder {
   }
 
  private:
-  // Set on a corner's entry once it holds the index of the value the corner brings first.
-  static constexpr std::uint32_t numbered = 0x80000000u;
   static constexpr std::size_t polygonsPerStretch = std::size_t(1) << 14;
 
   void fetchNormals(BaseObject* object) {
@@ -198,10 +200,7 @@ class MeshBuilder {
       }
     });
     corners_ = startsFromCounts(stretches_, &Stretch::corner);
-    // Corner numbers and indices are 32-bit, with a bit to spare.
-    if (corners_ >= numbered)
-      throw std::length_error("the object \"" + toStdString(object->GetName()) + "\" has " + std::to_string(corners_) +
-                              " polygon corners, more than a mesh can number (" + std::to_string(numbered - 1) + ")");
+    checkCornerCount(toStdString(object->GetName()), corners_);
     const std::uint64_t triangles = startsFromCounts(stretches_, &Stretch::triangle);
     const std::uint64_t quads = startsFromCounts(stretches_, &Stretch::quad);
     sizeExactly(mesh_.triangles, triangles);
@@ -372,6 +371,12 @@ bool buildMesh(MeshExportInfo& info, BaseObject* object, LONG light, MaterialSlo
 String secondsText(LONG milliseconds) { return RealToString(Real(milliseconds) / 1000.0f, -1, 3); }
 
 }  // namespace
+
+void checkCornerCount(const std::string& objectName, std::uint64_t corners) {
+  if (corners >= numbered)
+    throw std::length_error("the object \"" + objectName + "\" has " + std::to_string(corners) +
+                            " polygon corners, more than a mesh can number (" + std::to_string(numbered - 1) + ")");
+}
 
 void initMeshExportInfo(MeshExportInfo& info) {
   info.faceCount = 0;

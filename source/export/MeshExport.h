@@ -8,6 +8,9 @@
 #include "sdk/scene/Mesh.h"
 #include "utils/Reference.h"
 
+#include <cstdint>
+#include <string>
+
 class BaseDocument;
 class BaseObject;
 class MaterialGroups;
@@ -37,6 +40,10 @@ void initMeshExportInfo(MeshExportInfo& info);
 Reference<Zorvan::Mesh> convertPolygonObjectToMesh(Reference<Zorvan::Mesh>& result, MeshExportInfo& info,
                                                    BaseDocument* document, BaseObject* object, LONG light, LONG noMerge,
                                                    Real unitScale, LONG verbose, MaterialSlots& slots);
+
+// Refuses an object with more polygon corners than a mesh can number (2^31 - 1): throws std::length_error
+// naming the object and both counts.
+void checkCornerCount(const std::string& objectName, std::uint64_t corners);
 
 // The two builders; false (nothing written) when the temporary uvw tag cannot be made.
 bool buildCornerMesh(MeshExportInfo& info, BaseObject* object, LONG light, MaterialSlots& slots);

@@ -14,6 +14,7 @@
 #include "source/PluginIds.h"
 #include "source/tag/SubdivisionTag.h"
 #include "tests/source/export_geometry_fixtures.h"
+#include "tests/support/FailureText.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@
 #include <cstring>
 #include <set>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -572,6 +574,26 @@ TEST_F(MeshExportTest, PolygonNamingAMissingPointIsLeftOut) {
   EXPECT_EQ(mesh->quads.size(), 1u);
   EXPECT_EQ(mesh->verts.size(), 4u);
   EXPECT_THAT(names(*mesh), ElementsAre("default0"));
+}
+
+// Corner numbers and indices are 32-bit with a bit to spare: an object of 2^31 corners or more is refused with its
+// name and its count (also a count that 32 bits would wrap), and one of a corner less is taken.
+TEST(MeshCornerLimitTest, AnObjectOfMoreCornersThanAMeshCanNumberIsRefused) {
+  constexpr auto messageOf = testsupport::failureText<std::length_error>;
+  const std::string tooMany = " polygon corners, more than a mesh can number (2147483647)";
+  const struct {
+    std::uint64_t corners;
+    std::string message;
+  } cases[] = {
+      {0, testsupport::kNothingThrown},
+      {0x7fffffff, testsupport::kNothingThrown},
+      {0x80000000, "the object \"Big\" has 2147483648" + tooMany},
+      {0x100000004, "the object \"Big\" has 4294967300" + tooMany},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.corners);
+    EXPECT_EQ(messageOf([&] { checkCornerCount("Big", c.corners); }), c.message);
+  }
 }
 
 TEST_F(MeshExportTest, VerboseConversionPrintsCountsAndTimes) {
