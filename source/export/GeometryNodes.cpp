@@ -79,7 +79,7 @@ std::uint32_t exportSharedMesh(SceneExporter& exporter, BaseObject* object, LONG
   // A document object exported again (through an instance) takes the node made the first time, unless the host
   // has changed it since.
   if (!light)
-    if (const std::optional<std::uint32_t> shared = exporter.meshByFingerprint.findObject(object)) {
+    if (const std::optional<std::uint32_t> shared = exporter.meshByFingerprint.findObject(object, groups.tags())) {
       mapPolygonsToMaterialSlots(groups, light, slots);
       ++exporter.instancesExported;
       return *shared;
@@ -88,7 +88,7 @@ std::uint32_t exportSharedMesh(SceneExporter& exporter, BaseObject* object, LONG
       computeGeometryKey(object, light ? 1 : 0, context.document, groups.textureTags(), context.unitScale, &groups);
 
   if (const std::optional<std::uint32_t> shared = exporter.meshByFingerprint.find(key)) {
-    if (!light) exporter.meshByFingerprint.addObject(object, *shared);
+    if (!light) exporter.meshByFingerprint.addObject(object, groups.tags(), *shared);
     mapPolygonsToMaterialSlots(groups, light, slots);
     ++exporter.instancesExported;
     return *shared;
@@ -103,7 +103,7 @@ std::uint32_t exportSharedMesh(SceneExporter& exporter, BaseObject* object, LONG
   // The conversion only reads the object, so the key's references into it still hold; the table copies the
   // key's data (only now, which keeps the copy out of the conversion's peak memory).
   exporter.meshByFingerprint.add(key, meshUid);
-  if (!light) exporter.meshByFingerprint.addObject(object, meshUid);
+  if (!light) exporter.meshByFingerprint.addObject(object, groups.tags(), meshUid);
   return meshUid;
 }
 

@@ -1,7 +1,6 @@
 #include "source/export/SharedMeshTable.h"
 
 #include "platform/host/BaseObject.h"
-#include "platform/host/HostIds.h"
 
 std::optional<std::uint32_t> SharedMeshTable::find(const GeometryKey& key) const {
   const auto [first, last] = entries_.equal_range(key.fingerprint);
@@ -10,19 +9,18 @@ std::optional<std::uint32_t> SharedMeshTable::find(const GeometryKey& key) const
   return std::nullopt;
 }
 
-SharedMeshTable::ObjectState SharedMeshTable::stateOf(const BaseObject* object) {
-  return ObjectState{object->GetDirty(0), object->GetTagData(Tpoint), object->GetTagDataCount(Tpoint),
-                     object->GetTagData(Tpolygon), object->GetTagDataCount(Tpolygon)};
+SharedMeshTable::ObjectState SharedMeshTable::stateOf(const BaseObject* object, const ObjectTags& tags) {
+  return ObjectState{object->GetDirty(0), tags.pointData(), tags.pointCount(), tags.polygonData(), tags.polygonCount()};
 }
 
-std::optional<std::uint32_t> SharedMeshTable::findObject(const BaseObject* object) const {
+std::optional<std::uint32_t> SharedMeshTable::findObject(const BaseObject* object, const ObjectTags& tags) const {
   const auto found = byObject_.find(object);
-  if (found == byObject_.end() || found->second.state != stateOf(object)) return std::nullopt;
+  if (found == byObject_.end() || found->second.state != stateOf(object, tags)) return std::nullopt;
   return found->second.meshUid;
 }
 
-void SharedMeshTable::addObject(const BaseObject* object, std::uint32_t meshUid) {
-  byObject_.insert_or_assign(object, ObjectEntry{stateOf(object), meshUid});
+void SharedMeshTable::addObject(const BaseObject* object, const ObjectTags& tags, std::uint32_t meshUid) {
+  byObject_.insert_or_assign(object, ObjectEntry{stateOf(object, tags), meshUid});
 }
 
 void SharedMeshTable::add(const GeometryKey& key, std::uint32_t meshUid) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "source/export/GeometryFingerprint.h"
+#include "source/export/ObjectTags.h"
 
 #include <cstdint>
 #include <optional>
@@ -18,9 +19,9 @@ class BaseObject;
 class SharedMeshTable {
  public:
   // The uid of the mesh node made in this export for the document object, if there is one and the object is as
-  // it was then.
-  std::optional<std::uint32_t> findObject(const BaseObject* object) const;
-  void addObject(const BaseObject* object, std::uint32_t meshUid);
+  // it was then. tags: the object's tags as the export found them (their arrays are what an object's state compares).
+  std::optional<std::uint32_t> findObject(const BaseObject* object, const ObjectTags& tags) const;
+  void addObject(const BaseObject* object, const ObjectTags& tags, std::uint32_t meshUid);
   // The uid of the mesh node made for the key's geometry, if there is one.
   std::optional<std::uint32_t> find(const GeometryKey& key) const;
   // Remembers meshUid for the key's geometry, with a copy of the key's data.
@@ -49,7 +50,7 @@ class SharedMeshTable {
     ObjectState state;
     std::uint32_t meshUid;
   };
-  static ObjectState stateOf(const BaseObject* object);
+  static ObjectState stateOf(const BaseObject* object, const ObjectTags& tags);
 
   std::unordered_multimap<std::uint32_t, Entry> entries_;
   std::unordered_map<const BaseObject*, ObjectEntry> byObject_;
