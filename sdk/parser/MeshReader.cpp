@@ -95,6 +95,8 @@ Reference<SceneNodeMesh> parseMesh(SceneParserContext& context, const TiXmlEleme
       node->mesh = Reference<Mesh>(new Mesh());
       const std::string path = FileUtils::join(baseDirectory.toStdString(), node->external_path.toStdString());
       const float scale = scaleOf(element);
+      // Counted like a document: a file named under many mesh elements is read (and held) once for each.
+      context.countFileRead(String(path), "load mesh file");
       readGeometry(element, [&] { CSModelLoader().loadModel(path, *node->mesh, scale); });
     } else {
       // Loaded later by the scene graph's external-data pass, which applies the scale then.

@@ -54,8 +54,12 @@ class SceneParserContext {
     uint64_t children = 0;
     HashMap<uint32_t, bool, KeyedUidHash> uids;
   } rootUIDs;
-  // The bytes a whole-scene load has read from its documents so far, a document counted each time it is read.
+  // The bytes a load has read from its documents and mesh files so far, a file counted each time it is read.
   FileReadBudget fileReads;
+
+  // Counts a read of the file at path in fileReads before it is read; refuses it, saying what the read was for
+  // (what: "include", "load mesh file", ...), when it would take the load over its budget.
+  void countFileRead(const String& path, const char* what);
 };
 
 }  // namespace Zorvan

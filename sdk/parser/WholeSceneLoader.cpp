@@ -58,13 +58,6 @@ void refuseRepeatedOrExcessInclude(const SceneParserContext& context, const Stri
                                       .c_str()));
 }
 
-// Counted before the document is read, by the size the file has then.
-void countRead(SceneParserContext& context, const String& path, const char* what) {
-  if (!context.fileReads.admit(path.toStdString()))
-    throw SceneParserExcep(String("Refused to ") + String(what) + String(" '") + path + String("': ") +
-                           String(FileReadBudget::boundText().c_str()) + String("."));
-}
-
 // The root's table places uids by value, as the renderer library searches it, so a file whose uids all share
 // one bucket would make each addition search that whole bucket for the uid. The loader's own keyed record tells
 // a new uid from a repeated one first: a new one is added without that search.
@@ -114,7 +107,7 @@ Reference<SceneNodeRoot> loadScene(SceneParserContext& context, const String& pa
   context.rectangleLightCount = 0;
   context.includedDocuments = 0;
   context.fileReads.clear();
-  countRead(context, path, "load");
+  context.countFileRead(path, "load");
   Reference<SceneNodeRoot> root(new SceneNodeRoot());
   root->setUID(0);
 
@@ -186,7 +179,7 @@ void parseInclude(SceneParserContext& context, const TiXmlElement& element, cons
   const std::string fullPath = FileUtils::join(directories.baseDirectory.toStdString(), pathname.toStdString());
   const String identity = documentIdentity(fullPath);
   refuseRepeatedOrExcessInclude(context, String(fullPath), identity);
-  countRead(context, String(fullPath), "include");
+  context.countFileRead(String(fullPath), "include");
   ++context.includedDocuments;
 
   convertingDocumentFailures([&] {

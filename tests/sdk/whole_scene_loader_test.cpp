@@ -233,6 +233,28 @@ TEST_F(WholeSceneLoaderTest, OneLoadReadsAtMostTwiceTheBytesOfItsDifferentDocume
   EXPECT_EQ(load(scene(many)), ok);
 }
 
+// A mesh file is counted like a document each time a mesh element names it: a small scene cannot make one load
+// read and hold a large file over and over.
+TEST_F(WholeSceneLoaderTest, MeshFilesCountInTheBytesOneLoadReads) {
+  // One triangle, then comment lines up to 600,000 bytes.
+  std::string obj = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+  const std::string comment = "#" + std::string(98, '-') + "\n";
+  while (obj.size() + comment.size() <= 600000) obj += comment;
+  folder_.write("big.obj", obj);
+  // Named apart for each load: the loads share one parser context.
+  const auto meshes = [](int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+      text += "<mesh><name>" + std::to_string(count) + "-" + std::to_string(i) +
+              "</name><normal_smoothing>false</normal_smoothing><external><path>big.obj</path></external></mesh>";
+    return text;
+  };
+  EXPECT_EQ(load(scene(meshes(2))), ok);
+  EXPECT_EQ(load(scene(meshes(3))), "SceneParserExcep: Refused to load mesh file '" + (folder_ / "big.obj") +
+                                        "': one scene load reads at most twice the bytes of the different files it "
+                                        "reads (or 1 MiB where that is more), counting a file each time it is read.");
+}
+
 TEST_F(WholeSceneLoaderTest, IncludeFailures) {
   folder_.write("scene_root.zvm", scene(""));
   EXPECT_EQ(load(scene(includeOf("missing.zvm"))),
