@@ -154,15 +154,8 @@ int FileReplacement::takeDescriptor() { return std::exchange(descriptor_, -1); }
 
 bool FileReplacement::write(const void* bytes, size_t count) {
   if (descriptor_ < 0) return failWith(EBADF);
-  const char* next = static_cast<const char*>(bytes);
-  while (count > 0) {
-    const ssize_t wrote = ::write(descriptor_, next, count);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return failWith(wrote < 0 ? errno : EIO);
-    next += wrote;
-    count -= size_t(wrote);
-  }
-  return true;
+  const int error = FileUtils::writeAll(descriptor_, bytes, count);
+  return error == 0 || failWith(error);
 }
 
 void FileReplacement::writeFailed(int error) { error_ = error != 0 ? error : EIO; }

@@ -33,17 +33,7 @@ bool isDirectoryNotFollowingLinks(const std::string& path) {
 void writeBytes(const std::string& path, const char* data, size_t count) {
   const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (file < 0) throw FileUtilsExcep("Could not open '" + path + "' for writing: " + systemReason(errno) + ".");
-  int error = 0;
-  while (count > 0 && error == 0) {
-    const ssize_t wrote = ::write(file, data, count);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) {
-      error = wrote < 0 ? errno : EIO;
-      break;
-    }
-    data += wrote;
-    count -= size_t(wrote);
-  }
+  int error = writeAll(file, data, count);
   if (::close(file) != 0 && error == 0) error = errno;
   if (error != 0) throw FileUtilsExcep("Write to '" + path + "' failed: " + systemReason(error) + ".");
 }
@@ -278,6 +268,18 @@ FILE* openRegularFileForReading(const std::string& path, std::string& whyNot) {
   }
   ::close(descriptor);
   return nullptr;
+}
+
+int writeAll(int file, const void* bytes, size_t count) {
+  const char* next = static_cast<const char*>(bytes);
+  while (count > 0) {
+    const ssize_t wrote = ::write(file, next, count);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return wrote < 0 ? errno : EIO;
+    next += wrote;
+    count -= size_t(wrote);
+  }
+  return 0;
 }
 
 std::string systemReason(int error) { return std::generic_category().message(error); }

@@ -107,6 +107,9 @@ FILE* openRegularFileForReading(const std::string& path, std::string& whyNot);
 // its place at that moment.
 extern void (*beforeOpeningForReading)(const std::string& path);
 
+// Writes all bytes to the open file, going on after partial writes and interruptions; 0, or the errno of the
+// write that failed (EIO for one that wrote nothing).
+int writeAll(int file, const void* bytes, size_t count);
 // The system's words for an errno value ("No space left on device").
 std::string systemReason(int error);
 // What a file of this mode is, with its article: "a folder", "a FIFO", "a socket", "a character device", "a

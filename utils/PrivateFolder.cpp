@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <system_error>
 #include <vector>
 
 #include "utils/Exception.h"
@@ -17,7 +16,7 @@ PrivateFolder::PrivateFolder(const std::string& parent, const std::string& prefi
     return ::mkdtemp(buffer.data()) != nullptr ? std::string(buffer.data()) : std::string();
   });
   if (path_.empty()) {
-    const std::string reason = errno == ECANCELED ? "the process is ending" : std::generic_category().message(errno);
+    const std::string reason = errno == ECANCELED ? "the process is ending" : FileUtils::systemReason(errno);
     std::string message = failureMessage;
     if (!message.empty() && message.back() == '.') message.pop_back();
     throw Zorvan::Exception(message + ": " + reason + ".");

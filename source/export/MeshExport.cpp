@@ -200,7 +200,7 @@ class MeshBuilder {
       }
     });
     corners_ = startsFromCounts(stretches_, &Stretch::corner);
-    checkCornerCount(toStdString(object->GetName()), corners_);
+    checkCornerCount(object->GetName(), corners_);
     const std::uint64_t triangles = startsFromCounts(stretches_, &Stretch::triangle);
     const std::uint64_t quads = startsFromCounts(stretches_, &Stretch::quad);
     sizeExactly(mesh_.triangles, triangles);
@@ -372,9 +372,9 @@ String secondsText(LONG milliseconds) { return RealToString(Real(milliseconds) /
 
 }  // namespace
 
-void checkCornerCount(const std::string& objectName, std::uint64_t corners) {
+void checkCornerCount(const String& objectName, std::uint64_t corners) {
   if (corners >= numbered)
-    throw std::length_error("the object \"" + objectName + "\" has " + std::to_string(corners) +
+    throw std::length_error("the object \"" + toStdString(objectName) + "\" has " + std::to_string(corners) +
                             " polygon corners, more than a mesh can number (" + std::to_string(numbered - 1) + ")");
 }
 

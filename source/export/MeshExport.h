@@ -9,11 +9,11 @@
 #include "utils/Reference.h"
 
 #include <cstdint>
-#include <string>
 
 class BaseDocument;
 class BaseObject;
 class MaterialGroups;
+class String;
 struct MaterialSlots;
 
 // The state of one conversion.
@@ -42,8 +42,8 @@ Reference<Zorvan::Mesh> convertPolygonObjectToMesh(Reference<Zorvan::Mesh>& resu
                                                    Real unitScale, LONG verbose, MaterialSlots& slots);
 
 // Refuses an object with more polygon corners than a mesh can number (2^31 - 1): throws std::length_error
-// naming the object and both counts.
-void checkCornerCount(const std::string& objectName, std::uint64_t corners);
+// naming the object (its name converted only then) and both counts.
+void checkCornerCount(const String& objectName, std::uint64_t corners);
 
 // The two builders; false (nothing written) when the temporary uvw tag cannot be made.
 bool buildCornerMesh(MeshExportInfo& info, BaseObject* object, LONG light, MaterialSlots& slots);

@@ -137,10 +137,11 @@ TEST(CSModelLoader, LoadsBinaryMeshFilesWhateverTheScale) {
 
 TEST(CSModelLoader, FailuresNameThePathAsPassed) {
   const std::string missing = dataDir + "missing.zvmesh";
-  EXPECT_EQ(loaderFailure(missing),
-            "Error loading model '" + missing + "': Failed to open file '" + missing + "' for reading: No such file or directory.");
+  EXPECT_EQ(loaderFailure(missing), "Error loading model '" + missing + "': Failed to open file '" + missing +
+                                        "' for reading: No such file or directory.");
   EXPECT_EQ(loaderFailure("dir\\sub\\m.zvmesh"),
-            "Error loading model 'dir\\sub\\m.zvmesh': Failed to open file 'dir/sub/m.zvmesh' for reading: No such file or directory.");
+            "Error loading model 'dir\\sub\\m.zvmesh': Failed to open file 'dir/sub/m.zvmesh' for reading: No such "
+            "file or directory.");
   EXPECT_EQ(loaderFailure("model.3ds"), "Error loading model 'model.3ds': unsupported model format: 3ds");
   EXPECT_EQ(loaderFailure("ab.c"), "Error loading model 'ab.c': unsupported model format: c");
   EXPECT_EQ(loaderFailure("obj"), "Error loading model 'obj': filename too short: 'obj'");

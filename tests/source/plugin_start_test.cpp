@@ -229,9 +229,10 @@ TEST_F(PluginStartTest, PreviewScenesAreRegisteredForTheMaterial) {
 TEST_F(PluginStartTest, MissingPreviewFolderCostsOneLine) {
   fs::remove_all(plugin() + "/res/materialpreview");
   ASSERT_TRUE(start());
-  EXPECT_EQ(host_.console(), joined({"Successfully initialised Zorvan Renderer.",
-                                     "Failed to open dir '" + plugin() + "/res/materialpreview': No such file or directory"},
-                                    banner()));
+  EXPECT_EQ(host_.console(),
+            joined({"Successfully initialised Zorvan Renderer.",
+                    "Failed to open dir '" + plugin() + "/res/materialpreview': No such file or directory"},
+                   banner()));
 }
 
 TEST_F(PluginStartTest, MessagesOtherThanResourceAndMenus) {
