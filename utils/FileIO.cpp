@@ -1,0 +1,147 @@
+#include "utils/FileIO.h"
+
+#include "utils/Exception.h"
+#include "utils/FileUtils.h"
+#include "utils/MemMappedFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+
+namespace FileUtils {
+
+namespace {
+
+// Every whole-file writer goes through here: a file that cannot be opened, or whose bytes do not all reach the
+// disk, throws with the system's reason instead of reporting success.
+void writeBytes(const std::string& path, const char* data, size_t count) {
+  const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (file < 0) throw FileUtilsExcep("Could not open '" + path + "' for writing: " + systemReason(errno) + ".");
+  int error = writeAll(file, data, count);
+  if (::close(file) != 0 && error == 0) error = errno;
+  if (error != 0) throw FileUtilsExcep("Write to '" + path + "' failed: " + systemReason(error) + ".");
+}
+template <class Container>
+void readWholeFile(const std::string& path, Container& out) {
+  try {
+    const MemMappedFile file(path);
+    out.resize(static_cast<size_t>(file.fileSize()));
+    if (file.fileSize() > 0) std::memcpy(out.data(), file.fileData(), static_cast<size_t>(file.fileSize()));
+  } catch (const Zorvan::Exception& e) {
+    throw FileUtilsExcep("Could not open '" + path + "' for reading: " + e.what());
+  }
+}
+
+}  // namespace
+
+int64_t getFileSize(const std::string& path) {
+  // Without blocking, so that a FIFO cannot hold the caller.
+  const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (file < 0) throw FileUtilsExcep("File open failed: " + systemReason(errno) + ".");
+  const off_t end = lseek(file, 0, SEEK_END);
+  close(file);
+  return static_cast<int64_t>(end);
+}
+
+void readEntireFile(const std::string& path, std::string& out) { readWholeFile(path, out); }
+
+void readEntireFile(const std::string& path, std::vector<unsigned char>& out) { readWholeFile(path, out); }
+
+void readEntireFileTextMode(const std::string& path, std::string& out) {
+  std::ifstream file(toFStreamPath(path));
+  if (!file.is_open()) throw FileUtilsExcep("could not open '" + path + "' for reading.");
+
+  out.clear();
+  std::string line;
+  while (std::getline(file, line)) {
+    out += line;
+    out += '\n';
+  }
+}
+
+void writeEntireFile(const std::string& path, const unsigned char* data, size_t count) {
+  writeBytes(path, reinterpret_cast<const char*>(data), count);
+}
+
+void writeEntireFile(const std::string& path, const std::string& data) { writeBytes(path, data.data(), data.size()); }
+
+void writeEntireFile(const std::string& path, const std::vector<unsigned char>& data) {
+  writeEntireFile(path, data.data(), data.size());
+}
+
+void writeEntireFileTextMode(const std::string& path, const std::string& data) {
+  writeBytes(path, data.data(), data.size());
+}
+
+void copyFile(const std::string& src, const std::string& dest) {
+  std::vector<unsigned char> bytes;
+  readEntireFile(src, bytes);
+  writeEntireFile(dest, bytes);
+}
+
+FILE* openFile(const std::string& path, const std::string& mode) { return fopen(path.c_str(), mode.c_str()); }
+
+void (*beforeOpeningForReading)(const std::string& path) = nullptr;
+
+FILE* openRegularFileForReading(const std::string& path) {
+  std::string whyNot;
+  return openRegularFileForReading(path, whyNot);
+}
+
+FILE* openRegularFileForReading(const std::string& path, std::string& whyNot) {
+  if (beforeOpeningForReading) beforeOpeningForReading(path);
+  // Non-blocking, so that a FIFO without a writer cannot hold the open; the type is then taken from the open file
+  // itself, so nothing can be swapped in between a check and the open.
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) {
+    whyNot = systemReason(errno);
+    return nullptr;
+  }
+  struct stat info;
+  if (fstat(descriptor, &info) != 0) {
+    whyNot = systemReason(errno);
+  } else if (!S_ISREG(info.st_mode)) {
+    whyNot = "it is " + kindOfFile(info.st_mode) + ", not a regular file";
+  } else if (const int flags = fcntl(descriptor, F_GETFL);
+             flags < 0 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    whyNot = systemReason(errno);
+  } else if (FILE* file = fdopen(descriptor, "rb")) {
+    return file;
+  } else {
+    whyNot = systemReason(errno);
+  }
+  ::close(descriptor);
+  return nullptr;
+}
+
+int writeAll(int file, const void* bytes, size_t count) {
+  const char* next = static_cast<const char*>(bytes);
+  while (count > 0) {
+    const ssize_t wrote = ::write(file, next, count);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return wrote < 0 ? errno : EIO;
+    next += wrote;
+    count -= size_t(wrote);
+  }
+  return 0;
+}
+
+std::string systemReason(int error) { return std::generic_category().message(error); }
+
+std::string kindOfFile(mode_t mode) {
+  if (S_ISREG(mode)) return "a regular file";
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISLNK(mode)) return "a symbolic link";
+  return "a file of an unknown kind";
+}
+
+}  // namespace FileUtils

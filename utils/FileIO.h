@@ -1,0 +1,57 @@
+// Opening, reading and writing files: the regular-file opener, whole-file reads and writes, the loop that writes
+// all bytes to an open file, and the words that say why a system call failed. Part of the FileUtils namespace
+// (utils/FileUtils.h includes it); every failure throws FileUtils::FileUtilsExcep.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "utils/FileUtilsExcep.h"
+
+namespace FileUtils {
+
+// The file's size from seeking to its end; throws "File open failed: <reason>.".
+int64_t getFileSize(const std::string& path);
+
+// Whole-file reads through a memory map; throws "Could not open '<path>' for reading: <reason>".
+void readEntireFile(const std::string& path, std::string& out);
+void readEntireFile(const std::string& path, std::vector<unsigned char>& out);
+// Every line followed by "\n"; throws "could not open '<path>' for reading.".
+void readEntireFileTextMode(const std::string& path, std::string& out);
+
+// Create or truncate the file and write all bytes; throws "Could not open '<path>' for writing: <reason>." or
+// "Write to '<path>' failed: <reason>." when the bytes do not all reach the file.
+void writeEntireFile(const std::string& path, const unsigned char* data, size_t count);
+void writeEntireFile(const std::string& path, const std::string& data);
+void writeEntireFile(const std::string& path, const std::vector<unsigned char>& data);
+void writeEntireFileTextMode(const std::string& path, const std::string& data);
+
+void copyFile(const std::string& src, const std::string& dest);
+
+// fopen; null on failure, nothing thrown.
+FILE* openFile(const std::string& path, const std::string& mode);
+// A binary read stream of a regular file (a link to one counts); null, at once and without reading, for a
+// FIFO, a directory, a device or a path that cannot be opened. The type is taken from the opened file, so that
+// nothing swapped in after a look can make the reader wait.
+FILE* openRegularFileForReading(const std::string& path);
+// The same, with why not when it gives null: the system's reason ("No such file or directory") or what stands
+// there ("it is a FIFO, not a regular file").
+FILE* openRegularFileForReading(const std::string& path, std::string& whyNot);
+// A seam for tests: called with the path just before a reader opens it, so that a test can put something else in
+// its place at that moment.
+extern void (*beforeOpeningForReading)(const std::string& path);
+
+// Writes all bytes to the open file, going on after partial writes and interruptions; 0, or the errno of the
+// write that failed (EIO for one that wrote nothing).
+int writeAll(int file, const void* bytes, size_t count);
+// The system's words for an errno value ("No space left on device").
+std::string systemReason(int error);
+// What a file of this mode is, with its article: "a folder", "a FIFO", "a socket", "a character device", "a
+// block device", "a symbolic link", "a regular file".
+std::string kindOfFile(mode_t mode);
+
+}  // namespace FileUtils
