@@ -40,11 +40,21 @@ void readWholeFile(const std::string& path, Container& out) {
 }  // namespace
 
 int64_t getFileSize(const std::string& path) {
-  // Without blocking, so that a FIFO cannot hold the caller.
+  // Without blocking, so that a FIFO cannot hold the caller; what was opened is then measured only when it is a
+  // regular file, since the end of anything else is no size.
   const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (file < 0) throw FileUtilsExcep("File open failed: " + systemReason(errno) + ".");
-  const off_t end = lseek(file, 0, SEEK_END);
+  std::string whyNot;
+  struct stat info;
+  off_t end = -1;
+  if (fstat(file, &info) != 0)
+    whyNot = systemReason(errno);
+  else if (!S_ISREG(info.st_mode))
+    whyNot = "it is " + kindOfFile(info.st_mode) + ", not a regular file";
+  else if ((end = lseek(file, 0, SEEK_END)) < 0)
+    whyNot = systemReason(errno);
   close(file);
+  if (!whyNot.empty()) throw FileUtilsExcep("File open failed: " + whyNot + ".");
   return static_cast<int64_t>(end);
 }
 

@@ -14,7 +14,8 @@
 
 namespace FileUtils {
 
-// The file's size from seeking to its end; throws "File open failed: <reason>.".
+// The size of a regular file (a link to one counts) from seeking to its end; throws "File open failed:
+// <reason>.", where the reason may be what stands there ("it is a FIFO, not a regular file").
 int64_t getFileSize(const std::string& path);
 
 // Whole-file reads through a memory map; throws "Could not open '<path>' for reading: <reason>".

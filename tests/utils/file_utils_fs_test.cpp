@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/FailureText.h"
+#include "tests/support/NonRegularFiles.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace {
@@ -236,6 +237,24 @@ TEST_F(FileUtilsFs, MissingFilesGiveTheirExactMessages) {
   // A directory is not a file to read.
   EXPECT_EQ(messageOf([&] { FileUtils::readEntireFile(dir_, text); }),
             "Could not open '" + dir_ + "' for reading: File open failed: it is a folder, not a regular file.");
+}
+
+TEST_F(FileUtilsFs, OnlyARegularFileHasASize) {
+  // What cannot be opened gives the system's reason, what opens but is no regular file says what it is; nothing
+  // waits for a writer.
+  struct Case {
+    testsupport::NonRegular kind;
+    std::string reason;
+  };
+  for (const Case& c : {Case{testsupport::NonRegular::Folder, "it is a folder, not a regular file"},
+                        Case{testsupport::NonRegular::Fifo, "it is a FIFO, not a regular file"},
+                        Case{testsupport::NonRegular::LinkToFifo, "it is a FIFO, not a regular file"},
+                        Case{testsupport::NonRegular::Socket, "No such device or address"}}) {
+    const std::string target = path("target" + std::to_string(int(c.kind)));
+    testsupport::makeNonRegular(target, c.kind);
+    EXPECT_EQ(messageOf([&] { FileUtils::getFileSize(target); }), "File open failed: " + c.reason + ".")
+        << int(c.kind);
+  }
 }
 
 TEST_F(FileUtilsFs, WritersThatCannotOpenOrFinishThrow) {
