@@ -1,18 +1,25 @@
-// Decodes the same generated models with our OBJ and PLY decoders, with tinyobjloader and with Assimp, side by
-// side, next to a plain read of the file's bytes (the floor any decoder stands on). Prints the time ratios and
-// each reader's peak memory after Google Benchmark's own report.
-//   model_decoding_bench [--models=<folder>] [benchmark options]
+// Decodes the same generated models with our OBJ and PLY decoders, with tinyobjloader and with Assimp, next to a
+// plain read of the file's bytes (the floor any decoder stands on). Every reader of a model runs once per round,
+// in an order that turns from round to round, so that all of them see the same machine; the table after Google
+// Benchmark's own report gives each reader's wall time, the CPU time of all the process's threads, the part of it
+// the system spent (mostly page faults on fresh arrays), the page faults and the peak memory.
+//   model_decoding_bench [--models=<folder>] [--rounds=N] [benchmark options]
 // The models (about 1 and 5 million triangles, with and without normals and uvs) are written once to the
 // folder, by default "models" beside the program.
 #include <assimp/Importer.hpp>
 #include <assimp/scene.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <tiny_obj_loader.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -22,6 +29,7 @@
 
 #include "GeneratedModels.h"
 #include "MeasurementTable.h"
+#include "PeakMemory.h"
 #include "RatioSummary.h"
 #include "sdk/loader/CSModelLoader.h"
 #include "sdk/loader/FormatDecoderObj.h"
@@ -122,95 +130,161 @@ Decode meshBuildersOnly(const std::string& path) {
   };
 }
 
-// The subject of each row is the format and the model ("PLY 5M+n+uv"), the side the reader.
-void runDecode(benchmark::State& state, const std::string& row, const std::string& reader, const std::string& path,
-               const Decode& given_decode, uint64_t expected_triangles) {
-  // The builders-only reader prepares its copy here, outside the measured decodes.
-  const Decode decode = given_decode ? given_decode : meshBuildersOnly(path);
-  Measurement& measurement = measurements().at(row, reader);
-  measurement.bytes = std::filesystem::file_size(path);
-  timeIterations(state, measurement, nullptr, [&] {
-    const uint64_t triangles = decode(path);
-    if (triangles != expected_triangles)
-      state.SkipWithError(
-          ("read " + std::to_string(triangles) + " triangles, expected " + std::to_string(expected_triangles)).c_str());
-    return -1.0;
-  });
+// Reader names, as the table's columns show them.
+const char* const kRead = "read bytes";
+const char* const kOneThread = "ours, one thread";
+const char* const kBuilders = "mesh builders";
+const char* const kTinyObj = "tinyobjloader";
+const char* const kAssimp = "assimp";
+
+struct Reader {
+  std::string name;
+  Decode decode;  // null: the mesh builders, prepared when the benchmark starts
+};
+
+// What one reader used over all its runs; the means per run are taken when the table is printed.
+struct Usage {
+  int runs = 0;
+  double wall = 0.0;
+  double cpu = 0.0;     // user and system time of every thread of the process
+  double system = 0.0;  // the system's part of it
+  double faults = 0.0;  // minor and major page faults
+  uint64_t peak_bytes = 0;
+  double perRun(double total) const { return runs > 0 ? total / runs : 0.0; }
+};
+
+std::map<std::string, std::map<std::string, Usage>>& usages() {
+  static std::map<std::string, std::map<std::string, Usage>> table;
+  return table;
 }
 
-void registerReader(const GeneratedModel& model, const std::string& format, const std::string& path,
-                    const std::string& reader, Decode decode, uint64_t expected) {
-  const std::string row = format + " " + model.name;
-  const int iterations = model.num_triangles > 2000000 ? 2 : 5;
-  benchmark::RegisterBenchmark((row + "/" + reader).c_str(),
-                               [row, reader, path, decode, expected](benchmark::State& state) {
-                                 runDecode(state, row, reader, path, decode, expected);
+double seconds(const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; }
+
+// One run of one reader, counted in its usage. Returns the run's wall time.
+double runOnce(const Reader& reader, const std::string& path, uint64_t expected, Usage& usage,
+               benchmark::State& state) {
+  malloc_trim(0);
+  const uint64_t resident = PeakMemory::reset();
+  rusage before{}, after{};
+  getrusage(RUSAGE_SELF, &before);
+  const double cpu_before = processCpuSeconds();
+  const auto start = std::chrono::steady_clock::now();
+  const uint64_t triangles = reader.decode(path);
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double cpu = processCpuSeconds() - cpu_before;
+  getrusage(RUSAGE_SELF, &after);
+  const uint64_t peak = PeakMemory::peak();
+  if (triangles != expected)
+    state.SkipWithError(
+        (reader.name + " read " + std::to_string(triangles) + " triangles, expected " + std::to_string(expected))
+            .c_str());
+  ++usage.runs;
+  usage.wall += wall;
+  usage.cpu += cpu;
+  usage.system += seconds(after.ru_stime) - seconds(before.ru_stime);
+  usage.faults += double((after.ru_minflt - before.ru_minflt) + (after.ru_majflt - before.ru_majflt));
+  if (peak > resident && peak - resident > usage.peak_bytes) usage.peak_bytes = peak - resident;
+  return wall;
+}
+
+// One benchmark per model and format: each iteration is a round of every reader; the benchmark's own time is
+// ours.
+void registerRow(const std::string& row, const std::string& path, std::vector<Reader> readers, uint64_t triangles,
+                 int rounds) {
+  benchmark::RegisterBenchmark(row.c_str(),
+                               [row, path, readers, triangles](benchmark::State& state) mutable {
+                                 for (Reader& reader : readers)
+                                   if (!reader.decode) reader.decode = meshBuildersOnly(path);
+                                 std::map<std::string, Usage>& row_usages = usages()[row];
+                                 size_t round = 0;
+                                 for (auto _ : state) {
+                                   double ours = 0.0;
+                                   for (size_t i = 0; i < readers.size(); ++i) {
+                                     const Reader& reader = readers[(i + round) % readers.size()];
+                                     const uint64_t expected = reader.name == kRead ? 1 : triangles;
+                                     const double wall =
+                                         runOnce(reader, path, expected, row_usages[reader.name], state);
+                                     if (reader.name == kOurs) ours = wall;
+                                   }
+                                   if (state.error_occurred()) break;
+                                   state.SetIterationTime(ours);
+                                   ++round;
+                                 }
                                })
       ->Unit(benchmark::kMillisecond)
       ->UseManualTime()
-      ->Iterations(iterations);
+      ->Iterations(rounds);
 }
 
-void registerModel(const GeneratedModel& model) {
-  registerReader(model, "OBJ", model.obj_path, "read bytes", readBytes, 1);
-  registerReader(model, "OBJ", model.obj_path, "ours", decodeOurs, model.num_triangles);
-  registerReader(model, "OBJ", model.obj_path, "ours, one thread", decodeOursOnOneThread, model.num_triangles);
-  registerReader(model, "OBJ", model.obj_path, "mesh builders", nullptr, model.num_triangles);
-  registerReader(model, "OBJ", model.obj_path, "tinyobjloader", decodeTinyObj, model.num_triangles);
-  registerReader(model, "OBJ", model.obj_path, "assimp", decodeAssimp, model.num_triangles);
-  registerReader(model, "PLY", model.ply_path, "read bytes", readBytes, 1);
-  registerReader(model, "PLY", model.ply_path, "ours", decodeOurs, model.num_triangles);
-  registerReader(model, "PLY", model.ply_path, "mesh builders", nullptr, model.num_triangles);
-  registerReader(model, "PLY", model.ply_path, "assimp", decodeAssimp, model.num_triangles);
+void registerModel(const GeneratedModel& model, int rounds) {
+  registerRow("OBJ " + model.name, model.obj_path,
+              {{kRead, readBytes},
+               {kOurs, decodeOurs},
+               {kOneThread, decodeOursOnOneThread},
+               {kBuilders, nullptr},
+               {kTinyObj, decodeTinyObj},
+               {kAssimp, decodeAssimp}},
+              model.num_triangles, rounds);
+  registerRow("PLY " + model.name, model.ply_path,
+              {{kRead, readBytes}, {kOurs, decodeOurs}, {kBuilders, nullptr}, {kAssimp, decodeAssimp}},
+              model.num_triangles, rounds);
 }
+
+double ratio(double a, double b) { return b > 0.0 ? a / b : 0.0; }
 
 void printSummary(const std::map<std::string, uint64_t>& file_sizes) {
   std::printf(
-      "\nSide by side: time per decode, xN = that time over ours, then the peak of extra resident memory.\n"
-      "\"mesh builders\" builds our decoders' mesh from memory, without any file: the part of ours that\n"
-      "no reading can save. \"ours / read\" is our time over a plain read of the file's bytes. Large OBJ\n"
-      "files are decoded on several threads; \"one thread\" is our OBJ decoder on the calling thread alone.\n");
-  std::printf("%-18s %8s  %-16s %-16s %-24s %-24s %-24s %-24s %s\n", "model", "file MB", "read bytes", "ours",
-              "one thread", "mesh builders", "tinyobjloader", "assimp", "ours / read");
-  const MeasurementTable& table = measurements();
-  for (const std::string& row : table.subjects()) {
-    auto cell = [&table, &row](const char* reader, const Measurement* ours) -> std::string {
-      const Measurement* found = table.find(row, reader);
-      if (!found || found->seconds == 0.0) return "-";
-      char text[96];
-      const Measurement& m = *found;
-      if (ours && ours->seconds > 0.0)
-        std::snprintf(text, sizeof text, "%.0f ms x%.2f %.0f MB", m.seconds * 1e3, m.seconds / ours->seconds,
-                      static_cast<double>(m.peak_bytes) / 1e6);
-      else
-        std::snprintf(text, sizeof text, "%.0f ms %.0f MB", m.seconds * 1e3, static_cast<double>(m.peak_bytes) / 1e6);
-      return text;
-    };
-    const Measurement* ours_measurement = table.find(row, kOurs);
-    const double read_seconds = table.seconds(row, "read bytes");
-    char floor_ratio[32] = "-";
-    if (ours_measurement && ours_measurement->seconds > 0.0 && read_seconds > 0.0)
-      std::snprintf(floor_ratio, sizeof floor_ratio, "%.2f", ours_measurement->seconds / read_seconds);
-    if (ours_measurement && ours_measurement->seconds > 0.0) {
-      const double ours = ours_measurement->seconds;
-      if (row.rfind("OBJ", 0) == 0 && table.seconds(row, "ours, one thread") > 0.0) {
-        recordRatio("model_decoding_bench", row + " tinyobjloader/ours", table.seconds(row, "tinyobjloader") / ours,
-                    ">= 4");
-        const double one_thread = table.seconds(row, "ours, one thread");
-        recordRatio("model_decoding_bench", row + " ours/one thread", ours / one_thread,
-                    "< 0.5 on the 5M models (threads over the decode on one thread)");
-        recordRatio("model_decoding_bench", row + " tinyobjloader/one thread",
-                    table.seconds(row, "tinyobjloader") / one_thread, "both on one thread");
-      }
-      recordRatio("model_decoding_bench", row + " ours/read", ours / read_seconds,
-                  row.rfind("PLY", 0) == 0 ? "<= 1.5" : "decode over a plain read");
-    }
+      "\nPer run: wall time, CPU time of all threads (of which system time), page faults, peak of extra\n"
+      "resident memory. \"ours\" decodes large OBJ files on several threads; \"one thread\" is our OBJ decoder\n"
+      "on the calling thread alone. \"mesh builders\" builds our mesh from memory, without any file.\n");
+  std::printf("%-13s %7s  %-17s %10s %10s %10s %9s %8s\n", "model", "file MB", "reader", "wall ms", "cpu ms", "sys ms",
+              "faults", "peak MB");
+  for (const auto& [row, readers] : usages()) {
     const auto size = file_sizes.find(row);
-    std::printf("%-18s %8.1f  %-16s %-16s %-24s %-24s %-24s %-24s %s\n", row.c_str(),
-                size == file_sizes.end() ? 0.0 : static_cast<double>(size->second) / 1e6,
-                cell("read bytes", nullptr).c_str(), cell("ours", nullptr).c_str(),
-                cell("ours, one thread", ours_measurement).c_str(), cell("mesh builders", ours_measurement).c_str(),
-                cell("tinyobjloader", ours_measurement).c_str(), cell("assimp", ours_measurement).c_str(), floor_ratio);
+    bool first = true;
+    for (const auto& [name, u] : readers) {
+      std::printf("%-13s %7s  %-17s %10.0f %10.0f %10.0f %9.0f %8.0f\n", first ? row.c_str() : "",
+                  first && size != file_sizes.end()
+                      ? std::to_string(static_cast<int>(static_cast<double>(size->second) / 1e6)).c_str()
+                      : "",
+                  name.c_str(), u.perRun(u.wall) * 1e3, u.perRun(u.cpu) * 1e3, u.perRun(u.system) * 1e3,
+                  u.perRun(u.faults), static_cast<double>(u.peak_bytes) / 1e6);
+      first = false;
+    }
+  }
+
+  std::printf("\nRatios (CPU: of all threads; lower is better):\n");
+  const char* const program = "model_decoding_bench";
+  for (const auto& [row, readers] : usages()) {
+    auto find = [&readers](const char* name) -> const Usage* {
+      const auto found = readers.find(name);
+      return found == readers.end() || found->second.runs == 0 ? nullptr : &found->second;
+    };
+    const Usage* ours = find(kOurs.c_str());
+    const Usage* read = find(kRead);
+    if (!ours || !read) continue;
+    auto record = [&](const std::string& what, double value, const std::string& goal) {
+      std::printf("  %-44s %7.2f   %s\n", (row + " " + what).c_str(), value, goal.c_str());
+      recordRatio(program, row + " " + what, value, goal);
+    };
+    if (row.rfind("PLY", 0) == 0) {
+      record("ours/read wall", ratio(ours->perRun(ours->wall), read->perRun(read->wall)), "<= 1.5");
+      record("ours/read cpu", ratio(ours->perRun(ours->cpu), read->perRun(read->cpu)), "<= 1.5");
+      continue;
+    }
+    const Usage* one = find(kOneThread);
+    const Usage* tiny = find(kTinyObj);
+    if (!one || !tiny) continue;
+    const double one_cpu = one->perRun(one->cpu);
+    record("one thread/tinyobjloader cpu", ratio(one_cpu, tiny->perRun(tiny->cpu)),
+           "both on one thread; the one-thread decode is the reference of the threaded one");
+    record("one thread/read cpu", ratio(one_cpu, read->perRun(read->cpu)), "decode over a plain read, one thread");
+    record("ours cpu/one thread cpu", ratio(ours->perRun(ours->cpu), one_cpu),
+           "<= 1.5 (what the threads spend in all over the decode on one thread)");
+    record("ours cpu/tinyobjloader cpu", ratio(ours->perRun(ours->cpu), tiny->perRun(tiny->cpu)),
+           "all threads against one");
+    record("ours/one thread wall", ratio(ours->perRun(ours->wall), one->perRun(one->wall)),
+           "< 0.5 on the 5M models with idle cores");
   }
 }
 
@@ -224,11 +298,14 @@ std::string defaultModelsFolder() {
 
 int main(int argc, char** argv) {
   std::string folder = defaultModelsFolder();
+  int rounds = 0;
   std::vector<char*> arguments;
   for (int i = 0; i < argc; ++i) {
     const std::string argument = argv[i];
     if (argument.rfind("--models=", 0) == 0)
       folder = argument.substr(9);
+    else if (argument.rfind("--rounds=", 0) == 0)
+      rounds = std::max(1, std::atoi(argument.c_str() + 9));
     else
       arguments.push_back(argv[i]);
   }
@@ -241,7 +318,7 @@ int main(int argc, char** argv) {
       const GeneratedModel model = generateModel(folder, triangles, full);
       file_sizes["OBJ " + model.name] = std::filesystem::file_size(model.obj_path);
       file_sizes["PLY " + model.name] = std::filesystem::file_size(model.ply_path);
-      registerModel(model);
+      registerModel(model, rounds > 0 ? rounds : model.num_triangles > 2000000 ? 3 : 5);
     }
 
   benchmark::RunSpecifiedBenchmarks();
