@@ -1,8 +1,10 @@
-// Helpers of the model decoder tests: a readable text of a mesh's polygons to compare against, its materials and
-// its area.
+// Helpers of the model decoder tests: a readable text of a mesh's polygons to compare against, its materials, its
+// area, and a digest of everything a decode gives.
 #pragma once
 
+#include <bit>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "sdk/scene/Mesh.h"
@@ -62,6 +64,27 @@ inline double area(const Zorvan::Mesh& mesh) {
     sum += triangleArea(q.vertex_indices[0], q.vertex_indices[1], q.vertex_indices[2]) +
            triangleArea(q.vertex_indices[0], q.vertex_indices[2], q.vertex_indices[3]);
   return sum;
+}
+
+// The sizes of the mesh's arrays, its materials, the checksum of its content (which names its file) and its
+// bounds, bit for bit: two decodes that give the same digest give the same mesh.
+inline std::string digest(const Zorvan::Mesh& mesh) {
+  uint64_t bytes = 0;
+  const uint32_t crc = mesh.computeChecksum(bytes);
+  auto bits = [](float value) {
+    char hex[12];
+    std::snprintf(hex, sizeof hex, "%08x", std::bit_cast<uint32_t>(value));
+    return std::string(hex);
+  };
+  char checksum[12];
+  std::snprintf(checksum, sizeof checksum, "%08x", crc);
+  return "verts " + std::to_string(mesh.verts.size()) + " normals " + std::to_string(mesh.normals.size()) + " uvs " +
+         std::to_string(mesh.uv_pairs.size()) + "/" + std::to_string(mesh.num_uv_mappings) + " triangles " +
+         std::to_string(mesh.triangles.size()) + " quads " + std::to_string(mesh.quads.size()) + " " + materials(mesh) +
+         " crc " + checksum + "/" + std::to_string(bytes) + " box " + bits(mesh.aabb.min.x) + " " +
+         bits(mesh.aabb.min.y) + " " + bits(mesh.aabb.min.z) + " " + bits(mesh.aabb.max.x) + " " +
+         bits(mesh.aabb.max.y) + " " + bits(mesh.aabb.max.z) + " radius " + bits(mesh.bounding_radius) +
+         " referenced " + std::to_string(mesh.num_materials_referenced);
 }
 
 }  // namespace model_test
