@@ -1,6 +1,7 @@
 #include "sdk/loader/ObjChunkedDecode.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -19,8 +20,9 @@ namespace {
 
 using Zorvan::Mesh;
 
-constexpr uint32_t minChunkBytes = uint32_t(1) << 20;
-constexpr uint64_t minParallelBytes = uint64_t(8) << 20;
+// The limits defaultObjChunking applies; the decoder's own unless a test has set others.
+std::atomic<uint64_t> minThreadedBytes{ObjChunkingLimits().min_threaded_bytes};
+std::atomic<uint32_t> minChunkBytes{ObjChunkingLimits().min_chunk_bytes};
 
 struct MaterialChange {
   uint64_t first_face;  // the stretch's own face number from which it holds
@@ -309,11 +311,19 @@ void buildFaces(Chunk& chunk, MeshArrays& arrays) {
 
 ObjChunking defaultObjChunking(uint64_t size) {
   ObjChunking chunking;
-  if (size < minParallelBytes) return chunking;
+  if (size < minThreadedBytes.load(std::memory_order_relaxed)) return chunking;
   chunking.threads = usefulRunnerThreads();
   const uint64_t per_chunk = size / (uint64_t(4) * chunking.threads);
-  chunking.chunk_bytes = static_cast<uint32_t>(std::clamp<uint64_t>(per_chunk, minChunkBytes, 0xFFFFFFFFu));
+  const uint32_t min_chunk = std::max<uint32_t>(minChunkBytes.load(std::memory_order_relaxed), 1);
+  chunking.chunk_bytes = static_cast<uint32_t>(std::clamp<uint64_t>(per_chunk, min_chunk, 0xFFFFFFFFu));
   return chunking;
+}
+
+ObjChunkingLimits setObjChunkingLimitsForTesting(const ObjChunkingLimits& limits) {
+  ObjChunkingLimits before;
+  before.min_threaded_bytes = minThreadedBytes.exchange(limits.min_threaded_bytes, std::memory_order_relaxed);
+  before.min_chunk_bytes = minChunkBytes.exchange(limits.min_chunk_bytes, std::memory_order_relaxed);
+  return before;
 }
 
 bool decodeObjInChunks(const char* text, uint32_t size, Mesh& mesh, float scale, const ObjChunking& chunking) {

@@ -14,6 +14,7 @@
 #include "sdk/scene/Mesh.h"
 #include "sdk/scene/ZorvanException.h"
 #include "tests/support/FailureText.h"
+#include "utils/ThreadRunner.h"
 
 namespace {
 
@@ -38,6 +39,16 @@ bool wholeTextDecodeFails(const std::string& text) {
     return true;
   }
   return false;
+}
+
+// The decoder's own failure or the mesh builders' that passed through it, as text.
+template <class Call>
+std::string failureOf(const Call& call) {
+  try {
+    return testsupport::failureText<ModelFormatDecoderExcep>(call);
+  } catch (const Zorvan::ZorvanException& e) {
+    return e.message.toStdString();
+  }
 }
 
 bool chunkedDecode(const std::string& text, Zorvan::Mesh& mesh, unsigned threads, uint32_t chunk_bytes) {
@@ -191,6 +202,31 @@ TEST(ObjChunkedDecode, AModelInManyChunksOnSeveralThreads) {
     ASSERT_TRUE(chunkedDecode(text, chunked, 4, chunk_bytes));
     EXPECT_TRUE(sameMesh(chunked, whole)) << chunk_bytes;
   }
+}
+
+// The seam the fuzz target uses: with the limits lowered, texts of a few bytes take the decoder's road of large
+// ones, and end as the decode on one thread ends, with its mesh or its failure and line.
+TEST(ObjChunkedDecode, LoweredLimitsSendSmallTextsThroughTheThreadedRoad) {
+  const ObjChunkingLimits before = setObjChunkingLimitsForTesting(ObjChunkingLimits{1, 4});
+  const ObjChunking small = defaultObjChunking(40);
+  EXPECT_EQ(small.threads, usefulRunnerThreads());
+  EXPECT_EQ(small.chunk_bytes, 4u);
+  const std::string texts[] = {
+      square + "usemtl red\nf 1 2 3\nf 1 2 3 4\nvn 0 0 0\n",
+      square + "vt 0 0\nvn 0 0 1\nf 1/1/1 2/1/1 3/1/1\r\nf 1/1/1 3/1/1 4/1/1\r\n",
+      square + "f 1 2 3\nf 1 2 7\n",
+      square + "vn 0 0 1\nf 1//1 2//1 3//1\nf 1 2 3\n",
+      square + "f 1/2 2/1 3/1\nvt 0 0\nf 1/2 2 3\n",
+  };
+  for (const std::string& text : texts) {
+    Zorvan::Mesh expected, mesh;
+    EXPECT_EQ(failureOf([&] { FormatDecoderObj::decodeBuffer(text.data(), text.size(), mesh, 2.0f); }),
+              failureOf([&] { FormatDecoderObj::decodeBufferOnOneThread(text.data(), text.size(), expected, 2.0f); }))
+        << text;
+    EXPECT_TRUE(sameMesh(mesh, expected)) << text;
+  }
+  setObjChunkingLimitsForTesting(before);
+  EXPECT_EQ(defaultObjChunking(40).threads, 1u);
 }
 
 TEST(ObjChunkedDecode, LargeTextsAreCutAndSmallOnesAreNot) {
