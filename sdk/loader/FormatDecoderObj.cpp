@@ -35,7 +35,7 @@ class MeshSink {
     const ObjStatementCounts counts = countObjStatements(first, end);
     const ObjFaceRoom room = objFaceRoom(counts, first, end);
     positions_.reserve(counts.positions);
-    normals_.reserve(counts.normals);
+    unit_normals_.reserve(counts.normals);
     mesh_.uv_pairs.reserve(counts.tex_coords);
     mesh_.verts.reserve(room.corners_per_face * room.faces);
     if (counts.normals > 0) mesh_.normals.reserve(room.corners_per_face * room.faces);
@@ -56,7 +56,9 @@ class MeshSink {
     mesh_.addUVs(single_uv_);
   }
 
-  void normal(const Vec3f& normal) { normals_.push_back(normal); }
+  // Corners share normals: each is brought to unit length once, as it is read. One of zero length is kept as no
+  // normal, and the corners that use it take their face's.
+  void normal(const Vec3f& normal) { unit_normals_.push_back(objUnitNormalOrNone(normal)); }
 
   void useMaterial(std::string_view name_text) {
     const std::string name(name_text);
@@ -73,11 +75,11 @@ class MeshSink {
 
   ObjCornerCheck corner(const ObjCorner& c) {
     if (c.position >= positions_.size()) return ObjCornerCheck::positionOutOfBounds;
-    if (c.has_normal && c.normal >= normals_.size()) return ObjCornerCheck::normalOutOfBounds;
+    if (c.has_normal && c.normal >= unit_normals_.size()) return ObjCornerCheck::normalOutOfBounds;
     // The mesh takes normals for every corner or for none.
     if (!mesh_.verts.empty() && c.has_normal != !mesh_.normals.empty()) return ObjCornerCheck::normalsMixed;
     if (c.has_normal) {
-      const Vec3f& unit = unitNormal(c.normal);
+      const Vec3f& unit = unit_normals_[c.normal];
       face_lacks_normal_ |= objHasNoNormal(unit);
       mesh_.addVertexWithUnitNormal(positions_[c.position], unit);
     } else {
@@ -112,25 +114,10 @@ class MeshSink {
   }
 
  private:
-  // Corners share normals: each is brought to unit length once, when a corner first uses it. One of zero length
-  // comes back as no normal, and the corner takes its face's.
-  const Vec3f& unitNormal(uint32_t index) {
-    if (unit_normals_.size() != normals_.size()) {
-      unit_normals_.resize(normals_.size());
-      unit_normal_known_.resize(normals_.size(), 0);
-    }
-    if (!unit_normal_known_[index]) {
-      unit_normals_[index] = objUnitNormalOrNone(normals_[index]);
-      unit_normal_known_[index] = 1;
-    }
-    return unit_normals_[index];
-  }
-
   Zorvan::Mesh& mesh_;
-  std::vector<Vec3f> positions_;
-  std::vector<Vec3f> normals_;
-  std::vector<Vec3f> unit_normals_;
-  std::vector<unsigned char> unit_normal_known_;
+  // Zero-filled arrays from fresh pages: large ones cost few page faults and no clearing.
+  Zorvan::Vector<Vec3f> positions_;
+  Zorvan::Vector<Vec3f> unit_normals_;
   NameMap<int> material_indices_;
   int current_material_ = -1;
   bool tex_coords_seen_ = false;
