@@ -3,17 +3,21 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <map>
+#include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "sdk/loader/ObjCornerNormals.h"
 #include "sdk/loader/ObjStatementCounts.h"
 #include "sdk/loader/ObjStatementReader.h"
 #include "sdk/scene/ZorvanException.h"
+#include "utils/LargeArrayMemory.h"
 #include "utils/ThreadRunner.h"
 
 namespace {
@@ -62,6 +66,51 @@ class Slots {
   T* first_ = nullptr;
   uint64_t announced_ = 0;
   uint64_t read_ = 0;
+};
+
+// A chunk's own array of numbers, which lives for one decode: zero-filled storage that nobody clears by hand. From
+// 1 MiB on it is mapped on its own, on huge pages where the system offers them, so that filling it costs a page
+// fault every 2 MB rather than every 4 KB; smaller ones come from the C heap. It only grows.
+template <class T>
+class ScratchArray {
+ public:
+  ScratchArray() = default;
+  ScratchArray(ScratchArray&& other) noexcept
+      : block_(std::exchange(other.block_, LargeArrayMemory::Block())), size_(std::exchange(other.size_, 0)) {}
+  ScratchArray& operator=(ScratchArray&&) = delete;
+  ~ScratchArray() { LargeArrayMemory::release(block_); }
+
+  void reserve(uint64_t n) {
+    if (n > capacity()) growTo(n);
+  }
+  // The added elements are zero.
+  void resize(uint64_t n) {
+    reserve(n);
+    size_ = std::max(size_, n);
+  }
+  void push_back(T value) {
+    if (size_ == capacity()) growTo(std::max<uint64_t>(64, 2 * capacity()));
+    data()[size_++] = value;
+  }
+  uint64_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  uint64_t capacity() const { return block_.bytes / sizeof(T); }
+  T operator[](uint64_t i) const { return data()[i]; }
+
+ private:
+  static constexpr uint64_t mapFrom = uint64_t(1) << 20;
+
+  T* data() const { return static_cast<T*>(block_.data); }
+  void growTo(uint64_t n) {
+    if (n > UINT64_MAX / sizeof(T)) throw std::bad_alloc();
+    if (block_.data)
+      LargeArrayMemory::growZeroed(block_, n * sizeof(T));
+    else
+      block_ = LargeArrayMemory::allocateZeroed(n * sizeof(T), mapFrom);
+  }
+
+  LargeArrayMemory::Block block_;
+  uint64_t size_ = 0;
 };
 
 // One stretch of lines: what its line starts announce, where that goes in the mesh, and what its lines say.
@@ -125,11 +174,11 @@ class Chunk {
   Slots<Vec3f> positions;
   Slots<Vec3f> unit_normals;
   Slots<Vec2f> uvs;
-  Zorvan::Vector<uint32_t> corner_positions;
-  Zorvan::Vector<uint32_t> corner_tex_coords;  // kept from the first corner whose is not 0
+  ScratchArray<uint32_t> corner_positions;
+  ScratchArray<uint32_t> corner_tex_coords;  // kept from the first corner whose is not 0
   bool keeps_tex_coords = false;
-  Zorvan::Vector<uint32_t> corner_normals;  // for the corners with a normal
-  Zorvan::Vector<uint16_t> face_sizes;
+  ScratchArray<uint32_t> corner_normals;  // for the corners with a normal
+  ScratchArray<uint16_t> face_sizes;
   std::vector<MaterialChange> changes;
   Reach position_reach, normal_reach, uv_reach_before_own, uv_reach_after_own;
   bool with_normal = false;
