@@ -4,6 +4,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
@@ -33,9 +37,19 @@ uint64_t newlineBytes(uint64_t word) {
 ObjStatementCounts countObjStatements(const char* first, const char* end) {
   ObjStatementCounts counts;
   classifyLine(first, end, counts);
-  // Eight bytes are looked at together for line ends: most lines are short, and a search per line spends
-  // more on starting than on searching.
+  // Many bytes are looked at together for line ends: most lines are short, and a search per line spends more
+  // on starting than on searching. Sixteen at a time where the processor compares them in one step (every
+  // x86-64 one does), eight otherwise and for what is left.
   const char* p = first;
+#if defined(__SSE2__)
+  const __m128i line_feeds = _mm_set1_epi8('\n');
+  for (; end - p >= 16; p += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    for (unsigned found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, line_feeds))); found != 0;
+         found &= found - 1)
+      classifyLine(p + std::countr_zero(found) + 1, end, counts);
+  }
+#endif
   for (; end - p >= 8; p += 8) {
     uint64_t word;
     std::memcpy(&word, p, 8);
