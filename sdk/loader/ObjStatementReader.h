@@ -146,18 +146,24 @@ class ObjStatementReader {
   // A run of decimal digits; false when there is none. A value that does not fit in 32 bits is an error, not
   // wrapped onto some other vertex.
   bool readIndex(uint32_t& out) {
-    const uint32_t start = pos_;
-    uint64_t value = 0;
+    // Runs of up to seven digits, nearly every index of every file, are read here in one step; the rest by the
+    // long way, kept out of line so that this one stays small enough to be inlined.
     if (size_ - pos_ >= 8) {
       uint32_t count = 0;
-      value = ModelNumberParser::leadingDigits8(text_ + pos_, count);
-      pos_ += count;
+      const uint64_t value = ModelNumberParser::leadingDigits8(text_ + pos_, count);
       if (count < 8) {
+        pos_ += count;
         out = static_cast<uint32_t>(value);
         return count > 0;
       }
     }
-    // Runs of more than eight digits, and the last bytes of the text.
+    return readLongIndex(out);
+  }
+
+  // Digit by digit: runs of eight digits and more, and the last bytes of the text.
+  [[gnu::noinline]] bool readLongIndex(uint32_t& out) {
+    const uint32_t start = pos_;
+    uint64_t value = 0;
     while (pos_ < size_ && isDigit(text_[pos_])) {
       value = value * 10 + static_cast<uint64_t>(text_[pos_] - '0');
       ++pos_;
