@@ -107,9 +107,15 @@ void readVertices(const Layout& layout, const unsigned char*& p, const unsigned 
   // The rows that fit are read before the body's end is reported, as the callback path reads them.
   const uint64_t fitting = static_cast<uint64_t>(end - p) / layout.vertex_bytes;
   const long rows = static_cast<long>(std::min<uint64_t>(static_cast<uint64_t>(layout.num_vertices), fitting));
+  // Floats, by far the most common, are taken as they are: widening them to double and back changes nothing.
+  const bool floats =
+      layout.types[0] == PLY_FLOAT32 && layout.types[1] == PLY_FLOAT32 && layout.types[2] == PLY_FLOAT32;
   for (long v = 0; v < rows; ++v, p += layout.vertex_bytes) {
     float c[3];
-    for (int k = 0; k < 3; ++k) c[k] = static_cast<float>(valueAt(p + layout.offsets[k], layout.types[k]));
+    if (floats)
+      for (int k = 0; k < 3; ++k) std::memcpy(&c[k], p + layout.offsets[k], 4);
+    else
+      for (int k = 0; k < 3; ++k) c[k] = static_cast<float>(valueAt(p + layout.offsets[k], layout.types[k]));
     const Vec3f position{scale * c[0], scale * c[1], scale * c[2]};
     if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z))
       throw ModelFormatDecoderExcep("number out of range in vertex " + StringUtils::int64ToString(v) + ".");
@@ -137,6 +143,23 @@ void readFacesOf(const Layout& layout, const unsigned char*& p, const unsigned c
   std::vector<uint32_t> corners(256);
   const bool checks_uvs = mesh.num_uv_mappings != 0;
   for (long f = 0; f < layout.num_faces; ++f) {
+    // Most faces are triangles whose corners are all in range: they take the short way. Any other face, and one
+    // the mesh would refuse, goes the long way below, which reports what is wrong.
+    if (!checks_uvs && end - p >= 13 && p[0] == 3) {
+      Index corner[3];
+      std::memcpy(corner, p + 1, sizeof corner);
+      const uint64_t num_verts = mesh.verts.size();
+      // A negative index widens to a number beyond every vertex.
+      if (static_cast<uint64_t>(corner[0]) < num_verts && static_cast<uint64_t>(corner[1]) < num_verts &&
+          static_cast<uint64_t>(corner[2]) < num_verts) {
+        p += 13;
+        const uint32_t a = static_cast<uint32_t>(corner[0]), b = static_cast<uint32_t>(corner[1]),
+                       c = static_cast<uint32_t>(corner[2]);
+        if (Zorvan::Mesh::keepsTriangle(mesh.verts[a], mesh.verts[b], mesh.verts[c]))
+          mesh.triangles.push_back(Zorvan::Mesh::Triangle{{a, b, c}, {0, 0, 0}, 0});
+        continue;
+      }
+    }
     if (p == end) bodyFailed(ply_truncated_body_message(), "face", f);
     const double length = valueAt(p, layout.length_type);
     ++p;
