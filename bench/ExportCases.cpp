@@ -14,18 +14,30 @@ namespace {
 
 namespace fs = std::filesystem;
 
+struct Spent {
+  double wall = 0.0;
+  double cpu = 0.0;
+
+  void add(double moreWall, double moreCpu) {
+    wall += moreWall;
+    cpu += moreCpu;
+  }
+};
+
 struct Parts {
   double build = 0.0;
   double finalise = 0.0;
-  double write = 0.0;
+  Spent write;
+  Spent release;
   int count = 0;
 };
 
-// The plain write of the last scene document's bytes, beside it; its wall time.
-double timePlainWrite(const std::string& folder, const std::string& bytes) {
+// The plain write of the last scene document's bytes, beside it; its wall time and the process's CPU time.
+Spent timePlainWrite(const std::string& folder, const std::string& bytes) {
+  const double cpu = processCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   writeBytesReplacing(folder + "/plain.zvs", bytes);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), processCpuSeconds() - cpu};
 }
 
 // One export case: the document is made when the case first runs and freed when it is over; every iteration
@@ -43,11 +55,12 @@ void registerExport(const std::string& row, const std::string& folder, int32_t s
                                  const std::string scene = folder + "/scene.zvs";
                                  Parts parts;
                                  std::string sceneBytes;
-                                 double plainSeconds = 0.0;
+                                 Spent plain;
                                  int plainCount = 0;
                                  auto writePlainly = [&] {
                                    if (!plainWrite || sceneBytes.empty()) return;
-                                   plainSeconds += timePlainWrite(folder, sceneBytes);
+                                   const Spent spent = timePlainWrite(folder, sceneBytes);
+                                   plain.add(spent.wall, spent.cpu);
                                    ++plainCount;
                                  };
                                  try {
@@ -62,7 +75,8 @@ void registerExport(const std::string& row, const std::string& folder, int32_t s
                                          const ExportResult result = exportFrame(document, scene);
                                          parts.build += result.buildSeconds;
                                          parts.finalise += result.finaliseSeconds;
-                                         parts.write += result.writeSeconds;
+                                         parts.write.add(result.writeSeconds, result.writeCpuSeconds);
+                                         parts.release.add(result.releaseSeconds, result.releaseCpuSeconds);
                                          if (plainWrite) {
                                            sceneBytes = readAllBytes(scene);
                                            if (parts.count % 2 == 0) writePlainly();
@@ -77,15 +91,20 @@ void registerExport(const std::string& row, const std::string& folder, int32_t s
                                  if (parts.count == 0) return;
                                  table.at(row, "build").seconds = parts.build / parts.count;
                                  table.at(row, "finalise").seconds = parts.finalise / parts.count;
-                                 table.at(row, "write").seconds = parts.write / parts.count;
+                                 table.at(row, "write").seconds = parts.write.wall / parts.count;
                                  table.at(row, "write").bytes = fs::file_size(scene);
+                                 table.at(row, "write cpu").seconds = parts.write.cpu / parts.count;
+                                 table.at(row, "release").seconds = parts.release.wall / parts.count;
+                                 table.at(row, "release cpu").seconds = parts.release.cpu / parts.count;
                                  table.at(row, kOurs).bytes = fs::file_size(scene);
                                  if (plainCount > 0) {
-                                   table.at(row, kPlain).seconds = plainSeconds / plainCount;
+                                   table.at(row, kPlain).seconds = plain.wall / plainCount;
                                    table.at(row, kPlain).bytes = fs::file_size(scene);
+                                   table.at(row, "plain cpu").seconds = plain.cpu / plainCount;
                                  }
                                  state.counters["build_s"] = parts.build / parts.count;
-                                 state.counters["write_s"] = (parts.finalise + parts.write) / parts.count;
+                                 state.counters["write_s"] = (parts.finalise + parts.write.wall) / parts.count;
+                                 state.counters["release_s"] = parts.release.wall / parts.count;
                                })
       ->Unit(benchmark::kMillisecond)
       ->UseManualTime()

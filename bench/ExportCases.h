@@ -6,6 +6,7 @@
 
 // Subjects "export 1e4", "export 1e5", "export 1e6" (items: polygons), "instances 0", "instances 100",
 // "instances 1000" (one object of 10^4 polygons and that many instances) and "100k models", each with the sides
-// ours (the whole export), "build", "finalise" and "write"; "100k models" also has the side plain: the scene
-// document's bytes written plainly, in turns with the export.
+// ours (the whole export), "build", "finalise", "write" and "release" (freeing the scene once written), and
+// "write cpu" and "release cpu" (the CPU time of all threads in those steps); "100k models" also has the sides
+// plain and "plain cpu": the scene document's bytes written plainly, in turns with the export.
 void registerExportCases(const std::string& workFolder);

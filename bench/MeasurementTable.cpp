@@ -42,20 +42,6 @@ MeasurementTable& measurements() {
 
 namespace {
 
-double cpuSeconds(clockid_t clock) {
-  timespec now{};
-  clock_gettime(clock, &now);
-  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
-}  // namespace
-
-double threadCpuSeconds() { return cpuSeconds(CLOCK_THREAD_CPUTIME_ID); }
-
-double processCpuSeconds() { return cpuSeconds(CLOCK_PROCESS_CPUTIME_ID); }
-
-namespace {
-
 // One timed run of body with the rise of resident memory around it; the seconds body reports, or its wall time.
 double timeOnce(Measurement& m, const std::function<double()>& body) {
   malloc_trim(0);

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+// The benchmarks measure CPU time with the clock module's threadCpuSeconds and processCpuSeconds.
+#include "utils/Clock.h"
+
 struct Measurement {
   double seconds = 0.0;     // mean per iteration
   uint64_t peak_bytes = 0;  // largest rise of resident memory during one iteration
@@ -48,12 +51,6 @@ class MeasurementTable {
 
 // The run's table.
 MeasurementTable& measurements();
-
-// The CPU time the calling thread has used, in seconds. Work done on one thread is measured by it where the wall
-// clock would also count the time other processes of a loaded machine took.
-double threadCpuSeconds();
-// The CPU time every thread of the process has used so far, in seconds.
-double processCpuSeconds();
 
 // Runs the benchmark's iterations: setup (not timed), then body, timed by hand, with the peak of resident
 // memory taken around body. body returns the seconds to count for the iteration, or a negative value to count

@@ -149,9 +149,22 @@ void printExportRows() {
         parts, sizeof parts, "build %s, finalise %s, write %s", timeText(table().seconds(models, "build")).c_str(),
         timeText(table().seconds(models, "finalise")).c_str(), timeText(table().seconds(models, "write")).c_str());
     printRow("100,000 model nodes (" + timeText(m->seconds) + ")", perItemText(models, "node"), parts, "", "");
-    printRow("  scene document " + std::to_string(m->bytes / 1000000) + " MB",
+    // The scene writer inside the export beside a plain write of the same bytes, in wall time and in the CPU time
+    // of all threads (the one to trust on a loaded machine).
+    printRow("  scene document " + std::to_string(m->bytes / 1000000) + " MB, wall",
              "written " + timeText(table().seconds(models, "write")), throughputText(models, kPlain),
-             ratioText(table().seconds(models, kPlain), table().seconds(models, "write")), "plain/ours >= 0.5");
+             ratioText(table().seconds(models, kPlain), table().seconds(models, "write")), "plain/ours >= 0.75");
+    printRow("  scene document, CPU", "written " + timeText(table().seconds(models, "write cpu")),
+             "plain " + timeText(table().seconds(models, "plain cpu")),
+             ratioText(table().seconds(models, "plain cpu"), table().seconds(models, "write cpu")),
+             "plain/ours, CPU of all threads >= 0.75");
+    const double finaliseAndWrite = table().seconds(models, "finalise") + table().seconds(models, "write");
+    printRow("  scene freed once written",
+             "freed " + timeText(table().seconds(models, "release")) + ", CPU " +
+                 timeText(table().seconds(models, "release cpu")),
+             "finalise + write " + timeText(finaliseAndWrite),
+             ratioText(table().seconds(models, "release"), finaliseAndWrite),
+             "freeing/(finalise+write), lower is better");
   }
 }
 }  // namespace

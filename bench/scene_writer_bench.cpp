@@ -144,12 +144,16 @@ void printTable() {
     std::printf("%-16s %12.1f %12.1f\n", side.c_str(), wall(side) * 1e3, cpu(side) * 1e3);
   std::printf("Resident memory left after a threaded write: %.1f MB at most\n",
               double(table.find(kSubject, "resident after")->bytes) / 1e6);
-  std::printf("%-52s %8.3f (>= 0.5)\n", "plain write / threaded write, wall", wall(kPlain) / wall(kThreaded));
+  std::printf("%-52s %8.3f (>= 0.75)\n", "plain write / threaded write, wall", wall(kPlain) / wall(kThreaded));
+  std::printf("%-52s %8.3f (>= 0.75)\n", "plain write / threaded write, CPU of all threads",
+              cpu(kPlain) / cpu(kThreaded));
   std::printf("%-52s %8.3f (<= 1.2)\n", "CPU of the threaded write / one-thread write",
               cpu(kThreaded) / cpu(kOneThread));
   std::printf("%-52s %8.3f\n", "one-thread wall / threaded wall", wall(kOneThread) / wall(kThreaded));
   recordRatio("scene_writer_bench", "scene write 100k models plain/ours", wall(kPlain) / wall(kThreaded),
-              "plain/ours wall >= 0.5");
+              "plain/ours wall >= 0.75");
+  recordRatio("scene_writer_bench", "scene write 100k models plain/ours CPU", cpu(kPlain) / cpu(kThreaded),
+              "plain/ours, CPU of all threads >= 0.75");
   recordRatio("scene_writer_bench", "scene write CPU threaded/one thread", cpu(kThreaded) / cpu(kOneThread),
               "CPU of all threads over the one-thread write <= 1.2");
   recordRatio("scene_writer_bench", "scene write one thread/threaded", wall(kOneThread) / wall(kThreaded),

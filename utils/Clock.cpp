@@ -38,6 +38,20 @@ double getCurTimeRealSec() {
   return static_cast<double>(tv.tv_sec) + static_cast<double>(tv.tv_usec) * 0.000001;
 }
 
+namespace {
+
+double cpuSeconds(clockid_t clock) {
+  timespec now{};
+  clock_gettime(clock, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+}  // namespace
+
+double threadCpuSeconds() { return cpuSeconds(CLOCK_THREAD_CPUTIME_ID); }
+
+double processCpuSeconds() { return cpuSeconds(CLOCK_PROCESS_CPUTIME_ID); }
+
 std::string getAsciiTime() { return getAsciiTime(getSecsSince1970()); }
 
 std::string getAsciiTime(int64_t secsSince1970) {

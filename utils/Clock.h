@@ -20,6 +20,12 @@ void getDayMonthYear(int64_t secsSince1970, int& day, int& month, int& year);
 // Wall-clock seconds since 1970 with microsecond resolution.
 double getCurTimeRealSec();
 
+// The CPU time the calling thread has used, in seconds: work done on one thread is measured by it where the wall
+// clock would also count the time other processes of a loaded machine took.
+double threadCpuSeconds();
+// The CPU time every thread of the process has used so far (the system's work for it included), in seconds.
+double processCpuSeconds();
+
 // The local time in the 24-character asctime form ("Sun Sep 16 01:03:52 1973") without a line end; the empty
 // string when the time cannot be converted to local time.
 std::string getAsciiTime();

@@ -13,6 +13,7 @@
 #include "source/export/ExportLeftovers.h"
 #include "source/export/SceneExporter.h"
 #include "tools/hostsim/FailureText.h"
+#include "utils/Clock.h"
 #include "utils/FileUtils.h"
 
 #include <chrono>
@@ -97,27 +98,38 @@ ExportResult exportFrame(BaseDocument* document, const std::string& scenePath) {
     document->ExecutePasses(nullptr, TRUE, TRUE, TRUE);
     result.evaluateSeconds = secondsSince(start);
 
-    start = Clock::now();
-    ExportContext context = exportContext(document, result.scenePath);
-    SceneExporter exporter;
-    exporter.setContext(&context);
-    Reference<Zorvan::SceneNodeRoot> root = exporter.exportDocument(nullptr);
-    if (root.isNull()) throw ExportFailure("The document holds no object to export.");
-    result.buildSeconds = secondsSince(start);
+    Clock::time_point releaseStart;
+    double releaseCpuStart = 0.0;
+    {
+      start = Clock::now();
+      ExportContext context = exportContext(document, result.scenePath);
+      SceneExporter exporter;
+      exporter.setContext(&context);
+      Reference<Zorvan::SceneNodeRoot> root = exporter.exportDocument(nullptr);
+      if (root.isNull()) throw ExportFailure("The document holds no object to export.");
+      result.buildSeconds = secondsSince(start);
 
-    const Zorvan::String path(result.scenePath);
-    start = Clock::now();
-    root->finalise(path);
-    result.finaliseSeconds = secondsSince(start);
-    start = Clock::now();
-    root->writeToFile(path, true);
-    result.writeSeconds = secondsSince(start);
-    exporter.reportSaved();
+      const Zorvan::String path(result.scenePath);
+      start = Clock::now();
+      root->finalise(path);
+      result.finaliseSeconds = secondsSince(start);
+      start = Clock::now();
+      const double cpuStart = processCpuSeconds();
+      root->writeToFile(path, true);
+      result.writeCpuSeconds = processCpuSeconds() - cpuStart;
+      result.writeSeconds = secondsSince(start);
+      exporter.reportSaved();
 
-    result.counts = countScene(*root);
-    result.meshFolder =
-        Zorvan::SceneNodeMesh::getMeshDirectory(Zorvan::String(FileUtils::getDirectory(result.scenePath)), path)
-            .toStdString();
+      result.counts = countScene(*root);
+      result.meshFolder =
+          Zorvan::SceneNodeMesh::getMeshDirectory(Zorvan::String(FileUtils::getDirectory(result.scenePath)), path)
+              .toStdString();
+      // The scene, the exporter and the context go at the end of this block.
+      releaseStart = Clock::now();
+      releaseCpuStart = processCpuSeconds();
+    }
+    result.releaseCpuSeconds = processCpuSeconds() - releaseCpuStart;
+    result.releaseSeconds = secondsSince(releaseStart);
   } catch (const ExportFailure&) {
     leftovers.remove();
     throw;

@@ -34,11 +34,15 @@ struct ExportResult {
   std::string meshFolder;
   SceneCounts counts;
   // The host's evaluation of the document, the export's building of the scene graph, finalising the scene,
-  // and writing it with its mesh files.
+  // writing it with its mesh files, and freeing the scene graph and the export's tables once it is written.
   double evaluateSeconds = 0.0;
   double buildSeconds = 0.0;
   double finaliseSeconds = 0.0;
   double writeSeconds = 0.0;
+  double releaseSeconds = 0.0;
+  // The CPU time of all the process's threads while the scene was written and while it was freed.
+  double writeCpuSeconds = 0.0;
+  double releaseCpuSeconds = 0.0;
 };
 
 class ExportFailure : public std::runtime_error {
