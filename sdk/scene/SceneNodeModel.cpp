@@ -1,9 +1,12 @@
 #include "sdk/scene/SceneNodeModel.h"
 
 #include <cmath>
+#include <typeinfo>
 
 #include "sdk/loader/SceneLoaderExcep.h"
 #include "sdk/loader/SceneParserExcep.h"
+#include "sdk/scene/ModelTextMemo.h"
+#include "sdk/scene/KeyframeElementParts.h"
 #include "sdk/scene/MotionBounds.h"
 #include "sdk/scene/SceneNodeMesh.h"
 #include "sdk/scene/SceneNodeRoot.h"
@@ -42,6 +45,25 @@ Matrix3f baseMatrixOf(const Rotation& rotation) {
     }
   }
   throw SceneLoaderExcep("Internal Error.");
+}
+
+// Adds the values a rotation writes to a memo key; false for a kind whose text may depend on more than them.
+bool addRotationKey(ModelTextMemo::Key& key, const Rotation& rotation) {
+  if (typeid(rotation) == typeid(MatrixRotation)) {
+    key.add('m');
+    for (const double entry : static_cast<const MatrixRotation&>(rotation).matrix) key.add(entry);
+    return true;
+  }
+  if (typeid(rotation) == typeid(AxisRotation)) {
+    const auto& axisRotation = static_cast<const AxisRotation&>(rotation);
+    key.add('a');
+    key.add(axisRotation.axis.x);
+    key.add(axisRotation.axis.y);
+    key.add(axisRotation.axis.z);
+    key.add(axisRotation.angle);
+    return true;
+  }
+  return false;
 }
 
 uint32_t uidOf(const Reference<SceneNodeMaterial>& node, const Vector<uint32_t>& storedUIDs, uint64_t index) {
@@ -116,19 +138,56 @@ void SceneNodeModel::remapReferences(const UIDNodeMap& map) {
 
 void SceneNodeModel::writeXML(OStream& stream, unsigned depth, const WriteOptions& options) const {
   requireRotation();
+  // The parts this model shares with the one this thread wrote before it are copied.
+  ModelTextMemo& memo = ModelTextMemo::ofThisThread();
   writeOpenTag(stream, depth, "model2");
   writeUIDAndName(stream, depth + 1);
   writeUIntElement(stream, depth + 1, "geometry_uid", geometry ? geometry->getUID() : geometry_uid);
-  writeDoubleElement(stream, depth + 1, "scale", scale);
-  if (invisible_to_camera) writeBoolElement(stream, depth + 1, "invisible_to_camera", true);
-  writeOpenTag(stream, depth + 1, "rotation");
-  rotation->writeXML(stream, depth + 2);
-  writeCloseTag(stream, depth + 1, "rotation");
-  for (const KeyFrame& key : keyframes) writeKeyframeElement(key, stream, depth + 1);
-  writeOpenTag(stream, depth + 1, "materials");
-  for (uint64_t i = 0; i < materials.size(); ++i)
-    writeUIntElement(stream, depth + 2, "material_uid", uidOf(materials[i], material_uids, i));
-  writeCloseTag(stream, depth + 1, "materials");
+
+  auto writePlacement = [&](OStream& out) {
+    writeDoubleElement(out, depth + 1, "scale", scale);
+    if (invisible_to_camera) writeBoolElement(out, depth + 1, "invisible_to_camera", true);
+    writeOpenTag(out, depth + 1, "rotation");
+    rotation->writeXML(out, depth + 2);
+    writeCloseTag(out, depth + 1, "rotation");
+  };
+  ModelTextMemo::Key placement;
+  if (addRotationKey(placement, *rotation)) {
+    placement.add(depth);
+    placement.add(scale);
+    placement.add(invisible_to_camera);
+    memo.append(stream, ModelTextMemo::kPlacement, placement, writePlacement);
+  } else {
+    writePlacement(stream);
+  }
+
+  for (const KeyFrame& key : keyframes) {
+    ModelTextMemo::Key start;
+    start.add(depth);
+    start.add(key.time);
+    memo.append(stream, ModelTextMemo::kKeyStart, start,
+                [&](OStream& out) { writeKeyframeStart(out, depth + 1, key.time); });
+    writeKeyframePos(stream, depth + 1, key.pos);
+    ModelTextMemo::Key end;
+    end.add(depth);
+    end.add(key.axis.x);
+    end.add(key.axis.y);
+    end.add(key.axis.z);
+    end.add(key.angle);
+    memo.append(stream, ModelTextMemo::kKeyEnd, end,
+                [&](OStream& out) { writeKeyframeEnd(out, depth + 1, key.axis, key.angle); });
+  }
+
+  ModelTextMemo::Key uids;
+  uids.add(depth);
+  for (uint64_t i = 0; i < materials.size(); ++i) uids.add(uidOf(materials[i], material_uids, i));
+  memo.append(stream, ModelTextMemo::kMaterials, uids, [&](OStream& out) {
+    writeOpenTag(out, depth + 1, "materials");
+    for (uint64_t i = 0; i < materials.size(); ++i)
+      writeUIntElement(out, depth + 2, "material_uid", uidOf(materials[i], material_uids, i));
+    writeCloseTag(out, depth + 1, "materials");
+  });
+
   for (const Reference<IESProfile>& profile : ies_profiles) profile->writeXML(stream, depth + 1, options);
   for (const Reference<EmissionScale>& emissionScale : emission_scales) emissionScale->writeXML(stream, depth + 1);
   writeCloseTag(stream, depth, "model2");

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "sdk/scene/KeyframeElementParts.h"
 #include "utils/FileUtils.h"
 #include "utils/StringUtils.h"
 #include "utils/XMLEscape.h"
@@ -146,14 +147,9 @@ void writeAxisAngleElement(const AxisAngle& axisAngle, OStream& stream, unsigned
 }
 
 void writeKeyframeElement(const KeyFrame& keyFrame, OStream& stream, unsigned depth) {
-  writeOpenTag(stream, depth, "keyframe");
-  writeDoubleElement(stream, depth + 1, "time", keyFrame.time);
-  writeVec3Element(stream, depth + 1, "pos", keyFrame.pos);
-  writeOpenTag(stream, depth + 1, "rotation_quaternion");
-  writeVec3Element(stream, depth + 2, "axis", keyFrame.axis);
-  writeDoubleElement(stream, depth + 2, "angle", keyFrame.angle);
-  writeCloseTag(stream, depth + 1, "rotation_quaternion");
-  writeCloseTag(stream, depth, "keyframe");
+  writeKeyframeStart(stream, depth, keyFrame.time);
+  writeKeyframePos(stream, depth, keyFrame.pos);
+  writeKeyframeEnd(stream, depth, keyFrame.axis, keyFrame.angle);
 }
 
 String toString(double value) { return String(StringUtils::doubleToString(value)); }
