@@ -8,17 +8,14 @@
 #include "source/HostStringConversion.h"
 #include "source/RendererLocation.h"
 #include "utils/FileUtils.h"
+#include "utils/PlatformUtils.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <mutex>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-
-extern char** environ;
 
 namespace {
 
@@ -54,40 +51,6 @@ std::string executableOf(std::string application) {
   return application;
 }
 
-class SpawnSettings {
- public:
-  SpawnSettings() {
-    ::posix_spawn_file_actions_init(&actions_);
-    ::posix_spawnattr_init(&attributes_);
-    // The renderer starts with default signal handling and its own process group, so it neither inherits the
-    // host's ignored signals nor goes down with the host's terminal; it gets none of the host's open files.
-    sigset_t none;
-    sigset_t all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    ::posix_spawnattr_setsigmask(&attributes_, &none);
-    ::posix_spawnattr_setsigdefault(&attributes_, &all);
-    ::posix_spawnattr_setpgroup(&attributes_, 0);
-    ::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
-    ::posix_spawn_file_actions_addclosefrom_np(&actions_, 3);
-#endif
-  }
-  ~SpawnSettings() {
-    ::posix_spawnattr_destroy(&attributes_);
-    ::posix_spawn_file_actions_destroy(&actions_);
-  }
-  SpawnSettings(const SpawnSettings&) = delete;
-  SpawnSettings& operator=(const SpawnSettings&) = delete;
-
-  const posix_spawn_file_actions_t* actions() const { return &actions_; }
-  const posix_spawnattr_t* attributes() const { return &attributes_; }
-
- private:
-  posix_spawn_file_actions_t actions_;
-  posix_spawnattr_t attributes_;
-};
-
 }  // namespace
 
 LONG computeLaunchSeed(LONG timer, Real random) {
@@ -102,22 +65,15 @@ bool runApplication(const std::vector<std::string>& arguments, std::string* whyN
     return false;
   }
 
-  std::string executable = executableOf(arguments[0]);
   std::vector<std::string> argv = arguments;
-  argv[0] = executable;
-  std::vector<char*> pointers;
-  pointers.reserve(argv.size() + 1);
-  for (std::string& a : argv) pointers.push_back(a.data());
-  pointers.push_back(nullptr);
+  argv[0] = executableOf(arguments[0]);
 
-  SpawnSettings settings;
   std::lock_guard<std::mutex> lock(gStartedMutex);
   reapEndedLocked();
-  pid_t pid = -1;
-  const int error =
-      ::posix_spawn(&pid, executable.c_str(), settings.actions(), settings.attributes(), pointers.data(), environ);
-  if (error != 0) {
-    if (whyNot) *whyNot = "'" + executable + "' cannot be started: " + FileUtils::systemReason(error);
+  int error = 0;
+  const pid_t pid = PlatformUtils::startProgram(argv, PlatformUtils::ProgramLookup::AsGiven, error);
+  if (pid < 0) {
+    if (whyNot) *whyNot = "'" + argv[0] + "' cannot be started: " + FileUtils::systemReason(error);
     return false;
   }
   gStarted.push_back(pid);
@@ -127,6 +83,16 @@ bool runApplication(const std::vector<std::string>& arguments, std::string* whyN
 void reapEndedApplications() {
   std::lock_guard<std::mutex> lock(gStartedMutex);
   reapEndedLocked();
+}
+
+void waitForStartedApplications() {
+  std::lock_guard<std::mutex> lock(gStartedMutex);
+  for (const pid_t pid : gStarted) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  gStarted.clear();
 }
 
 bool launchRenderer(const Filename& scenePath, bool useNetwork, LONG networkPort, const Filename& outputImage,

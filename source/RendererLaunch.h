@@ -23,6 +23,9 @@ bool runApplication(const std::vector<std::string>& arguments, std::string* whyN
 // Reaps applications started earlier that have ended since; runApplication does it on each start, the
 // plug-in's end does it once more.
 void reapEndedApplications();
+// Waits until every application started earlier has ended, and reaps it: for a caller that takes away what it
+// gave them (a folder they write into) and must not leave them running.
+void waitForStartedApplications();
 
 // The launch seed: floor(timer x random) in [0, 2^31 - 1].
 LONG computeLaunchSeed(LONG timer, Real random);

@@ -59,28 +59,39 @@ std::string homeDirectoryFromUserDatabase() {
   }
 }
 
-// Starts the program without a shell: each argument reaches it exactly as given. SIGPIPE is reset to its default
-// in the child, since the host may have chosen to ignore it. Returns the child's id, or -1.
-pid_t spawnProgram(const std::vector<std::string>& args) {
-  if (args.empty()) return -1;
-  std::vector<char*> argv;
-  argv.reserve(args.size() + 1);
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
+// The settings of every program started: default signal handling, no signal blocked, a process group of its
+// own, and none of the parent's open files but the standard three.
+class SpawnSettings {
+ public:
+  SpawnSettings() {
+    ::posix_spawn_file_actions_init(&actions_);
+    ::posix_spawnattr_init(&attributes_);
+    sigset_t none;
+    sigset_t all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    ::posix_spawnattr_setsigmask(&attributes_, &none);
+    ::posix_spawnattr_setsigdefault(&attributes_, &all);
+    ::posix_spawnattr_setpgroup(&attributes_, 0);
+    ::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+    ::posix_spawn_file_actions_addclosefrom_np(&actions_, 3);
+#endif
+  }
+  ~SpawnSettings() {
+    ::posix_spawnattr_destroy(&attributes_);
+    ::posix_spawn_file_actions_destroy(&actions_);
+  }
+  SpawnSettings(const SpawnSettings&) = delete;
+  SpawnSettings& operator=(const SpawnSettings&) = delete;
 
-  posix_spawnattr_t attributes;
-  if (posix_spawnattr_init(&attributes) != 0) return -1;
-  sigset_t defaultSignals;
-  sigemptyset(&defaultSignals);
-  sigaddset(&defaultSignals, SIGPIPE);
-  posix_spawnattr_setsigdefault(&attributes, &defaultSignals);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  const posix_spawn_file_actions_t* actions() const { return &actions_; }
+  const posix_spawnattr_t* attributes() const { return &attributes_; }
 
-  pid_t pid = -1;
-  const int error = posix_spawnp(&pid, argv[0], nullptr, &attributes, argv.data(), environ);
-  posix_spawnattr_destroy(&attributes);
-  return error == 0 ? pid : -1;
-}
+ private:
+  posix_spawn_file_actions_t actions_;
+  posix_spawnattr_t attributes_;
+};
 
 int waitForChild(pid_t pid) {
   int status = 0;
@@ -227,8 +238,27 @@ void sleepMilliseconds(int milliseconds) {
   nanosleep(&duration, nullptr);
 }
 
+pid_t startProgram(const std::vector<std::string>& args, ProgramLookup lookup, int& error) {
+  if (args.empty()) {
+    error = EINVAL;
+    return -1;
+  }
+  std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+
+  const SpawnSettings settings;
+  pid_t pid = -1;
+  error = lookup == ProgramLookup::InPath
+              ? posix_spawnp(&pid, argv[0], settings.actions(), settings.attributes(), argv.data(), environ)
+              : posix_spawn(&pid, argv[0], settings.actions(), settings.attributes(), argv.data(), environ);
+  return error == 0 ? pid : -1;
+}
+
 int execute(const std::vector<std::string>& args) {
-  const pid_t pid = spawnProgram(args);
+  int error = 0;
+  const pid_t pid = startProgram(args, ProgramLookup::InPath, error);
   if (pid < 0) return -1;
   return waitForChild(pid);
 }
@@ -279,7 +309,8 @@ void openFileBrowserWindowAtLocation(const std::string& path) {
   }
   if (folder[0] == '-') folder = "./" + folder;  // never read as an option
 
-  const pid_t pid = spawnProgram({"xdg-open", folder});
+  int error = 0;
+  const pid_t pid = startProgram({"xdg-open", folder}, ProgramLookup::InPath, error);
   if (pid < 0) return;
   // xdg-open may stay until the browser exits; reap it in the background so the caller is not held up.
   std::thread([pid] { waitForChild(pid); }).detach();

@@ -3,6 +3,8 @@
 // PlatformUtils::PlatformUtilsExcep with a whole-sentence message.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -67,7 +69,19 @@ int getProcessID();
 // Blocks the calling thread; an interrupted sleep is not resumed.
 void sleepMilliseconds(int milliseconds);
 
-// Starts args[0] (looked up in PATH) with the argument vector args, without a shell, and waits for it. The
+// How startProgram finds the program: looked up in PATH when its name holds no slash, or taken as given (a
+// relative name is then a file in the working folder).
+enum class ProgramLookup { InPath, AsGiven };
+
+// Starts the program args[0] with the argument vector args, without a shell, so that each argument reaches it
+// exactly as given, and returns without waiting for it. The program begins with every signal at its default
+// handling and none blocked, whatever this process ignores or blocks, in a process group of its own (so it
+// neither goes down with this process's terminal nor inherits its signal choices), and with none of this
+// process's open files beyond the standard three. The child's id; -1 with the errno of the failure in error
+// when it cannot be started (EINVAL for no arguments at all).
+pid_t startProgram(const std::vector<std::string>& args, ProgramLookup lookup, int& error);
+
+// Starts args[0] (looked up in PATH) as startProgram does, and waits for it. The
 // result is the wait status as system() gives it (WIFEXITED/WEXITSTATUS apply), or -1 when the program could
 // not be started.
 int execute(const std::vector<std::string>& args);

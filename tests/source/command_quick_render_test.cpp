@@ -60,7 +60,7 @@ class QuickRenderTest : public tagtest::TagPluginTest {
     cube_ = BaseObject::Alloc(Ocube);
     doc()->InsertObject(cube_, nullptr, nullptr);
   }
-  ~QuickRenderTest() override { reapEndedApplications(); }
+  ~QuickRenderTest() override { waitForStartedApplications(); }
 
   // The document's render data (640 x 360) with a new render-settings video post.
   BaseVideoPost* addRenderSettings() {

@@ -57,8 +57,9 @@ class DialogEntryGuardTest : public testing::Test {
     EXPECT_TRUE(PluginMessage(PLUGINMSG_INIT_RESOURCE, nullptr) && PluginStart());
   }
   ~DialogEntryGuardTest() override {
-    reapEndedApplications();
     PluginEnd();
+    // The renderer application a quick render launched writes into the test's folder, which goes next.
+    waitForStartedApplications();
     gPluginResource.Free();
     gPluginPath = Filename();
   }

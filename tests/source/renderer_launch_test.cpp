@@ -28,7 +28,7 @@ class RendererLaunchTest : public testing::Test {
     host_.setTimer(1000);
     host_.setRandomValues({0.5f});
   }
-  ~RendererLaunchTest() override { reapEndedApplications(); }
+  ~RendererLaunchTest() override { waitForStartedApplications(); }
 
   std::string executable() const { return renderer_ + "/Zorvan.app/Contents/MacOS/Zorvan"; }
   std::vector<std::string> arguments() { return plugintest::waitForArguments(work_ / "arguments"); }

@@ -161,7 +161,7 @@ class IesPreviewTest : public LightTagTest {
     host_.setTimer(1234, 1);
     host_.setRandomValues({0.5f});
   }
-  ~IesPreviewTest() override { reapEndedApplications(); }
+  ~IesPreviewTest() override { waitForStartedApplications(); }
 
   std::string scene() const { return pluginFolder() + "/preview/iespreview.zvs"; }
   std::string renders() const { return pluginFolder() + "/preview/renders"; }

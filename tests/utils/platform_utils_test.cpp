@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
+#include <pthread.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/support/FailureText.h"
 #include "tests/support/ScopedEnv.h"
@@ -229,6 +231,41 @@ TEST(PlatformUtils, IgnoringSigPipeTurnsBrokenPipesIntoErrors) {
   EXPECT_EQ(WEXITSTATUS(status), 1);
 
   sigaction(SIGPIPE, &old, nullptr);
+}
+
+// A program starts afresh whatever this process has chosen: a host that blocks SIGINT, SIGTERM and SIGHUP around
+// its own handling, ignores SIGPIPE and holds open files passes none of it on.
+TEST(PlatformUtils, AStartedProgramBeginsWithDefaultSignalsItsOwnGroupAndNoInheritedFiles) {
+  sigset_t blocked;
+  sigset_t previousMask;
+  sigemptyset(&blocked);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&blocked, signal);
+  ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &blocked, &previousMask), 0);
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction previousPipe {};
+  sigaction(SIGPIPE, &ignore, &previousPipe);
+  const int inherited = ::open("/dev/null", O_RDONLY);  // without close-on-exec
+  ASSERT_GE(inherited, 0);
+
+  struct Case {
+    const char* what;
+    std::vector<std::string> program;
+  };
+  const Case cases[] = {
+      {"no signal blocked", {"grep", "-q", "^SigBlk:[[:space:]]*0*$", "/proc/self/status"}},
+      {"no signal ignored", {"grep", "-q", "^SigIgn:[[:space:]]*0*$", "/proc/self/status"}},
+      {"a process group of its own", {"sh", "-c", "set -- $(cat /proc/$$/stat); test \"$1\" = \"$5\""}},
+      {"no inherited file", {"sh", "-c", "test ! -e /proc/$$/fd/" + std::to_string(inherited)}},
+  };
+  for (const Case& c : cases) {
+    const int status = PlatformUtils::execute(c.program);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.what;
+  }
+
+  ::close(inherited);
+  sigaction(SIGPIPE, &previousPipe, nullptr);
+  pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
 }
 
 TEST_F(TempDirTest, FileBrowserIsShownTheFolderWithoutAShell) {
