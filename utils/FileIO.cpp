@@ -1,6 +1,7 @@
 #include "utils/FileIO.h"
 
 #include "utils/Exception.h"
+#include "utils/FileReplacement.h"
 #include "utils/FileUtils.h"
 #include "utils/MemMappedFile.h"
 
@@ -8,7 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fstream>
 #include <system_error>
@@ -17,15 +20,19 @@ namespace FileUtils {
 
 namespace {
 
-// Every whole-file writer goes through here: a file that cannot be opened, or whose bytes do not all reach the
-// disk, throws with the system's reason instead of reporting success.
+// Every whole-file writer goes through here: a file that cannot be made, or whose bytes do not all reach the
+// disk, throws with the system's reason instead of reporting success, and leaves what stood there.
 void writeBytes(const std::string& path, const char* data, size_t count) {
-  const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (file < 0) throw FileUtilsExcep("Could not open '" + path + "' for writing: " + systemReason(errno) + ".");
+  FileReplacement replacement(path);
+  const int file = replacement.takeDescriptor();
+  if (file < 0) throw FileUtilsExcep("Could not open '" + path + "' for writing: " + replacement.reason() + ".");
   int error = writeAll(file, data, count);
   if (::close(file) != 0 && error == 0) error = errno;
-  if (error != 0) throw FileUtilsExcep("Write to '" + path + "' failed: " + systemReason(error) + ".");
+  if (error != 0) replacement.writeFailed(error);
+  if (error != 0 || !replacement.commit())
+    throw FileUtilsExcep("Write to '" + path + "' failed: " + replacement.reason() + ".");
 }
+
 template <class Container>
 void readWholeFile(const std::string& path, Container& out) {
   try {
@@ -130,13 +137,23 @@ FILE* openRegularFileForReading(const std::string& path, std::string& whyNot) {
 }
 
 int writeAll(int file, const void* bytes, size_t count) {
-  const char* next = static_cast<const char*>(bytes);
-  while (count > 0) {
-    const ssize_t wrote = ::write(file, next, count);
+  iovec piece{const_cast<void*>(bytes), count};
+  return writeAll(file, &piece, 1);
+}
+
+int writeAll(int file, iovec* pieces, int count) {
+  int first = 0;
+  while (first < count && pieces[first].iov_len == 0) ++first;
+  while (first < count) {
+    const ssize_t wrote = ::writev(file, pieces + first, std::min(count - first, IOV_MAX));
     if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return wrote < 0 ? errno : EIO;
-    next += wrote;
-    count -= size_t(wrote);
+    if (wrote <= 0) return wrote < 0 ? errno : ENOSPC;
+    size_t done = size_t(wrote);
+    while (first < count && done >= pieces[first].iov_len) done -= pieces[first++].iov_len;
+    if (first < count) {
+      pieces[first].iov_base = static_cast<char*>(pieces[first].iov_base) + done;
+      pieces[first].iov_len -= done;
+    }
   }
   return 0;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <sys/uio.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -24,8 +25,10 @@ void readEntireFile(const std::string& path, std::vector<unsigned char>& out);
 // Every line followed by "\n"; throws "could not open '<path>' for reading.".
 void readEntireFileTextMode(const std::string& path, std::string& out);
 
-// Create or truncate the file and write all bytes; throws "Could not open '<path>' for writing: <reason>." or
-// "Write to '<path>' failed: <reason>." when the bytes do not all reach the file.
+// Replaces the file (see FileReplacement) with one holding all bytes, creating it when missing; throws "Could not
+// open '<path>' for writing: <reason>." when no file can be made there (the reason may be what stands there: "it
+// is a FIFO, not a regular file") or "Write to '<path>' failed: <reason>." when the bytes do not all reach the
+// file, which then keeps its old content.
 void writeEntireFile(const std::string& path, const unsigned char* data, size_t count);
 void writeEntireFile(const std::string& path, const std::string& data);
 void writeEntireFile(const std::string& path, const std::vector<unsigned char>& data);
@@ -47,8 +50,11 @@ FILE* openRegularFileForReading(const std::string& path, std::string& whyNot);
 extern void (*beforeOpeningForReading)(const std::string& path);
 
 // Writes all bytes to the open file, going on after partial writes and interruptions; 0, or the errno of the
-// write that failed (EIO for one that wrote nothing).
+// write that failed (ENOSPC for one that wrote nothing: the file takes no more).
 int writeAll(int file, const void* bytes, size_t count);
+// The same for several pieces written one after the other, with as few calls as the system allows; the pieces
+// are used up (their starts and lengths moved on) as they are written.
+int writeAll(int file, iovec* pieces, int count);
 // The system's words for an errno value ("No space left on device").
 std::string systemReason(int error);
 // What a file of this mode is, with its article: "a folder", "a FIFO", "a socket", "a character device", "a

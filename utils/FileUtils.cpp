@@ -72,10 +72,8 @@ std::string getFilename(const std::string& path) {
 
 std::string getCanonicalPath(const std::string& path) {
   char buffer[PATH_MAX];
-  if (!realpath(path.c_str(), buffer)) {
-    const int error = errno;
-    throw FileUtilsExcep("realpath failed.  errno: " + StringUtils::int32ToString(error));
-  }
+  if (!realpath(path.c_str(), buffer))
+    throw FileUtilsExcep("Failed to resolve path '" + path + "': " + systemReason(errno) + ".");
   return std::string(buffer);
 }
 

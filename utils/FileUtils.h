@@ -37,7 +37,7 @@ std::string join(const std::string& dir, const std::string& path);
 std::string getDirectory(const std::string& path);
 // The text after the last slash or backslash; the whole path when there is none.
 std::string getFilename(const std::string& path);
-// realpath; throws "realpath failed.  errno: <n>".
+// realpath; throws "Failed to resolve path '<path>': <reason>.".
 std::string getCanonicalPath(const std::string& path);
 
 // One level, mode 0770; throws "Failed to create directory '<path>': <reason>" (an existing directory included).

@@ -1,6 +1,8 @@
 #include "utils/GatheringFileWriter.h"
 
-#include <fcntl.h>
+#include "utils/FileReplacement.h"
+#include "utils/FileUtils.h"
+
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -12,10 +14,10 @@ constexpr uint64_t largePiece = 64 * 1024;
 
 }  // namespace
 
-GatheringFileWriter::GatheringFileWriter(const std::string& path)
-    : file_(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)) {
-  if (file_ < 0) error_ = errno;
-  gathered_.reserve(largePiece);
+GatheringFileWriter::GatheringFileWriter(const std::string& path) : GatheringFileWriter(-1) {
+  replacement_ = std::make_unique<FileReplacement>(path);
+  file_ = replacement_->takeDescriptor();
+  if (file_ < 0) error_ = replacement_->refusal().empty() ? errno : EEXIST;
 }
 
 GatheringFileWriter::GatheringFileWriter(int descriptor) : file_(descriptor) { gathered_.reserve(largePiece); }
@@ -35,25 +37,12 @@ void GatheringFileWriter::add(const void* bytes, uint64_t count) {
   }
 }
 
-// One writev of the gathered bytes and the large piece, continued where a partial write stopped.
+// The gathered bytes and the large piece in one write where the system takes them so.
 void GatheringFileWriter::writeOut(const void* large, uint64_t count) {
   iovec pieces[2] = {{gathered_.data(), gathered_.size()}, {const_cast<void*>(large), static_cast<size_t>(count)}};
-  int first = gathered_.empty() ? 1 : 0;
-  const int end = count > 0 ? 2 : 1;
-  while (first < end) {
-    const ssize_t wrote = ::writev(file_, pieces + first, end - first);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) {
-      failed_ = true;
-      error_ = wrote < 0 ? errno : EIO;
-      break;
-    }
-    size_t done = static_cast<size_t>(wrote);
-    while (first < end && done >= pieces[first].iov_len) done -= pieces[first++].iov_len;
-    if (first < end) {
-      pieces[first].iov_base = static_cast<char*>(pieces[first].iov_base) + done;
-      pieces[first].iov_len -= done;
-    }
+  if (const int error = FileUtils::writeAll(file_, pieces, 2); error != 0) {
+    failed_ = true;
+    error_ = error;
   }
   gathered_.clear();
 }
@@ -64,5 +53,10 @@ bool GatheringFileWriter::close() {
   const bool closed = ::close(file_) == 0;
   if (!closed && error_ == 0) error_ = errno;
   file_ = -1;
-  return closed && !failed_;
+  if (!closed || failed_) return false;
+  if (replacement_ && !replacement_->commit()) {
+    error_ = errno;
+    return false;
+  }
+  return true;
 }

@@ -1,7 +1,5 @@
 #include "utils/OFStream.h"
 
-#include <fcntl.h>
-
 #include <charconv>
 
 namespace Zorvan {
@@ -14,10 +12,11 @@ constexpr size_t blockSize = size_t(1) << 20;
 
 OFStream::OFStream() : file_(-1) {}
 
-OFStream::OFStream(const String& path)
-    : OFStream(::open(path.toStdString().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)) {}
+OFStream::OFStream(const String& path) : file_(path.toStdString()) { startWindow(); }
 
-OFStream::OFStream(int descriptor) : file_(descriptor) {
+OFStream::OFStream(int descriptor) : file_(descriptor) { startWindow(); }
+
+void OFStream::startWindow() {
   if (!file_.isOpen()) return;
   block_.reset(new char[blockSize]);
   setWindow(block_.get(), block_.get() + blockSize);

@@ -17,7 +17,8 @@ class OFStream : public OStream {
  public:
   // A stream with no file.
   OFStream();
-  // Opens path for writing, emptying an existing file and creating a missing one.
+  // Writes a new file for path, which takes the place of the file there when the stream is closed (or destroyed)
+  // after every byte reached it; until then, and after a failure, the old file stays as it was.
   explicit OFStream(const String& path);
   // Writes through a descriptor open for writing (of an empty file), which it takes over; -1 gives a failed
   // stream.
@@ -45,6 +46,8 @@ class OFStream : public OStream {
   int error() const { return file_.error(); }
 
  private:
+  // The window, for a stream whose file is open.
+  void startWindow();
   void overflow(const char* bytes, size_t count) override;
   // Hands the window's bytes to the file and empties the window.
   void passOn();

@@ -16,7 +16,7 @@ namespace testsupport {
 namespace {
 
 void check(bool done, const std::string& what, const std::string& path) {
-  if (!done) throw std::runtime_error("could not make " + what + " '" + path + "': " + std::strerror(errno));
+  if (!done) throw std::runtime_error("could not make " + what + " '" + path + "': " + FileUtils::systemReason(errno));
 }
 
 void makeSocket(const std::string& path) {

@@ -15,6 +15,7 @@
 
 #include "tests/support/FailureText.h"
 #include "tests/support/NonRegularFiles.h"
+#include "tests/support/ScopedFileSizeLimit.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace {
@@ -231,7 +232,8 @@ TEST_F(FileUtilsFs, MissingFilesGiveTheirExactMessages) {
   EXPECT_EQ(messageOf([&] { FileUtils::copyFile(missing, path("dest")); }),
             "Could not open '" + missing + "' for reading: File open failed: No such file or directory.");
   EXPECT_FALSE(FileUtils::fileExists(path("dest")));
-  EXPECT_EQ(messageOf([&] { FileUtils::getCanonicalPath(missing); }), "realpath failed.  errno: 2");
+  EXPECT_EQ(messageOf([&] { FileUtils::getCanonicalPath(missing); }),
+            "Failed to resolve path '" + missing + "': No such file or directory.");
   EXPECT_EQ(FileUtils::openFile(missing, "rb"), nullptr);
 
   // A directory is not a file to read.
@@ -252,8 +254,7 @@ TEST_F(FileUtilsFs, OnlyARegularFileHasASize) {
                         Case{testsupport::NonRegular::Socket, "No such device or address"}}) {
     const std::string target = path("target" + std::to_string(int(c.kind)));
     testsupport::makeNonRegular(target, c.kind);
-    EXPECT_EQ(messageOf([&] { FileUtils::getFileSize(target); }), "File open failed: " + c.reason + ".")
-        << int(c.kind);
+    EXPECT_EQ(messageOf([&] { FileUtils::getFileSize(target); }), "File open failed: " + c.reason + ".") << int(c.kind);
   }
 }
 
@@ -266,21 +267,41 @@ TEST_F(FileUtilsFs, WritersThatCannotOpenOrFinishThrow) {
   EXPECT_EQ(messageOf([&] { FileUtils::writeEntireFile(unopenable, bytes.data(), bytes.size()); }), expected);
   EXPECT_EQ(messageOf([&] { FileUtils::writeEntireFileTextMode(unopenable, "abc"); }), expected);
   EXPECT_EQ(messageOf([&] { FileUtils::writeEntireFile(dir_, "abc"); }),
-            "Could not open '" + dir_ + "' for writing: Is a directory.");
+            "Could not open '" + dir_ + "' for writing: it is a folder, not a regular file.");
 
   writeText("src", "abc");
   EXPECT_EQ(messageOf([&] { FileUtils::copyFile(path("src"), unopenable); }), expected);
 }
 
-TEST(FileUtilsFullDevice, AWriteThatCannotCompleteIsNotReportedAsSuccess) {
-  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "/dev/full is not available";
-  const std::string big(1 << 16, 'x');  // larger than the stream's buffer, and a small write fails on close
-  EXPECT_EQ(messageOf([&] { FileUtils::writeEntireFile("/dev/full", big); }),
-            "Write to '/dev/full' failed: No space left on device.");
-  EXPECT_EQ(messageOf([] { FileUtils::writeEntireFile("/dev/full", "abc"); }),
-            "Write to '/dev/full' failed: No space left on device.");
-  EXPECT_EQ(messageOf([] { FileUtils::writeEntireFileTextMode("/dev/full", "abc"); }),
-            "Write to '/dev/full' failed: No space left on device.");
+// A whole-file write that cannot complete fails with the system's reason and leaves the old file as it was.
+TEST_F(FileUtilsFs, AWriteThatCannotCompleteIsNotReportedAsSuccess) {
+  writeText("f", "old");
+  const std::string big(1 << 16, 'x');
+  {
+    const testsupport::ScopedFileSizeLimit full(1000);
+    EXPECT_EQ(messageOf([&] { FileUtils::writeEntireFile(path("f"), big); }),
+              "Write to '" + path("f") + "' failed: File too large.");
+    EXPECT_EQ(messageOf([&] { FileUtils::writeEntireFileTextMode(path("f"), big); }),
+              "Write to '" + path("f") + "' failed: File too large.");
+  }
+  std::string text;
+  FileUtils::readEntireFile(path("f"), text);
+  EXPECT_EQ(text, "old");
+}
+
+// What is no regular file is not written into, and a FIFO does not hold the writer.
+TEST_F(FileUtilsFs, WholeFileWritersLeaveWhatIsNoRegularFileAlone) {
+  const std::string fifo = path("fifo");
+  testsupport::makeNonRegular(fifo, testsupport::NonRegular::Fifo);
+  struct Case {
+    std::string target;
+    std::string kind;
+  };
+  for (const Case& c : {Case{fifo, "a FIFO"}, Case{"/dev/full", "a character device"}}) {
+    EXPECT_EQ(messageOf([&] { FileUtils::writeEntireFile(c.target, "abc"); }),
+              "Could not open '" + c.target + "' for writing: it is " + c.kind + ", not a regular file.");
+  }
+  EXPECT_EQ(testsupport::kindAt(fifo), "FIFO");
 }
 
 TEST_F(FileUtilsFs, FindPathIgnoringCaseMatchesOnlyTheLastComponent) {

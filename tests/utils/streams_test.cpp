@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+
+#include <cerrno>
 #include <unistd.h>
 
 #include <cstdint>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "tests/support/FileReading.h"
+#include "tests/support/NonRegularFiles.h"
 #include "tests/support/ScopedFileSizeLimit.h"
 #include "tests/support/TemporaryFolder.h"
 #include "utils/BufferOStream.h"
@@ -35,6 +38,13 @@ using testsupport::readFile;
 class OFStreamTest : public ::testing::Test {
  protected:
   std::string path(const std::string& name) const { return folder_ / name; }
+  // The bytes of every file in the folder, the new file a stream writes beside its target included.
+  uint64_t bytesInFolder() const {
+    uint64_t bytes = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.path()))
+      if (entry.is_regular_file()) bytes += entry.file_size();
+    return bytes;
+  }
 
   testsupport::TemporaryFolder folder_{"ofstream_test"};
 };
@@ -144,13 +154,32 @@ TEST_F(OFStreamTest, WriteStringWritesBytesUnchangedAndNothingForEmpty) {
   EXPECT_EQ(std::filesystem::file_size(path("empty.txt")), 0u);
 }
 
-TEST_F(OFStreamTest, OpeningEmptiesAnExistingFile) {
+// The new content takes the old file's place only once it is all written.
+TEST_F(OFStreamTest, ClosingReplacesAnExistingFile) {
   std::ofstream(path("scene.zvs")) << "old content that is longer";
   {
     OFStream stream{String(path("scene.zvs"))};
     stream.writeString(String("new"));
+    EXPECT_EQ(readFile(path("scene.zvs")), "old content that is longer");
   }
   EXPECT_EQ(readFile(path("scene.zvs")), "new");
+}
+
+// Something that is no regular file is not written into: a FIFO would hold the open until a reader came.
+TEST_F(OFStreamTest, AFifoOrAFolderIsNotOpenedAndLeftAsItIs) {
+  for (const testsupport::NonRegular kind : {testsupport::NonRegular::Fifo, testsupport::NonRegular::Folder}) {
+    const std::string target = path("target" + std::to_string(int(kind)));
+    testsupport::makeNonRegular(target, kind);
+    const std::string before = testsupport::kindAt(target);
+    {
+      OFStream stream{String(target)};
+      EXPECT_FALSE(stream.isOpen()) << before;
+      EXPECT_EQ(stream.error(), EEXIST) << before;
+      stream.writeString(String("text"));
+      EXPECT_FALSE(stream.close()) << before;
+    }
+    EXPECT_EQ(testsupport::kindAt(target), before);
+  }
 }
 
 TEST_F(OFStreamTest, MissingDirectoryLeavesAFailedStreamThatIgnoresWrites) {
@@ -192,7 +221,9 @@ TEST_F(OFStreamTest, ManyPiecesReachTheFileInOrderWhileWritingGoesOn) {
       stream.appendTabs(40);
       expected.append(40, '\t');
     }
-    EXPECT_GT(std::filesystem::file_size(file), expected.size() / 2);
+    // The bytes reach the new file beside the target while the writing goes on; the target comes at the close.
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_GT(bytesInFolder(), expected.size() / 2);
     EXPECT_TRUE(stream.close());
   }
   EXPECT_TRUE(readFile(file) == expected);
@@ -237,6 +268,7 @@ TEST_F(OFStreamTest, NoDescriptorOrAFullDiskFailsTheStream) {
   stream.appendBlock(block.data(), block.size());
   EXPECT_FALSE(stream.good());
   EXPECT_FALSE(stream.close());
+  EXPECT_FALSE(std::filesystem::exists(path("full.zvs")));
 }
 
 TEST(BufferOStream, AppendsKeepTheBufferGrowthAndOrder) {
