@@ -71,7 +71,7 @@ constexpr LONG smallestPiece = 1 << 15;
 
 // The threads for one call over so many polygons or points: enough elements to be worth each.
 unsigned threadsFor(LONG largestCount) {
-  return unsigned(std::clamp<LONG>(largestCount / smallestPiece, 1, LONG(usefulRunnerThreads())));
+  return runnerThreadsFor(uint64_t(std::max<LONG>(largestCount, 0)), smallestPiece);
 }
 
 // Runs work(begin, end) over 0 .. count - 1 (polygons or points) in pieces on the runner's threads. The pieces

@@ -45,7 +45,7 @@ constexpr std::uint32_t numbered = 0x80000000u;
 // The threads for a conversion of so many corners: one for a small object, else up to eight.
 unsigned threadsFor(std::uint64_t corners) {
   constexpr std::uint64_t cornersPerThread = std::uint64_t(1) << 17;
-  return unsigned(std::clamp<std::uint64_t>(corners / cornersPerThread, 1, usefulRunnerThreads()));
+  return runnerThreadsFor(corners, cornersPerThread);
 }
 
 // The polygons already emitted, one bit each.

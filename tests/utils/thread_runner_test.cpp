@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <latch>
 #include <stdexcept>
 #include <string>
@@ -105,3 +107,20 @@ TEST(ThreadRunner, TheStackHoldsSomeHundredKilobytes) {
 }
 
 }  // namespace
+
+// Every job sizes its threads by one rule: one for a small job, one more for each further share of items, never
+// more than the useful threads.
+TEST(ThreadRunner, AJobTakesAThreadForEachShareOfItemsUpToTheUsefulOnes) {
+  const unsigned useful = usefulRunnerThreads();
+  ASSERT_GE(useful, 1u);
+  ASSERT_LE(useful, maxRunnerThreads);
+  struct Case {
+    uint64_t items;
+    uint64_t perThread;
+    unsigned threads;
+  };
+  for (const Case& c : {Case{0, 100, 1}, Case{99, 100, 1}, Case{100, 100, 1}, Case{250, 100, std::min(2u, useful)},
+                        Case{uint64_t(1) << 40, 100, useful}, Case{5, 0, std::min(5u, useful)}}) {
+    EXPECT_EQ(runnerThreadsFor(c.items, c.perThread), c.threads) << c.items << " / " << c.perThread;
+  }
+}
