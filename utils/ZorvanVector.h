@@ -6,6 +6,17 @@
 // take their storage zero-filled from LargeArrayMemory: a large one comes as fresh pages that nobody clears by
 // hand, with huge pages, grows by moving its pages instead of copying them, and its unused slots read as the
 // default all the same.
+//
+// The record (data, size, capacity) is shared with the renderer library, and it holds nothing that says how its
+// storage was made: a zero-filled array tells it from its capacity alone (mapped on its own from
+// LargeArrayMemory::mappedFrom bytes on, else from the C heap), any other from its element type (new[]). So the
+// storage belongs to the side that made it, and only that side grows or frees it:
+// - the module grows and frees the arrays it makes; the library may read them, and write their elements in place
+//   below size, but never changes their data, size or capacity;
+// - an array the library makes (its device list) the module only reads: it copies the elements into an array of
+//   its own, and never grows, empties or frees the library's;
+// - within the module, storage is only made and grown here, always for the capacity it records, so that the
+//   capacity keeps telling how it was made.
 #pragma once
 
 #include <cstddef>
@@ -131,9 +142,8 @@ class Vector {
  private:
   static constexpr bool zeroFilled = ZeroBytesAreDefault<T>::value;
 
-  // The zero-filled storage of so many elements, as it was made. The record shared with the renderer library
-  // has no room to say so: every such storage is made, and grown, with LargeArrayMemory's usual mapping size,
-  // so its size tells.
+  // The zero-filled storage of so many elements, as it was made: every such storage is made, and grown, with
+  // LargeArrayMemory's usual mapping size, so its size tells (see the top of this file).
   static LargeArrayMemory::Block blockOf(T* elements, uint64_t capacity) noexcept {
     const uint64_t bytes = capacity * sizeof(T);
     return LargeArrayMemory::Block{elements, bytes,

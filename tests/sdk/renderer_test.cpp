@@ -158,27 +158,31 @@ TEST_F(RendererTest, PausedRendererAddsNoPassesUntilResumed) {
   EXPECT_EQ(callLog("ZorvanInterface.updateScene"), std::vector<std::string>{"ZorvanInterface.updateScene root=set"});
 }
 
-// The library does not give what its slots 7, 9, 14, 15, 17 to 21, 26 and 29 take or answer, so the renderer
-// offers no operation for them: no caller can reach one through a guessed signature.
-template <class R>
-concept OffersAPassThrough = requires(R& r) {
-  r.passThroughSlot7();
-}
-|| requires(R& r) { r.passThroughSlot9(); }
-|| requires(R& r) { r.passThroughSlot14(); }
-|| requires(R& r) { r.passThroughSlot15(); }
-|| requires(R& r) { r.passThroughSlot17(true); }
-|| requires(R& r) { r.passThroughSlot18(); }
-|| requires(R& r) { r.passThroughSlot19(); }
-|| requires(R& r) { r.passThroughSlot20(); }
-|| requires(R& r) { r.passThroughSlot21(); }
-|| requires(R& r) { r.passThroughSlot26(); }
-|| requires(R& r) { r.passThroughSlot29(); }
-|| requires(R& r) { r.passThrough(size_t(9)); };
-
-TEST(RendererFacade, OffersNoOperationForSlotsWhoseSignatureTheLibraryDoesNotGive) {
-  EXPECT_FALSE(OffersAPassThrough<Renderer>);
-  EXPECT_FALSE(OffersAPassThrough<RendererImpl>);
+// The library reads the module's arrays and never grows or frees them: after a whole render their records are as
+// the module made them.
+TEST_F(RendererTest, TheLibraryLeavesTheModulesArraysAsItGotThem) {
+  Reference<ZorvanContext> context = loadContext();
+  Render render(context, 64, 48);
+  const Vector<String> arguments = argumentsOf({"/tmp/scene.zvs", "-seed", "42"});
+  const Vector<Reference<SceneNode>>& children = render.root->getChildren();
+  struct Record {
+    const void* data;
+    uint64_t size;
+    uint64_t capacity;
+    bool operator==(const Record&) const = default;
+  };
+  const auto recordOf = [](const auto& v) { return Record{v.data(), v.size(), v.capacity()}; };
+  const Record argumentsBefore = recordOf(arguments);
+  const Record childrenBefore = recordOf(children);
+  ASSERT_EQ(render.renderer->initialise(render.root, render.renderBuffer, render.image, arguments), 0);
+  render.renderer->startRendering();
+  EXPECT_EQ(render.renderer->getSamplesPerPixel(), 1.0);
+  render.renderer->updateScene(render.root);
+  render.renderer->stopRendering();
+  render.renderer.reset();
+  EXPECT_TRUE(recordOf(arguments) == argumentsBefore);
+  EXPECT_TRUE(recordOf(children) == childrenBefore);
+  EXPECT_EQ(arguments[2], String("42"));
 }
 
 // The library's own build of the implementation class calls its virtual operations by position: after the two

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <stdexcept>
 #include <vector>
 
+#include "utils/LargeArrayMemory.h"
 #include "utils/RefCounted.h"
 #include "utils/Reference.h"
 #include "utils/VectorTypes.h"
@@ -91,6 +95,85 @@ TEST(ZorvanVector, LargeArraysKeepTheRulesOfSmallOnes) {
   const Vector<uint32_t> copy(indices);
   EXPECT_EQ(copy[7], 7u);
   EXPECT_TRUE(copy == indices);
+}
+
+// A zero-filled array is released by what its capacity tells of its storage, so however the array came by its
+// storage, it is mapped on its own exactly when its capacity takes mappedFrom bytes or more. Seen from outside: a
+// block mapped on its own starts on a huge page, and one from the C heap is known to the heap.
+TEST(ZorvanVector, ZeroFilledStorageIsMadeAsItsCapacityTells) {
+  constexpr uint64_t firstMapped = (LargeArrayMemory::mappedFrom + sizeof(Vec3f) - 1) / sizeof(Vec3f);
+  struct Case {
+    const char* how;
+    std::function<Vector<Vec3f>()> make;
+    uint64_t capacity;
+  };
+  const Case cases[] = {
+      {"reserved just below",
+       [] {
+         Vector<Vec3f> v;
+         v.reserve(firstMapped - 1);
+         return v;
+       },
+       firstMapped - 1},
+      {"reserved at",
+       [] {
+         Vector<Vec3f> v;
+         v.reserve(firstMapped);
+         return v;
+       },
+       firstMapped},
+      {"grown across",
+       [] {
+         Vector<Vec3f> v;
+         v.resize(firstMapped - 1);
+         v.push_back(Vec3f{});
+         return v;
+       },
+       (firstMapped - 1) * 3 / 2},
+      {"grown while mapped",
+       [] {
+         Vector<Vec3f> v;
+         v.resize(firstMapped);
+         v.push_back(Vec3f{});
+         return v;
+       },
+       firstMapped * 3 / 2},
+      {"copied from a mapped one holding few",
+       [] {
+         Vector<Vec3f> v;
+         v.reserve(firstMapped);
+         v.resize(10);
+         return Vector<Vec3f>(v);
+       },
+       10},
+      {"assigned a large one",
+       [] {
+         Vector<Vec3f> large;
+         large.resize(firstMapped);
+         Vector<Vec3f> v;
+         v.resize(10);
+         v = large;
+         return v;
+       },
+       firstMapped},
+      {"moved",
+       [] {
+         Vector<Vec3f> v;
+         v.resize(firstMapped);
+         Vector<Vec3f> moved(std::move(v));
+         return moved;
+       },
+       firstMapped},
+  };
+  for (const Case& c : cases) {
+    Vector<Vec3f> v = c.make();
+    ASSERT_EQ(v.capacity(), c.capacity) << c.how;
+    const uint64_t bytes = v.capacity() * sizeof(Vec3f);
+    if (LargeArrayMemory::mapsOnItsOwn(bytes, LargeArrayMemory::mappedFrom))
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(v.data()) % (uintptr_t(2) << 20), 0u) << c.how;
+    else
+      EXPECT_GE(malloc_usable_size(v.data()), bytes) << c.how;
+  }
 }
 
 TEST(ZorvanVector, EraseKeepsTheOrderOfTheOthers) {
