@@ -22,12 +22,6 @@
 // The threads chunked work takes at most: the processors, no more than maxRunnerThreads.
 constexpr unsigned maxRunnerThreads = 8;
 inline unsigned usefulRunnerThreads() { return std::clamp(std::thread::hardware_concurrency(), 1u, maxRunnerThreads); }
-// The threads for a job of so many items when a thread is worth it only for at least itemsPerThread of them: one
-// for a small job, else as many as the items are worth, at most usefulRunnerThreads(). A job whose threads
-// cannot all keep busy caps the count further itself.
-inline unsigned runnerThreadsFor(uint64_t items, uint64_t itemsPerThread) {
-  return unsigned(std::clamp<uint64_t>(items / std::max<uint64_t>(itemsPerThread, 1), 1, usefulRunnerThreads()));
-}
 
 class ThreadRunner {
  public:
@@ -79,4 +73,11 @@ template <class Work>
 void runOnThreads(size_t count, unsigned threads, const Work& work) {
   ThreadRunner runner(unsigned(std::min<size_t>(threads, std::max<size_t>(count, 1))));
   runner.run(count, work);
+}
+
+// The threads for a job of so many items when a thread is worth it only for at least itemsPerThread of them: one
+// for a small job, else as many as the items are worth, at most usefulRunnerThreads(). A job whose threads
+// cannot all keep busy caps the count further itself.
+inline unsigned runnerThreadsFor(uint64_t items, uint64_t itemsPerThread) {
+  return unsigned(std::clamp<uint64_t>(items / std::max<uint64_t>(itemsPerThread, 1), 1, usefulRunnerThreads()));
 }

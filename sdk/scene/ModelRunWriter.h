@@ -19,10 +19,10 @@ struct WriteOptions;
 // Runs of fewer model nodes are written on the calling thread.
 inline constexpr uint64_t minThreadedModelRun = 4096;
 
-// The workers a long run is formatted on unless told otherwise, the calling thread one of them: the threads chunked
-// work takes (usefulRunnerThreads), at most two. The stream takes the blocks one at a time and each worker hands
-// over its own block in its turn, so more workers would mostly sleep for their turn, and every sleep is a wake-up
-// on another core: more CPU for the same wall time. Each worker holds a block of text of about a megabyte while the run is written;
+// The workers a long run is formatted on unless told otherwise, the calling thread one of them: one fewer than the
+// processors, leaving one to the host, and at most two. The stream takes the blocks one at a time and each worker hands over its own block in
+// its turn, so more workers would mostly sleep for their turn, and every sleep is a wake-up on another core: more
+// CPU for the same wall time. Each worker holds a block of text of about a megabyte while the run is written;
 // that memory is given back at the end of the run.
 unsigned defaultModelRunWorkers();
 
