@@ -29,6 +29,10 @@ void removeQuietly(const std::string& path, Kind kind) {
     ::unlink(path.c_str());
     return;
   }
+  if (kind == Kind::EmptyFolder) {
+    ::rmdir(path.c_str());
+    return;
+  }
   try {
     FileUtils::deleteDirectoryRecursive(path);
   } catch (...) {
@@ -69,7 +73,11 @@ void removeEverythingForExit() {
   Standing& list = standing();
   std::lock_guard<std::mutex> lock(list.mutex);
   list.ending = true;
-  for (const auto& [path, kind] : list.paths) removeQuietly(path, kind);
+  for (const auto& [path, kind] : list.paths)
+    if (kind != Kind::EmptyFolder) removeQuietly(path, kind);
+  // A folder's path sorts before the paths in it: backwards, the deepest come first.
+  for (auto kept = list.paths.rbegin(); kept != list.paths.rend(); ++kept)
+    if (kept->second == Kind::EmptyFolder) removeQuietly(kept->first, kept->second);
   list.paths.clear();
 }
 

@@ -9,7 +9,9 @@
 
 namespace RemovedOnExit {
 
-enum class Kind { File, Folder };
+// A file; a folder with everything in it; a folder made for output, removed only while it is empty (after the
+// files and folders, the deepest first), so that what was written into it whole stays.
+enum class Kind { File, Folder, EmptyFolder };
 
 // Calls make, which makes a file or folder and returns its path (empty, with errno set, when it cannot), and
 // keeps the path for the end. Once the process is ending nothing is made: the result is empty, errno ECANCELED.

@@ -82,6 +82,8 @@ class HostsimRoadsTest : public testing::Test {
   void SetUp() override {
     folder_.write("cube.obj", kCubeObj);
     folder_.write("cube", kCubeObj);
+    folder_.write("-x.obj", kCubeObj);
+    folder_.write("lost.obj", std::string("mtllib lost.mtl\n") + kCubeObj);
     fs::permissions(folder_.write("locked.obj", kCubeObj), fs::perms::none);
     folder_.write("cube.ply", std::string(kPlyStart) + "element face 1\nproperty list uchar int vertex_index\n" +
                                   "end_header\n" + kPlyPoints + "4 0 1 2 3\n");
@@ -172,11 +174,40 @@ TEST_F(HostsimRoadsTest, EveryRoadTellsWhetherItDidItsJob) {
   while (longPath.size() < 4400) longPath += "/.";
   std::vector<Road> roads = {
       // export: good models of each reader, then models that cannot be read; a failed export makes no folder.
+      // No texture is baked for the cube: no empty texture folder stays beside its scene.
       {"export OBJ",
        {"export", plugin, "%plugin", "--out", "@/out", "@/cube.obj"},
        0,
        Stream::out,
-       "Exported the models in"},
+       "Exported the models in",
+       absent("textures.cube")},
+      {"export named with the scene's suffix",
+       {"export", plugin, "%plugin", "--out", "@/named", "--name", "room.zvs", "@/cube.obj"},
+       0,
+       Stream::out,
+       "  scene:  @/named/room.zvs",
+       [](const std::string& folder) {
+         EXPECT_TRUE(fs::is_directory(folder + "/named/room_meshes"));
+         EXPECT_FALSE(fs::exists(folder + "/named/room.zvs.zvs"));
+         // The scene names its mesh files by their whole paths: the folder moved, they are no longer found.
+         fs::rename(folder + "/named", folder + "/moved");
+       }},
+      {"check of a scene whose folder was moved",
+       {"check", "@/moved/room.zvs"},
+       1,
+       Stream::err,
+       "hostsim: '@/moved/room.zvs' does not load: "},
+      {"export of a model whose material library is missing",
+       {"export", plugin, "%plugin", "--out", "@/lost", "@/lost.obj"},
+       0,
+       Stream::err,
+       "hostsim: warning: '@/lost.obj' names the material library 'lost.mtl', which is missing ('@/lost.mtl': no "
+       "such file); hostsim gives the materials colours of its own, so it goes on."},
+      {"export of a model whose name starts with '-', after the options' end",
+       {"export", plugin, "%plugin", "--out", "@/dashed", "--", "-x.obj"},
+       0,
+       Stream::out,
+       "  scene:  @/dashed/-x.zvs"},
       {"export PLY listing vertex_index",
        {"export", plugin, "%plugin", "--out", "@/out", "@/cube.ply"},
        0,
@@ -241,6 +272,12 @@ TEST_F(HostsimRoadsTest, EveryRoadTellsWhetherItDidItsJob) {
       // check: the scene the first export wrote, and one that is not there.
       {"check", {"check", "@/out/cube.zvs"}, 0, Stream::out, "Scene '@/out/cube.zvs' is whole: "},
       {"check missing scene", {"check", "@/out/missing.zvs"}, 1, Stream::err, "hostsim: "},
+      {"check of a model file",
+       {"check", "@/cube.ply"},
+       1,
+       Stream::err,
+       "hostsim: '@/cube.ply' is no scene document: a scene is an XML document, and this file does not start with "
+       "'<' (it is a model file: 'hostsim export' writes a scene of it)."},
       // materials and import.
       {"materials",
        {"materials", plugin, "%plugin", "--out", "@/cube.zvm", "@/cube.obj"},
@@ -366,6 +403,14 @@ TEST_F(HostsimRoadsTest, EveryRoadTellsWhetherItDidItsJob) {
        absent("full.png"),
        {},
        kFullForMaterials},
+      {"export into new folders on a full disk",
+       {"export", plugin, "%plugin", "--out", "@/new/deeper/out", "@/cube.obj"},
+       1,
+       Stream::err,
+       "hostsim: export failed: Error while writing to '@/new/deeper/out/cube.zvs': File too large.",
+       absent("new"),
+       {},
+       kFullForScenes},
       {"export into a folder it cannot make",
        {"export", plugin, "%plugin", "--out", "@/readonly/out", "@/cube.obj"},
        1,
@@ -445,6 +490,29 @@ TEST_F(HostsimRoadsTest, EveryRoadTellsWhetherItDidItsJob) {
        Stream::err,
        "hostsim export: unknown option '--spp' (an option of render)."},
       {"option without its value", {"export", "--out"}, 2, Stream::err, "hostsim export: --out needs a value: DIR."},
+      {"option followed by another option",
+       {"render", "--out", "--spp", "5", "@/cube.obj"},
+       2,
+       Stream::err,
+       "hostsim render: --out needs a value: FILE.png, not the option '--spp' (a path that starts with '-' is "
+       "written ./--spp).",
+       absent("--spp")},
+      {"model whose name starts with '-' before the options' end",
+       {"export", "-x.obj"},
+       2,
+       Stream::err,
+       "hostsim export: unknown option '-x.obj' (a file whose name starts with '-' comes after --)."},
+      {"render to a picture that is no PNG",
+       {"render", "--out", "@/x.jpg", "@/cube.obj"},
+       2,
+       Stream::err,
+       "hostsim render: --out takes a PNG file name ending in .png, not '@/x.jpg'.",
+       absent("x.jpg")},
+      {"scene named by its suffix alone",
+       {"export", "--name", ".zvs", "@/cube.obj"},
+       2,
+       Stream::err,
+       "hostsim export: --name takes a file name without a slash, not '.zvs'."},
       {"unknown picture",
        {"render", "--picture", "photo", "@/cube.obj"},
        2,
@@ -474,6 +542,14 @@ TEST_F(HostsimRoadsTest, EveryRoadTellsWhetherItDidItsJob) {
                      absent("none.png")});
   // Help on every road: what it does, its options and their defaults, on the standard output.
   roads.push_back({"help", {"--help"}, 0, Stream::out, "A command-line host for the plug-in. The commands:"});
+  roads.push_back({"version", {"--version"}, 0, Stream::out, "hostsim 3.6.12 (Zorvan for Cinema 4D 3.6.12 SDK)"});
+  roads.push_back({"version on a road", {"render", "--version"}, 0, Stream::out, "hostsim 3.6.12 "});
+  roads.push_back(
+      {"the default picture in the help",
+       {"render", "-h"},
+       0,
+       Stream::out,
+       "      where the picture is saved, a PNG file (its name ends in .png) (default: zorvan-render.png)"});
   roads.push_back({"help's roads", {"-h"}, 0, Stream::out, "  quickrender  runs \"Render with Zorvan\""});
   roads.push_back({"help of a road", {"render", "--help"}, 0, Stream::out, "Renders the document inside the host"});
   roads.push_back({"an option's default",

@@ -100,4 +100,37 @@ TEST_F(HostsimStopTest, ASignalStopsTheRoadAndLeavesNoTemporaryFolder) {
   }
 }
 
+// A second signal while the export writes ends hostsim at once: the folders it made for the scene (the output
+// folder, those above it, the mesh and texture folders) go with the hidden files of the writes in hand, unless
+// they hold a file written whole.
+TEST_F(HostsimStopTest, AnExportEndedAtOnceLeavesNoEmptyFolderBehind) {
+  // A grid large enough that the export is still at work when the signals come.
+  std::string grid;
+  constexpr int kSide = 300;
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) grid += "v " + std::to_string(x) + " 0 " + std::to_string(y) + "\n";
+  for (int y = 0; y + 1 < kSide; ++y)
+    for (int x = 0; x + 1 < kSide; ++x) {
+      const int corner = y * kSide + x + 1;
+      grid += "f " + std::to_string(corner) + " " + std::to_string(corner + 1) + " " +
+              std::to_string(corner + kSide + 1) + " " + std::to_string(corner + kSide) + "\n";
+    }
+  folder_.write("grid.obj", grid);
+  testsupport::RunningProgram hostsim(
+      {ZV_HOSTSIM, "export", "--plugin", ZV_PLUGIN_FOLDER, "--out", folder_ / "new/deeper/out", "grid.obj"},
+      folder_.path());
+  ASSERT_TRUE(hostsim.awaitLineStartingWith("Exporting the models to ")) << hostsim.finish().out;
+  hostsim.signal(SIGSTOP);
+  hostsim.signal(SIGINT);
+  hostsim.signal(SIGTERM);
+  hostsim.signal(SIGCONT);
+  const testsupport::ProgramRun run = hostsim.finish();
+  EXPECT_EQ(run.status, 143) << run.out;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder_.path())) {
+    EXPECT_FALSE(entry.is_directory() && fs::is_empty(entry.path())) << entry.path();
+    for (const char* prefix : kTemporaryPrefixes)
+      EXPECT_NE(entry.path().filename().string().rfind(prefix, 0), 0u) << entry.path();
+  }
+}
+
 }  // namespace

@@ -61,4 +61,27 @@ TEST(RemovedOnExitTest, AProcessThatEndsAtOnceLeavesNoTemporaryBehind) {
   }
 }
 
+// Folders made for output go only while empty, after the temporary files in them: a folder that holds a file
+// written whole stays, and so do the folders above it.
+TEST(RemovedOnExitTest, AProcessThatEndsAtOnceRemovesTheOutputFoldersItMadeThatAreEmpty) {
+  testsupport::TemporaryFolder folder;
+  const fs::path out = folder / "out";
+  EXPECT_EXIT(
+      {
+        for (const fs::path& made : {out, out / "deep", out / "deep/scene_meshes", out / "kept"})
+          RemovedOnExit::make(RemovedOnExit::Kind::EmptyFolder, [&] {
+            fs::create_directory(made);
+            return made.string();
+          });
+        std::ofstream(out / "kept/scene.zvs") << "whole";
+        FileReplacement mesh((out / "deep/scene_meshes/mesh.zvmesh").string());
+        if (!mesh.isOpen() || !mesh.write("part", 4)) std::_Exit(2);
+        endAtOnce(folder.path());
+      },
+      testing::ExitedWithCode(0), "");
+  EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{"out"});
+  EXPECT_EQ(namesIn(out), std::set<std::string>{"kept"});
+  EXPECT_EQ(namesIn(out / "kept"), std::set<std::string>{"scene.zvs"});
+}
+
 }  // namespace

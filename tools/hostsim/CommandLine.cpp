@@ -1,6 +1,9 @@
 #include "tools/hostsim/CommandLine.h"
 
+#include "source/PluginVersion.h"
+
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <functional>
 
@@ -8,14 +11,17 @@ namespace {
 
 constexpr long kMostSamplesPerPixel = 100000;
 
-// One option: its name, the word its value stands for in the usage, what it does and what it is without it.
-// set takes the value and answers what is wrong with it (empty when nothing).
+// One option: its name, the word its value stands for in the usage, what it does, and its value when it is not
+// given: initial, set through set before the words are read, unless it is empty; byDefault, when not empty,
+// describes a default that is no single value instead. set takes the value and answers what is wrong with it
+// (empty when nothing).
 struct OptionSpec {
   std::string name;
   std::string value;
   std::string what;
   std::string byDefault;
   std::function<std::string(Options&, const std::string&)> set;
+  std::string initial = {};
 };
 
 struct CommandSpec {
@@ -29,6 +35,17 @@ struct CommandSpec {
 };
 
 std::string quoted(const std::string& word) { return "'" + word + "'"; }
+
+bool endsWithIgnoringCase(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() &&
+         std::equal(end.begin(), end.end(), text.end() - std::ptrdiff_t(end.size()),
+                    [](char a, char b) { return std::tolower((unsigned char)a) == std::tolower((unsigned char)b); });
+}
+
+// A word that starts with '-' and is no negative number is an option, never the value of the one before it.
+bool isOptionWord(const std::string& word) {
+  return word.size() > 1 && word[0] == '-' && !std::isdigit((unsigned char)word[1]);
+}
 
 std::string wrongValue(const std::string& option, const std::string& takes, const std::string& value) {
   return option + " takes " + takes + ", not " + quoted(value) + ".";
@@ -44,8 +61,12 @@ std::function<std::string(Options&, const std::string&)> storedIn(Place place) {
 }
 
 OptionSpec pluginOption(const BuildFolders& build) {
-  return {"--plugin", "DIR", "the plug-in folder to load", "the build's, " + build.plugin,
-          storedIn([](Options& o) -> std::string& { return o.plugin; })};
+  return {"--plugin",
+          "DIR",
+          "the plug-in folder to load",
+          "the build's, " + build.plugin,
+          storedIn([](Options& o) -> std::string& { return o.plugin; }),
+          build.plugin};
 }
 
 const char* const kModels =
@@ -68,14 +89,19 @@ std::vector<CommandSpec> commands(const BuildFolders& build) {
        "Exports one frame of the document through the plug-in's export, as the quick render does, to DIR/NAME.zvs "
        "with its mesh folder DIR/NAME_meshes; prints where, what the scene holds and the time taken.",
        {pluginOption(build),
-        {"--out", "DIR", "the folder the scene and its mesh folder go into", "zorvan-export",
-         storedIn([](Options& o) -> std::string& { return o.out; })},
-        {"--name", "NAME", "the scene's name, a file name in DIR", "the first model file's name, or demo",
+        {"--out", "DIR", "the folder the scene and its mesh folder go into", "",
+         storedIn([](Options& o) -> std::string& { return o.out; }), "zorvan-export"},
+        {"--name", "NAME",
+         "the scene's name, a file name in DIR; a name ending in .zvs is taken without it (NAME.zvs is the scene)",
+         "the first model file's name, or demo",
          [](Options& o, const std::string& v) {
+           // The scene gets its suffix from the export, so a name given with it is the same name.
+           const std::string name =
+               endsWithIgnoringCase(v, kSceneSuffix) ? v.substr(0, v.size() - std::string(kSceneSuffix).size()) : v;
            // The scene and its mesh folder stay in the --out folder: a name is no path.
-           if (v.empty() || v == "." || v == ".." || v.find('/') != std::string::npos)
+           if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
              return wrongValue("--name", "a file name without a slash", v);
-           o.name = v;
+           o.name = name;
            return std::string();
          }}}},
       {"quickrender",
@@ -109,8 +135,8 @@ std::vector<CommandSpec> commands(const BuildFolders& build) {
        "Writes the document's materials, converted as the export converts them, to one material file; prints the "
        "file and the materials it holds.",
        {pluginOption(build),
-        {"--out", "FILE.zvm", "the material file", "materials.zvm",
-         storedIn([](Options& o) -> std::string& { return o.out; })}}},
+        {"--out", "FILE.zvm", "the material file", "", storedIn([](Options& o) -> std::string& { return o.out; }),
+         "materials.zvm"}}},
       {"render",
        "[MODEL...]",
        false,
@@ -120,21 +146,31 @@ std::vector<CommandSpec> commands(const BuildFolders& build) {
        "saved as a PNG file. Prints each text of the render's status line as it comes (\"s/px\": samples per "
        "pixel), and where the image went. Ctrl-C stops the render; no picture is saved then.",
        {pluginOption(build),
-        {"--out", "FILE.png", "where the picture is saved", "zorvan-render.png",
-         storedIn([](Options& o) -> std::string& { return o.hostRender.outFile; })},
-        {"--spp", "N", "renders until there are more than N samples per pixel, N from 1 to 100000", "8",
+        {"--out", "FILE.png", "where the picture is saved, a PNG file (its name ends in .png)", "",
+         [](Options& o, const std::string& v) {
+           // The picture is saved as PNG only: a name that says otherwise would give a file that lies.
+           if (!endsWithIgnoringCase(v, ".png")) return wrongValue("--out", "a PNG file name ending in .png", v);
+           o.hostRender.outFile = v;
+           return std::string();
+         },
+         "zorvan-render.png"},
+        {"--spp", "N",
+         "renders until there are more than N samples per pixel, N from 1 to " + std::to_string(kMostSamplesPerPixel),
+         "",
          [](Options& o, const std::string& v) {
            long samples = 0;
            const char* end = v.data() + v.size();
            const auto [stop, ec] = std::from_chars(v.data(), end, samples);
            if (ec != std::errc() || stop != end || samples < 1 || samples > kMostSamplesPerPixel)
-             return wrongValue("--spp", "a whole number of samples per pixel from 1 to 100000", v);
+             return wrongValue(
+                 "--spp", "a whole number of samples per pixel from 1 to " + std::to_string(kMostSamplesPerPixel), v);
            o.hostRender.haltSamplesPerPixel = Real(samples);
            return std::string();
-         }},
+         },
+         std::to_string(kDefaultHaltSamplesPerPixel)},
         {"--picture", "scene|formula",
          "what the stand-in renderer library draws: a preview of the scene, or its formula picture",
-         "scene, unless ZORVAN_STANDIN_PICTURE is set to something else",
+         std::string("scene, unless ") + kPictureVariable + " is set to something else",
          [](Options& o, const std::string& v) {
            o.picture = v;
            return v == "scene" || v == "formula" ? std::string() : wrongValue("--picture", "scene or formula", v);
@@ -194,9 +230,11 @@ std::string generalHelp(const std::vector<CommandSpec>& all) {
       text += "  " + command.verb + std::string(13 - command.verb.size(), ' ') + command.summary + "\n";
   text +=
       "\nWithout a command, hostsim starts the plug-in module, lists its registrations and ends it.\n"
-      "'hostsim COMMAND --help' describes a command and its options.\n"
-      "Exit status: 0 when the command did its job, 1 when it did not (stderr says why), 2 for a command line\n"
-      "hostsim does not know, 128 and the signal's number when it was stopped (130 for Ctrl-C).\n";
+      "'hostsim COMMAND --help' describes a command and its options; 'hostsim --version' prints the version.\n"
+      "Exit status: 0 when the command did its job, 1 when it did not (stderr says why), " +
+      std::to_string(kWrongCommandLineStatus) +
+      " for a command line\nhostsim does not know, 128 and the signal's number when it was stopped (130 for "
+      "Ctrl-C).\n";
   return text;
 }
 
@@ -204,9 +242,12 @@ std::string commandHelp(const CommandSpec& command) {
   std::string text = "usage: " + usageLine(command) + "\n\n" + wrapped(command.description, 0);
   text += "\nOptions:\n";
   for (const OptionSpec& option : command.options)
-    text += "  " + option.name + " " + option.value + "\n" +
-            wrapped(option.what + " (default: " + option.byDefault + ")", 6);
-  text += "  -h, --help\n      prints this help\n";
+    text +=
+        "  " + option.name + " " + option.value + "\n" +
+        wrapped(option.what + " (default: " + (option.byDefault.empty() ? option.initial : option.byDefault) + ")", 6);
+  text += "  -h, --help\n      prints this help\n  --version\n      prints hostsim's version\n";
+  if (!command.operands.empty())
+    text += "  --\n      ends the options: every word after it is a file, also one that starts with '-'\n";
   if (command.operands == "[MODEL...]") text += "\nFiles:\n  MODEL...\n" + wrapped(kModels, 6);
   return text;
 }
@@ -220,6 +261,8 @@ std::string likelyMeant(const CommandSpec& command, const std::string& word) {
       return " (did you mean " + option.name + "?)";
   return std::string();
 }
+
+std::string versionText() { return "hostsim " + PLUGIN_VERSION + " (" + PLUGIN_TITLE + ")\n"; }
 
 CommandLine wrong(const CommandSpec& command, const std::string& why) {
   CommandLine line;
@@ -235,9 +278,7 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments, const Bui
   const std::vector<CommandSpec> all = commands(build);
   CommandLine line;
   Options& options = line.options;
-  options.plugin = build.plugin;
   options.quickRender.rendererFolder = build.renderer;
-  options.hostRender.outFile = "zorvan-render.png";
 
   size_t i = 0;
   if (i < arguments.size() && !arguments[i].empty() && arguments[i][0] != '-') options.verb = arguments[i++];
@@ -248,16 +289,24 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments, const Bui
     line.text = "hostsim: unknown command " + quoted(options.verb) + ".\n" + usage(all);
     return line;
   }
-  options.out = options.verb == "export" ? "zorvan-export" : options.verb == "materials" ? "materials.zvm" : "";
+  for (const OptionSpec& option : command->options)
+    if (!option.initial.empty()) option.set(options, option.initial);
 
+  bool optionsEnded = false;
   for (; i < arguments.size(); ++i) {
     const std::string& word = arguments[i];
-    if (word == "-h" || word == "--help") {
+    if (!optionsEnded && (word == "-h" || word == "--help" || word == "--version")) {
       line.outcome = CommandLine::Outcome::Help;
-      line.text = command->verb.empty() ? generalHelp(all) : commandHelp(*command);
+      line.text = word == "--version"     ? versionText()
+                  : command->verb.empty() ? generalHelp(all)
+                                          : commandHelp(*command);
       return line;
     }
-    if (word.empty() || word[0] != '-') {
+    if (!optionsEnded && word == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (optionsEnded || word.empty() || word[0] != '-') {
       if (command->operands.empty()) return wrong(*command, "takes no file, not " + quoted(word) + ".");
       options.files.push_back(word);
       continue;
@@ -274,12 +323,20 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments, const Bui
         for (const OptionSpec& o : other.options)
           if (o.name == word && !other.verb.empty()) others += (others.empty() ? "" : ", ") + other.verb;
       if (!others.empty()) return wrong(*command, "unknown option " + quoted(word) + " (an option of " + others + ").");
-      return wrong(*command, "unknown option " + quoted(word) + likelyMeant(*command, word) + ".");
+      std::string hint = likelyMeant(*command, word);
+      if (hint.empty() && !command->operands.empty()) hint = " (a file whose name starts with '-' comes after --)";
+      return wrong(*command, "unknown option " + quoted(word) + hint + ".");
     }
     if (i + 1 == arguments.size()) return wrong(*command, option->name + " needs a value: " + option->value + ".");
     const std::string& value = arguments[++i];
     if (value.empty())
       return wrong(*command, option->name + " needs a value: " + option->value + ", not an empty word.");
+    if (isOptionWord(value)) {
+      const bool path =
+          option->value.find("FILE") != std::string::npos || option->value.find("DIR") != std::string::npos;
+      return wrong(*command, option->name + " needs a value: " + option->value + ", not the option " + quoted(value) +
+                                 (path ? " (a path that starts with '-' is written ./" + value + ")." : "."));
+    }
     if (const std::string problem = option->set(options, value); !problem.empty()) return wrong(*command, problem);
   }
   if (command->oneFile && options.files.size() != 1)

@@ -13,7 +13,7 @@ struct Options {
   // The command; empty for hostsim without one (the plug-in started and ended).
   std::string verb;
   std::string plugin;
-  // export: the output folder; materials: the material file (empty takes materials.zvm).
+  // export: the output folder; materials: the material file.
   std::string out;
   std::string name;
   std::vector<std::string> files;
@@ -32,7 +32,7 @@ struct CommandLine {
   enum class Outcome { Run, Help, Wrong };
   Outcome outcome = Outcome::Wrong;
   Options options;
-  // Help: the text to print (standard output, exit status 0). Wrong: what is wrong, a line naming the word and
+  // Help: the text to print, the help or the version (standard output, exit status 0). Wrong: what is wrong, a line naming the word and
   // the usage of the command after it (standard error, exit status 2).
   std::string text;
 };
@@ -41,3 +41,9 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments, const Bui
 
 // The exit status of a command line hostsim does not know.
 inline constexpr int kWrongCommandLineStatus = 2;
+
+// The suffix of the scene files export writes.
+inline constexpr const char* kSceneSuffix = ".zvs";
+
+// The environment variable that chooses the stand-in renderer library's picture when --picture does not.
+inline constexpr const char* kPictureVariable = "ZORVAN_STANDIN_PICTURE";

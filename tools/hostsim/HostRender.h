@@ -12,10 +12,13 @@
 
 class BaseDocument;
 
+// The samples per pixel a render goes beyond when nothing else is asked for.
+inline constexpr int kDefaultHaltSamplesPerPixel = 8;
+
 struct HostRenderRequest {
   std::string outFile;
   // The render halts once it has more samples per pixel than this.
-  Real haltSamplesPerPixel = 8.0f;
+  Real haltSamplesPerPixel = Real(kDefaultHaltSamplesPerPixel);
   // Called with each text of the render's status line as the render shows it, on the render's thread.
   std::function<void(const std::string&)> onStatusText;
 };

@@ -20,6 +20,7 @@
 #include "source/shader/CustomZorvanMaterial.h"
 #include "source/shader/CustomZorvanMaterialIds.h"
 #include "tools/hostsim/FailureText.h"
+#include "tools/hostsim/ObjMaterialLibraries.h"
 #include "tools/hostsim/SceneSetup.h"
 #include "tools/hostsim/DocumentBuilding.h"
 
@@ -242,7 +243,8 @@ PolygonObject* makePolygonObject(const Zorvan::Mesh& mesh, bool rendererAxes) {
   return object;
 }
 
-void buildModelDocument(BaseDocument* document, const std::vector<std::string>& paths) {
+std::vector<std::string> buildModelDocument(BaseDocument* document, const std::vector<std::string>& paths) {
+  std::vector<std::string> lacking;
   // The framing is worked out in double precision: a model may span more than a float's squares can hold.
   DoubleBox all;
   double nextX = 0.0;
@@ -274,6 +276,8 @@ void buildModelDocument(BaseDocument* document, const std::vector<std::string>& 
     }
     if (mesh.verts.empty() || (mesh.triangles.empty() && mesh.quads.empty()))
       throw ModelImportFailure("The model '" + path + "' holds no polygons: " + whyNoPolygons(path, mesh) + ".");
+    if (lowerExtension(path) == ".obj")
+      for (std::string& missing : missingMaterialLibraries(path)) lacking.push_back(std::move(missing));
 
     PolygonObject* object = makePolygonObject(mesh, lowerExtension(path) == ".zvmesh");
     const std::string name = std::filesystem::path(path).stem().string();
@@ -322,4 +326,5 @@ void buildModelDocument(BaseDocument* document, const std::vector<std::string>& 
     throw ModelImportFailure("The models span too much space for a camera to frame them.");
   addRenderSettings(document, kPictureWidth, kPictureHeight, nullptr, ZORVAN_RS_SCENE_UNIT_M);
   addSceneCamera(document, hostEye, hostCentre);
+  return lacking;
 }

@@ -29,5 +29,7 @@ PolygonObject* makePolygonObject(const Zorvan::Mesh& mesh, bool rendererAxes);
 // Reads each file and appends its polygon object to the document, named after the file, standing on the
 // ground (y = 0) beside the models before it; a file with several materials gets a polygon selection and a
 // diffuse custom material for each. Then adds render settings (scene unit metres, sun and sky) and a camera
-// that sees every model. Throws ModelImportFailure naming the file that could not be read.
-void buildModelDocument(BaseDocument* document, const std::vector<std::string>& paths);
+// that sees every model. Throws ModelImportFailure naming the file that could not be read. Answers what the
+// models lack that the document does without, a sentence each: the material libraries an OBJ file names that are
+// missing.
+std::vector<std::string> buildModelDocument(BaseDocument* document, const std::vector<std::string>& paths);

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <set>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include <tinyxml.h>
@@ -96,6 +99,24 @@ bool holdsNonFiniteNumber(const char* text) {
   return nonFinite;
 }
 double lengthOf(double x, double y, double z) { return std::sqrt(x * x + y * y + z * z); }
+
+// Why a file the loader refused is no scene document at all, when it is a regular file that has content but does not
+// start like an XML document (its first byte after blanks and a UTF-8 byte-order mark is not '<'): a model file
+// or a picture given by mistake. Empty otherwise: the loader's message says what is wrong then.
+std::string whyNoDocument(const std::string& path) {
+  std::FILE* file = FileUtils::openRegularFileForReading(path);
+  if (!file) return std::string();
+  char head[512];
+  const size_t count = std::fread(head, 1, sizeof head, file);
+  std::fclose(file);
+  size_t at = count >= 3 && std::string_view(head, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+  while (at < count && (head[at] == ' ' || head[at] == '\t' || head[at] == '\r' || head[at] == '\n')) ++at;
+  if (at == count || head[at] == '<') return std::string();
+  const std::string extension = std::filesystem::path(path).extension().string();
+  const bool model = extension == ".obj" || extension == ".ply" || extension == ".zvmesh";
+  return "'" + path + "' is no scene document: a scene is an XML document, and this file does not start with '<'" +
+         (model ? " (it is a model file: 'hostsim export' writes a scene of it)." : ".");
+}
 
 Reference<SceneNodeRoot> loadWithDefaultSettings(const std::string& scenePath) {
   const PrivateFolder settings(PlatformUtils::getTempDirPath(), "hostsim_check_",
@@ -295,7 +316,9 @@ SceneCheckReport checkScene(const std::string& scenePath) {
   try {
     root = loadWithDefaultSettings(scenePath);
   } catch (...) {
-    report.problems.push_back("'" + scenePath + "' does not load: " + currentFailureText());
+    const std::string notScene = whyNoDocument(scenePath);
+    report.problems.push_back(notScene.empty() ? "'" + scenePath + "' does not load: " + currentFailureText()
+                                               : notScene);
     return report;
   }
   SceneCheck(*root, report).run();

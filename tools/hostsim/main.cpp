@@ -2,6 +2,7 @@
 // CommandLine.cpp (and by `hostsim --help`); here each command is run.
 #include "platform/host/BaseDocument.h"
 #include "platform/host/harness/HostHarness.h"
+#include "source/export/ExportLeftovers.h"
 #include "tools/hostsim/CommandLine.h"
 #include "tools/hostsim/DemoDocument.h"
 #include "tools/hostsim/FailureText.h"
@@ -9,6 +10,7 @@
 #include "tools/hostsim/MaterialFileImport.h"
 #include "tools/hostsim/MaterialFiles.h"
 #include "tools/hostsim/ModelImport.h"
+#include "tools/hostsim/OutputFolders.h"
 #include "tools/hostsim/PluginSession.h"
 #include "tools/hostsim/QuickRender.h"
 #include "tools/hostsim/RendererWait.h"
@@ -34,8 +36,6 @@ void printConsoleFrom(const HostHarness& host, size_t& printed) {
   for (; printed < lines.size(); ++printed) std::printf("%s\n", lines[printed].c_str());
   std::fflush(stdout);
 }
-
-constexpr const char* kPictureVariable = "ZORVAN_STANDIN_PICTURE";
 
 // The existing way: the module of the folder loaded and driven through the harness.
 int startAndEnd(const Options& options) {
@@ -81,7 +81,9 @@ int runOnDocument(const Options& options, const char* what, Body body) {
       if (options.files.empty())
         buildDemoDocument(document);
       else
-        buildModelDocument(document, options.files);
+        for (const std::string& lacking : buildModelDocument(document, options.files))
+          std::fprintf(stderr, "hostsim: warning: %s; hostsim gives the materials colours of its own, so it goes on.\n",
+                       lacking.c_str());
       if (!stopRequested()) rc = body(host, document, printConsole);
     } catch (...) {
       const std::string why = currentFailureText();
@@ -94,50 +96,29 @@ int runOnDocument(const Options& options, const char* what, Body body) {
   return rc;
 }
 
-// The folders of a path that did not exist until made here, deepest last; a failed road removes them again
-// while they are empty, so it leaves nothing behind.
-class MadeFolders {
- public:
-  // Empty when the folder stands, else why it cannot be made.
-  std::string make(const fs::path& folder) {
-    std::error_code ec;
-    for (fs::path p = folder; !p.empty() && !fs::exists(p, ec); p = p.parent_path()) {
-      made_.insert(made_.begin(), p);
-      if (p == p.parent_path()) break;
-    }
-    fs::create_directories(folder, ec);
-    // A file in its place gives no error of its own when it is the folder itself.
-    if (!ec && !fs::is_directory(folder, ec)) return ec ? ec.message() : "a file of that name is in its place";
-    return ec ? ec.message() : std::string();
-  }
-  void removeEmpty() {
-    std::error_code ec;
-    for (auto p = made_.rbegin(); p != made_.rend(); ++p)
-      if (!fs::is_directory(*p, ec) || !fs::is_empty(*p, ec) || !fs::remove(*p, ec)) break;
-    made_.clear();
-  }
-
- private:
-  std::vector<fs::path> made_;
-};
-
 int exportDocument(const Options& options) {
   const auto start = std::chrono::steady_clock::now();
   std::string name = options.name;
   if (name.empty()) name = options.files.empty() ? "demo" : fs::path(options.files.front()).stem().string();
-  MadeFolders made;
+  const char* const what = options.files.empty() ? "the demo document" : "the models";
+  const std::string scenePath = (fs::path(options.out) / (name + kSceneSuffix)).string();
+  std::vector<fs::path> folders = {options.out};
+  for (const std::string& folder : exportFolders(scenePath, name)) folders.push_back(folder);
+  const OutputFolders made(folders);
   const int rc = runOnDocument(options, "export", [&](HostHarness&, BaseDocument* document, auto printConsole) {
     // Made once the document stands, so that a model that cannot be read leaves no folder behind.
-    if (const std::string why = made.make(options.out); !why.empty()) {
+    if (const std::string why = OutputFolders::make(options.out); !why.empty()) {
       std::fprintf(stderr, "hostsim: cannot create the output folder '%s': %s.\n", options.out.c_str(), why.c_str());
       return 1;
     }
-    const ExportResult result = exportFrame(document, (fs::path(options.out) / (name + ".zvs")).string());
+    // Said before the work, which takes a while for a large document.
+    std::printf("Exporting %s to %s\n", what, fs::absolute(scenePath).lexically_normal().c_str());
+    std::fflush(stdout);
+    const ExportResult result = exportFrame(document, scenePath);
     printConsole();
     const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const SceneCounts& c = result.counts;
-    std::printf("Exported %s in %.3f s (building the scene %.3f s, finalising and writing it %.3f s).\n",
-                options.files.empty() ? "the demo document" : "the models", total,
+    std::printf("Exported %s in %.3f s (building the scene %.3f s, finalising and writing it %.3f s).\n", what, total,
                 result.evaluateSeconds + result.buildSeconds, result.finaliseSeconds + result.writeSeconds);
     std::printf("  scene:  %s\n", result.scenePath.c_str());
     std::printf("  meshes: %s\n", result.meshFolder.c_str());
@@ -148,7 +129,7 @@ int exportDocument(const Options& options) {
                 (unsigned long long)c.spheres, (unsigned long long)c.sectionPlanes);
     return 0;
   });
-  if (rc != 0) made.removeEmpty();
+  made.removeEmpty();
   return rc;
 }
 

@@ -1,0 +1,55 @@
+// The material libraries an OBJ file names on its mtllib lines and that are not beside it: each one named with the
+// path it was looked for at and the reason; those that are there, and lines that only look alike, say nothing.
+#include "tools/hostsim/ObjMaterialLibraries.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/TemporaryFolder.h"
+
+namespace {
+
+TEST(ObjMaterialLibrariesTest, NamesEachLibraryThatIsNotThere) {
+  testsupport::TemporaryFolder folder{"zv_obj_libraries"};
+  folder.write("here.mtl", "newmtl red\n");
+  folder.write("with space.mtl", "newmtl red\n");
+  std::filesystem::create_directory(folder / "folder.mtl");
+  const std::string missing =
+      "' names the material library 'gone.mtl', which is missing ('" + (folder / "gone.mtl") + "': no such file)";
+  const struct {
+    const char* what;
+    std::string text;
+    // Each sentence after the model's path.
+    std::vector<std::string> said;
+  } cases[] = {
+      {"a library that is there", "mtllib here.mtl\nv 0 0 0\n", {}},
+      {"a missing library", "mtllib gone.mtl\n", {missing}},
+      {"blanks around it, CR and LF ending the line", "  \tmtllib gone.mtl \t\r\nv 0 0 0\r\n", {missing}},
+      {"the last line without its end", "v 0 0 0\nmtllib gone.mtl", {missing}},
+      {"lines ended by CR alone", "v 0 0 0\rmtllib gone.mtl\rv 1 0 0\r", {missing}},
+      {"two names on one line, one of them there", "mtllib here.mtl gone.mtl\n", {missing}},
+      {"a name with a space, as one file", "mtllib with space.mtl\n", {}},
+      {"a folder in its place",
+       "mtllib folder.mtl\n",
+       {"' names the material library 'folder.mtl', which is missing ('" + (folder / "folder.mtl") +
+        "': it is a folder)"}},
+      {"a control byte in the name, as it reaches a terminal",
+       "mtllib \x1b[2Jx.mtl\n",
+       {"' names the material library '\\x1B[2Jx.mtl', which is missing ('" + (folder / "\\x1B[2Jx.mtl") +
+        "': no such file)"}},
+      {"no name after the keyword", "mtllib\nmtllib   \n", {}},
+      {"keywords that only start alike, and comments", "mtllibs gone.mtl\n# mtllib gone.mtl\nusemtl gone\n", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string model = folder.write("model.obj", c.text);
+    std::vector<std::string> expected;
+    for (const std::string& sentence : c.said) expected.push_back("'" + model + sentence);
+    EXPECT_EQ(missingMaterialLibraries(model), expected);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+#include "tools/hostsim/OutputFolders.h"
+
+#include "utils/RemovedOnExit.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+
+namespace fs = std::filesystem;
+
+OutputFolders::OutputFolders(const std::vector<fs::path>& folders) {
+  for (const fs::path& folder : folders) {
+    std::error_code ec;
+    fs::path p = fs::absolute(folder, ec).lexically_normal();
+    if (ec) continue;
+    if (!p.has_filename()) p = p.parent_path();
+    // A folder that cannot be looked at is no folder to make.
+    for (; p.has_relative_path() && fs::status(p, ec).type() == fs::file_type::not_found; p = p.parent_path())
+      if (std::find(absent_.begin(), absent_.end(), p.string()) == absent_.end()) absent_.push_back(p.string());
+  }
+  // A folder's path sorts before the paths in it.
+  std::sort(absent_.begin(), absent_.end(), std::greater<>());
+  for (const std::string& path : absent_) RemovedOnExit::make(RemovedOnExit::Kind::EmptyFolder, [&] { return path; });
+}
+
+OutputFolders::~OutputFolders() {
+  for (const std::string& path : absent_) RemovedOnExit::forget(path);
+}
+
+std::string OutputFolders::make(const fs::path& folder) {
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  // A file in its place gives no error of its own when it is the folder itself.
+  if (!ec && !fs::is_directory(folder, ec)) return ec ? ec.message() : "a file of that name is in its place";
+  return ec ? ec.message() : std::string();
+}
+
+void OutputFolders::removeEmpty() const {
+  // Only an empty folder is removed: rmdir refuses any other.
+  for (const std::string& path : absent_) ::rmdir(path.c_str());
+}
