@@ -1,6 +1,6 @@
 #include "tools/hostsim/ObjMaterialLibraries.h"
 
-#include "utils/FileUtils.h"
+#include "utils/FileIO.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -24,6 +24,7 @@
 #include "sdk/scene/SceneNodeSectionPlane.h"
 #include "sdk/scene/SceneNodeSphere.h"
 #include "tools/hostsim/FailureText.h"
+#include "utils/FileIO.h"
 #include "utils/FileUtils.h"
 #include "utils/PlatformUtils.h"
 #include "utils/PrivateFolder.h"
