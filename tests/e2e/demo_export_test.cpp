@@ -188,28 +188,26 @@ TEST_F(DemoExportTest, AnUnreadableModelFailsTheExport) {
 // link to a FIFO there fails the command with the reason and stays as it was. A link to a file is followed.
 TEST_F(DemoExportTest, OutputsThatAreNoRegularFilesAreRefusedAndStay) {
   for (const testsupport::NonRegularKind& kind : testsupport::nonRegularKinds()) {
-    const std::string target = (root_ / kind.name).string();
-    testsupport::makeNonRegular(target, kind.kind);
-    const std::string before = testsupport::kindAt(target);
-    const std::string reason = kind.kind == testsupport::NonRegular::LinkToFifo
-                                   ? "it leads to '" + target + ".fifo', which is a FIFO, not a regular file."
-                                   : "it is a " + before + ", not a regular file.";
+    // The picture's name ends in .png, as render takes it.
     const struct {
-      std::vector<std::string> arguments;
-      std::string message;
+      std::string road;
+      std::string target;
+      std::string saying;
     } runs[] = {
-        {{"render", "--out", target}, "hostsim: the image cannot be saved to '" + target + "': " + reason},
-        {{"materials", "--out", target},
-         "hostsim: material export failed: Could not write '" + target + "': " + reason},
+        {"render", (root_ / kind.name).string() + ".png", "hostsim: the image cannot be saved to '"},
+        {"materials", (root_ / kind.name).string(), "hostsim: material export failed: Could not write '"},
     };
     for (const auto& run : runs) {
-      SCOPED_TRACE(run.arguments.front() + " over a " + kind.name);
-      std::vector<std::string> arguments = run.arguments;
-      arguments.insert(arguments.begin() + 1, {"--plugin", ZV_PLUGIN_FOLDER});
-      const ProcessRun ran = hostsim(arguments);
+      SCOPED_TRACE(run.road + " over a " + kind.name);
+      testsupport::makeNonRegular(run.target, kind.kind);
+      const std::string before = testsupport::kindAt(run.target);
+      const std::string reason = kind.kind == testsupport::NonRegular::LinkToFifo
+                                     ? "it leads to '" + run.target + ".fifo', which is a FIFO, not a regular file."
+                                     : "it is a " + before + ", not a regular file.";
+      const ProcessRun ran = hostsim({run.road, "--plugin", ZV_PLUGIN_FOLDER, "--out", run.target});
       EXPECT_EQ(ran.status, 1);
-      EXPECT_THAT(ran.err, HasSubstr(run.message)) << ran.err;
-      EXPECT_EQ(testsupport::kindAt(target), before);
+      EXPECT_THAT(ran.err, HasSubstr(run.saying + run.target + "': " + reason)) << ran.err;
+      EXPECT_EQ(testsupport::kindAt(run.target), before);
     }
   }
 
