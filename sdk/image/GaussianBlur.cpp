@@ -238,7 +238,13 @@ BlurKernel makeBlurKernel(float sigma, size_t width, size_t height) {
 void gaussianBlur(const Image& source, Image& destination, Zorvan::TaskManager& taskManager, float sigma) {
   const BlurKernel kernel = makeBlurKernel(sigma, source.getWidth(), source.getHeight());
   const int64_t workers = static_cast<int64_t>(taskManager.getNumThreads());
-  if (workers == 0) return;
+  if (workers == 0) {
+    // A manager without workers would never run a queued piece: the calling thread runs them, in queue order.
+    BlurRun run(source, destination, kernel, 1);
+    run.start(true);
+    for (int64_t piece = 0; piece < run.pieces(); ++piece) run.runPiece(piece, 0);
+    return;
+  }
   BlurRun run(source, destination, kernel, workers);
   try {
     // The queue is first in, first out: a strip is taken only once every band has been taken, so its wait for

@@ -28,5 +28,6 @@ BlurKernel makeBlurKernel(float sigma, size_t width, size_t height);
 // destination, of the source's size, becomes the source blurred with sigma (> 0); it may be the source itself. No
 // temporary image: the horizontal pass goes into the destination, and each worker keeps one column strip of it
 // (the image's height x 1 KB at most) while the vertical pass overwrites that strip. Everything the blur needs is
-// allocated before it writes: when memory runs out, std::bad_alloc is thrown and the destination is unchanged.
+// allocated before it writes: when memory runs out, std::bad_alloc is thrown and the destination is unchanged. A
+// manager without workers has the calling thread do the work.
 void gaussianBlur(const Image& source, Image& destination, Zorvan::TaskManager& taskManager, float sigma);

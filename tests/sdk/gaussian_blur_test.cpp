@@ -100,7 +100,8 @@ TEST(GaussianBlurTest, MatchesThePerPixelSumsWithEveryThreadCount) {
   for (const Case& c : cases) {
     const Image source = makeNoise(c.width, c.height);
     const Image expected = referenceBlur(source, makeBlurKernel(c.sigma, c.width, c.height));
-    for (size_t threads : {1, 2, 3, 8}) {
+    // No workers at all: the calling thread blurs.
+    for (size_t threads : {0, 1, 2, 3, 8}) {
       SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << ", " << threads << " threads");
       Zorvan::TaskManager manager(threads);
       Image result(c.width, c.height);
