@@ -133,15 +133,22 @@ void deleteEmptyDir(const std::string& path) {
 void deleteDirectoryRecursive(const std::string& path) {
   if (!isDirectoryNotFollowingLinks(path)) return;
 
-  for (const std::string& name : getFilesInDir(path)) {
+  std::vector<std::string> names;
+  try {
+    names = getFilesInDir(path);
+  } catch (const FileUtilsExcep&) {
+    if (!isDirectoryNotFollowingLinks(path)) return;
+    throw;
+  }
+  for (const std::string& name : names) {
     if (name == "." || name == "..") continue;
     const std::string child = join(path, name);
     if (isDirectoryNotFollowingLinks(child))
       deleteDirectoryRecursive(child);
-    else
+    else if (remove(child.c_str()) != 0 && errno != ENOENT)
       deleteFile(child);
   }
-  deleteEmptyDir(path);
+  if (rmdir(path.c_str()) != 0 && errno != ENOENT) deleteEmptyDir(path);
 }
 
 void moveFile(const std::string& src, const std::string& dest) {

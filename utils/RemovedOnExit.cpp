@@ -54,13 +54,23 @@ std::string make(Kind kind, const std::function<std::string()>& make) {
   return path;
 }
 
+void (*whileRemoving)(const std::string& path) = nullptr;
+
+// A path stays in the list while it is removed, so that an end at that moment removes it too; the removal itself
+// runs outside the lock, so that a large folder holds up neither an end at once nor the other writes.
 void remove(const std::string& path) {
   Standing& list = standing();
+  Kind kind;
+  {
+    std::lock_guard<std::mutex> lock(list.mutex);
+    const auto kept = list.paths.find(path);
+    if (kept == list.paths.end()) return;
+    kind = kept->second;
+  }
+  if (whileRemoving) whileRemoving(path);
+  removeQuietly(path, kind);
   std::lock_guard<std::mutex> lock(list.mutex);
-  const auto kept = list.paths.find(path);
-  if (kept == list.paths.end()) return;
-  removeQuietly(kept->first, kept->second);
-  list.paths.erase(kept);
+  list.paths.erase(path);
 }
 
 void forget(const std::string& path) {

@@ -1,7 +1,7 @@
 // The temporary files and folders this process has made and removes itself, kept in one list so that a process
 // about to end at once, without unwinding (a second Ctrl-C), removes them first and leaves none behind. Each is
-// made and removed under the list's lock, so that one made at the moment of the end is either removed with the
-// others or never made.
+// made under the list's lock, so that one made at the moment of the end is either removed with the others or never
+// made; a removal, which can take long for a folder, runs outside it, so that an end at once never waits for one.
 #pragma once
 
 #include <functional>
@@ -17,14 +17,17 @@ enum class Kind { File, Folder, EmptyFolder };
 // keeps the path for the end. Once the process is ending nothing is made: the result is empty, errno ECANCELED.
 std::string make(Kind kind, const std::function<std::string()>& make);
 
-// Removes the file or folder (with everything in it) at a path make returned, and forgets it.
+// Removes the file or folder (with everything in it) at a path make returned, and forgets it. An end at once
+// meanwhile removes it too, without waiting for this removal.
 void remove(const std::string& path);
+// A seam for tests: called with the path once a removal has begun and before anything is removed.
+extern void (*whileRemoving)(const std::string& path);
 
 // Forgets a path make returned without removing what is there: it was renamed into its place.
 void forget(const std::string& path);
 
-// Removes everything still kept and lets nothing new be made. Call it from a thread that is not making or
-// removing one of them itself.
+// Removes everything still kept, also what another thread is removing at that moment, and lets nothing new be
+// made. Call it from a thread that is not making one of them itself.
 void removeEverythingForExit();
 
 }  // namespace RemovedOnExit

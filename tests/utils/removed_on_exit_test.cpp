@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "tests/support/FileReading.h"
 #include "tests/support/TemporaryFolder.h"
@@ -33,6 +35,30 @@ void endAtOnce(const std::string& folder) {
   std::_Exit(nothingNew ? 0 : 1);
 }
 
+// Removing a large folder takes long; an end at once that comes meanwhile neither waits for it nor leaves it: it
+// removes that folder too (here, from another thread, while the removal is held up at its start).
+TEST(RemovedOnExitTest, AnEndAtOnceDoesNotWaitForARemovalInHand) {
+  static std::string folderPath;
+  testsupport::TemporaryFolder folder;
+  folderPath = folder.path();
+  EXPECT_EXIT(
+      {
+        auto textures = std::make_unique<PrivateFolder>(folder.path(), "textures_", "No folder.");
+        for (const char* name : {"a.png", "b.png"}) std::ofstream(textures->path() + "/" + name) << "bytes";
+        fs::create_directory(textures->path() + "/nested");
+        RemovedOnExit::whileRemoving = [](const std::string&) {
+          std::thread([] {
+            RemovedOnExit::removeEverythingForExit();
+            std::_Exit(fs::is_empty(folderPath) ? 0 : 4);
+          }).join();
+        };
+        textures.reset();
+        std::_Exit(3);
+      },
+      testing::ExitedWithCode(0), "");
+  EXPECT_TRUE(fs::is_empty(folder.path()));
+}
+
 TEST(RemovedOnExitTest, AProcessThatEndsAtOnceLeavesNoTemporaryBehind) {
   static std::string folderPath;
   const struct {
@@ -51,7 +77,9 @@ TEST(RemovedOnExitTest, AProcessThatEndsAtOnceLeavesNoTemporaryBehind) {
           std::ofstream(textures.path() + "/texture.png") << "bytes";
           if (!replacement.isOpen() || !replacement.write("new", 3)) std::_Exit(2);
           if (!c.atTheCommit) endAtOnce(folder.path());
-          FileReplacement::beforeRename = [](const std::string&) { endAtOnce(folderPath); };
+          FileReplacement::duringCommit = [](FileReplacement::CommitStep, const std::string&) {
+            endAtOnce(folderPath);
+          };
           replacement.commit();
           std::_Exit(3);
         },
