@@ -2,8 +2,10 @@
 
 #include "utils/FileUtils.h"
 #include "utils/RemovedOnExit.h"
+#include "utils/StickyFolders.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,7 +17,7 @@
 #include <string>
 #include <utility>
 
-void (*FileReplacement::beforeRename)(const std::string& replaced) = nullptr;
+void (*FileReplacement::duringCommit)(CommitStep step, const std::string& replaced) = nullptr;
 
 namespace {
 
@@ -25,17 +27,36 @@ std::string folderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// A name beside the target that no other writer (in this process or another) picks, created exclusively and
-// readable by its owner only until the commit gives it its mode. It is a short hidden name of its own rather
-// than the target's name with a suffix, so that a target whose name is close to the file system's limit can
-// still be written. It is kept for the end of the process, so that one that ends at once removes it too.
+// A name that no other process can foresee and take beforehand: 16 random hexadecimal digits. Empty, with errno
+// set, when the system gives no random bytes.
+std::string unforeseeableName() {
+  unsigned char bytes[8];
+  for (size_t got = 0; got < sizeof(bytes);) {
+    const ssize_t now = ::getrandom(bytes + got, sizeof(bytes) - got, 0);
+    if (now < 0 && errno != EINTR) return std::string();
+    if (now > 0) got += size_t(now);
+  }
+  static const char digits[] = "0123456789abcdef";
+  std::string name = ".zvtmp";
+  for (const unsigned char byte : bytes) {
+    name += digits[byte >> 4];
+    name += digits[byte & 15];
+  }
+  return name;
+}
+
+// A new name beside the target, created exclusively and readable by its owner only until the commit gives it its
+// mode. It is a short hidden name of its own rather than the target's name with a suffix, so that a target whose
+// name is close to the file system's limit can still be written; it is random, so that no other user can block
+// the write by making the names it would take. It is kept for the end of the process, so that one that ends at
+// once removes it too.
 std::string createTemporaryBeside(const std::string& target, int& descriptor) {
   return RemovedOnExit::make(RemovedOnExit::Kind::File, [&] {
-    static std::atomic<uint64_t> sequence{0};
     const std::string folder = folderOf(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
-      const std::string candidate = folder + ".zvtmp" + std::to_string(getpid()) + "-" +
-                                    std::to_string(sequence.fetch_add(1, std::memory_order_relaxed));
+      const std::string name = unforeseeableName();
+      if (name.empty()) break;
+      const std::string candidate = folder + name;
       const int file = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
       if (file >= 0) {
         descriptor = file;
@@ -56,24 +77,6 @@ mode_t currentUmask() {
   return 022;
 }
 
-// What stands at path, unless it is a regular file or nothing: "a FIFO" and so on.
-std::string nonRegularKind(const std::string& path) {
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return std::string();
-  return FileUtils::kindOfFile(info.st_mode);
-}
-
-// Whether the system would follow the link (its own status given) at path: in a sticky folder that everyone may
-// write to, only a link of this user or of the folder's owner, so that a link another user plants in /tmp
-// cannot send a write onto a file of ours.
-bool wouldFollow(const std::string& path, const struct stat& link) {
-  const std::string folder = folderOf(path);
-  struct stat info {};
-  if (::stat(folder.empty() ? "." : folder.c_str(), &info) != 0) return false;
-  const bool shared = (info.st_mode & S_ISVTX) != 0 && (info.st_mode & S_IWOTH) != 0;
-  return !shared || link.st_uid == ::geteuid() || link.st_uid == info.st_uid;
-}
-
 // The file a symbolic link at path names, through every further link (a relative link counts from the folder
 // the link lies in); path itself when it is no link. Empty, with the refusal, when the links go on longer than
 // the system follows or one of them would not be followed.
@@ -81,7 +84,7 @@ std::string followLinks(std::string path, std::string& refusal) {
   for (int hop = 0; hop <= 40; ++hop) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-    if (!wouldFollow(path, info)) {
+    if (!StickyFolders::mayUse(path, info)) {
       refusal = (hop == 0 ? std::string("it is") : "it leads to '" + path + "', which is") +
                 " a symbolic link of another user in a shared sticky folder, which is not followed";
       return std::string();
@@ -100,11 +103,31 @@ std::string followLinks(std::string path, std::string& refusal) {
 std::string resolveTarget(const std::string& target, std::string& refusal) {
   const std::string replaced = followLinks(target, refusal);
   if (replaced.empty()) return replaced;
-  const std::string kind = nonRegularKind(replaced);
-  if (!kind.empty())
-    refusal = replaced == target ? "it is " + kind + ", not a regular file"
-                                 : "it leads to '" + replaced + "', which is " + kind + ", not a regular file";
+  const std::string where = replaced == target ? "it is " : "it leads to '" + replaced + "', which is ";
+  struct stat info {};
+  if (::lstat(replaced.c_str(), &info) == 0) {
+    if (!S_ISREG(info.st_mode))
+      refusal = where + FileUtils::kindOfFile(info.st_mode) + ", not a regular file";
+    else if (!StickyFolders::mayUse(replaced, info))
+      refusal = where + "a file of another user in a shared sticky folder, which is not written over";
+  }
+  if (refusal.empty()) {
+    const std::string folder = StickyFolders::otherUsersFolder(folderOf(replaced));
+    if (!folder.empty())
+      refusal =
+          "it lies in '" + folder + "', a folder of another user in a shared sticky folder, which is not written into";
+  }
   return refusal.empty() ? replaced : std::string();
+}
+
+// Why a user's tools would not write over the regular file at path (its status given): its mode keeps this user
+// from writing it (EACCES), or its file system is read-only (EROFS); 0 when they would. A file that nobody may
+// write (mode 0444) is refused to a privileged process too, for which the system checks no permission: its owner
+// made it so to keep it.
+int writeProtection(const std::string& path, const struct stat& file) {
+  if ((file.st_mode & 0222) == 0) return EACCES;
+  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EROFS)) return errno;
+  return 0;
 }
 
 // Gives the new file (open as file) what the replaced one had: its owner and group where the process may, and
@@ -130,19 +153,22 @@ bool unsupported(int error) { return error == EINVAL || error == ENOSYS || error
 FileReplacement::FileReplacement(std::string target) : target_(std::move(target)) {
   replaced_ = resolveTarget(target_, refusal_);
   if (!refusal_.empty()) return;
+  struct stat existing {};
+  if (::lstat(replaced_.c_str(), &existing) == 0 && (error_ = writeProtection(replaced_, existing)) != 0) return;
   temporaryPath_ = createTemporaryBeside(replaced_, descriptor_);
   if (temporaryPath_.empty()) {
     error_ = errno;
     return;
   }
   kept_ = ::fcntl(descriptor_, F_DUPFD_CLOEXEC, 0);
-  if (kept_ < 0) failWith(errno);
+  if (kept_ < 0 || ::fstat(kept_, &made_) != 0) failWith(errno);
 }
 
 FileReplacement::~FileReplacement() {
   if (descriptor_ >= 0) ::close(descriptor_);
   if (kept_ >= 0) ::close(kept_);
-  if (!temporaryPath_.empty()) RemovedOnExit::remove(temporaryPath_);
+  // Only the file this write made is removed: another process may have moved something else to its name.
+  if (!temporaryPath_.empty()) releaseTemporary(holdsNewFile(temporaryPath_));
 }
 
 std::string FileReplacement::reason() const {
@@ -159,6 +185,11 @@ bool FileReplacement::write(const void* bytes, size_t count) {
 }
 
 void FileReplacement::writeFailed(int error) { error_ = error != 0 ? error : EIO; }
+
+bool FileReplacement::holdsNewFile(const std::string& path) const {
+  struct stat there {};
+  return ::lstat(path.c_str(), &there) == 0 && sameFile(there, made_);
+}
 
 void FileReplacement::releaseTemporary(bool removeWhatIsThere) {
   if (removeWhatIsThere)
@@ -180,24 +211,48 @@ bool FileReplacement::refuse(std::string refusal) {
   return false;
 }
 
+bool FileReplacement::refuseAfterMoves(const std::string& what) {
+  std::string refusal = "another process moved " + what + " at the same moment";
+  struct stat left {};
+  if (::lstat(temporaryPath_.c_str(), &left) == 0)
+    refusal += "; what was taken out of its place is left as '" + temporaryPath_ + "'";
+  releaseTemporary(false);
+  return refuse(refusal);
+}
+
 // The rename cannot be made conditional on what it replaces, so the commit narrows the window instead: where the
 // file system allows it, the new file is exchanged with what stands at the target, and what came out is
 // compared with the file last looked at. Anything else (a FIFO put there between the look and the exchange) is
-// exchanged back into its place and the commit refused. What remains open: for that moment the new file stands
-// at the target, and a second swap between the two exchanges is not seen.
+// exchanged back into its place and the commit refused. Each step checks that the new file is where the last one
+// put it: when another process has moved it meanwhile, nothing at either name is this write's to remove, so both
+// stay, and the refusal says where what was taken out of the target's place lies. What remains open: a move
+// between a step's check and the next step is not seen.
 bool FileReplacement::commit() {
   if (temporaryPath_.empty()) return refusal_.empty() ? failWith(error_ != 0 ? error_ : ENOENT) : refuse(refusal_);
   if (error_ != 0) return failWith(error_);
   const char* temporary = temporaryPath_.c_str();
   const char* replaced = replaced_.c_str();
+  const auto step = [this](CommitStep at) {
+    if (duringCommit) duringCommit(at, replaced_);
+  };
   for (int look = 0; look < 3; ++look) {
+    if (!holdsNewFile(temporaryPath_)) {
+      struct stat there {};
+      const bool gone = ::lstat(temporary, &there) != 0;
+      releaseTemporary(false);
+      return refuse(std::string("its new content was ") + (gone ? "removed" : "moved away") +
+                    " by another process before it was put in place");
+    }
     struct stat standing {};
     const bool exists = ::lstat(replaced, &standing) == 0;
     if (!exists && errno != ENOENT) return failWith(errno);
     if (exists && !S_ISREG(standing.st_mode))
       return refuse("it became " + FileUtils::kindOfFile(standing.st_mode) + " while it was written");
+    if (exists && !StickyFolders::mayUse(replaced_, standing))
+      return refuse("it became a file of another user in a shared sticky folder while it was written");
+    if (const int error = exists ? writeProtection(replaced_, standing) : 0) return failWith(error);
     if (!keepOwnerAndMode(kept_, exists ? &standing : nullptr)) return failWith(errno);
-    if (beforeRename) beforeRename(replaced_);
+    step(CommitStep::BeforeRename);
 
     int moved = ::renameat2(AT_FDCWD, temporary, AT_FDCWD, replaced, exists ? RENAME_EXCHANGE : RENAME_NOREPLACE);
     if (moved != 0 && (errno == EEXIST || errno == ENOENT)) continue;  // it came or went meanwhile: look again
@@ -214,19 +269,29 @@ bool FileReplacement::commit() {
       releaseTemporary(false);
       return true;
     }
+    step(CommitStep::AfterExchange);
 
-    // The temporary name now holds what stood at the target.
+    // The temporary name now holds what stood at the target, and the target the new file, unless another process
+    // moved either meanwhile.
+    if (!holdsNewFile(replaced_)) return refuseAfterMoves("the new file away from its place");
     struct stat out {};
-    if (::lstat(temporary, &out) == 0 && sameFile(out, standing)) {
+    if (::lstat(temporary, &out) != 0) {
+      // What came out is gone already, and the new file stands in its place.
+      releaseTemporary(false);
+      return true;
+    }
+    if (sameFile(out, standing)) {
       releaseTemporary(true);
       return true;
     }
+    step(CommitStep::BeforeExchangeBack);
     if (::renameat2(AT_FDCWD, temporary, AT_FDCWD, replaced, RENAME_EXCHANGE) != 0) {
       // The new file stays in place; what took the target's place is left under the temporary name.
       const int error = errno;
       releaseTemporary(false);
       return failWith(error);
     }
+    if (!holdsNewFile(temporaryPath_)) return refuseAfterMoves("other files into its place");
     if (!S_ISREG(out.st_mode))
       return refuse("it became " + FileUtils::kindOfFile(out.st_mode) + " while it was written");
   }

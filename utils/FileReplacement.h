@@ -9,10 +9,15 @@
 //
 // Only a regular file is ever replaced: a target that exists and is anything else (a folder, a FIFO, a socket,
 // a device) is refused and left as it is, also when it takes the target's place while the content is written.
-// A symbolic link at the target is followed (the file it names, through every further link, is replaced and the
-// link stays) where the system would follow it: a link in a sticky folder that everyone may write to (such as
-// /tmp) is followed only when it belongs to this user or to the folder's owner.
+// So is a file the user's tools would not write over: one whose mode keeps this user from writing it, and one
+// nobody may write (mode 0444), also for a privileged process. A symbolic link at the target is followed (the
+// file it names, through every further link, is replaced and the link stays) where the system would follow it.
+// In a sticky folder that everyone may write to (such as /tmp), where another user may leave anything under any
+// name beforehand, a link, a file or a folder on the way is used only when it belongs to this user or to the
+// folder's owner (see StickyFolders).
 #pragma once
+
+#include <sys/stat.h>
 
 #include <string>
 
@@ -27,10 +32,12 @@ class FileReplacement {
   // False when the target is refused or the folder took no new file; nothing can be written then.
   bool isOpen() const { return !temporaryPath_.empty(); }
   // Why the target is refused, as a clause to follow a writer's own message ("it is a FIFO, not a regular
-  // file"); empty when it is not.
+  // file"); empty when it is not. A file the user may not write over is no refusal but a failure: its reason()
+  // is the system's ("Permission denied").
   const std::string& refusal() const { return refusal_; }
   // Why nothing was (or will be) replaced: the refusal, or the system's reason for the step that failed ("No
-  // space left on device"); empty while nothing failed. It never names the temporary file.
+  // space left on device"); empty while nothing failed. It names the temporary file only when another process
+  // moved files at the commit and what was taken out of the target's place is left under that name.
   std::string reason() const;
   // Where to write the new content.
   const std::string& temporaryPath() const { return temporaryPath_; }
@@ -48,16 +55,23 @@ class FileReplacement {
   // temporary file is then removed when this object goes).
   bool commit();
 
-  // A seam for tests: called with the file about to be replaced after the commit's last look at it and before
-  // the rename, so that a test can put something else in its place at that moment.
-  static void (*beforeRename)(const std::string& replaced);
+  // A seam for tests: called with the file about to be replaced at these moments of the commit, so that a test
+  // can move things in the folder as another process might: after the last look at the target and before the
+  // rename; after the new file was exchanged with the target; before what came out is exchanged back.
+  enum class CommitStep { BeforeRename, AfterExchange, BeforeExchangeBack };
+  static void (*duringCommit)(CommitStep step, const std::string& replaced);
 
  private:
-  // Lets go of the temporary name once the commit has moved the new file away from it; what the name holds then
-  // is removed (the replaced file) or left (something that took the target's place).
+  // Whether the file this write made stands at path.
+  bool holdsNewFile(const std::string& path) const;
+  // Lets go of the temporary name once the commit has moved the new file away from it, or another process has;
+  // what the name holds then is removed (the replaced file, or the new one) or left (anything else).
   void releaseTemporary(bool removeWhatIsThere);
   bool failWith(int error);
   bool refuse(std::string refusal);
+  // Refuses the commit after another process moved what (the new file, other files) at the target between two of
+  // its steps; the temporary name, holding something else than the new file, is left as it is.
+  bool refuseAfterMoves(const std::string& what);
 
   std::string target_;
   std::string refusal_;
@@ -65,6 +79,7 @@ class FileReplacement {
   std::string replaced_;  // the target with its symbolic links followed
   int descriptor_ = -1;   // for the writer, until it takes it
   int kept_ = -1;         // the same open file, kept to set its owner and mode at the commit
+  struct stat made_ {};   // the new file's identity, to find it where the commit put it
   std::string temporaryPath_;
 };
 

@@ -11,6 +11,7 @@
 #include "sdk/scene/XMLElementWriters.h"
 #include "sdk/scene/ZorvanException.h"
 #include "utils/FileUtils.h"
+#include "utils/StickyFolders.h"
 #include "utils/StringUtils.h"
 
 namespace Zorvan {
@@ -111,6 +112,11 @@ void SceneNodeMesh::writeXML(OStream& stream, unsigned depth, const WriteOptions
       throw ZorvanException(String(e.what()));
     }
   }
+  // A mesh file found up to date is named without being written: in a folder another user may change, it could
+  // be swapped after the look.
+  if (const std::string refusal = StickyFolders::whyNotWrittenInto(folder.toStdString(), "mesh folder");
+      !refusal.empty())
+    throw ZorvanException(String(refusal));
   const MeshFile file = findMeshFile(folder);
   if (!file.upToDate) Mesh::writeToFile(String(file.path), *mesh);
 

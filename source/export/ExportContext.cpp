@@ -6,7 +6,9 @@
 #include "source/export/CameraTagIds.h"
 #include "source/export/SceneFileNames.h"
 #include "source/export/TemporaryTextureFolder.h"
+#include "sdk/scene/ZorvanException.h"
 #include "utils/PlatformUtils.h"
+#include "utils/StickyFolders.h"
 
 namespace {
 
@@ -41,8 +43,13 @@ ExportContext::ExportContext(BaseDocument* document, const Filename& sceneFile, 
     textureDirectory = Filename(toHostString(textureFolderOwner->path()));
   } else {
     textureDirectory = sceneDirectory + Filename(makeTextureFolderName(baseName));
-    // An existing folder is fine; a folder that cannot be made shows when images are written into it.
+    // An existing folder is fine, unless another user may change what lies in it; a folder that cannot be made
+    // shows when images are written into it.
     GeFCreateDir(textureDirectory);
+    if (sceneFile.Content()) {
+      const std::string refusal = StickyFolders::whyNotWrittenInto(toStdString(textureDirectory), "texture folder");
+      if (!refusal.empty()) throw Zorvan::ZorvanException(Zorvan::String(refusal));
+    }
   }
 
   // A shutter speed of 0 or below would give an infinite or negative exposure.

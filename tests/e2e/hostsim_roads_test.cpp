@@ -4,6 +4,8 @@
 // more row.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -15,6 +17,7 @@
 
 #include "platform/preview/PngFile.h"
 #include "tests/source/ArchiveWriting.h"
+#include "tests/support/FileReading.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScopedFileSizeLimit.h"
@@ -101,6 +104,20 @@ class HostsimRoadsTest : public testing::Test {
     folder_.write("garbage.zvm", "\x89PNG\r\n\x1a\n not a material file");
     folder_.write("truncated.zvm", std::string(kMaterialFile).substr(0, 60));
     fs::create_directory(folder_ / "folder.zvm");
+    // Files nobody may write: a material file, a picture and a scene in its folder.
+    for (const char* name : {"kept.zvm", "kept.png", "kept/cube.zvs"}) {
+      fs::create_directories(fs::path(folder_ / name).parent_path());
+      fs::permissions(folder_.write(name, "kept"),
+                      fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    }
+    // Shared sticky folders (as /tmp) where another user made the export's texture folder, or its mesh folder,
+    // beforehand.
+    for (const char* made : {"sticky-textures/textures.cube", "sticky-meshes/cube_meshes"}) {
+      fs::create_directories(folder_ / made);
+      fs::permissions(fs::path(folder_ / made).parent_path(), fs::perms::all | fs::perms::sticky_bit);
+      fs::permissions(folder_ / made, fs::perms::all);
+      EXPECT_EQ(::chown((folder_ / made).c_str(), 12345, 12345), 0);
+    }
     // Read-only folders: one empty, and a settings folder that keeps the renderer folder but takes no file.
     fs::create_directory(folder_ / "readonly");
     fs::permissions(folder_ / "readonly", fs::perms::owner_read | fs::perms::owner_exec);
@@ -167,6 +184,13 @@ TEST_F(HostsimRoadsTest, EveryRoadTellsWhetherItDidItsJob) {
     EXPECT_GT(bricks, 960 * 540 / 20);
     EXPECT_EQ(onEdge, 0);
     EXPECT_TRUE(isBrick(&picture.rgb[(270 * 960 + 480) * 3]));
+  };
+  auto nothingAt = [](const std::string& name) {
+    return [name](const std::string& folder) { EXPECT_FALSE(fs::exists(folder + "/" + name)); };
+  };
+  // The file still holds what it held.
+  auto kept = [](const std::string& name) {
+    return [name](const std::string& folder) { EXPECT_EQ(testsupport::readFile(folder + "/" + name), "kept"); };
   };
   const std::string plugin = "--plugin";
   // A path of more bytes than the system looks up (4,096), through folders that are there.
@@ -426,6 +450,40 @@ TEST_F(HostsimRoadsTest, EveryRoadTellsWhetherItDidItsJob) {
        1,
        Stream::err,
        "hostsim: material export failed: Could not write '@/readonly/cube.zvm': Permission denied."},
+      // A file nobody may write (mode 0444) is not written over, as cp and the shell's > refuse it.
+      {"export over a read-only scene",
+       {"export", plugin, "%plugin", "--out", "@/kept", "@/cube.obj"},
+       1,
+       Stream::err,
+       "hostsim: export failed: Failed to open file '@/kept/cube.zvs' for writing: Permission denied.",
+       kept("kept/cube.zvs")},
+      {"materials over a read-only file",
+       {"materials", plugin, "%plugin", "--out", "@/kept.zvm", "@/cube.obj"},
+       1,
+       Stream::err,
+       "hostsim: material export failed: Could not write '@/kept.zvm': Permission denied.",
+       kept("kept.zvm")},
+      {"render over a read-only picture",
+       {"render", plugin, "%plugin", "--out", "@/kept.png", "@/cube.obj"},
+       1,
+       Stream::err,
+       "hostsim: the image cannot be saved to '@/kept.png': Permission denied.",
+       kept("kept.png")},
+      // In a shared sticky folder, nothing is written into a folder another user made there.
+      {"export beside another user's texture folder in a shared sticky folder",
+       {"export", plugin, "%plugin", "--out", "@/sticky-textures", "@/cube.obj"},
+       1,
+       Stream::err,
+       "hostsim: export failed: The texture folder '@/sticky-textures/textures.cube' is not written into: "
+       "'@/sticky-textures/textures.cube' is a folder of another user in a shared sticky folder.",
+       nothingAt("sticky-textures/cube.zvs")},
+      {"export beside another user's mesh folder in a shared sticky folder",
+       {"export", plugin, "%plugin", "--out", "@/sticky-meshes", "@/cube.obj"},
+       1,
+       Stream::err,
+       "hostsim: export failed: The mesh folder '@/sticky-meshes/cube_meshes' is not written into: "
+       "'@/sticky-meshes/cube_meshes' is a folder of another user in a shared sticky folder.",
+       nothingAt("sticky-meshes/cube.zvs")},
       {"materials of a name longer than the system takes",
        {"materials", plugin, "%plugin", "--out", "@/" + std::string(300, 'n') + ".zvm", "@/cube.obj"},
        1,

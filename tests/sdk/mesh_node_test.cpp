@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -219,6 +220,25 @@ TEST_F(MeshNode, FolderAndFileFailures) {
   const SceneNodeMesh empty;
   EXPECT_EQ(zorvanFailure([&] { testsupport::nodeXml(empty, 0, fileInTheWay); }),
             "Mesh node '" + empty.getName().toStdString() + "' holds no mesh to write.");
+}
+
+// A mesh folder another user made beforehand in a shared sticky folder (as /tmp) is not written into, nor are the
+// mesh files in it named, even those that hold the mesh: that user could swap them after the look.
+TEST_F(MeshNode, AMeshFolderOfAnotherUserInASharedStickyFolderIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a folder to another user needs a privileged process";
+  const Reference<SceneNodeMesh> node = meshNode(new Mesh());
+  const fs::path shared = fs::canonical(dir_) / "shared";
+  fs::create_directory(shared);
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  WriteOptions options;
+  options.sceneDirectory = String(shared.string());
+  options.scenePath = String((shared / "s.zvs").string());
+  testsupport::nodeXml(*node, 0, options);
+  ASSERT_TRUE(fs::exists(shared / "s_meshes" / emptyMeshFile));
+  ASSERT_EQ(::chown((shared / "s_meshes").c_str(), 12345, 12345), 0);
+  EXPECT_EQ(zorvanFailure([&] { testsupport::nodeXml(*node, 0, options); }),
+            "The mesh folder '" + (shared / "s_meshes").string() + "' is not written into: '" +
+                (shared / "s_meshes").string() + "' is a folder of another user in a shared sticky folder.");
 }
 
 TEST_F(MeshNode, ExternalMeshIsLoadedOnFinalise) {

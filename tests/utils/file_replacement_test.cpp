@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "tests/support/FileReading.h"
@@ -259,14 +261,16 @@ TEST_F(FileReplacementTest, AFifoSwappedInJustBeforeTheRenameIsNotReplaced) {
   static std::string fifo;
   fifo = (dir_ / "swapped-in").string();
   testsupport::makeNonRegular(fifo, testsupport::NonRegular::Fifo);
-  FileReplacement::beforeRename = [](const std::string& replaced) { ::rename(fifo.c_str(), replaced.c_str()); };
+  FileReplacement::duringCommit = [](FileReplacement::CommitStep step, const std::string& replaced) {
+    if (step == FileReplacement::CommitStep::BeforeRename) ::rename(fifo.c_str(), replaced.c_str());
+  };
   {
     FileReplacement replacement(target);
     ASSERT_TRUE(replacement.write("new", 3));
     EXPECT_FALSE(replacement.commit());
     EXPECT_EQ(replacement.reason(), "it became a FIFO while it was written");
   }
-  FileReplacement::beforeRename = nullptr;
+  FileReplacement::duringCommit = nullptr;
   EXPECT_EQ(testsupport::kindAt(target), "FIFO");
   EXPECT_EQ(entries(), 1u);
 }
@@ -346,6 +350,262 @@ TEST_F(FileReplacementTest, LinksOfOtherUsersInSharedStickyFoldersAreNotFollowed
     EXPECT_EQ(readFile(mine), c.followed ? "new" : "old");
     EXPECT_EQ(testsupport::kindAt(link), "symbolic link");
   }
+}
+
+}  // namespace
+
+namespace {
+
+class FileReplacementRaceTest : public FileReplacementTest {
+ protected:
+  void TearDown() override { FileReplacement::duringCommit = nullptr; }
+};
+
+// Another process that renames in the folder while the commit exchanges the files: it swaps something in just
+// before the exchange, and puts the old file back after it, or just before what came out is exchanged back. The
+// commit removes nothing that is not the file this write made or the one it replaced, and tells what happened:
+// the user's old file stays, in its place or under the name the refusal gives.
+TEST_F(FileReplacementRaceTest, MovesOfAnotherProcessAtTheCommitLoseNoFile) {
+  using Step = FileReplacement::CommitStep;
+  static std::string aside;
+  static Step putBack;
+  static int moves;
+  const struct {
+    const char* name;
+    bool fifo;
+    Step putBack;
+    const char* reasonStart;
+    const char* atTarget;     // what stands at the target afterwards: "old", or the kind of what was swapped in
+    const char* atTemporary;  // what the refusal names: the old file, or what was swapped in
+  } cases[] = {
+      {"a FIFO swapped in, the old file put back after the exchange", true, Step::AfterExchange,
+       "another process moved the new file away from its place at the same moment", "old", "FIFO"},
+      {"a file swapped in, the old file put back after the exchange", false, Step::AfterExchange,
+       "another process moved the new file away from its place at the same moment", "old", "swapped in"},
+      {"a FIFO swapped in, the old file put back before the exchange back", true, Step::BeforeExchangeBack,
+       "another process moved other files into its place at the same moment", "FIFO", "old"},
+      {"a file swapped in, the old file put back before the exchange back", false, Step::BeforeExchangeBack,
+       "another process moved other files into its place at the same moment", "swapped in", "old"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = dir_ / std::to_string(n++);
+    fs::create_directory(folder);
+    const std::string target = (folder / "scene.zvs").string();
+    writeFile(target, "old");
+    aside = (folder / "other-process").string();
+    if (c.fifo)
+      testsupport::makeNonRegular(aside, testsupport::NonRegular::Fifo);
+    else
+      writeFile(aside, "swapped in");
+    putBack = c.putBack;
+    moves = 0;
+    FileReplacement::duringCommit = [](Step step, const std::string& replaced) {
+      if ((step == Step::BeforeRename && moves == 0) || (step == putBack && moves == 1)) {
+        ASSERT_EQ(::renameat2(AT_FDCWD, aside.c_str(), AT_FDCWD, replaced.c_str(), RENAME_EXCHANGE), 0);
+        ++moves;
+      }
+    };
+    std::string temporary;
+    {
+      FileReplacement replacement(target);
+      temporary = replacement.temporaryPath();
+      ASSERT_TRUE(replacement.write("new", 3));
+      EXPECT_FALSE(replacement.commit());
+      EXPECT_EQ(replacement.reason(),
+                std::string(c.reasonStart) + "; what was taken out of its place is left as '" + temporary + "'");
+    }
+    EXPECT_EQ(moves, 2);
+    const auto content = [](const std::string& path) {
+      return testsupport::kindAt(path) == "FIFO" ? std::string("FIFO") : readFile(path);
+    };
+    EXPECT_EQ(content(target), c.atTarget);
+    EXPECT_EQ(content(temporary), c.atTemporary);
+    EXPECT_EQ(readFile(aside), "new") << "the other process's to keep or remove";
+  }
+}
+
+// The new file gone from its temporary name before the commit (removed, or another file renamed over it) is said
+// so, and whatever stands at that name stays.
+TEST_F(FileReplacementRaceTest, ANewFileTakenAwayBeforeTheCommitIsSaidSo) {
+  const struct {
+    const char* name;
+    bool replacedByAnother;
+    const char* reason;
+  } cases[] = {
+      {"removed", false, "its new content was removed by another process before it was put in place"},
+      {"moved away", true, "its new content was moved away by another process before it was put in place"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string target = (dir_ / c.name).string();
+    writeFile(target, "old");
+    std::string temporary;
+    {
+      FileReplacement replacement(target);
+      temporary = replacement.temporaryPath();
+      ASSERT_TRUE(replacement.write("new", 3));
+      if (c.replacedByAnother) {
+        writeFile(target + ".other", "another's");
+        ASSERT_EQ(::rename((target + ".other").c_str(), temporary.c_str()), 0);
+      } else {
+        ASSERT_EQ(::unlink(temporary.c_str()), 0);
+      }
+      EXPECT_FALSE(replacement.commit());
+      EXPECT_EQ(replacement.reason(), c.reason);
+    }
+    EXPECT_EQ(readFile(target), "old");
+    EXPECT_EQ(testsupport::kindAt(temporary), c.replacedByAnother ? "file" : "nothing");
+    if (c.replacedByAnother) EXPECT_EQ(readFile(temporary), "another's");
+  }
+}
+
+// Another user who makes the names a write might take beside the target (as the process's id and a counter once
+// were) blocks no write: the names cannot be foreseen.
+TEST_F(FileReplacementTest, NamesOthersLeaveBesideTheTargetBlockNoWrite) {
+  for (int i = 0; i < 100; ++i) {
+    const std::string planted = (dir_ / (".zvtmp" + std::to_string(::getpid()) + "-" + std::to_string(i))).string();
+    writeFile(planted, "");
+    if (::geteuid() == 0) ASSERT_EQ(::chown(planted.c_str(), 12345, 12345), 0);
+  }
+  const std::string target = (dir_ / "scene.zvs").string();
+  {
+    FileReplacement replacement(target);
+    ASSERT_TRUE(replacement.isOpen()) << replacement.reason();
+    ASSERT_TRUE(replacement.write("new", 3));
+    EXPECT_TRUE(replacement.commit());
+  }
+  EXPECT_EQ(readFile(target), "new");
+  EXPECT_EQ(entries(), 101u);
+}
+
+// A file the user's tools would not write over is not replaced, with the system's words, before anything is
+// written: one whose mode keeps the user from writing it, and one nobody may write, also for a privileged process
+// (for which the system checks no permission). A file made so while the content is written stays too.
+TEST_F(FileReplacementTest, AFileTheUserMayNotWriteIsNotReplaced) {
+  const bool privileged = ::geteuid() == 0;
+  const struct {
+    const char* name;
+    mode_t mode;
+    uid_t owner;
+    bool withoutOverride;  // as an ordinary user, who meets the permissions
+  } cases[] = {
+      {"read-only for everyone", 0444, ::geteuid(), false},
+      {"read-only for everyone, as an ordinary user", 0444, ::geteuid(), true},
+      {"writable by its owner only, another user", 0644, privileged ? 12345u : ::geteuid(), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.owner != ::geteuid() || c.withoutOverride) {
+      if (!privileged) continue;
+    }
+    const std::string target = (dir_ / c.name).string();
+    writeFile(target, "old");
+    ASSERT_EQ(::chown(target.c_str(), c.owner, gid_t(-1)), 0);
+    ASSERT_EQ(::chmod(target.c_str(), c.mode), 0);
+    const size_t before = entries();
+    {
+      std::optional<testsupport::ScopedWithoutCapabilities> ordinary;
+      if (c.withoutOverride) ordinary.emplace(std::initializer_list<int>{CAP_DAC_OVERRIDE});
+      FileReplacement replacement(target);
+      EXPECT_FALSE(replacement.isOpen());
+      EXPECT_EQ(entries(), before);
+      EXPECT_FALSE(replacement.commit());
+      EXPECT_EQ(replacement.refusal(), "");
+      EXPECT_EQ(replacement.reason(), "Permission denied");
+      EXPECT_EQ(replacementProblem(target), "Permission denied");
+    }
+    EXPECT_EQ(readFile(target), "old");
+  }
+
+  const std::string target = (dir_ / "made read-only meanwhile").string();
+  writeFile(target, "old");
+  {
+    FileReplacement replacement(target);
+    ASSERT_TRUE(replacement.write("new", 3));
+    ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+    EXPECT_FALSE(replacement.commit());
+    EXPECT_EQ(replacement.reason(), "Permission denied");
+  }
+  EXPECT_EQ(readFile(target), "old");
+}
+
+// In a sticky folder that everyone may write to, a regular file or a folder another user left there is not
+// written over or into, as the system opens no such file for writing there: the planter would otherwise own the
+// new file or could swap the files in the folder. A file of this user or the folder's owner is replaced.
+TEST_F(FileReplacementTest, FilesAndFoldersOfOtherUsersInSharedStickyFoldersAreLeftAlone) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs a privileged process";
+  constexpr uid_t kOther = 12345;
+  const struct {
+    const char* name;
+    mode_t folderMode;
+    uid_t folderOwner;
+    uid_t fileOwner;
+    bool replaced;
+  } cases[] = {
+      {"another user's file in a shared sticky folder", 01777, ::geteuid(), kOther, false},
+      {"my file in a shared sticky folder", 01777, ::geteuid(), ::geteuid(), true},
+      {"the folder owner's file in a shared sticky folder", 01777, kOther, kOther, true},
+      {"another user's file in a sticky folder only its owner writes", 01755, ::geteuid(), kOther, true},
+      {"another user's file in a shared folder that is not sticky", 0777, ::geteuid(), kOther, true},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = dir_ / ("shared" + std::to_string(n++));
+    fs::create_directory(folder);
+    const std::string target = (folder / "scene.zvs").string();
+    writeFile(target, "old");
+    ASSERT_EQ(::chown(target.c_str(), c.fileOwner, gid_t(-1)), 0);
+    ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
+    ASSERT_EQ(::chown(folder.c_str(), c.folderOwner, gid_t(-1)), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+    {
+      FileReplacement replacement(target);
+      EXPECT_EQ(replacement.isOpen(), c.replaced);
+      if (c.replaced) {
+        ASSERT_TRUE(replacement.write("new", 3));
+        EXPECT_TRUE(replacement.commit());
+      } else {
+        EXPECT_EQ(replacement.reason(),
+                  "it is a file of another user in a shared sticky folder, which is not written over");
+      }
+    }
+    EXPECT_EQ(readFile(target), c.replaced ? "new" : "old");
+  }
+
+  // Folders: one another user made in the shared folder, anything below it, and one of mine beside it.
+  const fs::path shared = fs::canonical(dir_ / "shared0");
+  fs::create_directories(shared / "theirs_meshes" / "deeper");
+  fs::create_directory(shared / "mine_meshes");
+  ASSERT_EQ(::chown((shared / "theirs_meshes").c_str(), kOther, gid_t(-1)), 0);
+  const std::string refusal = "it lies in '" + (shared / "theirs_meshes").string() +
+                              "', a folder of another user in a shared sticky folder, which is not written into";
+  for (const fs::path& target : {shared / "theirs_meshes" / "a.zvmesh", shared / "theirs_meshes" / "deeper" / "a"}) {
+    SCOPED_TRACE(target);
+    FileReplacement replacement(target.string());
+    EXPECT_FALSE(replacement.isOpen());
+    EXPECT_EQ(replacement.reason(), refusal);
+  }
+  EXPECT_TRUE(fs::is_empty(shared / "theirs_meshes" / "deeper"));
+  {
+    FileReplacement replacement((shared / "mine_meshes" / "a.zvmesh").string());
+    ASSERT_TRUE(replacement.write("new", 3));
+    EXPECT_TRUE(replacement.commit());
+  }
+
+  // A file another user makes at the target while the content is written is not written over either.
+  const std::string late = (shared / "late.zvs").string();
+  {
+    FileReplacement replacement(late);
+    ASSERT_TRUE(replacement.write("new", 3));
+    writeFile(late, "theirs");
+    ASSERT_EQ(::chown(late.c_str(), kOther, gid_t(-1)), 0);
+    EXPECT_FALSE(replacement.commit());
+    EXPECT_EQ(replacement.reason(), "it became a file of another user in a shared sticky folder while it was written");
+  }
+  EXPECT_EQ(readFile(late), "theirs");
 }
 
 }  // namespace
