@@ -457,7 +457,9 @@ TEST_F(FileReplacementRaceTest, ANewFileTakenAwayBeforeTheCommitIsSaidSo) {
     }
     EXPECT_EQ(readFile(target), "old");
     EXPECT_EQ(testsupport::kindAt(temporary), c.replacedByAnother ? "file" : "nothing");
-    if (c.replacedByAnother) EXPECT_EQ(readFile(temporary), "another's");
+    if (c.replacedByAnother) {
+      EXPECT_EQ(readFile(temporary), "another's");
+    }
   }
 }
 
@@ -467,7 +469,9 @@ TEST_F(FileReplacementTest, NamesOthersLeaveBesideTheTargetBlockNoWrite) {
   for (int i = 0; i < 100; ++i) {
     const std::string planted = (dir_ / (".zvtmp" + std::to_string(::getpid()) + "-" + std::to_string(i))).string();
     writeFile(planted, "");
-    if (::geteuid() == 0) ASSERT_EQ(::chown(planted.c_str(), 12345, 12345), 0);
+    if (::geteuid() == 0) {
+      ASSERT_EQ(::chown(planted.c_str(), 12345, 12345), 0);
+    }
   }
   const std::string target = (dir_ / "scene.zvs").string();
   {
