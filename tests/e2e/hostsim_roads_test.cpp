@@ -112,7 +112,9 @@ class HostsimRoadsTest : public testing::Test {
     }
     // Shared sticky folders (as /tmp) where another user made the export's texture folder, or its mesh folder,
     // beforehand.
-    for (const char* made : {"sticky-textures/textures.cube", "sticky-meshes/cube_meshes"}) {
+    // Their own model name, so that other rows' checks for the cube's folders do not meet them.
+    folder_.write("box.obj", kCubeObj);
+    for (const char* made : {"sticky-textures/textures.box", "sticky-meshes/box_meshes"}) {
       fs::create_directories(folder_ / made);
       fs::permissions(fs::path(folder_ / made).parent_path(), fs::perms::all | fs::perms::sticky_bit);
       fs::permissions(folder_ / made, fs::perms::all);
@@ -471,19 +473,19 @@ TEST_F(HostsimRoadsTest, EveryRoadTellsWhetherItDidItsJob) {
        kept("kept.png")},
       // In a shared sticky folder, nothing is written into a folder another user made there.
       {"export beside another user's texture folder in a shared sticky folder",
-       {"export", plugin, "%plugin", "--out", "@/sticky-textures", "@/cube.obj"},
+       {"export", plugin, "%plugin", "--out", "@/sticky-textures", "@/box.obj"},
        1,
        Stream::err,
-       "hostsim: export failed: The texture folder '@/sticky-textures/textures.cube' is not written into: "
-       "'@/sticky-textures/textures.cube' is a folder of another user in a shared sticky folder.",
-       nothingAt("sticky-textures/cube.zvs")},
+       "hostsim: export failed: The texture folder '@/sticky-textures/textures.box' is not written into: "
+       "'@/sticky-textures/textures.box' is a folder of another user in a shared sticky folder.",
+       nothingAt("sticky-textures/box.zvs")},
       {"export beside another user's mesh folder in a shared sticky folder",
-       {"export", plugin, "%plugin", "--out", "@/sticky-meshes", "@/cube.obj"},
+       {"export", plugin, "%plugin", "--out", "@/sticky-meshes", "@/box.obj"},
        1,
        Stream::err,
-       "hostsim: export failed: The mesh folder '@/sticky-meshes/cube_meshes' is not written into: "
-       "'@/sticky-meshes/cube_meshes' is a folder of another user in a shared sticky folder.",
-       nothingAt("sticky-meshes/cube.zvs")},
+       "hostsim: export failed: The mesh folder '@/sticky-meshes/box_meshes' is not written into: "
+       "'@/sticky-meshes/box_meshes' is a folder of another user in a shared sticky folder.",
+       nothingAt("sticky-meshes/box.zvs")},
       {"materials of a name longer than the system takes",
        {"materials", plugin, "%plugin", "--out", "@/" + std::string(300, 'n') + ".zvm", "@/cube.obj"},
        1,
