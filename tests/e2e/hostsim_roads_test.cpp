@@ -206,7 +206,7 @@ TEST_F(HostsimRoadsTest, EveryRoadTellsWhetherItDidItsJob) {
        0,
        Stream::out,
        "Exported the models in",
-       absent("textures.cube")},
+       [](const std::string& folder) { EXPECT_FALSE(fs::exists(folder + "/out/textures.cube")); }},
       {"export named with the scene's suffix",
        {"export", plugin, "%plugin", "--out", "@/named", "--name", "room.zvs", "@/cube.obj"},
        0,
