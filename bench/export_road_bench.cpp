@@ -1,7 +1,8 @@
 // The export road measured in one run, each figure beside its reference: .zvmesh files written and read against
 // a plain write and read of the same bytes; the writer's number formatting against std::to_chars; the plug-in's
 // export of 10^4, 10^5 and 10^6 polygons (time per polygon, peak memory); instances of one object against the
-// object; a scene of 100,000 model nodes. Prints the side-by-side table after Google Benchmark's report.
+// object; a scene of 100,000 model nodes; the export of 10^6 quads against a plain write of its bytes, and a first
+// export in a fresh process against later ones. Prints the side-by-side table after Google Benchmark's report.
 //   export_road_bench [--work=<folder>] [--plugin=<plug-in folder>] [benchmark options]
 // The work folder (default "export-road" beside the program) receives the files written.
 #include <benchmark/benchmark.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "ExportCases.h"
+#include "ExportFloorCases.h"
 #include "MeshFileCases.h"
 #include "NumberFormatCases.h"
 #include "MeasurementTable.h"
@@ -179,9 +181,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "export_road_bench: %s\n", session.error().c_str());
     return 1;
   }
+  // Before anything of this process exports: the child it forks is a fresh process.
+  measureFirstExport(work);
   registerMeshFileCases(work);
   registerNumberFormatCases();
   registerExportCases(work);
+  registerExportFloorCases(work);
   benchmark::RunSpecifiedBenchmarks();
 
   std::printf("\nSide by side, both sides measured in this run (times are means per run of the case).\n");
@@ -189,6 +194,7 @@ int main(int argc, char** argv) {
   printMeshFileRows();
   printNumberRows();
   printExportRows();
+  printExportFloorRows();
   benchmark::Shutdown();
   return 0;
 }

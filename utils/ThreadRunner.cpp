@@ -2,6 +2,18 @@
 
 #include <new>
 
+namespace {
+std::atomic<unsigned> runnerThreadLimit{0};
+}  // namespace
+
+unsigned usefulRunnerThreads() {
+  const unsigned limit = runnerThreadLimit.load(std::memory_order_relaxed);
+  return std::clamp(std::thread::hardware_concurrency(), 1u,
+                    limit ? std::min(limit, maxRunnerThreads) : maxRunnerThreads);
+}
+
+void limitRunnerThreads(unsigned threads) { runnerThreadLimit.store(threads, std::memory_order_relaxed); }
+
 ThreadRunner::ThreadRunner(unsigned threads) {
   if (threads <= 1) return;
   pthread_attr_t attributes;

@@ -19,9 +19,12 @@
 #include <thread>
 #include <vector>
 
-// The threads chunked work takes at most: the processors, no more than maxRunnerThreads.
+// The threads chunked work takes at most: the processors, no more than maxRunnerThreads nor the process's limit.
 constexpr unsigned maxRunnerThreads = 8;
-inline unsigned usefulRunnerThreads() { return std::clamp(std::thread::hardware_concurrency(), 1u, maxRunnerThreads); }
+unsigned usefulRunnerThreads();
+// Limits usefulRunnerThreads() for the whole process to at most `threads` (0 lifts the limit): a process that shares
+// the machine, or a test that compares the work of different thread counts.
+void limitRunnerThreads(unsigned threads);
 
 class ThreadRunner {
  public:

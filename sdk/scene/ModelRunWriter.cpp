@@ -212,9 +212,7 @@ class BlockPipeline {
 
 }  // namespace
 
-unsigned defaultModelRunWorkers() {
-  return std::min(std::max(1u, std::thread::hardware_concurrency()) - 1, maxThreads);
-}
+unsigned defaultModelRunWorkers() { return std::min(usefulRunnerThreads() - 1, maxThreads); }
 
 uint64_t writeModelRun(const Vector<Reference<SceneNode>>& children, uint64_t first, OStream& stream, unsigned depth,
                        const WriteOptions& options, unsigned workers) {
