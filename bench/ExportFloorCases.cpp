@@ -100,8 +100,10 @@ void exportFloor(benchmark::State& state, const std::string& folder) {
     for (const auto& file : files) bytes += file.second.size();
     ours.bytes = plain.bytes = bytes;
     for (auto _ : state) {
+      // Each side goes first on every other iteration.
+      const bool oursFirst = oursCount % 2 == 0;
       for (int turn = 0; turn < 2; ++turn) {
-        if ((turn == 0) == (oursCount % 2 == 0)) {
+        if ((turn == 0) == oursFirst) {
           emptyFolder(folder);
           const Run run = measure([&] { exportFrame(document, scene); });
           state.SetIterationTime(run.wall);

@@ -1,5 +1,7 @@
 #include "utils/KeyedHash.h"
 
+#include "utils/SipHash.h"
+
 #include <sys/random.h>
 #include <unistd.h>
 
@@ -10,34 +12,6 @@
 namespace Zorvan {
 
 namespace {
-
-struct SipState {
-  uint64_t v0, v1, v2, v3;
-
-  void round() {
-    v0 += v1;
-    v1 = std::rotl(v1, 13);
-    v1 ^= v0;
-    v0 = std::rotl(v0, 32);
-    v2 += v3;
-    v3 = std::rotl(v3, 16);
-    v3 ^= v2;
-    v0 += v3;
-    v3 = std::rotl(v3, 21);
-    v3 ^= v0;
-    v2 += v1;
-    v1 = std::rotl(v1, 17);
-    v1 ^= v2;
-    v2 = std::rotl(v2, 32);
-  }
-
-  void absorb(uint64_t word) {
-    v3 ^= word;
-    round();
-    round();
-    v0 ^= word;
-  }
-};
 
 // Little-endian, whatever the machine.
 uint64_t wordAt(const unsigned char* bytes, size_t count) {
@@ -58,15 +32,12 @@ SipHashKey drawKey() {
 }  // namespace
 
 uint64_t sipHash24(const SipHashKey& key, const void* data, size_t size) {
-  SipState s{key.k0 ^ 0x736f6d6570736575ull, key.k1 ^ 0x646f72616e646f6dull, key.k0 ^ 0x6c7967656e657261ull,
-             key.k1 ^ 0x7465646279746573ull};
+  SipState s(key);
   const auto* bytes = static_cast<const unsigned char*>(data);
   const size_t whole = size - size % 8;
-  for (size_t i = 0; i < whole; i += 8) s.absorb(wordAt(bytes + i, 8));
-  s.absorb(wordAt(bytes + whole, size % 8) | (uint64_t(size & 0xff) << 56));
-  s.v2 ^= 0xff;
-  for (int i = 0; i < 4; ++i) s.round();
-  return s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
+  for (size_t i = 0; i < whole; i += 8) s.absorb<2>(wordAt(bytes + i, 8));
+  s.absorb<2>(wordAt(bytes + whole, size % 8) | (uint64_t(size & 0xff) << 56));
+  return s.finish<4>();
 }
 
 const SipHashKey& processHashKey() {

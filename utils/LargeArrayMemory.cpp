@@ -1,9 +1,12 @@
 #include "utils/LargeArrayMemory.h"
 
+#include "utils/LargeArrayReuse.h"
+
 #include <sys/mman.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 // The advice came with Linux 5.14; older C libraries do not name it. A kernel that does not know it refuses the
@@ -29,6 +32,101 @@ void populate(void* block, uint64_t bytes) {
   if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
 }
 
+// The released mapped blocks kept for reuse, oldest first, by their mapped size.
+class KeptBlocks {
+ public:
+  // The smallest kept block of at least that mapped size, taken out and cut to the size (the rest given back);
+  // null when there is none. Blocks freed early in a piece of work thus serve its later arrays too.
+  void* take(uint64_t size) noexcept {
+    std::lock_guard<std::mutex> lock(mutex_);
+    unsigned best = count_;
+    for (unsigned i = 0; i < count_; ++i)
+      if (blocks_[i].size >= size && (best == count_ || blocks_[i].size < blocks_[best].size)) best = i;
+    if (best == count_) return nullptr;
+    const Kept taken = blocks_[best];
+    removeAt(best);
+    if (taken.size > size) ::munmap(static_cast<unsigned char*>(taken.data) + size, taken.size - size);
+    return taken.data;
+  }
+
+  // Keeps the block, giving the oldest back while the kept ones would hold too much; false when it is larger
+  // than all that may be kept.
+  bool keep(void* data, uint64_t size) noexcept {
+    if (size > keptAtMost) return false;
+    std::lock_guard<std::mutex> lock(mutex_);
+    while (count_ > 0 && (count_ == maxBlocks || bytes_ + size > keptAtMost)) {
+      ::munmap(blocks_[0].data, blocks_[0].size);
+      removeAt(0);
+    }
+    blocks_[count_++] = Kept{data, size};
+    bytes_ += size;
+    return true;
+  }
+
+  void releaseAll() noexcept {
+    std::lock_guard<std::mutex> lock(mutex_);
+    while (count_ > 0) {
+      ::munmap(blocks_[0].data, blocks_[0].size);
+      removeAt(0);
+    }
+  }
+
+  uint64_t bytes() noexcept {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return bytes_;
+  }
+
+ private:
+  struct Kept {
+    void* data;
+    uint64_t size;
+  };
+  static constexpr unsigned maxBlocks = 64;
+
+  void removeAt(unsigned i) noexcept {
+    bytes_ -= blocks_[i].size;
+    std::memmove(&blocks_[i], &blocks_[i + 1], (count_ - i - 1) * sizeof(Kept));
+    --count_;
+  }
+
+  std::mutex mutex_;
+  Kept blocks_[maxBlocks];
+  unsigned count_ = 0;
+  uint64_t bytes_ = 0;
+};
+
+// Never destroyed: blocks are released until the process ends.
+KeptBlocks& keptBlocks() {
+  static KeptBlocks* const kept = new KeptBlocks();
+  return *kept;
+}
+
+// A mapped block of bytes: a kept one when there is one of its mapped size (cleared when asked), else fresh pages.
+Block mapBlock(uint64_t bytes, bool cleared) {
+  if (bytes > UINT64_MAX - 2 * hugePage) throw std::bad_alloc();
+  const uint64_t size = mappedSize(bytes);
+  if (void* kept = keptBlocks().take(size)) {
+    // A block grown within its mapping counts on the bytes after its end being zero too.
+    const uint64_t from = cleared ? 0 : bytes;
+    std::memset(static_cast<unsigned char*>(kept) + from, 0, size - from);
+    return Block{kept, bytes, true};
+  }
+  // None is large enough: the kept blocks, all smaller, go back to the system before fresh pages are mapped, so
+  // that what is kept never adds to the memory a piece of work holds at its peak.
+  keptBlocks().releaseAll();
+  // One huge page more than needed, so the block can start on a huge-page boundary; the slack is unmapped.
+  void* mapped = ::mmap(nullptr, size + hugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) throw std::bad_alloc();
+  const uintptr_t start = reinterpret_cast<uintptr_t>(mapped);
+  const uintptr_t aligned = (start + hugePage - 1) & ~(uintptr_t(hugePage) - 1);
+  if (aligned > start) ::munmap(mapped, aligned - start);
+  const uintptr_t end = start + size + hugePage;
+  if (end > aligned + size) ::munmap(reinterpret_cast<void*>(aligned + size), end - (aligned + size));
+  // Only advice: a kernel without huge pages gives ordinary ones.
+  ::madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+  return Block{reinterpret_cast<void*>(aligned), bytes, true};
+}
+
 }  // namespace
 
 Block allocateZeroed(uint64_t bytes, uint64_t mapFrom) {
@@ -45,19 +143,12 @@ Block allocateZeroed(uint64_t bytes, uint64_t mapFrom) {
     std::memset(block, 0, bytes);
     return Block{block, bytes, false};
   }
-  if (bytes > UINT64_MAX - 2 * hugePage) throw std::bad_alloc();
-  const uint64_t size = mappedSize(bytes);
-  // One huge page more than needed, so the block can start on a huge-page boundary; the slack is unmapped.
-  void* mapped = ::mmap(nullptr, size + hugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (mapped == MAP_FAILED) throw std::bad_alloc();
-  const uintptr_t start = reinterpret_cast<uintptr_t>(mapped);
-  const uintptr_t aligned = (start + hugePage - 1) & ~(uintptr_t(hugePage) - 1);
-  if (aligned > start) ::munmap(mapped, aligned - start);
-  const uintptr_t end = start + size + hugePage;
-  if (end > aligned + size) ::munmap(reinterpret_cast<void*>(aligned + size), end - (aligned + size));
-  // Only advice: a kernel without huge pages gives ordinary ones.
-  ::madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
-  return Block{reinterpret_cast<void*>(aligned), bytes, true};
+  return mapBlock(bytes, true);
+}
+
+Block allocateForOverwrite(uint64_t bytes, uint64_t mapFrom) {
+  if (!mapsOnItsOwn(bytes, mapFrom)) return allocateZeroed(bytes, mapFrom);
+  return mapBlock(bytes, false);
 }
 
 void growZeroed(Block& block, uint64_t new_bytes) {
@@ -102,11 +193,17 @@ void growZeroed(Block& block, uint64_t new_bytes) {
 
 void release(Block& block) noexcept {
   if (!block.data) return;
-  if (block.mapped)
-    ::munmap(block.data, mappedSize(block.bytes));
-  else
+  if (block.mapped) {
+    const uint64_t size = mappedSize(block.bytes);
+    if (!keptBlocks().keep(block.data, size)) ::munmap(block.data, size);
+  } else {
     std::free(block.data);
+  }
   block = Block();
 }
+
+void releaseKept() noexcept { keptBlocks().releaseAll(); }
+
+uint64_t keptBytes() noexcept { return keptBlocks().bytes(); }
 
 }  // namespace LargeArrayMemory

@@ -1,8 +1,10 @@
 // A fixed number of plain records that start as zero bytes, for the large scratch arrays of one piece of work.
 // The storage comes zero-filled from LargeArrayMemory and nothing clears it again: a block of a megabyte or more
-// comes as fresh huge pages, first touched where the array is filled, by the threads that fill it. The length is
-// set once, so no element ever comes back holding what an earlier one held. Meant for records whose value at zero
-// bytes is their default (numbers, the vector records, records without member initialisers).
+// comes as fresh huge pages, first touched where the array is filled, by the threads that fill it, or as a block
+// kept from an earlier array of the same size, cleared. The length is set once, so no element ever comes back
+// holding what an earlier one held. Meant for records whose value at zero bytes is their default (numbers, the
+// vector records, records without member initialisers). An array written in full before it is read is made with
+// forOverwrite, and skips the clearing of a kept block.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +14,7 @@
 #include <utility>
 
 #include "utils/LargeArrayMemory.h"
+#include "utils/LargeArrayReuse.h"
 
 template <class T>
 class ZeroedArray {
@@ -27,6 +30,15 @@ class ZeroedArray {
     if (count > UINT64_MAX / sizeof(T)) throw std::bad_array_new_length();
     block_ = LargeArrayMemory::allocateZeroed(std::uint64_t(count) * sizeof(T), mapFrom);
     size_ = count;
+  }
+  // An array of count elements each of which is written before any is read: its storage may hold what an earlier
+  // array left.
+  static ZeroedArray forOverwrite(std::size_t count) {
+    if (count > UINT64_MAX / sizeof(T)) throw std::bad_array_new_length();
+    ZeroedArray array;
+    array.block_ = LargeArrayMemory::allocateForOverwrite(std::uint64_t(count) * sizeof(T), mapFrom);
+    array.size_ = count;
+    return array;
   }
   ~ZeroedArray() { LargeArrayMemory::release(block_); }
   ZeroedArray(ZeroedArray&& other) noexcept

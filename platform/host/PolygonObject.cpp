@@ -4,6 +4,7 @@
 #include "platform/host/VariableTag.h"
 #include "utils/LargeArrayAllocator.h"
 #include "utils/LargeArrayMemory.h"
+#include "utils/LargeArrayReuse.h"
 #include "utils/ThreadRunner.h"
 #include "utils/ZeroedArray.h"
 
@@ -48,7 +49,8 @@ constexpr std::size_t normalsHeader = 32;
 static_assert(sizeof(LargeArrayMemory::Block) <= normalsHeader && alignof(Vector) <= normalsHeader);
 
 Vector* allocateNormals(std::size_t count) {
-  const LargeArrayMemory::Block block = LargeArrayMemory::allocateZeroed(normalsHeader + count * sizeof(Vector));
+  // Every normal is written before the block is handed out.
+  const LargeArrayMemory::Block block = LargeArrayMemory::allocateForOverwrite(normalsHeader + count * sizeof(Vector));
   std::memcpy(block.data, &block, sizeof block);
   return reinterpret_cast<Vector*>(static_cast<unsigned char*>(block.data) + normalsHeader);
 }
@@ -118,7 +120,8 @@ PolygonsAroundPoints polygonsAroundPoints(const PolygonIndices* polygons, LONG p
       });
   });
   for (std::size_t p = 1; p < around.first.size(); ++p) around.first[p] += around.first[p - 1];
-  around.polygons = ZeroedArray<LONG>(around.first[std::size_t(pointCount)]);
+  // Every corner counted is placed.
+  around.polygons = ZeroedArray<LONG>::forOverwrite(around.first[std::size_t(pointCount)]);
   LargeArray<std::size_t> next(around.first.begin(), around.first.end() - 1);
   inPieces(runner, polygonCount, [&](LONG begin, LONG end) {
     for (LONG i = begin; i < end; ++i)
@@ -157,7 +160,7 @@ Vector* PolygonObject::CreatePhongNormals() const {
   LONG pointCount = GetPointCount();
 
   ThreadRunner runner(threadsFor(std::max(polygonCount, pointCount)));
-  ZeroedArray<Vec3d> faces(static_cast<size_t>(polygonCount));
+  auto faces = ZeroedArray<Vec3d>::forOverwrite(static_cast<size_t>(polygonCount));
   inPieces(runner, polygonCount, [&](LONG begin, LONG end) {
     for (LONG i = begin; i < end; ++i) faces[size_t(i)] = faceNormal(points, pointCount, polygons[i]);
   });

@@ -1,6 +1,7 @@
 #include "source/export/VertexWelding.h"
 
 #include "utils/KeyedHash.h"
+#include "utils/SipHash.h"
 #include "utils/LargeArrayAllocator.h"
 
 #include <algorithm>
@@ -45,12 +46,12 @@ std::uint32_t floatKey(float value) {
 // first indices are kept, never the order of a table, so the output does not depend on the key.
 std::uint64_t hashOf(const Vec3f& v) {
   const std::uint32_t bits[3] = {floatKey(v.x), floatKey(v.y), floatKey(v.z)};
-  return Zorvan::sipHash24(Zorvan::processHashKey(), bits, sizeof bits);
+  return Zorvan::sipHash13(Zorvan::processHashKey(), bits);
 }
 
 std::uint64_t hashOf(const Vec2f& uv) {
   const std::uint32_t bits[2] = {floatKey(uv.x), floatKey(uv.y)};
-  return Zorvan::sipHash24(Zorvan::processHashKey(), bits, sizeof bits);
+  return Zorvan::sipHash13(Zorvan::processHashKey(), bits);
 }
 
 bool sameValue(const Vec3f& a, const Vec3f& b) {
@@ -129,10 +130,10 @@ struct CrowdedKey {
   std::uint32_t normal[3];
   bool operator==(const CrowdedKey&) const = default;
 };
-static_assert(sizeof(CrowdedKey) == 16, "a crowded key is hashed as its bytes");
 struct CrowdedKeyHash {
   std::size_t operator()(const CrowdedKey& key) const {
-    return std::size_t(Zorvan::sipHash24(Zorvan::processHashKey(), &key, sizeof key));
+    const std::uint32_t words[4] = {key.positionClass, key.normal[0], key.normal[1], key.normal[2]};
+    return std::size_t(Zorvan::sipHash13(Zorvan::processHashKey(), words));
   }
 };
 
@@ -167,12 +168,13 @@ void weldByPoint(const WeldingInput& input, unsigned threads, ThreadRunner& runn
   std::vector<std::uint8_t> ownerOfBlock(points / pointsPerOwnerBlock + 1);
   for (std::size_t block = 0; block < ownerOfBlock.size(); ++block) ownerOfBlock[block] = std::uint8_t(block % threads);
   auto ownerOf = [&](std::uint32_t positionClass) { return ownerOfBlock[positionClass / pointsPerOwnerBlock]; };
-  welded.vertexOf = ZeroedArray<std::uint32_t>(input.cornerCount);
-  welded.uvOf = ZeroedArray<std::uint32_t>(input.cornerCount);
+  // Every corner's entries are written by the thread that owns the class of its point.
+  welded.vertexOf = ZeroedArray<std::uint32_t>::forOverwrite(input.cornerCount);
+  welded.uvOf = ZeroedArray<std::uint32_t>::forOverwrite(input.cornerCount);
   // Which threads own a corner of each listed polygon (a bit each), and whether it is a triangle, so that a
   // thread passes over the polygons of others cheaply.
   constexpr std::uint16_t triangleBit = 0x100;
-  ZeroedArray<std::uint16_t> polygonOwners(input.listedCount);
+  auto polygonOwners = ZeroedArray<std::uint16_t>::forOverwrite(input.listedCount);
   runner.run(piecesOf(input.listedCount, polygonsPerPiece), [&](std::size_t piece) {
     const std::size_t end = std::min(input.listedCount, (piece + 1) * polygonsPerPiece);
     for (std::size_t e = piece * polygonsPerPiece; e < end; ++e) {
@@ -291,11 +293,11 @@ void followUvCandidates(ThreadRunner& runner, ZeroedArray<std::uint32_t>& uvOf) 
 
 ZeroedArray<std::uint32_t> positionClasses(const Vector* points, std::size_t pointCount, Real unitScale,
                                            unsigned threads, ThreadRunner& runner) {
-  ZeroedArray<std::uint32_t> classes(pointCount);
+  auto classes = ZeroedArray<std::uint32_t>::forOverwrite(pointCount);
   auto position = [&](std::size_t i) { return rendererPosition(points[i], unitScale); };
   // The hash of every point first, so that each thread sizes its table from the count of its share. Each
   // thread keeps a table of its share's points alone, so no two write the same entry.
-  ZeroedArray<std::uint64_t> hashes(pointCount);
+  auto hashes = ZeroedArray<std::uint64_t>::forOverwrite(pointCount);
   const std::size_t pieces = piecesOf(pointCount, pointsPerPiece);
   std::vector<std::array<std::uint32_t, maxThreads>> pointsOfShare(pieces);
   runner.run(pieces, [&](std::size_t piece) {

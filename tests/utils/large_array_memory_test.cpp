@@ -1,10 +1,12 @@
 // Growing zero-filled blocks: the content stays, the added bytes read as zero, whether the block grows where it
 // is, has to move, or starts small, and however its size compares with the size it was asked to be mapped from.
-// A mid-sized block comes with its pages present. Vectors over the large-array allocator behave as vectors;
-// zeroed arrays read as zeros, small, mid-sized or mapped.
+// A mid-sized block comes with its pages present. A released mapped block is kept, within a limit, for the next
+// block of its size. Vectors over the large-array allocator behave as vectors; zeroed arrays read as zeros, small,
+// mid-sized or mapped.
 #include "utils/LargeArrayMemory.h"
 
 #include "utils/LargeArrayAllocator.h"
+#include "utils/LargeArrayReuse.h"
 #include "utils/ZeroedArray.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +108,65 @@ TEST(LargeArrayMemory, AMidSizedBlockComesWithItsPagesPresentAndZero) {
     fill(block.data, bytes);
     LargeArrayMemory::release(block);
   }
+}
+
+// A released mapped block is kept and handed out again for a block of at most its mapped size: cleared for
+// allocateZeroed, holding its last content for allocateForOverwrite; either way the rest of its mapping is zero, so
+// the block still grows with zeros. A larger block is not taken from the kept ones, and gives them back.
+TEST(LargeArrayMemory, AReleasedMappedBlockIsKeptForTheSameSize) {
+  LargeArrayMemory::releaseKept();
+  struct Case {
+    uint64_t first;
+    uint64_t again;
+    bool overwrite;
+    bool sameBlock;
+    uint64_t filledAfter;  // the first bytes of the block that still hold what fill wrote
+  };
+  const Case cases[] = {
+      {9 * MiB, 9 * MiB, false, true, 0},
+      {9 * MiB, 9 * MiB + 4096, false, true, 0},
+      {9 * MiB + 4096, 9 * MiB, true, true, 9 * MiB},
+      {13 * MiB, 5 * MiB, true, true, 5 * MiB},
+      {9 * MiB, 13 * MiB, false, false, 0},
+      {9 * MiB, 13 * MiB, true, false, 0},
+  };
+  for (const Case& c : cases) {
+    LargeArrayMemory::Block block = LargeArrayMemory::allocateZeroed(c.first);
+    fill(block.data, c.first);
+    const void* before = block.data;
+    LargeArrayMemory::release(block);
+    LargeArrayMemory::Block again =
+        c.overwrite ? LargeArrayMemory::allocateForOverwrite(c.again) : LargeArrayMemory::allocateZeroed(c.again);
+    if (c.sameBlock)
+      EXPECT_EQ(again.data, before) << c.first << " then " << c.again;
+    else
+      EXPECT_EQ(LargeArrayMemory::keptBytes(), 0u) << c.first << " then " << c.again;
+    const uint64_t grown = c.again + MiB / 2;
+    LargeArrayMemory::growZeroed(again, grown);
+    EXPECT_TRUE(holdsFillThenZeros(again.data, c.filledAfter, grown)) << c.first << " then " << c.again;
+    LargeArrayMemory::release(again);
+    LargeArrayMemory::releaseKept();
+  }
+}
+
+// The kept blocks hold at most keptAtMost bytes: the oldest go first, and a larger block is not kept at all. A
+// block larger than every kept one gives them all back before it is mapped.
+TEST(LargeArrayMemory, KeptBlocksStayWithinTheirLimit) {
+  LargeArrayMemory::releaseKept();
+  const uint64_t half = LargeArrayMemory::keptAtMost / 2;
+  LargeArrayMemory::Block blocks[3] = {LargeArrayMemory::allocateForOverwrite(half),
+                                       LargeArrayMemory::allocateForOverwrite(half),
+                                       LargeArrayMemory::allocateForOverwrite(half)};
+  LargeArrayMemory::Block tooLarge = LargeArrayMemory::allocateForOverwrite(LargeArrayMemory::keptAtMost + 1);
+  LargeArrayMemory::release(tooLarge);
+  EXPECT_EQ(LargeArrayMemory::keptBytes(), 0u);
+  for (LargeArrayMemory::Block& block : blocks) LargeArrayMemory::release(block);
+  EXPECT_EQ(LargeArrayMemory::keptBytes(), LargeArrayMemory::keptAtMost);
+  LargeArrayMemory::Block larger = LargeArrayMemory::allocateForOverwrite(half + 4 * MiB);
+  EXPECT_EQ(LargeArrayMemory::keptBytes(), 0u);
+  LargeArrayMemory::release(larger);
+  LargeArrayMemory::releaseKept();
+  EXPECT_EQ(LargeArrayMemory::keptBytes(), 0u);
 }
 
 TEST(LargeArrayAllocator, ElementsMadeWithoutAValueAreZero) {

@@ -1,0 +1,29 @@
+// The large arrays' storage reused from one piece of work to the next. A released mapped block (see
+// LargeArrayMemory) is kept, up to keptAtMost bytes in all, and the smallest kept block large enough is handed out
+// again, cut to size, for a mapped block: an export run again over the same document asks for the same sizes, and
+// takes its arrays back present instead of having the kernel map, clear and fault in fresh pages (and gather huge
+// pages for them) each time; within one export, the arrays of a step that is over serve the next. When no kept
+// block is large enough, the kept ones are given back before fresh pages are mapped, so keeping never raises the
+// peak of memory a piece of work holds. A kept block comes back cleared from allocateZeroed, and as it is for an
+// array written in full before it is read.
+#pragma once
+
+#include <cstdint>
+
+#include "utils/LargeArrayMemory.h"
+
+namespace LargeArrayMemory {
+
+// The mapped blocks kept for reuse hold at most this many bytes; the oldest are given back first.
+inline constexpr uint64_t keptAtMost = uint64_t(1) << 30;
+
+// bytes for an array whose every byte is written before it is read, made as allocateZeroed makes a block: a kept
+// block comes back holding what its last array left in those bytes (the rest of its mapping cleared, so that it
+// grows with zeros).
+Block allocateForOverwrite(uint64_t bytes, uint64_t mapFrom = mappedFrom);
+// Gives every kept block back to the system.
+void releaseKept() noexcept;
+// The bytes of the blocks kept now.
+uint64_t keptBytes() noexcept;
+
+}  // namespace LargeArrayMemory
