@@ -246,8 +246,15 @@ GeometryKey computeGeometryKey(BaseObject* object, LONG emitter, BaseDocument* /
 GeometryKey GeometryKey::ownedCopy() const {
   GeometryKey copy;
   copy.fingerprint = fingerprint;
-  copy.reserveCopied(size_);
-  for (const Piece& piece : pieces_) copy.appendCopied(bytesOf(piece), piece.size);
+  if (size_ == 0) return copy;
+  // Each byte is written once, where it stays: the block is not cleared first.
+  copy.owned_ = ZeroedArray<unsigned char>::forOverwrite(size_);
+  unsigned char* to = copy.owned_.data();
+  for (const Piece& piece : pieces_) {
+    std::memcpy(to, bytesOf(piece), piece.size);
+    to += piece.size;
+  }
+  copy.appendReferenced(copy.owned_.data(), size_);
   return copy;
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/host/HostTypes.h"
 #include "utils/LargeArrayAllocator.h"
+#include "utils/ZeroedArray.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -59,6 +60,8 @@ class GeometryKey {
 
   std::vector<Piece> pieces_;
   LargeArray<unsigned char> copied_;
+  // An owned copy's data: one block, written once, that its one piece names.
+  ZeroedArray<unsigned char> owned_;
   std::size_t size_ = 0;
 };
 
