@@ -2,8 +2,8 @@
 // a large grid (welded and corner meshes, host Phong normals) and a run of instances long enough for the threaded
 // scene writer, exported with the runner limited to one thread and to more. Every .zvs and .zvmesh is compared with
 // a digest of the file the export wrote when these cases were made, so that reworking how the export spreads or
-// reuses its work cannot change a byte unnoticed. In a scene, $DIR stands for the scene's folder and "Mesh #k" for
-// the k-th mesh node's name (mesh nodes are numbered per process).
+// reuses its work cannot change a byte unnoticed. In a scene, $DIR stands for the scene's folder, $PLUGIN for the
+// plug-in's folder and "Mesh #k" for the k-th mesh node's name (mesh nodes are numbered per process).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -61,9 +61,11 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
     text.replace(at, from.size(), to);
 }
 
-// The scene's text with its folder and the mesh nodes' names made independent of the run.
+// The scene's text with its folder, the plug-in's folder (presets are named where they lie) and the mesh nodes'
+// names made independent of the run and of where the build lives.
 std::string normalisedScene(std::string text, const std::string& folder) {
   replaceAll(text, folder, "$DIR");
+  replaceAll(text, ZV_PLUGIN_FOLDER, "$PLUGIN");
   const std::regex meshName("(<mesh>\\s*<uid>[0-9]+</uid>\\s*<name>)([^<]*)(</name>)");
   std::string out;
   int k = 0;
@@ -172,7 +174,7 @@ TEST_F(ExportByteIdentityTest, DemoDocument) {
                    {"mesh_532779115_128.zvmesh", "172:12af6b20cd7123f9"},
                    {"mesh_53409052_128.zvmesh", "172:e3aa980066961cf9"},
                    {"mesh_998026702_128.zvmesh", "172:64cf2e8fad3b3cf9"},
-                   {"scene.zvs", "33492:78384f7b3c11fb69"}});
+                   {"scene.zvs", "33466:e36e6d9f8b768aca"}});
 }
 
 // 320 x 320 quads: the mesh export, the weld and the host's Phong normals share their work among up to three
