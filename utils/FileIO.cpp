@@ -4,6 +4,7 @@
 #include "utils/FileReplacement.h"
 #include "utils/FileUtils.h"
 #include "utils/MemMappedFile.h"
+#include "utils/StringUtils.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -47,19 +48,12 @@ void readWholeFile(const std::string& path, Container& out) {
 }  // namespace
 
 int64_t getFileSize(const std::string& path) {
-  // Without blocking, so that a FIFO cannot hold the caller; what was opened is then measured only when it is a
-  // regular file, since the end of anything else is no size.
-  const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (file < 0) throw FileUtilsExcep("File open failed: " + systemReason(errno) + ".");
+  // Only a regular file is measured, since the end of anything else is no size.
   std::string whyNot;
-  struct stat info;
-  off_t end = -1;
-  if (fstat(file, &info) != 0)
-    whyNot = systemReason(errno);
-  else if (!S_ISREG(info.st_mode))
-    whyNot = "it is " + kindOfFile(info.st_mode) + ", not a regular file";
-  else if ((end = lseek(file, 0, SEEK_END)) < 0)
-    whyNot = systemReason(errno);
+  const int file = openRegularFileDescriptor(path, whyNot);
+  if (file < 0) throw FileUtilsExcep("File open failed: " + whyNot + ".");
+  const off_t end = lseek(file, 0, SEEK_END);
+  if (end < 0) whyNot = systemReason(errno);
   close(file);
   if (!whyNot.empty()) throw FileUtilsExcep("File open failed: " + whyNot + ".");
   return static_cast<int64_t>(end);
@@ -111,15 +105,35 @@ FILE* openRegularFileForReading(const std::string& path) {
 }
 
 FILE* openRegularFileForReading(const std::string& path, std::string& whyNot) {
+  const int descriptor = openRegularFileDescriptor(path, whyNot);
+  if (descriptor < 0) return nullptr;
+  if (FILE* file = fdopen(descriptor, "rb")) return file;
+  whyNot = systemReason(errno);
+  ::close(descriptor);
+  return nullptr;
+}
+
+int openRegularFileDescriptor(const std::string& path, std::string& whyNot) {
+  // Looked at first: opening a device can have effects of its own (a tape rewinds, a terminal becomes the
+  // controlling one), so what is no regular file is never opened.
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0) {
+    whyNot = systemReason(errno);
+    return -1;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    whyNot = "it is " + kindOfFile(info.st_mode) + ", not a regular file";
+    return -1;
+  }
   if (beforeOpeningForReading) beforeOpeningForReading(path);
-  // Non-blocking, so that a FIFO without a writer cannot hold the open; the type is then taken from the open file
-  // itself, so nothing can be swapped in between a check and the open.
-  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  // Something else may have taken the file's place since the look: opened without blocking, so that a FIFO
+  // without a writer cannot hold the open, and without becoming a terminal's process, then checked again as
+  // opened.
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (descriptor < 0) {
     whyNot = systemReason(errno);
-    return nullptr;
+    return -1;
   }
-  struct stat info;
   if (fstat(descriptor, &info) != 0) {
     whyNot = systemReason(errno);
   } else if (!S_ISREG(info.st_mode)) {
@@ -127,13 +141,17 @@ FILE* openRegularFileForReading(const std::string& path, std::string& whyNot) {
   } else if (const int flags = fcntl(descriptor, F_GETFL);
              flags < 0 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     whyNot = systemReason(errno);
-  } else if (FILE* file = fdopen(descriptor, "rb")) {
-    return file;
   } else {
-    whyNot = systemReason(errno);
+    return descriptor;
   }
   ::close(descriptor);
-  return nullptr;
+  return -1;
+}
+
+std::string sizeOverAdmitted(uint64_t size, uint64_t maxBytes) {
+  if (size <= maxBytes) return {};
+  return "it holds " + StringUtils::uInt64ToString(size) + " bytes, more than the " +
+         StringUtils::uInt64ToString(maxBytes) + " it held when its read was counted";
 }
 
 int writeAll(int file, const void* bytes, size_t count) {

@@ -3,9 +3,7 @@
 #include "utils/Exception.h"
 #include "utils/FileUtils.h"
 
-#include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,22 +18,12 @@ Zorvan::Exception openFailure(const std::string& reason) {
 
 }  // namespace
 
-MemMappedFile::MemMappedFile(const std::string& path) : file_(-1), data_(nullptr), size_(0) {
-  // Non-blocking, so that a FIFO is refused at once instead of waiting for a writer; for a regular file the flag
-  // changes nothing.
-  file_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (file_ < 0) throw openFailure(FileUtils::systemReason(errno));
-
-  // Only a regular file has a size that a map can cover; directories, FIFOs and devices are refused. Every
-  // failure from here on closes the descriptor, since no destructor will run.
-  struct stat info {};
-  if (fstat(file_, &info) != 0 || !S_ISREG(info.st_mode)) {
-    const std::string reason = S_ISREG(info.st_mode) || info.st_mode == 0
-                                   ? FileUtils::systemReason(errno)
-                                   : "it is " + FileUtils::kindOfFile(info.st_mode) + ", not a regular file";
-    ::close(file_);
-    throw openFailure(reason);
-  }
+MemMappedFile::MemMappedFile(const std::string& path, uint64_t maxBytes) : file_(-1), data_(nullptr), size_(0) {
+  // Only a regular file has a size that a map can cover; directories, FIFOs and devices are refused, without
+  // being opened or waited on. Every failure from here on closes the descriptor, since no destructor will run.
+  std::string whyNot;
+  file_ = FileUtils::openRegularFileDescriptor(path, whyNot);
+  if (file_ < 0) throw openFailure(whyNot);
 
   const off_t end = lseek(file_, 0, SEEK_END);
   if (end < 0 || lseek(file_, 0, SEEK_SET) != 0) {
@@ -44,6 +32,10 @@ MemMappedFile::MemMappedFile(const std::string& path) : file_(-1), data_(nullptr
     throw openFailure(reason);
   }
   size_ = static_cast<uint64_t>(end);
+  if (const std::string over = FileUtils::sizeOverAdmitted(size_, maxBytes); !over.empty()) {
+    ::close(file_);
+    throw openFailure(over);
+  }
   if (size_ == 0) return;
 
   void* mapped = MAP_FAILED;

@@ -8,9 +8,9 @@
 class MemMappedFile {
  public:
   // Throws Zorvan::Exception "File open failed: <reason>." when the path cannot be opened or is not a regular
-  // file (the system's reason, or "it is a folder, not a regular file"), and "File mmap failed: <reason>." when the
-  // map cannot be made.
-  explicit MemMappedFile(const std::string& path);
+  // file (the system's reason, or "it is a folder, not a regular file") or holds more than maxBytes, and "File mmap
+  // failed: <reason>." when the map cannot be made.
+  explicit MemMappedFile(const std::string& path, uint64_t maxBytes = UINT64_MAX);
   ~MemMappedFile();
   MemMappedFile(const MemMappedFile&) = delete;
   MemMappedFile& operator=(const MemMappedFile&) = delete;

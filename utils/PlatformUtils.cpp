@@ -1,6 +1,7 @@
 #include "utils/PlatformUtils.h"
 
 #include <pwd.h>
+#include <sys/resource.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -8,11 +9,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <iostream>
 #include <thread>
 
@@ -100,6 +103,14 @@ int waitForChild(pid_t pid) {
   return status;
 }
 
+// The room a limit of the process leaves above what it already uses; no bound when there is no such limit.
+uint64_t roomUnder(decltype(RLIMIT_AS) resource, uint64_t used) {
+  rlimit limit{};
+  if (getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return UINT64_MAX;
+  const uint64_t bound = static_cast<uint64_t>(limit.rlim_cur);
+  return bound > used ? bound - used : 0;
+}
+
 }  // namespace
 
 std::string getUserAppSupportDir() {
@@ -171,6 +182,19 @@ uint64_t getTotalSystemMem() {
   const long pageSize = sysconf(_SC_PAGESIZE);
   if (pages <= 0 || pageSize <= 0) return 0;
   return static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize);
+}
+
+uint64_t getMemoryTheProcessMayUse() {
+  const uint64_t physical = getTotalSystemMem();
+  uint64_t room = physical != 0 ? physical : UINT64_MAX;
+  // statm gives pages: the whole address space first, the data and stack sixth.
+  std::ifstream statm("/proc/self/statm");
+  uint64_t addressSpace = 0, resident = 0, shared = 0, text = 0, library = 0, data = 0;
+  if (statm >> addressSpace >> resident >> shared >> text >> library >> data) {
+    const uint64_t pageSize = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+    room = std::min({room, roomUnder(RLIMIT_AS, addressSpace * pageSize), roomUnder(RLIMIT_DATA, data * pageSize)});
+  }
+  return room;
 }
 
 void getOSVersion(int& major, int& minor, int& maintenance) {

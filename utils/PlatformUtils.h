@@ -57,6 +57,9 @@ std::string getTempDirPath();
 int getNumLogicalProcessors();
 // The physical memory in bytes; 0 when the system does not tell.
 uint64_t getTotalSystemMem();
+// The bytes of memory the process may still take: the physical memory, or less where its limit of address space
+// (RLIMIT_AS) or of data (RLIMIT_DATA) leaves less room above what it uses already.
+uint64_t getMemoryTheProcessMayUse();
 // The kernel's release numbers; missing parts are 0.
 void getOSVersion(int& major, int& minor, int& maintenance);
 // Throws "CPUID highest_param error." or "CPUID highest_extended_param error." (the fields filled before

@@ -72,6 +72,9 @@ std::string toUpperCase(const std::string& s);
 char toLowerCaseChar(char c);
 char toUpperCaseChar(char c);
 
+// Whether the bytes are well-formed UTF-8: no sequence cut off or overlong, no surrogate, nothing above U+10FFFF.
+bool isUtf8(const std::string& s);
+
 bool hasPrefix(const std::string& s, const std::string& prefix);
 bool hasSuffix(const std::string& s, const std::string& suffix);
 std::string removePrefix(const std::string& s, const std::string& prefix);

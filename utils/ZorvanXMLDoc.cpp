@@ -1,5 +1,6 @@
 #include "utils/ZorvanXMLDoc.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +13,7 @@
 
 #include "utils/FileReplacement.h"
 #include "utils/FileUtils.h"
+#include "utils/PlatformUtils.h"
 #include "utils/StringUtils.h"
 #include "utils/XMLPreScan.h"
 
@@ -33,24 +35,45 @@ void ZorvanXMLDoc::keepTextWhiteSpace() {
   std::call_once(once, [] { TiXmlBase::SetCondenseWhiteSpace(false); });
 }
 
-ZorvanXMLDoc::ZorvanXMLDoc(const std::string& path) : path_(path) { parse(readFile(path)); }
+ZorvanXMLDoc::ZorvanXMLDoc(const std::string& path, uint64_t maxBytes) : path_(path) {
+  parse(readFile(path, maxBytes));
+}
 
 ZorvanXMLDoc::ZorvanXMLDoc(FromText, const std::string& name, std::string_view text) : path_(name) {
   parse(std::string(text));
 }
 
-std::string ZorvanXMLDoc::readFile(const std::string& path) {
+std::string ZorvanXMLDoc::readFile(const std::string& path, uint64_t maxBytes) {
   // Opened without blocking and checked as opened: a FIFO would hold the reader, and a folder reports a bogus size.
   std::string whyNot;
   const std::unique_ptr<FILE, int (*)(FILE*)> file(FileUtils::openRegularFileForReading(path, whyNot), &std::fclose);
   if (!file) throw ZorvanXMLDocExcep("Failed to open file '" + path + "': " + whyNot + ".");
 
+  struct stat info {};
+  if (fstat(fileno(file.get()), &info) != 0)
+    throw ZorvanXMLDocExcep("Failed to open file '" + path + "': " + FileUtils::systemReason(errno) + ".");
+  const uint64_t size = static_cast<uint64_t>(info.st_size);
+  if (const std::string over = FileUtils::sizeOverAdmitted(size, maxBytes); !over.empty())
+    throw ZorvanXMLDocExcep("Failed to read '" + path + "': " + over + ".");
+  // The text is held once more as the tree parsed from it.
+  const uint64_t room = PlatformUtils::getMemoryTheProcessMayUse();
+  if (size > room / 2)
+    throw ZorvanXMLDocExcep("Refused to read '" + path + "': its " + StringUtils::uInt64ToString(size) +
+                            " bytes and the tree parsed from them cannot fit in the " +
+                            StringUtils::uInt64ToString(room) + " bytes of memory this process may use.");
+
+  // At most the size the file gave when opened: a file that yields more (one of the system's files that report
+  // no size and never end, or one that grows while it is read) is refused instead of being read without end.
   std::string text;
-  char block[65536];
-  size_t got;
-  while ((got = fread(block, 1, sizeof block, file.get())) > 0) text.append(block, got);
+  text.reserve(static_cast<size_t>(size) + kZeroPadding);
+  text.resize(static_cast<size_t>(size));
+  const size_t got = fread(text.data(), 1, text.size(), file.get());
   if (ferror(file.get()))
     throw ZorvanXMLDocExcep("Failed to open XML doc from path '" + path + "': " + FileUtils::systemReason(errno));
+  text.resize(got);
+  if (got == size && std::fgetc(file.get()) != EOF)
+    throw ZorvanXMLDocExcep("Failed to read '" + path + "': it holds more than the " +
+                            StringUtils::uInt64ToString(size) + " bytes its size says.");
   return text;
 }
 

@@ -16,9 +16,9 @@ CSModelLoader::CSModelLoader() : decoders_(std::make_unique<ModelFormatDecoder>(
 
 CSModelLoader::~CSModelLoader() = default;
 
-void CSModelLoader::loadModel(const std::string& path, Zorvan::Mesh& mesh, float scale) {
+void CSModelLoader::loadModel(const std::string& path, Zorvan::Mesh& mesh, float scale, uint64_t maxBytes) {
   try {
-    decoders_->decodeFile(FileUtils::toPlatformSlashes(path), mesh, scale);
+    decoders_->decodeFile(FileUtils::toPlatformSlashes(path), mesh, scale, maxBytes);
   } catch (const ModelFormatDecoderExcep& e) {
     throw CSModelLoaderExcep("Error loading model '" + path + "': " + e.what());
   } catch (const ModelLoadingStreamHandlerExcep& e) {

@@ -163,9 +163,9 @@ void reportingAsDecoder(const Decode& decode) {
 
 }  // namespace
 
-void FormatDecoderObj::decode(const std::string& path, Zorvan::Mesh& mesh, float scale) {
+void FormatDecoderObj::decode(const std::string& path, Zorvan::Mesh& mesh, float scale, uint64_t maxBytes) {
   reportingAsDecoder([&] {
-    MemMappedFile file(path);
+    MemMappedFile file(path, maxBytes);
     refuseTooLarge(file.fileSize());
     // The text is read once from start to end: map it all in one go instead of one page fault at a time.
     // Only advice; a kernel without it reads the same bytes on demand.

@@ -16,7 +16,7 @@ class FormatDecoderObj : public ModelDecoder {
   std::string getExtension() const override { return "obj"; }
   // Positions are multiplied by scale. Throws ModelFormatDecoderExcep for a file it cannot read, naming the
   // line; a ZorvanException of the mesh builders passes through.
-  void decode(const std::string& path, Zorvan::Mesh& mesh, float scale) override;
+  void decode(const std::string& path, Zorvan::Mesh& mesh, float scale, uint64_t maxBytes) override;
   // The same over the size bytes of an OBJ file at data.
   static void decodeBuffer(const char* data, size_t size, Zorvan::Mesh& mesh, float scale);
   // The same on the calling thread alone, whatever the size.

@@ -191,10 +191,10 @@ void startMesh(Zorvan::Mesh& mesh) {
 
 }  // namespace
 
-void FormatDecoderPLY::decode(const std::string& path, Zorvan::Mesh& mesh, float scale) {
+void FormatDecoderPLY::decode(const std::string& path, Zorvan::Mesh& mesh, float scale, uint64_t maxBytes) {
   startMesh(mesh);
   PlyErrorText errors;
-  p_ply ply = ply_open(path.c_str(), keepPlyError, 0, &errors);
+  p_ply ply = ply_open(path.c_str(), keepPlyError, 0, &errors, maxBytes);
   // The reader's words repeat the path; only the reason after them is taken.
   if (!ply) {
     const size_t reason = errors.last.rfind(": ");

@@ -12,7 +12,7 @@ void ModelFormatDecoder::registerDecoder(std::unique_ptr<ModelDecoder> decoder) 
   decoders_.insert(key, std::move(decoder));
 }
 
-void ModelFormatDecoder::decodeFile(const std::string& path, Zorvan::Mesh& mesh, float scale) {
+void ModelFormatDecoder::decodeFile(const std::string& path, Zorvan::Mesh& mesh, float scale, uint64_t maxBytes) {
   if (path.size() <= 3) throw ModelFormatDecoderExcep("filename too short: '" + path + "'");
 
   const std::string extension = StringUtils::getExtension(path);
@@ -22,7 +22,7 @@ void ModelFormatDecoder::decodeFile(const std::string& path, Zorvan::Mesh& mesh,
   } catch (const NameMapExcep&) {
     throw ModelFormatDecoderExcep("unsupported model format: " + extension);
   }
-  decoder->decode(path, mesh, scale);
+  decoder->decode(path, mesh, scale, maxBytes);
 }
 
 void ModelFormatDecoder::clear() {

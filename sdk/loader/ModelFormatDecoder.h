@@ -20,7 +20,7 @@ class ModelFormatDecoder {
   // Runs the decoder of the path's extension. Throws ModelFormatDecoderExcep "filename too short: '<path>'" for
   // paths of 3 bytes or fewer and "unsupported model format: <extension>" when no decoder matches; whatever
   // the decoder throws passes on.
-  void decodeFile(const std::string& path, Zorvan::Mesh& mesh, float scale);
+  void decodeFile(const std::string& path, Zorvan::Mesh& mesh, float scale, uint64_t maxBytes);
   // Deletes every decoder, in ascending key order.
   void clear();
 

@@ -1,5 +1,7 @@
 #include "sdk/parser/MeshReader.h"
 
+#include <cmath>
+
 #include "sdk/loader/CSModelLoader.h"
 #include "sdk/loader/CSModelLoaderExcep.h"
 #include "sdk/parser/SceneParser.h"
@@ -13,8 +15,13 @@ namespace Zorvan::SceneParser {
 
 namespace {
 
-float scaleOf(const TiXmlElement& element) {
-  return static_cast<float>(parseChildRealWithDefault(element, "scale", 1.0));
+// The geometry's scale. It is applied as a float, so a number that overflows one (1e39 as well as 1e400) is
+// refused: no mesh is read at a scale that is not finite.
+double scaleOf(const TiXmlElement& element) {
+  const double scale = parseChildRealWithDefault(element, "scale", 1.0);
+  if (!std::isfinite(static_cast<float>(scale)))
+    throw SceneParserExcep(String("The mesh's scale is not a finite number.") + getElementLocationText(element));
+  return scale;
 }
 
 void readSettings(const TiXmlElement& element, SceneNodeMesh& node) {
@@ -80,27 +87,26 @@ Reference<SceneNodeMesh> parseMesh(SceneParserContext& context, const TiXmlEleme
   node->setUID(parseChildUIDWithDefault(element, "uid"));
   node->setName(name);
   readSettings(element, *node);
+  const double writtenScale = scaleOf(element);
+  const float scale = static_cast<float>(writtenScale);
 
   if (const TiXmlElement* embedded = element.FirstChildElement("embedded")) {
     node->mesh = Reference<Mesh>(new Mesh());
-    const float scale = scaleOf(element);
     readGeometry(element, [&] { ZorvanModelParser().parse(*embedded, *node->mesh, scale); });
   } else if (const TiXmlElement* embedded2 = element.FirstChildElement("embedded_2")) {
     node->mesh = Reference<Mesh>(new Mesh());
-    const float scale = scaleOf(element);
     readGeometry(element, [&] { ZorvanModelParser2().parse(*embedded2, *node->mesh, scale); });
   } else if (const TiXmlElement* external = element.FirstChildElement("external")) {
     node->external_path = parseChildString(*external, "path");
     if (context.loadExternalMeshes) {
       node->mesh = Reference<Mesh>(new Mesh());
       const std::string path = FileUtils::join(baseDirectory.toStdString(), node->external_path.toStdString());
-      const float scale = scaleOf(element);
       // Counted like a document: a file named under many mesh elements is read (and held) once for each.
-      context.countFileRead(String(path), "load mesh file");
-      readGeometry(element, [&] { CSModelLoader().loadModel(path, *node->mesh, scale); });
+      const uint64_t admitted = context.countFileRead(String(path), "load mesh file");
+      readGeometry(element, [&] { CSModelLoader().loadModel(path, *node->mesh, scale, admitted); });
     } else {
       // Loaded later by the scene graph's external-data pass, which applies the scale then.
-      node->scale = parseChildRealWithDefault(element, "scale", 1.0);
+      node->scale = writtenScale;
     }
   } else {
     throw SceneParserExcep(String("Mesh not created. (missing 'embedded', 'embedded_2' or 'external' element) ") +

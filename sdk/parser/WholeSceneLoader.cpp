@@ -107,13 +107,13 @@ Reference<SceneNodeRoot> loadScene(SceneParserContext& context, const String& pa
   context.rectangleLightCount = 0;
   context.includedDocuments = 0;
   context.fileReads.clear();
-  context.countFileRead(path, "load");
+  const uint64_t admitted = context.countFileRead(path, "load");
   Reference<SceneNodeRoot> root(new SceneNodeRoot());
   root->setUID(0);
 
   convertingDocumentFailures([&] {
     const OpenDocument open(context, documentIdentity(path.toStdString()));
-    ZorvanXMLDoc doc(path.toStdString());
+    ZorvanXMLDoc doc(path.toStdString(), admitted);
     const TiXmlElement& scene = *doc.getRootElement();
     if (std::strcmp(scene.Value(), "scene") != 0)
       throw SceneParserExcep(String("Invalid root element '") + String(scene.Value()) + String("'"));
@@ -179,12 +179,12 @@ void parseInclude(SceneParserContext& context, const TiXmlElement& element, cons
   const std::string fullPath = FileUtils::join(directories.baseDirectory.toStdString(), pathname.toStdString());
   const String identity = documentIdentity(fullPath);
   refuseRepeatedOrExcessInclude(context, String(fullPath), identity);
-  context.countFileRead(String(fullPath), "include");
+  const uint64_t admitted = context.countFileRead(String(fullPath), "include");
   ++context.includedDocuments;
 
   convertingDocumentFailures([&] {
     const OpenDocument open(context, identity);
-    ZorvanXMLDoc doc(fullPath);
+    ZorvanXMLDoc doc(fullPath, admitted);
     const ParseDirectories included{String(FileUtils::getDirectory(fullPath)), directories.settingsDirectory};
     parseSceneChildElements(context, *doc.getRootElementNamed("scenedata"), included, root, offset);
   });

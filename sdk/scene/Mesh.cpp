@@ -419,10 +419,11 @@ void Mesh::writeToFile(const String& path, const Mesh& mesh) {
   if (!replacement.commit()) failWith("Failed to open file '", "' for writing: ");
 }
 
-void Mesh::readFromFile(const String& path, Mesh& mesh) {
+void Mesh::readFromFile(const String& path, Mesh& mesh, uint64_t maxBytes) {
   const OpenedMeshFile in(path);
-  if (!in.file)
-    fail(String("Failed to open file '") + path + String("' for reading: ") + String(in.whyNot) + String("."));
+  std::string whyNot = in.file ? FileUtils::sizeOverAdmitted(in.size, maxBytes) : in.whyNot;
+  if (!whyNot.empty())
+    fail(String("Failed to open file '") + path + String("' for reading: ") + String(whyNot) + String("."));
 
   try {
     MeshFileReader reader(in.file, in.size);

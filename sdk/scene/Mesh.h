@@ -87,8 +87,9 @@ class Mesh : public RefCounted {
   // complete, so a failure never leaves a truncated mesh file where a scene expects one.
   static void writeToFile(const String& path, const Mesh& mesh);
   // Reads a version 1, 2 or 3 file into mesh (meant to be new) and finishes it with endOfModel. Nothing in the
-  // file is trusted: counts must fit in the bytes that remain, indices must lie inside their arrays.
-  static void readFromFile(const String& path, Mesh& mesh);
+  // file is trusted: counts must fit in the bytes that remain, indices must lie inside their arrays. A file that
+  // holds more than maxBytes when opened is refused.
+  static void readFromFile(const String& path, Mesh& mesh, uint64_t maxBytes = UINT64_MAX);
   // The size of the file writeToFile writes for this mesh.
   uint64_t getFileSize() const;
   // True when the file at path holds exactly the bytes writeToFile would write for this mesh; false too when

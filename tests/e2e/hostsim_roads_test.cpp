@@ -66,6 +66,9 @@ struct Road {
   std::optional<rlim_t> fileSizeLimit = std::nullopt;
 };
 
+// "cafe" with its accent in Latin-1.
+const std::string kLatin1 = "caf\xE9";
+
 // Bytes a full disk takes: the cube's mesh file but not its scene; nor its material file nor its picture.
 constexpr rlim_t kFullForScenes = 4096;
 constexpr rlim_t kFullForMaterials = 512;
@@ -87,6 +90,13 @@ class HostsimRoadsTest : public testing::Test {
     folder_.write("cube", kCubeObj);
     folder_.write("-x.obj", kCubeObj);
     folder_.write("lost.obj", std::string("mtllib lost.mtl\n") + kCubeObj);
+    // Names in Latin-1, as an older system gives them: 0xE9 is no UTF-8.
+    folder_.write(kLatin1 + ".obj", kCubeObj);
+    fs::create_directory(folder_ / kLatin1);
+    // A scene of 113 bytes that includes one of the system's files that show size 0 and never end.
+    folder_.write("endless.zvs",
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                  "<scene><include><pathname>/proc/self/pagemap</pathname></include></scene>\n");
     fs::permissions(folder_.write("locked.obj", kCubeObj), fs::perms::none);
     folder_.write("cube.ply", std::string(kPlyStart) + "element face 1\nproperty list uchar int vertex_index\n" +
                                   "end_header\n" + kPlyPoints + "4 0 1 2 3\n");
@@ -295,7 +305,20 @@ TEST_F(HostsimRoadsTest, EveryRoadTellsWhetherItDidItsJob) {
        1,
        Stream::err,
        "hostsim: export failed: Error loading model '" + longPath + "/cube.obj': File name too long."},
-      // check: the scene the first export wrote, and one that is not there.
+      // A name the host cannot take is refused before anything is read or written.
+      {"export model whose name is not UTF-8",
+       {"export", plugin, "%plugin", "--out", "@/latin", "@/" + kLatin1 + ".obj"},
+       1,
+       Stream::err,
+       "hostsim: the model file '@/" + kLatin1 + ".obj' is named with bytes that are not UTF-8 text",
+       absent("latin")},
+      {"export into a folder whose name is not UTF-8",
+       {"export", plugin, "%plugin", "--out", "@/" + kLatin1 + "/made", "@/cube.obj"},
+       1,
+       Stream::err,
+       "hostsim: the output folder '@/" + kLatin1 + "/made' is named with bytes that are not UTF-8 text",
+       absent("made")},
+      // check: the scene the first export wrote, one that is not there, and one that includes a file without end.
       {"check", {"check", "@/out/cube.zvs"}, 0, Stream::out, "Scene '@/out/cube.zvs' is whole: "},
       {"check missing scene", {"check", "@/out/missing.zvs"}, 1, Stream::err, "hostsim: "},
       {"check of a model file",
@@ -304,6 +327,12 @@ TEST_F(HostsimRoadsTest, EveryRoadTellsWhetherItDidItsJob) {
        Stream::err,
        "hostsim: '@/cube.ply' is no scene document: a scene is an XML document, and this file does not start with "
        "'<' (it is a model file: 'hostsim export' writes a scene of it)."},
+      {"check of a scene that includes a file without end",
+       {"check", "@/endless.zvs"},
+       1,
+       Stream::err,
+       "hostsim: '@/endless.zvs' does not load: Failed to read '/proc/self/pagemap': it holds more than the 0 bytes "
+       "its size says."},
       // materials and import.
       {"materials",
        {"materials", plugin, "%plugin", "--out", "@/cube.zvm", "@/cube.obj"},
@@ -399,6 +428,12 @@ TEST_F(HostsimRoadsTest, EveryRoadTellsWhetherItDidItsJob) {
        0,
        Stream::out,
        "Saved scene to: "},
+      {"quick render into a folder whose name is not UTF-8",
+       {"quickrender", plugin, "%plugin", "--renderer", "%renderer", "--scene", "@/" + kLatin1 + "/cube.zvs",
+        "@/cube.obj"},
+       1,
+       Stream::err,
+       "hostsim: the scene file '@/" + kLatin1 + "/cube.zvs' is named with bytes that are not UTF-8 text"},
       {"quick render of a missing model",
        {"quickrender", plugin, "%plugin", "--renderer", "%renderer", "@/none.obj"},
        1,

@@ -255,8 +255,14 @@ TEST(MeshReader, Failures) {
        "Error while loading mesh: Number out of range in vertex 1. " + at},
       {embedded2("<v p='0 0 0'/><v p='1 0 0'/><v p='-1e39 0 0'/>"),
        "Error while loading mesh: Number out of range in vertex 2. " + at},
+      // A scale that overflows the float it is applied as is refused before the geometry is read, whatever the
+      // form (a binary mesh file does not use it, but a scene that holds it is no whole scene).
       {head + "<scale>1e400</scale><embedded><vertex pos='0 0 1'/></embedded></mesh>",
-       "Error while loading mesh: Number out of range in vertex 0. " + at},
+       "The mesh's scale is not a finite number." + at},
+      {head + "<scale>-1e39</scale><embedded_2><v p='0 0 0'/></embedded_2></mesh>",
+       "The mesh's scale is not a finite number." + at},
+      {head + "<scale>1e400</scale><external><path>m.zvmesh</path></external></mesh>",
+       "The mesh's scale is not a finite number." + at},
       {head + "<scale>1e30</scale><embedded_2><v p='0 0 0'/><v p='1e10 0 0'/></embedded_2></mesh>",
        "Error while loading mesh: Number out of range in vertex 1. " + at},
       {embedded("<vertex pos='0 0 0' uv0='0 1e39'/>"),

@@ -1,11 +1,15 @@
 // Whole scene documents loaded into a scene graph: the root element, the completed background and render
 // settings, the settings merge (defaults, inifile.xml, the document, the settings text), the white point and
 // layer names from the context, includes with their uid offsets and own folders, refused include cycles and
-// depths, and the scene-level elements dispatched with the offset.
+// depths, the bytes one load reads, and the scene-level elements dispatched with the offset.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "parser_test_support.h"
@@ -15,7 +19,10 @@
 #include "sdk/scene/SceneNodeRenderSettings.h"
 #include "sdk/scene/SceneNodeRoot.h"
 #include "sdk/scene/SceneNodeSphere.h"
+#include "sdk/scene/Mesh.h"
+#include "tests/support/ScopedMemoryRoom.h"
 #include "tests/support/TemporaryFolder.h"
+#include "utils/FileUtils.h"
 
 namespace Zorvan {
 namespace {
@@ -253,6 +260,67 @@ TEST_F(WholeSceneLoaderTest, MeshFilesCountInTheBytesOneLoadReads) {
   EXPECT_EQ(load(scene(meshes(3))), "SceneParserExcep: Refused to load mesh file '" + (folder_ / "big.obj") +
                                         "': one scene load reads at most twice the bytes of the different files it "
                                         "reads (or 1 MiB where that is more), counting a file each time it is read.");
+}
+
+// Moves the file at grownPath on by a comment as its reader opens it: its read was counted at the size before.
+std::string grownPath;
+void growAtOpen(const std::string& path) {
+  if (path == grownPath) std::ofstream(path, std::ios::app) << "<!-- grown -->";
+}
+
+// A file is read up to the size it had when its read was counted, and no further: one of the system's files of
+// size 0 whose content never ends, or a document or mesh file that has grown by the time it is opened, is
+// refused instead of read until memory runs out.
+TEST_F(WholeSceneLoaderTest, NoFileIsReadBeyondTheSizeItWasCountedAt) {
+  EXPECT_EQ(load(scene(includeOf("/proc/self/pagemap"))),
+            "SceneParserExcep: Failed to read '/proc/self/pagemap': it holds more than the 0 bytes its size says.");
+
+  Mesh triangle;
+  triangle.addUsedMaterial(String("m"));
+  for (const Vec3f& p : {Vec3f{0, 0, 0}, Vec3f{1, 0, 0}, Vec3f{0, 1, 0}}) triangle.addVertex(p);
+  const uint32_t corners[3] = {0, 1, 2};
+  triangle.addTriangle(corners, corners, 0);
+  Mesh::writeToFile(String(folder_ / "m.zvmesh"), triangle);
+  folder_.write("m.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+  folder_.write("m.ply",
+                "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\nproperty float z\n"
+                "element face 1\nproperty list uchar int vertex_indices\nend_header\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n");
+  folder_.write("d.zvm", sceneData(sphereWithUID5));
+  // Named apart for each load: the loads share one parser context.
+  const auto body = [](const std::string& file, const std::string& load) {
+    if (file == "d.zvm") return includeOf(file);
+    return "<mesh><name>" + file + load + "</name><normal_smoothing>false</normal_smoothing><external><path>" + file +
+           "</path></external></mesh>";
+  };
+  for (const std::string& file : {"d.zvm", "m.obj", "m.ply", "m.zvmesh"}) {
+    SCOPED_TRACE(file);
+    ASSERT_EQ(load(scene(body(file, "1"))), ok);
+    const uint64_t size = std::filesystem::file_size(folder_ / file);
+    grownPath = folder_ / file;
+    FileUtils::beforeOpeningForReading = growAtOpen;
+    const std::string failure = load(scene(body(file, "2")));
+    FileUtils::beforeOpeningForReading = nullptr;
+    EXPECT_THAT(failure, testing::HasSubstr("'" + (folder_ / file) + "'"));
+    EXPECT_THAT(failure, testing::HasSubstr("it holds " + std::to_string(size + 14) + " bytes, more than the " +
+                                            std::to_string(size) + " it held when its read was counted"));
+  }
+}
+
+// A document that cannot fit in the memory the process may use, with the tree parsed from it, is refused by its
+// size before a byte of it is read: here an include of 20 GiB (a sparse file) while the process may take 1 GiB more.
+TEST_F(WholeSceneLoaderTest, ADocumentThatCannotFitInMemoryIsRefusedUpFront) {
+  const std::string huge = folder_ / "huge.zvm";
+  { std::ofstream(huge).put('<'); }
+  ASSERT_EQ(::truncate(huge.c_str(), off_t(20) << 30), 0);
+  std::string failure;
+  {
+    const testsupport::ScopedMemoryRoom room(RLIMIT_DATA, uint64_t(1) << 30);
+    failure = load(scene(includeOf("huge.zvm")));
+  }
+  EXPECT_THAT(failure,
+              testing::StartsWith("SceneParserExcep: Refused to read '" + huge +
+                                  "': its 21474836480 bytes and the tree parsed from them cannot fit in the "));
+  EXPECT_THAT(failure, testing::EndsWith(" bytes of memory this process may use."));
 }
 
 TEST_F(WholeSceneLoaderTest, IncludeFailures) {

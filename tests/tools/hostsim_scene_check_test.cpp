@@ -89,6 +89,10 @@ TEST_F(SceneCheckTest, BrokenNumbersAndTransformsAreProblems) {
        noLoad + "syntax error while parsing Matrix.  (In element 'rotation', around line 19, column 9)"},
       {changed("0 0.6 0.8", "0 0.6 0.6"),
        "model2 'Object' (uid 3): the rotation axis of keyframe 0 has the length 0.848528, not 1."},
+      // The mesh file does not use it, yet it is a number of the scene.
+      {changed("<normal_smoothing>false</normal_smoothing>",
+               "<normal_smoothing>false</normal_smoothing><scale>1e400</scale>"),
+       noLoad + "The mesh's scale is not a finite number.  (In element 'mesh', around line 3, column 5)"},
   };
   for (const Case& c : cases) {
     const SceneCheckReport report = check(c.text);
@@ -207,10 +211,19 @@ TEST_F(SceneCheckTest, NormalsOfAMeshFileMustBeUnitLength) {
   EXPECT_EQ(report.problems[0], "mesh 'm' (uid 1): the normal of vertex 0 has the length 2.000000, not 1.");
 }
 
-// Files TinyXML cannot be given: a folder (it would allocate a bogus size), a FIFO (the read would block) and a
-// document nested deeper than the parser's stack allows.
+// Files TinyXML cannot be given: a folder (it would allocate a bogus size), a FIFO (the read would block), a file
+// whose content never ends (the system's files of size 0) and a document nested deeper than the parser's stack
+// allows.
 TEST_F(SceneCheckTest, FilesThatCannotBeReadSafelyAreRefused) {
   const auto noLoad = [&](const std::string& path) { return "'" + path + "' does not load: "; };
+  const std::string endless =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<scene><include><pathname>/proc/self/pagemap</pathname></include></scene>\n";
+  ASSERT_EQ(endless.size(), 113u);
+  EXPECT_EQ(check(endless).problems,
+            std::vector<std::string>{noLoad(dir_ + "/scene.zvs") +
+                                     "Failed to read '/proc/self/pagemap': it holds more than the 0 bytes its size "
+                                     "says."});
   EXPECT_EQ(checkScene(dir_).problems, std::vector<std::string>{noLoad(dir_) + "Failed to open file '" + dir_ +
                                                                 "': it is a folder, not a regular file."});
   const std::string fifo = dir_ + "/fifo.zvs";

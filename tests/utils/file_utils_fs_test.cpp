@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,8 @@
 #include "tests/support/NonRegularFiles.h"
 #include "tests/support/ScopedFileSizeLimit.h"
 #include "tests/support/TemporaryFolder.h"
+#include "utils/Exception.h"
+#include "utils/MemMappedFile.h"
 
 namespace {
 
@@ -242,8 +247,8 @@ TEST_F(FileUtilsFs, MissingFilesGiveTheirExactMessages) {
 }
 
 TEST_F(FileUtilsFs, OnlyARegularFileHasASize) {
-  // What cannot be opened gives the system's reason, what opens but is no regular file says what it is; nothing
-  // waits for a writer.
+  // What is no regular file says what it is, looked at without being opened (a socket too, which cannot be opened
+  // at all); nothing waits for a writer.
   struct Case {
     testsupport::NonRegular kind;
     std::string reason;
@@ -251,7 +256,7 @@ TEST_F(FileUtilsFs, OnlyARegularFileHasASize) {
   for (const Case& c : {Case{testsupport::NonRegular::Folder, "it is a folder, not a regular file"},
                         Case{testsupport::NonRegular::Fifo, "it is a FIFO, not a regular file"},
                         Case{testsupport::NonRegular::LinkToFifo, "it is a FIFO, not a regular file"},
-                        Case{testsupport::NonRegular::Socket, "No such device or address"}}) {
+                        Case{testsupport::NonRegular::Socket, "it is a socket, not a regular file"}}) {
     const std::string target = path("target" + std::to_string(int(c.kind)));
     testsupport::makeNonRegular(target, c.kind);
     EXPECT_EQ(messageOf([&] { FileUtils::getFileSize(target); }), "File open failed: " + c.reason + ".") << int(c.kind);
@@ -340,6 +345,43 @@ TEST_F(FileUtilsFs, OpenFileGivesAStreamTheCallerCloses) {
   EXPECT_EQ(fread(buffer, 1, sizeof(buffer), file), 5u);
   EXPECT_STREQ(buffer, "hello");
   fclose(file);
+}
+
+// Readers look at what stands at the path before they open it, and never open what is no regular file: opening a
+// device can have effects of its own. A FIFO shows it, for the system reports every open of it to a watch.
+TEST_F(FileUtilsFs, ReadersNeverOpenWhatIsNoRegularFile) {
+  const std::string fifo = path("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, fifo.c_str(), IN_OPEN), 0);
+  const struct {
+    const char* reader;
+    std::function<std::string()> read;
+  } readers[] = {
+      {"openRegularFileForReading",
+       [&] {
+         std::string whyNot;
+         EXPECT_EQ(FileUtils::openRegularFileForReading(fifo, whyNot), nullptr);
+         return whyNot;
+       }},
+      {"MemMappedFile", [&] { return testsupport::failureText<Zorvan::Exception>([&] { MemMappedFile file(fifo); }); }},
+      {"readEntireFile", [&] {
+         std::string bytes;
+         return messageOf([&] { FileUtils::readEntireFile(fifo, bytes); });
+       }}};
+  for (const auto& r : readers) {
+    EXPECT_NE(r.read().find("it is a FIFO, not a regular file"), std::string::npos) << r.reader;
+    char event[sizeof(inotify_event) + 256];
+    EXPECT_LT(::read(watch, event, sizeof event), 0) << r.reader << " opened the FIFO";
+  }
+  // The watch sees an open.
+  const int opened = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(opened, 0);
+  ::close(opened);
+  char event[sizeof(inotify_event) + 256];
+  EXPECT_GT(::read(watch, event, sizeof event), 0);
+  ::close(watch);
 }
 
 }  // namespace

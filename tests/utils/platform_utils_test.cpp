@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <signal.h>
 #include <pthread.h>
 #include <sys/wait.h>
@@ -24,6 +25,7 @@
 
 #include "tests/support/FailureText.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/ScopedMemoryRoom.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace fs = std::filesystem;
@@ -169,6 +171,25 @@ TEST(PlatformUtils, SystemFacts) {
   EXPECT_GE(major, 2);
   EXPECT_GE(minor, 0);
   EXPECT_GE(maintenance, 0);
+}
+
+// The memory a process may take is the physical memory unless a limit of address space or data leaves less room
+// above what the process already uses.
+TEST(PlatformUtils, MemoryTheProcessMayUse) {
+  const uint64_t physical = PlatformUtils::getTotalSystemMem();
+  EXPECT_LE(PlatformUtils::getMemoryTheProcessMayUse(), physical);
+  constexpr uint64_t kRoom = uint64_t(1) << 30;
+  for (const auto resource : {RLIMIT_DATA, RLIMIT_AS}) {
+    SCOPED_TRACE(resource == RLIMIT_DATA ? "RLIMIT_DATA" : "RLIMIT_AS");
+    uint64_t room = 0;
+    {
+      const testsupport::ScopedMemoryRoom limit(resource, kRoom);
+      room = PlatformUtils::getMemoryTheProcessMayUse();
+    }
+    // What the process took between the limit's setting and the query comes off the room.
+    EXPECT_LE(room, kRoom);
+    EXPECT_GT(room, kRoom - (uint64_t(64) << 20));
+  }
 }
 
 #if defined(__x86_64__)

@@ -116,6 +116,32 @@ TEST(PrefixAndSuffix, CompareBytes) {
   EXPECT_EQ(removeSuffix("mesh.obj", ".zvmesh"), "mesh.obj");
 }
 
+// Names a user gives in Latin-1 (a lone 0xE9 for the e with an acute accent) are no UTF-8; neither are sequences
+// cut off, overlong forms, surrogates or code points past U+10FFFF.
+TEST(Utf8, OnlyWellFormedSequencesAre) {
+  const struct {
+    std::string bytes;
+    bool utf8;
+  } cases[] = {
+      {"", true},
+      {"plain/ascii.obj", true},
+      {"caf\xC3\xA9", true},            // U+00E9
+      {"\xE2\x82\xAC", true},           // U+20AC
+      {"\xF4\x8F\xBF\xBF", true},       // U+10FFFF
+      {"caf\xE9", false},               // Latin-1
+      {"caf\xE9.obj", false},           // a Latin-1 lead byte before ASCII
+      {"\xC3", false},                  // cut off at the end
+      {"\xE2\x82", false},              // cut off at the end
+      {"\x80", false},                  // a continuation byte alone
+      {"\xC0\xAF", false},              // "/" overlong
+      {"\xE0\x80\xAF", false},          // "/" overlong
+      {"\xED\xA0\x80", false},          // a surrogate
+      {"\xF4\x90\x80\x80", false},      // past U+10FFFF
+      {"\xF8\x88\x80\x80\x80", false},  // five bytes
+  };
+  for (const auto& c : cases) EXPECT_EQ(StringUtils::isUtf8(c.bytes), c.utf8) << testing::PrintToString(c.bytes);
+}
+
 TEST(PathExtension, IsTheTextAfterTheLastDot) {
   struct Case {
     const char* path;

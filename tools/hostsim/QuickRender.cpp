@@ -9,6 +9,7 @@
 #include "source/PluginIds.h"
 #include "source/RendererLocation.h"
 #include "source/export/RenderSettingsIds.h"
+#include "tools/hostsim/HostPaths.h"
 #include "utils/FileReplacement.h"
 
 #include <unistd.h>
@@ -33,12 +34,6 @@ bool parseFrame(const std::string& text, LONG& frame) {
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, frame);
   return ec == std::errc() && ptr == end;
-}
-
-std::string absoluteFromCurrentFolder(const std::string& path) {
-  std::error_code ec;
-  const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
-  return ec ? path : absolute.lexically_normal().string();
 }
 
 }  // namespace

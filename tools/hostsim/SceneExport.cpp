@@ -13,6 +13,7 @@
 #include "source/export/ExportLeftovers.h"
 #include "source/export/SceneExporter.h"
 #include "tools/hostsim/FailureText.h"
+#include "tools/hostsim/HostPaths.h"
 #include "utils/Clock.h"
 #include "utils/FileUtils.h"
 
@@ -40,12 +41,6 @@ ExportContext exportContext(BaseDocument* document, const std::string& scenePath
 
   return ExportContext(document, Filename(toHostString(scenePath)), nullptr, frame, width, height, 0, noVertexMerge, 1,
                        0);
-}
-
-std::string absolutePath(const std::string& path) {
-  std::error_code ec;
-  std::filesystem::path absolute = std::filesystem::absolute(path, ec);
-  return ec ? path : absolute.lexically_normal().string();
 }
 
 }  // namespace
@@ -88,7 +83,7 @@ SceneCounts countScene(const Zorvan::SceneNodeRoot& root) {
 
 ExportResult exportFrame(BaseDocument* document, const std::string& scenePath) {
   ExportResult result;
-  result.scenePath = absolutePath(scenePath);
+  result.scenePath = absoluteFromCurrentFolder(scenePath);
   // A failed export takes away the mesh files and textures it made.
   const ExportLeftovers leftovers(
       exportFolders(result.scenePath, std::filesystem::path(result.scenePath).stem().string()));

@@ -6,6 +6,7 @@
 #include "tools/hostsim/CommandLine.h"
 #include "tools/hostsim/DemoDocument.h"
 #include "tools/hostsim/FailureText.h"
+#include "tools/hostsim/HostPaths.h"
 #include "tools/hostsim/HostRender.h"
 #include "tools/hostsim/MaterialFileImport.h"
 #include "tools/hostsim/MaterialFiles.h"
@@ -236,6 +237,28 @@ int renderDocument(const Options& options) {
   });
 }
 
+// Every path the command hands the host, and why the host cannot take one of them; empty when it can take all.
+// check reads its scene itself, without the host.
+std::string pathsTheHostCannotTake(const Options& options) {
+  if (options.verb == "check") return std::string();
+  const bool import = options.verb == "import";
+  const std::pair<const char*, std::string> paths[] = {
+      {"the plug-in folder", options.plugin},
+      {options.verb == "materials" ? "the material file" : "the output folder", options.out},
+      {"the scene file",
+       options.name.empty() ? options.quickRender.sceneFile : (fs::path(options.out) / options.name).string()},
+      {"the renderer folder", options.quickRender.rendererFolder},
+      {"the picture file", options.hostRender.outFile}};
+  for (const auto& [what, path] : paths)
+    if (!path.empty())
+      if (std::string problem = pathTheHostCannotTake(what, path); !problem.empty()) return problem;
+  for (const std::string& file : options.files)
+    if (std::string problem = pathTheHostCannotTake(import ? "the material file" : "the model file", file);
+        !problem.empty())
+      return problem;
+  return std::string();
+}
+
 int checkWrittenScene(const Options& options) {
   const SceneCheckReport report = checkScene(options.files.front());
   for (const std::string& problem : report.problems) std::fprintf(stderr, "hostsim: %s\n", problem.c_str());
@@ -257,6 +280,11 @@ int main(int argc, char** argv) {
     return kWrongCommandLineStatus;
   }
   const Options& options = line.options;
+  // Refused before anything is read or written.
+  if (const std::string problem = pathsTheHostCannotTake(options); !problem.empty()) {
+    std::fprintf(stderr, "hostsim: %s\n", problem.c_str());
+    return 1;
+  }
   // Before the first thread starts: the threads started later leave the signals to hostsim's own.
   stopOnInterrupt();
   int rc = 0;

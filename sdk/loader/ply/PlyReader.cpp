@@ -426,7 +426,7 @@ bool readBody(t_ply_& ply, Input& input) {
 
 }  // namespace
 
-p_ply ply_open(const char* name, p_ply_error_cb error_cb, long idata, void* pdata) {
+p_ply ply_open(const char* name, p_ply_error_cb error_cb, long idata, void* pdata, uint64_t max_bytes) {
   std::unique_ptr<t_ply_> ply;
   try {
     ply = std::make_unique<t_ply_>();
@@ -434,7 +434,7 @@ p_ply ply_open(const char* name, p_ply_error_cb error_cb, long idata, void* pdat
     ply->idata = idata;
     ply->pdata = pdata;
     if (!name) fail("No file name given.");
-    ply->file = std::make_unique<MemMappedFile>(name);
+    ply->file = std::make_unique<MemMappedFile>(name, max_bytes);
     ply->data = static_cast<const unsigned char*>(ply->file->fileData());
     ply->size = static_cast<size_t>(ply->file->fileSize());
   } catch (const PlyFailure& failure) {

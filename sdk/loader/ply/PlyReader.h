@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 enum e_ply_storage_mode { PLY_BIG_ENDIAN, PLY_LITTLE_ENDIAN, PLY_ASCII };
@@ -52,9 +53,9 @@ struct t_ply_argument_ {
   long idata = 0;
 };
 
-// Opens the file at name. Null (after reporting through error_cb, when given) when it cannot be opened or read.
-// idata and pdata are kept for the caller; a null error_cb reports nothing.
-p_ply ply_open(const char* name, p_ply_error_cb error_cb, long idata, void* pdata);
+// Opens the file at name. Null (after reporting through error_cb, when given) when it cannot be opened or read,
+// or holds more than max_bytes. idata and pdata are kept for the caller; a null error_cb reports nothing.
+p_ply ply_open(const char* name, p_ply_error_cb error_cb, long idata, void* pdata, uint64_t max_bytes = UINT64_MAX);
 // The same over size bytes at data, which are not copied and must outlive the handle.
 p_ply ply_open_from_memory(const void* data, size_t size, p_ply_error_cb error_cb, long idata, void* pdata);
 // Reads and checks the header. 1 on success, 0 on failure.
