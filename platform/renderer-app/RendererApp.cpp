@@ -16,6 +16,7 @@
 #include "platform/renderer-app/CommandLine.h"
 #include "platform/renderer-app/RenderQueueFile.h"
 #include "platform/renderer-app/ScenePicture.h"
+#include "utils/TerminalText.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ void drawRequested(const RendererApp::CommandLine& line) {
 int main(int argc, char** argv) {
   const std::string path = RendererApp::recordPath();
   if (!RendererApp::writeRecord(path, argc, argv)) {
-    std::fprintf(stderr, "Zorvan: failed to record the arguments in '%s'\n", path.c_str());
+    std::fprintf(stderr, "Zorvan: failed to record the arguments in '%s'\n", escapeForTerminal(path).c_str());
     return 1;
   }
   try {
@@ -41,7 +42,8 @@ int main(int argc, char** argv) {
     if (line.packingTool || line.scenePath.empty()) return 0;
     drawRequested(line);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "Zorvan: %s\n", e.what());
+    // The message names the scene, which may hold anything; the terminal is the user's.
+    std::fprintf(stderr, "Zorvan: %s\n", escapeForTerminal(e.what()).c_str());
     return 1;
   }
   return 0;
