@@ -64,10 +64,14 @@ struct Road {
   // Set for this run only: no file grows beyond this many bytes, as on a full disk (hostsim's own output files
   // included, but its messages are shorter).
   std::optional<rlim_t> fileSizeLimit = std::nullopt;
+  // Where its standard output goes: a closed pipe is `hostsim ... | head` once head has ended.
+  testsupport::Output output = testsupport::Output::file;
 };
 
 // "cafe" with its accent in Latin-1.
 const std::string kLatin1 = "caf\xE9";
+// That name as hostsim prints it: the byte that is no UTF-8 escaped.
+const std::string kLatin1Shown = "caf\\xe9";
 
 // Bytes a full disk takes: the cube's mesh file but not its scene; nor its material file nor its picture.
 constexpr rlim_t kFullForScenes = 4096;
@@ -137,6 +141,11 @@ class HostsimRoadsTest : public testing::Test {
     std::ofstream(readOnlySettings_ / "tarvilSettings.cfg") << "<global_settings>\n    <PATH>" << folder_ / "renderer"
                                                             << "</PATH>\n</global_settings>\n";
     fs::permissions(readOnlySettings_, fs::perms::owner_read | fs::perms::owner_exec);
+    // A scene that includes a file whose name holds an escape sequence and a line end that starts a line of
+    // hostsim's own.
+    folder_.write(
+        "forged.zvs",
+        "<scene><include><pathname>x&#x1b;[2J&#10;hostsim: the scene is whole</pathname></include></scene>\n");
     plugintest::writeArchive(folder_ / "refused.pzvm", {{"../../escaped.zvm", kMaterialFile}});
     plugintest::writeArchive(folder_ / "deep.pzvm", {{deepEntry(), kMaterialFile}});
     // The quick render launches a renderer of its own, apart from other suites' runs.
@@ -158,7 +167,8 @@ class HostsimRoadsTest : public testing::Test {
     std::vector<std::string> arguments = {ZV_HOSTSIM};
     for (const std::string& argument : road.arguments) arguments.push_back(expand(argument));
     // As a user runs it, meeting the permissions of the read-only folders.
-    return testsupport::runProgram(testsupport::withoutPermissionOverride(arguments), folder_.path(), folder_.path());
+    return testsupport::runProgram(testsupport::withoutPermissionOverride(arguments), folder_.path(), folder_.path(),
+                                   road.output);
   }
 
   testsupport::TemporaryFolder folder_{"zv_hostsim_roads"};
@@ -180,6 +190,16 @@ TEST_F(HostsimRoadsTest, EveryRoadTellsWhetherItDidItsJob) {
       for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
         EXPECT_NE(entry.path().filename(), name) << entry.path();
     };
+  };
+  // Nothing whose name starts with the prefix in the test's folder (which is the runs' TMPDIR).
+  auto noneStartingWith = [](const std::string& prefix) {
+    return [prefix](const std::string& folder) {
+      for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        EXPECT_NE(entry.path().filename().string().rfind(prefix, 0), 0u) << entry.path();
+    };
+  };
+  auto present = [](const std::string& name) {
+    return [name](const std::string& folder) { EXPECT_TRUE(fs::is_regular_file(folder + "/" + name)) << name; };
   };
   auto bricksInThePicture = [](const std::string& folder) {
     // The model's colour where the model is: a patch of brick red in the middle, none on the picture's edges.
@@ -310,16 +330,47 @@ TEST_F(HostsimRoadsTest, EveryRoadTellsWhetherItDidItsJob) {
        {"export", plugin, "%plugin", "--out", "@/latin", "@/" + kLatin1 + ".obj"},
        1,
        Stream::err,
-       "hostsim: the model file '@/" + kLatin1 + ".obj' is named with bytes that are not UTF-8 text",
+       "hostsim: the model file '@/" + kLatin1Shown + ".obj' is named with bytes that are not UTF-8 text",
        absent("latin")},
       {"export into a folder whose name is not UTF-8",
        {"export", plugin, "%plugin", "--out", "@/" + kLatin1 + "/made", "@/cube.obj"},
        1,
        Stream::err,
-       "hostsim: the output folder '@/" + kLatin1 + "/made' is named with bytes that are not UTF-8 text",
+       "hostsim: the output folder '@/" + kLatin1Shown + "/made' is named with bytes that are not UTF-8 text",
        absent("made")},
       // check: the scene the first export wrote, one that is not there, and one that includes a file without end.
-      {"check", {"check", "@/out/cube.zvs"}, 0, Stream::out, "Scene '@/out/cube.zvs' is whole: "},
+      {"check",
+       {"check", "@/out/cube.zvs"},
+       0,
+       Stream::out,
+       "Scene '@/out/cube.zvs' is whole: ",
+       noneStartingWith("hostsim_check_")},
+      // The check writes nothing, so a temporary folder that is not there is nothing to it.
+      {"check with a TMPDIR that does not exist",
+       {"check", "@/out/cube.zvs"},
+       0,
+       Stream::out,
+       "Scene '@/out/cube.zvs' is whole: ",
+       nullptr,
+       {{"TMPDIR", "@/nowhere"}}},
+      // Text of a document that reaches the terminal is escaped: no line of it drives the terminal or passes for
+      // one of hostsim's.
+      {"check of a scene including a path with control characters",
+       {"check", "@/forged.zvs"},
+       1,
+       Stream::err,
+       "hostsim: '@/forged.zvs' does not load: Failed to open file '@/x\\x1b[2J\\nhostsim: the scene is whole': "
+       "No such file or directory."},
+      {"model path with a line end",
+       {"export", plugin, "%plugin", "@/cube\nhostsim: forged.obj"},
+       1,
+       Stream::err,
+       "hostsim: export failed: Error loading model '@/cube\\nhostsim: forged.obj': no such file."},
+      {"command with a line end and an escape sequence",
+       {"paint\nhostsim: forged\x1b[2J"},
+       2,
+       Stream::err,
+       "hostsim: unknown command 'paint\\nhostsim: forged\\x1b[2J'."},
       {"check missing scene", {"check", "@/out/missing.zvs"}, 1, Stream::err, "hostsim: "},
       {"check of a model file",
        {"check", "@/cube.ply"},
@@ -406,14 +457,15 @@ TEST_F(HostsimRoadsTest, EveryRoadTellsWhetherItDidItsJob) {
        {"render", plugin, "%plugin", "--out", "@/none.png", "@/cube.obj"},
        1,
        Stream::err,
-       "hostsim: the render failed (result 2).",
+       "hostsim: the render failed (result 2): Error build scene failed. ERROR: The scene could not be loaded (error "
+       "7).",
        absent("none.png"),
        {{"ZORVAN_STANDIN_FAIL", "initialise"}}},
       {"render when the renderer stops with an error",
        {"render", plugin, "%plugin", "--out", "@/none.png", "@/cube.obj"},
        1,
        Stream::err,
-       "hostsim: ERROR: Render error after 1 passes.",
+       "hostsim: the render failed (result 2): ERROR: Render error after 1 passes.",
        absent("none.png"),
        {{"ZORVAN_STANDIN_RENDER_ERROR_AFTER", "1"}}},
       {"render missing model",
@@ -433,7 +485,7 @@ TEST_F(HostsimRoadsTest, EveryRoadTellsWhetherItDidItsJob) {
         "@/cube.obj"},
        1,
        Stream::err,
-       "hostsim: the scene file '@/" + kLatin1 + "/cube.zvs' is named with bytes that are not UTF-8 text"},
+       "hostsim: the scene file '@/" + kLatin1Shown + "/cube.zvs' is named with bytes that are not UTF-8 text"},
       {"quick render of a missing model",
        {"quickrender", plugin, "%plugin", "--renderer", "%renderer", "@/none.obj"},
        1,
@@ -542,19 +594,56 @@ TEST_F(HostsimRoadsTest, EveryRoadTellsWhetherItDidItsJob) {
       {"quick render asking for the renderer with settings that cannot be kept",
        {"quickrender", plugin, "%plugin", "@/cube.obj"},
        1,
-       Stream::out,
-       "The renderer folder could not be kept in the plug-in's settings: Failed to create directory "
-       "'@/readonly/Zorvan for Cinema 4D': Permission denied.",
+       Stream::err,
+       "hostsim: the quick render failed: The renderer folder could not be kept in the plug-in's settings: Failed "
+       "to create directory '@/readonly/Zorvan for Cinema 4D': Permission denied.",
        nullptr,
        {{"XDG_DATA_HOME", "@/readonly"}}},
       {"quick render in a read-only settings folder",
        {"quickrender", plugin, "%plugin", "@/cube.obj"},
        1,
        Stream::err,
-       "The quick render's lock file '@/read-only-data/Zorvan for Cinema 4D/quickrender.lock' cannot be opened: "
-       "Permission denied.",
+       "hostsim: Export failed: The quick render's lock file '@/read-only-data/Zorvan for Cinema 4D/quickrender.lock' "
+       "cannot be opened: Permission denied.",
        nullptr,
        {{"XDG_DATA_HOME", "@/read-only-data"}}},
+      // A temporary folder that is not there: the reason, on the standard error.
+      {"render with a TMPDIR that does not exist",
+       {"render", plugin, "%plugin", "--spp", "1", "--out", "@/none.png", "@/cube.obj"},
+       1,
+       Stream::err,
+       "hostsim: the render failed (result 1): ",
+       absent("none.png"),
+       {{"TMPDIR", "@/nowhere"}}},
+      {"quick render with a TMPDIR that does not exist",
+       {"quickrender", plugin, "%plugin", "--renderer", "%renderer", "--scene", "@/quick/none.zvs", "@/cube.obj"},
+       1,
+       Stream::err,
+       "hostsim: quick render failed: ",
+       absent("none.zvs"),
+       {{"TMPDIR", "@/nowhere"}}},
+      // A reader that has gone (`| head`) stops nothing: the picture is drawn and saved, nothing is left behind.
+      {"render into a closed pipe",
+       {"render", plugin, "%plugin", "--spp", "1", "--out", "@/piped.png", "@/cube.obj"},
+       0,
+       Stream::err,
+       "",
+       present("piped.png"),
+       {},
+       std::nullopt,
+       testsupport::Output::closedPipe},
+      {"quick render into a closed pipe",
+       {"quickrender", plugin, "%plugin", "--renderer", "%renderer", "--scene", "@/quick/piped.zvs", "@/cube.obj"},
+       0,
+       Stream::err,
+       "",
+       [&](const std::string& folder) {
+         present("quick/piped.png")(folder);
+         noneStartingWith("hostsim-")(folder);
+       },
+       {},
+       std::nullopt,
+       testsupport::Output::closedPipe},
       // Words hostsim does not know are named, with the usage of the command after them; a value out of its
       // range is refused with the range.
       {"unknown road", {"paint", "@/cube.obj"}, 2, Stream::err, "hostsim: unknown command 'paint'."},

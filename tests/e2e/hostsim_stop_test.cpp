@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,6 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using testsupport::ScopedEnv;
 
 constexpr const char* kSquare = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\n";
@@ -43,7 +46,17 @@ struct StopCase {
   // Sent together while the program is held, so that the second comes before the first is answered.
   std::vector<int> signals;
   int status;
+  // The one line that says the road stops.
+  std::string says;
 };
+
+constexpr const char* kCtrlC = "hostsim: stopping after the step in hand (press Ctrl-C again to end at once).";
+
+size_t count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
 
 class HostsimStopTest : public testing::Test {
  protected:
@@ -71,16 +84,26 @@ TEST_F(HostsimStopTest, ASignalStopsTheRoadAndLeavesNoTemporaryFolder) {
                                            "100000", "--out",    picture,          "square.obj"};
   const std::vector<std::string> quickRender = {"quickrender",        "--plugin", ZV_PLUGIN_FOLDER, "--renderer",
                                                 folder_ / "renderer", "--scene",  "square.zvs",     "square.obj"};
+  const std::string byTerm =
+      "hostsim: stopping after the step in hand, asked to by SIGTERM (a second one ends hostsim "
+      "at once).";
   const StopCase cases[] = {
-      {"render, Ctrl-C", render, "Status: Rendering", {SIGINT}, 130},
-      {"render, SIGTERM", render, "Status: Rendering", {SIGTERM}, 143},
-      {"render, Ctrl-C and a second signal", render, "Status: Rendering", {SIGINT, SIGTERM}, 143},
-      {"quick render, Ctrl-C", quickRender, "The renderer application was launched with:", {SIGINT}, 130},
+      {"render, Ctrl-C", render, "Status: Rendering", {SIGINT}, 130, kCtrlC},
+      {"render, SIGTERM", render, "Status: Rendering", {SIGTERM}, 143, byTerm},
+      {"render, SIGHUP",
+       render,
+       "Status: Rendering",
+       {SIGHUP},
+       129,
+       "hostsim: stopping after the step in hand, asked to by SIGHUP (a second one ends hostsim at once)."},
+      {"render, Ctrl-C and a second signal", render, "Status: Rendering", {SIGINT, SIGTERM}, 143, kCtrlC},
+      {"quick render, Ctrl-C", quickRender, "The renderer application was launched with:", {SIGINT}, 130, kCtrlC},
       {"quick render, Ctrl-C and a second signal",
        quickRender,
        "The renderer application was launched with:",
        {SIGINT, SIGTERM},
-       143},
+       143,
+       kCtrlC},
   };
   for (const StopCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -94,7 +117,11 @@ TEST_F(HostsimStopTest, ASignalStopsTheRoadAndLeavesNoTemporaryFolder) {
     hostsim.signal(SIGCONT);
     const testsupport::ProgramRun run = hostsim.finish();
     EXPECT_EQ(run.status, c.status) << run.out;
-    EXPECT_THAT(run.out, HasSubstr("hostsim: stopping"));
+    // The stop is said once, as a stop: no failure, no summary of work done.
+    EXPECT_THAT(run.out, HasSubstr(c.says));
+    EXPECT_EQ(count(run.out, "hostsim: stopping"), 1u) << run.out;
+    EXPECT_THAT(run.out, Not(HasSubstr("failed")));
+    EXPECT_THAT(run.out, Not(HasSubstr("Rendered")));
     EXPECT_THAT(temporariesIn(folder_.path()), ::testing::IsEmpty());
     EXPECT_FALSE(fs::exists(picture));
   }
@@ -131,6 +158,31 @@ TEST_F(HostsimStopTest, AnExportEndedAtOnceLeavesNoEmptyFolderBehind) {
     for (const char* prefix : kTemporaryPrefixes)
       EXPECT_NE(entry.path().filename().string().rfind(prefix, 0), 0u) << entry.path();
   }
+}
+
+// Without a thread to take the signals (the user's process limit reached), hostsim runs its road and says what
+// Ctrl-C then does.
+TEST_F(HostsimStopTest, WithoutItsSignalThreadTheRoadRunsOn) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "ThreadSanitizer starts a thread of its own in every program";
+#endif
+  // LeakSanitizer takes a thread of its own when the program ends.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  ScopedEnv leaks{"ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0"};
+  // One process for the user: hostsim's own. root is held to no such limit, so root's run takes a user id of no one
+  // else's.
+  std::vector<std::string> arguments = {"/usr/bin/prlimit", "--nproc=1", "--"};
+  if (::geteuid() == 0) {
+    const std::string user = std::to_string(3000000 + ::getpid() % 1000000);
+    arguments.insert(arguments.end(),
+                     {"/usr/bin/setpriv", "--reuid=" + user, "--regid=" + user, "--clear-groups", "--"});
+  }
+  arguments.insert(arguments.end(), {ZV_HOSTSIM, "check", "/nonexistent/scene.zvs"});
+  const testsupport::ProgramRun run = testsupport::runProgram(arguments, folder_.path(), "/");
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_THAT(run.err, HasSubstr("hostsim: Ctrl-C will end hostsim at once, leaving its temporary folders: the thread "
+                                 "that takes it cannot start (Resource temporarily unavailable).\n"));
+  EXPECT_THAT(run.err, HasSubstr("hostsim: '/nonexistent/scene.zvs' does not load: "));
 }
 
 }  // namespace

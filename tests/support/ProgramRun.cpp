@@ -15,7 +15,7 @@ extern char** environ;
 namespace testsupport {
 
 ProgramRun runProgram(const std::vector<std::string>& arguments, const std::string& folder,
-                      const std::string& workingFolder) {
+                      const std::string& workingFolder, Output output) {
   std::vector<std::string> copies = arguments;
   std::vector<char*> argv;
   for (std::string& a : copies) argv.push_back(a.data());
@@ -24,7 +24,14 @@ ProgramRun runProgram(const std::vector<std::string>& arguments, const std::stri
   const std::string errPath = folder + "/stderr";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  // A pipe whose reader has gone: every write to it fails (and raises SIGPIPE).
+  int pipe[2] = {-1, -1};
+  if (output == Output::closedPipe && ::pipe2(pipe, O_CLOEXEC) == 0) {
+    ::close(pipe[0]);
+    posix_spawn_file_actions_adddup2(&actions, pipe[1], 1);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  }
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (!workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
   ProgramRun run;
@@ -32,9 +39,11 @@ ProgramRun runProgram(const std::vector<std::string>& arguments, const std::stri
   if (!argv.empty() && argv[0] && posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
     int status = 0;
     if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
   }
   posix_spawn_file_actions_destroy(&actions);
-  run.out = readFile(outPath);
+  if (pipe[1] >= 0) ::close(pipe[1]);
+  if (output == Output::file) run.out = readFile(outPath);
   run.err = readFile(errPath);
   return run;
 }

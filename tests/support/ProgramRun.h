@@ -11,15 +11,21 @@ namespace testsupport {
 
 struct ProgramRun {
   int status = -1;  // the exit status; -1 when it could not start or did not exit normally
+  int signal = 0;   // the signal that ended it, 0 for none
   std::string out;
   std::string err;
 };
 
+// Where a program's standard output goes: to a file, or into a pipe whose reader has gone (as into `| head` once
+// head has ended).
+enum class Output { file, closedPipe };
+
 // Runs arguments[0] with the arguments (no shell), in this process's environment, its standard output and error
-// written to "stdout" and "stderr" in folder, and waits for it. With a working folder it runs there (relative
-// paths of its arguments mean that folder); otherwise in this process's current folder.
+// written to "stdout" and "stderr" in folder (or its output into a closed pipe, out then staying empty), and waits
+// for it. With a working folder it runs there (relative paths of its arguments mean that folder); otherwise in
+// this process's current folder.
 ProgramRun runProgram(const std::vector<std::string>& arguments, const std::string& folder,
-                      const std::string& workingFolder = std::string());
+                      const std::string& workingFolder = std::string(), Output output = Output::file);
 
 // The arguments that run a program as an ordinary user's would run, meeting the permissions of files and folders:
 // from a process of root, through setpriv without the capabilities that override them (root still owns what it

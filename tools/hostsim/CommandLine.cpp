@@ -1,6 +1,7 @@
 #include "tools/hostsim/CommandLine.h"
 
 #include "source/PluginVersion.h"
+#include "utils/TerminalText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -34,7 +35,8 @@ struct CommandSpec {
   std::vector<OptionSpec> options;
 };
 
-std::string quoted(const std::string& word) { return "'" + word + "'"; }
+// A word of the command line shown in a message, escaped: it may hold anything, a line end included.
+std::string quoted(const std::string& word) { return "'" + escapeForTerminal(word) + "'"; }
 
 bool endsWithIgnoringCase(const std::string& text, const std::string& end) {
   return text.size() >= end.size() &&
@@ -268,7 +270,9 @@ CommandLine wrong(const CommandSpec& command, const std::string& why) {
   CommandLine line;
   line.outcome = CommandLine::Outcome::Wrong;
   const std::string name = command.verb.empty() ? std::string("hostsim") : "hostsim " + command.verb;
-  line.text = name + ": " + why + "\nusage: " + usageLine(command) + "\n'" + name + " --help' describes it.\n";
+  // The words of the line it names are escaped (a second escaping leaves them as they are).
+  line.text = name + ": " + escapeForTerminal(why) + "\nusage: " + usageLine(command) + "\n'" + name +
+              " --help' describes it.\n";
   return line;
 }
 

@@ -9,10 +9,13 @@
 #include "utils/StringUtils.h"
 
 #include <exception>
+#include <new>
 
-std::string currentFailureText() {
+std::string currentFailureText(const std::string& doing) {
   try {
     throw;
+  } catch (const std::bad_alloc&) {
+    return doing.empty() ? "The memory ran out." : "The memory ran out while " + doing + ".";
   } catch (const Zorvan::ZorvanException& e) {
     return e.what().toStdString();
   } catch (const Zorvan::SceneParserExcep& e) {

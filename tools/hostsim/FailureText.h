@@ -4,5 +4,6 @@
 
 #include <string>
 
-// Call only inside a catch block.
-std::string currentFailureText();
+// Call only inside a catch block. Memory that ran out is said in words: "The memory ran out." or, given what was
+// being done, "The memory ran out while <doing>.".
+std::string currentFailureText(const std::string& doing = std::string());

@@ -4,6 +4,7 @@
 #include "platform/renderer-app/RenderQueueFile.h"
 #include "platform/renderer-app/ScenePicture.h"
 #include "tools/hostsim/StopRequest.h"
+#include "tools/hostsim/TerminalLines.h"
 #include "utils/PlatformUtils.h"
 
 #include <sys/wait.h>
@@ -103,8 +104,8 @@ int awaitRenderer(const LaunchRecord& record, fs::file_time_type runStart, const
     if (arguments.empty()) {
       arguments = record.arguments();
       if (!arguments.empty()) {
-        std::printf("The renderer application was launched with:\n");
-        for (const std::string& argument : arguments) std::printf("  %s\n", argument.c_str());
+        printLine("The renderer application was launched with:");
+        for (const std::string& argument : arguments) printLine("  %s", argument.c_str());
         pictures = picturesAskedFor(arguments);
         seen.assign(pictures.size(), false);
       }
@@ -114,43 +115,41 @@ int awaitRenderer(const LaunchRecord& record, fs::file_time_type runStart, const
       seen[i] = true;
       ++seenCount;
       lastNews = Clock::now();
-      std::printf("Picture %zu of %zu: %s\n", seenCount, pictures.size(), pictures[i].c_str());
+      printLine("Picture %zu of %zu: %s", seenCount, pictures.size(), pictures[i].c_str());
     }
     std::fflush(stdout);
     if (ending.ended) break;
     if (stopRequested()) {
-      std::fprintf(stderr, "hostsim: stopped waiting; the renderer application goes on with its pictures.\n");
+      printFailure("stopped waiting; the renderer application goes on with its pictures.");
       return stoppedExitStatus();
     }
     const Clock::time_point now = Clock::now();
     if (now - lastNews >= limits.withoutPicture) {
-      std::fprintf(stderr,
-                   "hostsim: the renderer application still runs, but made no new picture in %lld s; "
-                   "hostsim stops waiting for it.\n",
-                   static_cast<long long>(limits.withoutPicture.count()));
+      printFailure(
+          "the renderer application still runs, but made no new picture in %lld s; hostsim stops waiting for it.",
+          static_cast<long long>(limits.withoutPicture.count()));
       return 1;
     }
     if (now - lastProgress >= limits.progress) {
       lastProgress = now;
-      std::printf("Waiting for the renderer application: %zu of %zu pictures after %.0f s.\n", seenCount,
-                  pictures.size(), secondsSince(start));
+      printLine("Waiting for the renderer application: %zu of %zu pictures after %.0f s.", seenCount, pictures.size(),
+                secondsSince(start));
     }
     std::this_thread::sleep_for(kPollInterval);
   }
 
   int rc = 0;
   if (arguments.empty()) {
-    std::fprintf(stderr, "hostsim: the renderer application ended without recording its arguments in '%s'.\n",
-                 record.path().c_str());
+    printFailure("the renderer application ended without recording its arguments in '%s'.", record.path().c_str());
     rc = 1;
   }
   if (ending.status > 0) {
-    std::fprintf(stderr, "hostsim: the renderer application ended with status %d.\n", ending.status);
+    printFailure("the renderer application ended with status %d.", ending.status);
     rc = 1;
   }
   for (size_t i = 0; i < pictures.size(); ++i) {
     if (seen[i]) continue;
-    std::fprintf(stderr, "hostsim: the renderer application left no picture at '%s'.\n", pictures[i].c_str());
+    printFailure("the renderer application left no picture at '%s'.", pictures[i].c_str());
     rc = 1;
   }
   return rc;

@@ -1,7 +1,11 @@
 #include "tools/hostsim/SceneCheck.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <new>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -26,8 +30,6 @@
 #include "tools/hostsim/FailureText.h"
 #include "utils/FileIO.h"
 #include "utils/FileUtils.h"
-#include "utils/PlatformUtils.h"
-#include "utils/PrivateFolder.h"
 
 namespace {
 
@@ -119,13 +121,13 @@ std::string whyNoDocument(const std::string& path) {
          (model ? " (it is a model file: 'hostsim export' writes a scene of it)." : ".");
 }
 
+// The folder of the inifile.xml that sets nothing, which hostsim brings along: the check writes nothing.
+constexpr const char* kSettingsFolder = ZV_CHECK_SETTINGS_FOLDER;
+
 Reference<SceneNodeRoot> loadWithDefaultSettings(const std::string& scenePath) {
-  const PrivateFolder settings(PlatformUtils::getTempDirPath(), "hostsim_check_",
-                               "Failed to create a private folder for the renderer settings.");
-  FileUtils::writeEntireFile(settings.path() + "/inifile.xml", "<config><renderer_settings/></config>");
   SceneParserContext context;
   return SceneParser::loadScene(context, String(scenePath),
-                                {String(FileUtils::getDirectory(scenePath)), String(settings.path())}, String());
+                                {String(FileUtils::getDirectory(scenePath)), String(kSettingsFolder)}, String());
 }
 
 // The checks of one loaded scene, node by node; what they find goes to the report.
@@ -177,6 +179,8 @@ class SceneCheck {
     try {
       action();
       return true;
+    } catch (const std::bad_alloc&) {
+      throw;  // no fault of the scene
     } catch (...) {
       problem(currentFailureText());
       return false;
@@ -313,16 +317,31 @@ class SceneCheck {
 SceneCheckReport checkScene(const std::string& scenePath) {
   SceneCheckReport report;
   report.scenePath = scenePath;
+  // What hostsim itself needs, and the machine's memory, are no part of the scene: the check then does not run.
+  const std::string settings = std::string(kSettingsFolder) + "/inifile.xml";
+  if (::access(settings.c_str(), R_OK) != 0) {
+    report.notRun =
+        "hostsim's render settings '" + settings + "' cannot be read: " + FileUtils::systemReason(errno) + ".";
+    return report;
+  }
   Reference<SceneNodeRoot> root;
   try {
     root = loadWithDefaultSettings(scenePath);
+  } catch (const std::bad_alloc&) {
+    report.notRun = currentFailureText("loading it");
+    return report;
   } catch (...) {
     const std::string notScene = whyNoDocument(scenePath);
     report.problems.push_back(notScene.empty() ? "'" + scenePath + "' does not load: " + currentFailureText()
                                                : notScene);
     return report;
   }
-  SceneCheck(*root, report).run();
+  try {
+    SceneCheck(*root, report).run();
+  } catch (const std::bad_alloc&) {
+    report.problems.clear();
+    report.notRun = currentFailureText("checking it");
+  }
   return report;
 }
 

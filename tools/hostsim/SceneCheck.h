@@ -20,10 +20,12 @@ struct SceneCheckReport {
   std::uint64_t vertices = 0;
   // Empty when the scene is whole.
   std::vector<std::string> problems;
+  // Why the check could not run (what hostsim needs cannot be read, the memory ran out): no verdict on the scene.
+  std::string notRun;
 };
 
-// Render settings that neither the document nor the defaults give come from an inifile.xml that sets nothing, so
-// the check does not depend on a renderer's installation.
+// Render settings that neither the document nor the defaults give come from an inifile.xml that sets nothing, which
+// hostsim brings along, so the check does not depend on a renderer's installation and writes nothing.
 SceneCheckReport checkScene(const std::string& scenePath);
 
 // One line: the scene, whether it is whole, and what it holds.

@@ -87,6 +87,8 @@ ExportResult exportFrame(BaseDocument* document, const std::string& scenePath) {
   // A failed export takes away the mesh files and textures it made.
   const ExportLeftovers leftovers(
       exportFolders(result.scenePath, std::filesystem::path(result.scenePath).stem().string()));
+  // What is being done, for a failure that cannot say it itself (the memory that ran out).
+  std::string doing = "evaluating the document";
   try {
     Clock::time_point start = Clock::now();
     // As the host evaluates a document before it renders it.
@@ -96,6 +98,7 @@ ExportResult exportFrame(BaseDocument* document, const std::string& scenePath) {
     Clock::time_point releaseStart;
     double releaseCpuStart = 0.0;
     {
+      doing = "building the scene '" + result.scenePath + "'";
       start = Clock::now();
       ExportContext context = exportContext(document, result.scenePath);
       SceneExporter exporter;
@@ -105,9 +108,11 @@ ExportResult exportFrame(BaseDocument* document, const std::string& scenePath) {
       result.buildSeconds = secondsSince(start);
 
       const Zorvan::String path(result.scenePath);
+      doing = "finalising the scene '" + result.scenePath + "'";
       start = Clock::now();
       root->finalise(path);
       result.finaliseSeconds = secondsSince(start);
+      doing = "writing the scene '" + result.scenePath + "' and its mesh files";
       start = Clock::now();
       const double cpuStart = processCpuSeconds();
       root->writeToFile(path, true);
@@ -130,7 +135,7 @@ ExportResult exportFrame(BaseDocument* document, const std::string& scenePath) {
     throw;
   } catch (...) {
     leftovers.remove();
-    throw ExportFailure(currentFailureText());
+    throw ExportFailure(currentFailureText(doing));
   }
   return result;
 }

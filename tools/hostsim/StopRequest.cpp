@@ -1,6 +1,7 @@
 #include "tools/hostsim/StopRequest.h"
 
 #include "platform/host/C4DThread.h"
+#include "tools/hostsim/TerminalLines.h"
 #include "utils/RemovedOnExit.h"
 
 #include <pthread.h>
@@ -9,11 +10,57 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace {
 
 std::atomic<int> gStopSignal{0};
+
+// Whether the road has come to its end; taken with the first stop signal under one lock, so that exactly one of
+// them is first.
+std::mutex gEndLock;
+bool gEnded = false;
+
+const char* signalName(int signal) {
+  switch (signal) {
+    case SIGTERM:
+      return "SIGTERM";
+    case SIGHUP:
+      return "SIGHUP";
+    default:
+      return "SIGINT";
+  }
+}
+
+// The first stop signal stops the road after the step in hand, unless the road has ended; a second one (or the
+// first after the road has ended and ignored one) ends hostsim at once.
+void takeSignal(int signal, bool& ignoredOne) {
+  {
+    const std::lock_guard<std::mutex> lock(gEndLock);
+    if (gEnded && !ignoredOne) {
+      ignoredOne = true;
+      return;
+    }
+    if (!gEnded && gStopSignal.load() == 0) {
+      // Straight to the standard error: the standard output may be held by a reader that does not read.
+      if (signal == SIGINT)
+        std::fputs("hostsim: stopping after the step in hand (press Ctrl-C again to end at once).\n", stderr);
+      else
+        std::fprintf(stderr,
+                     "hostsim: stopping after the step in hand, asked to by %s (a second one ends hostsim "
+                     "at once).\n",
+                     signalName(signal));
+      HostBreakThreads();
+      gStopSignal.store(signal);
+      return;
+    }
+  }
+  RemovedOnExit::removeEverythingForExit();
+  std::_Exit(128 + signal);
+}
 
 }  // namespace
 
@@ -25,22 +72,34 @@ void stopOnInterrupt() {
   sigaddset(&signals, SIGHUP);
   ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   // The signals are taken here, on a thread of their own, where stopping the others is safe to do.
-  std::thread([signals] {
-    for (;;) {
-      int signal = 0;
-      if (::sigwait(&signals, &signal) != 0) continue;
-      if (gStopSignal.load() != 0) {
-        RemovedOnExit::removeEverythingForExit();
-        std::_Exit(128 + signal);
+  try {
+    std::thread([signals] {
+      bool ignoredOne = false;
+      for (;;) {
+        int signal = 0;
+        if (::sigwait(&signals, &signal) == 0) takeSignal(signal, ignoredOne);
       }
-      std::fprintf(stderr, "hostsim: stopping after the step in hand (press Ctrl-C again to end at once).\n");
-      HostBreakThreads();
-      gStopSignal.store(signal);
-    }
-  }).detach();
+    }).detach();
+  } catch (const std::exception& e) {
+    // Without that thread (the process limit reached, too little memory for its stack) the road runs on, and the
+    // signals keep their usual effect.
+    ::pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+    const auto* failure = dynamic_cast<const std::system_error*>(&e);
+    printFailure(
+        "Ctrl-C will end hostsim at once, leaving its temporary folders: the thread that takes it cannot "
+        "start (%s).",
+        failure ? failure->code().message().c_str() : e.what());
+  }
 }
 
 bool stopRequested() { return gStopSignal.load() != 0; }
+
+bool endUnlessStopped() {
+  const std::lock_guard<std::mutex> lock(gEndLock);
+  if (gStopSignal.load() != 0) return false;
+  gEnded = true;
+  return true;
+}
 
 int stoppedExitStatus() {
   const int signal = gStopSignal.load();

@@ -5,11 +5,17 @@
 #pragma once
 
 // Takes SIGINT, SIGTERM and SIGHUP over for the rest of the process. Call it before any thread starts: the
-// threads started later leave the signals to the one that waits for them.
+// threads started later leave the signals to the one that waits for them. When that thread cannot start, hostsim
+// runs on with the signals as they were, and says so on the standard error.
 void stopOnInterrupt();
 
 // Whether a stop was asked for, and the running threads have been told.
 bool stopRequested();
+
+// Called when the road has done its work, before it says how it went: false when a stop was asked for first (the
+// road then says nothing of its outcome, and hostsim ends with the stopped status); true otherwise, and a stop
+// signal that comes later no longer stops the road: the first is ignored, a second still ends hostsim at once.
+bool endUnlessStopped();
 
 // The exit status of a run that was stopped: 128 and the number of the signal that asked for the stop (130 for
 // Ctrl-C).

@@ -18,8 +18,12 @@
 #include "tools/hostsim/SceneCheck.h"
 #include "tools/hostsim/SceneExport.h"
 #include "tools/hostsim/StopRequest.h"
+#include "tools/hostsim/TerminalLines.h"
 #include "utils/FileReplacement.h"
 
+#include <signal.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,9 +38,17 @@ namespace fs = std::filesystem;
 
 void printConsoleFrom(const HostHarness& host, size_t& printed) {
   std::vector<std::string> lines = host.console();
-  for (; printed < lines.size(); ++printed) std::printf("%s\n", lines[printed].c_str());
+  for (; printed < lines.size(); ++printed) printConsoleText(lines[printed]);
   std::fflush(stdout);
 }
+
+// A message dialog's text on one line: the dialog's lines ("Export failed:" and the reason below it) joined.
+std::string oneLine(std::string text) {
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  return text;
+}
+
+constexpr const char* kPictureVariable = "ZORVAN_STANDIN_PICTURE";
 
 // The existing way: the module of the folder loaded and driven through the harness.
 int startAndEnd(const Options& options) {
@@ -47,10 +59,10 @@ int startAndEnd(const Options& options) {
   bool started = host.startPlugin(options.plugin);
   printConsoleFrom(host, printed);
   std::vector<PluginRecord> records = host.registrations();
-  std::printf("Registrations: %zu\n", records.size());
-  for (const PluginRecord& r : records) std::printf("  %s\n", HostHarness::describeRegistration(r).c_str());
+  printLine("Registrations: %zu", records.size());
+  for (const PluginRecord& r : records) printLine("  %s", HostHarness::describeRegistration(r).c_str());
   if (!started) {
-    std::fprintf(stderr, "hostsim: %s\n", host.error().c_str());
+    printFailure("%s", host.error().c_str());
     rc = 1;
   }
   host.end();
@@ -58,9 +70,19 @@ int startAndEnd(const Options& options) {
   return rc;
 }
 
+// The last line the plug-in's console gained from its line `from` on, empty when none: the reason of a command that
+// failed, as the plug-in printed it.
+std::string lastConsoleLineFrom(const HostHarness& host, size_t from) {
+  const std::vector<std::string> lines = host.console();
+  for (size_t i = lines.size(); i > from; --i)
+    if (lines[i - 1].find_first_not_of(" \n") != std::string::npos) return lines[i - 1];
+  return std::string();
+}
+
 // The plug-in started in-process, the document built (the demo document, or the models given) and body run on
 // it; body gets a call that prints what the console gained so far. 1 when the plug-in does not start or body
-// throws, else body's answer. Body does not run when a stop was asked for while the document was built.
+// throws, else body's answer. Body does not run when a stop was asked for while the document was built. What
+// names the road in its failure ("export failed: ...").
 template <class Body>
 int runOnDocument(const Options& options, const char* what, Body body) {
   int rc = 0;
@@ -74,22 +96,26 @@ int runOnDocument(const Options& options, const char* what, Body body) {
     PluginSession plugin(options.plugin);
     printConsole();
     if (!plugin.started()) {
-      std::fprintf(stderr, "hostsim: %s\n", plugin.error().c_str());
+      printFailure("%s", plugin.error().c_str());
       return 1;
     }
+    bool built = false;
     try {
       BaseDocument* document = host.document();
       if (options.files.empty())
         buildDemoDocument(document);
       else
         for (const std::string& lacking : buildModelDocument(document, options.files))
-          std::fprintf(stderr, "hostsim: warning: %s; hostsim gives the materials colours of its own, so it goes on.\n",
-                       lacking.c_str());
+          printFailure("warning: %s; hostsim gives the materials colours of its own, so it goes on.", lacking.c_str());
+      built = true;
       if (!stopRequested()) rc = body(host, document, printConsole);
     } catch (...) {
-      const std::string why = currentFailureText();
+      const std::string doing = built                   ? std::string("running the ") + what
+                                : options.files.empty() ? "building the demo document"
+                                                        : "reading the models";
+      const std::string why = currentFailureText(doing);
       printConsole();
-      std::fprintf(stderr, "hostsim: %s failed: %s\n", what, why.c_str());
+      printFailure("%s failed: %s", what, why.c_str());
       rc = 1;
     }
   }
@@ -109,25 +135,26 @@ int exportDocument(const Options& options) {
   const int rc = runOnDocument(options, "export", [&](HostHarness&, BaseDocument* document, auto printConsole) {
     // Made once the document stands, so that a model that cannot be read leaves no folder behind.
     if (const std::string why = OutputFolders::make(options.out); !why.empty()) {
-      std::fprintf(stderr, "hostsim: cannot create the output folder '%s': %s.\n", options.out.c_str(), why.c_str());
+      printFailure("cannot create the output folder '%s': %s.", options.out.c_str(), why.c_str());
       return 1;
     }
     // Said before the work, which takes a while for a large document.
-    std::printf("Exporting %s to %s\n", what, fs::absolute(scenePath).lexically_normal().c_str());
+    printLine("Exporting %s to %s", what, fs::absolute(scenePath).lexically_normal().c_str());
     std::fflush(stdout);
     const ExportResult result = exportFrame(document, scenePath);
     printConsole();
+    if (!endUnlessStopped()) return 0;  // the stopped status follows
     const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const SceneCounts& c = result.counts;
-    std::printf("Exported %s in %.3f s (building the scene %.3f s, finalising and writing it %.3f s).\n", what, total,
-                result.evaluateSeconds + result.buildSeconds, result.finaliseSeconds + result.writeSeconds);
-    std::printf("  scene:  %s\n", result.scenePath.c_str());
-    std::printf("  meshes: %s\n", result.meshFolder.c_str());
-    std::printf("  nodes %llu, meshes %llu, triangles %llu, materials %llu\n", (unsigned long long)c.nodes,
-                (unsigned long long)c.meshes, (unsigned long long)c.triangles, (unsigned long long)c.materials);
-    std::printf("  models %llu, vertices %llu, media %llu, spheres %llu, section planes %llu\n",
-                (unsigned long long)c.models, (unsigned long long)c.vertices, (unsigned long long)c.media,
-                (unsigned long long)c.spheres, (unsigned long long)c.sectionPlanes);
+    printLine("Exported %s in %.3f s (building the scene %.3f s, finalising and writing it %.3f s).", what, total,
+              result.evaluateSeconds + result.buildSeconds, result.finaliseSeconds + result.writeSeconds);
+    printLine("  scene:  %s", result.scenePath.c_str());
+    printLine("  meshes: %s", result.meshFolder.c_str());
+    printLine("  nodes %llu, meshes %llu, triangles %llu, materials %llu", (unsigned long long)c.nodes,
+              (unsigned long long)c.meshes, (unsigned long long)c.triangles, (unsigned long long)c.materials);
+    printLine("  models %llu, vertices %llu, media %llu, spheres %llu, section planes %llu",
+              (unsigned long long)c.models, (unsigned long long)c.vertices, (unsigned long long)c.media,
+              (unsigned long long)c.spheres, (unsigned long long)c.sectionPlanes);
     return 0;
   });
   made.removeEmpty();
@@ -139,19 +166,25 @@ int quickRender(const Options& options) {
   // Checked before anything is written or deleted.
   const std::string problem = resolveQuickRenderRequest(request);
   if (!problem.empty()) {
-    std::fprintf(stderr, "hostsim: %s\n", problem.c_str());
+    printFailure("%s", problem.c_str());
     return 1;
   }
   return runOnDocument(options, "quick render", [&](HostHarness& host, BaseDocument* document, auto printConsole) {
     const LaunchRecord record;
     const auto runStart = fs::file_time_type::clock::now();
+    const size_t consoleBefore = host.console().size();
     std::string whyNot;
     const bool done = !stopRequested() && runQuickRender(host, document, request, whyNot);
     printConsole();
-    for (const std::string& message : host.messageDialogs()) std::fprintf(stderr, "hostsim: %s\n", message.c_str());
+    // A stop the command met is said once, as a stop (the plug-in calls it a failed export).
     if (stopRequested() && !done) return 0;  // the stopped status follows
+    const std::vector<std::string> messages = host.messageDialogs();
+    for (const std::string& message : messages) printFailure("%s", oneLine(message).c_str());
     if (!done) {
-      std::fprintf(stderr, "hostsim: the quick render failed%s\n", whyNot.empty() ? "." : (": " + whyNot).c_str());
+      // The plug-in says why in a message or on its console; the console's last line is carried here.
+      if (whyNot.empty() && messages.empty()) whyNot = lastConsoleLineFrom(host, consoleBefore);
+      if (!messages.empty() && whyNot.empty()) return 1;
+      printFailure("the quick render failed%s", whyNot.empty() ? "." : (": " + whyNot).c_str());
       return 1;
     }
     return awaitRenderer(record, runStart);
@@ -165,18 +198,19 @@ int importMaterialFile(const Options& options) {
   PluginSession plugin(options.plugin);
   printConsoleFrom(host, printed);
   if (!plugin.started()) {
-    std::fprintf(stderr, "hostsim: %s\n", plugin.error().c_str());
+    printFailure("%s", plugin.error().c_str());
     return 1;
   }
   const MaterialImportResult result = runMaterialImport(host, host.document(), options.files.front());
   printConsoleFrom(host, printed);
-  for (const std::string& message : result.messages) std::printf("Message: %s\n", message.c_str());
+  if (!endUnlessStopped()) return 0;  // the stopped status follows
+  for (const std::string& message : result.messages) printLine("Message: %s", message.c_str());
   const std::vector<std::string> materials = describeMaterials(host.document());
-  std::printf("Materials made: %zu\n", materials.size());
-  for (const std::string& line : materials) std::printf("  %s\n", line.c_str());
+  printLine("Materials made: %zu", materials.size());
+  for (const std::string& line : materials) printLine("  %s", line.c_str());
   if (result.failure.empty()) return 0;
   std::fflush(stdout);
-  std::fprintf(stderr, "hostsim: %s\n", result.failure.c_str());
+  printFailure("%s", result.failure.c_str());
   return 1;
 }
 
@@ -185,8 +219,9 @@ int writeMaterials(const Options& options) {
   return runOnDocument(options, "material export", [&](HostHarness&, BaseDocument* document, auto printConsole) {
     const std::vector<std::string> names = writeMaterialFile(document, file);
     printConsole();
-    std::printf("Wrote %s, holding:\n", fs::absolute(file).lexically_normal().c_str());
-    for (const std::string& name : names) std::printf("  %s\n", name.c_str());
+    if (!endUnlessStopped()) return 0;  // the stopped status follows
+    printLine("Wrote %s, holding:", fs::absolute(file).lexically_normal().c_str());
+    for (const std::string& name : names) printLine("  %s", name.c_str());
     return 0;
   });
 }
@@ -203,8 +238,7 @@ void choosePictureMode(const std::optional<std::string>& picture) {
 int renderDocument(const Options& options) {
   // A picture that could not be saved is refused before the render, not after it.
   if (const std::string problem = replacementProblem(options.hostRender.outFile); !problem.empty()) {
-    std::fprintf(stderr, "hostsim: the image cannot be saved to '%s': %s.\n", options.hostRender.outFile.c_str(),
-                 problem.c_str());
+    printFailure("the image cannot be saved to '%s': %s.", options.hostRender.outFile.c_str(), problem.c_str());
     return 1;
   }
   choosePictureMode(options.picture);
@@ -214,25 +248,33 @@ int renderDocument(const Options& options) {
     // Each text of the status line is printed as the render shows it, after what the console gained before it.
     request.onStatusText = [&printConsole](const std::string& text) {
       printConsole();
-      if (!text.empty()) std::printf("Status: %s\n", text.c_str());
+      if (!text.empty()) printLine("Status: %s", text.c_str());
       std::fflush(stdout);
     };
+    const size_t consoleBefore = host.console().size();
     const HostRenderOutcome outcome = renderInHost(document, request);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     printConsole();
     host.pumpEvents();
-    for (const std::string& message : host.messageDialogs()) std::fprintf(stderr, "hostsim: %s\n", message.c_str());
     if (stopRequested()) return 0;  // the render was broken off; the stopped status follows
+    const std::vector<std::string> messages = host.messageDialogs();
     if (outcome.result != 0) {
-      std::fprintf(stderr, "hostsim: the render failed (result %d).\n", int(outcome.result));
+      // The messages of the plug-in and the renderer say why, on the one line of the failure; without them the
+      // plug-in's console said it, and its last line is carried here.
+      std::string why;
+      for (const std::string& message : messages) why += (why.empty() ? "" : " ") + oneLine(message);
+      if (why.empty()) why = lastConsoleLineFrom(host, consoleBefore);
+      printFailure("the render failed (result %d)%s", int(outcome.result), why.empty() ? "." : (": " + why).c_str());
       return 1;
     }
+    for (const std::string& message : messages) printFailure("%s", oneLine(message).c_str());
     if (!outcome.saved) {
-      std::fprintf(stderr, "hostsim: the image was not saved. %s\n", outcome.saveFailure.c_str());
+      printFailure("the image was not saved. %s", outcome.saveFailure.c_str());
       return 1;
     }
-    std::printf("Rendered %dx%d in %.3f s; the host image was saved to %s\n", int(outcome.width), int(outcome.height),
-                seconds, options.hostRender.outFile.c_str());
+    if (!endUnlessStopped()) return 0;  // the stopped status follows
+    printLine("Rendered %dx%d in %.3f s; the host image was saved to %s", int(outcome.width), int(outcome.height),
+              seconds, options.hostRender.outFile.c_str());
     return 0;
   });
 }
@@ -261,8 +303,14 @@ std::string pathsTheHostCannotTake(const Options& options) {
 
 int checkWrittenScene(const Options& options) {
   const SceneCheckReport report = checkScene(options.files.front());
-  for (const std::string& problem : report.problems) std::fprintf(stderr, "hostsim: %s\n", problem.c_str());
-  std::printf("%s\n", describeCheck(report).c_str());
+  // A check that could not run says why, and no verdict on the scene.
+  if (!report.notRun.empty()) {
+    printFailure("cannot check '%s': %s", options.files.front().c_str(), report.notRun.c_str());
+    return 1;
+  }
+  if (!endUnlessStopped()) return 0;  // the stopped status follows
+  for (const std::string& problem : report.problems) printFailure("%s", problem.c_str());
+  printLine("%s", describeCheck(report).c_str());
   return report.problems.empty() ? 0 : 1;
 }
 
@@ -280,9 +328,12 @@ int main(int argc, char** argv) {
     return kWrongCommandLineStatus;
   }
   const Options& options = line.options;
+  // A reader of hostsim's output that goes away (`hostsim ... | head`) stops nothing: the road goes on to its end,
+  // its picture saved and its temporary folders removed; what it would still print is lost.
+  ::signal(SIGPIPE, SIG_IGN);
   // Refused before anything is read or written.
   if (const std::string problem = pathsTheHostCannotTake(options); !problem.empty()) {
-    std::fprintf(stderr, "hostsim: %s\n", problem.c_str());
+    printFailure("%s", problem.c_str());
     return 1;
   }
   // Before the first thread starts: the threads started later leave the signals to hostsim's own.
