@@ -35,6 +35,9 @@ TEST(StopRequestTest, CtrlCAsksTheRunningThreadsToStop) {
   HostHoldThreads(false);
   thread.Wait();
   EXPECT_TRUE(thread.askedToStop.load());
+  // A road that comes to its end after the stop says nothing of how it went: the stop is what it says.
+  EXPECT_FALSE(endUnlessStopped());
+  EXPECT_TRUE(stopRequested());
 }
 
 }  // namespace
