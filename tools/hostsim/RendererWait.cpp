@@ -120,7 +120,7 @@ int awaitRenderer(const LaunchRecord& record, fs::file_time_type runStart, const
     std::fflush(stdout);
     if (ending.ended) break;
     if (stopRequested()) {
-      printFailure("stopped waiting; the renderer application goes on with its pictures.");
+      printFailure("the renderer application goes on with its pictures; hostsim does not wait for them.");
       return stoppedExitStatus();
     }
     const Clock::time_point now = Clock::now();
