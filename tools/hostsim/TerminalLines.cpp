@@ -45,6 +45,16 @@ void printFailure(const char* format, ...) {
   writeLine(stderr, "hostsim: " + text);
 }
 
+void printTextLines(const std::string& lead, const std::string& text) {
+  std::string_view rest(text);
+  for (std::string indent = lead;; indent = "  ") {
+    const size_t end = rest.find('\n');
+    writeLine(stdout, indent + std::string(rest.substr(0, end)));
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 1);
+  }
+}
+
 void printConsoleText(const std::string& text) {
   std::string_view rest(text);
   size_t before = 0;

@@ -204,7 +204,7 @@ int importMaterialFile(const Options& options) {
   const MaterialImportResult result = runMaterialImport(host, host.document(), options.files.front());
   printConsoleFrom(host, printed);
   if (!endUnlessStopped()) return 0;  // the stopped status follows
-  for (const std::string& message : result.messages) printLine("Message: %s", message.c_str());
+  for (const std::string& message : result.messages) printTextLines("Message: ", message);
   const std::vector<std::string> materials = describeMaterials(host.document());
   printLine("Materials made: %zu", materials.size());
   for (const std::string& line : materials) printLine("  %s", line.c_str());
