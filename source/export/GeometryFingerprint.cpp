@@ -10,14 +10,50 @@
 #include "source/export/ObjectTags.h"
 #include "source/tag/SubdivisionTag.h"
 #include "utils/Checksum.h"
+#include "utils/ThreadRunner.h"
+
+#include <openssl/evp.h>
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <unordered_map>
 
 namespace {
+
+// The key's data digested on one thread per so many chunks at most.
+constexpr std::size_t chunksPerThread = 4;
+
+// A SHA-256 digest of bytes added in pieces, through the system's cryptographic library (which uses the
+// processor's SHA instructions where it has them).
+class Sha256 {
+ public:
+  Sha256() : context_(EVP_MD_CTX_new()) {
+    if (!context_) throw std::bad_alloc();
+    if (EVP_DigestInit_ex(context_, EVP_sha256(), nullptr) != 1) fail();
+  }
+  ~Sha256() { EVP_MD_CTX_free(context_); }
+  Sha256(const Sha256&) = delete;
+  Sha256& operator=(const Sha256&) = delete;
+
+  void add(const void* data, std::size_t count) {
+    if (count > 0 && EVP_DigestUpdate(context_, data, count) != 1) fail();
+  }
+  GeometryKey::Digest finish() {
+    GeometryKey::Digest digest;
+    unsigned int length = 0;
+    if (EVP_DigestFinal_ex(context_, digest.data(), &length) != 1 || length != digest.size()) fail();
+    return digest;
+  }
+
+ private:
+  [[noreturn]] static void fail() { throw std::runtime_error("the SHA-256 digest of a mesh's geometry failed"); }
+
+  EVP_MD_CTX* context_;
+};
 
 // Feeds the fingerprint's bytes to the CRC-32 and, when a key is being built, them and everything else the
 // key covers to the key's data.
@@ -243,19 +279,38 @@ GeometryKey computeGeometryKey(BaseObject* object, LONG emitter, BaseDocument* /
   return key;
 }
 
-GeometryKey GeometryKey::ownedCopy() const {
-  GeometryKey copy;
-  copy.fingerprint = fingerprint;
-  if (size_ == 0) return copy;
-  // Each byte is written once, where it stays: the block is not cleared first.
-  copy.owned_ = ZeroedArray<unsigned char>::forOverwrite(size_);
-  unsigned char* to = copy.owned_.data();
-  for (const Piece& piece : pieces_) {
-    std::memcpy(to, bytesOf(piece), piece.size);
-    to += piece.size;
+const GeometryKey::Digest& GeometryKey::digest() const {
+  if (digest_) return *digest_;
+  const std::size_t chunks = (size_ + dataChunkBytes - 1) / dataChunkBytes;
+  std::vector<Digest> chunkDigests(chunks);
+  auto digestChunk = [&](std::size_t chunk) {
+    const std::size_t offset = chunk * dataChunkBytes;
+    chunkDigests[chunk] = digestOfStretch(offset, std::min(dataChunkBytes, size_ - offset));
+  };
+  if (chunks >= 2 * chunksPerThread)
+    runOnThreads(chunks, runnerThreadsFor(chunks, chunksPerThread), digestChunk);
+  else
+    for (std::size_t chunk = 0; chunk < chunks; ++chunk) digestChunk(chunk);
+  Sha256 whole;
+  unsigned char length[8];
+  for (int i = 0; i < 8; ++i) length[i] = static_cast<unsigned char>(std::uint64_t(size_) >> (8 * i));
+  whole.add(length, sizeof length);
+  for (const Digest& chunkDigest : chunkDigests) whole.add(chunkDigest.data(), chunkDigest.size());
+  digest_ = whole.finish();
+  return *digest_;
+}
+
+GeometryKey::Digest GeometryKey::digestOfStretch(std::size_t offset, std::size_t count) const {
+  Sha256 sha;
+  // The piece the stretch starts in, found by walking the pieces: a key has a few of them.
+  auto piece = pieces_.begin();
+  while (piece != pieces_.end() && offset >= piece->size) offset -= piece++->size;
+  for (; piece != pieces_.end() && count > 0; ++piece, offset = 0) {
+    const std::size_t taken = std::min(count, piece->size - offset);
+    sha.add(bytesOf(*piece) + offset, taken);
+    count -= taken;
   }
-  copy.appendReferenced(copy.owned_.data(), size_);
-  return copy;
+  return sha.finish();
 }
 
 bool GeometryKey::operator==(const GeometryKey& other) const {
@@ -277,12 +332,14 @@ bool GeometryKey::operator==(const GeometryKey& other) const {
 
 void GeometryKey::appendReferenced(const void* data, std::size_t count) {
   if (count == 0) return;
+  digest_.reset();
   pieces_.push_back({static_cast<const unsigned char*>(data), 0, count});
   size_ += count;
 }
 
 void GeometryKey::appendCopied(const void* data, std::size_t count) {
   if (count == 0) return;
+  digest_.reset();
   const auto* bytes = static_cast<const unsigned char*>(data);
   // Small values in a row make one piece.
   if (pieces_.empty() || pieces_.back().referenced || pieces_.back().offset + pieces_.back().size != copied_.size())

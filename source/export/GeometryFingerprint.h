@@ -6,10 +6,11 @@
 
 #include "platform/host/HostTypes.h"
 #include "utils/LargeArrayAllocator.h"
-#include "utils/ZeroedArray.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class BaseDocument;
@@ -29,14 +30,21 @@ std::uint32_t computeGeometryFingerprint(BaseObject* object, LONG emitter, BaseD
 // takes, where a projection placed on another object stands, whether the object is smoothed, and its
 // subdivision settings. A fingerprint collision thus never hands one object another object's mesh.
 // The key reads the object's arrays where they lie instead of copying them: it is valid only while the
-// object and its tags stay unchanged. ownedCopy() gives a key to keep beyond that.
+// object and its tags stay unchanged. Its digest stands for its data beyond that.
 class GeometryKey {
  public:
+  // A SHA-256 digest of the data (see digest()).
+  using Digest = std::array<std::uint8_t, 32>;
+
   std::uint32_t fingerprint = 0;
 
   std::size_t dataSize() const { return size_; }
-  // The same key with all its data in one block of its own.
-  GeometryKey ownedCopy() const;
+  // The digest of the data: SHA-256 over the data's length (8 bytes, little-endian) followed by the SHA-256 of each
+  // piece of dataChunkBytes of the data in turn (the last one shorter). Equal data gives equal digests however
+  // the key was put together; different data gives different ones but for a collision of SHA-256. The pieces of a
+  // large key are digested on several threads. Worked out on the first call, then kept.
+  const Digest& digest() const;
+  static constexpr std::size_t dataChunkBytes = std::size_t(1) << 20;
 
   // Equal fingerprints and equal data, compared where each key's bytes lie.
   bool operator==(const GeometryKey& other) const;
@@ -58,11 +66,13 @@ class GeometryKey {
     return piece.referenced ? piece.referenced : copied_.data() + piece.offset;
   }
 
+  // The SHA-256 of the data from offset on, count bytes.
+  Digest digestOfStretch(std::size_t offset, std::size_t count) const;
+
   std::vector<Piece> pieces_;
   LargeArray<unsigned char> copied_;
-  // An owned copy's data: one block, written once, that its one piece names.
-  ZeroedArray<unsigned char> owned_;
   std::size_t size_ = 0;
+  mutable std::optional<Digest> digest_;
 };
 
 // groups: the object's material groups when the caller has worked them out already.

@@ -100,8 +100,7 @@ std::uint32_t exportSharedMesh(SceneExporter& exporter, BaseObject* object, LONG
   convertPolygonObjectToMesh(mesh, info, context.document, object, light, context.noVertexMerge, context.unitScale,
                              context.verbose, slots);
   const std::uint32_t meshUid = makeMeshNode(exporter, object, mesh, &groups.tags());
-  // The conversion only reads the object, so the key's references into it still hold; the table copies the
-  // key's data (only now, which keeps the copy out of the conversion's peak memory).
+  // The conversion only reads the object, so the key's references into it still hold for the table's digest.
   exporter.meshByFingerprint.add(key, meshUid);
   if (!light) exporter.meshByFingerprint.addObject(object, groups.tags(), meshUid);
   return meshUid;

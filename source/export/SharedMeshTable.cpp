@@ -5,7 +5,7 @@
 std::optional<std::uint32_t> SharedMeshTable::find(const GeometryKey& key) const {
   const auto [first, last] = entries_.equal_range(key.fingerprint);
   for (auto entry = first; entry != last; ++entry)
-    if (entry->second.key == key) return entry->second.meshUid;
+    if (entry->second.dataSize == key.dataSize() && entry->second.digest == key.digest()) return entry->second.meshUid;
   return std::nullopt;
 }
 
@@ -24,5 +24,5 @@ void SharedMeshTable::addObject(const BaseObject* object, const ObjectTags& tags
 }
 
 void SharedMeshTable::add(const GeometryKey& key, std::uint32_t meshUid) {
-  entries_.emplace(key.fingerprint, Entry{key.ownedCopy(), meshUid});
+  entries_.emplace(key.fingerprint, Entry{key.dataSize(), key.digest(), meshUid});
 }

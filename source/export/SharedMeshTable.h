@@ -1,7 +1,8 @@
 // The mesh nodes of one export by geometry key, so that objects of equal geometry share one mesh node. A later
-// object finds a node only when its key's data is the same byte for byte. An entry keeps its own copy of the key's
-// data: the quick render exports the live document from a thread, and an object may be rebuilt (its arrays
-// replaced) or freed (light geometry made for the export) before the export ends.
+// object finds a node only when its key's fingerprint, the length of its data and the data's SHA-256 digest are
+// those of the key the node was made for. An entry keeps the digest, not the data, nor references into the object:
+// an object may be freed (light geometry made for the export) before the export ends, and a copy of a large
+// object's arrays would cost the export as much memory again.
 // Objects of the document are also remembered by address, so an object exported again (through instances)
 // finds its node without its key being worked out anew, as long as the host's change count of the object and
 // the place and size of its points and polygons are still those it was exported with.
@@ -24,7 +25,7 @@ class SharedMeshTable {
   void addObject(const BaseObject* object, const ObjectTags& tags, std::uint32_t meshUid);
   // The uid of the mesh node made for the key's geometry, if there is one.
   std::optional<std::uint32_t> find(const GeometryKey& key) const;
-  // Remembers meshUid for the key's geometry, with a copy of the key's data.
+  // Remembers meshUid for the key's geometry, by the digest of the key's data.
   void add(const GeometryKey& key, std::uint32_t meshUid);
   void clear() {
     entries_.clear();
@@ -34,7 +35,8 @@ class SharedMeshTable {
 
  private:
   struct Entry {
-    GeometryKey key;
+    std::size_t dataSize;
+    GeometryKey::Digest digest;
     std::uint32_t meshUid;
   };
   // What tells a document object's later state from the one its mesh node was made of.

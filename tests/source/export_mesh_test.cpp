@@ -22,6 +22,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <span>
@@ -726,7 +727,7 @@ TEST(SharedMeshTableTest, FindsAMeshOnlyForEqualData) {
   split.appendReferenced("plum", 4);
   split.appendCopied("le", 2);
   split.appendCopied("ss", 2);
-  EXPECT_EQ(split.ownedCopy(), keyOf("plumless"));
+  EXPECT_EQ(split.digest(), keyOf("plumless").digest());
   EXPECT_EQ(table.find(split), 11u);
 
   // A key of a referenced and a copied piece, kept by the table, against keys cut into other pieces.
@@ -755,6 +756,63 @@ TEST(SharedMeshTableTest, FindsAMeshOnlyForEqualData) {
     }
     EXPECT_EQ(table.find(probe), c.found) << joined;
   }
+}
+
+std::string hexOf(const GeometryKey::Digest& digest) {
+  std::string text;
+  for (const std::uint8_t byte : digest) {
+    char pair[3];
+    std::snprintf(pair, sizeof pair, "%02x", byte);
+    text += pair;
+  }
+  return text;
+}
+
+TEST(GeometryKeyTest, DigestIsOfTheDataWhereverItsPiecesAndChunksFall) {
+  // Data over several of the digest's chunks, so that pieces cross the chunks' edges.
+  const std::size_t chunk = GeometryKey::dataChunkBytes;
+  std::vector<unsigned char> data(9 * chunk + 77);
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<unsigned char>(i * 2654435761u >> 13);
+  auto keyOfPieces = [&](const std::vector<unsigned char>& bytes, std::vector<std::size_t> cuts) {
+    GeometryKey key;
+    std::size_t from = 0;
+    cuts.push_back(bytes.size());
+    for (std::size_t n = 0; n < cuts.size(); ++n) {
+      // Every other piece copied, the others referenced.
+      if (n % 2 == 0)
+        key.appendReferenced(bytes.data() + from, cuts[n] - from);
+      else
+        key.appendCopied(bytes.data() + from, cuts[n] - from);
+      from = cuts[n];
+    }
+    return key;
+  };
+  const GeometryKey::Digest whole = keyOfPieces(data, {}).digest();
+  EXPECT_EQ(keyOfPieces(data, {1, chunk - 1, chunk, chunk + 5, 4 * chunk + 3, 9 * chunk}).digest(), whole);
+  EXPECT_EQ(keyOfPieces(data, {3 * chunk}).digest(), whole);
+
+  // One bit changed in any chunk, or the data one byte shorter, gives another digest.
+  for (const std::size_t at : {std::size_t(0), chunk - 1, 5 * chunk + 11, data.size() - 1}) {
+    std::vector<unsigned char> changed = data;
+    changed[at] ^= 1;
+    EXPECT_NE(keyOfPieces(changed, {chunk / 2}).digest(), whole) << at;
+  }
+  const std::vector<unsigned char> shorter(data.begin(), data.end() - 1);
+  EXPECT_NE(keyOfPieces(shorter, {}).digest(), whole);
+
+  // The digest follows data added after it was asked for.
+  GeometryKey growing = keyOfPieces(shorter, {});
+  const GeometryKey::Digest before = growing.digest();
+  growing.appendCopied(&data.back(), 1);
+  EXPECT_NE(growing.digest(), before);
+  EXPECT_EQ(growing.digest(), whole);
+
+  // "abc": SHA-256 over its length in eight little-endian bytes (03 00 .. 00) and the SHA-256 of "abc", the
+  // standard's test vector ba7816bf..f20015ad.
+  GeometryKey abc;
+  abc.appendCopied("abc", 3);
+  EXPECT_EQ(hexOf(abc.digest()), "80a67215aff0c585b6c055e38aa04b76d4b208e2d0c3eb31bfd02822ae62e1c0");
+  EXPECT_EQ(hexOf(GeometryKey().digest()), "af5570f5a1810b7af78caf4bc70a660f0df51e42baf91d4de5b2328de0e83dfc");
 }
 
 }  // namespace
