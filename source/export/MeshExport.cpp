@@ -59,10 +59,11 @@ class PolygonBits {
   ZeroedArray<std::uint64_t> words_;
 };
 
-// Frees the host's Phong normals when the builder ends.
+// The host's Phong normals, freed once read for the last time or when the builder ends.
 struct PhongNormals {
   Vector* normals = nullptr;
-  ~PhongNormals() { PolygonObject::FreePhongNormals(normals); }
+  ~PhongNormals() { release(); }
+  void release() { PolygonObject::FreePhongNormals(normals); }
 };
 
 const Vector& cornerOf(const PolygonUVW& uvw, int corner) {
@@ -123,17 +124,21 @@ class MeshBuilder {
         pointCount_(groups_.tags().pointCount()),
         points_(groups_.tags().pointData()),
         polygons_(groups_.tags().polygonData()),
-        uvws_(info.document, object, groups_) {}
+        uvws_(std::in_place, info.document, object, groups_) {}
 
   // False, with nothing written, when the temporary uvw tag cannot be made.
   bool run(BaseObject* object, LONG light, MaterialSlots& slots) {
-    if (!uvws_.ready()) return false;
+    if (!uvws_->ready()) return false;
     fetchNormals(object);
     listPolygons(light, slots);
     cutIntoStretches(object);
     if (weld_) weld();
     countFirstAppearances();
     writeValues();
+    // The host's normals (four a polygon) and the uvw coordinates have been read for the last time: they go
+    // before the faces take their memory.
+    phong_.release();
+    uvws_.reset();
     writeFaces();
     info_.vertexCount = LONG(mesh_.verts.size());
     info_.faceCount = LONG(mesh_.triangles.size() + mesh_.quads.size());
@@ -201,10 +206,8 @@ class MeshBuilder {
     });
     corners_ = startsFromCounts(stretches_, &Stretch::corner);
     checkCornerCount(object->GetName(), corners_);
-    const std::uint64_t triangles = startsFromCounts(stretches_, &Stretch::triangle);
-    const std::uint64_t quads = startsFromCounts(stretches_, &Stretch::quad);
-    sizeExactly(mesh_.triangles, triangles);
-    sizeExactly(mesh_.quads, quads);
+    triangles_ = startsFromCounts(stretches_, &Stretch::triangle);
+    quads_ = startsFromCounts(stretches_, &Stretch::quad);
   }
 
   // Calls visit(c, e, polygon, k) for corner k of every emitted polygon e in first .. end - 1, c numbering
@@ -248,7 +251,7 @@ class MeshBuilder {
     input.cornerCount = corners_;
     input.withNormals = withNormals_;
     input.valuesOf = [this](LONG polygon, CornerValues& values) {
-      const PolygonUVW uvw = uvws_.get(polygon);
+      const PolygonUVW uvw = uvws_->get(polygon);
       for (int k = 0; k < 4; ++k) {
         if (withNormals_) values.normals[k] = normalOf(polygon, k);
         values.uvs[k] = uvOf(uvw, k);
@@ -298,7 +301,7 @@ class MeshBuilder {
         }
         if (!weld_ || uvOf_[c] == c) {
           if (fetched != polygon) {
-            uvw = uvws_.get(polygon);
+            uvw = uvws_->get(polygon);
             fetched = polygon;
           }
           mesh_.uv_pairs[uv] = uvOf(uvw, k);
@@ -317,6 +320,8 @@ class MeshBuilder {
 
   // Triangles and quads in the order they were listed, corners turned around.
   void writeFaces() {
+    sizeExactly(mesh_.triangles, triangles_);
+    sizeExactly(mesh_.quads, quads_);
     runner_->run(stretches_.size(), [&](std::size_t s) {
       const Stretch& stretch = stretches_[s];
       std::uint64_t triangle = stretch.triangle;
@@ -346,7 +351,7 @@ class MeshBuilder {
   const LONG pointCount_;
   const Vector* const points_;
   const PolygonIndices* const polygons_;
-  const PolygonUvws uvws_;
+  std::optional<const PolygonUvws> uvws_;
   PhongNormals phong_;
   bool withNormals_ = false;
   // The shares of the welding work, and the threads that take them and the stretches.
@@ -357,6 +362,8 @@ class MeshBuilder {
   LargeArray<std::uint32_t> slotOf_;
   std::vector<Stretch> stretches_;
   std::uint64_t corners_ = 0;
+  std::uint64_t triangles_ = 0;
+  std::uint64_t quads_ = 0;
   // Per corner, welded: the first corner of its vertex, then its number; the first corner of its uv pair, then
   // its number.
   ZeroedArray<std::uint32_t> vertexOf_;

@@ -69,22 +69,24 @@ std::uint64_t hashWords(std::uint64_t hash, const void* data, std::size_t size) 
 }  // namespace
 
 UvProjectionCache::UvProjectionCache(BaseDocument* document, BaseObject* object, const std::vector<TextureTag*>& uses,
-                                     const std::vector<LONG>& projections, bool objectHasUvw)
+                                     const std::vector<LONG>& projections, const UVWTag* own)
     : document_(document), object_(object) {
-  // Equal projections share an entry; the hash only narrows down the entries compared in full. Without UVW
-  // coordinates on the object, the host generates nothing for a UVW projection: those uses share one entry
-  // that holds nothing, whatever else their tags say.
+  // Equal projections share an entry; the hash only narrows down the entries compared in full. For a UVW
+  // projection the host copies the object's UVW tag (or generates nothing without one): those uses share one
+  // entry that reads the object's tag, whatever else their tags say.
   IndexTable entriesByHash;
-  std::size_t nothing = IndexTable::none;
+  std::size_t ownCoordinates = IndexTable::none;
   entryOfUse_.reserve(uses.size());
   for (std::size_t use = 0; use < uses.size(); ++use) {
-    if (!objectHasUvw && projections[use] == HOST_TEXTURETAG_PROJECTION_UVW) {
-      if (nothing == IndexTable::none) {
-        nothing = entries_.size();
-        entries_.emplace_back().made = true;
+    if (projections[use] == HOST_TEXTURETAG_PROJECTION_UVW) {
+      if (ownCoordinates == IndexTable::none) {
+        ownCoordinates = entries_.size();
+        Entry& entry = entries_.emplace_back();
+        entry.read = own;
+        entry.made = true;
       }
-      entries_[nothing].lastUse = use;
-      entryOfUse_.push_back(nothing);
+      entries_[ownCoordinates].lastUse = use;
+      entryOfUse_.push_back(ownCoordinates);
       continue;
     }
     Entry entry = entryOf(uses[use], projections[use]);
@@ -111,7 +113,7 @@ const UVWTag* UvProjectionCache::coordinates(std::size_t use) {
     entry.generated = generateUvwTag(document_, entry.tag, object_);
     entry.made = true;
   }
-  return dynamic_cast<const UVWTag*>(entry.generated);
+  return entry.read ? entry.read : dynamic_cast<const UVWTag*>(entry.generated);
 }
 
 void UvProjectionCache::done(std::size_t use) {

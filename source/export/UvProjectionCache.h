@@ -21,10 +21,11 @@ class UvProjectionCache {
  public:
   // uses: the texture tags in the order their coordinates will be asked for; a tag may come more than once.
   // projections: for each use, the projection its tag has the host generate (TextureTagSettings::
-  // generatedProjection). objectHasUvw: whether the object has a UVW tag (without one, the host generates nothing
-  // for a UVW projection, so it is not asked).
+  // generatedProjection). own: the object's UVW tag, or null. For a UVW projection the host is not asked: what it
+  // generates is a copy of the object's UVW tag (nothing without one), so every use of a UVW projection reads
+  // the object's tag where it lies.
   UvProjectionCache(BaseDocument* document, BaseObject* object, const std::vector<TextureTag*>& uses,
-                    const std::vector<LONG>& projections, bool objectHasUvw);
+                    const std::vector<LONG>& projections, const UVWTag* own);
   ~UvProjectionCache();
   UvProjectionCache(const UvProjectionCache&) = delete;
   UvProjectionCache& operator=(const UvProjectionCache&) = delete;
@@ -46,6 +47,8 @@ class UvProjectionCache {
     Matrix projectionMatrix;
     Matrix carrierMatrix;
     BaseTag* generated = nullptr;
+    // The coordinates read where they lie (the object's UVW tag), for a UVW projection.
+    const UVWTag* read = nullptr;
     bool made = false;
     std::size_t lastUse = 0;
   };

@@ -32,7 +32,7 @@ PolygonUvws::PolygonUvws(BaseDocument* document, BaseObject* object, const Mater
     }
   if (uses.empty()) return;
   const UVWTag* own = dynamic_cast<UVWTag*>(groups.tags().uvw);
-  projections_ = std::make_unique<UvProjectionCache>(document, object, uses, projections, own != nullptr);
+  projections_ = std::make_unique<UvProjectionCache>(document, object, uses, projections, own);
   const bool oneGroupHoldsAll = uses.size() == 1 && holdsEveryPolygon(groups, *textured);
   if (projections_->projectionCount() == 1 && (oneGroupHoldsAll || listGroups(groups))) {
     const UVWTag* generated = projections_->coordinates(0);

@@ -387,7 +387,8 @@ TEST_F(MeshExportTest, OverlappingSelectionsEmitOnceWithTheFirstSlotAndTheLastUv
 
 TEST_F(MeshExportTest, TagsThatProjectAlikeShareOneGeneration) {
   // Selection i of the cube holds polygon i, and tag i, restricted to it, links red or blue in turn. The host's
-  // generation is counted in polygons: 6 for each projection generated.
+  // generation is counted in polygons: 6 for each projection generated. A UVW projection reads the cube's own
+  // UVW tag, which the host would only copy.
   struct Tag {
     LONG projection;
     Real projectionShift;  // the projection matrix's offset along x
@@ -404,7 +405,8 @@ TEST_F(MeshExportTest, TagsThatProjectAlikeShareOneGeneration) {
     std::int64_t generatedPolygons;
   };
   const Case cases[] = {
-      {"six uvw tags", {uvw, uvw, uvw, uvw, uvw, uvw}, 6},
+      {"six uvw tags", {uvw, uvw, uvw, uvw, uvw, uvw}, 0},
+      {"uvw and flat in turn", {uvw, flat, uvw, flat, uvw, flat}, 6},
       {"six flat tags", {flat, flat, flat, flat, flat, flat}, 6},
       {"flat and spherical in turn", {flat, sphere, flat, sphere, flat, sphere}, 12},
       {"a moved projection projects apart", {flat, flat, flat, movedFlat, movedFlat, movedFlat}, 12},
