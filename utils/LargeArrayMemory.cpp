@@ -35,8 +35,9 @@ void populate(void* block, uint64_t bytes) {
 // The released mapped blocks kept for reuse, oldest first, by their mapped size.
 class KeptBlocks {
  public:
-  // The smallest kept block of at least that mapped size, taken out and cut to the size (the rest given back);
-  // null when there is none. Blocks freed early in a piece of work thus serve its later arrays too.
+  // The smallest kept block of at least that mapped size, taken out and cut to the size (the rest stays kept, a
+  // block of its own); null when there is none. Blocks freed early in a piece of work thus serve its later arrays
+  // too.
   void* take(uint64_t size) noexcept {
     std::lock_guard<std::mutex> lock(mutex_);
     unsigned best = count_;
@@ -45,8 +46,28 @@ class KeptBlocks {
     if (best == count_) return nullptr;
     const Kept taken = blocks_[best];
     removeAt(best);
-    if (taken.size > size) ::munmap(static_cast<unsigned char*>(taken.data) + size, taken.size - size);
+    if (taken.size > size) {
+      // Sizes are whole huge pages, so the rest starts on a huge-page boundary as every kept block does.
+      blocks_[count_++] = Kept{static_cast<unsigned char*>(taken.data) + size, taken.size - size};
+      bytes_ += taken.size - size;
+    }
     return taken.data;
+  }
+
+  // The largest kept block, taken out, and every other one given back to the system; {null, 0} when none is kept.
+  Block takeLargestReleasingTheRest() noexcept {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (count_ == 0) return Block();
+    unsigned largest = 0;
+    for (unsigned i = 1; i < count_; ++i)
+      if (blocks_[i].size > blocks_[largest].size) largest = i;
+    const Kept taken = blocks_[largest];
+    removeAt(largest);
+    while (count_ > 0) {
+      ::munmap(blocks_[0].data, blocks_[0].size);
+      removeAt(0);
+    }
+    return Block{taken.data, taken.size, true};
   }
 
   // Keeps the block, giving the oldest back while the kept ones would hold too much; false when it is larger
@@ -111,9 +132,22 @@ Block mapBlock(uint64_t bytes, bool cleared) {
     std::memset(static_cast<unsigned char*>(kept) + from, 0, size - from);
     return Block{kept, bytes, true};
   }
-  // None is large enough: the kept blocks, all smaller, go back to the system before fresh pages are mapped, so
-  // that what is kept never adds to the memory a piece of work holds at its peak.
-  keptBlocks().releaseAll();
+  // None is large enough. The largest grows to the size, its pages kept and fresh ones added after them (moved
+  // whole when it cannot grow where it lies); the others go back to the system before any fresh page is mapped,
+  // so that what is kept never adds to the memory a piece of work holds at its peak.
+  Block largest = keptBlocks().takeLargestReleasingTheRest();
+  if (largest.data) {
+    const uint64_t keptSize = largest.bytes;
+    try {
+      growZeroed(largest, bytes);
+      // The kept pages lie within the bytes asked for (they were too few), so an array written in full needs
+      // none of them cleared; the pages added are fresh, hence zero.
+      if (cleared) std::memset(largest.data, 0, keptSize);
+      return largest;
+    } catch (const std::bad_alloc&) {
+      ::munmap(largest.data, keptSize);
+    }
+  }
   // One huge page more than needed, so the block can start on a huge-page boundary; the slack is unmapped.
   void* mapped = ::mmap(nullptr, size + hugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) throw std::bad_alloc();

@@ -1,11 +1,12 @@
 // The large arrays' storage reused from one piece of work to the next. A released mapped block (see
 // LargeArrayMemory) is kept, up to keptAtMost bytes in all, and the smallest kept block large enough is handed out
-// again, cut to size, for a mapped block: an export run again over the same document asks for the same sizes, and
-// takes its arrays back present instead of having the kernel map, clear and fault in fresh pages (and gather huge
-// pages for them) each time; within one export, the arrays of a step that is over serve the next. When no kept
-// block is large enough, the kept ones are given back before fresh pages are mapped, so keeping never raises the
-// peak of memory a piece of work holds. A kept block comes back cleared from allocateZeroed, and as it is for an
-// array written in full before it is read.
+// again for a mapped block, cut to size (the rest stays kept): an export run again over the same document asks for
+// the same sizes, and takes its arrays back present instead of having the kernel map, clear and fault in fresh
+// pages (and gather huge pages for them) each time; within one export, the arrays of a step that is over serve the
+// next. When no kept block is large enough, the largest grows to the size (its pages kept, fresh ones added after
+// them) and the others are given back before that, so keeping never raises the peak of memory a piece of work
+// holds. A kept block comes back cleared from allocateZeroed, and as it is for an array written in full before it
+// is read.
 #pragma once
 
 #include <cstdint>

@@ -70,6 +70,8 @@ TEST(LargeArrayMemory, GrowingKeepsTheContentAndAddsZeros) {
 
 TEST(LargeArrayMemory, ABlockThatCannotGrowWhereItIsMoves) {
   const uint64_t from = 6 * MiB, to = 40 * MiB;
+  // A fresh mapping: the rest of a kept block cut to size would lie right after it.
+  LargeArrayMemory::releaseKept();
   LargeArrayMemory::Block block = LargeArrayMemory::allocateZeroed(from);
   fill(block.data, from);
   // A mapping right after the block (which ends on a huge-page boundary) keeps it from growing in place.
@@ -110,9 +112,10 @@ TEST(LargeArrayMemory, AMidSizedBlockComesWithItsPagesPresentAndZero) {
   }
 }
 
-// A released mapped block is kept and handed out again for a block of at most its mapped size: cleared for
-// allocateZeroed, holding its last content for allocateForOverwrite; either way the rest of its mapping is zero, so
-// the block still grows with zeros. A larger block is not taken from the kept ones, and gives them back.
+// A released mapped block is kept and handed out again for a block of at most its mapped size, and grown for a
+// larger one: cleared for allocateZeroed, holding its last content for allocateForOverwrite; either way the rest
+// of its mapping is zero, so the block still grows with zeros. A smaller block leaves the rest of the kept one
+// kept.
 TEST(LargeArrayMemory, AReleasedMappedBlockIsKeptForTheSameSize) {
   LargeArrayMemory::releaseKept();
   struct Case {
@@ -121,14 +124,15 @@ TEST(LargeArrayMemory, AReleasedMappedBlockIsKeptForTheSameSize) {
     bool overwrite;
     bool sameBlock;
     uint64_t filledAfter;  // the first bytes of the block that still hold what fill wrote
+    uint64_t keptAfter;    // the bytes still kept once the second block is made
   };
   const Case cases[] = {
-      {9 * MiB, 9 * MiB, false, true, 0},
-      {9 * MiB, 9 * MiB + 4096, false, true, 0},
-      {9 * MiB + 4096, 9 * MiB, true, true, 9 * MiB},
-      {13 * MiB, 5 * MiB, true, true, 5 * MiB},
-      {9 * MiB, 13 * MiB, false, false, 0},
-      {9 * MiB, 13 * MiB, true, false, 0},
+      {9 * MiB, 9 * MiB, false, true, 0, 0},
+      {9 * MiB, 9 * MiB + 4096, false, true, 0, 0},
+      {9 * MiB + 4096, 9 * MiB, true, true, 9 * MiB, 0},
+      {13 * MiB, 5 * MiB, true, true, 5 * MiB, 8 * MiB},
+      {9 * MiB, 13 * MiB, false, false, 0, 0},
+      {9 * MiB, 13 * MiB, true, false, 9 * MiB, 0},
   };
   for (const Case& c : cases) {
     LargeArrayMemory::Block block = LargeArrayMemory::allocateZeroed(c.first);
@@ -137,10 +141,10 @@ TEST(LargeArrayMemory, AReleasedMappedBlockIsKeptForTheSameSize) {
     LargeArrayMemory::release(block);
     LargeArrayMemory::Block again =
         c.overwrite ? LargeArrayMemory::allocateForOverwrite(c.again) : LargeArrayMemory::allocateZeroed(c.again);
-    if (c.sameBlock)
+    if (c.sameBlock) {
       EXPECT_EQ(again.data, before) << c.first << " then " << c.again;
-    else
-      EXPECT_EQ(LargeArrayMemory::keptBytes(), 0u) << c.first << " then " << c.again;
+    }
+    EXPECT_EQ(LargeArrayMemory::keptBytes(), c.keptAfter) << c.first << " then " << c.again;
     const uint64_t grown = c.again + MiB / 2;
     LargeArrayMemory::growZeroed(again, grown);
     EXPECT_TRUE(holdsFillThenZeros(again.data, c.filledAfter, grown)) << c.first << " then " << c.again;
@@ -150,7 +154,8 @@ TEST(LargeArrayMemory, AReleasedMappedBlockIsKeptForTheSameSize) {
 }
 
 // The kept blocks hold at most keptAtMost bytes: the oldest go first, and a larger block is not kept at all. A
-// block larger than every kept one gives them all back before it is mapped.
+// block larger than every kept one grows the largest of them and gives the others back; with the pages of the one
+// it grew, it holds what was written there.
 TEST(LargeArrayMemory, KeptBlocksStayWithinTheirLimit) {
   LargeArrayMemory::releaseKept();
   const uint64_t half = LargeArrayMemory::keptAtMost / 2;
@@ -165,6 +170,23 @@ TEST(LargeArrayMemory, KeptBlocksStayWithinTheirLimit) {
   LargeArrayMemory::Block larger = LargeArrayMemory::allocateForOverwrite(half + 4 * MiB);
   EXPECT_EQ(LargeArrayMemory::keptBytes(), 0u);
   LargeArrayMemory::release(larger);
+  LargeArrayMemory::releaseKept();
+
+  // Kept blocks of 4 and 8 MiB, the larger written; a block of 20 MiB takes its pages.
+  LargeArrayMemory::Block small = LargeArrayMemory::allocateZeroed(4 * MiB);
+  LargeArrayMemory::Block large = LargeArrayMemory::allocateZeroed(8 * MiB);
+  fill(large.data, 8 * MiB);
+  LargeArrayMemory::release(small);
+  LargeArrayMemory::release(large);
+  ASSERT_EQ(LargeArrayMemory::keptBytes(), 12 * MiB);
+  LargeArrayMemory::Block grown = LargeArrayMemory::allocateForOverwrite(20 * MiB);
+  EXPECT_EQ(LargeArrayMemory::keptBytes(), 0u);
+  EXPECT_TRUE(holdsFillThenZeros(grown.data, 8 * MiB, 20 * MiB));
+  LargeArrayMemory::release(grown);
+  ASSERT_EQ(LargeArrayMemory::keptBytes(), 20 * MiB);
+  LargeArrayMemory::Block cleared = LargeArrayMemory::allocateZeroed(30 * MiB);
+  EXPECT_TRUE(holdsFillThenZeros(cleared.data, 0, 30 * MiB));
+  LargeArrayMemory::release(cleared);
   LargeArrayMemory::releaseKept();
   EXPECT_EQ(LargeArrayMemory::keptBytes(), 0u);
 }
