@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <exception>
 #include <limits>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -289,6 +290,10 @@ void QuickRenderThread::Main() {
     failureMessage = failure.message;
   } catch (const Zorvan::ZorvanException& e) {
     failureMessage = toHostString(std::string(e.what().data() ? e.what().data() : "", e.what().size()));
+  } catch (const std::bad_alloc&) {
+    // Said in words, as hostsim says it, not as the library's name for the failure.
+    failureMessage = "The memory ran out.";
+    GePrint(failureMessage);
   } catch (const std::exception& e) {
     failureMessage = toHostString(e.what());
     GePrint(failureMessage);

@@ -1,7 +1,8 @@
 // Nothing thrown inside a dialog of the plug-in reaches the host: the modal dialogs of the bake, about and quick
 // render commands, opened by their commands, and the settings dialog have their entry points driven while the
 // memory they ask for runs out (the first, second, ... allocation of the call throws std::bad_alloc). Each call
-// must return to the host; a failure that reached the dialog's guard is printed on the console.
+// must return to the host; a failure that reached the dialog's guard is printed on the console. The quick render's
+// export thread says in words that the memory ran out.
 #include "platform/host/BaseMaterial.h"
 #include "platform/host/GeDialog.h"
 #include "platform/host/HostIds.h"
@@ -13,6 +14,7 @@
 #include "source/PluginIds.h"
 #include "source/RendererLaunch.h"
 #include "source/RendererLocation.h"
+#include "source/command/QuickRenderThread.h"
 #include "source/command/SettingsDialog.h"
 #include "tests/source/PluginTestSupport.h"
 #include "tests/source/export_geometry_fixtures.h"
@@ -136,6 +138,31 @@ TEST_F(DialogEntryGuardTest, QuickRenderDialog) {
   runCommand(ID_QUICK_RENDER_COMMAND, {kCreateLayout, kInitValues, kTimer, kMessage});
   EXPECT_THAT(escaped_, testing::IsEmpty());
   EXPECT_GT(guarded_, 0);
+}
+
+// Memory that runs out while the quick render's export thread works is said in words in the dialog the user gets,
+// as hostsim says it, never by the library's name for the failure.
+TEST_F(DialogEntryGuardTest, TheQuickRenderSaysThatTheMemoryRanOutInWords) {
+  const std::string renderer = work_ / "renderer";
+  plugintest::copyTree(std::string(ZV_RENDERER_FOLDER) + "/Zorvan.app", renderer + "/Zorvan.app");
+  saveRendererDirectory(toHostString(renderer));
+  host_.document()->InsertObject(geometrytest::makeQuad("wall"), nullptr, nullptr);
+  int failures = 0;
+  for (long succeeding = 0;; succeeding = succeeding * 4 + 1) {
+    SCOPED_TRACE(succeeding);
+    QuickRenderThread thread(host_.document());
+    testsupport::failAllocationAfter(succeeding);
+    thread.Main();
+    if (!testsupport::disarmAllocationFailure()) break;
+    ++failures;
+    EXPECT_EQ(thread.failed, 1);
+    const std::string message = toStdString(thread.failureMessage);
+    if (succeeding == 0) {
+      EXPECT_EQ(message, "The memory ran out.");
+    }
+    EXPECT_THAT(message, testing::Not(testing::HasSubstr("bad_alloc")));
+  }
+  EXPECT_GE(failures, 2);
 }
 
 TEST_F(DialogEntryGuardTest, SettingsDialog) {
