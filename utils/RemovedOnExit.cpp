@@ -56,6 +56,13 @@ std::string make(Kind kind, const std::function<std::string()>& make) {
 
 void (*whileRemoving)(const std::string& path) = nullptr;
 
+bool listLockedForTesting() {
+  Standing& list = standing();
+  if (!list.mutex.try_lock()) return true;
+  list.mutex.unlock();
+  return false;
+}
+
 // A path stays in the list while it is removed, so that an end at that moment removes it too; the removal itself
 // runs outside the lock, so that a large folder holds up neither an end at once nor the other writes.
 void remove(const std::string& path) {

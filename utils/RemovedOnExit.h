@@ -22,6 +22,9 @@ std::string make(Kind kind, const std::function<std::string()>& make);
 void remove(const std::string& path);
 // A seam for tests: called with the path once a removal has begun and before anything is removed.
 extern void (*whileRemoving)(const std::string& path);
+// A seam for tests: whether a thread holds the list's lock at this moment; asked from a thread that does not hold
+// it, so that a test finds a lock held too long without waiting for it.
+bool listLockedForTesting();
 
 // Forgets a path make returned without removing what is there: it was renamed into its place.
 void forget(const std::string& path);

@@ -36,7 +36,8 @@ void endAtOnce(const std::string& folder) {
 }
 
 // Removing a large folder takes long; an end at once that comes meanwhile neither waits for it nor leaves it: it
-// removes that folder too (here, from another thread, while the removal is held up at its start).
+// removes that folder too (here, from another thread, while the removal is held up at its start). A removal that
+// held the list's lock would make that end wait for ever: the case then ends at once with status 5 instead.
 TEST(RemovedOnExitTest, AnEndAtOnceDoesNotWaitForARemovalInHand) {
   static std::string folderPath;
   testsupport::TemporaryFolder folder;
@@ -48,6 +49,7 @@ TEST(RemovedOnExitTest, AnEndAtOnceDoesNotWaitForARemovalInHand) {
         fs::create_directory(textures->path() + "/nested");
         RemovedOnExit::whileRemoving = [](const std::string&) {
           std::thread([] {
+            if (RemovedOnExit::listLockedForTesting()) std::_Exit(5);
             RemovedOnExit::removeEverythingForExit();
             std::_Exit(fs::is_empty(folderPath) ? 0 : 4);
           }).join();
