@@ -14,7 +14,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <fstream>
 #include <system_error>
 
 namespace FileUtils {
@@ -64,15 +63,16 @@ void readEntireFile(const std::string& path, std::string& out) { readWholeFile(p
 void readEntireFile(const std::string& path, std::vector<unsigned char>& out) { readWholeFile(path, out); }
 
 void readEntireFileTextMode(const std::string& path, std::string& out) {
-  std::ifstream file(toFStreamPath(path));
-  if (!file.is_open()) throw FileUtilsExcep("could not open '" + path + "' for reading.");
+  // Looked at before it is opened, and opened without blocking: only a regular file is read.
+  std::FILE* const file = openRegularFileForReading(path);
+  if (!file) throw FileUtilsExcep("could not open '" + path + "' for reading.");
 
   out.clear();
-  std::string line;
-  while (std::getline(file, line)) {
-    out += line;
-    out += '\n';
-  }
+  char block[65536];
+  for (size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) out.append(block, got);
+  std::fclose(file);
+  // Every line ends with a line end, the last one too.
+  if (!out.empty() && out.back() != '\n') out += '\n';
 }
 
 void writeEntireFile(const std::string& path, const unsigned char* data, size_t count) {

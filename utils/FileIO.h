@@ -22,7 +22,8 @@ int64_t getFileSize(const std::string& path);
 // Whole-file reads through a memory map; throws "Could not open '<path>' for reading: <reason>".
 void readEntireFile(const std::string& path, std::string& out);
 void readEntireFile(const std::string& path, std::vector<unsigned char>& out);
-// Every line followed by "\n"; throws "could not open '<path>' for reading.".
+// Every line followed by "\n"; throws "could not open '<path>' for reading." also for what is no regular file,
+// which is refused as openRegularFileForReading refuses it.
 void readEntireFileTextMode(const std::string& path, std::string& out);
 
 // Replaces the file (see FileReplacement) with one holding all bytes, creating it when missing; throws "Could not

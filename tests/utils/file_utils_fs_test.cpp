@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/FailureText.h"
@@ -21,6 +22,7 @@
 #include "tests/support/ScopedFileSizeLimit.h"
 #include "tests/support/TemporaryFolder.h"
 #include "utils/Exception.h"
+#include "utils/FileHandle.h"
 #include "utils/MemMappedFile.h"
 
 namespace {
@@ -345,6 +347,52 @@ TEST_F(FileUtilsFs, OpenFileGivesAStreamTheCallerCloses) {
   EXPECT_EQ(fread(buffer, 1, sizeof(buffer), file), 5u);
   EXPECT_STREQ(buffer, "hello");
   fclose(file);
+}
+
+// The text-mode reader and a file handle opened to read look first too: a folder is refused (a stream would read
+// nothing from it and report no failure), and a FIFO is never opened, also when a writer waits on it (so that a
+// reader that opened it would not hang the test but read an end at once).
+TEST_F(FileUtilsFs, TextAndHandleReadersRefuseWhatIsNoRegularFile) {
+  const std::string fifo = path("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const struct {
+    const char* reader;
+    std::function<std::string(const std::string&)> read;
+    std::string message;
+  } readers[] = {{"readEntireFileTextMode",
+                  [](const std::string& target) {
+                    std::string text;
+                    return messageOf([&] { FileUtils::readEntireFileTextMode(target, text); });
+                  },
+                  "could not open '@' for reading."},
+                 {"FileHandle",
+                  [](const std::string& target) {
+                    return testsupport::failureText<Zorvan::Exception>([&] { FileHandle handle(target, "rb"); });
+                  },
+                  "Failed to open file '@'."}};
+  const auto at = [](std::string message, const std::string& target) {
+    return message.replace(message.find('@'), 1, target);
+  };
+  for (const auto& r : readers) {
+    SCOPED_TRACE(r.reader);
+    EXPECT_EQ(r.read(dir_), at(r.message, dir_));
+
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, fifo.c_str(), IN_OPEN), 0);
+    std::thread writer([&fifo] {
+      const int end = ::open(fifo.c_str(), O_WRONLY);
+      if (end >= 0) ::close(end);
+    });
+    EXPECT_EQ(r.read(fifo), at(r.message, fifo));
+    char event[sizeof(inotify_event) + 256];
+    EXPECT_LT(::read(watch, event, sizeof event), 0) << "the FIFO was opened";
+    // A reader of our own lets the writer go.
+    const int release = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    writer.join();
+    if (release >= 0) ::close(release);
+    ::close(watch);
+  }
 }
 
 // Readers look at what stands at the path before they open it, and never open what is no regular file: opening a
