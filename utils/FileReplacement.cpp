@@ -153,7 +153,12 @@ FileReplacement::FileReplacement(std::string target) : target_(std::move(target)
   replaced_ = resolveTarget(target_, refusal_);
   if (!refusal_.empty()) return;
   struct stat existing {};
-  if (::lstat(replaced_.c_str(), &existing) == 0 && (error_ = writeProtection(replaced_, existing)) != 0) return;
+  if (::lstat(replaced_.c_str(), &existing) == 0)
+    if (const int protection = writeProtection(replaced_, existing); protection != 0) {
+      // errno too, as for a temporary file that cannot be made: a writer that takes no descriptor reads it.
+      failWith(protection);
+      return;
+    }
   temporaryPath_ = createTemporaryBeside(replaced_, descriptor_);
   if (temporaryPath_.empty()) {
     error_ = errno;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <unistd.h>
@@ -180,6 +181,24 @@ TEST_F(OFStreamTest, AFifoOrAFolderIsNotOpenedAndLeftAsItIs) {
     }
     EXPECT_EQ(testsupport::kindAt(target), before);
   }
+}
+
+// A file nobody may write is not written over, and the stream says why with the system's reason, whatever errno
+// held before.
+TEST_F(OFStreamTest, AFileNobodyMayWriteFailsTheStreamWithItsReason) {
+  const std::string target = path("kept.zvs");
+  std::ofstream(target) << "old";
+  ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+  errno = 0;
+  {
+    OFStream stream{String(target)};
+    EXPECT_FALSE(stream.isOpen());
+    EXPECT_EQ(stream.error(), EACCES);
+    stream.writeString(String("new"));
+    EXPECT_FALSE(stream.close());
+    EXPECT_EQ(stream.error(), EACCES);
+  }
+  EXPECT_EQ(readFile(target), "old");
 }
 
 TEST_F(OFStreamTest, MissingDirectoryLeavesAFailedStreamThatIgnoresWrites) {
