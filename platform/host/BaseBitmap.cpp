@@ -5,10 +5,12 @@
 #include "platform/host/HostPath.h"
 #include "platform/host/ImageFile.h"
 #include "platform/host/PngReading.h"
+#include "utils/FileUtils.h"
 
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <new>
 
@@ -80,9 +82,12 @@ bool decodeJpeg(std::FILE* file, LONG& width, LONG& height, std::vector<unsigned
 }
 
 // Writes the RGB pixels as a JPEG file (grey: one channel, the mean of the three); false on any failure.
-bool encodeJpeg(std::FILE* file, LONG width, LONG height, const std::vector<unsigned char>& pixels, bool grey,
-                int quality) {
+bool encodeJpeg(LONG width, LONG height, const std::vector<unsigned char>& pixels, bool grey, int quality,
+                std::vector<unsigned char>& bytes) {
   std::vector<unsigned char> greyRow(grey ? size_t(width) : 0);
+  // Made by the library as the image is compressed; freed here.
+  unsigned char* compressed = nullptr;
+  unsigned long size = 0;
   jpeg_compress_struct info;
   JpegError error;
   info.err = jpeg_std_error(&error.manager);
@@ -90,10 +95,11 @@ bool encodeJpeg(std::FILE* file, LONG width, LONG height, const std::vector<unsi
   error.manager.output_message = ignoreJpegMessage;
   if (setjmp(error.jump)) {
     jpeg_destroy_compress(&info);
+    std::free(compressed);
     return false;
   }
   jpeg_create_compress(&info);
-  jpeg_stdio_dest(&info, file);
+  jpeg_mem_dest(&info, &compressed, &size);
   info.image_width = JDIMENSION(width);
   info.image_height = JDIMENSION(height);
   info.input_components = grey ? 1 : 3;
@@ -113,6 +119,13 @@ bool encodeJpeg(std::FILE* file, LONG width, LONG height, const std::vector<unsi
   }
   jpeg_finish_compress(&info);
   jpeg_destroy_compress(&info);
+  try {
+    bytes.assign(compressed, compressed + size);
+  } catch (...) {
+    std::free(compressed);
+    throw;
+  }
+  std::free(compressed);
   return true;
 }
 
@@ -247,14 +260,13 @@ LONG BaseBitmap::Save(const Filename& file, LONG format, const BaseContainer* da
   LONG quality = data ? data->GetLong(HOST_JPG_QUALITY, defaultJpegQuality) : defaultJpegQuality;
   quality = quality < 0 ? 0 : quality > 100 ? 100 : quality;
 
-  const std::string path = HostPath(file);
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  if (!out) return IMAGE_DISKERROR;
-  bool written = encodeJpeg(out, width_, height_, pixels_, (saveBits & HOST_SAVEBIT_GREY) != 0, int(quality));
-  written = std::fflush(out) == 0 && std::ferror(out) == 0 && written;
-  written = std::fclose(out) == 0 && written;
-  if (!written) {
-    std::remove(path.c_str());
+  std::vector<unsigned char> bytes;
+  if (!encodeJpeg(width_, height_, pixels_, (saveBits & HOST_SAVEBIT_GREY) != 0, int(quality), bytes))
+    return IMAGE_DISKERROR;
+  // Through the one write path: a file that stood there stays as it was unless the new one is written whole.
+  try {
+    FileUtils::writeEntireFile(HostPath(file), bytes);
+  } catch (const FileUtils::FileUtilsExcep&) {
     return IMAGE_DISKERROR;
   }
   return IMAGE_OK;

@@ -1,10 +1,10 @@
 #include "platform/host/FileOps.h"
 
 #include "platform/host/HostPath.h"
+#include "utils/FileUtils.h"
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,17 +32,11 @@ Bool GeFKill(const Filename& name, LONG flags) {
 Bool GeFCopyFile(const Filename& source, const Filename& destination, LONG flags) {
   if (!GeFExist(source) || !destination.Content()) return FALSE;
   if (!(flags & HOST_FCOPY_OVERWRITE) && (GeFExist(destination) || GeFExist(destination, TRUE))) return FALSE;
-  std::ifstream in(HostPath(source), std::ios::binary);
-  if (!in) return FALSE;
-  const std::string to = HostPath(destination);
-  std::ofstream out(to, std::ios::binary | std::ios::trunc);
-  if (!out) return FALSE;
-  // An empty source inserts nothing, which the stream would report as a failure.
-  if (in.peek() != std::ifstream::traits_type::eof()) out << in.rdbuf();
-  bool copied = !in.bad() && out.good();
-  out.close();
-  if (!copied || out.fail()) {
-    ::unlink(to.c_str());
+  // Only a regular file is read, looked at before it is opened; the copy is written through the one write path,
+  // so that a copy that fails leaves what stood at the destination as it was.
+  try {
+    FileUtils::copyFile(HostPath(source), HostPath(destination));
+  } catch (...) {
     return FALSE;
   }
   return TRUE;

@@ -1,5 +1,5 @@
-// Bitmaps saved and loaded as JPEG, file copies and recursive deletes, the standard material's channels and
-// the texture bake.
+// Bitmaps saved and loaded as JPEG, file copies (a failed save or copy keeping the file it would replace) and
+// recursive deletes, the standard material's channels and the texture bake.
 #include "platform/host/BaseBitmap.h"
 #include "platform/host/BaseContainer.h"
 #include "platform/host/BaseDocument.h"
@@ -16,10 +16,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "tests/support/FileReading.h"
+#include "tests/support/ScopedFileSizeLimit.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace {
@@ -113,6 +119,49 @@ TEST(FileOpsTest, CopiesFilesAndDeletesFoldersWithTheirContents) {
   EXPECT_TRUE(fs::exists(dir / "tree/sub/x.txt"));
   EXPECT_TRUE(GeFKill(Filename((dir / "tree").c_str()), HOST_FKILL_DIRECTORY | HOST_FKILL_RECURSIVE));
   EXPECT_FALSE(fs::exists(dir / "tree"));
+}
+
+// A save or a copy over a file that stood there and that cannot be written whole (the disk full) fails and leaves
+// that file as it was, with no half-written file or temporary name beside it.
+TEST(FileOpsTest, AFailedSaveOrCopyLeavesTheFileThatStoodThere) {
+  HostHarness host;
+  testsupport::TemporaryFolder dir{"zv_host_bitmap"};
+  writeFile(dir / "picture.jpg", "old picture");
+  writeFile(dir / "copy.txt", "old copy");
+  writeFile(dir / "large.txt", std::string(4096, 'x'));
+  BaseBitmap* bitmap = BaseBitmap::Alloc();
+  ASSERT_EQ(bitmap->Init(64, 64), IMAGE_OK);
+  {
+    const testsupport::ScopedFileSizeLimit full(100);
+    EXPECT_EQ(bitmap->Save(Filename((dir / "picture.jpg").c_str()), HOST_FILTER_JPG, nullptr, 0), IMAGE_DISKERROR);
+    EXPECT_FALSE(
+        GeFCopyFile(Filename((dir / "large.txt").c_str()), Filename((dir / "copy.txt").c_str()), HOST_FCOPY_OVERWRITE));
+  }
+  BaseBitmap::Free(bitmap);
+  EXPECT_EQ(readFile(dir / "picture.jpg"), "old picture");
+  EXPECT_EQ(readFile(dir / "copy.txt"), "old copy");
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.path())) ++entries;
+  EXPECT_EQ(entries, 3u);
+}
+
+// A copy reads a regular file only: a FIFO named as the source (a texture path, say) is refused without being
+// opened, also when a writer waits on it, and no copy is made.
+TEST(FileOpsTest, ACopyOfAFifoIsRefusedWithoutOpeningIt) {
+  HostHarness host;
+  testsupport::TemporaryFolder dir{"zv_host_bitmap"};
+  const std::string fifo = dir / "texture.png";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::thread writer([&fifo] {
+    const int end = ::open(fifo.c_str(), O_WRONLY);
+    if (end >= 0) ::close(end);
+  });
+  EXPECT_FALSE(GeFCopyFile(Filename(fifo.c_str()), Filename((dir / "copy.png").c_str())));
+  EXPECT_FALSE(fs::exists(dir / "copy.png"));
+  // A reader of our own lets the writer go.
+  const int release = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  writer.join();
+  if (release >= 0) ::close(release);
 }
 
 TEST(StandardMaterialTest, ChannelsAreSwitchedPerStandardMaterial) {
