@@ -38,7 +38,7 @@ TEST(ObjMaterialLibrariesTest, NamesEachLibraryThatIsNotThere) {
         "': it is a folder)"}},
       {"a control byte in the name, as it reaches a terminal",
        "mtllib \x1b[2Jx.mtl\n",
-       {"' names the material library '\\x1B[2Jx.mtl', which is missing ('" + (folder / "\\x1B[2Jx.mtl") +
+       {"' names the material library '\\x1b[2Jx.mtl', which is missing ('" + (folder / "\\x1b[2Jx.mtl") +
         "': no such file)"}},
       {"no name after the keyword", "mtllib\nmtllib   \n", {}},
       {"keywords that only start alike, and comments", "mtllibs gone.mtl\n# mtllib gone.mtl\nusemtl gone\n", {}},

@@ -1,6 +1,7 @@
 #include "tools/hostsim/ObjMaterialLibraries.h"
 
 #include "utils/FileIO.h"
+#include "utils/TerminalText.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -15,21 +16,6 @@ namespace fs = std::filesystem;
 constexpr size_t kLineStartKept = 4096;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-// A name from the file as it may reach a terminal: its control bytes written as \xNN.
-std::string printable(const std::string& name) {
-  std::string text;
-  for (const unsigned char c : name) {
-    if (c >= 0x20 && c != 0x7f) {
-      text += char(c);
-      continue;
-    }
-    char escaped[5];
-    std::snprintf(escaped, sizeof escaped, "\\x%02X", unsigned(c));
-    text += escaped;
-  }
-  return text;
-}
 
 // The text after "mtllib" on the line, without its surrounding blanks; empty for any other line.
 std::string libraryText(const std::string& line) {
@@ -107,8 +93,8 @@ std::vector<std::string> missingMaterialLibraries(const std::string& objPath) {
       else if (fs::is_directory(status))
         why = "it is a folder";
       if (!why.empty())
-        missing.push_back("'" + objPath + "' names the material library '" + printable(name) +
-                          "', which is missing ('" + printable(path) + "': " + why + ")");
+        missing.push_back("'" + objPath + "' names the material library '" + escapeForTerminal(name) +
+                          "', which is missing ('" + escapeForTerminal(path) + "': " + why + ")");
     }
   return missing;
 }
