@@ -125,15 +125,17 @@ class HostsimRoadsTest : public testing::Test {
                       fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     }
     // Shared sticky folders (as /tmp) where another user made the export's texture folder, or its mesh folder,
-    // beforehand.
+    // beforehand. Giving a folder to another user needs a privileged process: without one, the rows that need
+    // these folders are left out.
     // Their own model name, so that other rows' checks for the cube's folders do not meet them.
     folder_.write("box.obj", kCubeObj);
-    for (const char* made : {"sticky-textures/textures.box", "sticky-meshes/box_meshes"}) {
-      fs::create_directories(folder_ / made);
-      fs::permissions(fs::path(folder_ / made).parent_path(), fs::perms::all | fs::perms::sticky_bit);
-      fs::permissions(folder_ / made, fs::perms::all);
-      EXPECT_EQ(::chown((folder_ / made).c_str(), 12345, 12345), 0);
-    }
+    if (::geteuid() == 0)
+      for (const char* made : {"sticky-textures/textures.box", "sticky-meshes/box_meshes"}) {
+        fs::create_directories(folder_ / made);
+        fs::permissions(fs::path(folder_ / made).parent_path(), fs::perms::all | fs::perms::sticky_bit);
+        fs::permissions(folder_ / made, fs::perms::all);
+        EXPECT_EQ(::chown((folder_ / made).c_str(), 12345, 12345), 0);
+      }
     // Read-only folders: one empty, and a settings folder that keeps the renderer folder but takes no file.
     fs::create_directory(folder_ / "readonly");
     fs::permissions(folder_ / "readonly", fs::perms::owner_read | fs::perms::owner_exec);
@@ -748,6 +750,9 @@ TEST_F(HostsimRoadsTest, EveryRoadTellsWhetherItDidItsJob) {
                    "      the folder the scene and its mesh folder go into (default: zorvan-export)"});
   for (const char* road : {"export", "quickrender", "materials", "check", "import"})
     roads.push_back({"help of every road", {road, "--help"}, 0, Stream::out, std::string("usage: hostsim ") + road});
+  if (::geteuid() != 0)
+    std::erase_if(roads,
+                  [](const Road& road) { return std::string(road.what).find("another user's") != std::string::npos; });
   fs::create_directory(folder_ / "quick");
   for (const Road& road : roads) {
     SCOPED_TRACE(road.what);

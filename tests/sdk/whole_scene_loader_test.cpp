@@ -292,7 +292,7 @@ TEST_F(WholeSceneLoaderTest, NoFileIsReadBeyondTheSizeItWasCountedAt) {
     return "<mesh><name>" + file + load + "</name><normal_smoothing>false</normal_smoothing><external><path>" + file +
            "</path></external></mesh>";
   };
-  for (const std::string& file : {"d.zvm", "m.obj", "m.ply", "m.zvmesh"}) {
+  for (const std::string file : {"d.zvm", "m.obj", "m.ply", "m.zvmesh"}) {
     SCOPED_TRACE(file);
     ASSERT_EQ(load(scene(body(file, "1"))), ok);
     const uint64_t size = std::filesystem::file_size(folder_ / file);
