@@ -10,6 +10,7 @@
 #include <thread>
 #include <utility>
 
+#include "sdk/scene/SceneNodeModel.h"
 #include "sdk/scene/WriteOptions.h"
 #include "sdk/scene/XMLElementWriters.h"
 #include "utils/LargeArrayMemory.h"
@@ -21,6 +22,8 @@ namespace {
 
 constexpr uint64_t nodesPerBlock = 2048;
 constexpr unsigned maxThreads = 2;
+// The blocks a thread of its own is worth.
+constexpr uint64_t blocksPerThread = 2;
 // Room of each slot; a block that needs more moves to a buffer of its own.
 constexpr size_t slotRoom = size_t(1) << 20;
 
@@ -79,9 +82,26 @@ class SlotMemory {
   LargeArrayMemory::Block memory_;
 };
 
+// The nodes of a run lie scattered in memory, each with blocks of its own, and writing one takes less time than
+// fetching them: the memory of the nodes ahead is asked for while one is written. A node's own lines are asked
+// for twice this many nodes ahead, and the blocks they point to this many nodes ahead, once those lines are in.
+constexpr uint64_t prefetchDistance = 8;
+
+void prefetchAhead(const Vector<Reference<SceneNode>>& children, uint64_t i, uint64_t limit) {
+  if (i + 2 * prefetchDistance < limit) {
+    const char* node = reinterpret_cast<const char*>(children[i + 2 * prefetchDistance].get());
+    for (size_t offset = 0; offset < sizeof(SceneNodeModel); offset += 64) __builtin_prefetch(node + offset);
+  }
+  if (i + prefetchDistance < limit) {
+    const SceneNode* node = children[i + prefetchDistance].get();
+    if (node->getType() == NODE_TYPE_MODEL) static_cast<const SceneNodeModel*>(node)->prefetchForWriting();
+  }
+}
+
 void writeNodes(const Vector<Reference<SceneNode>>& children, uint64_t first, uint64_t end, OStream& stream,
                 unsigned depth, const WriteOptions& options) {
   for (uint64_t i = first; i < end; ++i) {
+    prefetchAhead(children, i, end);
     children[i]->writeXML(stream, depth, options);
     if (i + 1 < children.size()) stream.append('\n');
   }
@@ -176,6 +196,7 @@ class BlockPipeline {
           slot.run_end = i;
           break;
         }
+        prefetchAhead(children_, i, to);
         children_[i]->writeXML(slot.text, depth_, options_);
         if (i + 1 < limit_) slot.text.append('\n');
       }
@@ -219,7 +240,9 @@ uint64_t writeModelRun(const Vector<Reference<SceneNode>>& children, uint64_t fi
   const uint64_t limit = children.size();
   // A run shorter than the threaded length is written here; a longer one is only known to be that long.
   uint64_t end = runEnd(children, first, std::min(limit, first + minThreadedModelRun));
-  const unsigned threads = std::min(workers, maxThreads);
+  // The nodes from first on are at most that many blocks.
+  const uint64_t blocks = (limit - first + nodesPerBlock - 1) / nodesPerBlock;
+  const unsigned threads = std::min({workers, maxThreads, runnerThreadsFor(blocks, blocksPerThread)});
   std::unique_ptr<BlockPipeline> pipeline;
   if (end - first == minThreadedModelRun && threads >= 2) {
     try {

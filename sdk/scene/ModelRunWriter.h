@@ -20,10 +20,12 @@ struct WriteOptions;
 inline constexpr uint64_t minThreadedModelRun = 4096;
 
 // The workers a long run is formatted on unless told otherwise, the calling thread one of them: one fewer than the
-// processors, leaving one to the host, and at most two. The stream takes the blocks one at a time and each worker hands over its own block in
-// its turn, so more workers would mostly sleep for their turn, and every sleep is a wake-up on another core: more
-// CPU for the same wall time. Each worker holds a block of text of about a megabyte while the run is written;
-// that memory is given back at the end of the run.
+// processors, leaving one to the host, and at most two; a run takes no more of them than the thread-count rule
+// (runnerThreadsFor) gives for its blocks of nodes. The stream takes the blocks one at a time, each worker handing
+// over its own block in its turn. A third worker saves no time on a busy machine and costs a tenth more CPU: the
+// workers mostly wait for the nodes' scattered memory, and more of them only share the same memory paths. Each
+// worker holds a block of text of about a megabyte while the run is written; that memory is given back at the end
+// of the run.
 unsigned defaultModelRunWorkers();
 
 // Writes the run of model nodes that starts at children[first] (one of them) at depth, each followed by a line

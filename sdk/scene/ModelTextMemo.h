@@ -6,7 +6,8 @@
 // (a negative zero never passes for a zero).
 //
 // Each thread has a memo of its own, which the model's writer takes: the threads that format a run of models each
-// keep the text of their own models.
+// keep the text of their own models. The memo also holds the thread's repeat of a whole model element
+// (ModelElementRepeat), which serves first.
 #pragma once
 
 #include <algorithm>
@@ -18,6 +19,9 @@
 #include "utils/OStream.h"
 
 namespace Zorvan {
+
+class GrowingTextStream;
+class ModelElementRepeat;
 
 class ModelTextMemo {
  public:
@@ -62,8 +66,9 @@ class ModelTextMemo {
   ModelTextMemo(const ModelTextMemo&) = delete;
   ModelTextMemo& operator=(const ModelTextMemo&) = delete;
 
-  // Drops every part's kept text: the next model formats all its parts.
+  // Drops every part's kept text and the kept element: the next model formats all its parts.
   void forget();
+  ModelElementRepeat& repeat() { return *repeat_; }
 
   // Appends the part's text for the values in key: the text kept for the part when it was made from the same
   // values, else the text make writes to the stream it is given, which is then kept. A part whose values keep
@@ -91,7 +96,6 @@ class ModelTextMemo {
   }
 
  private:
-  class TextStream;
   // Misses in a row after which a part is kept only every kKeptEvery times it misses.
   static constexpr unsigned kMissesInARow = 2;
   static constexpr unsigned kKeptEvery = 16;
@@ -111,7 +115,8 @@ class ModelTextMemo {
   void finish(Part part, const Key& key);
 
   Kept kept_[kParts];
-  std::unique_ptr<TextStream[]> streams_;
+  std::unique_ptr<GrowingTextStream[]> streams_;
+  std::unique_ptr<ModelElementRepeat> repeat_;
 };
 
 }  // namespace Zorvan

@@ -5,8 +5,9 @@
 
 #include "sdk/loader/SceneLoaderExcep.h"
 #include "sdk/loader/SceneParserExcep.h"
-#include "sdk/scene/ModelTextMemo.h"
 #include "sdk/scene/KeyframeElementParts.h"
+#include "sdk/scene/ModelElementRepeat.h"
+#include "sdk/scene/ModelTextMemo.h"
 #include "sdk/scene/MotionBounds.h"
 #include "sdk/scene/SceneNodeMesh.h"
 #include "sdk/scene/SceneNodeRoot.h"
@@ -136,38 +137,52 @@ void SceneNodeModel::remapReferences(const UIDNodeMap& map) {
   }
 }
 
-void SceneNodeModel::writeXML(OStream& stream, unsigned depth, const WriteOptions& options) const {
-  requireRotation();
-  // The parts this model shares with the one this thread wrote before it are copied.
-  ModelTextMemo& memo = ModelTextMemo::ofThisThread();
+uint32_t SceneNodeModel::writtenMaterialUID(uint64_t index) const {
+  return uidOf(materials[index], material_uids, index);
+}
+
+namespace {
+
+// The model's element. mark() is called before and after the uid line, the name line and each key's "pos" line
+// (see ModelElementRepeat).
+template <class Mark>
+void writeModelElement(const SceneNodeModel& model, OStream& stream, unsigned depth, const WriteOptions& options,
+                       ModelTextMemo& memo, Mark&& mark) {
   writeOpenTag(stream, depth, "model2");
-  writeUIDAndName(stream, depth + 1);
-  writeUIntElement(stream, depth + 1, "geometry_uid", geometry ? geometry->getUID() : geometry_uid);
+  mark();
+  writeUIntElement(stream, depth + 1, "uid", model.getUID());
+  mark();
+  mark();
+  writeStringElement(stream, depth + 1, "name", model.getName());
+  mark();
+  writeUIntElement(stream, depth + 1, "geometry_uid", model.geometry ? model.geometry->getUID() : model.geometry_uid);
 
   auto writePlacement = [&](OStream& out) {
-    writeDoubleElement(out, depth + 1, "scale", scale);
-    if (invisible_to_camera) writeBoolElement(out, depth + 1, "invisible_to_camera", true);
+    writeDoubleElement(out, depth + 1, "scale", model.scale);
+    if (model.invisible_to_camera) writeBoolElement(out, depth + 1, "invisible_to_camera", true);
     writeOpenTag(out, depth + 1, "rotation");
-    rotation->writeXML(out, depth + 2);
+    model.rotation->writeXML(out, depth + 2);
     writeCloseTag(out, depth + 1, "rotation");
   };
   ModelTextMemo::Key placement;
-  if (addRotationKey(placement, *rotation)) {
+  if (addRotationKey(placement, *model.rotation)) {
     placement.add(depth);
-    placement.add(scale);
-    placement.add(invisible_to_camera);
+    placement.add(model.scale);
+    placement.add(model.invisible_to_camera);
     memo.append(stream, ModelTextMemo::kPlacement, placement, writePlacement);
   } else {
     writePlacement(stream);
   }
 
-  for (const KeyFrame& key : keyframes) {
+  for (const KeyFrame& key : model.keyframes) {
     ModelTextMemo::Key start;
     start.add(depth);
     start.add(key.time);
     memo.append(stream, ModelTextMemo::kKeyStart, start,
                 [&](OStream& out) { writeKeyframeStart(out, depth + 1, key.time); });
+    mark();
     writeKeyframePos(stream, depth + 1, key.pos);
+    mark();
     ModelTextMemo::Key end;
     end.add(depth);
     end.add(key.axis.x);
@@ -178,19 +193,52 @@ void SceneNodeModel::writeXML(OStream& stream, unsigned depth, const WriteOption
                 [&](OStream& out) { writeKeyframeEnd(out, depth + 1, key.axis, key.angle); });
   }
 
+  const uint64_t materials = model.materials.size();
   ModelTextMemo::Key uids;
   uids.add(depth);
-  for (uint64_t i = 0; i < materials.size(); ++i) uids.add(uidOf(materials[i], material_uids, i));
+  for (uint64_t i = 0; i < materials; ++i) uids.add(model.writtenMaterialUID(i));
   memo.append(stream, ModelTextMemo::kMaterials, uids, [&](OStream& out) {
     writeOpenTag(out, depth + 1, "materials");
-    for (uint64_t i = 0; i < materials.size(); ++i)
-      writeUIntElement(out, depth + 2, "material_uid", uidOf(materials[i], material_uids, i));
+    for (uint64_t i = 0; i < materials; ++i)
+      writeUIntElement(out, depth + 2, "material_uid", model.writtenMaterialUID(i));
     writeCloseTag(out, depth + 1, "materials");
   });
 
-  for (const Reference<IESProfile>& profile : ies_profiles) profile->writeXML(stream, depth + 1, options);
-  for (const Reference<EmissionScale>& emissionScale : emission_scales) emissionScale->writeXML(stream, depth + 1);
+  for (const Reference<IESProfile>& profile : model.ies_profiles) profile->writeXML(stream, depth + 1, options);
+  for (const Reference<EmissionScale>& emissionScale : model.emission_scales)
+    emissionScale->writeXML(stream, depth + 1);
   writeCloseTag(stream, depth, "model2");
+}
+
+}  // namespace
+
+void SceneNodeModel::writeXML(OStream& stream, unsigned depth, const WriteOptions& options) const {
+  requireRotation();
+  // A model that differs from the one this thread kept only in uid, name and positions is that text again; the
+  // parts it shares with the model written before it are copied.
+  ModelTextMemo& memo = ModelTextMemo::ofThisThread();
+  ModelElementRepeat& repeat = memo.repeat();
+  if (repeat.append(stream, *this, depth)) return;
+  if (repeat.keepNext(*this)) {
+    writeModelElement(*this, repeat.start(), depth, options, memo, [&repeat] { repeat.mark(); });
+    repeat.finish(stream, *this, depth);
+  } else {
+    writeModelElement(*this, stream, depth, options, memo, [] {});
+  }
+}
+
+void SceneNodeModel::prefetchForWriting() const {
+  __builtin_prefetch(getName().data());
+  if (!keyframes.empty()) {
+    __builtin_prefetch(keyframes.data());
+    __builtin_prefetch(reinterpret_cast<const char*>(keyframes.data()) + sizeof(KeyFrame) - 1);
+  }
+  if (const Rotation* r = rotation.get()) {
+    __builtin_prefetch(r);
+    __builtin_prefetch(reinterpret_cast<const char*>(r) + sizeof(MatrixRotation) - 1);
+  }
+  if (!materials.empty()) __builtin_prefetch(materials.data());
+  if (!material_uids.empty()) __builtin_prefetch(material_uids.data());
 }
 
 void SceneNodeModel::doVisit(NodeVisitor& visitor) {

@@ -37,6 +37,10 @@ class SceneNodeModel : public SceneNode {
   // The "model2" element; references are always written as uids. Needs a rotation (ZorvanException otherwise).
   void writeXML(OStream& stream, unsigned depth, const WriteOptions& options) const override;
   void doVisit(NodeVisitor& visitor) override;
+  // Asks the processor early for the blocks of its own that writeXML reads (the name's bytes, the keys, the
+  // rotation, the materials), for a writer that goes through many models: their memory lies scattered. Reads
+  // only this node's own fields, which are best fetched a little before.
+  void prefetchForWriting() const;
   uint32_t getMaxLayerIndex() const override { return 0; }
   // Always false, also for its own geometry and material nodes.
   bool referencesNode(const SceneNode* node) const override;
@@ -55,6 +59,9 @@ class SceneNodeModel : public SceneNode {
   void setMaterial(uint64_t index, const Reference<SceneNodeMaterial>& node);
   void setEmissionScales(const Vector<Reference<EmissionScale>>& scales);
 
+  // The uid the element writes for the material at index (below the number of material nodes): the bound node's,
+  // else the stored uid at index, else NO_UID.
+  uint32_t writtenMaterialUID(uint64_t index) const;
   // The uid of the material that the mesh node's mesh names name, by its material index. Throws
   // SceneParserExcep when the mesh does not use the name, when the model has no materials, or when the index is
   // beyond the model's materials.

@@ -1,6 +1,7 @@
 // Model elements written one after the other on one thread copy the parts they share with the model before them
-// from the thread's memo: the text must be, byte for byte, each model's element written with nothing kept,
-// whatever changes between two models.
+// from the thread's memo, or the whole element the thread kept with their own uid, name and positions written in
+// (ModelElementRepeat): the text must be, byte for byte, each model's element written with nothing kept, whatever
+// changes between two models.
 #include "sdk/scene/ModelTextMemo.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,10 @@
 #include <vector>
 
 #include "sdk/material/Rotation.h"
+#include "sdk/scene/EmissionScale.h"
+#include "sdk/scene/IESProfile.h"
 #include "sdk/scene/SceneNodeMaterial.h"
+#include "sdk/scene/SceneNodeMesh.h"
 #include "sdk/scene/SceneNodeModel.h"
 #include "sdk/scene/WriteOptions.h"
 #include "tests/support/NodeXml.h"
@@ -98,10 +102,19 @@ TEST(ModelTextMemo, EveryChangeFromTheModelBeforeShowsInTheText) {
   };
   const Reference<SceneNodeMaterial> material(new SceneNodeMaterial());
   material->setUID(31);
+  const Reference<SceneNode> geometry(new SceneNodeMesh());
+  geometry->setUID(77);
   const Case cases[] = {
       {"nothing", [](SceneNodeModel&) {}},
       {"depth", [](SceneNodeModel&) {}, 3},
+      {"name", [](SceneNodeModel& m) { m.setName(String("Grid.2")); }},
+      {"a name that is escaped", [](SceneNodeModel& m) { m.setName(String("a<b")); }},
+      {"position",
+       [](SceneNodeModel& m) {
+         m.keyframes[0].pos = Vec3d{1.5, -0.0, 1e300};
+       }},
       {"geometry uid", [](SceneNodeModel& m) { m.geometry_uid = 12; }},
+      {"a bound geometry", [&](SceneNodeModel& m) { m.geometry = geometry; }},
       {"scale", [](SceneNodeModel& m) { m.scale = 2.5; }},
       {"hidden from the camera", [](SceneNodeModel& m) { m.invisible_to_camera = true; }},
       {"one matrix entry", [](SceneNodeModel& m) { static_cast<MatrixRotation&>(*m.rotation).matrix[4] = 0.5; }},
@@ -128,6 +141,21 @@ TEST(ModelTextMemo, EveryChangeFromTheModelBeforeShowsInTheText) {
        [&](SceneNodeModel& m) {
          m.materials.push_back(material);
          m.materials.push_back(material);
+       }},
+      {"a material left unbound, its stored uid written", [&](SceneNodeModel& m) { m.materials.resize(1); }},
+      {"an IES profile",
+       [&](SceneNodeModel& m) {
+         Reference<IESProfile> profile(new IESProfile());
+         profile->setMaterialUID(31);
+         profile->path = String("ies/lamp.ies");
+         m.ies_profiles.push_back(profile);
+       }},
+      {"an emission scale",
+       [&](SceneNodeModel& m) {
+         Reference<EmissionScale> scale(new EmissionScale());
+         scale->value = 2.5;
+         scale->setMaterial(material);
+         m.emission_scales.push_back(scale);
        }},
       {"more materials than a memo compares",
        [&](SceneNodeModel& m) {
