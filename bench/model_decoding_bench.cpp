@@ -2,7 +2,10 @@
 // plain read of the file's bytes (the floor any decoder stands on). Every reader of a model runs once per round,
 // in an order that turns from round to round, so that all of them see the same machine; the table after Google
 // Benchmark's own report gives each reader's wall time, the CPU time of all the process's threads, the part of it
-// the system spent (mostly page faults on fresh arrays), the page faults and the peak memory.
+// the system spent (mostly page faults on fresh arrays), the page faults and the peak memory. Each run starts as
+// a process's first decode does, with no memory kept from an earlier one (our large arrays are otherwise kept
+// for the next piece of work): so the peers, which take fresh memory each time, are met on the same terms, and
+// the order of the readers in a round changes nothing.
 //   model_decoding_bench [--models=<folder>] [--rounds=N] [benchmark options]
 // The models (about 1 and 5 million triangles, with and without normals and uvs) are written once to the
 // folder, by default "models" beside the program.
@@ -34,6 +37,7 @@
 #include "sdk/loader/CSModelLoader.h"
 #include "sdk/loader/FormatDecoderObj.h"
 #include "sdk/scene/Mesh.h"
+#include "utils/LargeArrayReuse.h"
 #include "utils/MemMappedFile.h"
 
 namespace {
@@ -163,6 +167,7 @@ double seconds(const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) *
 // One run of one reader, counted in its usage. Returns the run's wall time.
 double runOnce(const Reader& reader, const std::string& path, uint64_t expected, Usage& usage,
                benchmark::State& state) {
+  LargeArrayMemory::releaseKept();
   malloc_trim(0);
   const uint64_t resident = PeakMemory::reset();
   rusage before{}, after{};
