@@ -113,6 +113,40 @@ class ScratchArray {
   uint64_t size_ = 0;
 };
 
+// What endOfModel computes from the mesh's vertices and polygons (bounds, radius, materials referenced), gathered
+// chunk by chunk as the faces are built and then over the chunks in text order. The values are endOfModel's:
+// the smaller or larger of two equal numbers is the first either way, however the vertices are grouped.
+struct ModelBounds {
+  Mesh::AABB box{{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
+                  std::numeric_limits<float>::infinity()},
+                 {-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                  -std::numeric_limits<float>::infinity()}};
+  float max_squared_radius = 0.0f;
+  uint32_t max_material_index = 0;
+
+  void addVertex(const Vec3f& v) {
+    box.min.x = std::min(box.min.x, v.x);
+    box.min.y = std::min(box.min.y, v.y);
+    box.min.z = std::min(box.min.z, v.z);
+    box.max.x = std::max(box.max.x, v.x);
+    box.max.y = std::max(box.max.y, v.y);
+    box.max.z = std::max(box.max.z, v.z);
+    max_squared_radius = std::max(max_squared_radius, v.x * v.x + v.y * v.y + v.z * v.z);
+  }
+  void addPolygon(uint32_t material_index) { max_material_index = std::max(max_material_index, material_index); }
+  // Those of the vertices and polygons after these.
+  void add(const ModelBounds& after) {
+    box.min.x = std::min(box.min.x, after.box.min.x);
+    box.min.y = std::min(box.min.y, after.box.min.y);
+    box.min.z = std::min(box.min.z, after.box.min.z);
+    box.max.x = std::max(box.max.x, after.box.max.x);
+    box.max.y = std::max(box.max.y, after.box.max.y);
+    box.max.z = std::max(box.max.z, after.box.max.z);
+    max_squared_radius = std::max(max_squared_radius, after.max_squared_radius);
+    max_material_index = std::max(max_material_index, after.max_material_index);
+  }
+};
+
 // One stretch of lines: what its line starts announce, where that goes in the mesh, and what its lines say.
 class Chunk {
  public:
@@ -191,6 +225,7 @@ class Chunk {
   uint32_t start_material = 0;
   std::vector<uint32_t> change_materials;
   uint64_t num_triangles_kept = 0;
+  ModelBounds bounds;
 };
 
 // Stretches of about chunk_bytes, each ending just after a line feed (the last at the end of the text).
@@ -313,6 +348,7 @@ void buildFaces(Chunk& chunk, MeshArrays& arrays) {
   Mesh::Triangle* triangles = arrays.triangles.data() + chunk.triangle_slot_base;
   Mesh::Quad* quads = arrays.quads.data() + chunk.quad_base;
   uint64_t kept = 0;
+  ModelBounds bounds;
   uint32_t material = chunk.start_material;
   size_t next_change = 0;
   uint64_t corner = 0;
@@ -327,6 +363,7 @@ void buildFaces(Chunk& chunk, MeshArrays& arrays) {
     for (int j = 0; j < k; ++j) {
       const uint64_t c = corner + static_cast<uint64_t>(j);
       verts[j] = positions[chunk.corner_positions[c]];
+      bounds.addVertex(verts[j]);
       if (arrays.with_normals) {
         const Vec3f& unit = unit_normals[chunk.corner_normals[c]];
         lacks_normal |= objHasNoNormal(unit);
@@ -344,6 +381,7 @@ void buildFaces(Chunk& chunk, MeshArrays& arrays) {
         quad.uv_indices[j] = tex_coords[j];
       }
       quad.material_index = material;
+      bounds.addPolygon(material);
       continue;
     }
     for (int i = 1; i <= k - 2; ++i) {
@@ -351,9 +389,11 @@ void buildFaces(Chunk& chunk, MeshArrays& arrays) {
       const uint32_t u = static_cast<uint32_t>(i);
       triangles[kept++] =
           Mesh::Triangle{{b, b + u, b + u + 1}, {tex_coords[0], tex_coords[i], tex_coords[i + 1]}, material};
+      bounds.addPolygon(material);
     }
   }
   chunk.num_triangles_kept = kept;
+  chunk.bounds = bounds;
 }
 
 }  // namespace
@@ -395,7 +435,9 @@ bool decodeObjInChunks(const char* text, uint32_t size, Mesh& mesh, float scale,
 
     // The kept triangles of each chunk move down to follow those of the chunks before it.
     uint64_t num_triangles = 0;
+    ModelBounds bounds;
     for (const Chunk& chunk : chunks) {
+      bounds.add(chunk.bounds);
       if (chunk.triangle_slot_base != num_triangles && chunk.num_triangles_kept > 0)
         std::memmove(static_cast<void*>(arrays.triangles.data() + num_triangles),
                      arrays.triangles.data() + chunk.triangle_slot_base,
@@ -404,26 +446,22 @@ bool decodeObjInChunks(const char* text, uint32_t size, Mesh& mesh, float scale,
     }
     arrays.triangles.resize(num_triangles);
 
+    // The mesh as endOfModel finishes it; its array sizes agree by construction (a normal for every vertex or
+    // none, one tex coord set).
     Mesh built;
     if (!arrays.uv_pairs.empty()) built.setMaxNumUVMappings(1);
     for (const std::string& name : arrays.used_materials) built.addUsedMaterial(Zorvan::String(name));
-    built.verts = std::move(arrays.verts);
-    built.normals = std::move(arrays.normals);
-    built.uv_pairs = std::move(arrays.uv_pairs);
-    built.triangles = std::move(arrays.triangles);
-    built.quads = std::move(arrays.quads);
-    built.endOfModel();
 
     mesh.num_uv_mappings = built.num_uv_mappings;
     mesh.used_materials = std::move(built.used_materials);
-    mesh.verts = std::move(built.verts);
-    mesh.normals = std::move(built.normals);
-    mesh.uv_pairs = std::move(built.uv_pairs);
-    mesh.triangles = std::move(built.triangles);
-    mesh.quads = std::move(built.quads);
-    mesh.aabb = built.aabb;
-    mesh.bounding_radius = built.bounding_radius;
-    mesh.num_materials_referenced = built.num_materials_referenced;
+    mesh.verts = std::move(arrays.verts);
+    mesh.normals = std::move(arrays.normals);
+    mesh.uv_pairs = std::move(arrays.uv_pairs);
+    mesh.triangles = std::move(arrays.triangles);
+    mesh.quads = std::move(arrays.quads);
+    mesh.aabb = bounds.box;
+    mesh.bounding_radius = std::sqrt(bounds.max_squared_radius);
+    mesh.num_materials_referenced = bounds.max_material_index + 1;
     return true;
   } catch (...) {
     // Running out of memory or threads included: the whole-text decode tries on its own.
