@@ -79,6 +79,12 @@ const Vector& cornerOf(const PolygonUVW& uvw, int corner) {
   }
 }
 
+// The emitted polygons of one material group start at `first`; they take its slot.
+struct SlotRun {
+  std::size_t first = 0;
+  std::uint32_t slot = 0;
+};
+
 // A run of consecutive emitted polygons, and where its corners, faces and new vertices and uv pairs start.
 struct Stretch {
   std::size_t first = 0;
@@ -162,7 +168,7 @@ class MeshBuilder {
   void listPolygons(LONG light, MaterialSlots& slots) {
     PolygonBits listed(polygonCount_);
     polygonOf_.reserve(std::size_t(std::max<LONG>(polygonCount_, 0)));
-    slotOf_.reserve(polygonOf_.capacity());
+    slotRuns_.reserve(groups_.groups().size());
     slots.uids.reserve(slots.uids.size() + groups_.groups().size());
     // Each slot's name is written where it lies in the list: "default" and the slot's number.
     std::uint64_t name = mesh_.used_materials.size();
@@ -173,6 +179,7 @@ class MeshBuilder {
       char text[24] = "default";
       const char* end = std::to_chars(text + 7, text + sizeof text, slot).ptr;
       mesh_.used_materials[name++].append(text, std::uint64_t(end - text));
+      slotRuns_.push_back(SlotRun{polygonOf_.size(), slot});
       forEachGroupPolygon(groups_, group, [&](LONG i) {
         if (listed.test(i)) return;
         listed.set(i);
@@ -180,7 +187,6 @@ class MeshBuilder {
         if (!validPoint(polygon.a) || !validPoint(polygon.b) || !validPoint(polygon.c) || !validPoint(polygon.d))
           return;
         polygonOf_.push_back(i);
-        slotOf_.push_back(slot);
       });
     }
   }
@@ -327,7 +333,15 @@ class MeshBuilder {
       std::uint64_t triangle = stretch.triangle;
       std::uint64_t quad = stretch.quad;
       std::uint32_t c = std::uint32_t(stretch.corner);
+      // The last run that starts at or before the stretch's first polygon (a run of an empty group starts where
+      // the next one does, and the next one wins).
+      auto startsAfter = [](std::size_t e, const SlotRun& r) { return e < r.first; };
+      std::size_t run = std::size_t(std::upper_bound(slotRuns_.begin(), slotRuns_.end(), stretch.first, startsAfter) -
+                                    slotRuns_.begin());
+      --run;
       for (std::size_t e = stretch.first; e < stretch.end; ++e) {
+        while (run + 1 < slotRuns_.size() && slotRuns_[run + 1].first <= e) ++run;
+        const std::uint32_t slot = slotRuns_[run].slot;
         const bool isTriangle = polygons_[polygonOf_[e]].IsTriangle();
         std::uint32_t v[4], u[4];
         for (int k = 0; k < (isTriangle ? 3 : 4); ++k, ++c) {
@@ -335,9 +349,9 @@ class MeshBuilder {
           u[k] = weld_ ? indexOf(uvOf_, c) : c;
         }
         if (isTriangle)
-          mesh_.triangles[triangle++] = Zorvan::Mesh::Triangle{{v[2], v[1], v[0]}, {u[2], u[1], u[0]}, slotOf_[e]};
+          mesh_.triangles[triangle++] = Zorvan::Mesh::Triangle{{v[2], v[1], v[0]}, {u[2], u[1], u[0]}, slot};
         else
-          mesh_.quads[quad++] = Zorvan::Mesh::Quad{{v[3], v[2], v[1], v[0]}, {u[3], u[2], u[1], u[0]}, slotOf_[e]};
+          mesh_.quads[quad++] = Zorvan::Mesh::Quad{{v[3], v[2], v[1], v[0]}, {u[3], u[2], u[1], u[0]}, slot};
       }
     });
   }
@@ -357,9 +371,9 @@ class MeshBuilder {
   // The shares of the welding work, and the threads that take them and the stretches.
   unsigned threads_ = 1;
   std::optional<ThreadRunner> runner_;
-  // The emitted polygons in order, with their material slots.
+  // The emitted polygons in order, and where each group's run of them starts, with its material slot.
   LargeArray<LONG> polygonOf_;
-  LargeArray<std::uint32_t> slotOf_;
+  std::vector<SlotRun> slotRuns_;
   std::vector<Stretch> stretches_;
   std::uint64_t corners_ = 0;
   std::uint64_t triangles_ = 0;

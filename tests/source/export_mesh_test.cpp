@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -481,6 +482,43 @@ TEST_F(MeshExportTest, GroupsFollowWhatTheSelectionsHold) {
     std::vector<std::uint32_t> expectedCount(c.slots.size(), 0);
     for (std::uint32_t s : c.polygonSlots) ++expectedCount[s];
     EXPECT_EQ(slotCount, expectedCount) << c.what;
+  }
+}
+
+// A strip of quads long enough to be cut into runs that several threads write, with groups whose runs of faces
+// start within those runs: one selection crossing them, one inside it (a group left with no polygon of its own),
+// one that overlaps its end and goes on, and the rest. Faces come group by group, ascending within a group, each with its
+// group's slot.
+TEST_F(MeshExportTest, EveryFaceOfALargeObjectTakesItsGroupsSlot) {
+  constexpr LONG count = 36000;
+  PolygonObject* strip = PolygonObject::Alloc(2 * (count + 1), count);
+  for (LONG i = 0; i <= count; ++i) {
+    strip->GetPoints()[2 * i] = Vector(Real(i), 0, 0);
+    strip->GetPoints()[2 * i + 1] = Vector(Real(i), 0, 1);
+  }
+  for (LONG i = 0; i < count; ++i) strip->GetPolygons()[i] = PolygonIndices{2 * i, 2 * i + 2, 2 * i + 3, 2 * i + 1};
+  // Each selection as ranges of polygons, first to last.
+  const std::vector<std::vector<std::pair<LONG, LONG>>> selections = {
+      {{10000, 19999}}, {{12000, 12999}}, {{19990, 19995}, {19998, 19998}, {20001, 33000}}};
+  // Each polygon's slot: the first selection that holds it, else the rest's.
+  std::vector<std::uint32_t> slotOf(count, 3);
+  for (std::uint32_t s = 3; s-- > 0;)
+    for (const auto& [first, last] : selections[s])
+      for (LONG i = first; i <= last; ++i) slotOf[std::size_t(i)] = s;
+  std::vector<std::pair<std::uint32_t, LONG>> expected;
+  for (LONG i = 0; i < count; ++i) expected.emplace_back(slotOf[std::size_t(i)], i);
+  std::sort(expected.begin(), expected.end());
+  for (const auto& ranges : selections) {
+    SelectionTag* tag = addSelection(strip, "S", {});
+    for (const auto& [first, last] : ranges) tag->GetSelection()->SelectAll(first, last);
+  }
+  for (const LONG noMerge : {0, 1}) {
+    slots_.uids.clear();
+    Reference<Zorvan::Mesh> mesh = convert(strip, noMerge);
+    ASSERT_TRUE(mesh);
+    ASSERT_EQ(mesh->quads.size(), std::size_t(count));
+    for (std::size_t f = 0; f < expected.size(); ++f)
+      ASSERT_EQ(mesh->quads[f].material_index, expected[f].first) << "face " << f << ", welded " << noMerge;
   }
 }
 
