@@ -2,14 +2,12 @@
 
 #include "platform/host/HostIds.h"
 #include "platform/host/VariableTag.h"
-#include "utils/LargeArrayAllocator.h"
 #include "utils/LargeArrayMemory.h"
 #include "utils/LargeArrayReuse.h"
 #include "utils/ThreadRunner.h"
 #include "utils/ZeroedArray.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -95,8 +93,9 @@ struct PolygonsAroundPoints {
   ZeroedArray<LONG> polygons;
 };
 
-PolygonsAroundPoints polygonsAroundPoints(const PolygonIndices* polygons, LONG polygonCount, LONG pointCount,
-                                          ThreadRunner& runner) {
+// Counted, then placed, in one pass each over the polygons in order on one thread: each point's polygons come in
+// ascending order as they are placed, with no count shared between threads and nothing to sort afterwards.
+PolygonsAroundPoints polygonsAroundPoints(const PolygonIndices* polygons, LONG polygonCount, LONG pointCount) {
   // Calls visit(point) for each corner of polygon i that names a point and repeats no earlier corner of it.
   auto forEachDistinctCorner = [&](LONG i, auto&& visit) {
     const PolygonIndices& p = polygons[i];
@@ -109,39 +108,22 @@ PolygonsAroundPoints polygonsAroundPoints(const PolygonIndices* polygons, LONG p
       if (!repeated) visit(corner);
     }
   };
-  // Counted and placed by several threads at once (each count and place taken atomically), then each point's
-  // polygons put in ascending order.
   PolygonsAroundPoints around;
-  around.first = ZeroedArray<std::size_t>(std::size_t(pointCount) + 1);
-  inPieces(runner, polygonCount, [&](LONG begin, LONG end) {
-    for (LONG i = begin; i < end; ++i)
-      forEachDistinctCorner(i, [&](LONG point) {
-        std::atomic_ref<std::size_t>(around.first[size_t(point) + 1]).fetch_add(1, std::memory_order_relaxed);
-      });
-  });
-  for (std::size_t p = 1; p < around.first.size(); ++p) around.first[p] += around.first[p - 1];
-  // Every corner counted is placed.
-  around.polygons = ZeroedArray<LONG>::forOverwrite(around.first[std::size_t(pointCount)]);
-  LargeArray<std::size_t> next(around.first.begin(), around.first.end() - 1);
-  inPieces(runner, polygonCount, [&](LONG begin, LONG end) {
-    for (LONG i = begin; i < end; ++i)
-      forEachDistinctCorner(i, [&](LONG point) {
-        around.polygons[std::atomic_ref<std::size_t>(next[size_t(point)]).fetch_add(1, std::memory_order_relaxed)] = i;
-      });
-  });
-  inPieces(runner, pointCount, [&](LONG begin, LONG end) {
-    for (LONG point = begin; point < end; ++point) {
-      LONG* const list = around.polygons.data() + around.first[size_t(point)];
-      const std::size_t length = around.first[size_t(point) + 1] - around.first[size_t(point)];
-      if (length > 16) {
-        std::sort(list, list + length);
-        continue;
-      }
-      // A point usually has a few polygons.
-      for (std::size_t n = 1; n < length; ++n)
-        for (std::size_t m = n; m > 0 && list[m - 1] > list[m]; --m) std::swap(list[m - 1], list[m]);
-    }
-  });
+  const std::size_t points = std::size_t(pointCount);
+  around.first = ZeroedArray<std::size_t>(points + 1);
+  std::size_t* const first = around.first.data();
+  for (LONG i = 0; i < polygonCount; ++i)
+    forEachDistinctCorner(i, [&](LONG point) { ++first[std::size_t(point) + 1]; });
+  for (std::size_t p = 1; p <= points; ++p) first[p] += first[p - 1];
+  // Every corner counted is placed. Each point's start serves as its cursor, and ends at the next point's start,
+  // so the starts are moved back one place after.
+  around.polygons = ZeroedArray<LONG>::forOverwrite(first[points]);
+  LONG* const placed = around.polygons.data();
+  for (LONG i = 0; i < polygonCount; ++i) forEachDistinctCorner(i, [&](LONG point) { placed[first[point]++] = i; });
+  if (points > 0) {
+    std::memmove(first + 1, first, (points - 1) * sizeof(std::size_t));
+    first[0] = 0;
+  }
   return around;
 }
 
@@ -164,7 +146,7 @@ Vector* PolygonObject::CreatePhongNormals() const {
   inPieces(runner, polygonCount, [&](LONG begin, LONG end) {
     for (LONG i = begin; i < end; ++i) faces[size_t(i)] = faceNormal(points, pointCount, polygons[i]);
   });
-  const PolygonsAroundPoints around = polygonsAroundPoints(polygons, polygonCount, pointCount, runner);
+  const PolygonsAroundPoints around = polygonsAroundPoints(polygons, polygonCount, pointCount);
 
   Vector* normals = allocateNormals(size_t(polygonCount) * 4);
   inPieces(runner, polygonCount, [&](LONG begin, LONG end) {

@@ -2,12 +2,13 @@
 
 #include "utils/KeyedHash.h"
 #include "utils/SipHash.h"
-#include "utils/LargeArrayAllocator.h"
+#include "utils/ZeroedArray.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -15,7 +16,8 @@
 // the one thread that owns the class, which compares a corner's normal only with the vertices of its own
 // position (a class whose chain of vertices grows long moves to a table of its own). That thread also keeps the
 // last uv pair its class took; a corner with another one is a uv candidate, and the candidates are welded by uv
-// in a second pass, each thread taking the values whose hash falls in its share.
+// in a second pass. Positions and uv pairs are looked up in shares by their hash, each share's table small enough
+// to stay in a core's cache, and a thread takes one share after another.
 
 namespace {
 
@@ -62,39 +64,93 @@ bool sameValue(const Vec2f& a, const Vec2f& b) {
   return floatKey(a.x) == floatKey(b.x) && floatKey(a.y) == floatKey(b.y);
 }
 
-// The share of a hash among so many threads (its high bits scaled to the count, no division).
-unsigned shareOf(std::uint64_t hash, unsigned shares) { return unsigned(((hash >> 32) * shares) >> 32); }
+// The share of a hash among so many (its high bits scaled to the count, no division).
+std::size_t shareOf(std::uint64_t hash, std::size_t shares) { return std::size_t(((hash >> 32) * shares) >> 32); }
 
 std::size_t piecesOf(std::size_t count, std::size_t perPiece) { return (count + perPiece - 1) / perPiece; }
 
-// The first index of every value, as indices come in ascending order: a hash table (open addressing, linear
-// probing) of each value with its first index, which grows as values come.
+// A list of plain records that only grows, on storage nobody clears first: only what was pushed is ever read. A
+// thread's lists are sized from what it owns, so they seldom grow; when one does, it moves to twice the room.
+template <class T>
+class ScratchList {
+ public:
+  explicit ScratchList(std::size_t capacity)
+      : storage_(ZeroedArray<T>::forOverwrite(std::max<std::size_t>(capacity, 16))) {}
+
+  void push_back(const T& value) {
+    if (size_ == storage_.size()) {
+      auto larger = ZeroedArray<T>::forOverwrite(2 * storage_.size());
+      std::copy(storage_.begin(), storage_.end(), larger.begin());
+      storage_.swap(larger);
+    }
+    storage_[size_++] = value;
+  }
+  std::size_t size() const { return size_; }
+  T& operator[](std::size_t i) { return storage_[i]; }
+  const T& operator[](std::size_t i) const { return storage_[i]; }
+  const T* begin() const { return storage_.data(); }
+  const T* end() const { return storage_.data() + size_; }
+
+ private:
+  ZeroedArray<T> storage_;
+  std::size_t size_ = 0;
+};
+
+// The first index of every value: a hash table (open addressing, linear probing) of each value with its first
+// index, which grows as values come. Either the indices come in ascending order (firstOf answers each at once), or
+// in any order, all kept first (keepLowest) and then asked for (keptFor). A table serves one share of the values
+// after another (restart), so that it stays in a core's cache and is cleared there.
 template <class Value>
 class FirstOfValue {
  public:
-  explicit FirstOfValue(std::size_t expected) {
+  // Empties the table, with room for the expected values at most half full.
+  void restart(std::size_t expected) {
     std::size_t size = 32;
     while (size < 2 * expected) size *= 2;
-    slots_ = ZeroedArray<Slot>(size);
+    if (size > slots_.size()) slots_ = ZeroedArray<Slot>::forOverwrite(size);
+    mask_ = size - 1;
+    used_ = 0;
+    std::fill(slots_.begin(), slots_.begin() + size, Slot{});
   }
 
   // The first index that came with the value (whose hash is given) of index i: i itself when it is the first.
   std::uint32_t firstOf(std::uint32_t i, const Value& value, std::uint64_t hash) {
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t k = std::size_t(hash) & mask;; k = (k + 1) & mask) {
+    for (std::size_t k = std::size_t(hash) & mask_;; k = (k + 1) & mask_) {
       Slot& slot = slots_[k];
       if (slot.indexAfter == 0) {
         slot = Slot{i + 1, value};
-        if (2 * ++used_ > slots_.size()) grow();
+        if (2 * ++used_ > mask_ + 1) grow();
         return i;
       }
       if (sameValue(slot.value, value)) return slot.indexAfter - 1;
     }
   }
 
+  // Keeps i as the index of the value (whose hash is given) when it is lower than the one kept, or the first.
+  void keepLowest(std::uint32_t i, const Value& value, std::uint64_t hash) {
+    for (std::size_t k = std::size_t(hash) & mask_;; k = (k + 1) & mask_) {
+      Slot& slot = slots_[k];
+      if (slot.indexAfter == 0) {
+        slot = Slot{i + 1, value};
+        if (2 * ++used_ > mask_ + 1) grow();
+        return;
+      }
+      if (sameValue(slot.value, value)) {
+        slot.indexAfter = std::min(slot.indexAfter, i + 1);
+        return;
+      }
+    }
+  }
+
+  // The index kept for a value that is in the table.
+  std::uint32_t keptFor(const Value& value, std::uint64_t hash) const {
+    for (std::size_t k = std::size_t(hash) & mask_;; k = (k + 1) & mask_)
+      if (sameValue(slots_[k].value, value) && slots_[k].indexAfter != 0) return slots_[k].indexAfter - 1;
+  }
+
   // Brings the slot where a value of the hash is looked for into the cache, a few look-ups ahead: the keyed
   // hashes scatter neighbouring values over the table.
-  void prefetch(std::uint64_t hash) const { __builtin_prefetch(&slots_[std::size_t(hash) & (slots_.size() - 1)]); }
+  void prefetch(std::uint64_t hash) const { __builtin_prefetch(&slots_[std::size_t(hash) & mask_]); }
 
  private:
   struct Slot {
@@ -104,20 +160,32 @@ class FirstOfValue {
   };
 
   void grow() {
-    ZeroedArray<Slot> old(2 * slots_.size());
+    const std::size_t size = mask_ + 1;
+    ZeroedArray<Slot> old = ZeroedArray<Slot>::forOverwrite(2 * size);
     old.swap(slots_);
-    const std::size_t mask = slots_.size() - 1;
-    for (const Slot& slot : old) {
+    std::fill(slots_.begin(), slots_.end(), Slot{});
+    mask_ = slots_.size() - 1;
+    for (std::size_t k = 0; k < size; ++k) {
+      const Slot& slot = old[k];
       if (slot.indexAfter == 0) continue;
-      std::size_t k = std::size_t(hashOf(slot.value)) & mask;
-      while (slots_[k].indexAfter != 0) k = (k + 1) & mask;
-      slots_[k] = slot;
+      std::size_t j = std::size_t(hashOf(slot.value)) & mask_;
+      while (slots_[j].indexAfter != 0) j = (j + 1) & mask_;
+      slots_[j] = slot;
     }
   }
 
   ZeroedArray<Slot> slots_;
+  std::size_t mask_ = 0;
   std::size_t used_ = 0;
 };
+
+// Values are welded in shares by their hash, each share's table small enough to stay in a core's cache: at least
+// one share a thread.
+std::size_t sharesFor(std::size_t values, unsigned threads) {
+  constexpr std::size_t valuesPerShare = std::size_t(1) << 13;
+  constexpr std::size_t mostShares = std::size_t(1) << 12;
+  return std::clamp<std::size_t>(values / valuesPerShare, threads, std::max<std::size_t>(threads, mostShares));
+}
 
 LONG pointOf(const PolygonIndices& polygon, int k) {
   const LONG points[4] = {polygon.a, polygon.b, polygon.c, polygon.d};
@@ -148,23 +216,56 @@ struct VertexChain {
 struct UvCandidate {
   std::uint32_t corner;
   Vec2f uv;
-  // The low bits of the pair's hash, all a table's mask keeps.
+  // The low bits of the pair's hash: its share (the high ones of these) and its slot in the share's table (the
+  // low ones).
   std::uint32_t hash;
 };
 
-// Per welding thread, its uv candidates by the share of their value, each list in ascending corner order.
-using UvCandidates = std::array<std::array<LargeArray<UvCandidate>, maxThreads>, maxThreads>;
+// The share of a candidate's value among so many (the high bits of the hash it keeps, scaled to the count). The
+// shares times their tables' slots stay below 2^32, so the low bits that pick a slot spread evenly in each share.
+std::size_t shareOf(const UvCandidate& candidate, std::size_t shares) {
+  return std::size_t((std::uint64_t(candidate.hash) * shares) >> 32);
+}
+
+// One welding thread's uv candidates, by the share of their value: those of share s lie from start[s] to
+// start[s + 1].
+struct OwnCandidates {
+  ZeroedArray<UvCandidate> list;
+  std::vector<std::size_t> start;
+};
+
+// Per welding thread, its uv candidates.
+using UvCandidates = std::array<OwnCandidates, maxThreads>;
+
+// The candidates put in order of share.
+OwnCandidates byShare(const ScratchList<UvCandidate>& found, std::size_t shares) {
+  OwnCandidates own;
+  own.start.assign(shares + 1, 0);
+  for (const UvCandidate& candidate : found) ++own.start[shareOf(candidate, shares) + 1];
+  for (std::size_t share = 0; share < shares; ++share) own.start[share + 1] += own.start[share];
+  std::vector<std::size_t> next(own.start.begin(), own.start.end() - 1);
+  own.list = ZeroedArray<UvCandidate>::forOverwrite(found.size());
+  for (const UvCandidate& candidate : found) own.list[next[shareOf(candidate, shares)]++] = candidate;
+  return own;
+}
 
 // Every corner's vertex (the first corner of equal position and normal) and uv candidate (the last corner of
 // its class that brought another uv pair, or itself), with the candidates listed.
-void weldByPoint(const WeldingInput& input, unsigned threads, ThreadRunner& runner, WeldedCorners& welded,
-                 UvCandidates& candidates) {
+void weldByPoint(const WeldingInput& input, unsigned threads, std::size_t uvShares, ThreadRunner& runner,
+                 WeldedCorners& welded, UvCandidates& candidates) {
   const ZeroedArray<std::uint32_t> classes =
       positionClasses(input.points, input.pointCount, input.unitScale, threads, runner);
   const std::size_t points = input.pointCount;
-  LargeArray<std::uint32_t> classFirst(points, noIndex);
-  LargeArray<std::uint32_t> classLastUv(points, noIndex);
-  ZeroedArray<Vec2f> classLastUvValue(points);
+  // Every class's first vertex and last uv candidate start as none; the value of the last one is read only once
+  // there is one.
+  auto classFirst = ZeroedArray<std::uint32_t>::forOverwrite(points);
+  auto classLastUv = ZeroedArray<std::uint32_t>::forOverwrite(points);
+  auto classLastUvValue = ZeroedArray<Vec2f>::forOverwrite(points);
+  runner.run(piecesOf(points, pointsPerPiece), [&](std::size_t piece) {
+    const std::size_t begin = piece * pointsPerPiece, end = std::min(points, begin + pointsPerPiece);
+    std::fill(classFirst.begin() + begin, classFirst.begin() + end, noIndex);
+    std::fill(classLastUv.begin() + begin, classLastUv.begin() + end, noIndex);
+  });
   std::vector<std::uint8_t> ownerOfBlock(points / pointsPerOwnerBlock + 1);
   for (std::size_t block = 0; block < ownerOfBlock.size(); ++block) ownerOfBlock[block] = std::uint8_t(block % threads);
   auto ownerOf = [&](std::uint32_t positionClass) { return ownerOfBlock[positionClass / pointsPerOwnerBlock]; };
@@ -187,10 +288,15 @@ void weldByPoint(const WeldingInput& input, unsigned threads, ThreadRunner& runn
     }
   });
   runner.run(threads, [&](std::size_t share) {
-    LargeArray<VertexChain> chains;
-    chains.reserve(points / threads + 64);
-    std::array<LargeArray<UvCandidate>, maxThreads>& ownCandidates = candidates[share];
-    for (LargeArray<UvCandidate>& list : ownCandidates) list.reserve(points / threads / threads + 64);
+    // A class usually has one vertex and one uv candidate, so a thread's lists start with room for one each per
+    // class it owns, and an eighth more.
+    std::size_t ownedPoints = 0;
+    for (std::size_t block = share; block < ownerOfBlock.size(); block += threads)
+      ownedPoints += std::min<std::size_t>(pointsPerOwnerBlock, points - std::min(points, block * pointsPerOwnerBlock));
+    const std::size_t expected = ownedPoints + ownedPoints / 8 + 64;
+    std::optional<ScratchList<VertexChain>> chainList(expected);
+    ScratchList<VertexChain>& chains = *chainList;
+    ScratchList<UvCandidate> ownCandidates(expected);
     std::unordered_map<CrowdedKey, std::uint32_t, CrowdedKeyHash> crowdedVertices;
     auto crowdedVertex = [&](std::uint32_t positionClass, const Vec3f& normal, std::uint32_t corner) {
       const CrowdedKey key{positionClass, {floatKey(normal.x), floatKey(normal.y), floatKey(normal.z)}};
@@ -226,8 +332,7 @@ void weldByPoint(const WeldingInput& input, unsigned threads, ThreadRunner& runn
         return;
       }
       welded.uvOf[c] = c;
-      const std::uint64_t hash = hashOf(uv);
-      ownCandidates[shareOf(hash, threads)].push_back(UvCandidate{c, uv, std::uint32_t(hash)});
+      ownCandidates.push_back(UvCandidate{c, uv, std::uint32_t(hashOf(uv))});
       last = c;
       classLastUvValue[positionClass] = uv;
     };
@@ -245,33 +350,34 @@ void weldByPoint(const WeldingInput& input, unsigned threads, ThreadRunner& runn
         weldUv(c + std::uint32_t(k), values.uvs[k], positionClass);
       }
     }
+
+    chainList.reset();
+    candidates[share] = byShare(ownCandidates, uvShares);
   });
 }
 
-// The first corner of every candidate's uv pair, in place of the candidate in its entry. Each thread takes the
-// candidates of one share from every welding thread's list, merged in ascending corner order.
-void weldUvCandidates(const UvCandidates& candidates, unsigned threads, ThreadRunner& runner,
+// The first corner of every candidate's uv pair, in place of the candidate in its entry. A thread takes every so
+// many shares, one after another, with one table: the candidates of a share from every welding thread's list go
+// in with the lowest corner of each pair kept, and are then answered with it.
+void weldUvCandidates(const UvCandidates& candidates, unsigned threads, std::size_t shares, ThreadRunner& runner,
                       ZeroedArray<std::uint32_t>& uvOf) {
-  runner.run(threads, [&](std::size_t share) {
-    std::array<const UvCandidate*, maxThreads> next{};
-    std::array<const UvCandidate*, maxThreads> end{};
-    std::size_t expected = 0;
-    for (unsigned owner = 0; owner < threads; ++owner) {
-      const LargeArray<UvCandidate>& list = candidates[owner][share];
-      next[owner] = list.data();
-      end[owner] = list.data() + list.size();
-      expected += list.size();
-    }
-    FirstOfValue<Vec2f> table(expected);
-    for (;;) {
-      unsigned lowest = threads;
+  runner.run(threads, [&](std::size_t first) {
+    FirstOfValue<Vec2f> table;
+    for (std::size_t share = first; share < shares; share += threads) {
+      std::size_t expected = 0;
       for (unsigned owner = 0; owner < threads; ++owner)
-        if (next[owner] != end[owner] && (lowest == threads || next[owner]->corner < next[lowest]->corner))
-          lowest = owner;
-      if (lowest == threads) break;
-      if (end[lowest] - next[lowest] > lookAhead) table.prefetch(next[lowest][lookAhead].hash);
-      const UvCandidate& candidate = *next[lowest]++;
-      uvOf[candidate.corner] = table.firstOf(candidate.corner, candidate.uv, candidate.hash);
+        expected += candidates[owner].start[share + 1] - candidates[owner].start[share];
+      table.restart(expected);
+      for (unsigned owner = 0; owner < threads; ++owner) {
+        const OwnCandidates& own = candidates[owner];
+        for (std::size_t n = own.start[share]; n < own.start[share + 1]; ++n)
+          table.keepLowest(own.list[n].corner, own.list[n].uv, own.list[n].hash);
+      }
+      for (unsigned owner = 0; owner < threads; ++owner) {
+        const OwnCandidates& own = candidates[owner];
+        for (std::size_t n = own.start[share]; n < own.start[share + 1]; ++n)
+          uvOf[own.list[n].corner] = table.keptFor(own.list[n].uv, own.list[n].hash);
+      }
     }
   });
 }
@@ -295,26 +401,54 @@ ZeroedArray<std::uint32_t> positionClasses(const Vector* points, std::size_t poi
                                            unsigned threads, ThreadRunner& runner) {
   auto classes = ZeroedArray<std::uint32_t>::forOverwrite(pointCount);
   auto position = [&](std::size_t i) { return rendererPosition(points[i], unitScale); };
-  // The hash of every point first, so that each thread sizes its table from the count of its share. Each
-  // thread keeps a table of its share's points alone, so no two write the same entry.
-  auto hashes = ZeroedArray<std::uint64_t>::forOverwrite(pointCount);
+  // The hash of every point first, and how many points of each piece fall in each share.
+  const std::size_t shares = sharesFor(pointCount, threads);
   const std::size_t pieces = piecesOf(pointCount, pointsPerPiece);
-  std::vector<std::array<std::uint32_t, maxThreads>> pointsOfShare(pieces);
+  auto hashes = ZeroedArray<std::uint64_t>::forOverwrite(pointCount);
+  ZeroedArray<std::size_t> next(pieces * shares);
   runner.run(pieces, [&](std::size_t piece) {
     const std::size_t end = std::min(pointCount, (piece + 1) * pointsPerPiece);
+    std::size_t* counts = next.data() + piece * shares;
     for (std::size_t i = piece * pointsPerPiece; i < end; ++i) {
       hashes[i] = hashOf(position(i));
-      ++pointsOfShare[piece][shareOf(hashes[i], threads)];
+      ++counts[shareOf(hashes[i], shares)];
     }
   });
-  runner.run(threads, [&](std::size_t share) {
-    std::size_t expected = 0;
-    for (const auto& counts : pointsOfShare) expected += counts[share];
-    FirstOfValue<Vec3f> table(expected);
-    const std::size_t ahead = lookAhead * threads;
-    for (std::uint32_t i = 0; i < pointCount; ++i) {
-      if (i + ahead < pointCount && shareOf(hashes[i + ahead], threads) == share) table.prefetch(hashes[i + ahead]);
-      if (shareOf(hashes[i], threads) == share) classes[i] = table.firstOf(i, position(i), hashes[i]);
+  // The points then listed share by share, each share's in ascending order, with the low bits of their hashes.
+  std::vector<std::size_t> shareStart(shares + 1);
+  std::size_t listed = 0;
+  for (std::size_t share = 0; share < shares; ++share) {
+    shareStart[share] = listed;
+    for (std::size_t piece = 0; piece < pieces; ++piece) listed += std::exchange(next[piece * shares + share], listed);
+  }
+  shareStart[shares] = listed;
+  struct Listed {
+    std::uint32_t point;
+    std::uint32_t hash;
+  };
+  auto byShare = ZeroedArray<Listed>::forOverwrite(pointCount);
+  runner.run(pieces, [&](std::size_t piece) {
+    const std::size_t end = std::min(pointCount, (piece + 1) * pointsPerPiece);
+    std::size_t* at = next.data() + piece * shares;
+    for (std::size_t i = piece * pointsPerPiece; i < end; ++i)
+      byShare[at[shareOf(hashes[i], shares)]++] = Listed{std::uint32_t(i), std::uint32_t(hashes[i])};
+  });
+  hashes = {};
+  // Each thread takes every so many shares, one after another, with one table.
+  runner.run(threads, [&](std::size_t first) {
+    FirstOfValue<Vec3f> table;
+    for (std::size_t share = first; share < shares; share += threads) {
+      const std::size_t begin = shareStart[share], end = shareStart[share + 1];
+      table.restart(end - begin);
+      for (std::size_t n = begin; n < end; ++n) {
+        if (n + lookAhead < end) {
+          const Listed& ahead = byShare[n + lookAhead];
+          __builtin_prefetch(&points[ahead.point]);
+          table.prefetch(ahead.hash);
+        }
+        const std::uint32_t i = byShare[n].point;
+        classes[i] = table.firstOf(i, position(i), byShare[n].hash);
+      }
     }
   });
   return classes;
@@ -323,8 +457,10 @@ ZeroedArray<std::uint32_t> positionClasses(const Vector* points, std::size_t poi
 WeldedCorners weldCorners(const WeldingInput& input, unsigned threads, ThreadRunner& runner) {
   WeldedCorners welded;
   UvCandidates candidates;
-  weldByPoint(input, threads, runner, welded, candidates);
-  weldUvCandidates(candidates, threads, runner, welded.uvOf);
+  // Most classes of points bring one uv pair.
+  const std::size_t uvShares = sharesFor(input.pointCount, threads);
+  weldByPoint(input, threads, uvShares, runner, welded, candidates);
+  weldUvCandidates(candidates, threads, uvShares, runner, welded.uvOf);
   candidates = {};
   followUvCandidates(runner, welded.uvOf);
   return welded;

@@ -59,6 +59,20 @@ TEST(Checksum, LargeBuffersWorkedInPiecesGiveTheValueOfSmallFeeds) {
   }
 }
 
+TEST(Checksum, EveryLengthAndAlignmentMatchesZlib) {
+  // Lengths around the 16- and 64-byte blocks that are folded together, at every alignment of a 16-byte block,
+  // from two running values.
+  std::string bytes(600, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char((i * 2654435761u) >> 11);
+  for (size_t offset = 0; offset < 16; ++offset)
+    for (size_t length = 0; offset + length <= bytes.size(); ++length)
+      for (const uint32_t running : {0u, 0xdeadbeefu}) {
+        const auto* data = reinterpret_cast<const Bytef*>(bytes.data() + offset);
+        ASSERT_EQ(updateChecksum(running, data, length), crc32(running, data, static_cast<uInt>(length)))
+            << length << " bytes at offset " << offset << " from " << running;
+      }
+}
+
 // The CRC of n zero bytes, built by doubling with zlib's combine so that no buffer of that size is needed.
 uint32_t crcOfZeros(uint64_t n) {
   const unsigned char zero = 0;
