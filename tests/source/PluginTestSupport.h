@@ -2,12 +2,11 @@
 // arguments the stand-in renderer application recorded; the shared test support under the names these suites use.
 #pragma once
 
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "source/RendererLaunch.h"
 #include "tests/support/FileReading.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TemporaryFolder.h"
@@ -27,10 +26,11 @@ inline void copyTree(const std::string& from, const std::string& to) {
   fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
 }
 
-// The argument vector the stand-in renderer application recorded (NUL-separated), once it has written it.
+// The argument vector the stand-in renderer application recorded (NUL-separated), read once every application
+// the plug-in started has ended: the application records its arguments before anything else, and nothing waits
+// on the clock for it.
 inline std::vector<std::string> waitForArguments(const std::string& record) {
-  for (int i = 0; i < 1000 && !std::filesystem::exists(record); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  waitForStartedApplications();
   std::string bytes = readFile(record);
   std::vector<std::string> args;
   size_t start = 0;
