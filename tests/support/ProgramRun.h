@@ -11,7 +11,6 @@ namespace testsupport {
 
 struct ProgramRun {
   int status = -1;  // the exit status; -1 when it could not start or did not exit normally
-  int signal = 0;   // the signal that ended it, 0 for none
   std::string out;
   std::string err;
 };
