@@ -30,8 +30,9 @@ uint32_t geometryOf(const SceneNodeModel& model) {
 
 bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-// The lines between the marks: the uid, the name, and one position a key.
-constexpr size_t kMarksBeforeKeys = 4;
+// The parts between the marks: the uid, name and geometry uid lines, one position a key, and the materials.
+constexpr size_t kMarksBeforeKeys = 6;
+constexpr size_t marksFor(size_t keys) { return kMarksBeforeKeys + 2 * keys + 2; }
 
 }  // namespace
 
@@ -65,37 +66,43 @@ bool ModelElementRepeat::sameValues(const SceneNodeModel& model, unsigned depth)
     const double values[4] = {axis.axis.x, axis.axis.y, axis.axis.z, axis.angle};
     if (std::memcmp(values, rotation_, sizeof values) != 0) return false;
   }
-  if (geometryOf(model) != geometry_ || !sameBits(model.scale, scale_) || model.invisible_to_camera != invisible_)
-    return false;
+  if (!sameBits(model.scale, scale_) || model.invisible_to_camera != invisible_) return false;
   if (model.keyframes.size() * kKeyValues != keys_.size()) return false;
   for (uint64_t k = 0; k < model.keyframes.size(); ++k)
     if (std::memcmp(keyValues(model.keyframes[k]), &keys_[k * kKeyValues], kKeyValues * sizeof(double)) != 0)
       return false;
+  return true;
+}
+
+bool ModelElementRepeat::sameMaterials(const SceneNodeModel& model) const {
   if (model.materials.size() != materials_.size()) return false;
   for (uint64_t i = 0; i < materials_.size(); ++i)
     if (model.writtenMaterialUID(i) != materials_[i]) return false;
   return true;
 }
 
-bool ModelElementRepeat::append(OStream& stream, const SceneNodeModel& model, unsigned depth) {
+bool ModelElementRepeat::append(OStream& stream, const SceneNodeModel& model, unsigned depth,
+                                MaterialsWriter writeMaterials, ModelTextMemo& memo) {
   if (!valid_ || !sameValues(model, depth)) return false;
   misses_ = 0;
+  // The kept text from `from` on is copied up to each part written anew.
   const char* text = text_->data();
   stream.append(text, marks_[0]);
   writeUIntElement(stream, depth + 1, "uid", model.getUID());
-  stream.append(text + marks_[1], marks_[2] - marks_[1]);
+  size_t from = marks_[1];
+  auto writeAnew = [&](size_t part, auto&& write) {
+    stream.append(text + from, marks_[part] - from);
+    write();
+    from = marks_[part + 1];
+  };
   const String& name = model.getName();
-  if (name.view() == name_)
-    stream.append(text + marks_[2], marks_[3] - marks_[2]);
-  else
-    writeStringElement(stream, depth + 1, "name", name);
-  size_t from = marks_[3];
-  for (uint64_t k = 0; k < model.keyframes.size(); ++k) {
-    const size_t* pos = &marks_[kMarksBeforeKeys + 2 * k];
-    stream.append(text + from, pos[0] - from);
-    writeKeyframePos(stream, depth + 1, model.keyframes[k].pos);
-    from = pos[1];
-  }
+  if (name.view() != name_) writeAnew(2, [&] { writeStringElement(stream, depth + 1, "name", name); });
+  const uint32_t geometry = geometryOf(model);
+  if (geometry != geometry_) writeAnew(4, [&] { writeUIntElement(stream, depth + 1, "geometry_uid", geometry); });
+  for (uint64_t k = 0; k < model.keyframes.size(); ++k)
+    writeAnew(kMarksBeforeKeys + 2 * k, [&] { writeKeyframePos(stream, depth + 1, model.keyframes[k].pos); });
+  if (!sameMaterials(model))
+    writeAnew(kMarksBeforeKeys + 2 * model.keyframes.size(), [&] { writeMaterials(stream, model, depth + 1, memo); });
   stream.append(text + from, text_->size() - from);
   return true;
 }
@@ -121,7 +128,7 @@ void ModelElementRepeat::mark() { marks_.push_back(text_->size()); }
 
 void ModelElementRepeat::finish(OStream& stream, const SceneNodeModel& model, unsigned depth) {
   const size_t keys = model.keyframes.size();
-  if (marks_.size() == kMarksBeforeKeys + 2 * keys) {
+  if (marks_.size() == marksFor(keys)) {
     depth_ = depth;
     geometry_ = geometryOf(model);
     scale_ = model.scale;

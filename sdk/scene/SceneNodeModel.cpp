@@ -143,8 +143,22 @@ uint32_t SceneNodeModel::writtenMaterialUID(uint64_t index) const {
 
 namespace {
 
-// The model's element. mark() is called before and after the uid line, the name line and each key's "pos" line
-// (see ModelElementRepeat).
+// The "materials" element at depth.
+void writeMaterials(OStream& stream, const SceneNodeModel& model, unsigned depth, ModelTextMemo& memo) {
+  const uint64_t materials = model.materials.size();
+  ModelTextMemo::Key uids;
+  uids.add(depth);
+  for (uint64_t i = 0; i < materials; ++i) uids.add(model.writtenMaterialUID(i));
+  memo.append(stream, ModelTextMemo::kMaterials, uids, [&](OStream& out) {
+    writeOpenTag(out, depth, "materials");
+    for (uint64_t i = 0; i < materials; ++i)
+      writeUIntElement(out, depth + 1, "material_uid", model.writtenMaterialUID(i));
+    writeCloseTag(out, depth, "materials");
+  });
+}
+
+// The model's element. mark() is called before and after the uid line, the name line, the geometry uid line, each
+// key's "pos" line and the materials element (see ModelElementRepeat).
 template <class Mark>
 void writeModelElement(const SceneNodeModel& model, OStream& stream, unsigned depth, const WriteOptions& options,
                        ModelTextMemo& memo, Mark&& mark) {
@@ -155,7 +169,9 @@ void writeModelElement(const SceneNodeModel& model, OStream& stream, unsigned de
   mark();
   writeStringElement(stream, depth + 1, "name", model.getName());
   mark();
+  mark();
   writeUIntElement(stream, depth + 1, "geometry_uid", model.geometry ? model.geometry->getUID() : model.geometry_uid);
+  mark();
 
   auto writePlacement = [&](OStream& out) {
     writeDoubleElement(out, depth + 1, "scale", model.scale);
@@ -193,16 +209,9 @@ void writeModelElement(const SceneNodeModel& model, OStream& stream, unsigned de
                 [&](OStream& out) { writeKeyframeEnd(out, depth + 1, key.axis, key.angle); });
   }
 
-  const uint64_t materials = model.materials.size();
-  ModelTextMemo::Key uids;
-  uids.add(depth);
-  for (uint64_t i = 0; i < materials; ++i) uids.add(model.writtenMaterialUID(i));
-  memo.append(stream, ModelTextMemo::kMaterials, uids, [&](OStream& out) {
-    writeOpenTag(out, depth + 1, "materials");
-    for (uint64_t i = 0; i < materials; ++i)
-      writeUIntElement(out, depth + 2, "material_uid", model.writtenMaterialUID(i));
-    writeCloseTag(out, depth + 1, "materials");
-  });
+  mark();
+  writeMaterials(stream, model, depth + 1, memo);
+  mark();
 
   for (const Reference<IESProfile>& profile : model.ies_profiles) profile->writeXML(stream, depth + 1, options);
   for (const Reference<EmissionScale>& emissionScale : model.emission_scales)
@@ -214,11 +223,11 @@ void writeModelElement(const SceneNodeModel& model, OStream& stream, unsigned de
 
 void SceneNodeModel::writeXML(OStream& stream, unsigned depth, const WriteOptions& options) const {
   requireRotation();
-  // A model that differs from the one this thread kept only in uid, name and positions is that text again; the
-  // parts it shares with the model written before it are copied.
+  // A model that differs from the one this thread kept only in uid, name, geometry, positions and materials is
+  // that text again with those written in; the parts it shares with the model written before it are copied.
   ModelTextMemo& memo = ModelTextMemo::ofThisThread();
   ModelElementRepeat& repeat = memo.repeat();
-  if (repeat.append(stream, *this, depth)) return;
+  if (repeat.append(stream, *this, depth, writeMaterials, memo)) return;
   if (repeat.keepNext(*this)) {
     writeModelElement(*this, repeat.start(), depth, options, memo, [&repeat] { repeat.mark(); });
     repeat.finish(stream, *this, depth);
