@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -36,6 +37,39 @@ DoubleToStringConverter shortestConverter() {
 bool toCharsGivesTheShortestText(double x) {
   const double magnitude = std::fabs(x);
   return (magnitude >= 1e-6 && magnitude < 1e16) || magnitude == 0.0;
+}
+
+// A number that is a whole number of halves, quarters, eighths or sixteenths (but not of wholes), below 1e11 in
+// magnitude: positions on a grid, scales and angles of round values. Such a number is exactly a decimal of as many
+// fraction digits (one to four), the last of them not zero, and no other decimal of that few fraction digits lies
+// within half a unit in the last place of it (below 2^53 / 10^4 a unit in the last place is smaller than
+// 10^-4), so its exact digits are its shortest text, in the converter's decimal layout. Writes that text at out
+// and returns its end; null, with nothing written, for every other number.
+char* formatSixteenths(char* out, double x) {
+  const uint64_t bits = std::bit_cast<uint64_t>(x);
+  const int biasedExponent = static_cast<int>((bits >> 52) & 0x7FF);
+  // Zeros, subnormals, infinities and NaNs are none of them.
+  if (biasedExponent == 0 || biasedExponent == 0x7FF) return nullptr;
+  const uint64_t significand = (bits & ((uint64_t(1) << 52) - 1)) | (uint64_t(1) << 52);
+  // x is an odd number times 2 to the power of exponent.
+  const int exponent = biasedExponent - 1075 + std::countr_zero(significand);
+  if (exponent >= 0 || exponent < -4) return nullptr;
+  const double magnitude = std::fabs(x);
+  if (!(magnitude < 1e11)) return nullptr;
+  static constexpr uint64_t powersOfTen[] = {1, 10, 100, 1000, 10000};
+  const int digits = -exponent;
+  const uint64_t power = powersOfTen[digits];
+  // Below 2^53: the product is exact.
+  const uint64_t scaled = static_cast<uint64_t>(magnitude * static_cast<double>(power));
+  if (std::signbit(x)) *out++ = '-';
+  out = std::to_chars(out, out + 20, scaled / power).ptr;
+  *out++ = '.';
+  uint64_t fraction = scaled % power;
+  for (int i = digits - 1; i >= 0; --i) {
+    out[i] = static_cast<char>('0' + fraction % 10);
+    fraction /= 10;
+  }
+  return out + digits;
 }
 
 // No symbols for infinity or NaN: a NaN result always means "no number here".
@@ -120,6 +154,7 @@ char* formatDouble(char* out, double x) {
     if (static_cast<double>(whole) == x && !(whole == 0 && std::signbit(x)))
       return std::to_chars(out, out + kMaxDoubleTextLength, whole).ptr;
   }
+  if (char* end = formatSixteenths(out, x)) return end;
   if (toCharsGivesTheShortestText(x))
     return std::to_chars(out, out + kMaxDoubleTextLength, x, std::chars_format::fixed).ptr;
   static const DoubleToStringConverter converter = shortestConverter();

@@ -191,6 +191,15 @@ TEST(DoubleToString, GivesDoubleConversionsTextOnEveryPath) {
     values.push_back(std::trunc(i % 2 ? x : -x));
   }
   values.insert(values.end(), {0.0, -0.0, 1.0, -1.0, 11.0, 999999999999999.0, -999999999999999.0, 1e15, 1e15 + 2});
+  // Whole numbers of halves down to 32ths, the short decimals of grid positions: small and up to and past 1e11,
+  // where the exact digits stop being written.
+  std::uniform_int_distribution<int64_t> wholes(-(int64_t(1) << 41), int64_t(1) << 41);
+  for (const double part : {0.5, 0.25, 0.125, 0.0625, 0.03125}) {
+    for (int64_t k = -70; k <= 70; ++k) values.push_back(double(k) * part);
+    for (int i = 0; i < 20000; ++i) values.push_back(double(wholes(rng)) * part);
+    for (double edge = 1e11 - 16 * part; edge <= 1e11 + 16 * part; edge += part)
+      values.insert(values.end(), {edge, -edge, std::nextafter(edge, kInf), std::nextafter(edge, 0.0)});
+  }
   for (const double edge : {1e-6, 1e16, 1e15, 9007199254740992.0, 1e-5}) {
     double below = edge, above = edge;
     for (int i = 0; i < 2000; ++i) {
