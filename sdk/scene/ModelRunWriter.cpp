@@ -9,11 +9,11 @@
 #include <new>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "sdk/scene/SceneNodeModel.h"
 #include "sdk/scene/WriteOptions.h"
 #include "sdk/scene/XMLElementWriters.h"
-#include "utils/LargeArrayMemory.h"
 #include "utils/ThreadRunner.h"
 
 namespace Zorvan {
@@ -65,21 +65,49 @@ class BlockStream : public OStream {
   std::unique_ptr<char[]> grown_;
 };
 
-// The slots' room, mapped in one piece of huge pages where the system gives them (however small), for one run;
-// given back to the system when the run ends, not kept by the heap.
+// The slots' room, kept for the process's next runs when a run is over. Memory fresh from the system has every
+// page cleared by the kernel on its first write, which on some machines costs more than formatting the whole
+// run; a slot's text is always written before it is read, so kept room serves as it is. No more than
+// kKeptRooms rooms (a few megabytes) are kept.
 class SlotMemory {
  public:
-  explicit SlotMemory(size_t slots) : memory_(LargeArrayMemory::allocateZeroed(slots * slotRoom, kMapped)) {}
-  ~SlotMemory() { LargeArrayMemory::release(memory_); }
+  explicit SlotMemory(size_t slots) {
+    {
+      std::lock_guard<std::mutex> lock(keptMutex());
+      std::vector<std::unique_ptr<char[]>>& kept = keptRooms();
+      while (rooms_.size() < slots && !kept.empty()) {
+        rooms_.push_back(std::move(kept.back()));
+        kept.pop_back();
+      }
+    }
+    while (rooms_.size() < slots) rooms_.emplace_back(new char[slotRoom]);
+  }
+  ~SlotMemory() {
+    std::lock_guard<std::mutex> lock(keptMutex());
+    std::vector<std::unique_ptr<char[]>>& kept = keptRooms();
+    for (std::unique_ptr<char[]>& room : rooms_) {
+      if (kept.size() >= kKeptRooms) break;
+      kept.push_back(std::move(room));
+    }
+  }
   SlotMemory(const SlotMemory&) = delete;
   SlotMemory& operator=(const SlotMemory&) = delete;
 
-  char* room(size_t slot) const { return static_cast<char*>(memory_.data) + slot * slotRoom; }
+  char* room(size_t slot) const { return rooms_[slot].get(); }
 
  private:
-  static constexpr uint64_t kMapped = 0;
+  static constexpr size_t kKeptRooms = 4;
 
-  LargeArrayMemory::Block memory_;
+  static std::mutex& keptMutex() {
+    static std::mutex mutex;
+    return mutex;
+  }
+  static std::vector<std::unique_ptr<char[]>>& keptRooms() {
+    static std::vector<std::unique_ptr<char[]>> rooms;
+    return rooms;
+  }
+
+  std::vector<std::unique_ptr<char[]>> rooms_;
 };
 
 // The nodes of a run lie scattered in memory, each with blocks of its own, and writing one takes less time than
