@@ -32,7 +32,10 @@ void populate(void* block, uint64_t bytes) {
   if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
 }
 
-// The released mapped blocks kept for reuse, oldest first, by their mapped size.
+// The released mapped blocks kept for reuse, oldest first, by their mapped size, and the mapped bytes in use. The
+// blocks in use and kept together never hold more than the most the blocks in use have held at once (since the
+// kept ones were last all given back): before fresh pages are mapped, kept blocks go back, oldest first, as far as
+// that needs. So keeping never raises the peak of memory the large arrays hold.
 class KeptBlocks {
  public:
   // The smallest kept block of at least that mapped size, taken out and cut to the size (the rest stays kept, a
@@ -51,11 +54,12 @@ class KeptBlocks {
       blocks_[count_++] = Kept{static_cast<unsigned char*>(taken.data) + size, taken.size - size};
       bytes_ += taken.size - size;
     }
+    inUse_ += size;
     return taken.data;
   }
 
-  // The largest kept block, taken out, and every other one given back to the system; {null, 0} when none is kept.
-  Block takeLargestReleasingTheRest() noexcept {
+  // The largest kept block, taken out; {null, 0} when none is kept.
+  Block takeLargest() noexcept {
     std::lock_guard<std::mutex> lock(mutex_);
     if (count_ == 0) return Block();
     unsigned largest = 0;
@@ -63,33 +67,51 @@ class KeptBlocks {
       if (blocks_[i].size > blocks_[largest].size) largest = i;
     const Kept taken = blocks_[largest];
     removeAt(largest);
-    while (count_ > 0) {
-      ::munmap(blocks_[0].data, blocks_[0].size);
-      removeAt(0);
-    }
+    inUse_ += taken.size;
     return Block{taken.data, taken.size, true};
   }
 
-  // Keeps the block, giving the oldest back while the kept ones would hold too much; false when it is larger
-  // than all that may be kept.
-  bool keep(void* data, uint64_t size) noexcept {
-    if (size > keptAtMost) return false;
+  // Fresh pages of that many bytes are about to be mapped for a block in use: kept blocks go back, oldest first,
+  // as far as the limit above asks.
+  void makeRoomFor(uint64_t fresh) noexcept {
     std::lock_guard<std::mutex> lock(mutex_);
+    while (count_ > 0 && inUse_ + bytes_ + fresh > peak_) {
+      ::munmap(blocks_[0].data, blocks_[0].size);
+      removeAt(0);
+    }
+  }
+  // So many mapped bytes more are in use (fresh pages mapped, room made for them first), or fewer (unmapped).
+  void inUse(uint64_t added, uint64_t removed) noexcept {
+    std::lock_guard<std::mutex> lock(mutex_);
+    inUse_ = inUse_ + added - removed;
+    if (inUse_ + bytes_ > peak_) peak_ = inUse_ + bytes_;
+  }
+
+  // A block in use is released: kept, giving the oldest back while the kept ones would hold too much, or given
+  // back itself when it is larger than all that may be kept.
+  void release(void* data, uint64_t size) noexcept {
+    std::lock_guard<std::mutex> lock(mutex_);
+    inUse_ -= size;
+    if (size > keptAtMost) {
+      ::munmap(data, size);
+      return;
+    }
     while (count_ > 0 && (count_ == maxBlocks || bytes_ + size > keptAtMost)) {
       ::munmap(blocks_[0].data, blocks_[0].size);
       removeAt(0);
     }
     blocks_[count_++] = Kept{data, size};
     bytes_ += size;
-    return true;
   }
 
+  // Every kept block given back; the most held at once is counted anew from what is in use now.
   void releaseAll() noexcept {
     std::lock_guard<std::mutex> lock(mutex_);
     while (count_ > 0) {
       ::munmap(blocks_[0].data, blocks_[0].size);
       removeAt(0);
     }
+    peak_ = inUse_;
   }
 
   uint64_t bytes() noexcept {
@@ -114,6 +136,8 @@ class KeptBlocks {
   Kept blocks_[maxBlocks];
   unsigned count_ = 0;
   uint64_t bytes_ = 0;
+  uint64_t inUse_ = 0;
+  uint64_t peak_ = 0;
 };
 
 // Never destroyed: blocks are released until the process ends.
@@ -132,10 +156,9 @@ Block mapBlock(uint64_t bytes, bool cleared) {
     std::memset(static_cast<unsigned char*>(kept) + from, 0, size - from);
     return Block{kept, bytes, true};
   }
-  // None is large enough. The largest grows to the size, its pages kept and fresh ones added after them (moved
-  // whole when it cannot grow where it lies); the others go back to the system before any fresh page is mapped,
-  // so that what is kept never adds to the memory a piece of work holds at its peak.
-  Block largest = keptBlocks().takeLargestReleasingTheRest();
+  // None is large enough: the largest grows to the size, its pages kept and fresh ones added after them (moved
+  // whole when it cannot grow where it lies).
+  Block largest = keptBlocks().takeLargest();
   if (largest.data) {
     const uint64_t keptSize = largest.bytes;
     try {
@@ -146,8 +169,10 @@ Block mapBlock(uint64_t bytes, bool cleared) {
       return largest;
     } catch (const std::bad_alloc&) {
       ::munmap(largest.data, keptSize);
+      keptBlocks().inUse(0, keptSize);
     }
   }
+  keptBlocks().makeRoomFor(size);
   // One huge page more than needed, so the block can start on a huge-page boundary; the slack is unmapped.
   void* mapped = ::mmap(nullptr, size + hugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) throw std::bad_alloc();
@@ -158,6 +183,7 @@ Block mapBlock(uint64_t bytes, bool cleared) {
   if (end > aligned + size) ::munmap(reinterpret_cast<void*>(aligned + size), end - (aligned + size));
   // Only advice: a kernel without huge pages gives ordinary ones.
   ::madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+  keptBlocks().inUse(size, 0);
   return Block{reinterpret_cast<void*>(aligned), bytes, true};
 }
 
@@ -199,9 +225,11 @@ void growZeroed(Block& block, uint64_t new_bytes) {
     block.bytes = new_bytes;
     return;
   }
+  keptBlocks().makeRoomFor(new_size - old_size);
   // In place when the addresses after the block are free.
   if (::mremap(block.data, old_size, new_size, 0) != MAP_FAILED) {
     ::madvise(block.data, new_size, MADV_HUGEPAGE);
+    keptBlocks().inUse(new_size - old_size, 0);
     block.bytes = new_bytes;
     return;
   }
@@ -221,6 +249,7 @@ void growZeroed(Block& block, uint64_t new_bytes) {
   const uintptr_t end = start + new_size + hugePage;
   if (end > aligned + new_size) ::munmap(reinterpret_cast<void*>(aligned + new_size), end - (aligned + new_size));
   ::madvise(moved, new_size, MADV_HUGEPAGE);
+  keptBlocks().inUse(new_size - old_size, 0);
   block.data = moved;
   block.bytes = new_bytes;
 }
@@ -228,8 +257,7 @@ void growZeroed(Block& block, uint64_t new_bytes) {
 void release(Block& block) noexcept {
   if (!block.data) return;
   if (block.mapped) {
-    const uint64_t size = mappedSize(block.bytes);
-    if (!keptBlocks().keep(block.data, size)) ::munmap(block.data, size);
+    keptBlocks().release(block.data, mappedSize(block.bytes));
   } else {
     std::free(block.data);
   }

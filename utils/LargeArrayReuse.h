@@ -4,9 +4,10 @@
 // the same sizes, and takes its arrays back present instead of having the kernel map, clear and fault in fresh
 // pages (and gather huge pages for them) each time; within one export, the arrays of a step that is over serve the
 // next. When no kept block is large enough, the largest grows to the size (its pages kept, fresh ones added after
-// them) and the others are given back before that, so keeping never raises the peak of memory a piece of work
-// holds. A kept block comes back cleared from allocateZeroed, and as it is for an array written in full before it
-// is read.
+// them). Before fresh pages are mapped, kept blocks go back to the system, oldest first, as far as needed for the
+// blocks in use and the kept ones together to hold no more than the blocks in use have held at once, so keeping
+// never raises the peak of memory the large arrays hold. A kept block comes back cleared from allocateZeroed, and
+// as it is for an array written in full before it is read.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +23,8 @@ inline constexpr uint64_t keptAtMost = uint64_t(1) << 30;
 // block comes back holding what its last array left in those bytes (the rest of its mapping cleared, so that it
 // grows with zeros).
 Block allocateForOverwrite(uint64_t bytes, uint64_t mapFrom = mappedFrom);
-// Gives every kept block back to the system.
+// Gives every kept block back to the system; the most the blocks in use have held at once is counted anew from
+// what they hold now.
 void releaseKept() noexcept;
 // The bytes of the blocks kept now.
 uint64_t keptBytes() noexcept;

@@ -154,8 +154,9 @@ TEST(LargeArrayMemory, AReleasedMappedBlockIsKeptForTheSameSize) {
 }
 
 // The kept blocks hold at most keptAtMost bytes: the oldest go first, and a larger block is not kept at all. A
-// block larger than every kept one grows the largest of them and gives the others back; with the pages of the one
-// it grew, it holds what was written there.
+// block larger than every kept one grows the largest of them; with the pages of the one it grew, it holds what was
+// written there. Before fresh pages are mapped, the oldest kept blocks go back, as many as it takes for the blocks
+// in use and kept to hold no more than those in use have held at once (counted anew when every kept block goes).
 TEST(LargeArrayMemory, KeptBlocksStayWithinTheirLimit) {
   LargeArrayMemory::releaseKept();
   const uint64_t half = LargeArrayMemory::keptAtMost / 2;
@@ -167,8 +168,9 @@ TEST(LargeArrayMemory, KeptBlocksStayWithinTheirLimit) {
   EXPECT_EQ(LargeArrayMemory::keptBytes(), 0u);
   for (LargeArrayMemory::Block& block : blocks) LargeArrayMemory::release(block);
   EXPECT_EQ(LargeArrayMemory::keptBytes(), LargeArrayMemory::keptAtMost);
+  // Well below the two and a half halves held before: the other half stays kept.
   LargeArrayMemory::Block larger = LargeArrayMemory::allocateForOverwrite(half + 4 * MiB);
-  EXPECT_EQ(LargeArrayMemory::keptBytes(), 0u);
+  EXPECT_EQ(LargeArrayMemory::keptBytes(), half);
   LargeArrayMemory::release(larger);
   LargeArrayMemory::releaseKept();
 
@@ -187,6 +189,18 @@ TEST(LargeArrayMemory, KeptBlocksStayWithinTheirLimit) {
   LargeArrayMemory::Block cleared = LargeArrayMemory::allocateZeroed(30 * MiB);
   EXPECT_TRUE(holdsFillThenZeros(cleared.data, 0, 30 * MiB));
   LargeArrayMemory::release(cleared);
+  LargeArrayMemory::releaseKept();
+  EXPECT_EQ(LargeArrayMemory::keptBytes(), 0u);
+
+  // 28 MiB held at once, then kept as blocks of 16, 8 and 4 MiB (oldest first). A block of 20 MiB grows the
+  // 16 MiB one by 4: the 8 MiB block goes back, which is enough, and the 4 MiB one stays.
+  LargeArrayMemory::Block held[3] = {LargeArrayMemory::allocateZeroed(16 * MiB),
+                                     LargeArrayMemory::allocateZeroed(8 * MiB),
+                                     LargeArrayMemory::allocateZeroed(4 * MiB)};
+  for (LargeArrayMemory::Block& block : held) LargeArrayMemory::release(block);
+  LargeArrayMemory::Block partly = LargeArrayMemory::allocateForOverwrite(20 * MiB);
+  EXPECT_EQ(LargeArrayMemory::keptBytes(), 4 * MiB);
+  LargeArrayMemory::release(partly);
   LargeArrayMemory::releaseKept();
   EXPECT_EQ(LargeArrayMemory::keptBytes(), 0u);
 }
