@@ -30,7 +30,8 @@ std::uint32_t computeGeometryFingerprint(BaseObject* object, LONG emitter, BaseD
 // takes, where a projection placed on another object stands, whether the object is smoothed, and its
 // subdivision settings. A fingerprint collision thus never hands one object another object's mesh.
 // The key reads the object's arrays where they lie instead of copying them: it is valid only while the
-// object and its tags stay unchanged. Its digest stands for its data beyond that.
+// object and its tags stay unchanged. Its digest stands for its data beyond that (the shared-mesh table keeps
+// the digest, and compares data by it).
 class GeometryKey {
  public:
   // A SHA-256 digest of the data (see digest()).

@@ -19,6 +19,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -64,6 +65,68 @@ struct PhongNormals {
   Vector* normals = nullptr;
   ~PhongNormals() { release(); }
   void release() { PolygonObject::FreePhongNormals(normals); }
+};
+
+// The point of a polygon's corner k.
+LONG pointOf(const PolygonIndices& polygon, int k) {
+  const LONG points[4] = {polygon.a, polygon.b, polygon.c, polygon.d};
+  return points[k];
+}
+
+// The host's Phong normals (four a polygon) in renderer axes, held as one normal a point, the one its first
+// corner brings, with the corners whose normal has other bits listed apart: a smoothed surface has one normal a
+// point nearly everywhere, so this holds about a quarter of the host's array, which can then go before the weld.
+// Every corner reads back the very bits rendererNormal gives for its host normal.
+class PointNormals {
+ public:
+  // False, with nothing kept, when more corners than one in eight differ from their point's first one (flat
+  // shading, sharp edges): the host's array is worth keeping then; also for more corners than 32 bits number.
+  bool build(const Vector* host, const PolygonIndices* polygons, LONG polygonCount, LONG pointCount) {
+    const std::size_t points = std::size_t(std::max<LONG>(pointCount, 0));
+    const std::uint64_t corners = 4 * std::uint64_t(std::max<LONG>(polygonCount, 0));
+    if (corners > UINT32_MAX) return false;
+    normals_ = ZeroedArray<Vec3f>::forOverwrite(points);
+    apart_ = ZeroedArray<std::uint64_t>((points + 63) / 64);
+    // Per point, its first corner + 1 (0 before it is met): the host bits the later corners are compared with.
+    ZeroedArray<std::uint32_t> firstCorner(points);
+    for (std::uint32_t c = 0; c < corners; ++c) {
+      const LONG point = pointOf(polygons[c / 4], int(c % 4));
+      // A polygon that names a point the object lacks is never emitted.
+      if (point < 0 || point >= pointCount) continue;
+      const std::size_t p = std::size_t(point);
+      if (firstCorner[p] == 0) {
+        firstCorner[p] = c + 1;
+        normals_[p] = rendererNormal(host[c]);
+      } else if (std::memcmp(&host[c], &host[firstCorner[p] - 1], sizeof(Vector)) != 0) {
+        // Other host bits may still give the same normal; listed apart, it reads back as it is.
+        if (corners_.size() >= corners / 8) {
+          *this = PointNormals();
+          return false;
+        }
+        apart_[p >> 6] |= std::uint64_t(1) << (p & 63);
+        corners_.push_back(c);
+        values_.push_back(rendererNormal(host[c]));
+      }
+    }
+    return true;
+  }
+
+  Vec3f of(std::size_t corner, LONG point) const {
+    const std::size_t p = std::size_t(point);
+    if (apart_[p >> 6] >> (p & 63) & 1u) {
+      // Listed in corner order.
+      const auto found = std::lower_bound(corners_.begin(), corners_.end(), std::uint32_t(corner));
+      if (found != corners_.end() && *found == corner) return values_[std::size_t(found - corners_.begin())];
+    }
+    return normals_[p];
+  }
+
+ private:
+  ZeroedArray<Vec3f> normals_;
+  // Per point, one bit: whether a corner of it is listed apart.
+  ZeroedArray<std::uint64_t> apart_;
+  LargeArray<std::uint32_t> corners_;
+  LargeArray<Vec3f> values_;
 };
 
 const Vector& cornerOf(const PolygonUVW& uvw, int corner) {
@@ -161,6 +224,10 @@ class MeshBuilder {
         phong_.normals = polygonObject->CreatePhongNormals();
     // A smoothed object whose normals the host cannot give is exported without normals.
     withNormals_ = phong_.normals != nullptr;
+    if (withNormals_ && pointNormals_.emplace().build(phong_.normals, polygons_, polygonCount_, pointCount_))
+      phong_.release();
+    else
+      pointNormals_.reset();
   }
 
   // Each group gets the next material slot; a polygon in several groups is emitted with the first. A polygon
@@ -228,16 +295,12 @@ class MeshBuilder {
     }
   }
 
-  static LONG pointOf(const PolygonIndices& polygon, int k) {
-    const LONG points[4] = {polygon.a, polygon.b, polygon.c, polygon.d};
-    return points[k];
-  }
-
   Vec3f positionOf(LONG point) const { return rendererPosition(points_[point], info_.unitScale); }
 
   Vec3f normalOf(LONG polygon, int k) const {
-    return withNormals_ ? rendererNormal(phong_.normals[4 * std::size_t(polygon) + std::size_t(k)])
-                        : Vec3f{0.0f, 0.0f, 0.0f};
+    const std::size_t corner = 4 * std::size_t(polygon) + std::size_t(k);
+    if (pointNormals_) return pointNormals_->of(corner, pointOf(polygons_[polygon], k));
+    return withNormals_ ? rendererNormal(phong_.normals[corner]) : Vec3f{0.0f, 0.0f, 0.0f};
   }
 
   Vec2f uvOf(const PolygonUVW& uvw, int k) const {
@@ -367,6 +430,8 @@ class MeshBuilder {
   const PolygonIndices* const polygons_;
   std::optional<const PolygonUvws> uvws_;
   PhongNormals phong_;
+  // The host's normals by point, when they allow: the host's array goes then.
+  std::optional<PointNormals> pointNormals_;
   bool withNormals_ = false;
   // The shares of the welding work, and the threads that take them and the stretches.
   unsigned threads_ = 1;

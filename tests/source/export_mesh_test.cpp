@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <span>
 #include <stdexcept>
@@ -325,6 +326,67 @@ TEST_F(MeshExportTest, PhongTagGivesNormalsThatKeepCornersApartWhenTheyDiffer) {
     // The first quad lies at z = 0 and faces -z: (0, -1, 0) in renderer axes.
     EXPECT_TRUE(sameVec(mesh->normals[0], Vec3f{0, -1, 0})) << noMerge;
     slots_.uids.clear();
+  }
+}
+
+// A sheet of 40 x 40 quads folded upright along its middle row, smoothed within 30 degrees: the corners on the fold
+// take the normal of their own side, every other point has one normal for all its corners. Each corner's normal is
+// the host's for it, made unit in single precision and turned into renderer axes (x, z, y), welded or not.
+TEST_F(MeshExportTest, PhongNormalsOfAFoldedSheetFollowTheHostsForEveryCorner) {
+  constexpr LONG side = 40, row = side + 1, fold = side / 2;
+  PolygonObject* sheet = PolygonObject::Alloc(row * row, side * side);
+  for (LONG j = 0; j < row; ++j)
+    for (LONG i = 0; i < row; ++i)
+      sheet->GetPoints()[j * row + i] =
+          j <= fold ? Vector(Real(i), 0, Real(j)) : Vector(Real(i), Real(j - fold), Real(fold));
+  for (LONG j = 0; j < side; ++j)
+    for (LONG i = 0; i < side; ++i) {
+      const LONG a = j * row + i;
+      sheet->GetPolygons()[j * side + i] = PolygonIndices{a, a + 1, a + row + 1, a + row};
+    }
+  BaseTag* phong = BaseTag::Alloc(Tphong);
+  phong->GetDataInstance()->SetBool(HOST_PHONGTAG_ANGLE_LIMIT, TRUE);
+  phong->GetDataInstance()->SetReal(HOST_PHONGTAG_ANGLE, Real(30.0 * 3.14159265358979 / 180.0));
+  appendTag(sheet, phong);
+  Vector* host = sheet->CreatePhongNormals();
+  ASSERT_NE(host, nullptr);
+  const std::unique_ptr<Vector*, void (*)(Vector**)> freed(&host,
+                                                           [](Vector** n) { PolygonObject::FreePhongNormals(*n); });
+  auto expected = [&](std::size_t corner) {
+    Vector n = host[corner];
+    const Real length = n.Len();
+    if (std::fabs(length - 1.0f) >= 1e-7) n = n / length;
+    return Vec3f{n.x, n.z, n.y};
+  };
+  // The corners whose host normal has other bits than that of their point's first corner: some, on the fold,
+  // but fewer than one in eight.
+  std::vector<std::size_t> firstCorner(std::size_t(row * row), SIZE_MAX);
+  std::size_t apart = 0;
+  for (std::size_t c = 0; c < 4 * std::size_t(side * side); ++c) {
+    const PolygonIndices& p = sheet->GetPolygons()[c / 4];
+    const LONG points[4] = {p.a, p.b, p.c, p.d};
+    std::size_t& first = firstCorner[std::size_t(points[c % 4])];
+    if (first == SIZE_MAX)
+      first = c;
+    else if (std::memcmp(&host[c], &host[first], sizeof(Vector)) != 0)
+      ++apart;
+  }
+  EXPECT_GT(apart, 0u);
+  EXPECT_LT(apart, std::size_t(side * side) / 2);
+  for (LONG noMerge : {0, 1}) {
+    slots_.uids.clear();
+    Reference<Zorvan::Mesh> mesh = convert(sheet, noMerge);
+    ASSERT_TRUE(mesh);
+    ASSERT_EQ(mesh->quads.size(), std::size_t(side * side));
+    for (std::size_t q = 0; q < mesh->quads.size(); ++q)
+      for (std::size_t k = 0; k < 4; ++k) {
+        // Quads list their corners last to first.
+        const Vec3f want = expected(4 * q + 3 - k);
+        const Vec3f got = mesh->normals[mesh->quads[q].vertex_indices[k]];
+        ASSERT_TRUE(bitsOf(got.x) == bitsOf(want.x) && bitsOf(got.y) == bitsOf(want.y) &&
+                    bitsOf(got.z) == bitsOf(want.z))
+            << "quad " << q << ", corner " << k << ", welded " << noMerge;
+      }
   }
 }
 
