@@ -69,30 +69,35 @@ std::size_t shareOf(std::uint64_t hash, std::size_t shares) { return std::size_t
 
 std::size_t piecesOf(std::size_t count, std::size_t perPiece) { return (count + perPiece - 1) / perPiece; }
 
-// A list of plain records that only grows, on storage nobody clears first: only what was pushed is ever read. A
-// thread's lists are sized from what it owns, so they seldom grow; when one does, it moves to twice the room.
+// A list of plain records that only grows, on storage nobody clears first: only what was pushed is ever read. It
+// starts in room lent to it (the welding threads' lists share one block, sized from what each thread owns, so that
+// an export asks for the same few blocks each time); a list that outgrows its room moves to a block of its own
+// with twice the room.
 template <class T>
 class ScratchList {
  public:
-  explicit ScratchList(std::size_t capacity)
-      : storage_(ZeroedArray<T>::forOverwrite(std::max<std::size_t>(capacity, 16))) {}
+  ScratchList(T* room, std::size_t capacity) : data_(room), capacity_(capacity) {}
 
   void push_back(const T& value) {
-    if (size_ == storage_.size()) {
-      auto larger = ZeroedArray<T>::forOverwrite(2 * storage_.size());
-      std::copy(storage_.begin(), storage_.end(), larger.begin());
-      storage_.swap(larger);
+    if (size_ == capacity_) {
+      auto larger = ZeroedArray<T>::forOverwrite(std::max<std::size_t>(2 * capacity_, 16));
+      std::copy(data_, data_ + size_, larger.begin());
+      own_.swap(larger);
+      data_ = own_.data();
+      capacity_ = own_.size();
     }
-    storage_[size_++] = value;
+    data_[size_++] = value;
   }
   std::size_t size() const { return size_; }
-  T& operator[](std::size_t i) { return storage_[i]; }
-  const T& operator[](std::size_t i) const { return storage_[i]; }
-  const T* begin() const { return storage_.data(); }
-  const T* end() const { return storage_.data() + size_; }
+  T& operator[](std::size_t i) { return data_[i]; }
+  const T& operator[](std::size_t i) const { return data_[i]; }
+  const T* begin() const { return data_; }
+  const T* end() const { return data_ + size_; }
 
  private:
-  ZeroedArray<T> storage_;
+  ZeroedArray<T> own_;
+  T* data_;
+  std::size_t capacity_;
   std::size_t size_ = 0;
 };
 
@@ -227,26 +232,28 @@ std::size_t shareOf(const UvCandidate& candidate, std::size_t shares) {
   return std::size_t((std::uint64_t(candidate.hash) * shares) >> 32);
 }
 
-// One welding thread's uv candidates, by the share of their value: those of share s lie from start[s] to
-// start[s + 1].
-struct OwnCandidates {
+// The uv candidates of every welding thread, by the share of their value: owner's candidates of share s lie from
+// start[owner][s] to start[owner][s + 1] in one list.
+struct UvCandidates {
   ZeroedArray<UvCandidate> list;
-  std::vector<std::size_t> start;
+  std::array<std::vector<std::size_t>, maxThreads> start;
 };
 
-// Per welding thread, its uv candidates.
-using UvCandidates = std::array<OwnCandidates, maxThreads>;
-
-// The candidates put in order of share.
-OwnCandidates byShare(const ScratchList<UvCandidate>& found, std::size_t shares) {
-  OwnCandidates own;
-  own.start.assign(shares + 1, 0);
-  for (const UvCandidate& candidate : found) ++own.start[shareOf(candidate, shares) + 1];
-  for (std::size_t share = 0; share < shares; ++share) own.start[share + 1] += own.start[share];
-  std::vector<std::size_t> next(own.start.begin(), own.start.end() - 1);
-  own.list = ZeroedArray<UvCandidate>::forOverwrite(found.size());
-  for (const UvCandidate& candidate : found) own.list[next[shareOf(candidate, shares)]++] = candidate;
-  return own;
+// Each welding thread's candidates as found, put in order of share, the threads' one after another.
+void listByShare(const std::array<std::optional<ScratchList<UvCandidate>>, maxThreads>& found, unsigned threads,
+                 std::size_t shares, ThreadRunner& runner, UvCandidates& candidates) {
+  std::array<std::size_t, maxThreads + 1> base{};
+  for (unsigned owner = 0; owner < threads; ++owner) base[owner + 1] = base[owner] + found[owner]->size();
+  candidates.list = ZeroedArray<UvCandidate>::forOverwrite(base[threads]);
+  runner.run(threads, [&](std::size_t owner) {
+    std::vector<std::size_t>& start = candidates.start[owner];
+    start.assign(shares + 1, 0);
+    for (const UvCandidate& candidate : *found[owner]) ++start[shareOf(candidate, shares) + 1];
+    start[0] = base[owner];
+    for (std::size_t share = 0; share < shares; ++share) start[share + 1] += start[share];
+    std::vector<std::size_t> next(start.begin(), start.end() - 1);
+    for (const UvCandidate& candidate : *found[owner]) candidates.list[next[shareOf(candidate, shares)]++] = candidate;
+  });
 }
 
 // Every corner's vertex (the first corner of equal position and normal) and uv candidate (the last corner of
@@ -287,16 +294,22 @@ void weldByPoint(const WeldingInput& input, unsigned threads, std::size_t uvShar
       polygonOwners[e] = owners;
     }
   });
-  runner.run(threads, [&](std::size_t share) {
-    // A class usually has one vertex and one uv candidate, so a thread's lists start with room for one each per
-    // class it owns, and an eighth more.
+  // A class usually has one vertex and one uv candidate, so a thread's lists start with room for one each per
+  // class it owns, and an eighth more.
+  std::array<std::size_t, maxThreads + 1> room{};
+  for (unsigned share = 0; share < threads; ++share) {
     std::size_t ownedPoints = 0;
     for (std::size_t block = share; block < ownerOfBlock.size(); block += threads)
       ownedPoints += std::min<std::size_t>(pointsPerOwnerBlock, points - std::min(points, block * pointsPerOwnerBlock));
-    const std::size_t expected = ownedPoints + ownedPoints / 8 + 64;
-    std::optional<ScratchList<VertexChain>> chainList(expected);
-    ScratchList<VertexChain>& chains = *chainList;
-    ScratchList<UvCandidate> ownCandidates(expected);
+    room[share + 1] = room[share] + ownedPoints + ownedPoints / 8 + 64;
+  }
+  auto chainRoom = ZeroedArray<VertexChain>::forOverwrite(room[threads]);
+  auto candidateRoom = ZeroedArray<UvCandidate>::forOverwrite(room[threads]);
+  std::array<std::optional<ScratchList<UvCandidate>>, maxThreads> found;
+  runner.run(threads, [&](std::size_t share) {
+    ScratchList<VertexChain> chains(chainRoom.data() + room[share], room[share + 1] - room[share]);
+    ScratchList<UvCandidate>& ownCandidates =
+        found[share].emplace(candidateRoom.data() + room[share], room[share + 1] - room[share]);
     std::unordered_map<CrowdedKey, std::uint32_t, CrowdedKeyHash> crowdedVertices;
     auto crowdedVertex = [&](std::uint32_t positionClass, const Vec3f& normal, std::uint32_t corner) {
       const CrowdedKey key{positionClass, {floatKey(normal.x), floatKey(normal.y), floatKey(normal.z)}};
@@ -350,10 +363,9 @@ void weldByPoint(const WeldingInput& input, unsigned threads, std::size_t uvShar
         weldUv(c + std::uint32_t(k), values.uvs[k], positionClass);
       }
     }
-
-    chainList.reset();
-    candidates[share] = byShare(ownCandidates, uvShares);
   });
+  chainRoom = {};
+  listByShare(found, threads, uvShares, runner, candidates);
 }
 
 // The first corner of every candidate's uv pair, in place of the candidate in its entry. A thread takes every so
@@ -366,18 +378,18 @@ void weldUvCandidates(const UvCandidates& candidates, unsigned threads, std::siz
     for (std::size_t share = first; share < shares; share += threads) {
       std::size_t expected = 0;
       for (unsigned owner = 0; owner < threads; ++owner)
-        expected += candidates[owner].start[share + 1] - candidates[owner].start[share];
+        expected += candidates.start[owner][share + 1] - candidates.start[owner][share];
       table.restart(expected);
-      for (unsigned owner = 0; owner < threads; ++owner) {
-        const OwnCandidates& own = candidates[owner];
-        for (std::size_t n = own.start[share]; n < own.start[share + 1]; ++n)
-          table.keepLowest(own.list[n].corner, own.list[n].uv, own.list[n].hash);
-      }
-      for (unsigned owner = 0; owner < threads; ++owner) {
-        const OwnCandidates& own = candidates[owner];
-        for (std::size_t n = own.start[share]; n < own.start[share + 1]; ++n)
-          uvOf[own.list[n].corner] = table.keptFor(own.list[n].uv, own.list[n].hash);
-      }
+      for (unsigned owner = 0; owner < threads; ++owner)
+        for (std::size_t n = candidates.start[owner][share]; n < candidates.start[owner][share + 1]; ++n) {
+          const UvCandidate& candidate = candidates.list[n];
+          table.keepLowest(candidate.corner, candidate.uv, candidate.hash);
+        }
+      for (unsigned owner = 0; owner < threads; ++owner)
+        for (std::size_t n = candidates.start[owner][share]; n < candidates.start[owner][share + 1]; ++n) {
+          const UvCandidate& candidate = candidates.list[n];
+          uvOf[candidate.corner] = table.keptFor(candidate.uv, candidate.hash);
+        }
     }
   });
 }

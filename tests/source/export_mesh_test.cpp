@@ -240,6 +240,31 @@ PolygonObject* largeSeamedGrid() {
   return grid;
 }
 
+// A waved grid of 364 x 364 quads with a Phong tag whose 1 degree limit keeps nearly every face's normal apart,
+// and uv coordinates that span each quad from 0 to 1: most points bring four vertices and four uv candidates, far
+// more than one per point.
+PolygonObject* facetedGrid() {
+  constexpr LONG side = 364, row = side + 1;
+  PolygonObject* grid = PolygonObject::Alloc(row * row, side * side);
+  for (LONG j = 0; j < row; ++j)
+    for (LONG i = 0; i < row; ++i)
+      grid->GetPoints()[j * row + i] = Vector(Real(i), Real(std::sin(0.7 * i) * std::cos(0.3 * j)), Real(j));
+  UVWTag* uvw = UVWTag::Alloc(side * side);
+  for (LONG j = 0; j < side; ++j)
+    for (LONG i = 0; i < side; ++i) {
+      const LONG a = j * row + i;
+      grid->GetPolygons()[j * side + i] = PolygonIndices{a, a + 1, a + row + 1, a + row};
+      uvw->SetUVW(j * side + i, PolygonUVW{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+    }
+  appendTag(grid, uvw);
+  addTextureTag(grid, nullptr);
+  BaseTag* phong = BaseTag::Alloc(Tphong);
+  phong->GetDataInstance()->SetBool(HOST_PHONGTAG_ANGLE_LIMIT, TRUE);
+  phong->GetDataInstance()->SetReal(HOST_PHONGTAG_ANGLE, Real(3.14159265358979 / 180.0));
+  appendTag(grid, phong);
+  return grid;
+}
+
 class WeldedBuilderTest : public MeshExportTest, public testing::WithParamInterface<WeldCase> {};
 
 // The welded mesh against the corner mesh of the same object: every corner keeps its position, normal and uv
@@ -313,7 +338,8 @@ INSTANTIATE_TEST_SUITE_P(Objects, WeldedBuilderTest,
                          testing::Values(WeldCase{"split strip", splitStrip}, WeldCase{"smoothed cone", smoothedCone},
                                          WeldCase{"smoothed cube", smoothedCube},
                                          WeldCase{"textured cube", texturedCube},
-                                         WeldCase{"large seamed grid", largeSeamedGrid}));
+                                         WeldCase{"large seamed grid", largeSeamedGrid},
+                                         WeldCase{"faceted grid", facetedGrid}));
 
 TEST_F(MeshExportTest, PhongTagGivesNormalsThatKeepCornersApartWhenTheyDiffer) {
   for (LONG noMerge : {0, 1}) {
