@@ -18,6 +18,7 @@
 #include "sdk/loader/ObjStatementReader.h"
 #include "sdk/scene/ZorvanException.h"
 #include "utils/LargeArrayMemory.h"
+#include "utils/LargeArrayReuse.h"
 #include "utils/ThreadRunner.h"
 
 namespace {
@@ -68,24 +69,33 @@ class Slots {
   uint64_t read_ = 0;
 };
 
-// A chunk's own array of numbers, which lives for one decode: zero-filled storage that nobody clears by hand. From
-// 1 MiB on it is mapped on its own, on huge pages where the system offers them, so that filling it costs a page
-// fault every 2 MB rather than every 4 KB; smaller ones come from the C heap. It only grows.
+// A chunk's array of numbers, which lives for one decode. It starts on the room set aside for it in a block all
+// chunks share (see SharedRoom), and moves to a block of its own only when it outgrows that room: from 1 MiB on
+// mapped on its own, on huge pages where the system offers them, smaller ones from the C heap. It only grows.
 template <class T>
 class ScratchArray {
  public:
   ScratchArray() = default;
   ScratchArray(ScratchArray&& other) noexcept
-      : block_(std::exchange(other.block_, LargeArrayMemory::Block())), size_(std::exchange(other.size_, 0)) {}
+      : room_(std::exchange(other.room_, nullptr)),
+        room_size_(std::exchange(other.room_size_, 0)),
+        block_(std::exchange(other.block_, LargeArrayMemory::Block())),
+        size_(std::exchange(other.size_, 0)) {}
   ScratchArray& operator=(ScratchArray&&) = delete;
   ~ScratchArray() { LargeArrayMemory::release(block_); }
 
+  // Room for n elements that the array may use until it needs more; only for an array still empty.
+  void startIn(T* room, uint64_t n) {
+    room_ = room;
+    room_size_ = n;
+  }
   void reserve(uint64_t n) {
     if (n > capacity()) growTo(n);
   }
   // The added elements are zero.
   void resize(uint64_t n) {
     reserve(n);
+    if (n > size_) std::fill(data() + size_, data() + n, T(0));
     size_ = std::max(size_, n);
   }
   void push_back(T value) {
@@ -94,23 +104,55 @@ class ScratchArray {
   }
   uint64_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
-  uint64_t capacity() const { return block_.bytes / sizeof(T); }
+  uint64_t capacity() const { return block_.data ? block_.bytes / sizeof(T) : room_size_; }
   T operator[](uint64_t i) const { return data()[i]; }
 
  private:
   static constexpr uint64_t mapFrom = uint64_t(1) << 20;
 
-  T* data() const { return static_cast<T*>(block_.data); }
+  T* data() const { return block_.data ? static_cast<T*>(block_.data) : room_; }
   void growTo(uint64_t n) {
     if (n > UINT64_MAX / sizeof(T)) throw std::bad_alloc();
-    if (block_.data)
+    if (block_.data) {
       LargeArrayMemory::growZeroed(block_, n * sizeof(T));
-    else
-      block_ = LargeArrayMemory::allocateZeroed(n * sizeof(T), mapFrom);
+      return;
+    }
+    block_ = LargeArrayMemory::allocateZeroed(n * sizeof(T), mapFrom);
+    if (size_ > 0) std::memcpy(block_.data, room_, size_ * sizeof(T));
   }
 
+  T* room_ = nullptr;  // in a shared block, not the array's own
+  uint64_t room_size_ = 0;
   LargeArrayMemory::Block block_;
   uint64_t size_ = 0;
+};
+
+// One block cut into the rooms of the chunks' arrays of one kind, in chunk order, so that the decode maps (and
+// gives back) one block instead of one an array, each rounded up to whole huge pages. Every element is written
+// before it is read, so a block kept from an earlier decode is not cleared.
+template <class T>
+class SharedRoom {
+ public:
+  SharedRoom() = default;
+  SharedRoom(const SharedRoom&) = delete;
+  SharedRoom& operator=(const SharedRoom&) = delete;
+  ~SharedRoom() { LargeArrayMemory::release(block_); }
+
+  // Room for n elements in all; once, before any is taken.
+  void allocate(uint64_t n) {
+    if (n > UINT64_MAX / sizeof(T)) throw std::bad_alloc();
+    block_ = LargeArrayMemory::allocateForOverwrite(n * sizeof(T), uint64_t(1) << 20);
+  }
+  // The next n elements.
+  T* take(uint64_t n) {
+    T* room = static_cast<T*>(block_.data) + taken_;
+    taken_ += n;
+    return room;
+  }
+
+ private:
+  LargeArrayMemory::Block block_;
+  uint64_t taken_ = 0;
 };
 
 // What endOfModel computes from the mesh's vertices and polygons (bounds, radius, materials referenced), gathered
@@ -190,12 +232,12 @@ class Chunk {
       num_triangle_slots += static_cast<uint64_t>(num_corners - 2);
   }
 
-  // What the line starts announce, and room for the faces' corners, so that the arrays rarely grow.
+  // What the line starts announce, and the room the faces' corners will likely take.
   void count(const char* text) {
     announced = countObjStatements(text + begin, text + end);
     const ObjFaceRoom room = objFaceRoom(announced, text + begin, text + end);
-    corner_positions.reserve(room.faces * room.corners_per_face);
-    face_sizes.reserve(room.faces);
+    face_room = room.faces;
+    corner_room = room.faces * room.corners_per_face;
   }
 
   bool faceBeforeFirstChange() const {
@@ -204,6 +246,7 @@ class Chunk {
 
   uint32_t begin, end;
   ObjStatementCounts announced;
+  uint64_t face_room = 0, corner_room = 0;
 
   Slots<Vec3f> positions;
   Slots<Vec3f> unit_normals;
@@ -243,6 +286,36 @@ std::vector<Chunk> cutIntoChunks(const char* text, uint32_t size, uint32_t begin
   }
   return chunks;
 }
+
+// The blocks the chunks' arrays start in, each chunk's room as its sizing found it. The corners' tex coord and
+// normal indices have room only when the text announces tex coords or normals at all.
+class ChunkRooms {
+ public:
+  explicit ChunkRooms(std::vector<Chunk>& chunks) {
+    uint64_t corners = 0, faces = 0;
+    bool tex_coords = false, normals = false;
+    for (const Chunk& chunk : chunks) {
+      corners += chunk.corner_room;
+      faces += chunk.face_room;
+      tex_coords |= chunk.announced.tex_coords > 0;
+      normals |= chunk.announced.normals > 0;
+    }
+    corner_positions_.allocate(corners);
+    corner_tex_coords_.allocate(tex_coords ? corners : 0);
+    corner_normals_.allocate(normals ? corners : 0);
+    face_sizes_.allocate(faces);
+    for (Chunk& chunk : chunks) {
+      chunk.corner_positions.startIn(corner_positions_.take(chunk.corner_room), chunk.corner_room);
+      if (tex_coords) chunk.corner_tex_coords.startIn(corner_tex_coords_.take(chunk.corner_room), chunk.corner_room);
+      if (normals) chunk.corner_normals.startIn(corner_normals_.take(chunk.corner_room), chunk.corner_room);
+      chunk.face_sizes.startIn(face_sizes_.take(chunk.face_room), chunk.face_room);
+    }
+  }
+
+ private:
+  SharedRoom<uint32_t> corner_positions_, corner_tex_coords_, corner_normals_;
+  SharedRoom<uint16_t> face_sizes_;
+};
 
 // The mesh arrays of the chunked decode, filled before any of them reaches the mesh.
 struct MeshArrays {
@@ -425,6 +498,7 @@ bool decodeObjInChunks(const char* text, uint32_t size, Mesh& mesh, float scale,
     ThreadRunner runner(unsigned(std::min<size_t>(std::max(chunking.threads, 1u), chunks.size())));
     MeshArrays arrays;
     runner.run(chunks.size(), [&](size_t i) { chunks[i].count(text); });
+    const ChunkRooms rooms(chunks);
     placeAnnounced(chunks, arrays);
     runner.run(chunks.size(), [&](size_t i) {
       Chunk& chunk = chunks[i];
