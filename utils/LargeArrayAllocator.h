@@ -2,7 +2,9 @@
 // one piece of work: a block of a megabyte or more comes as fresh huge pages, so its first touch costs a page
 // fault per 2 MB instead of one per 4 KB (a block of 1 MB may take a whole huge page). A vector over it behaves as
 // any vector: an element made without a value (resize(n), vector(n)) is value-initialised, zero for a plain
-// record. An array that is to start as zeros on fresh storage, untouched until it is filled, is a ZeroedArray.
+// record. The vector makes every element it holds, so its storage is asked for as that of an array written in full:
+// a block kept from an earlier array is not cleared first. An array that is to start as zeros on fresh storage,
+// untouched until it is filled, is a ZeroedArray.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "utils/LargeArrayMemory.h"
+#include "utils/LargeArrayReuse.h"
 
 template <class T>
 struct LargeArrayAllocator {
@@ -27,7 +30,7 @@ struct LargeArrayAllocator {
 
   T* allocate(std::size_t count) {
     if (count > UINT64_MAX / sizeof(T)) throw std::bad_array_new_length();
-    return static_cast<T*>(LargeArrayMemory::allocateZeroed(std::uint64_t(count) * sizeof(T), mapFrom).data);
+    return static_cast<T*>(LargeArrayMemory::allocateForOverwrite(std::uint64_t(count) * sizeof(T), mapFrom).data);
   }
   // Every block of this allocator was asked for with mapFrom, which says how it was made.
   void deallocate(T* block, std::size_t count) noexcept {
