@@ -167,23 +167,13 @@ struct ModelBounds {
   uint32_t max_material_index = 0;
 
   void addVertex(const Vec3f& v) {
-    box.min.x = std::min(box.min.x, v.x);
-    box.min.y = std::min(box.min.y, v.y);
-    box.min.z = std::min(box.min.z, v.z);
-    box.max.x = std::max(box.max.x, v.x);
-    box.max.y = std::max(box.max.y, v.y);
-    box.max.z = std::max(box.max.z, v.z);
+    box.enclose(v);
     max_squared_radius = std::max(max_squared_radius, v.x * v.x + v.y * v.y + v.z * v.z);
   }
   void addPolygon(uint32_t material_index) { max_material_index = std::max(max_material_index, material_index); }
   // Those of the vertices and polygons after these.
   void add(const ModelBounds& after) {
-    box.min.x = std::min(box.min.x, after.box.min.x);
-    box.min.y = std::min(box.min.y, after.box.min.y);
-    box.min.z = std::min(box.min.z, after.box.min.z);
-    box.max.x = std::max(box.max.x, after.box.max.x);
-    box.max.y = std::max(box.max.y, after.box.max.y);
-    box.max.z = std::max(box.max.z, after.box.max.z);
+    box.enclose(after.box);
     max_squared_radius = std::max(max_squared_radius, after.max_squared_radius);
     max_material_index = std::max(max_material_index, after.max_material_index);
   }

@@ -305,12 +305,7 @@ void Mesh::endOfModel() {
   aabb = AABB{emptyMin, emptyMax};
   float max_squared_radius = 0.0f;
   for (const Vec3f& v : verts) {
-    aabb.min.x = std::min(aabb.min.x, v.x);
-    aabb.min.y = std::min(aabb.min.y, v.y);
-    aabb.min.z = std::min(aabb.min.z, v.z);
-    aabb.max.x = std::max(aabb.max.x, v.x);
-    aabb.max.y = std::max(aabb.max.y, v.y);
-    aabb.max.z = std::max(aabb.max.z, v.z);
+    aabb.enclose(v);
     max_squared_radius = std::max(max_squared_radius, v.x * v.x + v.y * v.y + v.z * v.z);
   }
   bounding_radius = std::sqrt(max_squared_radius);

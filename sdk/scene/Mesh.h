@@ -4,6 +4,7 @@
 // file, bounded by model nodes and handed to the renderer library, which reads the fields and records in place.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -32,6 +33,25 @@ class Mesh : public RefCounted {
   struct AABB {
     Vec3f min;
     Vec3f max;
+
+    // Grows the box to hold v. Where a coordinate equals the box's edge, the edge stays as it is.
+    void enclose(const Vec3f& v) {
+      min.x = std::min(min.x, v.x);
+      min.y = std::min(min.y, v.y);
+      min.z = std::min(min.z, v.z);
+      max.x = std::max(max.x, v.x);
+      max.y = std::max(max.y, v.y);
+      max.z = std::max(max.z, v.z);
+    }
+    // Grows the box to hold another one; an empty one changes nothing.
+    void enclose(const AABB& other) {
+      min.x = std::min(min.x, other.min.x);
+      min.y = std::min(min.y, other.min.y);
+      min.z = std::min(min.z, other.min.z);
+      max.x = std::max(max.x, other.max.x);
+      max.y = std::max(max.y, other.max.y);
+      max.z = std::max(max.z, other.max.z);
+    }
   };
 
   // Longest list and longest material name the file format admits.
