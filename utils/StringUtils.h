@@ -8,6 +8,7 @@
 #include <istream>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Thrown by value by the conversions of StringUtils that can fail.
@@ -74,6 +75,9 @@ char toUpperCaseChar(char c);
 
 // Whether the bytes are well-formed UTF-8: no sequence cut off or overlong, no surrogate, nothing above U+10FFFF.
 bool isUtf8(const std::string& s);
+// The length of the valid UTF-8 sequence of more than one byte at the start of text, 0 when there is none: a lead
+// byte, its continuation bytes, no overlong form, no surrogate, nothing above U+10FFFF.
+size_t utf8SequenceLength(std::string_view text);
 
 bool hasPrefix(const std::string& s, const std::string& prefix);
 bool hasSuffix(const std::string& s, const std::string& suffix);
