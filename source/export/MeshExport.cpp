@@ -203,12 +203,15 @@ class MeshBuilder {
     cutIntoStretches(object);
     if (weld_) weld();
     countFirstAppearances();
-    writeValues();
-    // The host's normals (four a polygon) and the uvw coordinates have been read for the last time: they go
-    // before the faces take their memory.
-    phong_.release();
-    uvws_.reset();
+    // The faces first, while the corners' entries are there; the entries go before the vertices and uv pairs
+    // take their memory.
     writeFaces();
+    vertexOf_ = {};
+    uvOf_ = {};
+    writeValues();
+    phong_.release();
+    pointNormals_.reset();
+    uvws_.reset();
     info_.vertexCount = LONG(mesh_.verts.size());
     info_.faceCount = LONG(mesh_.triangles.size() + mesh_.quads.size());
     info_.uvCount = LONG(mesh_.uv_pairs.size());
@@ -319,19 +322,19 @@ class MeshBuilder {
     input.listedCount = polygonOf_.size();
     input.cornerCount = corners_;
     input.withNormals = withNormals_;
-    input.valuesOf = [this](LONG polygon, CornerValues& values) {
+    input.normalsOf = [this](LONG polygon, Vec3f(&normals)[4]) {
+      for (int k = 0; k < 4; ++k) normals[k] = normalOf(polygon, k);
+    };
+    input.uvsOf = [this](LONG polygon, Vec2f(&uvs)[4]) {
       const PolygonUVW uvw = uvws_->get(polygon);
-      for (int k = 0; k < 4; ++k) {
-        if (withNormals_) values.normals[k] = normalOf(polygon, k);
-        values.uvs[k] = uvOf(uvw, k);
-      }
+      for (int k = 0; k < 4; ++k) uvs[k] = uvOf(uvw, k);
     };
     WeldedCorners welded = weldCorners(input, threads_, *runner_);
     vertexOf_ = std::move(welded.vertexOf);
     uvOf_ = std::move(welded.uvOf);
   }
 
-  // How many vertices and uv pairs each stretch brings first; room for all of them in the mesh.
+  // How many vertices and uv pairs each stretch brings first, and their numbers.
   void countFirstAppearances() {
     runner_->run(stretches_.size(), [&](std::size_t s) {
       Stretch& stretch = stretches_[s];
@@ -345,39 +348,64 @@ class MeshBuilder {
         if (uvOf_[c] == c) ++stretch.uv;
       }
     });
-    const std::uint64_t vertices = startsFromCounts(stretches_, &Stretch::vertex);
-    const std::uint64_t uvs = startsFromCounts(stretches_, &Stretch::uv);
-    sizeExactly(mesh_.verts, vertices);
-    if (withNormals_) sizeExactly(mesh_.normals, vertices);
-    sizeExactly(mesh_.uv_pairs, uvs);
+    vertices_ = startsFromCounts(stretches_, &Stretch::vertex);
+    uvs_ = startsFromCounts(stretches_, &Stretch::uv);
+    if (!weld_) return;
+    // A corner that brings a value first takes its number.
+    runner_->run(stretches_.size(), [&](std::size_t s) {
+      const Stretch& stretch = stretches_[s];
+      const std::uint64_t end = s + 1 < stretches_.size() ? stretches_[s + 1].corner : corners_;
+      std::uint64_t vertex = stretch.vertex;
+      std::uint64_t uv = stretch.uv;
+      for (std::uint64_t c = stretch.corner; c < end; ++c) {
+        if (vertexOf_[c] == c) vertexOf_[c] = std::uint32_t(vertex++) | numbered;
+        if (uvOf_[c] == c) uvOf_[c] = std::uint32_t(uv++) | numbered;
+      }
+    });
   }
 
-  // The vertices and uv pairs, numbered in the order they first appear; a corner that brings one first keeps
-  // its number from then on.
+  // The vertices and uv pairs, in the order they first appear, read back from the faces: numbers are given in
+  // that order, so a corner brings its value first when its number is the next one.
   void writeValues() {
+    sizeExactly(mesh_.verts, vertices_);
+    if (withNormals_) sizeExactly(mesh_.normals, vertices_);
+    sizeExactly(mesh_.uv_pairs, uvs_);
     runner_->run(stretches_.size(), [&](std::size_t s) {
       const Stretch& stretch = stretches_[s];
       std::uint64_t vertex = stretch.vertex;
       std::uint64_t uv = stretch.uv;
-      LONG fetched = -1;
-      PolygonUVW uvw;
-      forEachCorner(stretch.first, stretch.end, stretch.corner, [&](std::uint32_t c, std::size_t, LONG polygon, int k) {
-        if (!weld_ || vertexOf_[c] == c) {
-          mesh_.verts[vertex] = positionOf(pointOf(polygons_[polygon], k));
-          if (withNormals_) mesh_.normals[vertex] = normalOf(polygon, k);
-          if (weld_) vertexOf_[c] = std::uint32_t(vertex) | numbered;
-          ++vertex;
+      std::uint64_t triangle = stretch.triangle;
+      std::uint64_t quad = stretch.quad;
+      for (std::size_t e = stretch.first; e < stretch.end; ++e) {
+        const LONG polygon = polygonOf_[e];
+        const PolygonIndices& indices = polygons_[polygon];
+        const bool isTriangle = indices.IsTriangle();
+        const int corners = isTriangle ? 3 : 4;
+        // The face holds its corners turned around.
+        const std::uint32_t* vertices = nullptr;
+        const std::uint32_t* uvs = nullptr;
+        if (isTriangle) {
+          const Zorvan::Mesh::Triangle& face = mesh_.triangles[triangle++];
+          vertices = face.vertex_indices;
+          uvs = face.uv_indices;
+        } else {
+          const Zorvan::Mesh::Quad& face = mesh_.quads[quad++];
+          vertices = face.vertex_indices;
+          uvs = face.uv_indices;
         }
-        if (!weld_ || uvOf_[c] == c) {
-          if (fetched != polygon) {
-            uvw = uvws_->get(polygon);
-            fetched = polygon;
+        std::optional<PolygonUVW> uvw;
+        for (int k = 0; k < corners; ++k) {
+          if (vertices[corners - 1 - k] == vertex) {
+            mesh_.verts[vertex] = positionOf(pointOf(indices, k));
+            if (withNormals_) mesh_.normals[vertex] = normalOf(polygon, k);
+            ++vertex;
           }
-          mesh_.uv_pairs[uv] = uvOf(uvw, k);
-          if (weld_) uvOf_[c] = std::uint32_t(uv) | numbered;
-          ++uv;
+          if (uvs[corners - 1 - k] == uv) {
+            if (!uvw) uvw = uvws_->get(polygon);
+            mesh_.uv_pairs[uv++] = uvOf(*uvw, k);
+          }
         }
-      });
+      }
     });
   }
 
@@ -443,6 +471,8 @@ class MeshBuilder {
   std::uint64_t corners_ = 0;
   std::uint64_t triangles_ = 0;
   std::uint64_t quads_ = 0;
+  std::uint64_t vertices_ = 0;
+  std::uint64_t uvs_ = 0;
   // Per corner, welded: the first corner of its vertex, then its number; the first corner of its uv pair, then
   // its number.
   ZeroedArray<std::uint32_t> vertexOf_;

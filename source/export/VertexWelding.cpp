@@ -14,10 +14,11 @@
 
 // Welding by host point first: every point gets its position class, and the corners of a class are welded by
 // the one thread that owns the class, which compares a corner's normal only with the vertices of its own
-// position (a class whose chain of vertices grows long moves to a table of its own). That thread also keeps the
-// last uv pair its class took; a corner with another one is a uv candidate, and the candidates are welded by uv
-// in a second pass. Positions and uv pairs are looked up in shares by their hash, each share's table small enough
-// to stay in a core's cache, and a thread takes one share after another.
+// position (a class whose chain of vertices grows long moves to a table of its own). In a pass of its own, after
+// the vertices' chains are gone (so that the two passes' lists take turns in one stretch of memory), that thread
+// keeps the last uv pair its class took; a corner with another one is a uv candidate, and the candidates are
+// welded by uv in a last pass. Positions and uv pairs are looked up in shares by their hash, each share's table
+// small enough to stay in a core's cache, and a thread takes one share after another.
 
 namespace {
 
@@ -232,140 +233,188 @@ std::size_t shareOf(const UvCandidate& candidate, std::size_t shares) {
   return std::size_t((std::uint64_t(candidate.hash) * shares) >> 32);
 }
 
-// The uv candidates of every welding thread, by the share of their value: owner's candidates of share s lie from
-// start[owner][s] to start[owner][s + 1] in one list.
+// The uv candidates each welding thread found, each thread's list then put in order of the share of their
+// value: owner's candidates of share s lie from start[owner][s] to start[owner][s + 1] in its list. The lists
+// start in one block, each thread's room sized from the classes it owns.
 struct UvCandidates {
-  ZeroedArray<UvCandidate> list;
+  ZeroedArray<UvCandidate> room;
+  std::array<std::optional<ScratchList<UvCandidate>>, maxThreads> found;
   std::array<std::vector<std::size_t>, maxThreads> start;
 };
 
-// Each welding thread's candidates as found, put in order of share, the threads' one after another.
-void listByShare(const std::array<std::optional<ScratchList<UvCandidate>>, maxThreads>& found, unsigned threads,
-                 std::size_t shares, ThreadRunner& runner, UvCandidates& candidates) {
-  std::array<std::size_t, maxThreads + 1> base{};
-  for (unsigned owner = 0; owner < threads; ++owner) base[owner + 1] = base[owner] + found[owner]->size();
-  candidates.list = ZeroedArray<UvCandidate>::forOverwrite(base[threads]);
-  runner.run(threads, [&](std::size_t owner) {
-    std::vector<std::size_t>& start = candidates.start[owner];
-    start.assign(shares + 1, 0);
-    for (const UvCandidate& candidate : *found[owner]) ++start[shareOf(candidate, shares) + 1];
-    start[0] = base[owner];
-    for (std::size_t share = 0; share < shares; ++share) start[share + 1] += start[share];
-    std::vector<std::size_t> next(start.begin(), start.end() - 1);
-    for (const UvCandidate& candidate : *found[owner]) candidates.list[next[shareOf(candidate, shares)]++] = candidate;
-  });
+// Puts the candidates of one thread in order of share where they lie (each share's in no particular order): every
+// candidate is swapped into the next free place of its share's stretch.
+void orderByShare(ScratchList<UvCandidate>& list, std::size_t shares, std::vector<std::size_t>& start) {
+  start.assign(shares + 1, 0);
+  for (const UvCandidate& candidate : list) ++start[shareOf(candidate, shares) + 1];
+  for (std::size_t share = 0; share < shares; ++share) start[share + 1] += start[share];
+  std::vector<std::size_t> next(start.begin(), start.end() - 1);
+  for (std::size_t share = 0; share < shares; ++share)
+    while (next[share] < start[share + 1]) {
+      UvCandidate& candidate = list[next[share]];
+      const std::size_t belongs = shareOf(candidate, shares);
+      if (belongs == share)
+        ++next[share];
+      else
+        std::swap(candidate, list[next[belongs]++]);
+    }
 }
 
-// Every corner's vertex (the first corner of equal position and normal) and uv candidate (the last corner of
-// its class that brought another uv pair, or itself), with the candidates listed.
-void weldByPoint(const WeldingInput& input, unsigned threads, std::size_t uvShares, ThreadRunner& runner,
-                 WeldedCorners& welded, UvCandidates& candidates) {
-  const ZeroedArray<std::uint32_t> classes =
-      positionClasses(input.points, input.pointCount, input.unitScale, threads, runner);
-  const std::size_t points = input.pointCount;
-  // Every class's first vertex and last uv candidate start as none; the value of the last one is read only once
-  // there is one.
-  auto classFirst = ZeroedArray<std::uint32_t>::forOverwrite(points);
-  auto classLastUv = ZeroedArray<std::uint32_t>::forOverwrite(points);
-  auto classLastUvValue = ZeroedArray<Vec2f>::forOverwrite(points);
-  runner.run(piecesOf(points, pointsPerPiece), [&](std::size_t piece) {
-    const std::size_t begin = piece * pointsPerPiece, end = std::min(points, begin + pointsPerPiece);
-    std::fill(classFirst.begin() + begin, classFirst.begin() + end, noIndex);
-    std::fill(classLastUv.begin() + begin, classLastUv.begin() + end, noIndex);
-  });
-  std::vector<std::uint8_t> ownerOfBlock(points / pointsPerOwnerBlock + 1);
-  for (std::size_t block = 0; block < ownerOfBlock.size(); ++block) ownerOfBlock[block] = std::uint8_t(block % threads);
-  auto ownerOf = [&](std::uint32_t positionClass) { return ownerOfBlock[positionClass / pointsPerOwnerBlock]; };
-  // Every corner's entries are written by the thread that owns the class of its point.
-  welded.vertexOf = ZeroedArray<std::uint32_t>::forOverwrite(input.cornerCount);
-  welded.uvOf = ZeroedArray<std::uint32_t>::forOverwrite(input.cornerCount);
-  // Which threads own a corner of each listed polygon (a bit each), and whether it is a triangle, so that a
-  // thread passes over the polygons of others cheaply.
-  constexpr std::uint16_t triangleBit = 0x100;
-  auto polygonOwners = ZeroedArray<std::uint16_t>::forOverwrite(input.listedCount);
-  runner.run(piecesOf(input.listedCount, polygonsPerPiece), [&](std::size_t piece) {
-    const std::size_t end = std::min(input.listedCount, (piece + 1) * polygonsPerPiece);
-    for (std::size_t e = piece * polygonsPerPiece; e < end; ++e) {
-      const PolygonIndices& polygon = input.polygons[input.listed[e]];
-      const bool isTriangle = polygon.IsTriangle();
-      std::uint16_t owners = isTriangle ? triangleBit : 0;
-      for (int k = 0; k < (isTriangle ? 3 : 4); ++k)
-        owners |= std::uint16_t(1u << ownerOf(classes[std::size_t(pointOf(polygon, k))]));
-      polygonOwners[e] = owners;
-    }
-  });
-  // A class usually has one vertex and one uv candidate, so a thread's lists start with room for one each per
-  // class it owns, and an eighth more.
-  std::array<std::size_t, maxThreads + 1> room{};
-  for (unsigned share = 0; share < threads; ++share) {
-    std::size_t ownedPoints = 0;
-    for (std::size_t block = share; block < ownerOfBlock.size(); block += threads)
-      ownedPoints += std::min<std::size_t>(pointsPerOwnerBlock, points - std::min(points, block * pointsPerOwnerBlock));
-    room[share + 1] = room[share] + ownedPoints + ownedPoints / 8 + 64;
+// Which welding thread owns the class of each point (classes come in blocks of neighbours, dealt out in turn),
+// and which threads own a corner of each listed polygon (a bit each), with whether it is a triangle, so that a
+// thread passes over the polygons of others cheaply.
+class ClassOwners {
+ public:
+  ClassOwners(const WeldingInput& input, const ZeroedArray<std::uint32_t>& classes, unsigned threads,
+              ThreadRunner& runner)
+      : input_(input), classes_(classes), threads_(threads), ownerOfBlock_(input.pointCount / pointsPerOwnerBlock + 1) {
+    for (std::size_t block = 0; block < ownerOfBlock_.size(); ++block)
+      ownerOfBlock_[block] = std::uint8_t(block % threads);
+    polygonOwners_ = ZeroedArray<std::uint16_t>::forOverwrite(input.listedCount);
+    runner.run(piecesOf(input.listedCount, polygonsPerPiece), [&](std::size_t piece) {
+      const std::size_t end = std::min(input.listedCount, (piece + 1) * polygonsPerPiece);
+      for (std::size_t e = piece * polygonsPerPiece; e < end; ++e) {
+        const PolygonIndices& polygon = input.polygons[input.listed[e]];
+        const bool isTriangle = polygon.IsTriangle();
+        std::uint16_t owners = isTriangle ? triangleBit : 0;
+        for (int k = 0; k < (isTriangle ? 3 : 4); ++k)
+          owners |= std::uint16_t(1u << ownerOf(classes[std::size_t(pointOf(polygon, k))]));
+        polygonOwners_[e] = owners;
+      }
+    });
   }
+
+  unsigned ownerOf(std::uint32_t positionClass) const { return ownerOfBlock_[positionClass / pointsPerOwnerBlock]; }
+
+  // Where each thread's room for one record a class it owns, and an eighth more, starts in a block shared by all
+  // threads (the last entry is the block's size): a class usually has one vertex and one uv candidate.
+  std::array<std::size_t, maxThreads + 1> roomStarts() const {
+    const std::size_t points = input_.pointCount;
+    std::array<std::size_t, maxThreads + 1> room{};
+    for (unsigned owner = 0; owner < threads_; ++owner) {
+      std::size_t owned = 0;
+      for (std::size_t block = owner; block < ownerOfBlock_.size(); block += threads_)
+        owned += std::min<std::size_t>(pointsPerOwnerBlock, points - std::min(points, block * pointsPerOwnerBlock));
+      room[owner + 1] = room[owner] + owned + owned / 8 + 64;
+    }
+    return room;
+  }
+
+  // For every listed polygon with a corner the owner owns, in order: fetch(polygon), then visit(c, k,
+  // positionClass) for each such corner k, c numbering the corners of all listed polygons.
+  template <class Fetch, class Visit>
+  void forEachOwnedCorner(unsigned owner, Fetch&& fetch, Visit&& visit) const {
+    std::uint32_t c = 0;
+    for (std::size_t e = 0; e < input_.listedCount; c += polygonOwners_[e] & triangleBit ? 3 : 4, ++e) {
+      if (!(polygonOwners_[e] >> owner & 1u)) continue;
+      const LONG polygon = input_.listed[e];
+      const PolygonIndices& indices = input_.polygons[polygon];
+      fetch(polygon);
+      for (int k = 0; k < (polygonOwners_[e] & triangleBit ? 3 : 4); ++k) {
+        const std::uint32_t positionClass = classes_[std::size_t(pointOf(indices, k))];
+        if (ownerOf(positionClass) == owner) visit(c + std::uint32_t(k), k, positionClass);
+      }
+    }
+  }
+
+ private:
+  static constexpr std::uint16_t triangleBit = 0x100;
+
+  const WeldingInput& input_;
+  const ZeroedArray<std::uint32_t>& classes_;
+  const unsigned threads_;
+  std::vector<std::uint8_t> ownerOfBlock_;
+  ZeroedArray<std::uint16_t> polygonOwners_;
+};
+
+// A corner array with every entry none, set in pieces on the runner's threads.
+ZeroedArray<std::uint32_t> noneFor(std::size_t count, ThreadRunner& runner) {
+  auto array = ZeroedArray<std::uint32_t>::forOverwrite(count);
+  runner.run(piecesOf(count, pointsPerPiece), [&](std::size_t piece) {
+    const std::size_t begin = piece * pointsPerPiece, end = std::min(count, begin + pointsPerPiece);
+    std::fill(array.begin() + begin, array.begin() + end, noIndex);
+  });
+  return array;
+}
+
+// Every corner's vertex: the first corner of equal position and normal. The thread that owns a class chains its
+// vertices.
+ZeroedArray<std::uint32_t> weldVertices(const WeldingInput& input, const ClassOwners& owners, unsigned threads,
+                                        ThreadRunner& runner) {
+  auto vertexOf = ZeroedArray<std::uint32_t>::forOverwrite(input.cornerCount);
+  // Every class's first vertex starts as none.
+  ZeroedArray<std::uint32_t> classFirst = noneFor(input.pointCount, runner);
+  const std::array<std::size_t, maxThreads + 1> room = owners.roomStarts();
   auto chainRoom = ZeroedArray<VertexChain>::forOverwrite(room[threads]);
-  auto candidateRoom = ZeroedArray<UvCandidate>::forOverwrite(room[threads]);
-  std::array<std::optional<ScratchList<UvCandidate>>, maxThreads> found;
-  runner.run(threads, [&](std::size_t share) {
-    ScratchList<VertexChain> chains(chainRoom.data() + room[share], room[share + 1] - room[share]);
-    ScratchList<UvCandidate>& ownCandidates =
-        found[share].emplace(candidateRoom.data() + room[share], room[share + 1] - room[share]);
+  runner.run(threads, [&](std::size_t owner) {
+    ScratchList<VertexChain> chains(chainRoom.data() + room[owner], room[owner + 1] - room[owner]);
     std::unordered_map<CrowdedKey, std::uint32_t, CrowdedKeyHash> crowdedVertices;
     auto crowdedVertex = [&](std::uint32_t positionClass, const Vec3f& normal, std::uint32_t corner) {
       const CrowdedKey key{positionClass, {floatKey(normal.x), floatKey(normal.y), floatKey(normal.z)}};
       return crowdedVertices.emplace(key, corner).first->second;
     };
-    auto weldVertex = [&](std::uint32_t c, const Vec3f& normal, std::uint32_t positionClass) {
-      std::uint32_t& first = classFirst[positionClass];
-      if (first == crowded) {
-        welded.vertexOf[c] = crowdedVertex(positionClass, normal, c);
-        return;
-      }
-      unsigned length = 0;
-      for (std::uint32_t v = first; v != noIndex; v = chains[v].next, ++length)
-        if (!input.withNormals || sameValue(chains[v].normal, normal)) {
-          welded.vertexOf[c] = chains[v].corner;
-          return;
-        }
-      if (length == maxChain) {
-        for (std::uint32_t v = first; v != noIndex; v = chains[v].next)
-          crowdedVertex(positionClass, chains[v].normal, chains[v].corner);
-        first = crowded;
-        welded.vertexOf[c] = crowdedVertex(positionClass, normal, c);
-        return;
-      }
-      chains.push_back(VertexChain{c, first, normal});
-      first = std::uint32_t(chains.size() - 1);
-      welded.vertexOf[c] = c;
-    };
-    auto weldUv = [&](std::uint32_t c, const Vec2f& uv, std::uint32_t positionClass) {
-      std::uint32_t& last = classLastUv[positionClass];
-      if (last != noIndex && sameValue(classLastUvValue[positionClass], uv)) {
-        welded.uvOf[c] = last;
-        return;
-      }
-      welded.uvOf[c] = c;
-      ownCandidates.push_back(UvCandidate{c, uv, std::uint32_t(hashOf(uv))});
-      last = c;
-      classLastUvValue[positionClass] = uv;
-    };
-    CornerValues values{};
-    std::uint32_t c = 0;
-    for (std::size_t e = 0; e < input.listedCount; c += polygonOwners[e] & triangleBit ? 3 : 4, ++e) {
-      if (!(polygonOwners[e] >> share & 1u)) continue;
-      const LONG polygon = input.listed[e];
-      const PolygonIndices& indices = input.polygons[polygon];
-      input.valuesOf(polygon, values);
-      for (int k = 0; k < (polygonOwners[e] & triangleBit ? 3 : 4); ++k) {
-        const std::uint32_t positionClass = classes[std::size_t(pointOf(indices, k))];
-        if (ownerOf(positionClass) != share) continue;
-        weldVertex(c + std::uint32_t(k), values.normals[k], positionClass);
-        weldUv(c + std::uint32_t(k), values.uvs[k], positionClass);
-      }
-    }
+    Vec3f normals[4]{};
+    owners.forEachOwnedCorner(
+        unsigned(owner),
+        [&](LONG polygon) {
+          if (input.withNormals) input.normalsOf(polygon, normals);
+        },
+        [&](std::uint32_t c, int k, std::uint32_t positionClass) {
+          const Vec3f& normal = normals[k];
+          std::uint32_t& first = classFirst[positionClass];
+          if (first == crowded) {
+            vertexOf[c] = crowdedVertex(positionClass, normal, c);
+            return;
+          }
+          unsigned length = 0;
+          for (std::uint32_t v = first; v != noIndex; v = chains[v].next, ++length)
+            if (!input.withNormals || sameValue(chains[v].normal, normal)) {
+              vertexOf[c] = chains[v].corner;
+              return;
+            }
+          if (length == maxChain) {
+            for (std::uint32_t v = first; v != noIndex; v = chains[v].next)
+              crowdedVertex(positionClass, chains[v].normal, chains[v].corner);
+            first = crowded;
+            vertexOf[c] = crowdedVertex(positionClass, normal, c);
+            return;
+          }
+          chains.push_back(VertexChain{c, first, normal});
+          first = std::uint32_t(chains.size() - 1);
+          vertexOf[c] = c;
+        });
   });
-  chainRoom = {};
-  listByShare(found, threads, uvShares, runner, candidates);
+  return vertexOf;
+}
+
+// Every corner's uv candidate: the last corner of its class that brought another uv pair than the one before, or
+// itself; the candidates listed by share.
+void findUvCandidates(const WeldingInput& input, const ClassOwners& owners, unsigned threads, std::size_t shares,
+                      ThreadRunner& runner, ZeroedArray<std::uint32_t>& uvOf, UvCandidates& candidates) {
+  uvOf = ZeroedArray<std::uint32_t>::forOverwrite(input.cornerCount);
+  // Every class's last candidate, by its place in the owner's list, starts as none.
+  ZeroedArray<std::uint32_t> classLast = noneFor(input.pointCount, runner);
+  const std::array<std::size_t, maxThreads + 1> room = owners.roomStarts();
+  candidates.room = ZeroedArray<UvCandidate>::forOverwrite(room[threads]);
+  runner.run(threads, [&](std::size_t owner) {
+    ScratchList<UvCandidate>& found =
+        candidates.found[owner].emplace(candidates.room.data() + room[owner], room[owner + 1] - room[owner]);
+    Vec2f uvs[4]{};
+    owners.forEachOwnedCorner(
+        unsigned(owner), [&](LONG polygon) { input.uvsOf(polygon, uvs); },
+        [&](std::uint32_t c, int k, std::uint32_t positionClass) {
+          const Vec2f& uv = uvs[k];
+          std::uint32_t& last = classLast[positionClass];
+          if (last != noIndex && sameValue(found[last].uv, uv)) {
+            uvOf[c] = found[last].corner;
+            return;
+          }
+          uvOf[c] = c;
+          last = std::uint32_t(found.size());
+          found.push_back(UvCandidate{c, uv, std::uint32_t(hashOf(uv))});
+        });
+    orderByShare(found, shares, candidates.start[owner]);
+  });
 }
 
 // The first corner of every candidate's uv pair, in place of the candidate in its entry. A thread takes every so
@@ -382,12 +431,12 @@ void weldUvCandidates(const UvCandidates& candidates, unsigned threads, std::siz
       table.restart(expected);
       for (unsigned owner = 0; owner < threads; ++owner)
         for (std::size_t n = candidates.start[owner][share]; n < candidates.start[owner][share + 1]; ++n) {
-          const UvCandidate& candidate = candidates.list[n];
+          const UvCandidate& candidate = (*candidates.found[owner])[n];
           table.keepLowest(candidate.corner, candidate.uv, candidate.hash);
         }
       for (unsigned owner = 0; owner < threads; ++owner)
         for (std::size_t n = candidates.start[owner][share]; n < candidates.start[owner][share + 1]; ++n) {
-          const UvCandidate& candidate = candidates.list[n];
+          const UvCandidate& candidate = (*candidates.found[owner])[n];
           uvOf[candidate.corner] = table.keptFor(candidate.uv, candidate.hash);
         }
     }
@@ -467,13 +516,18 @@ ZeroedArray<std::uint32_t> positionClasses(const Vector* points, std::size_t poi
 }
 
 WeldedCorners weldCorners(const WeldingInput& input, unsigned threads, ThreadRunner& runner) {
+  const ZeroedArray<std::uint32_t> classes =
+      positionClasses(input.points, input.pointCount, input.unitScale, threads, runner);
+  const ClassOwners owners(input, classes, threads, runner);
   WeldedCorners welded;
-  UvCandidates candidates;
+  welded.vertexOf = weldVertices(input, owners, threads, runner);
   // Most classes of points bring one uv pair.
   const std::size_t uvShares = sharesFor(input.pointCount, threads);
-  weldByPoint(input, threads, uvShares, runner, welded, candidates);
-  weldUvCandidates(candidates, threads, uvShares, runner, welded.uvOf);
-  candidates = {};
+  {
+    UvCandidates candidates;
+    findUvCandidates(input, owners, threads, uvShares, runner, welded.uvOf, candidates);
+    weldUvCandidates(candidates, threads, uvShares, runner, welded.uvOf);
+  }
   followUvCandidates(runner, welded.uvOf);
   return welded;
 }

@@ -20,12 +20,6 @@ inline Vec3f rendererPosition(const Vector& point, Real unitScale) {
   return Vec3f{unitScale * point.x, unitScale * point.z, unitScale * point.y};
 }
 
-// The values a polygon's corners are written with, besides their positions.
-struct CornerValues {
-  Vec3f normals[4];
-  Vec2f uvs[4];
-};
-
 // The polygons to weld, in the order they are written; corner c counts through their corners (three for a
 // triangle, else four). Every corner names a point of the object.
 struct WeldingInput {
@@ -37,10 +31,11 @@ struct WeldingInput {
   const LONG* listed = nullptr;
   std::size_t listedCount = 0;
   std::uint64_t cornerCount = 0;
-  // Without normals, corners of equal position share a vertex (the normals valuesOf gives are not read).
+  // Without normals, corners of equal position share a vertex (normalsOf is not called).
   bool withNormals = false;
-  // Fills the normals (when withNormals) and uv pairs of a host polygon's corners; called from several threads.
-  std::function<void(LONG polygon, CornerValues& values)> valuesOf;
+  // Fill the normals and the uv pairs of a host polygon's corners; called from several threads.
+  std::function<void(LONG polygon, Vec3f (&normals)[4])> normalsOf;
+  std::function<void(LONG polygon, Vec2f (&uvs)[4])> uvsOf;
 };
 
 // Per corner, the first corner of its vertex and the first corner of its uv pair.
