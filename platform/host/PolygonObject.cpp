@@ -86,16 +86,20 @@ void inPieces(ThreadRunner& runner, LONG count, const Work& work) {
 }
 
 // The polygons around each point, each polygon once and in ascending order: those of point p are
-// polygons[first[p]] up to polygons[first[p + 1]]. Two flat arrays, so a large object costs two allocations
-// rather than one list per point.
+// polygons[first(p)] up to polygons[first(p + 1)]. Two flat arrays, so a large object costs two allocations
+// rather than one list per point; the starts take 32 bits each when they fit, which halves their memory.
 struct PolygonsAroundPoints {
-  ZeroedArray<std::size_t> first;
+  ZeroedArray<std::uint32_t> narrowFirst;
+  ZeroedArray<std::size_t> wideFirst;
   ZeroedArray<LONG> polygons;
+  std::size_t first(std::size_t point) const { return wideFirst.empty() ? narrowFirst[point] : wideFirst[point]; }
 };
 
 // Counted, then placed, in one pass each over the polygons in order on one thread: each point's polygons come in
 // ascending order as they are placed, with no count shared between threads and nothing to sort afterwards.
-PolygonsAroundPoints polygonsAroundPoints(const PolygonIndices* polygons, LONG polygonCount, LONG pointCount) {
+template <class Index>
+void placePolygonsAroundPoints(const PolygonIndices* polygons, LONG polygonCount, LONG pointCount,
+                               ZeroedArray<Index>& starts, ZeroedArray<LONG>& around) {
   // Calls visit(point) for each corner of polygon i that names a point and repeats no earlier corner of it.
   auto forEachDistinctCorner = [&](LONG i, auto&& visit) {
     const PolygonIndices& p = polygons[i];
@@ -108,22 +112,30 @@ PolygonsAroundPoints polygonsAroundPoints(const PolygonIndices* polygons, LONG p
       if (!repeated) visit(corner);
     }
   };
-  PolygonsAroundPoints around;
   const std::size_t points = std::size_t(pointCount);
-  around.first = ZeroedArray<std::size_t>(points + 1);
-  std::size_t* const first = around.first.data();
+  starts = ZeroedArray<Index>(points + 1);
+  Index* const first = starts.data();
   for (LONG i = 0; i < polygonCount; ++i)
     forEachDistinctCorner(i, [&](LONG point) { ++first[std::size_t(point) + 1]; });
   for (std::size_t p = 1; p <= points; ++p) first[p] += first[p - 1];
   // Every corner counted is placed. Each point's start serves as its cursor, and ends at the next point's start,
   // so the starts are moved back one place after.
-  around.polygons = ZeroedArray<LONG>::forOverwrite(first[points]);
-  LONG* const placed = around.polygons.data();
+  around = ZeroedArray<LONG>::forOverwrite(first[points]);
+  LONG* const placed = around.data();
   for (LONG i = 0; i < polygonCount; ++i) forEachDistinctCorner(i, [&](LONG point) { placed[first[point]++] = i; });
   if (points > 0) {
-    std::memmove(first + 1, first, (points - 1) * sizeof(std::size_t));
+    std::memmove(first + 1, first, (points - 1) * sizeof(Index));
     first[0] = 0;
   }
+}
+
+PolygonsAroundPoints polygonsAroundPoints(const PolygonIndices* polygons, LONG polygonCount, LONG pointCount) {
+  PolygonsAroundPoints around;
+  // A start is at most the count of corners.
+  if (4 * std::uint64_t(polygonCount) <= UINT32_MAX)
+    placePolygonsAroundPoints(polygons, polygonCount, pointCount, around.narrowFirst, around.polygons);
+  else
+    placePolygonsAroundPoints(polygons, polygonCount, pointCount, around.wideFirst, around.polygons);
   return around;
 }
 
@@ -158,7 +170,7 @@ Vector* PolygonObject::CreatePhongNormals() const {
         Vec3d sum = own;
         if (corners[k] >= 0 && corners[k] < pointCount) {
           const std::size_t point = std::size_t(corners[k]);
-          for (std::size_t n = around.first[point]; n < around.first[point + 1]; ++n) {
+          for (std::size_t n = around.first(point); n < around.first(point + 1); ++n) {
             const LONG j = around.polygons[n];
             if (j == i) continue;
             const Vec3d& other = faces[size_t(j)];
