@@ -105,18 +105,39 @@ class ScratchList {
 // The first index of every value: a hash table (open addressing, linear probing) of each value with its first
 // index, which grows as values come. Either the indices come in ascending order (firstOf answers each at once), or
 // in any order, all kept first (keepLowest) and then asked for (keptFor). A table serves one share of the values
-// after another (restart), so that it stays in a core's cache and is cleared there.
+// after another (restart), so that it stays in a core's cache and is cleared there. The welding threads' tables
+// start in one block, lent to them, with room for the largest share; a table that outgrows its room moves to a
+// block of its own.
 template <class Value>
 class FirstOfValue {
  public:
-  // Empties the table, with room for the expected values at most half full.
-  void restart(std::size_t expected) {
+  struct Slot {
+    // 0 in an empty slot, otherwise the index + 1.
+    std::uint32_t indexAfter;
+    Value value;
+  };
+
+  // The slots of a table for so many values, at most half full.
+  static std::size_t slotsFor(std::size_t expected) {
     std::size_t size = 32;
     while (size < 2 * expected) size *= 2;
-    if (size > slots_.size()) slots_ = ZeroedArray<Slot>::forOverwrite(size);
+    return size;
+  }
+
+  FirstOfValue(Slot* room, std::size_t capacity) : room_(room), capacity_(capacity) {}
+
+  // Empties the table, with room for the expected values at most half full.
+  void restart(std::size_t expected) {
+    const std::size_t size = slotsFor(expected);
+    if (size > capacity_) {
+      own_ = ZeroedArray<Slot>::forOverwrite(size);
+      room_ = own_.data();
+      capacity_ = size;
+    }
+    slots_ = room_;
     mask_ = size - 1;
     used_ = 0;
-    std::fill(slots_.begin(), slots_.begin() + size, Slot{});
+    std::fill(slots_, slots_ + size, Slot{});
   }
 
   // The first index that came with the value (whose hash is given) of index i: i itself when it is the first.
@@ -159,30 +180,43 @@ class FirstOfValue {
   void prefetch(std::uint64_t hash) const { __builtin_prefetch(&slots_[std::size_t(hash) & mask_]); }
 
  private:
-  struct Slot {
-    // 0 in an empty slot, otherwise the index + 1.
-    std::uint32_t indexAfter;
-    Value value;
-  };
-
   void grow() {
     const std::size_t size = mask_ + 1;
-    ZeroedArray<Slot> old = ZeroedArray<Slot>::forOverwrite(2 * size);
-    old.swap(slots_);
-    std::fill(slots_.begin(), slots_.end(), Slot{});
-    mask_ = slots_.size() - 1;
+    ZeroedArray<Slot> larger = ZeroedArray<Slot>::forOverwrite(2 * size);
+    std::fill(larger.begin(), larger.end(), Slot{});
+    const std::size_t mask = larger.size() - 1;
     for (std::size_t k = 0; k < size; ++k) {
-      const Slot& slot = old[k];
+      const Slot& slot = slots_[k];
       if (slot.indexAfter == 0) continue;
-      std::size_t j = std::size_t(hashOf(slot.value)) & mask_;
-      while (slots_[j].indexAfter != 0) j = (j + 1) & mask_;
-      slots_[j] = slot;
+      std::size_t j = std::size_t(hashOf(slot.value)) & mask;
+      while (larger[j].indexAfter != 0) j = (j + 1) & mask;
+      larger[j] = slot;
     }
+    // The old slots (lent room, or the block of its own given back here) are read for the last time.
+    own_.swap(larger);
+    room_ = slots_ = own_.data();
+    capacity_ = own_.size();
+    mask_ = mask;
   }
 
-  ZeroedArray<Slot> slots_;
+  Slot* room_;
+  std::size_t capacity_;
+  ZeroedArray<Slot> own_;
+  Slot* slots_ = nullptr;
   std::size_t mask_ = 0;
   std::size_t used_ = 0;
+};
+
+// One block lent to the threads' tables: each thread's room has the slots for the largest share.
+template <class Value>
+struct TableRoom {
+  TableRoom(std::size_t largestShare, unsigned threads)
+      : slots(FirstOfValue<Value>::slotsFor(largestShare)),
+        block(ZeroedArray<typename FirstOfValue<Value>::Slot>::forOverwrite(slots * threads)) {}
+  FirstOfValue<Value> tableFor(std::size_t thread) { return FirstOfValue<Value>(block.data() + thread * slots, slots); }
+
+  std::size_t slots;
+  ZeroedArray<typename FirstOfValue<Value>::Slot> block;
 };
 
 // Values are welded in shares by their hash, each share's table small enough to stay in a core's cache: at least
@@ -422,13 +456,19 @@ void findUvCandidates(const WeldingInput& input, const ClassOwners& owners, unsi
 // in with the lowest corner of each pair kept, and are then answered with it.
 void weldUvCandidates(const UvCandidates& candidates, unsigned threads, std::size_t shares, ThreadRunner& runner,
                       ZeroedArray<std::uint32_t>& uvOf) {
+  auto candidatesIn = [&](std::size_t share) {
+    std::size_t count = 0;
+    for (unsigned owner = 0; owner < threads; ++owner)
+      count += candidates.start[owner][share + 1] - candidates.start[owner][share];
+    return count;
+  };
+  std::size_t largest = 0;
+  for (std::size_t share = 0; share < shares; ++share) largest = std::max(largest, candidatesIn(share));
+  TableRoom<Vec2f> room(largest, threads);
   runner.run(threads, [&](std::size_t first) {
-    FirstOfValue<Vec2f> table;
+    FirstOfValue<Vec2f> table = room.tableFor(first);
     for (std::size_t share = first; share < shares; share += threads) {
-      std::size_t expected = 0;
-      for (unsigned owner = 0; owner < threads; ++owner)
-        expected += candidates.start[owner][share + 1] - candidates.start[owner][share];
-      table.restart(expected);
+      table.restart(candidatesIn(share));
       for (unsigned owner = 0; owner < threads; ++owner)
         for (std::size_t n = candidates.start[owner][share]; n < candidates.start[owner][share + 1]; ++n) {
           const UvCandidate& candidate = (*candidates.found[owner])[n];
@@ -496,8 +536,12 @@ ZeroedArray<std::uint32_t> positionClasses(const Vector* points, std::size_t poi
   });
   hashes = {};
   // Each thread takes every so many shares, one after another, with one table.
+  std::size_t largest = 0;
+  for (std::size_t share = 0; share < shares; ++share)
+    largest = std::max(largest, shareStart[share + 1] - shareStart[share]);
+  TableRoom<Vec3f> room(largest, threads);
   runner.run(threads, [&](std::size_t first) {
-    FirstOfValue<Vec3f> table;
+    FirstOfValue<Vec3f> table = room.tableFor(first);
     for (std::size_t share = first; share < shares; share += threads) {
       const std::size_t begin = shareStart[share], end = shareStart[share + 1];
       table.restart(end - begin);
