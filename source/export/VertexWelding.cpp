@@ -103,11 +103,10 @@ class ScratchList {
 };
 
 // The first index of every value: a hash table (open addressing, linear probing) of each value with its first
-// index, which grows as values come. Either the indices come in ascending order (firstOf answers each at once), or
-// in any order, all kept first (keepLowest) and then asked for (keptFor). A table serves one share of the values
-// after another (restart), so that it stays in a core's cache and is cleared there. The welding threads' tables
-// start in one block, lent to them, with room for the largest share; a table that outgrows its room moves to a
-// block of its own.
+// index. Either the indices come in ascending order (firstOf answers each at once), or in any order, all kept first
+// (keepLowest) and then asked for (keptFor). A table serves one share of the values after another (restart, with
+// the count of the share, which it never holds more than, so it is at most half full), so that it stays in a
+// core's cache and is cleared there. Its slots lie in room lent to it (TableRoom).
 template <class Value>
 class FirstOfValue {
  public:
@@ -117,26 +116,19 @@ class FirstOfValue {
     Value value;
   };
 
-  // The slots of a table for so many values, at most half full.
-  static std::size_t slotsFor(std::size_t expected) {
+  // The slots of a table for so many values.
+  static std::size_t slotsFor(std::size_t values) {
     std::size_t size = 32;
-    while (size < 2 * expected) size *= 2;
+    while (size < 2 * values) size *= 2;
     return size;
   }
 
-  FirstOfValue(Slot* room, std::size_t capacity) : room_(room), capacity_(capacity) {}
+  explicit FirstOfValue(Slot* room) : slots_(room) {}
 
-  // Empties the table, with room for the expected values at most half full.
-  void restart(std::size_t expected) {
-    const std::size_t size = slotsFor(expected);
-    if (size > capacity_) {
-      own_ = ZeroedArray<Slot>::forOverwrite(size);
-      room_ = own_.data();
-      capacity_ = size;
-    }
-    slots_ = room_;
+  // Empties the table for the values of the next share, whose slots its room has.
+  void restart(std::size_t values) {
+    const std::size_t size = slotsFor(values);
     mask_ = size - 1;
-    used_ = 0;
     std::fill(slots_, slots_ + size, Slot{});
   }
 
@@ -146,7 +138,6 @@ class FirstOfValue {
       Slot& slot = slots_[k];
       if (slot.indexAfter == 0) {
         slot = Slot{i + 1, value};
-        if (2 * ++used_ > mask_ + 1) grow();
         return i;
       }
       if (sameValue(slot.value, value)) return slot.indexAfter - 1;
@@ -159,7 +150,6 @@ class FirstOfValue {
       Slot& slot = slots_[k];
       if (slot.indexAfter == 0) {
         slot = Slot{i + 1, value};
-        if (2 * ++used_ > mask_ + 1) grow();
         return;
       }
       if (sameValue(slot.value, value)) {
@@ -180,43 +170,22 @@ class FirstOfValue {
   void prefetch(std::uint64_t hash) const { __builtin_prefetch(&slots_[std::size_t(hash) & mask_]); }
 
  private:
-  void grow() {
-    const std::size_t size = mask_ + 1;
-    ZeroedArray<Slot> larger = ZeroedArray<Slot>::forOverwrite(2 * size);
-    std::fill(larger.begin(), larger.end(), Slot{});
-    const std::size_t mask = larger.size() - 1;
-    for (std::size_t k = 0; k < size; ++k) {
-      const Slot& slot = slots_[k];
-      if (slot.indexAfter == 0) continue;
-      std::size_t j = std::size_t(hashOf(slot.value)) & mask;
-      while (larger[j].indexAfter != 0) j = (j + 1) & mask;
-      larger[j] = slot;
-    }
-    // The old slots (lent room, or the block of its own given back here) are read for the last time.
-    own_.swap(larger);
-    room_ = slots_ = own_.data();
-    capacity_ = own_.size();
-    mask_ = mask;
-  }
-
-  Slot* room_;
-  std::size_t capacity_;
-  ZeroedArray<Slot> own_;
-  Slot* slots_ = nullptr;
+  Slot* const slots_;
   std::size_t mask_ = 0;
-  std::size_t used_ = 0;
 };
 
-// One block lent to the threads' tables: each thread's room has the slots for the largest share.
+// The welding threads' tables in one block: each thread's room has the slots for the largest share.
 template <class Value>
-struct TableRoom {
+class TableRoom {
+ public:
   TableRoom(std::size_t largestShare, unsigned threads)
-      : slots(FirstOfValue<Value>::slotsFor(largestShare)),
-        block(ZeroedArray<typename FirstOfValue<Value>::Slot>::forOverwrite(slots * threads)) {}
-  FirstOfValue<Value> tableFor(std::size_t thread) { return FirstOfValue<Value>(block.data() + thread * slots, slots); }
+      : slots_(FirstOfValue<Value>::slotsFor(largestShare)), block_(Slots::forOverwrite(slots_ * threads)) {}
+  FirstOfValue<Value> tableFor(std::size_t thread) { return FirstOfValue<Value>(block_.data() + thread * slots_); }
 
-  std::size_t slots;
-  ZeroedArray<typename FirstOfValue<Value>::Slot> block;
+ private:
+  using Slots = ZeroedArray<typename FirstOfValue<Value>::Slot>;
+  const std::size_t slots_;
+  Slots block_;
 };
 
 // Values are welded in shares by their hash, each share's table small enough to stay in a core's cache: at least
