@@ -88,10 +88,24 @@ class KeptBlocks {
   }
 
   // A block in use is released: kept, giving the oldest back while the kept ones would hold too much, or given
-  // back itself when it is larger than all that may be kept.
+  // back itself when it is larger than all that may be kept. It joins the kept blocks right before and after it
+  // (the rest of a block it was cut from, mostly), so that a large block cut up by the arrays of one piece of work
+  // is whole again for the next.
   void release(void* data, uint64_t size) noexcept {
     std::lock_guard<std::mutex> lock(mutex_);
     inUse_ -= size;
+    for (unsigned i = 0; i < count_;) {
+      unsigned char* const start = static_cast<unsigned char*>(blocks_[i].data);
+      const bool before = start + blocks_[i].size == data;
+      if ((!before && static_cast<unsigned char*>(data) + size != start) || size + blocks_[i].size > keptAtMost) {
+        ++i;
+        continue;
+      }
+      if (before) data = start;
+      size += blocks_[i].size;
+      removeAt(i);
+      i = 0;
+    }
     if (size > keptAtMost) {
       ::munmap(data, size);
       return;
@@ -146,6 +160,46 @@ KeptBlocks& keptBlocks() {
   return *kept;
 }
 
+// Makes the mapped block hold new_bytes (more) by remapping its pages: in place, or moved whole; the pages added
+// are fresh. False, with the block as it was, when its pages cannot move as one (kept blocks of two mappings
+// joined); throws std::bad_alloc when no addresses are free for it.
+bool remapLarger(Block& block, uint64_t new_bytes) {
+  const uint64_t old_size = mappedSize(block.bytes);
+  const uint64_t new_size = mappedSize(new_bytes);
+  if (new_size == old_size) {
+    block.bytes = new_bytes;
+    return true;
+  }
+  keptBlocks().makeRoomFor(new_size - old_size);
+  // In place when the addresses after the block are free.
+  if (::mremap(block.data, old_size, new_size, 0) != MAP_FAILED) {
+    ::madvise(block.data, new_size, MADV_HUGEPAGE);
+    keptBlocks().inUse(new_size - old_size, 0);
+    block.bytes = new_bytes;
+    return true;
+  }
+  // Else onto a free range that starts on a huge-page boundary, so the huge pages move whole.
+  void* reserved = ::mmap(nullptr, new_size + hugePage, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (reserved == MAP_FAILED) throw std::bad_alloc();
+  const uintptr_t start = reinterpret_cast<uintptr_t>(reserved);
+  const uintptr_t aligned = (start + hugePage - 1) & ~(uintptr_t(hugePage) - 1);
+  void* moved =
+      ::mremap(block.data, old_size, new_size, MREMAP_MAYMOVE | MREMAP_FIXED, reinterpret_cast<void*>(aligned));
+  if (moved == MAP_FAILED) {
+    ::munmap(reserved, new_size + hugePage);
+    return false;
+  }
+  // The reservation's ends on either side of the moved block.
+  if (aligned > start) ::munmap(reserved, aligned - start);
+  const uintptr_t end = start + new_size + hugePage;
+  if (end > aligned + new_size) ::munmap(reinterpret_cast<void*>(aligned + new_size), end - (aligned + new_size));
+  ::madvise(moved, new_size, MADV_HUGEPAGE);
+  keptBlocks().inUse(new_size - old_size, 0);
+  block.data = moved;
+  block.bytes = new_bytes;
+  return true;
+}
+
 // A mapped block of bytes: a kept one when there is one of its mapped size (cleared when asked), else fresh pages.
 Block mapBlock(uint64_t bytes, bool cleared) {
   if (bytes > UINT64_MAX - 2 * hugePage) throw std::bad_alloc();
@@ -161,16 +215,20 @@ Block mapBlock(uint64_t bytes, bool cleared) {
   Block largest = keptBlocks().takeLargest();
   if (largest.data) {
     const uint64_t keptSize = largest.bytes;
+    bool grown = false;
     try {
-      growZeroed(largest, bytes);
+      grown = remapLarger(largest, bytes);
+    } catch (const std::bad_alloc&) {
+    }
+    if (grown) {
       // The kept pages lie within the bytes asked for (they were too few), so an array written in full needs
       // none of them cleared; the pages added are fresh, hence zero.
       if (cleared) std::memset(largest.data, 0, keptSize);
       return largest;
-    } catch (const std::bad_alloc&) {
-      ::munmap(largest.data, keptSize);
-      keptBlocks().inUse(0, keptSize);
     }
+    // Its pages given back rather than copied: fresh ones are cheaper than a copy of bytes nobody reads.
+    ::munmap(largest.data, keptSize);
+    keptBlocks().inUse(0, keptSize);
   }
   keptBlocks().makeRoomFor(size);
   // One huge page more than needed, so the block can start on a huge-page boundary; the slack is unmapped.
@@ -211,47 +269,22 @@ Block allocateForOverwrite(uint64_t bytes, uint64_t mapFrom) {
   return mapBlock(bytes, false);
 }
 
+namespace {
+
+// The block's content copied into a new block of new_bytes made as allocateZeroed makes one: for a block from the
+// C heap, or a mapped one whose pages cannot move as one.
+void growByCopying(Block& block, uint64_t new_bytes) {
+  Block grown = allocateZeroed(new_bytes);
+  if (block.bytes > 0) std::memcpy(grown.data, block.data, block.bytes);
+  release(block);
+  block = grown;
+}
+
+}  // namespace
+
 void growZeroed(Block& block, uint64_t new_bytes) {
-  if (!block.mapped || new_bytes > UINT64_MAX - 2 * hugePage) {
-    Block grown = allocateZeroed(new_bytes);
-    if (block.bytes > 0) std::memcpy(grown.data, block.data, block.bytes);
-    release(block);
-    block = grown;
-    return;
-  }
-  const uint64_t old_size = mappedSize(block.bytes);
-  const uint64_t new_size = mappedSize(new_bytes);
-  if (new_size == old_size) {
-    block.bytes = new_bytes;
-    return;
-  }
-  keptBlocks().makeRoomFor(new_size - old_size);
-  // In place when the addresses after the block are free.
-  if (::mremap(block.data, old_size, new_size, 0) != MAP_FAILED) {
-    ::madvise(block.data, new_size, MADV_HUGEPAGE);
-    keptBlocks().inUse(new_size - old_size, 0);
-    block.bytes = new_bytes;
-    return;
-  }
-  // Else onto a free range that starts on a huge-page boundary, so the huge pages move whole.
-  void* reserved = ::mmap(nullptr, new_size + hugePage, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (reserved == MAP_FAILED) throw std::bad_alloc();
-  const uintptr_t start = reinterpret_cast<uintptr_t>(reserved);
-  const uintptr_t aligned = (start + hugePage - 1) & ~(uintptr_t(hugePage) - 1);
-  void* moved =
-      ::mremap(block.data, old_size, new_size, MREMAP_MAYMOVE | MREMAP_FIXED, reinterpret_cast<void*>(aligned));
-  if (moved == MAP_FAILED) {
-    ::munmap(reserved, new_size + hugePage);
-    throw std::bad_alloc();
-  }
-  // The reservation's ends on either side of the moved block.
-  if (aligned > start) ::munmap(reserved, aligned - start);
-  const uintptr_t end = start + new_size + hugePage;
-  if (end > aligned + new_size) ::munmap(reinterpret_cast<void*>(aligned + new_size), end - (aligned + new_size));
-  ::madvise(moved, new_size, MADV_HUGEPAGE);
-  keptBlocks().inUse(new_size - old_size, 0);
-  block.data = moved;
-  block.bytes = new_bytes;
+  if (!block.mapped || new_bytes > UINT64_MAX - 2 * hugePage || !remapLarger(block, new_bytes))
+    growByCopying(block, new_bytes);
 }
 
 void release(Block& block) noexcept {

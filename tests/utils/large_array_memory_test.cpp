@@ -1,7 +1,7 @@
 // Growing zero-filled blocks: the content stays, the added bytes read as zero, whether the block grows where it
 // is, has to move, or starts small, and however its size compares with the size it was asked to be mapped from.
 // A mid-sized block comes with its pages present. A released mapped block is kept, within a limit, for the next
-// block of its size. Vectors over the large-array allocator behave as vectors; zeroed arrays read as zeros, small,
+// block of its size, joined with the kept blocks beside it. Vectors over the large-array allocator behave as vectors; zeroed arrays read as zeros, small,
 // mid-sized or mapped.
 #include "utils/LargeArrayMemory.h"
 
@@ -203,6 +203,60 @@ TEST(LargeArrayMemory, KeptBlocksStayWithinTheirLimit) {
   LargeArrayMemory::release(partly);
   LargeArrayMemory::releaseKept();
   EXPECT_EQ(LargeArrayMemory::keptBytes(), 0u);
+}
+
+// A kept block cut up by the smaller blocks of one piece of work is whole again once they are all released,
+// whatever their order, so the next piece of work takes it whole instead of mapping fresh pages.
+TEST(LargeArrayMemory, ABlockCutUpIsWholeAgainOnceItsPiecesAreReleased) {
+  LargeArrayMemory::releaseKept();
+  LargeArrayMemory::Block whole = LargeArrayMemory::allocateForOverwrite(24 * MiB);
+  const void* const start = whole.data;
+  LargeArrayMemory::release(whole);
+  for (const bool firstGoesFirst : {true, false}) {
+    LargeArrayMemory::Block first = LargeArrayMemory::allocateForOverwrite(8 * MiB);
+    LargeArrayMemory::Block second = LargeArrayMemory::allocateForOverwrite(8 * MiB);
+    EXPECT_EQ(LargeArrayMemory::keptBytes(), 8 * MiB);
+    LargeArrayMemory::release(firstGoesFirst ? first : second);
+    LargeArrayMemory::release(firstGoesFirst ? second : first);
+    EXPECT_EQ(LargeArrayMemory::keptBytes(), 24 * MiB) << firstGoesFirst;
+    LargeArrayMemory::Block again = LargeArrayMemory::allocateForOverwrite(24 * MiB);
+    EXPECT_EQ(again.data, start) << firstGoesFirst;
+    LargeArrayMemory::release(again);
+  }
+  LargeArrayMemory::releaseKept();
+}
+
+// Kept blocks of two mappings that lie side by side are joined too; the kernel cannot move such a block as one,
+// so it grows by copying.
+TEST(LargeArrayMemory, ABlockJoinedFromTwoMappingsStillGrows) {
+  LargeArrayMemory::releaseKept();
+  LargeArrayMemory::Block first = LargeArrayMemory::allocateForOverwrite(4 * MiB);
+  LargeArrayMemory::Block second = LargeArrayMemory::allocateForOverwrite(4 * MiB);
+  fill(first.data, 4 * MiB);
+  fill(second.data, 4 * MiB);
+  // Both blocks' pages moved side by side into a range that starts on a huge-page boundary, as blocks do.
+  char* const range =
+      static_cast<char*>(::mmap(nullptr, 10 * MiB, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0));
+  ASSERT_NE(range, MAP_FAILED);
+  char* const start = range + (2 * MiB - reinterpret_cast<uintptr_t>(range) % (2 * MiB)) % (2 * MiB);
+  for (LargeArrayMemory::Block* block : {&first, &second}) {
+    char* const to = start + (block == &first ? 0 : 4 * MiB);
+    ASSERT_EQ(::mremap(block->data, 4 * MiB, 4 * MiB, MREMAP_MAYMOVE | MREMAP_FIXED, to), to);
+    block->data = to;
+  }
+  // The rest of the range, outside the blocks.
+  if (start > range) ::munmap(range, std::size_t(start - range));
+  if (start + 8 * MiB < range + 10 * MiB) ::munmap(start + 8 * MiB, std::size_t(range + 2 * MiB - start));
+  LargeArrayMemory::release(first);
+  LargeArrayMemory::release(second);
+  ASSERT_EQ(LargeArrayMemory::keptBytes(), 8 * MiB);
+  LargeArrayMemory::Block joined = LargeArrayMemory::allocateForOverwrite(8 * MiB);
+  ASSERT_EQ(joined.data, start);
+  fill(joined.data, 8 * MiB);
+  LargeArrayMemory::growZeroed(joined, 40 * MiB);
+  EXPECT_TRUE(holdsFillThenZeros(joined.data, 8 * MiB, 40 * MiB));
+  LargeArrayMemory::release(joined);
+  LargeArrayMemory::releaseKept();
 }
 
 TEST(LargeArrayAllocator, ElementsMadeWithoutAValueAreZero) {
