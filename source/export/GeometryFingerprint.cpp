@@ -10,9 +10,12 @@
 #include "source/export/ObjectTags.h"
 #include "source/tag/SubdivisionTag.h"
 #include "utils/Checksum.h"
+#include "utils/KeyedHash.h"
 #include "utils/ThreadRunner.h"
 
+#include <openssl/core_names.h>
 #include <openssl/evp.h>
+#include <openssl/params.h>
 
 #include <algorithm>
 #include <cstring>
@@ -27,32 +30,64 @@ namespace {
 // The key's data digested on one thread per so many chunks at most.
 constexpr std::size_t chunksPerThread = 4;
 
-// A SHA-256 digest of bytes added in pieces, through the system's cryptographic library (which uses the
-// processor's SHA instructions where it has them).
-class Sha256 {
+// A keyed digest of bytes added in pieces: GMAC (AES-128-GCM over the bytes as associated data, with no text to
+// encrypt) under the process's random key and an all-zero nonce, through the system's cryptographic library,
+// which uses the processor's AES and carry-less multiplication instructions (several times faster than SHA-256
+// with the SHA instructions). GMAC's hash is a polynomial in a secret point of GF(2^128): two different inputs
+// of at most n 16-byte blocks get the same digest with a chance of at most n / 2^128 for any choice of them made
+// without the key, which never leaves the process.
+class KeyedDigest {
  public:
-  Sha256() : context_(EVP_MD_CTX_new()) {
+  // A copy of the keyed context made once: setting the key up costs several times more than a small key's data.
+  KeyedDigest() : context_(EVP_MAC_CTX_dup(keyed())) {
     if (!context_) throw std::bad_alloc();
-    if (EVP_DigestInit_ex(context_, EVP_sha256(), nullptr) != 1) fail();
   }
-  ~Sha256() { EVP_MD_CTX_free(context_); }
-  Sha256(const Sha256&) = delete;
-  Sha256& operator=(const Sha256&) = delete;
+  ~KeyedDigest() { EVP_MAC_CTX_free(context_); }
+  KeyedDigest(const KeyedDigest&) = delete;
+  KeyedDigest& operator=(const KeyedDigest&) = delete;
 
   void add(const void* data, std::size_t count) {
-    if (count > 0 && EVP_DigestUpdate(context_, data, count) != 1) fail();
+    if (count > 0 && EVP_MAC_update(context_, static_cast<const unsigned char*>(data), count) != 1) fail();
   }
   GeometryKey::Digest finish() {
     GeometryKey::Digest digest;
-    unsigned int length = 0;
-    if (EVP_DigestFinal_ex(context_, digest.data(), &length) != 1 || length != digest.size()) fail();
+    std::size_t length = 0;
+    if (EVP_MAC_final(context_, digest.data(), &length, digest.size()) != 1 || length != digest.size()) fail();
     return digest;
   }
 
  private:
-  [[noreturn]] static void fail() { throw std::runtime_error("the SHA-256 digest of a mesh's geometry failed"); }
+  [[noreturn]] static void fail() { throw std::runtime_error("the digest of a mesh's geometry failed"); }
 
-  EVP_MD_CTX* context_;
+  // The context every digest starts from, set up once for the process and only read (copied) after that. Its
+  // AES key is drawn from the process's hash key, so that the two are not the same bits.
+  static const EVP_MAC_CTX* keyed() {
+    static const EVP_MAC_CTX* const context = [] {
+      EVP_MAC* const gmac = EVP_MAC_fetch(nullptr, "GMAC", nullptr);
+      EVP_MAC_CTX* const made = gmac ? EVP_MAC_CTX_new(gmac) : nullptr;
+      EVP_MAC_free(gmac);
+      if (!made) fail();
+      unsigned char key[16];
+      for (std::size_t half = 0; half < 2; ++half) {
+        const char label[] = {'g', 'e', 'o', 'm', 'e', 't', 'r', 'y', char('0' + half)};
+        const std::uint64_t word = Zorvan::sipHash24(Zorvan::processHashKey(), label, sizeof label);
+        for (std::size_t i = 0; i < 8; ++i) key[8 * half + i] = static_cast<unsigned char>(word >> (8 * i));
+      }
+      unsigned char nonce[12] = {};
+      char cipher[] = "AES-128-GCM";
+      const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_CIPHER, cipher, 0),
+                                   OSSL_PARAM_construct_octet_string(OSSL_MAC_PARAM_IV, nonce, sizeof nonce),
+                                   OSSL_PARAM_construct_end()};
+      if (EVP_MAC_init(made, key, sizeof key, params) != 1) {
+        EVP_MAC_CTX_free(made);
+        fail();
+      }
+      return made;
+    }();
+    return context;
+  }
+
+  EVP_MAC_CTX* context_;
 };
 
 // Feeds the fingerprint's bytes to the CRC-32 and, when a key is being built, them and everything else the
@@ -291,7 +326,7 @@ const GeometryKey::Digest& GeometryKey::digest() const {
     runOnThreads(chunks, runnerThreadsFor(chunks, chunksPerThread), digestChunk);
   else
     for (std::size_t chunk = 0; chunk < chunks; ++chunk) digestChunk(chunk);
-  Sha256 whole;
+  KeyedDigest whole;
   unsigned char length[8];
   for (int i = 0; i < 8; ++i) length[i] = static_cast<unsigned char>(std::uint64_t(size_) >> (8 * i));
   whole.add(length, sizeof length);
@@ -301,16 +336,16 @@ const GeometryKey::Digest& GeometryKey::digest() const {
 }
 
 GeometryKey::Digest GeometryKey::digestOfStretch(std::size_t offset, std::size_t count) const {
-  Sha256 sha;
+  KeyedDigest digest;
   // The piece the stretch starts in, found by walking the pieces: a key has a few of them.
   auto piece = pieces_.begin();
   while (piece != pieces_.end() && offset >= piece->size) offset -= piece++->size;
   for (; piece != pieces_.end() && count > 0; ++piece, offset = 0) {
     const std::size_t taken = std::min(count, piece->size - offset);
-    sha.add(bytesOf(*piece) + offset, taken);
+    digest.add(bytesOf(*piece) + offset, taken);
     count -= taken;
   }
-  return sha.finish();
+  return digest.finish();
 }
 
 bool GeometryKey::operator==(const GeometryKey& other) const {

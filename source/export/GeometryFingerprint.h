@@ -34,16 +34,18 @@ std::uint32_t computeGeometryFingerprint(BaseObject* object, LONG emitter, BaseD
 // the digest, and compares data by it).
 class GeometryKey {
  public:
-  // A SHA-256 digest of the data (see digest()).
-  using Digest = std::array<std::uint8_t, 32>;
+  // A keyed digest of the data (see digest()).
+  using Digest = std::array<std::uint8_t, 16>;
 
   std::uint32_t fingerprint = 0;
 
   std::size_t dataSize() const { return size_; }
-  // The digest of the data: SHA-256 over the data's length (8 bytes, little-endian) followed by the SHA-256 of each
-  // piece of dataChunkBytes of the data in turn (the last one shorter). Equal data gives equal digests however
-  // the key was put together; different data gives different ones but for a collision of SHA-256. The pieces of a
-  // large key are digested on several threads. Worked out on the first call, then kept.
+  // The digest of the data: the GMAC under the process's random key (utils/KeyedHash.h) of the data's length
+  // (8 bytes, little-endian) followed by the GMAC of each piece of dataChunkBytes of the data in turn (the last one
+  // shorter). Equal data gives equal digests however the key was put together; different data gives equal ones
+  // with a chance of at most its length in 16-byte blocks over 2^128, however it was chosen, as long as the key
+  // stays in the process. The pieces of a large key are digested on several threads. Worked out on the first
+  // call, then kept.
   const Digest& digest() const;
   static constexpr std::size_t dataChunkBytes = std::size_t(1) << 20;
 
@@ -67,7 +69,7 @@ class GeometryKey {
     return piece.referenced ? piece.referenced : copied_.data() + piece.offset;
   }
 
-  // The SHA-256 of the data from offset on, count bytes.
+  // The GMAC of the data from offset on, count bytes.
   Digest digestOfStretch(std::size_t offset, std::size_t count) const;
 
   std::vector<Piece> pieces_;

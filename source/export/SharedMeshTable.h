@@ -1,5 +1,5 @@
 // The mesh nodes of one export by geometry key, so that objects of equal geometry share one mesh node. A later
-// object finds a node only when its key's fingerprint, the length of its data and the data's SHA-256 digest are
+// object finds a node only when its key's fingerprint, the length of its data and the data's keyed digest are
 // those of the key the node was made for. An entry keeps the digest, not the data, nor references into the object:
 // an object may be freed (light geometry made for the export) before the export ends, and a copy of a large
 // object's arrays would cost the export as much memory again.

@@ -935,12 +935,18 @@ TEST(GeometryKeyTest, DigestIsOfTheDataWhereverItsPiecesAndChunksFall) {
   EXPECT_NE(growing.digest(), before);
   EXPECT_EQ(growing.digest(), whole);
 
-  // "abc": SHA-256 over its length in eight little-endian bytes (03 00 .. 00) and the SHA-256 of "abc", the
-  // standard's test vector ba7816bf..f20015ad.
-  GeometryKey abc;
-  abc.appendCopied("abc", 3);
-  EXPECT_EQ(hexOf(abc.digest()), "80a67215aff0c585b6c055e38aa04b76d4b208e2d0c3eb31bfd02822ae62e1c0");
-  EXPECT_EQ(hexOf(GeometryKey().digest()), "af5570f5a1810b7af78caf4bc70a660f0df51e42baf91d4de5b2328de0e83dfc");
+  // The digest's hash pads the last 16-byte block with zeros: data that differs only in zero bytes at its end, in
+  // a chunk's block or a block of its own, still gets digests of its own (the length goes into it).
+  std::vector<std::string> digests;
+  for (const std::size_t zeros : {std::size_t(0), std::size_t(1), std::size_t(15), std::size_t(16), std::size_t(17)}) {
+    GeometryKey key;
+    key.appendCopied("abc", 3);
+    const std::string padding(zeros, '\0');
+    key.appendCopied(padding.data(), padding.size());
+    digests.push_back(hexOf(key.digest()));
+  }
+  digests.push_back(hexOf(GeometryKey().digest()));
+  EXPECT_EQ(std::set<std::string>(digests.begin(), digests.end()).size(), digests.size());
 }
 
 }  // namespace
