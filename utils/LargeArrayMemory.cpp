@@ -265,8 +265,12 @@ Block allocateZeroed(uint64_t bytes, uint64_t mapFrom) {
 }
 
 Block allocateForOverwrite(uint64_t bytes, uint64_t mapFrom) {
-  if (!mapsOnItsOwn(bytes, mapFrom)) return allocateZeroed(bytes, mapFrom);
-  return mapBlock(bytes, false);
+  if (mapsOnItsOwn(bytes, mapFrom)) return mapBlock(bytes, false);
+  // From the C heap, not cleared; a mid-sized block has its pages made present in one call all the same.
+  void* block = std::malloc(bytes > 0 ? bytes : 1);
+  if (!block) throw std::bad_alloc();
+  if (bytes >= populatedFrom) populate(block, bytes);
+  return Block{block, bytes, false};
 }
 
 namespace {

@@ -20,9 +20,9 @@ namespace LargeArrayMemory {
 // The mapped blocks kept for reuse hold at most this many bytes; the oldest are given back first.
 inline constexpr uint64_t keptAtMost = uint64_t(1) << 30;
 
-// bytes for an array whose every byte is written before it is read, made as allocateZeroed makes a block: a kept
-// block comes back holding what its last array left in those bytes (the rest of its mapping cleared, so that it
-// grows with zeros).
+// bytes for an array whose every byte is written before it is read, made as allocateZeroed makes a block but
+// cleared nowhere: a kept block comes back holding what its last array left in those bytes (the rest of its
+// mapping cleared, so that it grows with zeros), a block from the C heap holding what the heap left there.
 Block allocateForOverwrite(uint64_t bytes, uint64_t mapFrom = mappedFrom);
 // Gives every kept block back to the system; the most the blocks in use have held at once is counted anew from
 // what they hold now.

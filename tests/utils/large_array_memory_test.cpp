@@ -112,6 +112,22 @@ TEST(LargeArrayMemory, AMidSizedBlockComesWithItsPagesPresentAndZero) {
   }
 }
 
+// A small or mid-sized block for an array written in full comes from the C heap uncleared, a mid-sized one with
+// its pages present; it still grows with zeros after what was written.
+TEST(LargeArrayMemory, ASmallBlockForOverwriteGrowsWithZeros) {
+  for (const uint64_t bytes : {uint64_t(1000), 3 * LargeArrayMemory::populatedFrom + 100}) {
+    LargeArrayMemory::Block block = LargeArrayMemory::allocateForOverwrite(bytes);
+    EXPECT_FALSE(block.mapped) << bytes;
+    if (bytes >= LargeArrayMemory::populatedFrom) {
+      EXPECT_TRUE(allPagesPresent(block.data, bytes)) << bytes;
+    }
+    fill(block.data, bytes);
+    LargeArrayMemory::growZeroed(block, 2 * bytes);
+    EXPECT_TRUE(holdsFillThenZeros(block.data, bytes, 2 * bytes)) << bytes;
+    LargeArrayMemory::release(block);
+  }
+}
+
 // A released mapped block is kept and handed out again for a block of at most its mapped size, and grown for a
 // larger one: cleared for allocateZeroed, holding its last content for allocateForOverwrite; either way the rest
 // of its mapping is zero, so the block still grows with zeros. A smaller block leaves the rest of the kept one
