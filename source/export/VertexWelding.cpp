@@ -10,6 +10,7 @@
 #include <cmath>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 // Welding by host point first: every point gets its position class, and the corners of a class are welded by
@@ -236,31 +237,38 @@ std::size_t shareOf(const UvCandidate& candidate, std::size_t shares) {
   return std::size_t((std::uint64_t(candidate.hash) * shares) >> 32);
 }
 
-// The uv candidates each welding thread found, each thread's list then put in order of the share of their
-// value: owner's candidates of share s lie from start[owner][s] to start[owner][s + 1] in its list. The lists
-// start in one block, each thread's room sized from the classes it owns.
-struct UvCandidates {
+// The uv candidates each welding thread found, in lists that start in one block, each thread's room sized from
+// the classes it owns.
+struct FoundCandidates {
   ZeroedArray<UvCandidate> room;
-  std::array<std::optional<ScratchList<UvCandidate>>, maxThreads> found;
+  std::array<std::optional<ScratchList<UvCandidate>>, maxThreads> lists;
+};
+
+// The uv candidates of every welding thread, by the share of their value: owner's candidates of share s lie from
+// start[owner][s] to start[owner][s + 1] in one list.
+struct UvCandidates {
+  ZeroedArray<UvCandidate> list;
   std::array<std::vector<std::size_t>, maxThreads> start;
 };
 
-// Puts the candidates of one thread in order of share where they lie (each share's in no particular order): every
-// candidate is swapped into the next free place of its share's stretch.
-void orderByShare(ScratchList<UvCandidate>& list, std::size_t shares, std::vector<std::size_t>& start) {
-  start.assign(shares + 1, 0);
-  for (const UvCandidate& candidate : list) ++start[shareOf(candidate, shares) + 1];
-  for (std::size_t share = 0; share < shares; ++share) start[share + 1] += start[share];
-  std::vector<std::size_t> next(start.begin(), start.end() - 1);
-  for (std::size_t share = 0; share < shares; ++share)
-    while (next[share] < start[share + 1]) {
-      UvCandidate& candidate = list[next[share]];
-      const std::size_t belongs = shareOf(candidate, shares);
-      if (belongs == share)
-        ++next[share];
-      else
-        std::swap(candidate, list[next[belongs]++]);
-    }
+// Each welding thread's candidates as found, put in order of share, the threads' one after another; the lists as
+// found are given back.
+void listByShare(FoundCandidates&& found, unsigned threads, std::size_t shares, ThreadRunner& runner,
+                 UvCandidates& candidates) {
+  std::array<std::size_t, maxThreads + 1> base{};
+  for (unsigned owner = 0; owner < threads; ++owner) base[owner + 1] = base[owner] + found.lists[owner]->size();
+  candidates.list = ZeroedArray<UvCandidate>::forOverwrite(base[threads]);
+  runner.run(threads, [&](std::size_t owner) {
+    const ScratchList<UvCandidate>& list = *found.lists[owner];
+    std::vector<std::size_t>& start = candidates.start[owner];
+    start.assign(shares + 1, 0);
+    for (const UvCandidate& candidate : list) ++start[shareOf(candidate, shares) + 1];
+    start[0] = base[owner];
+    for (std::size_t share = 0; share < shares; ++share) start[share + 1] += start[share];
+    std::vector<std::size_t> next(start.begin(), start.end() - 1);
+    for (const UvCandidate& candidate : list) candidates.list[next[shareOf(candidate, shares)]++] = candidate;
+  });
+  found = FoundCandidates();
 }
 
 // Which welding thread owns the class of each point (classes come in blocks of neighbours, dealt out in turn),
@@ -391,9 +399,9 @@ ZeroedArray<std::uint32_t> weldVertices(const WeldingInput& input, const ClassOw
 }
 
 // Every corner's uv candidate: the last corner of its class that brought another uv pair than the one before, or
-// itself; the candidates listed by share.
-void findUvCandidates(const WeldingInput& input, const ClassOwners& owners, unsigned threads, std::size_t shares,
-                      ThreadRunner& runner, ZeroedArray<std::uint32_t>& uvOf, UvCandidates& candidates) {
+// itself; the candidates listed as found.
+void findUvCandidates(const WeldingInput& input, const ClassOwners& owners, unsigned threads, ThreadRunner& runner,
+                      ZeroedArray<std::uint32_t>& uvOf, FoundCandidates& candidates) {
   uvOf = ZeroedArray<std::uint32_t>::forOverwrite(input.cornerCount);
   // Every class's last candidate, by its place in the owner's list, starts as none.
   ZeroedArray<std::uint32_t> classLast = noneFor(input.pointCount, runner);
@@ -401,7 +409,7 @@ void findUvCandidates(const WeldingInput& input, const ClassOwners& owners, unsi
   candidates.room = ZeroedArray<UvCandidate>::forOverwrite(room[threads]);
   runner.run(threads, [&](std::size_t owner) {
     ScratchList<UvCandidate>& found =
-        candidates.found[owner].emplace(candidates.room.data() + room[owner], room[owner + 1] - room[owner]);
+        candidates.lists[owner].emplace(candidates.room.data() + room[owner], room[owner + 1] - room[owner]);
     Vec2f uvs[4]{};
     owners.forEachOwnedCorner(
         unsigned(owner), [&](LONG polygon) { input.uvsOf(polygon, uvs); },
@@ -416,7 +424,6 @@ void findUvCandidates(const WeldingInput& input, const ClassOwners& owners, unsi
           last = std::uint32_t(found.size());
           found.push_back(UvCandidate{c, uv, std::uint32_t(hashOf(uv))});
         });
-    orderByShare(found, shares, candidates.start[owner]);
   });
 }
 
@@ -440,12 +447,12 @@ void weldUvCandidates(const UvCandidates& candidates, unsigned threads, std::siz
       table.restart(candidatesIn(share));
       for (unsigned owner = 0; owner < threads; ++owner)
         for (std::size_t n = candidates.start[owner][share]; n < candidates.start[owner][share + 1]; ++n) {
-          const UvCandidate& candidate = (*candidates.found[owner])[n];
+          const UvCandidate& candidate = candidates.list[n];
           table.keepLowest(candidate.corner, candidate.uv, candidate.hash);
         }
       for (unsigned owner = 0; owner < threads; ++owner)
         for (std::size_t n = candidates.start[owner][share]; n < candidates.start[owner][share + 1]; ++n) {
-          const UvCandidate& candidate = (*candidates.found[owner])[n];
+          const UvCandidate& candidate = candidates.list[n];
           uvOf[candidate.corner] = table.keptFor(candidate.uv, candidate.hash);
         }
     }
@@ -529,16 +536,21 @@ ZeroedArray<std::uint32_t> positionClasses(const Vector* points, std::size_t poi
 }
 
 WeldedCorners weldCorners(const WeldingInput& input, unsigned threads, ThreadRunner& runner) {
-  const ZeroedArray<std::uint32_t> classes =
-      positionClasses(input.points, input.pointCount, input.unitScale, threads, runner);
-  const ClassOwners owners(input, classes, threads, runner);
   WeldedCorners welded;
-  welded.vertexOf = weldVertices(input, owners, threads, runner);
+  FoundCandidates found;
+  {
+    // The classes and their owners go before the candidates are listed by share.
+    const ZeroedArray<std::uint32_t> classes =
+        positionClasses(input.points, input.pointCount, input.unitScale, threads, runner);
+    const ClassOwners owners(input, classes, threads, runner);
+    welded.vertexOf = weldVertices(input, owners, threads, runner);
+    findUvCandidates(input, owners, threads, runner, welded.uvOf, found);
+  }
   // Most classes of points bring one uv pair.
   const std::size_t uvShares = sharesFor(input.pointCount, threads);
   {
     UvCandidates candidates;
-    findUvCandidates(input, owners, threads, uvShares, runner, welded.uvOf, candidates);
+    listByShare(std::move(found), threads, uvShares, runner, candidates);
     weldUvCandidates(candidates, threads, uvShares, runner, welded.uvOf);
   }
   followUvCandidates(runner, welded.uvOf);
