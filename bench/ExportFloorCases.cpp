@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "FreedMemory.h"
 #include "GridDocument.h"
 #include "MeasurementTable.h"
 #include "PeakMemory.h"
@@ -33,6 +34,11 @@ double wallSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Touched and freed before every measured run (FreedMemory.h), more than an export of 10^6 quads maps fresh and
+// writes: the export and the plain write alike take their fresh pages and file pages from memory just freed,
+// whatever the run before them kept or gave back.
+constexpr std::size_t kFreedBeforeRun = std::size_t(512) << 20;
+
 // One side's run: CPU of all threads, wall, and the rise of resident memory above what was resident before it.
 struct Run {
   double cpu = 0.0;
@@ -43,6 +49,7 @@ struct Run {
 template <class Body>
 Run measure(const Body& body) {
   malloc_trim(0);
+  FreedMemory::touchAndFree(kFreedBeforeRun);
   const uint64_t resident = PeakMemory::reset();
   const auto start = std::chrono::steady_clock::now();
   const double cpuStart = processCpuSeconds();

@@ -4,7 +4,7 @@
 // Benchmark's own report gives each reader's wall time, the CPU time of all the process's threads, the part of it
 // the system spent (mostly page faults on fresh arrays), the page faults and the peak memory. Each run starts as
 // a process's first decode does, with no memory kept from an earlier one (our large arrays are otherwise kept
-// for the next piece of work), and with the same memory at hand (see touchAndFreeMemory): so the peers, which
+// for the next piece of work), and with the same memory at hand (see FreedMemory.h): so the peers, which
 // take fresh memory each time, are met on the same terms, and the order of the readers in a round changes nothing.
 //   model_decoding_bench [--models=<folder>] [--rounds=N] [benchmark options]
 // The models (about 1 and 5 million triangles, with and without normals and uvs) are written once to the
@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "FreedMemory.h"
 #include "GeneratedModels.h"
 #include "MeasurementTable.h"
 #include "PeakMemory.h"
@@ -164,27 +165,16 @@ std::map<std::string, std::map<std::string, Usage>>& usages() {
 
 double seconds(const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; }
 
-// Memory a process frees goes back to the system, and on a virtual machine the system may in turn hand it back to
-// the host after a moment; the first touch of such memory then costs a fault in the host as well, several times
-// what memory freed just before costs. Which kind a reader found depended on what ran before it (the reader right
-// after ours took the half gigabyte ours had just freed). So before every run the same amount of memory, more
-// than any reader holds at its peak, is touched and freed, and every reader starts with it at hand.
-void touchAndFreeMemory() {
-  constexpr size_t bytes = size_t(1536) << 20;
-  void* block = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (block == MAP_FAILED) return;
-  ::madvise(block, bytes, MADV_HUGEPAGE);
-  volatile char* bytes_touched = static_cast<char*>(block);
-  for (size_t i = 0; i < bytes; i += 4096) bytes_touched[i] = 1;
-  ::munmap(block, bytes);
-}
+// More than any reader holds at its peak, touched and freed before every run (FreedMemory.h): every reader starts
+// with it at hand.
+constexpr size_t kFreedBeforeRun = size_t(1536) << 20;
 
 // One run of one reader, counted in its usage. Returns the run's wall time.
 double runOnce(const Reader& reader, const std::string& path, uint64_t expected, Usage& usage,
                benchmark::State& state) {
   LargeArrayMemory::releaseKept();
   malloc_trim(0);
-  touchAndFreeMemory();
+  FreedMemory::touchAndFree(kFreedBeforeRun);
   const uint64_t resident = PeakMemory::reset();
   rusage before{}, after{};
   getrusage(RUSAGE_SELF, &before);
