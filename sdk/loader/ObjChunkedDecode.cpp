@@ -25,6 +25,9 @@ namespace {
 
 using Zorvan::Mesh;
 
+// The threads that count the chunks' statements, at most.
+constexpr size_t countingThreads = 2;
+
 // The limits defaultObjChunking applies; the decoder's own unless a test has set others.
 std::atomic<uint64_t> minThreadedBytes{ObjChunkingLimits().min_threaded_bytes};
 std::atomic<uint32_t> minChunkBytes{ObjChunkingLimits().min_chunk_bytes};
@@ -487,7 +490,12 @@ bool decodeObjInChunks(const char* text, uint32_t size, Mesh& mesh, float scale,
         cutIntoChunks(text, size, objFirstLineStart(text, size), std::max<uint32_t>(chunking.chunk_bytes, 1));
     ThreadRunner runner(unsigned(std::min<size_t>(std::max(chunking.threads, 1u), chunks.size())));
     MeshArrays arrays;
-    runner.run(chunks.size(), [&](size_t i) { chunks[i].count(text); });
+    // Counting looks at little more than the line ends, so it goes as fast as the memory delivers the text, which
+    // a few threads already reach: more would only wait on the memory, at the cost of their CPU time.
+    const size_t counters = std::min<size_t>(countingThreads, runner.threads());
+    runner.run(counters, [&](size_t first) {
+      for (size_t i = first; i < chunks.size(); i += counters) chunks[i].count(text);
+    });
     const ChunkRooms rooms(chunks);
     placeAnnounced(chunks, arrays);
     runner.run(chunks.size(), [&](size_t i) {
