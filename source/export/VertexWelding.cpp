@@ -58,13 +58,14 @@ std::uint64_t hashOf(const Vec2f& uv) {
   return Zorvan::sipHash13(Zorvan::processHashKey(), bits);
 }
 
+// Whether two floats have one key: they compare equal, or both are NaN.
+bool sameFloat(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
 bool sameValue(const Vec3f& a, const Vec3f& b) {
-  return floatKey(a.x) == floatKey(b.x) && floatKey(a.y) == floatKey(b.y) && floatKey(a.z) == floatKey(b.z);
+  return sameFloat(a.x, b.x) && sameFloat(a.y, b.y) && sameFloat(a.z, b.z);
 }
 
-bool sameValue(const Vec2f& a, const Vec2f& b) {
-  return floatKey(a.x) == floatKey(b.x) && floatKey(a.y) == floatKey(b.y);
-}
+bool sameValue(const Vec2f& a, const Vec2f& b) { return sameFloat(a.x, b.x) && sameFloat(a.y, b.y); }
 
 // The share of a hash among so many (its high bits scaled to the count, no division).
 std::size_t shareOf(std::uint64_t hash, std::size_t shares) { return std::size_t(((hash >> 32) * shares) >> 32); }
