@@ -160,6 +160,20 @@ KeptBlocks& keptBlocks() {
   return *kept;
 }
 
+// The first huge-page boundary in a range mapped one huge page larger than the block it is for.
+void* hugePageStart(void* range) {
+  const uintptr_t start = reinterpret_cast<uintptr_t>(range);
+  return reinterpret_cast<void*>((start + hugePage - 1) & ~(uintptr_t(hugePage) - 1));
+}
+
+// Unmaps the slack of such a range on either side of the size bytes kept from block on.
+void unmapAround(void* range, void* block, uint64_t size) {
+  const uintptr_t start = reinterpret_cast<uintptr_t>(range), kept = reinterpret_cast<uintptr_t>(block);
+  if (kept > start) ::munmap(range, kept - start);
+  const uintptr_t end = start + size + hugePage;
+  if (end > kept + size) ::munmap(reinterpret_cast<void*>(kept + size), end - (kept + size));
+}
+
 // Makes the mapped block hold new_bytes (more) by remapping its pages: in place, or moved whole; the pages added
 // are fresh. False, with the block as it was, when its pages cannot move as one (kept blocks of two mappings
 // joined); throws std::bad_alloc when no addresses are free for it.
@@ -181,18 +195,12 @@ bool remapLarger(Block& block, uint64_t new_bytes) {
   // Else onto a free range that starts on a huge-page boundary, so the huge pages move whole.
   void* reserved = ::mmap(nullptr, new_size + hugePage, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (reserved == MAP_FAILED) throw std::bad_alloc();
-  const uintptr_t start = reinterpret_cast<uintptr_t>(reserved);
-  const uintptr_t aligned = (start + hugePage - 1) & ~(uintptr_t(hugePage) - 1);
-  void* moved =
-      ::mremap(block.data, old_size, new_size, MREMAP_MAYMOVE | MREMAP_FIXED, reinterpret_cast<void*>(aligned));
+  void* moved = ::mremap(block.data, old_size, new_size, MREMAP_MAYMOVE | MREMAP_FIXED, hugePageStart(reserved));
   if (moved == MAP_FAILED) {
     ::munmap(reserved, new_size + hugePage);
     return false;
   }
-  // The reservation's ends on either side of the moved block.
-  if (aligned > start) ::munmap(reserved, aligned - start);
-  const uintptr_t end = start + new_size + hugePage;
-  if (end > aligned + new_size) ::munmap(reinterpret_cast<void*>(aligned + new_size), end - (aligned + new_size));
+  unmapAround(reserved, moved, new_size);
   ::madvise(moved, new_size, MADV_HUGEPAGE);
   keptBlocks().inUse(new_size - old_size, 0);
   block.data = moved;
@@ -234,15 +242,12 @@ Block mapBlock(uint64_t bytes, bool cleared) {
   // One huge page more than needed, so the block can start on a huge-page boundary; the slack is unmapped.
   void* mapped = ::mmap(nullptr, size + hugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) throw std::bad_alloc();
-  const uintptr_t start = reinterpret_cast<uintptr_t>(mapped);
-  const uintptr_t aligned = (start + hugePage - 1) & ~(uintptr_t(hugePage) - 1);
-  if (aligned > start) ::munmap(mapped, aligned - start);
-  const uintptr_t end = start + size + hugePage;
-  if (end > aligned + size) ::munmap(reinterpret_cast<void*>(aligned + size), end - (aligned + size));
+  void* const aligned = hugePageStart(mapped);
+  unmapAround(mapped, aligned, size);
   // Only advice: a kernel without huge pages gives ordinary ones.
-  ::madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+  ::madvise(aligned, size, MADV_HUGEPAGE);
   keptBlocks().inUse(size, 0);
-  return Block{reinterpret_cast<void*>(aligned), bytes, true};
+  return Block{aligned, bytes, true};
 }
 
 }  // namespace
@@ -255,11 +260,9 @@ Block allocateZeroed(uint64_t bytes, uint64_t mapFrom) {
       return Block{block, bytes, false};
     }
     // The pages are made present first, so that clearing them faults none in.
-    void* block = std::malloc(bytes);
-    if (!block) throw std::bad_alloc();
-    populate(block, bytes);
-    std::memset(block, 0, bytes);
-    return Block{block, bytes, false};
+    Block block = allocateForOverwrite(bytes, mapFrom);
+    std::memset(block.data, 0, bytes);
+    return block;
   }
   return mapBlock(bytes, true);
 }

@@ -1,14 +1,14 @@
-// The large arrays' storage reused from one piece of work to the next. A released mapped block (see
-// LargeArrayMemory) is kept, up to keptAtMost bytes in all, and the smallest kept block large enough is handed out
-// again for a mapped block, cut to size (the rest stays kept): an export run again over the same document asks for
-// the same sizes, and takes its arrays back present instead of having the kernel map, clear and fault in fresh
-// pages (and gather huge pages for them) each time; within one export, the arrays of a step that is over serve the
-// next. A released block joins the kept blocks right before and after it, so a block cut up by the arrays of one
-// piece of work is whole again for the next. When no kept block is large enough, the largest grows to the size
-// (its pages kept, fresh ones added after them). Before fresh pages are mapped, kept blocks go back to the system, oldest first, as far as needed for the
-// blocks in use and the kept ones together to hold no more than the blocks in use have held at once, so keeping
-// never raises the peak of memory the large arrays hold. A kept block comes back cleared from allocateZeroed, and
-// as it is for an array written in full before it is read.
+// The large arrays' storage reused from one piece of work to the next. A released mapped block (see LargeArrayMemory)
+// is kept, up to keptAtMost bytes in all, and the smallest kept block large enough is handed out again for a mapped
+// block, cut to size (the rest stays kept): an export run again over the same document asks for the same sizes, and
+// takes its arrays back present instead of having the kernel map, clear and fault in fresh pages (and gather huge pages
+// for them) each time; within one export, the arrays of a step that is over serve the next. A released block joins the
+// kept blocks right before and after it, so a block cut up by the arrays of one piece of work is whole again for the
+// next. When no kept block is large enough, the largest grows to the size (its pages kept, fresh ones added after
+// them). Before fresh pages are mapped, kept blocks go back to the system, oldest first, as far as needed for the
+// blocks in use and the kept ones together to hold no more than the blocks in use have held at once, so keeping never
+// raises the peak of memory the large arrays hold. A kept block comes back cleared from allocateZeroed, and as it is
+// for an array written in full before it is read.
 #pragma once
 
 #include <cstdint>

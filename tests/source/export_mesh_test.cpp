@@ -573,9 +573,9 @@ TEST_F(MeshExportTest, GroupsFollowWhatTheSelectionsHold) {
   }
 }
 
-// A strip of quads long enough to be cut into runs that several threads write, with groups whose runs of faces
-// start within those runs: one selection crossing them, one inside it (a group left with no polygon of its own),
-// one that overlaps its end and goes on, and the rest. Faces come group by group, ascending within a group, each with its
+// A strip of quads long enough to be cut into runs that several threads write, with groups whose runs of faces start
+// within those runs: one selection crossing them, one inside it (a group left with no polygon of its own), one that
+// overlaps its end and goes on, and the rest. Faces come group by group, ascending within a group, each with its
 // group's slot.
 TEST_F(MeshExportTest, EveryFaceOfALargeObjectTakesItsGroupsSlot) {
   constexpr LONG count = 36000;

@@ -1,8 +1,8 @@
-// Growing zero-filled blocks: the content stays, the added bytes read as zero, whether the block grows where it
-// is, has to move, or starts small, and however its size compares with the size it was asked to be mapped from.
-// A mid-sized block comes with its pages present. A released mapped block is kept, within a limit, for the next
-// block of its size, joined with the kept blocks beside it. Vectors over the large-array allocator behave as vectors; zeroed arrays read as zeros, small,
-// mid-sized or mapped.
+// Growing zero-filled blocks: the content stays, the added bytes read as zero, whether the block grows where it is, has
+// to move, or starts small, and however its size compares with the size it was asked to be mapped from. A mid-sized
+// block comes with its pages present. A released mapped block is kept, within a limit, for the next block of its size,
+// joined with the kept blocks beside it. Vectors over the large-array allocator behave as vectors; zeroed arrays read
+// as zeros, small, mid-sized or mapped.
 #include "utils/LargeArrayMemory.h"
 
 #include "utils/LargeArrayAllocator.h"
