@@ -1,7 +1,7 @@
 // SipHash's state and rounds, for the keyed hashes of tables whose keys come from outside files (KeyedHash.h),
-// and an inline SipHash of a few 32-bit words for the hot tables of short keys of fixed length (positions and uv
-// pairs when welding): sipHashWords<2, 4> is SipHash-2-4 of the words' bytes, and SipHash-1-3 is the same
-// construction with fewer rounds, as hash tables commonly take it.
+// and an inline SipHash of a few 32-bit words for the hot tables of short keys of fixed length on processors
+// without AES rounds (WordHash.h): sipHashWords<2, 4> is SipHash-2-4 of the words' bytes, and SipHash-1-3 is the
+// same construction with fewer rounds, as hash tables commonly take it.
 #pragma once
 
 #include <bit>

@@ -1,7 +1,6 @@
 #include "source/export/VertexWelding.h"
 
-#include "utils/KeyedHash.h"
-#include "utils/SipHash.h"
+#include "utils/WordHash.h"
 #include "utils/ZeroedArray.h"
 
 #include <algorithm>
@@ -50,12 +49,12 @@ std::uint32_t floatKey(float value) {
 // first indices are kept, never the order of a table, so the output does not depend on the key.
 std::uint64_t hashOf(const Vec3f& v) {
   const std::uint32_t bits[3] = {floatKey(v.x), floatKey(v.y), floatKey(v.z)};
-  return Zorvan::sipHash13(Zorvan::processHashKey(), bits);
+  return Zorvan::wordHash(bits);
 }
 
 std::uint64_t hashOf(const Vec2f& uv) {
   const std::uint32_t bits[2] = {floatKey(uv.x), floatKey(uv.y)};
-  return Zorvan::sipHash13(Zorvan::processHashKey(), bits);
+  return Zorvan::wordHash(bits);
 }
 
 // Whether two floats have one key: they compare equal, or both are NaN.
@@ -212,7 +211,7 @@ struct CrowdedKey {
 struct CrowdedKeyHash {
   std::size_t operator()(const CrowdedKey& key) const {
     const std::uint32_t words[4] = {key.positionClass, key.normal[0], key.normal[1], key.normal[2]};
-    return std::size_t(Zorvan::sipHash13(Zorvan::processHashKey(), words));
+    return std::size_t(Zorvan::wordHash(words));
   }
 };
 
@@ -409,8 +408,8 @@ void findUvCandidates(const WeldingInput& input, const ClassOwners& owners, unsi
   const std::array<std::size_t, maxThreads + 1> room = owners.roomStarts();
   candidates.room = ZeroedArray<UvCandidate>::forOverwrite(room[threads]);
   runner.run(threads, [&](std::size_t owner) {
-    ScratchList<UvCandidate>& found =
-        candidates.lists[owner].emplace(candidates.room.data() + room[owner], room[owner + 1] - room[owner]);
+    // Filled where no other thread writes (the lists' records lie side by side), then handed over.
+    ScratchList<UvCandidate> found(candidates.room.data() + room[owner], room[owner + 1] - room[owner]);
     Vec2f uvs[4]{};
     owners.forEachOwnedCorner(
         unsigned(owner), [&](LONG polygon) { input.uvsOf(polygon, uvs); },
@@ -425,6 +424,7 @@ void findUvCandidates(const WeldingInput& input, const ClassOwners& owners, unsi
           last = std::uint32_t(found.size());
           found.push_back(UvCandidate{c, uv, std::uint32_t(hashOf(uv))});
         });
+    candidates.lists[owner].emplace(std::move(found));
   });
 }
 

@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "utils/HashMap.h"
 #include "utils/SipHash.h"
+#include "utils/WordHash.h"
 
 namespace {
 
@@ -54,6 +59,75 @@ TEST(KeyedHash, UidsSpacedByAPowerOfTwoSpreadOverTheBuckets) {
   for (uint64_t b = 0; b < table.bucketCount(); ++b) largest = std::max(largest, table.bucket(b).size());
   EXPECT_LE(largest, 32u);
   EXPECT_EQ(*table.find(7u << 16), 7);
+}
+
+// Positions on a small grid of whole numbers: the floats differ in a few high bits only.
+std::vector<std::array<uint32_t, 3>> gridPositions() {
+  std::vector<std::array<uint32_t, 3>> positions;
+  for (int x = 0; x < 16; ++x)
+    for (int y = 0; y < 16; ++y)
+      for (int z = 0; z < 16; ++z)
+        positions.push_back(
+            {std::bit_cast<uint32_t>(float(x)), std::bit_cast<uint32_t>(float(y)), std::bit_cast<uint32_t>(float(z))});
+  return positions;
+}
+
+// The largest count of the hashes that share one of so many buckets (by their low bits, and by their high bits).
+size_t fullestBucket(const std::vector<uint64_t>& hashes, size_t buckets) {
+  std::vector<size_t> low(buckets), high(buckets);
+  size_t fullest = 0;
+  for (const uint64_t hash : hashes) {
+    fullest = std::max(fullest, ++low[hash % buckets]);
+    fullest = std::max(fullest, ++high[(hash >> 32) * buckets >> 32]);
+  }
+  return fullest;
+}
+
+TEST(KeyedHash, WordHashSpreadsNeighbouringPositionsInEitherForm) {
+  const std::vector<std::array<uint32_t, 3>> positions = gridPositions();
+  const WordHashKeys& keys = wordHashKeys();
+  struct Form {
+    const char* name;
+    bool available;
+    uint64_t (*hash)(const std::array<uint32_t, 3>&);
+  } forms[] = {
+      {"SipHash-1-3", true,
+       [](const std::array<uint32_t, 3>& p) {
+         const uint32_t words[3] = {p[0], p[1], p[2]};
+         return sipHash13(processHashKey(), words);
+       }},
+      {"AES", __builtin_cpu_supports("aes") != 0,
+       [](const std::array<uint32_t, 3>& p) { return aesWordHash(wordHashKeys(), p[0], p[1], p[2], 0); }},
+      {"the process's", true,
+       [](const std::array<uint32_t, 3>& p) {
+         const uint32_t words[3] = {p[0], p[1], p[2]};
+         return wordHash(words);
+       }},
+  };
+  EXPECT_EQ(keys.aes, __builtin_cpu_supports("aes") != 0);
+  for (const Form& form : forms) {
+    if (!form.available) continue;
+    std::vector<uint64_t> hashes;
+    for (const auto& position : positions) hashes.push_back(form.hash(position));
+    EXPECT_EQ(std::set<uint64_t>(hashes.begin(), hashes.end()).size(), positions.size()) << form.name;
+    // 4,096 keys in 1,024 buckets: four a bucket on average.
+    EXPECT_LE(fullestBucket(hashes, 1024), 16u) << form.name;
+  }
+}
+
+TEST(KeyedHash, WordHashsAesFormDependsOnItsKeys) {
+  if (!__builtin_cpu_supports("aes")) GTEST_SKIP() << "no AES rounds on this processor";
+  WordHashKeys other = wordHashKeys();
+  other.rounds[4][1] ^= 1;
+  WordHashKeys firstOnly = wordHashKeys();
+  firstOnly.rounds[0][0] ^= 1u << 7;
+  size_t equal = 0;
+  for (const auto& p : gridPositions()) {
+    const uint64_t hash = aesWordHash(wordHashKeys(), p[0], p[1], p[2], 0);
+    equal += hash == aesWordHash(other, p[0], p[1], p[2], 0);
+    equal += hash == aesWordHash(firstOnly, p[0], p[1], p[2], 0);
+  }
+  EXPECT_EQ(equal, 0u);
 }
 
 }  // namespace
