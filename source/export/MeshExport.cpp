@@ -272,13 +272,14 @@ class MeshBuilder {
     }
     threads_ = threadsFor(4 * std::uint64_t(count));
     runner_.emplace(threads_);
+    // Counted in locals: neighbouring stretches share cache lines.
     runner_->run(stretches_.size(), [&](std::size_t s) {
       Stretch& stretch = stretches_[s];
-      for (std::size_t e = stretch.first; e < stretch.end; ++e) {
-        const bool isTriangle = polygons_[polygonOf_[e]].IsTriangle();
-        ++(isTriangle ? stretch.triangle : stretch.quad);
-        stretch.corner += isTriangle ? 3 : 4;
-      }
+      std::uint64_t triangles = 0;
+      for (std::size_t e = stretch.first; e < stretch.end; ++e) triangles += polygons_[polygonOf_[e]].IsTriangle();
+      stretch.triangle = triangles;
+      stretch.quad = stretch.end - stretch.first - triangles;
+      stretch.corner = 3 * triangles + 4 * stretch.quad;
     });
     corners_ = startsFromCounts(stretches_, &Stretch::corner);
     checkCornerCount(object->GetName(), corners_);
@@ -343,10 +344,13 @@ class MeshBuilder {
         stretch.vertex = stretch.uv = end - stretch.corner;
         return;
       }
+      std::uint64_t vertices = 0, uvs = 0;
       for (std::uint64_t c = stretch.corner; c < end; ++c) {
-        if (vertexOf_[c] == c) ++stretch.vertex;
-        if (uvOf_[c] == c) ++stretch.uv;
+        vertices += vertexOf_[c] == c;
+        uvs += uvOf_[c] == c;
       }
+      stretch.vertex = vertices;
+      stretch.uv = uvs;
     });
     vertices_ = startsFromCounts(stretches_, &Stretch::vertex);
     uvs_ = startsFromCounts(stretches_, &Stretch::uv);
