@@ -19,6 +19,7 @@
 #include "PlainFileIo.h"
 #include "RatioSummary.h"
 #include "platform/host/BaseDocument.h"
+#include "platform/host/PolygonObject.h"
 #include "tools/hostsim/SceneExport.h"
 
 namespace {
@@ -27,6 +28,8 @@ namespace fs = std::filesystem;
 
 const std::string kFloor = "export floor 1e6";
 const std::string kFirst = "first export 1e6";
+// The host stand-in's Phong normals of the grid, which an export asks for.
+const std::string kPhong = "host Phong";
 constexpr int32_t kSide = 1000;
 constexpr uint64_t kPolygons = uint64_t(kSide) * kSide;
 
@@ -95,10 +98,13 @@ void exportFloor(benchmark::State& state, const std::string& folder) {
   Measurement& oursWall = table.at(kFloor, "ours wall");
   Measurement& plain = table.at(kFloor, kPlain);
   Measurement& plainWall = table.at(kFloor, "plain wall");
+  Measurement& phong = table.at(kFloor, kPhong);
+  Measurement& phongWall = table.at(kFloor, "host Phong wall");
   ours.items = kPolygons;
+  const auto* grid = dynamic_cast<const PolygonObject*>(document->GetFirstObject());
   const std::string scene = folder + "/scene.zvs";
   const std::string plainFolder = folder + "-plain";
-  int oursCount = 0, plainCount = 0;
+  int oursCount = 0, plainCount = 0, phongCount = 0;
   try {
     // The bytes the plain side writes: those of an export made beforehand.
     emptyFolder(folder);
@@ -124,6 +130,14 @@ void exportFloor(benchmark::State& state, const std::string& folder) {
           addRun(plain, plainWall, run, plainCount);
         }
       }
+      // The host's share of the export: the Phong normals it makes when asked, alone.
+      if (grid) {
+        const Run run = measure([&] {
+          Vector* normals = grid->CreatePhongNormals();
+          PolygonObject::FreePhongNormals(normals);
+        });
+        addRun(phong, phongWall, run, phongCount);
+      }
     }
   } catch (const std::exception& failure) {
     state.SkipWithError(failure.what());
@@ -134,6 +148,8 @@ void exportFloor(benchmark::State& state, const std::string& folder) {
   averaged(oursWall, oursCount);
   averaged(plain, plainCount);
   averaged(plainWall, plainCount);
+  averaged(phong, phongCount);
+  averaged(phongWall, phongCount);
   state.counters["cpu_s"] = ours.seconds;
   state.counters["peak_MB"] = double(ours.peak_bytes) / 1e6;
 }
@@ -236,6 +252,12 @@ void printExportFloorRows() {
     recordRatio(program, "export 1e6 CPU (all threads)/plain write", cpu, "at most 12");
     recordRatio(program, "export 1e6 wall/plain write", wall, "at most 5 at load <= 6");
     recordRatio(program, "export 1e6 peak rise bytes/polygon (later)", perPolygon, "bytes; at most 100");
+    if (const double host = table.seconds(kFloor, kPhong); host > 0.0 && host < ours->seconds) {
+      const double own = (ours->seconds - host) / table.seconds(kFloor, kPlain);
+      std::printf("  of which the host's Phong normals %.1f ms CPU, %.1f ms wall: the plug-in's own CPU/plain %.2f\n",
+                  host * 1e3, table.seconds(kFloor, "host Phong wall") * 1e3, own);
+      recordRatio(program, "export 1e6 CPU less the host's Phong normals/plain write", own, "the plug-in's own share");
+    }
   }
   if (const Measurement* first = table.find(kFirst, "first"); first && first->seconds > 0.0) {
     const double cpu = ratio(kFirst, "first", "later"), wall = ratio(kFirst, "first wall", "later wall");
