@@ -307,6 +307,18 @@ class MeshBuilder {
     return withNormals_ ? rendererNormal(phong_.normals[corner]) : Vec3f{0.0f, 0.0f, 0.0f};
   }
 
+  // normalOf for the four corners of a polygon, read once.
+  void normalsOf(LONG polygon, Vec3f (&normals)[4]) const {
+    const std::size_t corner = 4 * std::size_t(polygon);
+    if (!pointNormals_) {
+      for (int k = 0; k < 4; ++k) normals[k] = normalOf(polygon, k);
+      return;
+    }
+    const PolygonIndices& indices = polygons_[polygon];
+    const LONG points[4] = {indices.a, indices.b, indices.c, indices.d};
+    for (int k = 0; k < 4; ++k) normals[k] = pointNormals_->of(corner + std::size_t(k), points[k]);
+  }
+
   Vec2f uvOf(const PolygonUVW& uvw, int k) const {
     const Vector& uv = cornerOf(uvw, k);
     return Vec2f{uv.x, weld_ ? 1.0f - uv.y : uv.y};
@@ -323,9 +335,7 @@ class MeshBuilder {
     input.listedCount = polygonOf_.size();
     input.cornerCount = corners_;
     input.withNormals = withNormals_;
-    input.normalsOf = [this](LONG polygon, Vec3f(&normals)[4]) {
-      for (int k = 0; k < 4; ++k) normals[k] = normalOf(polygon, k);
-    };
+    input.normalsOf = [this](LONG polygon, Vec3f(&normals)[4]) { normalsOf(polygon, normals); };
     input.uvsOf = [this](LONG polygon, Vec2f(&uvs)[4]) {
       const PolygonUVW uvw = uvws_->get(polygon);
       for (int k = 0; k < 4; ++k) uvs[k] = uvOf(uvw, k);

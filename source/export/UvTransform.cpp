@@ -36,7 +36,7 @@ PolygonUvws::PolygonUvws(BaseDocument* document, BaseObject* object, const Mater
   const bool oneGroupHoldsAll = uses.size() == 1 && holdsEveryPolygon(groups, *textured);
   if (projections_->projectionCount() == 1 && (oneGroupHoldsAll || listGroups(groups))) {
     const UVWTag* generated = projections_->coordinates(0);
-    read_ = generated ? generated : own;
+    readFrom(generated ? generated : own);
     settings_ = groups.textureSettings();
     if (oneGroupHoldsAll)
       onlyPlacement_ = Placement::of(groups.textureSettings()[std::size_t(textured->textureTagPlace)]);
@@ -85,4 +85,10 @@ void PolygonUvws::workOut(const MaterialGroups& groups, const UVWTag* own) {
     forEachGroupPolygon(groups, group, [&](LONG i) { worked_->SetUVW(i, placement.apply(from->GetUVW(i))); });
     projections_->done(use++);
   }
+  readFrom(worked_);
+}
+
+void PolygonUvws::readFrom(const UVWTag* tag) {
+  read_ = tag ? static_cast<const PolygonUVW*>(tag->GetReadAddress()) : nullptr;
+  readCount_ = read_ ? tag->GetPolygonCount() : 0;
 }

@@ -36,8 +36,9 @@ class PolygonUvws {
   // False when the tag of their own could not be made; nothing may be asked then.
   bool ready() const { return ready_; }
   PolygonUVW get(LONG polygon) const {
-    if (worked_) return worked_->GetUVW(polygon);
-    const PolygonUVW read = read_ ? read_->GetUVW(polygon) : PolygonUVW();
+    // Read from the tag's array where it lies, as the tag would give it (0 outside it).
+    const PolygonUVW read = polygon >= 0 && polygon < readCount_ ? read_[polygon] : PolygonUVW();
+    if (worked_) return read;
     if (groupOf_.empty()) return onlyPlacement_ ? onlyPlacement_->apply(read) : PolygonUVW();
     const std::uint32_t place = groupOf_[std::size_t(polygon)];
     return place == 0 ? PolygonUVW() : Placement::of(settings_[place - 1]).apply(read);
@@ -67,8 +68,13 @@ class PolygonUvws {
 
   bool ready_ = true;
   std::unique_ptr<UvProjectionCache> projections_;
-  // Read and moved by the placement of the polygon's group's texture tag; null reads as 0.
-  const UVWTag* read_ = nullptr;
+  // Reads the coordinates from the tag (null reads as 0).
+  void readFrom(const UVWTag* tag);
+
+  // The coordinates read, of readCount_ polygons: those worked out, or those moved by the placement of the
+  // polygon's group's texture tag.
+  const PolygonUVW* read_ = nullptr;
+  LONG readCount_ = 0;
   // The settings of the groups' texture tags.
   std::span<const TextureTagSettings> settings_;
   // Per polygon, 1 + the place in settings_ of its group's texture tag, or 0 for none; empty when one group holds
