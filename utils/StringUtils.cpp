@@ -146,9 +146,8 @@ std::string uLongToString(uint64_t x) { return uInt64ToString(x); }
 
 std::string boolToString(bool b) { return b ? "true" : "false"; }
 
-char* formatDouble(char* out, double x) {
-  // Whole numbers below 1e15 (zeros, unit matrices, grid positions: most numbers of a scene) are their own
-  // shortest text; a negative zero keeps its sign on the general path.
+char* formatAnyDouble(char* out, double x) {
+  // Whole numbers below 1e15 are their own shortest text; a negative zero keeps its sign on the general path.
   if (std::fabs(x) < 1e15) {
     const int64_t whole = static_cast<int64_t>(x);
     if (static_cast<double>(whole) == x && !(whole == 0 && std::signbit(x)))

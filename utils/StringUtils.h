@@ -3,6 +3,8 @@
 // of paths, tokens and quoted strings. Nothing here depends on the process locale.
 #pragma once
 
+#include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <istream>
@@ -37,9 +39,19 @@ std::string boolToString(bool b);
 std::string doubleToString(double x);
 std::string floatToString(float x);
 // doubleToString's text written at out, which must have room for kMaxDoubleTextLength bytes; returns its end.
-// Writers that append numbers to a buffer use it to avoid a string per number.
+// Writers that append numbers to a buffer use it to avoid a string per number. Whole numbers from 0 to 2^32 - 1
+// (zeros, ones, counts, grid positions: most numbers of a scene) are their own shortest text and are written here,
+// without a call; every other value goes to formatAnyDouble, a negative zero too, which keeps its sign.
 constexpr size_t kMaxDoubleTextLength = 32;
-char* formatDouble(char* out, double x);
+char* formatAnyDouble(char* out, double x);
+inline char* formatDouble(char* out, double x) {
+  if (x >= 0.0 && x < 4294967296.0) {
+    const auto whole = static_cast<uint32_t>(x);
+    if (static_cast<double>(whole) == x && (whole != 0 || !std::signbit(x)))
+      return std::to_chars(out, out + kMaxDoubleTextLength, whole).ptr;
+  }
+  return formatAnyDouble(out, x);
+}
 
 // As printf's "%1.<n>f" / "%1.<n>E" in the classic locale. The float version limits n to 9. A negative n means
 // the default precision of 6, as printf does for a negative precision argument.

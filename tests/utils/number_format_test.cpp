@@ -191,6 +191,9 @@ TEST(DoubleToString, GivesDoubleConversionsTextOnEveryPath) {
     values.push_back(std::trunc(i % 2 ? x : -x));
   }
   values.insert(values.end(), {0.0, -0.0, 1.0, -1.0, 11.0, 999999999999999.0, -999999999999999.0, 1e15, 1e15 + 2});
+  // Around 2^32, where the whole numbers written without a call end.
+  for (double x = 4294967296.0 - 4; x <= 4294967296.0 + 4; x += 0.5)
+    values.insert(values.end(), {x, -x, std::nextafter(x, 0.0), std::nextafter(x, kInf)});
   // Whole numbers of halves down to 32ths, the short decimals of grid positions: small and up to and past 1e11,
   // where the exact digits stop being written.
   std::uniform_int_distribution<int64_t> wholes(-(int64_t(1) << 41), int64_t(1) << 41);
