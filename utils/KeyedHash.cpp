@@ -8,6 +8,7 @@
 #include <bit>
 #include <chrono>
 #include <cstring>
+#include <string>
 
 namespace Zorvan {
 
@@ -43,6 +44,18 @@ uint64_t sipHash24(const SipHashKey& key, const void* data, size_t size) {
 const SipHashKey& processHashKey() {
   static const SipHashKey key = drawKey();
   return key;
+}
+
+void deriveProcessKey(std::string_view purpose, void* key, size_t bytes) {
+  std::string message(purpose);
+  message.append(8, '\0');
+  auto* out = static_cast<unsigned char*>(key);
+  for (uint64_t word = 0; 8 * word < bytes; ++word) {
+    for (size_t i = 0; i < 8; ++i) message[purpose.size() + i] = static_cast<char>(word >> (8 * i));
+    const uint64_t drawn = sipHash24(processHashKey(), message.data(), message.size());
+    for (size_t i = 0; i < 8 && 8 * word + i < bytes; ++i)
+      out[8 * word + i] = static_cast<unsigned char>(drawn >> (8 * i));
+  }
 }
 
 uint64_t keyedHash(std::string_view bytes) { return sipHash24(processHashKey(), bytes.data(), bytes.size()); }

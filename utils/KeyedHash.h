@@ -22,6 +22,10 @@ uint64_t sipHash24(const SipHashKey& key, const void* data, size_t size);
 // The process's key: random, the same for every call in one process.
 const SipHashKey& processHashKey();
 
+// Fills bytes with a key for another keyed function, drawn from the process's key (SipHash-2-4 under it of the
+// purpose and a count, eight bytes at a time): keys of different purposes are apart, and none tells another.
+void deriveProcessKey(std::string_view purpose, void* key, size_t bytes);
+
 // The bytes (or the number's eight bytes) hashed under the process's key.
 uint64_t keyedHash(std::string_view bytes);
 uint64_t keyedHash(uint64_t value);

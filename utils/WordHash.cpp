@@ -8,12 +8,7 @@ namespace {
 
 WordHashKeys drawRoundKeys() {
   WordHashKeys keys{};
-  // Each round key is SipHash-2-4 under the process's key of its own place: keys apart, and none told by another.
-  for (uint64_t i = 0; i < 5; ++i)
-    for (uint64_t half = 0; half < 2; ++half) {
-      const uint64_t place = 2 * i + half;
-      keys.rounds[i][half] = sipHash24(processHashKey(), &place, sizeof place);
-    }
+  deriveProcessKey("word hash rounds", keys.rounds, sizeof keys.rounds);
   keys.aes = __builtin_cpu_supports("aes");
   return keys;
 }

@@ -68,11 +68,7 @@ class KeyedDigest {
       EVP_MAC_free(gmac);
       if (!made) fail();
       unsigned char key[16];
-      for (std::size_t half = 0; half < 2; ++half) {
-        const char label[] = {'g', 'e', 'o', 'm', 'e', 't', 'r', 'y', char('0' + half)};
-        const std::uint64_t word = Zorvan::sipHash24(Zorvan::processHashKey(), label, sizeof label);
-        for (std::size_t i = 0; i < 8; ++i) key[8 * half + i] = static_cast<unsigned char>(word >> (8 * i));
-      }
+      Zorvan::deriveProcessKey("geometry digest", key, sizeof key);
       unsigned char nonce[12] = {};
       char cipher[] = "AES-128-GCM";
       const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_CIPHER, cipher, 0),

@@ -287,18 +287,6 @@ class MeshBuilder {
     quads_ = startsFromCounts(stretches_, &Stretch::quad);
   }
 
-  // Calls visit(c, e, polygon, k) for corner k of every emitted polygon e in first .. end - 1, c numbering
-  // the corners from corner on.
-  template <class Visit>
-  void forEachCorner(std::size_t first, std::size_t end, std::uint64_t corner, Visit&& visit) const {
-    std::uint32_t c = std::uint32_t(corner);
-    for (std::size_t e = first; e < end; ++e) {
-      const LONG polygon = polygonOf_[e];
-      const int corners = polygons_[polygon].IsTriangle() ? 3 : 4;
-      for (int k = 0; k < corners; ++k) visit(c++, e, polygon, k);
-    }
-  }
-
   Vec3f positionOf(LONG point) const { return rendererPosition(points_[point], info_.unitScale); }
 
   Vec3f normalOf(LONG polygon, int k) const {

@@ -65,12 +65,11 @@ class PolygonUvws {
   bool listGroups(const MaterialGroups& groups);
   // own: the object's UVW tag, or null.
   void workOut(const MaterialGroups& groups, const UVWTag* own);
-
-  bool ready_ = true;
-  std::unique_ptr<UvProjectionCache> projections_;
   // Reads the coordinates from the tag (null reads as 0).
   void readFrom(const UVWTag* tag);
 
+  bool ready_ = true;
+  std::unique_ptr<UvProjectionCache> projections_;
   // The coordinates read, of readCount_ polygons: those worked out, or those moved by the placement of the
   // polygon's group's texture tag.
   const PolygonUVW* read_ = nullptr;

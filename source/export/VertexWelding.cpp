@@ -338,7 +338,7 @@ class ClassOwners {
   ZeroedArray<std::uint16_t> polygonOwners_;
 };
 
-// A corner array with every entry none, set in pieces on the runner's threads.
+// An array of count entries, every one none, set in pieces on the runner's threads.
 ZeroedArray<std::uint32_t> noneFor(std::size_t count, ThreadRunner& runner) {
   auto array = ZeroedArray<std::uint32_t>::forOverwrite(count);
   runner.run(piecesOf(count, pointsPerPiece), [&](std::size_t piece) {

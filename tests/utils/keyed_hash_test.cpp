@@ -130,4 +130,21 @@ TEST(KeyedHash, WordHashsAesFormDependsOnItsKeys) {
   EXPECT_EQ(equal, 0u);
 }
 
+TEST(KeyedHash, DerivedKeysFillWhatIsAskedAndDifferByPurpose) {
+  unsigned char first[21], again[21], other[21];
+  std::fill(std::begin(first), std::end(first), 0xa5);
+  std::copy(std::begin(first), std::end(first), again);
+  std::copy(std::begin(first), std::end(first), other);
+  deriveProcessKey("one purpose", first, 20);
+  deriveProcessKey("one purpose", again, 20);
+  deriveProcessKey("another purpose", other, 20);
+  EXPECT_TRUE(std::equal(first, first + 20, again));
+  EXPECT_FALSE(std::equal(first, first + 20, other));
+  // Not a byte past what was asked for.
+  EXPECT_EQ(first[20], 0xa5);
+  EXPECT_EQ(other[20], 0xa5);
+  // The last four bytes are drawn too, not left as they were.
+  EXPECT_FALSE(std::all_of(first + 16, first + 20, [](unsigned char b) { return b == 0xa5; }));
+}
+
 }  // namespace
