@@ -1,6 +1,7 @@
 #include "platform/host/PolygonObject.h"
 
 #include "platform/host/HostIds.h"
+#include "platform/host/UnitNormals.h"
 #include "platform/host/VariableTag.h"
 #include "utils/LargeArrayMemory.h"
 #include "utils/LargeArrayReuse.h"
@@ -92,7 +93,6 @@ struct PolygonsAroundPoints {
   ZeroedArray<std::uint32_t> narrowFirst;
   ZeroedArray<std::size_t> wideFirst;
   ZeroedArray<LONG> polygons;
-  std::size_t first(std::size_t point) const { return wideFirst.empty() ? narrowFirst[point] : wideFirst[point]; }
 };
 
 // Counted, then placed, in one pass each over the polygons in order on one thread: each point's polygons come in
@@ -103,6 +103,18 @@ void placePolygonsAroundPoints(const PolygonIndices* polygons, LONG polygonCount
   // Calls visit(point) for each corner of polygon i that names a point and repeats no earlier corner of it.
   auto forEachDistinctCorner = [&](LONG i, auto&& visit) {
     const PolygonIndices& p = polygons[i];
+    // Most polygons are quads or triangles of distinct points the object has.
+    auto named = [&](LONG corner) { return corner >= 0 && corner < pointCount; };
+    if (named(p.a) && named(p.b) && named(p.c) && p.a != p.b && p.a != p.c && p.b != p.c) {
+      if (p.d == p.c) {
+        visit(p.a), visit(p.b), visit(p.c);
+        return;
+      }
+      if (named(p.d) && p.d != p.a && p.d != p.b) {
+        visit(p.a), visit(p.b), visit(p.c), visit(p.d);
+        return;
+      }
+    }
     const LONG corners[4] = {p.a, p.b, p.c, p.d};
     for (int k = 0; k < 4; ++k) {
       const LONG corner = corners[k];
@@ -139,6 +151,50 @@ PolygonsAroundPoints polygonsAroundPoints(const PolygonIndices* polygons, LONG p
   return around;
 }
 
+// What the smoothing of the corners reads: the polygons, their face normals and the angle limit's cosine.
+struct SmoothingInput {
+  const PolygonIndices* polygons;
+  LONG pointCount;
+  const Vec3d* faces;
+  double minCos;
+};
+
+// Each corner's normal: its polygon's own face normal plus, in ascending order, those of the other polygons
+// around its point (within the angle limit, when there is one), made unit length.
+template <class Index>
+void smoothPolygons(const SmoothingInput& in, const Index* first, const LONG* around, bool limited, LONG begin,
+                    LONG end, Vector* normals) {
+  const UnitNormalWriter writeUnitNormals = unitNormalWriter();
+  CornerSums sums;
+  constexpr std::size_t polygonsPerBlock = CornerSums::count / 4;
+  for (LONG blockBegin = begin; blockBegin < end; blockBegin += LONG(polygonsPerBlock)) {
+    const LONG blockEnd = std::min(end, blockBegin + LONG(polygonsPerBlock));
+    std::size_t c = 0;
+    for (LONG i = blockBegin; i < blockEnd; ++i) {
+      const PolygonIndices& p = in.polygons[i];
+      const Vec3d own = in.faces[size_t(i)];
+      const LONG corners[4] = {p.a, p.b, p.c, p.d};
+      for (int k = 0; k < 4; ++k, ++c) {
+        Vec3d sum = own;
+        if (corners[k] >= 0 && corners[k] < in.pointCount) {
+          const std::size_t point = std::size_t(corners[k]);
+          for (std::size_t n = first[point], last = first[point + 1]; n < last; ++n) {
+            const LONG j = around[n];
+            if (j == i) continue;
+            const Vec3d& other = in.faces[size_t(j)];
+            if (limited && own.x * other.x + own.y * other.y + own.z * other.z < in.minCos) continue;
+            sum = {sum.x + other.x, sum.y + other.y, sum.z + other.z};
+          }
+        }
+        sums.x[c] = sum.x;
+        sums.y[c] = sum.y;
+        sums.z[c] = sum.z;
+      }
+    }
+    writeUnitNormals(sums, c, normals + size_t(blockBegin) * 4);
+  }
+}
+
 }  // namespace
 
 Vector* PolygonObject::CreatePhongNormals() const {
@@ -161,29 +217,12 @@ Vector* PolygonObject::CreatePhongNormals() const {
   const PolygonsAroundPoints around = polygonsAroundPoints(polygons, polygonCount, pointCount);
 
   Vector* normals = allocateNormals(size_t(polygonCount) * 4);
+  const SmoothingInput input{polygons, pointCount, faces.data(), minCos};
   inPieces(runner, polygonCount, [&](LONG begin, LONG end) {
-    for (LONG i = begin; i < end; ++i) {
-      const PolygonIndices& p = polygons[i];
-      const Vec3d& own = faces[size_t(i)];
-      const LONG corners[4] = {p.a, p.b, p.c, p.d};
-      for (int k = 0; k < 4; ++k) {
-        Vec3d sum = own;
-        if (corners[k] >= 0 && corners[k] < pointCount) {
-          const std::size_t point = std::size_t(corners[k]);
-          for (std::size_t n = around.first(point); n < around.first(point + 1); ++n) {
-            const LONG j = around.polygons[n];
-            if (j == i) continue;
-            const Vec3d& other = faces[size_t(j)];
-            double cosAngle = own.x * other.x + own.y * other.y + own.z * other.z;
-            if (limited && cosAngle < minCos) continue;
-            sum = {sum.x + other.x, sum.y + other.y, sum.z + other.z};
-          }
-        }
-        double len = std::sqrt(sum.x * sum.x + sum.y * sum.y + sum.z * sum.z);
-        normals[size_t(i) * 4 + size_t(k)] =
-            len > 0.0 ? Vector(Real(sum.x / len), Real(sum.y / len), Real(sum.z / len)) : Vector();
-      }
-    }
+    if (!around.wideFirst.empty())
+      smoothPolygons(input, around.wideFirst.data(), around.polygons.data(), limited, begin, end, normals);
+    else
+      smoothPolygons(input, around.narrowFirst.data(), around.polygons.data(), limited, begin, end, normals);
   });
   return normals;
 }

@@ -16,6 +16,7 @@
 #include "utils/ThreadRunner.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -73,40 +74,78 @@ LONG pointOf(const PolygonIndices& polygon, int k) {
   return points[k];
 }
 
-// The host's Phong normals (four a polygon) in renderer axes, held as one normal a point, the one its first
-// corner brings, with the corners whose normal has other bits listed apart: a smoothed surface has one normal a
+// The host's Phong normals (four a polygon) in renderer axes, held as one normal a point, the one a corner of
+// it brings, with the corners whose normal has other bits listed apart: a smoothed surface has one normal a
 // point nearly everywhere, so this holds about a quarter of the host's array, which can then go before the weld.
 // Every corner reads back the very bits rendererNormal gives for its host normal.
 class PointNormals {
+  static constexpr std::uint64_t polygonsPerPiece = std::uint64_t(1) << 14;
+
  public:
-  // False, with nothing kept, when more corners than one in eight differ from their point's first one (flat
-  // shading, sharp edges): the host's array is worth keeping then; also for more corners than 32 bits number.
-  bool build(const Vector* host, const PolygonIndices* polygons, LONG polygonCount, LONG pointCount) {
+  // False, with nothing kept, when more corners than one in eight differ from the one their point's normal comes
+  // from (flat shading, sharp edges): the host's array is worth keeping then; also for more corners than 32 bits number.
+  // Worked on the runner's threads, polygons in pieces.
+  bool build(const Vector* host, const PolygonIndices* polygons, LONG polygonCount, LONG pointCount,
+             ThreadRunner& runner) {
     const std::size_t points = std::size_t(std::max<LONG>(pointCount, 0));
     const std::uint64_t corners = 4 * std::uint64_t(std::max<LONG>(polygonCount, 0));
     if (corners > UINT32_MAX) return false;
+    const std::size_t pieces = std::size_t((corners / 4 + polygonsPerPiece - 1) / polygonsPerPiece);
+    // Calls visit(c, point) for every corner of a piece's polygons that names a point of the object (a polygon
+    // that names a point the object lacks is never emitted).
+    auto forEachCorner = [&](std::size_t piece, auto&& visit) {
+      const std::uint32_t end = std::uint32_t(std::min(corners, 4 * (piece + 1) * polygonsPerPiece));
+      for (std::uint32_t c = std::uint32_t(4 * piece * polygonsPerPiece); c < end; ++c) {
+        const LONG point = pointOf(polygons[c / 4], int(c % 4));
+        if (point >= 0 && point < pointCount) visit(c, std::size_t(point));
+      }
+    };
+    // Per point, a corner of it + 1 (0 before one is met): the first one a piece meets, or another piece's. Any
+    // corner serves, since each corner reads back its own host bits either way.
+    ZeroedArray<std::uint32_t> firstCorner(points);
+    runner.run(pieces, [&](std::size_t piece) {
+      forEachCorner(piece, [&](std::uint32_t c, std::size_t p) {
+        std::atomic_ref<std::uint32_t> first(firstCorner[p]);
+        if (first.load(std::memory_order_relaxed) == 0) first.store(c + 1, std::memory_order_relaxed);
+      });
+    });
+    // Each point's normal from that corner; its other corners with other host bits listed apart by piece
+    // (other bits may still give the same normal; listed apart, it reads back as it is). The pieces give up
+    // together once more than the most allowed are listed.
     normals_ = ZeroedArray<Vec3f>::forOverwrite(points);
     apart_ = ZeroedArray<std::uint64_t>((points + 63) / 64);
-    // Per point, its first corner + 1 (0 before it is met): the host bits the later corners are compared with.
-    ZeroedArray<std::uint32_t> firstCorner(points);
-    for (std::uint32_t c = 0; c < corners; ++c) {
-      const LONG point = pointOf(polygons[c / 4], int(c % 4));
-      // A polygon that names a point the object lacks is never emitted.
-      if (point < 0 || point >= pointCount) continue;
-      const std::size_t p = std::size_t(point);
-      if (firstCorner[p] == 0) {
-        firstCorner[p] = c + 1;
-        normals_[p] = rendererNormal(host[c]);
-      } else if (std::memcmp(&host[c], &host[firstCorner[p] - 1], sizeof(Vector)) != 0) {
-        // Other host bits may still give the same normal; listed apart, it reads back as it is.
-        if (corners_.size() >= corners / 8) {
-          *this = PointNormals();
-          return false;
+    const std::uint64_t most = corners / 8;
+    std::atomic<std::uint64_t> listed{0};
+    std::vector<LargeArray<std::uint32_t>> pieceCorners(pieces);
+    std::vector<LargeArray<Vec3f>> pieceValues(pieces);
+    runner.run(pieces, [&](std::size_t piece) {
+      constexpr std::uint64_t countedTogether = 256;
+      std::uint64_t uncounted = 0;
+      forEachCorner(piece, [&](std::uint32_t c, std::size_t p) {
+        const std::uint32_t first = firstCorner[p] - 1;
+        if (first == c) {
+          normals_[p] = rendererNormal(host[c]);
+          return;
         }
-        apart_[p >> 6] |= std::uint64_t(1) << (p & 63);
-        corners_.push_back(c);
-        values_.push_back(rendererNormal(host[c]));
-      }
+        if (std::memcmp(&host[c], &host[first], sizeof(Vector)) == 0 || listed.load(std::memory_order_relaxed) > most)
+          return;
+        if (++uncounted == countedTogether) listed.fetch_add(std::exchange(uncounted, 0), std::memory_order_relaxed);
+        std::atomic_ref<std::uint64_t>(apart_[p >> 6])
+            .fetch_or(std::uint64_t(1) << (p & 63), std::memory_order_relaxed);
+        pieceCorners[piece].push_back(c);
+        pieceValues[piece].push_back(rendererNormal(host[c]));
+      });
+      listed.fetch_add(uncounted, std::memory_order_relaxed);
+    });
+    if (listed.load() > most) {
+      *this = PointNormals();
+      return false;
+    }
+    corners_.reserve(std::size_t(listed.load()));
+    values_.reserve(std::size_t(listed.load()));
+    for (std::size_t piece = 0; piece < pieces; ++piece) {
+      corners_.insert(corners_.end(), pieceCorners[piece].begin(), pieceCorners[piece].end());
+      values_.insert(values_.end(), pieceValues[piece].begin(), pieceValues[piece].end());
     }
     return true;
   }
@@ -198,6 +237,8 @@ class MeshBuilder {
   // False, with nothing written, when the temporary uvw tag cannot be made.
   bool run(BaseObject* object, LONG light, MaterialSlots& slots) {
     if (!uvws_->ready()) return false;
+    // Enough threads for every polygon; the weld and the stretches take as many as the listed ones need.
+    runner_.emplace(threadsFor(4 * std::uint64_t(std::max<LONG>(polygonCount_, 0))));
     fetchNormals(object);
     listPolygons(light, slots);
     cutIntoStretches(object);
@@ -227,7 +268,7 @@ class MeshBuilder {
         phong_.normals = polygonObject->CreatePhongNormals();
     // A smoothed object whose normals the host cannot give is exported without normals.
     withNormals_ = phong_.normals != nullptr;
-    if (withNormals_ && pointNormals_.emplace().build(phong_.normals, polygons_, polygonCount_, pointCount_))
+    if (withNormals_ && pointNormals_.emplace().build(phong_.normals, polygons_, polygonCount_, pointCount_, *runner_))
       phong_.release();
     else
       pointNormals_.reset();
@@ -271,7 +312,6 @@ class MeshBuilder {
       stretches_[s].end = std::min(count, (s + 1) * polygonsPerStretch);
     }
     threads_ = threadsFor(4 * std::uint64_t(count));
-    runner_.emplace(threads_);
     // Counted in locals: neighbouring stretches share cache lines.
     runner_->run(stretches_.size(), [&](std::size_t s) {
       Stretch& stretch = stretches_[s];

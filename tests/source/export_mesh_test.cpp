@@ -355,16 +355,31 @@ TEST_F(MeshExportTest, PhongTagGivesNormalsThatKeepCornersApartWhenTheyDiffer) {
   }
 }
 
-// A sheet of 40 x 40 quads folded upright along its middle row, smoothed within 30 degrees: the corners on the fold
-// take the normal of their own side, every other point has one normal for all its corners. Each corner's normal is
-// the host's for it, made unit in single precision and turned into renderer axes (x, z, y), welded or not.
-TEST_F(MeshExportTest, PhongNormalsOfAFoldedSheetFollowTheHostsForEveryCorner) {
-  constexpr LONG side = 40, row = side + 1, fold = side / 2;
+// Sheets of quads smoothed within an angle limit. Each corner's normal is the host's for it, made unit in single
+// precision and turned into renderer axes (x, z, y), welded or not, whether the mesh builder keeps the host's
+// normals by point (a few corners listed apart) or, past one corner in eight apart, as they are.
+struct SmoothedSheet {
+  const char* name;
+  LONG side;
+  // Folded upright along the middle row, else gently waved.
+  bool folded;
+  double limitDegrees;
+  // Whether more than one corner in eight has other host bits than its point's first corner.
+  bool mostlyApart;
+};
+
+class SmoothedSheetTest : public MeshExportTest, public testing::WithParamInterface<SmoothedSheet> {};
+
+TEST_P(SmoothedSheetTest, PhongNormalsFollowTheHostsForEveryCorner) {
+  const SmoothedSheet& param = GetParam();
+  const LONG side = param.side, row = side + 1, fold = side / 2;
   PolygonObject* sheet = PolygonObject::Alloc(row * row, side * side);
   for (LONG j = 0; j < row; ++j)
     for (LONG i = 0; i < row; ++i)
       sheet->GetPoints()[j * row + i] =
-          j <= fold ? Vector(Real(i), 0, Real(j)) : Vector(Real(i), Real(j - fold), Real(fold));
+          !param.folded ? Vector(Real(i), std::sin(Real(i) * 0.7f) * std::cos(Real(j) * 0.3f), Real(j))
+          : j <= fold   ? Vector(Real(i), 0, Real(j))
+                        : Vector(Real(i), Real(j - fold), Real(fold));
   for (LONG j = 0; j < side; ++j)
     for (LONG i = 0; i < side; ++i) {
       const LONG a = j * row + i;
@@ -372,7 +387,7 @@ TEST_F(MeshExportTest, PhongNormalsOfAFoldedSheetFollowTheHostsForEveryCorner) {
     }
   BaseTag* phong = BaseTag::Alloc(Tphong);
   phong->GetDataInstance()->SetBool(HOST_PHONGTAG_ANGLE_LIMIT, TRUE);
-  phong->GetDataInstance()->SetReal(HOST_PHONGTAG_ANGLE, Real(30.0 * 3.14159265358979 / 180.0));
+  phong->GetDataInstance()->SetReal(HOST_PHONGTAG_ANGLE, Real(param.limitDegrees * 3.14159265358979 / 180.0));
   appendTag(sheet, phong);
   Vector* host = sheet->CreatePhongNormals();
   ASSERT_NE(host, nullptr);
@@ -384,11 +399,11 @@ TEST_F(MeshExportTest, PhongNormalsOfAFoldedSheetFollowTheHostsForEveryCorner) {
     if (std::fabs(length - 1.0f) >= 1e-7) n = n / length;
     return Vec3f{n.x, n.z, n.y};
   };
-  // The corners whose host normal has other bits than that of their point's first corner: some, on the fold,
-  // but fewer than one in eight.
+  // The corners whose host normal has other bits than that of their point's first corner.
+  const std::size_t corners = 4 * std::size_t(side * side);
   std::vector<std::size_t> firstCorner(std::size_t(row * row), SIZE_MAX);
   std::size_t apart = 0;
-  for (std::size_t c = 0; c < 4 * std::size_t(side * side); ++c) {
+  for (std::size_t c = 0; c < corners; ++c) {
     const PolygonIndices& p = sheet->GetPolygons()[c / 4];
     const LONG points[4] = {p.a, p.b, p.c, p.d};
     std::size_t& first = firstCorner[std::size_t(points[c % 4])];
@@ -398,7 +413,7 @@ TEST_F(MeshExportTest, PhongNormalsOfAFoldedSheetFollowTheHostsForEveryCorner) {
       ++apart;
   }
   EXPECT_GT(apart, 0u);
-  EXPECT_LT(apart, std::size_t(side * side) / 2);
+  EXPECT_EQ(apart > corners / 8, param.mostlyApart) << apart << " of " << corners;
   for (LONG noMerge : {0, 1}) {
     slots_.uids.clear();
     Reference<Zorvan::Mesh> mesh = convert(sheet, noMerge);
@@ -415,6 +430,14 @@ TEST_F(MeshExportTest, PhongNormalsOfAFoldedSheetFollowTheHostsForEveryCorner) {
       }
   }
 }
+
+// The large sheets span several of the pieces that the builder reads the host's normals in; the fold of the
+// large folded one falls where its first piece ends.
+INSTANTIATE_TEST_SUITE_P(Sheets, SmoothedSheetTest,
+                         testing::Values(SmoothedSheet{"FoldedSmall", 40, true, 30.0, false},
+                                         SmoothedSheet{"FoldedLarge", 180, true, 30.0, false},
+                                         SmoothedSheet{"WavedSharp", 180, false, 0.5, true}),
+                         [](const testing::TestParamInfo<SmoothedSheet>& info) { return info.param.name; });
 
 TEST_F(MeshExportTest, TriangleKeepsThreeCornersInReversedOrderAndPointsAreScaled) {
   PolygonObject* triangle = PolygonObject::Alloc(3, 1);
