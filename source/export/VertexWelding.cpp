@@ -272,27 +272,42 @@ void listByShare(FoundCandidates&& found, unsigned threads, std::size_t shares, 
 }
 
 // Which welding thread owns the class of each point (classes come in blocks of neighbours, dealt out in turn),
-// and which threads own a corner of each listed polygon (a bit each), with whether it is a triangle, so that a
-// thread passes over the polygons of others cheaply.
+// and which threads own a corner of each listed polygon (a bit each), with whether it is a triangle, and of each
+// run of polygons, so that a thread passes over the polygons of others cheaply.
 class ClassOwners {
  public:
   ClassOwners(const WeldingInput& input, const ZeroedArray<std::uint32_t>& classes, unsigned threads,
               ThreadRunner& runner)
-      : input_(input), classes_(classes), threads_(threads), ownerOfBlock_(input.pointCount / pointsPerOwnerBlock + 1) {
+      : input_(input),
+        classes_(classes),
+        threads_(threads),
+        ownerOfBlock_(input.pointCount / pointsPerOwnerBlock + 1),
+        runs_(piecesOf(input.listedCount, polygonsPerRun)) {
     for (std::size_t block = 0; block < ownerOfBlock_.size(); ++block)
       ownerOfBlock_[block] = std::uint8_t(block % threads);
     polygonOwners_ = ZeroedArray<std::uint16_t>::forOverwrite(input.listedCount);
+    static_assert(polygonsPerPiece % polygonsPerRun == 0);
     runner.run(piecesOf(input.listedCount, polygonsPerPiece), [&](std::size_t piece) {
       const std::size_t end = std::min(input.listedCount, (piece + 1) * polygonsPerPiece);
-      for (std::size_t e = piece * polygonsPerPiece; e < end; ++e) {
-        const PolygonIndices& polygon = input.polygons[input.listed[e]];
-        const bool isTriangle = polygon.IsTriangle();
-        std::uint16_t owners = isTriangle ? triangleBit : 0;
-        for (int k = 0; k < (isTriangle ? 3 : 4); ++k)
-          owners |= std::uint16_t(1u << ownerOf(classes[std::size_t(pointOf(polygon, k))]));
-        polygonOwners_[e] = owners;
+      for (std::size_t first = piece * polygonsPerPiece; first < end; first += polygonsPerRun) {
+        std::uint16_t runOwners = 0;
+        std::uint32_t runCorners = 0;
+        for (std::size_t e = first; e < std::min(end, first + polygonsPerRun); ++e) {
+          const PolygonIndices& polygon = input.polygons[input.listed[e]];
+          const bool isTriangle = polygon.IsTriangle();
+          std::uint16_t owners = isTriangle ? triangleBit : 0;
+          for (int k = 0; k < (isTriangle ? 3 : 4); ++k)
+            owners |= std::uint16_t(1u << ownerOf(classes[std::size_t(pointOf(polygon, k))]));
+          polygonOwners_[e] = owners;
+          runOwners |= owners;
+          runCorners += isTriangle ? 3 : 4;
+        }
+        // The run's corners for now, its first corner below.
+        runs_[first / polygonsPerRun] = Run{runOwners, runCorners};
       }
     });
+    std::uint32_t corner = 0;
+    for (Run& run : runs_) corner += std::exchange(run.firstCorner, corner);
   }
 
   unsigned ownerOf(std::uint32_t positionClass) const { return ownerOfBlock_[positionClass / pointsPerOwnerBlock]; }
@@ -315,27 +330,39 @@ class ClassOwners {
   // positionClass) for each such corner k, c numbering the corners of all listed polygons.
   template <class Fetch, class Visit>
   void forEachOwnedCorner(unsigned owner, Fetch&& fetch, Visit&& visit) const {
-    std::uint32_t c = 0;
-    for (std::size_t e = 0; e < input_.listedCount; c += polygonOwners_[e] & triangleBit ? 3 : 4, ++e) {
-      if (!(polygonOwners_[e] >> owner & 1u)) continue;
-      const LONG polygon = input_.listed[e];
-      const PolygonIndices& indices = input_.polygons[polygon];
-      fetch(polygon);
-      for (int k = 0; k < (polygonOwners_[e] & triangleBit ? 3 : 4); ++k) {
-        const std::uint32_t positionClass = classes_[std::size_t(pointOf(indices, k))];
-        if (ownerOf(positionClass) == owner) visit(c + std::uint32_t(k), k, positionClass);
+    for (std::size_t r = 0; r < runs_.size(); ++r) {
+      if (!(runs_[r].owners >> owner & 1u)) continue;
+      std::uint32_t c = runs_[r].firstCorner;
+      const std::size_t end = std::min(input_.listedCount, (r + 1) * polygonsPerRun);
+      for (std::size_t e = r * polygonsPerRun; e < end; c += polygonOwners_[e] & triangleBit ? 3 : 4, ++e) {
+        if (!(polygonOwners_[e] >> owner & 1u)) continue;
+        const LONG polygon = input_.listed[e];
+        const PolygonIndices& indices = input_.polygons[polygon];
+        fetch(polygon);
+        for (int k = 0; k < (polygonOwners_[e] & triangleBit ? 3 : 4); ++k) {
+          const std::uint32_t positionClass = classes_[std::size_t(pointOf(indices, k))];
+          if (ownerOf(positionClass) == owner) visit(c + std::uint32_t(k), k, positionClass);
+        }
       }
     }
   }
 
  private:
   static constexpr std::uint16_t triangleBit = 0x100;
+  static constexpr std::size_t polygonsPerRun = 64;
+
+  // The threads that own a corner of a run's polygons, and the run's first corner.
+  struct Run {
+    std::uint16_t owners;
+    std::uint32_t firstCorner;
+  };
 
   const WeldingInput& input_;
   const ZeroedArray<std::uint32_t>& classes_;
   const unsigned threads_;
   std::vector<std::uint8_t> ownerOfBlock_;
   ZeroedArray<std::uint16_t> polygonOwners_;
+  std::vector<Run> runs_;
 };
 
 // An array of count entries, every one none, set in pieces on the runner's threads.

@@ -265,6 +265,40 @@ PolygonObject* facetedGrid() {
   return grid;
 }
 
+// A smoothed grid of 300 x 300 cells, every third cell cut into two triangles, the rest quads: runs of polygons
+// with triangles and quads in every mix, more than one thread takes, each cell's uv coordinates spanning it.
+PolygonObject* cutGrid() {
+  constexpr LONG side = 300, row = side + 1;
+  auto isCut = [](LONG i, LONG j) { return (i + 2 * j) % 3 == 0; };
+  LONG polygons = 0;
+  for (LONG j = 0; j < side; ++j)
+    for (LONG i = 0; i < side; ++i) polygons += isCut(i, j) ? 2 : 1;
+  PolygonObject* grid = PolygonObject::Alloc(row * row, polygons);
+  for (LONG j = 0; j < row; ++j)
+    for (LONG i = 0; i < row; ++i)
+      grid->GetPoints()[j * row + i] = Vector(Real(i), Real(std::sin(0.2 * i) * std::cos(0.1 * j)), Real(j));
+  UVWTag* uvw = UVWTag::Alloc(polygons);
+  const Vector u0v0{0, 0, 0}, u1v0{1, 0, 0}, u1v1{1, 1, 0}, u0v1{0, 1, 0};
+  LONG n = 0;
+  for (LONG j = 0; j < side; ++j)
+    for (LONG i = 0; i < side; ++i) {
+      const LONG a = j * row + i, b = a + 1, c = a + row + 1, d = a + row;
+      if (isCut(i, j)) {
+        grid->GetPolygons()[n] = PolygonIndices{a, b, c, c};
+        uvw->SetUVW(n++, PolygonUVW{u0v0, u1v0, u1v1, u1v1});
+        grid->GetPolygons()[n] = PolygonIndices{a, c, d, d};
+        uvw->SetUVW(n++, PolygonUVW{u0v0, u1v1, u0v1, u0v1});
+      } else {
+        grid->GetPolygons()[n] = PolygonIndices{a, b, c, d};
+        uvw->SetUVW(n++, PolygonUVW{u0v0, u1v0, u1v1, u0v1});
+      }
+    }
+  appendTag(grid, uvw);
+  addTextureTag(grid, nullptr);
+  appendTag(grid, BaseTag::Alloc(Tphong));
+  return grid;
+}
+
 class WeldedBuilderTest : public MeshExportTest, public testing::WithParamInterface<WeldCase> {};
 
 // The welded mesh against the corner mesh of the same object: every corner keeps its position, normal and uv
@@ -280,27 +314,30 @@ TEST_P(WeldedBuilderTest, WeldsEqualCornersInOrderOfFirstAppearance) {
   ASSERT_EQ(corners->normals.empty(), welded->normals.empty());
   const bool withNormals = !corners->normals.empty();
 
-  // The corners in the order they were emitted: each record lists its corners last to first.
+  // The corners in the order they were emitted, the object's polygons in order (every one in the one group):
+  // each triangle or quad record lists its corners last to first.
+  auto forEachRecord = [&](const Zorvan::Mesh& mesh, auto&& visit) {
+    std::size_t triangle = 0, quad = 0;
+    for (LONG p = 0; p < object->GetPolygonCount(); ++p)
+      if (object->GetPolygons()[p].IsTriangle())
+        visit(mesh.triangles[triangle++], 3);
+      else
+        visit(mesh.quads[quad++], 4);
+  };
   std::vector<std::pair<std::uint32_t, std::uint32_t>> cornerVertices, cornerUvs;
-  auto gather = [&](const auto& records, std::size_t n) {
-    for (const auto& r : records)
-      for (std::size_t k = n; k-- > 0;) {
-        cornerVertices.emplace_back(r.vertex_indices[k], 0);
-        cornerUvs.emplace_back(r.uv_indices[k], 0);
-      }
-  };
-  gather(corners->triangles, 3);
-  gather(corners->quads, 4);
+  forEachRecord(*corners, [&](const auto& r, std::size_t n) {
+    for (std::size_t k = n; k-- > 0;) {
+      cornerVertices.emplace_back(r.vertex_indices[k], 0);
+      cornerUvs.emplace_back(r.uv_indices[k], 0);
+    }
+  });
   std::size_t i = 0;
-  auto fill = [&](const auto& records, std::size_t n) {
-    for (const auto& r : records)
-      for (std::size_t k = n; k-- > 0; ++i) {
-        cornerVertices[i].second = r.vertex_indices[k];
-        cornerUvs[i].second = r.uv_indices[k];
-      }
-  };
-  fill(welded->triangles, 3);
-  fill(welded->quads, 4);
+  forEachRecord(*welded, [&](const auto& r, std::size_t n) {
+    for (std::size_t k = n; k-- > 0; ++i) {
+      cornerVertices[i].second = r.vertex_indices[k];
+      cornerUvs[i].second = r.uv_indices[k];
+    }
+  });
 
   auto vertexKey = [&](const Zorvan::Mesh& mesh, std::uint32_t v) {
     const Vec3f p = mesh.verts[v];
@@ -339,7 +376,8 @@ INSTANTIATE_TEST_SUITE_P(Objects, WeldedBuilderTest,
                                          WeldCase{"smoothed cube", smoothedCube},
                                          WeldCase{"textured cube", texturedCube},
                                          WeldCase{"large seamed grid", largeSeamedGrid},
-                                         WeldCase{"faceted grid", facetedGrid}));
+                                         WeldCase{"faceted grid", facetedGrid},
+                                         WeldCase{"grid of triangles and quads", cutGrid}));
 
 TEST_F(MeshExportTest, PhongTagGivesNormalsThatKeepCornersApartWhenTheyDiffer) {
   for (LONG noMerge : {0, 1}) {
