@@ -23,6 +23,7 @@
 #include <cstring>
 #include <optional>
 #include <stdexcept>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -291,15 +292,63 @@ class MeshBuilder {
       const char* end = std::to_chars(text + 7, text + sizeof text, slot).ptr;
       mesh_.used_materials[name++].append(text, std::uint64_t(end - text));
       slotRuns_.push_back(SlotRun{polygonOf_.size(), slot});
+      if (groups_.groups().size() == 1 && rangesApart(groups_.rangesOf(group))) {
+        listOnlyGroup(group);
+        break;
+      }
       forEachGroupPolygon(groups_, group, [&](LONG i) {
         if (listed.test(i)) return;
         listed.set(i);
-        const PolygonIndices& polygon = polygons_[i];
-        if (!validPoint(polygon.a) || !validPoint(polygon.b) || !validPoint(polygon.c) || !validPoint(polygon.d))
-          return;
-        polygonOf_.push_back(i);
+        if (placeable(i)) polygonOf_.push_back(i);
       });
     }
+  }
+
+  // Whether ranges of polygons ascend with none listing a polygon twice (a host selection's always do).
+  static bool rangesApart(std::span<const PolygonRange> ranges) {
+    for (std::size_t r = 1; r < ranges.size(); ++r)
+      if (ranges[r].first <= ranges[r - 1].second) return false;
+    return true;
+  }
+
+  // The polygons of an object's only group, whose ranges lie apart, in pieces on the runner's threads: none of
+  // them was listed before, and none comes twice.
+  void listOnlyGroup(const MaterialGroup& group) {
+    const std::span<const PolygonRange> ranges = groups_.rangesOf(group);
+    // Where each range starts among the group's polygons.
+    std::vector<std::size_t> rangeStart(ranges.size() + 1, 0);
+    for (std::size_t r = 0; r < ranges.size(); ++r)
+      rangeStart[r + 1] = rangeStart[r] + std::size_t(ranges[r].second - ranges[r].first + 1);
+    constexpr std::size_t polygonsPerPiece = std::size_t(1) << 16;
+    const std::size_t pieces = (rangeStart.back() + polygonsPerPiece - 1) / polygonsPerPiece;
+    // Calls visit(i) for the placeable polygons of a piece of the group, in order.
+    auto forEachInPiece = [&](std::size_t piece, auto&& visit) {
+      const std::size_t begin = piece * polygonsPerPiece, end = std::min(rangeStart.back(), begin + polygonsPerPiece);
+      std::size_t r =
+          std::size_t(std::upper_bound(rangeStart.begin(), rangeStart.end(), begin) - rangeStart.begin()) - 1;
+      for (std::size_t place = begin; place < end; ++r)
+        for (LONG i = ranges[r].first + LONG(place - rangeStart[r]); place < std::min(end, rangeStart[r + 1]);
+             ++i, ++place)
+          if (placeable(i)) visit(i);
+    };
+    std::vector<std::size_t> listedBefore(pieces + 1, 0);
+    runner_->run(pieces, [&](std::size_t piece) {
+      std::size_t count = 0;
+      forEachInPiece(piece, [&](LONG) { ++count; });
+      listedBefore[piece + 1] = count;
+    });
+    for (std::size_t piece = 0; piece < pieces; ++piece) listedBefore[piece + 1] += listedBefore[piece];
+    polygonOf_.resize(listedBefore.back());
+    runner_->run(pieces, [&](std::size_t piece) {
+      LONG* placed = polygonOf_.data() + listedBefore[piece];
+      forEachInPiece(piece, [&](LONG i) { *placed++ = i; });
+    });
+  }
+
+  // Whether every corner of the polygon names a point of the object.
+  bool placeable(LONG polygon) const {
+    const PolygonIndices& p = polygons_[polygon];
+    return validPoint(p.a) && validPoint(p.b) && validPoint(p.c) && validPoint(p.d);
   }
 
   bool validPoint(LONG index) const { return index >= 0 && index < pointCount_; }
