@@ -124,19 +124,41 @@ void placePolygonsAroundPoints(const PolygonIndices* polygons, LONG polygonCount
       if (!repeated) visit(corner);
     }
   };
+  // The polygons go in two halves side by side, the second half's after the first's around each point: two
+  // chains of counts and places that do not wait for each other, where one polygon's points are often the last
+  // one's.
   const std::size_t points = std::size_t(pointCount);
+  const LONG half = polygonCount / 2;
   starts = ZeroedArray<Index>(points + 1);
+  ZeroedArray<Index> later(points);
   Index* const first = starts.data();
-  for (LONG i = 0; i < polygonCount; ++i)
-    forEachDistinctCorner(i, [&](LONG point) { ++first[std::size_t(point) + 1]; });
-  for (std::size_t p = 1; p <= points; ++p) first[p] += first[p - 1];
-  // Every corner counted is placed. Each point's start serves as its cursor, and ends at the next point's start,
-  // so the starts are moved back one place after.
-  around = ZeroedArray<LONG>::forOverwrite(first[points]);
+  Index* const second = later.data();
+  auto forBothHalves = [&](auto&& visitFirst, auto&& visitSecond) {
+    for (LONG i = 0; i < half; ++i) {
+      forEachDistinctCorner(i, [&](LONG point) { visitFirst(std::size_t(point), i); });
+      forEachDistinctCorner(half + i, [&](LONG point) { visitSecond(std::size_t(point), half + i); });
+    }
+    if (polygonCount % 2 != 0)
+      forEachDistinctCorner(polygonCount - 1, [&](LONG point) { visitSecond(std::size_t(point), polygonCount - 1); });
+  };
+  // Counted per point and half, then turned into where each half's polygons of the point start.
+  forBothHalves([&](std::size_t point, LONG) { ++first[point]; }, [&](std::size_t point, LONG) { ++second[point]; });
+  Index placedBefore = 0;
+  for (std::size_t p = 0; p < points; ++p) {
+    const Index firstHalf = first[p], secondHalf = second[p];
+    first[p] = placedBefore;
+    second[p] = placedBefore + firstHalf;
+    placedBefore += firstHalf + secondHalf;
+  }
+  first[points] = placedBefore;
+  // Every corner counted is placed. Each cursor advances over its half's places; the second half's ends where the
+  // next point's polygons start, which the starts then take from it.
+  around = ZeroedArray<LONG>::forOverwrite(placedBefore);
   LONG* const placed = around.data();
-  for (LONG i = 0; i < polygonCount; ++i) forEachDistinctCorner(i, [&](LONG point) { placed[first[point]++] = i; });
+  forBothHalves([&](std::size_t point, LONG i) { placed[first[point]++] = i; },
+                [&](std::size_t point, LONG i) { placed[second[point]++] = i; });
   if (points > 0) {
-    std::memmove(first + 1, first, (points - 1) * sizeof(Index));
+    std::memcpy(first + 1, second, (points - 1) * sizeof(Index));
     first[0] = 0;
   }
 }
