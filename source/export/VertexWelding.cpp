@@ -481,7 +481,9 @@ void weldUvCandidates(const UvCandidates& candidates, unsigned threads, std::siz
       for (unsigned owner = 0; owner < threads; ++owner)
         for (std::size_t n = candidates.start[owner][share]; n < candidates.start[owner][share + 1]; ++n) {
           const UvCandidate& candidate = candidates.list[n];
-          uvOf[candidate.corner] = table.keptFor(candidate.uv, candidate.hash);
+          // A candidate's entry names itself already: only one that another corner brought first changes.
+          const std::uint32_t first = table.keptFor(candidate.uv, candidate.hash);
+          if (first != candidate.corner) uvOf[candidate.corner] = first;
         }
     }
   });
@@ -506,7 +508,9 @@ ZeroedArray<std::uint32_t> positionClasses(const Vector* points, std::size_t poi
                                            unsigned threads, ThreadRunner& runner) {
   auto classes = ZeroedArray<std::uint32_t>::forOverwrite(pointCount);
   auto position = [&](std::size_t i) { return rendererPosition(points[i], unitScale); };
-  // The hash of every point first, and how many points of each piece fall in each share.
+  // The hash of every point first, and how many points of each piece fall in each share. Every point starts as
+  // its own class here, in order, so that the tables, which take the points in no order, write only the classes
+  // of positions met before.
   const std::size_t shares = sharesFor(pointCount, threads);
   const std::size_t pieces = piecesOf(pointCount, pointsPerPiece);
   auto hashes = ZeroedArray<std::uint64_t>::forOverwrite(pointCount);
@@ -515,6 +519,7 @@ ZeroedArray<std::uint32_t> positionClasses(const Vector* points, std::size_t poi
     const std::size_t end = std::min(pointCount, (piece + 1) * pointsPerPiece);
     std::size_t* counts = next.data() + piece * shares;
     for (std::size_t i = piece * pointsPerPiece; i < end; ++i) {
+      classes[i] = std::uint32_t(i);
       hashes[i] = hashOf(position(i));
       ++counts[shareOf(hashes[i], shares)];
     }
@@ -556,7 +561,8 @@ ZeroedArray<std::uint32_t> positionClasses(const Vector* points, std::size_t poi
           table.prefetch(ahead.hash);
         }
         const std::uint32_t i = byShare[n].point;
-        classes[i] = table.firstOf(i, position(i), byShare[n].hash);
+        const std::uint32_t first = table.firstOf(i, position(i), byShare[n].hash);
+        if (first != i) classes[i] = first;
       }
     }
   });
