@@ -84,8 +84,8 @@ class PointNormals {
 
  public:
   // False, with nothing kept, when more corners than one in eight differ from the one their point's normal comes
-  // from (flat shading, sharp edges): the host's array is worth keeping then; also for more corners than 32 bits number.
-  // Worked on the runner's threads, polygons in pieces.
+  // from (flat shading, sharp edges): the host's array is worth keeping then; also for more corners than 32 bits
+  // number. Worked on the runner's threads, polygons in pieces.
   bool build(const Vector* host, const PolygonIndices* polygons, LONG polygonCount, LONG pointCount,
              ThreadRunner& runner) {
     const std::size_t points = std::size_t(std::max<LONG>(pointCount, 0));
