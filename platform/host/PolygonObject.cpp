@@ -173,19 +173,21 @@ PolygonsAroundPoints polygonsAroundPoints(const PolygonIndices* polygons, LONG p
   return around;
 }
 
-// What the smoothing of the corners reads: the polygons, their face normals and the angle limit's cosine.
+// What the smoothing of the corners reads: the polygons, their face normals and the angle limit (whether there is
+// one, and its cosine).
 struct SmoothingInput {
   const PolygonIndices* polygons;
   LONG pointCount;
   const Vec3d* faces;
+  bool limited;
   double minCos;
 };
 
 // Each corner's normal: its polygon's own face normal plus, in ascending order, those of the other polygons
 // around its point (within the angle limit, when there is one), made unit length.
 template <class Index>
-void smoothPolygons(const SmoothingInput& in, const Index* first, const LONG* around, bool limited, LONG begin,
-                    LONG end, Vector* normals) {
+void smoothPolygons(const SmoothingInput& in, const Index* first, const LONG* around, LONG begin, LONG end,
+                    Vector* normals) {
   const UnitNormalWriter writeUnitNormals = unitNormalWriter();
   CornerSums sums;
   constexpr std::size_t polygonsPerBlock = CornerSums::count / 4;
@@ -204,7 +206,7 @@ void smoothPolygons(const SmoothingInput& in, const Index* first, const LONG* ar
             const LONG j = around[n];
             if (j == i) continue;
             const Vec3d& other = in.faces[size_t(j)];
-            if (limited && own.x * other.x + own.y * other.y + own.z * other.z < in.minCos) continue;
+            if (in.limited && own.x * other.x + own.y * other.y + own.z * other.z < in.minCos) continue;
             sum = {sum.x + other.x, sum.y + other.y, sum.z + other.z};
           }
         }
@@ -239,12 +241,12 @@ Vector* PolygonObject::CreatePhongNormals() const {
   const PolygonsAroundPoints around = polygonsAroundPoints(polygons, polygonCount, pointCount);
 
   Vector* normals = allocateNormals(size_t(polygonCount) * 4);
-  const SmoothingInput input{polygons, pointCount, faces.data(), minCos};
+  const SmoothingInput input{polygons, pointCount, faces.data(), limited, minCos};
   inPieces(runner, polygonCount, [&](LONG begin, LONG end) {
     if (!around.wideFirst.empty())
-      smoothPolygons(input, around.wideFirst.data(), around.polygons.data(), limited, begin, end, normals);
+      smoothPolygons(input, around.wideFirst.data(), around.polygons.data(), begin, end, normals);
     else
-      smoothPolygons(input, around.narrowFirst.data(), around.polygons.data(), limited, begin, end, normals);
+      smoothPolygons(input, around.narrowFirst.data(), around.polygons.data(), begin, end, normals);
   });
   return normals;
 }
