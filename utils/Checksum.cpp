@@ -3,6 +3,7 @@
 #include <immintrin.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "utils/ThreadRunner.h"
@@ -100,7 +101,7 @@ uint32_t updateInOneGo(uint32_t runningValue, const Bytef* bytes, uint64_t numBy
   return updateWithZlib(runningValue, bytes, numBytes);
 }
 
-// A large buffer is checksummed in pieces of this size on several threads, and the pieces' values combined.
+// Large data is checksummed in pieces of this size on several threads, and the pieces' values combined.
 constexpr uint64_t pieceBytes = uint64_t(4) << 20;
 constexpr uint64_t inPiecesFrom = 4 * pieceBytes;
 
@@ -109,19 +110,41 @@ constexpr uint64_t inPiecesFrom = 4 * pieceBytes;
 uint32_t initChecksum() { return static_cast<uint32_t>(crc32(0L, Z_NULL, 0)); }
 
 uint32_t updateChecksum(uint32_t runningValue, const void* data, uint64_t numBytes) {
-  const Bytef* bytes = static_cast<const Bytef*>(data);
-  if (numBytes < inPiecesFrom) return updateInOneGo(runningValue, bytes, numBytes);
-  const uint64_t pieces = (numBytes + pieceBytes - 1) / pieceBytes;
-  const uint64_t lastBytes = numBytes - (pieces - 1) * pieceBytes;
-  std::vector<uint32_t> values(pieces);
-  runOnThreads(pieces, usefulRunnerThreads(), [&](size_t i) {
-    values[i] = updateInOneGo(initChecksum(), bytes + i * pieceBytes, i + 1 < pieces ? pieceBytes : lastBytes);
-  });
-  // Appending a piece's value to the running one: every piece but the last has the same length.
+  const ChecksumBytes buffer{data, numBytes};
+  return updateChecksum(runningValue, std::span<const ChecksumBytes>(&buffer, 1));
+}
+
+uint32_t updateChecksum(uint32_t runningValue, std::span<const ChecksumBytes> buffers) {
+  uint64_t total = 0;
+  for (const ChecksumBytes& buffer : buffers) total += buffer.numBytes;
+  if (total < inPiecesFrom) {
+    for (const ChecksumBytes& buffer : buffers)
+      runningValue = updateInOneGo(runningValue, static_cast<const Bytef*>(buffer.data), buffer.numBytes);
+    return runningValue;
+  }
+  // Every buffer cut into pieces of pieceBytes, its last one shorter; all of them checksummed in one round.
+  struct Piece {
+    const Bytef* bytes;
+    uint64_t numBytes;
+  };
+  std::vector<Piece> pieces;
+  pieces.reserve(total / pieceBytes + buffers.size());
+  for (const ChecksumBytes& buffer : buffers) {
+    const Bytef* bytes = static_cast<const Bytef*>(buffer.data);
+    for (uint64_t at = 0; at < buffer.numBytes; at += pieceBytes)
+      pieces.push_back({bytes + at, std::min(pieceBytes, buffer.numBytes - at)});
+  }
+  std::vector<uint32_t> values(pieces.size());
+  runOnThreads(pieces.size(), usefulRunnerThreads(),
+               [&](size_t i) { values[i] = updateInOneGo(initChecksum(), pieces[i].bytes, pieces[i].numBytes); });
+  // Appending a piece's value to the running one; most pieces have the same length.
   const uLong appendPiece = crc32_combine_gen64(static_cast<z_off64_t>(pieceBytes));
   uLong crc = runningValue;
-  for (uint64_t i = 0; i + 1 < pieces; ++i) crc = crc32_combine_op(crc, values[i], appendPiece);
-  return static_cast<uint32_t>(crc32_combine64(crc, values[pieces - 1], static_cast<z_off64_t>(lastBytes)));
+  for (size_t i = 0; i < pieces.size(); ++i)
+    crc = pieces[i].numBytes == pieceBytes
+              ? crc32_combine_op(crc, values[i], appendPiece)
+              : crc32_combine64(crc, values[i], static_cast<z_off64_t>(pieces[i].numBytes));
+  return static_cast<uint32_t>(crc);
 }
 
 uint32_t checksum(const void* data, uint64_t numBytes) { return updateChecksum(initChecksum(), data, numBytes); }

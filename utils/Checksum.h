@@ -1,10 +1,18 @@
 // CRC-32 checksums (zlib's polynomial and conventions) over byte buffers of any length. A running value can be
 // carried from call to call, so data fed in pieces gives the same value as one call over all of it. Where the
-// processor multiplies without carries, the bytes are folded that way, several times faster than zlib's tables. A
-// buffer of 16 MB or more is worked through in pieces on several threads, with the same value.
+// processor multiplies without carries, the bytes are folded that way, several times faster than zlib's tables.
+// Data of 16 MB or more, in one buffer or in several fed together, is worked through in pieces on several threads,
+// with the same value.
 #pragma once
 
 #include <cstdint>
+#include <span>
+
+// Bytes to checksum, one of several buffers fed together in order.
+struct ChecksumBytes {
+  const void* data = nullptr;
+  uint64_t numBytes = 0;
+};
 
 // The value to start a running checksum from (the CRC-32 of no data, 0).
 uint32_t initChecksum();
@@ -12,6 +20,9 @@ uint32_t initChecksum();
 // Continues the running value over numBytes bytes at data. A count of 0 returns the running value unchanged
 // (data may then be null).
 uint32_t updateChecksum(uint32_t runningValue, const void* data, uint64_t numBytes);
+
+// Continues the running value over the buffers in order, as feeding them one after the other would.
+uint32_t updateChecksum(uint32_t runningValue, std::span<const ChecksumBytes> buffers);
 
 // The CRC-32 of numBytes bytes at data.
 uint32_t checksum(const void* data, uint64_t numBytes);

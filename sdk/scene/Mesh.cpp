@@ -63,8 +63,8 @@ bool sameBytes(const Vector<T>& a, const Vector<T>& b) {
 }
 
 template <class T>
-uint32_t updateWithArray(uint32_t crc, const Vector<T>& array) {
-  return updateChecksum(crc, array.data(), array.size() * sizeof(T));
+ChecksumBytes bytesOf(const Vector<T>& array) {
+  return {array.data(), array.size() * sizeof(T)};
 }
 
 // --- Writing. ---
@@ -330,22 +330,17 @@ uint32_t Mesh::getPolygonMaterialIndex(uint32_t i) const {
 }
 
 uint32_t Mesh::computeChecksum(uint64_t& byte_count_out) const {
-  uint32_t crc = initChecksum();
-  uint64_t count = 4;
-  crc = updateChecksum(crc, &num_uv_mappings, 4);
-  for (const String& name : used_materials) {
-    crc = updateChecksum(crc, name.data(), name.size());
-    count += name.size();
-  }
-  crc = updateWithArray(crc, verts);
-  crc = updateWithArray(crc, normals);
-  crc = updateChecksum(crc, &uv_layout, 4);
-  crc = updateWithArray(crc, uv_pairs);
-  crc = updateWithArray(crc, triangles);
-  crc = updateWithArray(crc, quads);
-  count += 12 * verts.size() + 12 * normals.size() + 8 * uv_pairs.size() + 28 * triangles.size() + 36 * quads.size();
-  byte_count_out = count;
-  return crc;
+  std::vector<ChecksumBytes> buffers{{&num_uv_mappings, 4}};
+  for (const String& name : used_materials) buffers.push_back({name.data(), name.size()});
+  buffers.insert(
+      buffers.end(),
+      {bytesOf(verts), bytesOf(normals), {&uv_layout, 4}, bytesOf(uv_pairs), bytesOf(triangles), bytesOf(quads)});
+  uint64_t count = 0;
+  for (const ChecksumBytes& buffer : buffers) count += buffer.numBytes;
+  // The count leaves the uv layout word out, as the names of the mesh files written so far do.
+  byte_count_out = count - 4;
+  // All of it at once: large arrays are worked through together on several threads.
+  return updateChecksum(initChecksum(), buffers);
 }
 
 bool Mesh::hasSameFileContent(const Mesh& other) const {

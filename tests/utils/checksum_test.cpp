@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -56,6 +57,31 @@ TEST(Checksum, LargeBuffersWorkedInPiecesGiveTheValueOfSmallFeeds) {
     for (size_t at = 0; at < length; at += 1 << 20)
       fed = updateChecksum(fed, bytes.data() + at, std::min<size_t>(1 << 20, length - at));
     EXPECT_EQ(updateChecksum(0x9e3779b9u, bytes.data(), length), fed) << length << " bytes";
+  }
+}
+
+TEST(Checksum, BuffersFedTogetherGiveTheValueOfTheirBytesInOne) {
+  // Each case: the lengths of buffers lying apart in memory (0 with no buffer at all), below and above the 16 MB
+  // from which the pieces go to several threads, with small buffers between large ones.
+  const std::vector<std::vector<size_t>> cases = {
+      {4, 5, 0, 6},
+      {size_t(16 << 20)},
+      {4, 0, (3 << 20) + 7, 4, 9 << 20, (5 << 20) + 1},
+      {0, (17 << 20) + 3, 0, 1},
+  };
+  for (const std::vector<size_t>& lengths : cases) {
+    std::vector<std::string> buffers;
+    std::string all;
+    for (const size_t length : lengths) {
+      std::string bytes(length, '\0');
+      for (size_t i = 0; i < length; ++i) bytes[i] = char(((all.size() + i) * 2654435761u) >> 13);
+      all += bytes;
+      buffers.push_back(std::move(bytes));
+    }
+    std::vector<ChecksumBytes> fed;
+    for (const std::string& bytes : buffers) fed.push_back({bytes.empty() ? nullptr : bytes.data(), bytes.size()});
+    const uLong expected = crc32(0x9e3779b9u, reinterpret_cast<const Bytef*>(all.data()), uInt(all.size()));
+    EXPECT_EQ(updateChecksum(0x9e3779b9u, fed), expected) << lengths.size() << " buffers, " << all.size() << " bytes";
   }
 }
 
