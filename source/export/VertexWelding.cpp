@@ -13,18 +13,23 @@
 #include <vector>
 
 // Welding by host point first: every point gets its position class, and the corners of a class are welded by
-// the one thread that owns the class, which compares a corner's normal only with the vertices of its own
-// position (a class whose chain of vertices grows long moves to a table of its own). In a pass of its own, after
-// the vertices' chains are gone (so that the two passes' lists take turns in one stretch of memory), that thread
-// keeps the last uv pair its class took; a corner with another one is a uv candidate, and the candidates are
+// the one part of the work that owns the class, which compares a corner's normal only with the vertices of its
+// own position (a class whose chain of vertices grows long moves to a table of its own). In a pass of its own,
+// after the vertices' chains are gone (so that the two passes' lists take turns in one stretch of memory), that
+// part keeps the last uv pair its class took; a corner with another one is a uv candidate, and the candidates are
 // welded by uv in a last pass. Positions and uv pairs are looked up in shares by their hash, each share's table
-// small enough to stay in a core's cache, and a thread takes one share after another.
+// small enough to stay in a core's cache, and a part takes one share after another.
+//
+// Each part is taken whole by one thread, and there are about twice as many parts as threads: a thread the system
+// gives less time than the others (two of them sharing one processor for a while) then holds the others up by one
+// small part, not by its whole share of the work.
 
 namespace {
 
 constexpr std::uint32_t noIndex = 0xffffffffu;
-constexpr unsigned maxThreads = maxRunnerThreads;
-// Points whose class one thread owns come in blocks of neighbours.
+// The parts a polygon's owner bits can name (one of its 16 bits tells triangles).
+constexpr unsigned maxParts = 15;
+// Points whose class one part owns come in blocks of neighbours.
 constexpr unsigned pointsPerOwnerBlock = 1u << 12;
 // The vertices one class may chain before it moves to a table of its own.
 constexpr unsigned maxChain = 16;
@@ -71,8 +76,11 @@ std::size_t shareOf(std::uint64_t hash, std::size_t shares) { return std::size_t
 
 std::size_t piecesOf(std::size_t count, std::size_t perPiece) { return (count + perPiece - 1) / perPiece; }
 
+// The parts of the work of so many threads.
+unsigned partsFor(unsigned threads) { return std::clamp(2 * threads, 1u, maxParts); }
+
 // A list of plain records that only grows, on storage nobody clears first: only what was pushed is ever read. It
-// starts in room lent to it (the welding threads' lists share one block, sized from what each thread owns, so that
+// starts in room lent to it (the welding parts' lists share one block, sized from what each part owns, so that
 // an export asks for the same few blocks each time); a list that outgrows its room moves to a block of its own
 // with twice the room.
 template <class T>
@@ -175,13 +183,13 @@ class FirstOfValue {
   std::size_t mask_ = 0;
 };
 
-// The welding threads' tables in one block: each thread's room has the slots for the largest share.
+// The welding parts' tables in one block: each part's room has the slots for the largest share.
 template <class Value>
 class TableRoom {
  public:
-  TableRoom(std::size_t largestShare, unsigned threads)
-      : slots_(FirstOfValue<Value>::slotsFor(largestShare)), block_(Slots::forOverwrite(slots_ * threads)) {}
-  FirstOfValue<Value> tableFor(std::size_t thread) { return FirstOfValue<Value>(block_.data() + thread * slots_); }
+  TableRoom(std::size_t largestShare, unsigned parts)
+      : slots_(FirstOfValue<Value>::slotsFor(largestShare)), block_(Slots::forOverwrite(slots_ * parts)) {}
+  FirstOfValue<Value> tableFor(std::size_t part) { return FirstOfValue<Value>(block_.data() + part * slots_); }
 
  private:
   using Slots = ZeroedArray<typename FirstOfValue<Value>::Slot>;
@@ -190,11 +198,11 @@ class TableRoom {
 };
 
 // Values are welded in shares by their hash, each share's table small enough to stay in a core's cache: at least
-// one share a thread.
-std::size_t sharesFor(std::size_t values, unsigned threads) {
+// one share a part.
+std::size_t sharesFor(std::size_t values, unsigned parts) {
   constexpr std::size_t valuesPerShare = std::size_t(1) << 13;
   constexpr std::size_t mostShares = std::size_t(1) << 12;
-  return std::clamp<std::size_t>(values / valuesPerShare, threads, std::max<std::size_t>(threads, mostShares));
+  return std::clamp<std::size_t>(values / valuesPerShare, parts, std::max<std::size_t>(parts, mostShares));
 }
 
 LONG pointOf(const PolygonIndices& polygon, int k) {
@@ -215,7 +223,7 @@ struct CrowdedKeyHash {
   }
 };
 
-// The vertices of the classes one thread owns, chained per class.
+// The vertices of the classes one part owns, chained per class.
 struct VertexChain {
   std::uint32_t corner;
   std::uint32_t next;
@@ -237,28 +245,28 @@ std::size_t shareOf(const UvCandidate& candidate, std::size_t shares) {
   return std::size_t((std::uint64_t(candidate.hash) * shares) >> 32);
 }
 
-// The uv candidates each welding thread found, in lists that start in one block, each thread's room sized from
+// The uv candidates each welding part found, in lists that start in one block, each part's room sized from
 // the classes it owns.
 struct FoundCandidates {
   ZeroedArray<UvCandidate> room;
-  std::array<std::optional<ScratchList<UvCandidate>>, maxThreads> lists;
+  std::array<std::optional<ScratchList<UvCandidate>>, maxParts> lists;
 };
 
-// The uv candidates of every welding thread, by the share of their value: owner's candidates of share s lie from
+// The uv candidates of every welding part, by the share of their value: owner's candidates of share s lie from
 // start[owner][s] to start[owner][s + 1] in one list.
 struct UvCandidates {
   ZeroedArray<UvCandidate> list;
-  std::array<std::vector<std::size_t>, maxThreads> start;
+  std::array<std::vector<std::size_t>, maxParts> start;
 };
 
-// Each welding thread's candidates as found, put in order of share, the threads' one after another; the lists as
+// Each welding part's candidates as found, put in order of share, the parts' one after another; the lists as
 // found are given back.
-void listByShare(FoundCandidates&& found, unsigned threads, std::size_t shares, ThreadRunner& runner,
+void listByShare(FoundCandidates&& found, unsigned parts, std::size_t shares, ThreadRunner& runner,
                  UvCandidates& candidates) {
-  std::array<std::size_t, maxThreads + 1> base{};
-  for (unsigned owner = 0; owner < threads; ++owner) base[owner + 1] = base[owner] + found.lists[owner]->size();
-  candidates.list = ZeroedArray<UvCandidate>::forOverwrite(base[threads]);
-  runner.run(threads, [&](std::size_t owner) {
+  std::array<std::size_t, maxParts + 1> base{};
+  for (unsigned owner = 0; owner < parts; ++owner) base[owner + 1] = base[owner] + found.lists[owner]->size();
+  candidates.list = ZeroedArray<UvCandidate>::forOverwrite(base[parts]);
+  runner.run(parts, [&](std::size_t owner) {
     const ScratchList<UvCandidate>& list = *found.lists[owner];
     std::vector<std::size_t>& start = candidates.start[owner];
     start.assign(shares + 1, 0);
@@ -271,20 +279,20 @@ void listByShare(FoundCandidates&& found, unsigned threads, std::size_t shares, 
   found = FoundCandidates();
 }
 
-// Which welding thread owns the class of each point (classes come in blocks of neighbours, dealt out in turn),
-// and which threads own a corner of each listed polygon (a bit each), with whether it is a triangle, and of each
-// run of polygons, so that a thread passes over the polygons of others cheaply.
+// Which welding part owns the class of each point (classes come in blocks of neighbours, dealt out in turn),
+// and which parts own a corner of each listed polygon (a bit each), with whether it is a triangle, and of each
+// run of polygons, so that a part passes over the polygons of others cheaply.
 class ClassOwners {
  public:
-  ClassOwners(const WeldingInput& input, const ZeroedArray<std::uint32_t>& classes, unsigned threads,
+  ClassOwners(const WeldingInput& input, const ZeroedArray<std::uint32_t>& classes, unsigned parts,
               ThreadRunner& runner)
       : input_(input),
         classes_(classes),
-        threads_(threads),
+        parts_(parts),
         ownerOfBlock_(input.pointCount / pointsPerOwnerBlock + 1),
         runs_(piecesOf(input.listedCount, polygonsPerRun)) {
     for (std::size_t block = 0; block < ownerOfBlock_.size(); ++block)
-      ownerOfBlock_[block] = std::uint8_t(block % threads);
+      ownerOfBlock_[block] = std::uint8_t(block % parts);
     polygonOwners_ = ZeroedArray<std::uint16_t>::forOverwrite(input.listedCount);
     static_assert(polygonsPerPiece % polygonsPerRun == 0);
     runner.run(piecesOf(input.listedCount, polygonsPerPiece), [&](std::size_t piece) {
@@ -312,14 +320,14 @@ class ClassOwners {
 
   unsigned ownerOf(std::uint32_t positionClass) const { return ownerOfBlock_[positionClass / pointsPerOwnerBlock]; }
 
-  // Where each thread's room for one record a class it owns, and an eighth more, starts in a block shared by all
-  // threads (the last entry is the block's size): a class usually has one vertex and one uv candidate.
-  std::array<std::size_t, maxThreads + 1> roomStarts() const {
+  // Where each part's room for one record a class it owns, and an eighth more, starts in a block shared by all
+  // parts (the last entry is the block's size): a class usually has one vertex and one uv candidate.
+  std::array<std::size_t, maxParts + 1> roomStarts() const {
     const std::size_t points = input_.pointCount;
-    std::array<std::size_t, maxThreads + 1> room{};
-    for (unsigned owner = 0; owner < threads_; ++owner) {
+    std::array<std::size_t, maxParts + 1> room{};
+    for (unsigned owner = 0; owner < parts_; ++owner) {
       std::size_t owned = 0;
-      for (std::size_t block = owner; block < ownerOfBlock_.size(); block += threads_)
+      for (std::size_t block = owner; block < ownerOfBlock_.size(); block += parts_)
         owned += std::min<std::size_t>(pointsPerOwnerBlock, points - std::min(points, block * pointsPerOwnerBlock));
       room[owner + 1] = room[owner] + owned + owned / 8 + 64;
     }
@@ -348,10 +356,10 @@ class ClassOwners {
   }
 
  private:
-  static constexpr std::uint16_t triangleBit = 0x100;
+  static constexpr std::uint16_t triangleBit = 0x8000;
   static constexpr std::size_t polygonsPerRun = 64;
 
-  // The threads that own a corner of a run's polygons, and the run's first corner.
+  // The parts that own a corner of a run's polygons, and the run's first corner.
   struct Run {
     std::uint16_t owners;
     std::uint32_t firstCorner;
@@ -359,7 +367,7 @@ class ClassOwners {
 
   const WeldingInput& input_;
   const ZeroedArray<std::uint32_t>& classes_;
-  const unsigned threads_;
+  const unsigned parts_;
   std::vector<std::uint8_t> ownerOfBlock_;
   ZeroedArray<std::uint16_t> polygonOwners_;
   std::vector<Run> runs_;
@@ -375,16 +383,16 @@ ZeroedArray<std::uint32_t> noneFor(std::size_t count, ThreadRunner& runner) {
   return array;
 }
 
-// Every corner's vertex: the first corner of equal position and normal. The thread that owns a class chains its
+// Every corner's vertex: the first corner of equal position and normal. The part that owns a class chains its
 // vertices.
-ZeroedArray<std::uint32_t> weldVertices(const WeldingInput& input, const ClassOwners& owners, unsigned threads,
+ZeroedArray<std::uint32_t> weldVertices(const WeldingInput& input, const ClassOwners& owners, unsigned parts,
                                         ThreadRunner& runner) {
   auto vertexOf = ZeroedArray<std::uint32_t>::forOverwrite(input.cornerCount);
   // Every class's first vertex starts as none.
   ZeroedArray<std::uint32_t> classFirst = noneFor(input.pointCount, runner);
-  const std::array<std::size_t, maxThreads + 1> room = owners.roomStarts();
-  auto chainRoom = ZeroedArray<VertexChain>::forOverwrite(room[threads]);
-  runner.run(threads, [&](std::size_t owner) {
+  const std::array<std::size_t, maxParts + 1> room = owners.roomStarts();
+  auto chainRoom = ZeroedArray<VertexChain>::forOverwrite(room[parts]);
+  runner.run(parts, [&](std::size_t owner) {
     ScratchList<VertexChain> chains(chainRoom.data() + room[owner], room[owner + 1] - room[owner]);
     std::unordered_map<CrowdedKey, std::uint32_t, CrowdedKeyHash> crowdedVertices;
     auto crowdedVertex = [&](std::uint32_t positionClass, const Vec3f& normal, std::uint32_t corner) {
@@ -427,15 +435,15 @@ ZeroedArray<std::uint32_t> weldVertices(const WeldingInput& input, const ClassOw
 
 // Every corner's uv candidate: the last corner of its class that brought another uv pair than the one before, or
 // itself; the candidates listed as found.
-void findUvCandidates(const WeldingInput& input, const ClassOwners& owners, unsigned threads, ThreadRunner& runner,
+void findUvCandidates(const WeldingInput& input, const ClassOwners& owners, unsigned parts, ThreadRunner& runner,
                       ZeroedArray<std::uint32_t>& uvOf, FoundCandidates& candidates) {
   uvOf = ZeroedArray<std::uint32_t>::forOverwrite(input.cornerCount);
   // Every class's last candidate, by its place in the owner's list, starts as none.
   ZeroedArray<std::uint32_t> classLast = noneFor(input.pointCount, runner);
-  const std::array<std::size_t, maxThreads + 1> room = owners.roomStarts();
-  candidates.room = ZeroedArray<UvCandidate>::forOverwrite(room[threads]);
-  runner.run(threads, [&](std::size_t owner) {
-    // Filled where no other thread writes (the lists' records lie side by side), then handed over.
+  const std::array<std::size_t, maxParts + 1> room = owners.roomStarts();
+  candidates.room = ZeroedArray<UvCandidate>::forOverwrite(room[parts]);
+  runner.run(parts, [&](std::size_t owner) {
+    // Filled where no other part writes (the lists' records lie side by side), then handed over.
     ScratchList<UvCandidate> found(candidates.room.data() + room[owner], room[owner + 1] - room[owner]);
     Vec2f uvs[4]{};
     owners.forEachOwnedCorner(
@@ -455,30 +463,30 @@ void findUvCandidates(const WeldingInput& input, const ClassOwners& owners, unsi
   });
 }
 
-// The first corner of every candidate's uv pair, in place of the candidate in its entry. A thread takes every so
-// many shares, one after another, with one table: the candidates of a share from every welding thread's list go
+// The first corner of every candidate's uv pair, in place of the candidate in its entry. A part takes every so
+// many shares, one after another, with one table: the candidates of a share from every welding part's list go
 // in with the lowest corner of each pair kept, and are then answered with it.
-void weldUvCandidates(const UvCandidates& candidates, unsigned threads, std::size_t shares, ThreadRunner& runner,
+void weldUvCandidates(const UvCandidates& candidates, unsigned parts, std::size_t shares, ThreadRunner& runner,
                       ZeroedArray<std::uint32_t>& uvOf) {
   auto candidatesIn = [&](std::size_t share) {
     std::size_t count = 0;
-    for (unsigned owner = 0; owner < threads; ++owner)
+    for (unsigned owner = 0; owner < parts; ++owner)
       count += candidates.start[owner][share + 1] - candidates.start[owner][share];
     return count;
   };
   std::size_t largest = 0;
   for (std::size_t share = 0; share < shares; ++share) largest = std::max(largest, candidatesIn(share));
-  TableRoom<Vec2f> room(largest, threads);
-  runner.run(threads, [&](std::size_t first) {
+  TableRoom<Vec2f> room(largest, parts);
+  runner.run(parts, [&](std::size_t first) {
     FirstOfValue<Vec2f> table = room.tableFor(first);
-    for (std::size_t share = first; share < shares; share += threads) {
+    for (std::size_t share = first; share < shares; share += parts) {
       table.restart(candidatesIn(share));
-      for (unsigned owner = 0; owner < threads; ++owner)
+      for (unsigned owner = 0; owner < parts; ++owner)
         for (std::size_t n = candidates.start[owner][share]; n < candidates.start[owner][share + 1]; ++n) {
           const UvCandidate& candidate = candidates.list[n];
           table.keepLowest(candidate.corner, candidate.uv, candidate.hash);
         }
-      for (unsigned owner = 0; owner < threads; ++owner)
+      for (unsigned owner = 0; owner < parts; ++owner)
         for (std::size_t n = candidates.start[owner][share]; n < candidates.start[owner][share + 1]; ++n) {
           const UvCandidate& candidate = candidates.list[n];
           // A candidate's entry names itself already: only one that another corner brought first changes.
@@ -506,12 +514,13 @@ void followUvCandidates(ThreadRunner& runner, ZeroedArray<std::uint32_t>& uvOf) 
 
 ZeroedArray<std::uint32_t> positionClasses(const Vector* points, std::size_t pointCount, Real unitScale,
                                            unsigned threads, ThreadRunner& runner) {
+  const unsigned parts = partsFor(threads);
   auto classes = ZeroedArray<std::uint32_t>::forOverwrite(pointCount);
   auto position = [&](std::size_t i) { return rendererPosition(points[i], unitScale); };
   // The hash of every point first, and how many points of each piece fall in each share. Every point starts as
   // its own class here, in order, so that the tables, which take the points in no order, write only the classes
   // of positions met before.
-  const std::size_t shares = sharesFor(pointCount, threads);
+  const std::size_t shares = sharesFor(pointCount, parts);
   const std::size_t pieces = piecesOf(pointCount, pointsPerPiece);
   auto hashes = ZeroedArray<std::uint64_t>::forOverwrite(pointCount);
   ZeroedArray<std::size_t> next(pieces * shares);
@@ -544,14 +553,14 @@ ZeroedArray<std::uint32_t> positionClasses(const Vector* points, std::size_t poi
       byShare[at[shareOf(hashes[i], shares)]++] = Listed{std::uint32_t(i), std::uint32_t(hashes[i])};
   });
   hashes = {};
-  // Each thread takes every so many shares, one after another, with one table.
+  // Each part takes every so many shares, one after another, with one table.
   std::size_t largest = 0;
   for (std::size_t share = 0; share < shares; ++share)
     largest = std::max(largest, shareStart[share + 1] - shareStart[share]);
-  TableRoom<Vec3f> room(largest, threads);
-  runner.run(threads, [&](std::size_t first) {
+  TableRoom<Vec3f> room(largest, parts);
+  runner.run(parts, [&](std::size_t first) {
     FirstOfValue<Vec3f> table = room.tableFor(first);
-    for (std::size_t share = first; share < shares; share += threads) {
+    for (std::size_t share = first; share < shares; share += parts) {
       const std::size_t begin = shareStart[share], end = shareStart[share + 1];
       table.restart(end - begin);
       for (std::size_t n = begin; n < end; ++n) {
@@ -570,22 +579,23 @@ ZeroedArray<std::uint32_t> positionClasses(const Vector* points, std::size_t poi
 }
 
 WeldedCorners weldCorners(const WeldingInput& input, unsigned threads, ThreadRunner& runner) {
+  const unsigned parts = partsFor(threads);
   WeldedCorners welded;
   FoundCandidates found;
   {
     // The classes and their owners go before the candidates are listed by share.
     const ZeroedArray<std::uint32_t> classes =
         positionClasses(input.points, input.pointCount, input.unitScale, threads, runner);
-    const ClassOwners owners(input, classes, threads, runner);
-    welded.vertexOf = weldVertices(input, owners, threads, runner);
-    findUvCandidates(input, owners, threads, runner, welded.uvOf, found);
+    const ClassOwners owners(input, classes, parts, runner);
+    welded.vertexOf = weldVertices(input, owners, parts, runner);
+    findUvCandidates(input, owners, parts, runner, welded.uvOf, found);
   }
   // Most classes of points bring one uv pair.
-  const std::size_t uvShares = sharesFor(input.pointCount, threads);
+  const std::size_t uvShares = sharesFor(input.pointCount, parts);
   {
     UvCandidates candidates;
-    listByShare(std::move(found), threads, uvShares, runner, candidates);
-    weldUvCandidates(candidates, threads, uvShares, runner, welded.uvOf);
+    listByShare(std::move(found), parts, uvShares, runner, candidates);
+    weldUvCandidates(candidates, parts, uvShares, runner, welded.uvOf);
   }
   followUvCandidates(runner, welded.uvOf);
   return welded;

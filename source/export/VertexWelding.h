@@ -48,6 +48,6 @@ struct WeldedCorners {
 ZeroedArray<std::uint32_t> positionClasses(const Vector* points, std::size_t pointCount, Real unitScale,
                                            unsigned threads, ThreadRunner& runner);
 
-// Welds the corners of the input on the runner's threads, the work shared among `threads` (at most
+// Welds the corners of the input on the runner's threads, the work of `threads` of them (at most
 // maxRunnerThreads). Corner numbers must stay below 2^31.
 WeldedCorners weldCorners(const WeldingInput& input, unsigned threads, ThreadRunner& runner);

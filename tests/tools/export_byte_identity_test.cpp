@@ -140,6 +140,15 @@ class ExportByteIdentityTest : public testing::Test {
     }
   }
 
+  // The grid document exported with the render setting that turns vertex merging off set as given.
+  void expectGridBytes(Bool noVertexMerge, const std::string& name, std::initializer_list<unsigned> threadCounts,
+                       const Digests& expected) {
+    BaseContainer* settings = findRenderSettings(host_.document());
+    ASSERT_NE(settings, nullptr);
+    settings->SetBool(ZORVAN_RS_NO_VERTEX_MERGE, noVertexMerge);
+    expectSameBytes(host_.document(), name, threadCounts, expected);
+  }
+
   static std::string listed(const Digests& digests) {
     std::string text;
     for (const auto& [file, digest] : digests) text += "      {\"" + file + "\", \"" + digest + "\"},\n";
@@ -180,18 +189,21 @@ TEST_F(ExportByteIdentityTest, DemoDocument) {
 // 320 x 320 quads: the mesh export, the weld and the host's Phong normals share their work among up to three
 // threads, and the corner mesh is large enough for its checksum to be taken in pieces.
 TEST_F(ExportByteIdentityTest, LargeGridWeldedAndByCorner) {
-  BaseDocument* document = host_.document();
-  buildGridDocument(document, 320, 0);
-  BaseContainer* settings = findRenderSettings(document);
-  ASSERT_NE(settings, nullptr);
-  settings->SetBool(ZORVAN_RS_NO_VERTEX_MERGE, TRUE);
-  expectSameBytes(
-      document, "welded", {1, 3, 8},
+  buildGridDocument(host_.document(), 320, 0);
+  expectGridBytes(
+      TRUE, "welded", {1, 3, 8},
       {{"mesh_3612818956_6983724.zvmesh", "6983768:5022d5bb36acbc3b"}, {"scene.zvs", "5905:6953603cf3fbca72"}});
-  settings->SetBool(ZORVAN_RS_NO_VERTEX_MERGE, FALSE);
-  expectSameBytes(
-      document, "corners", {1, 3, 8},
+  expectGridBytes(
+      FALSE, "corners", {1, 3, 8},
       {{"mesh_2139102591_16793612.zvmesh", "16793656:ed6b5577d3af883d"}, {"scene.zvs", "5905:d80fbd09306082d5"}});
+}
+
+// 410 x 410 quads, welded: five threads and more, where the weld cuts its work into more than eight parts.
+TEST_F(ExportByteIdentityTest, LargerGridWeldedInMoreParts) {
+  buildGridDocument(host_.document(), 410, 0);
+  expectGridBytes(
+      TRUE, "larger", {1, 5, 8},
+      {{"mesh_222394748_11457084.zvmesh", "11457128:4855f38f5a5c709e"}, {"scene.zvs", "5905:0110156c61e9cdbb"}});
 }
 
 // A small grid and 4,100 instances of it: the scene writer formats the long run of model elements on its own
