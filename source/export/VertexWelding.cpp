@@ -477,9 +477,9 @@ void weldUvCandidates(const UvCandidates& candidates, unsigned parts, std::size_
   std::size_t largest = 0;
   for (std::size_t share = 0; share < shares; ++share) largest = std::max(largest, candidatesIn(share));
   TableRoom<Vec2f> room(largest, parts);
-  runner.run(parts, [&](std::size_t first) {
-    FirstOfValue<Vec2f> table = room.tableFor(first);
-    for (std::size_t share = first; share < shares; share += parts) {
+  runner.run(parts, [&](std::size_t part) {
+    FirstOfValue<Vec2f> table = room.tableFor(part);
+    for (std::size_t share = part; share < shares; share += parts) {
       table.restart(candidatesIn(share));
       for (unsigned owner = 0; owner < parts; ++owner)
         for (std::size_t n = candidates.start[owner][share]; n < candidates.start[owner][share + 1]; ++n) {
@@ -558,9 +558,9 @@ ZeroedArray<std::uint32_t> positionClasses(const Vector* points, std::size_t poi
   for (std::size_t share = 0; share < shares; ++share)
     largest = std::max(largest, shareStart[share + 1] - shareStart[share]);
   TableRoom<Vec3f> room(largest, parts);
-  runner.run(parts, [&](std::size_t first) {
-    FirstOfValue<Vec3f> table = room.tableFor(first);
-    for (std::size_t share = first; share < shares; share += parts) {
+  runner.run(parts, [&](std::size_t part) {
+    FirstOfValue<Vec3f> table = room.tableFor(part);
+    for (std::size_t share = part; share < shares; share += parts) {
       const std::size_t begin = shareStart[share], end = shareStart[share + 1];
       table.restart(end - begin);
       for (std::size_t n = begin; n < end; ++n) {
