@@ -151,6 +151,9 @@ class PointNormals {
     return true;
   }
 
+  // Per point, one bit: whether a corner of it is listed apart (its other corners read the point's normal).
+  const std::uint64_t* apartBits() const { return apart_.data(); }
+
   Vec3f of(std::size_t corner, LONG point) const {
     const std::size_t p = std::size_t(point);
     if (apart_[p >> 6] >> (p & 63) & 1u) {
@@ -412,6 +415,7 @@ class MeshBuilder {
     input.listedCount = polygonOf_.size();
     input.cornerCount = corners_;
     input.withNormals = withNormals_;
+    if (pointNormals_) input.normalsApart = pointNormals_->apartBits();
     input.normalsOf = [this](LONG polygon, Vec3f(&normals)[4]) { normalsOf(polygon, normals); };
     input.uvsOf = [this](LONG polygon, Vec2f(&uvs)[4]) {
       const PolygonUVW uvw = uvws_->get(polygon);

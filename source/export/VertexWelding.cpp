@@ -14,11 +14,12 @@
 
 // Welding by host point first: every point gets its position class, and the corners of a class are welded by
 // the one part of the work that owns the class, which compares a corner's normal only with the vertices of its
-// own position (a class whose chain of vertices grows long moves to a table of its own). In a pass of its own,
-// after the vertices' chains are gone (so that the two passes' lists take turns in one stretch of memory), that
-// part keeps the last uv pair its class took; a corner with another one is a uv candidate, and the candidates are
-// welded by uv in a last pass. Positions and uv pairs are looked up in shares by their hash, each share's table
-// small enough to stay in a core's cache, and a part takes one share after another.
+// own position (a class whose chain of vertices grows long moves to a table of its own); a class of one point
+// whose corners all bring one normal is one vertex, which its corners take without their normals or a chain. In
+// a pass of its own, after the vertices' chains are gone (so that the two passes' lists take turns in one stretch
+// of memory), that part keeps the last uv pair its class took; a corner with another one is a uv candidate, and
+// the candidates are welded by uv in a last pass. Positions and uv pairs are looked up in shares by their hash,
+// each share's table small enough to stay in a core's cache, and a part takes one share after another.
 //
 // Each part is taken whole by one thread, and there are about twice as many parts as threads: a thread the system
 // gives less time than the others (two of them sharing one processor for a while) then holds the others up by one
@@ -305,7 +306,7 @@ class ClassOwners {
           const bool isTriangle = polygon.IsTriangle();
           std::uint16_t owners = isTriangle ? triangleBit : 0;
           for (int k = 0; k < (isTriangle ? 3 : 4); ++k)
-            owners |= std::uint16_t(1u << ownerOf(classes[std::size_t(pointOf(polygon, k))]));
+            owners |= std::uint16_t(1u << ownerOf(classOf(classes[std::size_t(pointOf(polygon, k))])));
           polygonOwners_[e] = owners;
           runOwners |= owners;
           runCorners += isTriangle ? 3 : 4;
@@ -319,6 +320,9 @@ class ClassOwners {
   }
 
   unsigned ownerOf(std::uint32_t positionClass) const { return ownerOfBlock_[positionClass / pointsPerOwnerBlock]; }
+  // The class of a point, and whether the point is alone in it.
+  std::uint32_t classOf(std::uint32_t entry) const { return entry & ~sharedClass; }
+  static bool alone(std::uint32_t point, std::uint32_t entry) { return entry == point; }
 
   // Where each part's room for one record a class it owns, and an eighth more, starts in a block shared by all
   // parts (the last entry is the block's size): a class usually has one vertex and one uv candidate.
@@ -335,7 +339,8 @@ class ClassOwners {
   }
 
   // For every listed polygon with a corner the owner owns, in order: fetch(polygon), then visit(c, k,
-  // positionClass) for each such corner k, c numbering the corners of all listed polygons.
+  // positionClass, point) for each such corner k, c numbering the corners of all listed polygons, point being the
+  // corner's point when it is alone in its class, else noIndex.
   template <class Fetch, class Visit>
   void forEachOwnedCorner(unsigned owner, Fetch&& fetch, Visit&& visit) const {
     for (std::size_t r = 0; r < runs_.size(); ++r) {
@@ -348,8 +353,11 @@ class ClassOwners {
         const PolygonIndices& indices = input_.polygons[polygon];
         fetch(polygon);
         for (int k = 0; k < (polygonOwners_[e] & triangleBit ? 3 : 4); ++k) {
-          const std::uint32_t positionClass = classes_[std::size_t(pointOf(indices, k))];
-          if (ownerOf(positionClass) == owner) visit(c + std::uint32_t(k), k, positionClass);
+          const std::uint32_t point = std::uint32_t(pointOf(indices, k));
+          const std::uint32_t entry = classes_[point];
+          const std::uint32_t positionClass = classOf(entry);
+          if (ownerOf(positionClass) == owner)
+            visit(c + std::uint32_t(k), k, positionClass, alone(point, entry) ? point : noIndex);
         }
       }
     }
@@ -399,15 +407,35 @@ ZeroedArray<std::uint32_t> weldVertices(const WeldingInput& input, const ClassOw
       const CrowdedKey key{positionClass, {floatKey(normal.x), floatKey(normal.y), floatKey(normal.z)}};
       return crowdedVertices.emplace(key, corner).first->second;
     };
+    // A class of one point whose corners all bring one normal has one vertex, that of its first corner:
+    // classFirst holds that corner, and its corners need neither their normals nor a chain.
+    auto oneVertex = [&](std::uint32_t point) {
+      if (point == noIndex) return false;
+      if (!input.withNormals) return true;
+      return input.normalsApart && !(input.normalsApart[point >> 6] >> (point & 63) & 1u);
+    };
+    // The normals of the polygon whose corners are visited, fetched for the first corner that compares them.
     Vec3f normals[4]{};
+    LONG polygonVisited = -1;
+    bool fetched = false;
     owners.forEachOwnedCorner(
         unsigned(owner),
         [&](LONG polygon) {
-          if (input.withNormals) input.normalsOf(polygon, normals);
+          polygonVisited = polygon;
+          fetched = false;
         },
-        [&](std::uint32_t c, int k, std::uint32_t positionClass) {
-          const Vec3f& normal = normals[k];
+        [&](std::uint32_t c, int k, std::uint32_t positionClass, std::uint32_t point) {
           std::uint32_t& first = classFirst[positionClass];
+          if (oneVertex(point)) {
+            if (first == noIndex) first = c;
+            vertexOf[c] = first;
+            return;
+          }
+          if (input.withNormals && !fetched) {
+            input.normalsOf(polygonVisited, normals);
+            fetched = true;
+          }
+          const Vec3f& normal = normals[k];
           if (first == crowded) {
             vertexOf[c] = crowdedVertex(positionClass, normal, c);
             return;
@@ -448,7 +476,7 @@ void findUvCandidates(const WeldingInput& input, const ClassOwners& owners, unsi
     Vec2f uvs[4]{};
     owners.forEachOwnedCorner(
         unsigned(owner), [&](LONG polygon) { input.uvsOf(polygon, uvs); },
-        [&](std::uint32_t c, int k, std::uint32_t positionClass) {
+        [&](std::uint32_t c, int k, std::uint32_t positionClass, std::uint32_t) {
           const Vec2f& uv = uvs[k];
           std::uint32_t& last = classLast[positionClass];
           if (last != noIndex && sameValue(found[last].uv, uv)) {
@@ -571,7 +599,11 @@ ZeroedArray<std::uint32_t> positionClasses(const Vector* points, std::size_t poi
         }
         const std::uint32_t i = byShare[n].point;
         const std::uint32_t first = table.firstOf(i, position(i), byShare[n].hash);
-        if (first != i) classes[i] = first;
+        // The points of one position are all in this share: no other part writes these entries.
+        if (first != i) {
+          classes[i] = first;
+          classes[first] |= sharedClass;
+        }
       }
     }
   });
@@ -586,17 +618,24 @@ WeldedCorners weldCorners(const WeldingInput& input, unsigned threads, ThreadRun
     // The classes and their owners go before the candidates are listed by share.
     const ZeroedArray<std::uint32_t> classes =
         positionClasses(input.points, input.pointCount, input.unitScale, threads, runner);
+
     const ClassOwners owners(input, classes, parts, runner);
+
     welded.vertexOf = weldVertices(input, owners, parts, runner);
+
     findUvCandidates(input, owners, parts, runner, welded.uvOf, found);
   }
+
   // Most classes of points bring one uv pair.
   const std::size_t uvShares = sharesFor(input.pointCount, parts);
   {
     UvCandidates candidates;
     listByShare(std::move(found), parts, uvShares, runner, candidates);
+
     weldUvCandidates(candidates, parts, uvShares, runner, welded.uvOf);
   }
+
   followUvCandidates(runner, welded.uvOf);
+
   return welded;
 }

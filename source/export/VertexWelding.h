@@ -33,6 +33,9 @@ struct WeldingInput {
   std::uint64_t cornerCount = 0;
   // Without normals, corners of equal position share a vertex (normalsOf is not called).
   bool withNormals = false;
+  // With normals held by point: one bit a point, set where a corner of the point may bring another normal than
+  // the point's others. Null with normals: any corner may.
+  const std::uint64_t* normalsApart = nullptr;
   // Fill the normals and the uv pairs of a host polygon's corners; called from several threads.
   std::function<void(LONG polygon, Vec3f (&normals)[4])> normalsOf;
   std::function<void(LONG polygon, Vec2f (&uvs)[4])> uvsOf;
@@ -44,7 +47,11 @@ struct WeldedCorners {
   ZeroedArray<std::uint32_t> uvOf;
 };
 
-// The position class of every point: the first point (by index) at the same written position.
+// Marks the entry of a class's first point when other points share the class.
+constexpr std::uint32_t sharedClass = 0x80000000u;
+
+// The position class of every point: the first point (by index) at the same written position; the first point's
+// own entry is its index, with sharedClass set when other points are at its position.
 ZeroedArray<std::uint32_t> positionClasses(const Vector* points, std::size_t pointCount, Real unitScale,
                                            unsigned threads, ThreadRunner& runner);
 
