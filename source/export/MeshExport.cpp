@@ -15,8 +15,11 @@
 #include "utils/LargeArrayAllocator.h"
 #include "utils/ThreadRunner.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -41,9 +44,8 @@ Vec3f rendererNormal(const Vector& hostNormal) {
   return Vec3f{n.x, n.z, n.y};
 }
 
-// Set on a corner's entry once it holds the index of the value the corner brings first: corner numbers and
-// indices are 32-bit, with this bit to spare.
-constexpr std::uint32_t numbered = 0x80000000u;
+// Corners are numbered below this, in 32 bits with the top one to spare.
+constexpr std::uint32_t cornerLimit = 0x80000000u;
 
 // The threads for a conversion of so many corners: one for a small object, else up to eight.
 unsigned threadsFor(std::uint64_t corners) {
@@ -185,6 +187,55 @@ const Vector& cornerOf(const PolygonUVW& uvw, int corner) {
   }
 }
 
+// The corners that bring a value first (whose entry names the corner itself), a bit each, with the count of such
+// corners before each word of 64: values are numbered in the order they first appear, so a value's number is the
+// count of first corners before the corner that brings it first. Far smaller than the entries, it stays in the
+// cache while the faces are written.
+class FirstCorners {
+ public:
+  // Reads the entries of every corner, in pieces of words on the runner's threads.
+  void find(const ZeroedArray<std::uint32_t>& entries, ThreadRunner& runner) {
+    const std::size_t corners = entries.size();
+    // A word more than the corners fill, so that the count of all of them is a word's.
+    const std::size_t words = corners / 64 + 1;
+    bits_ = ZeroedArray<std::uint64_t>::forOverwrite(words);
+    before_ = ZeroedArray<std::uint32_t>::forOverwrite(words);
+    constexpr std::size_t wordsPerPiece = 1024;
+    runner.run((words + wordsPerPiece - 1) / wordsPerPiece, [&](std::size_t piece) {
+      const std::size_t end = std::min(words, (piece + 1) * wordsPerPiece);
+      for (std::size_t w = piece * wordsPerPiece; w < end; ++w) {
+        const std::size_t first = 64 * w, last = std::min(corners, first + 64);
+        std::uint64_t bits = 0;
+        if (last == first + 64) {
+          // Four entries at a time against their corners' numbers.
+          const __m128i step = _mm_set1_epi32(4);
+          __m128i numbers = _mm_add_epi32(_mm_set1_epi32(int(first)), _mm_setr_epi32(0, 1, 2, 3));
+          for (unsigned k = 0; k < 64; k += 4, numbers = _mm_add_epi32(numbers, step)) {
+            const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(entries.data() + first + k));
+            bits |= std::uint64_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(four, numbers)))) << k;
+          }
+        } else {
+          for (std::size_t c = first; c < last; ++c) bits |= std::uint64_t(entries[c] == c) << (c - first);
+        }
+        bits_[w] = bits;
+        before_[w] = std::uint32_t(std::popcount(bits));
+      }
+    });
+    std::uint32_t counted = 0;
+    for (std::size_t w = 0; w < words; ++w) counted += std::exchange(before_[w], counted);
+  }
+
+  // The number of the value the corner brings first; for the count of corners, the count of values.
+  std::uint32_t numberOf(std::uint32_t corner) const {
+    const std::size_t w = corner / 64;
+    return before_[w] + std::uint32_t(std::popcount(bits_[w] & ((std::uint64_t(1) << (corner % 64)) - 1)));
+  }
+
+ private:
+  ZeroedArray<std::uint64_t> bits_;
+  ZeroedArray<std::uint32_t> before_;
+};
+
 // The emitted polygons of one material group start at `first`; they take its slot.
 struct SlotRun {
   std::size_t first = 0;
@@ -253,6 +304,8 @@ class MeshBuilder {
     writeFaces();
     vertexOf_ = {};
     uvOf_ = {};
+    firstVertices_ = {};
+    firstUvs_ = {};
     writeValues();
     phong_.release();
     pointNormals_.reset();
@@ -426,37 +479,21 @@ class MeshBuilder {
     uvOf_ = std::move(welded.uvOf);
   }
 
-  // How many vertices and uv pairs each stretch brings first, and their numbers.
+  // Where each stretch's first new vertex and uv pair are numbered, and how many there are.
   void countFirstAppearances() {
-    runner_->run(stretches_.size(), [&](std::size_t s) {
-      Stretch& stretch = stretches_[s];
-      const std::uint64_t end = s + 1 < stretches_.size() ? stretches_[s + 1].corner : corners_;
-      if (!weld_) {
-        stretch.vertex = stretch.uv = end - stretch.corner;
-        return;
-      }
-      std::uint64_t vertices = 0, uvs = 0;
-      for (std::uint64_t c = stretch.corner; c < end; ++c) {
-        vertices += vertexOf_[c] == c;
-        uvs += uvOf_[c] == c;
-      }
-      stretch.vertex = vertices;
-      stretch.uv = uvs;
-    });
-    vertices_ = startsFromCounts(stretches_, &Stretch::vertex);
-    uvs_ = startsFromCounts(stretches_, &Stretch::uv);
-    if (!weld_) return;
-    // A corner that brings a value first takes its number.
-    runner_->run(stretches_.size(), [&](std::size_t s) {
-      const Stretch& stretch = stretches_[s];
-      const std::uint64_t end = s + 1 < stretches_.size() ? stretches_[s + 1].corner : corners_;
-      std::uint64_t vertex = stretch.vertex;
-      std::uint64_t uv = stretch.uv;
-      for (std::uint64_t c = stretch.corner; c < end; ++c) {
-        if (vertexOf_[c] == c) vertexOf_[c] = std::uint32_t(vertex++) | numbered;
-        if (uvOf_[c] == c) uvOf_[c] = std::uint32_t(uv++) | numbered;
-      }
-    });
+    if (weld_) {
+      firstVertices_.find(vertexOf_, *runner_);
+      firstUvs_.find(uvOf_, *runner_);
+    }
+    auto numberOf = [&](const FirstCorners& first, std::uint64_t corner) {
+      return weld_ ? first.numberOf(std::uint32_t(corner)) : corner;
+    };
+    for (Stretch& stretch : stretches_) {
+      stretch.vertex = numberOf(firstVertices_, stretch.corner);
+      stretch.uv = numberOf(firstUvs_, stretch.corner);
+    }
+    vertices_ = numberOf(firstVertices_, corners_);
+    uvs_ = numberOf(firstUvs_, corners_);
   }
 
   // The vertices and uv pairs, in the order they first appear, read back from the faces: numbers are given in
@@ -504,42 +541,50 @@ class MeshBuilder {
     });
   }
 
-  // The index a corner's entry leads to: its own number, or that of the corner it names.
-  static std::uint32_t indexOf(const ZeroedArray<std::uint32_t>& entries, std::uint32_t c) {
-    const std::uint32_t entry = entries[c];
-    return (entry & numbered ? entry : entries[entry]) & ~numbered;
-  }
-
   // Triangles and quads in the order they were listed, corners turned around.
   void writeFaces() {
     sizeExactly(mesh_.triangles, triangles_);
     sizeExactly(mesh_.quads, quads_);
-    runner_->run(stretches_.size(), [&](std::size_t s) {
-      const Stretch& stretch = stretches_[s];
-      std::uint64_t triangle = stretch.triangle;
-      std::uint64_t quad = stretch.quad;
-      std::uint32_t c = std::uint32_t(stretch.corner);
-      // The last run that starts at or before the stretch's first polygon (a run of an empty group starts where
-      // the next one does, and the next one wins).
-      auto startsAfter = [](std::size_t e, const SlotRun& r) { return e < r.first; };
-      std::size_t run = std::size_t(std::upper_bound(slotRuns_.begin(), slotRuns_.end(), stretch.first, startsAfter) -
-                                    slotRuns_.begin());
-      --run;
-      for (std::size_t e = stretch.first; e < stretch.end; ++e) {
-        while (run + 1 < slotRuns_.size() && slotRuns_[run + 1].first <= e) ++run;
-        const std::uint32_t slot = slotRuns_[run].slot;
-        const bool isTriangle = polygons_[polygonOf_[e]].IsTriangle();
-        std::uint32_t v[4], u[4];
-        for (int k = 0; k < (isTriangle ? 3 : 4); ++k, ++c) {
-          v[k] = weld_ ? indexOf(vertexOf_, c) : c;
-          u[k] = weld_ ? indexOf(uvOf_, c) : c;
-        }
-        if (isTriangle)
-          mesh_.triangles[triangle++] = Zorvan::Mesh::Triangle{{v[2], v[1], v[0]}, {u[2], u[1], u[0]}, slot};
-        else
-          mesh_.quads[quad++] = Zorvan::Mesh::Quad{{v[3], v[2], v[1], v[0]}, {u[3], u[2], u[1], u[0]}, slot};
+    if (!weld_)
+      runner_->run(stretches_.size(), [&](std::size_t s) { writeStretchFaces<false>(s); });
+    else if (__builtin_cpu_supports("popcnt"))
+      runner_->run(stretches_.size(), [&](std::size_t s) { writeWeldedFacesCountingBits(s); });
+    else
+      runner_->run(stretches_.size(), [&](std::size_t s) { writeStretchFaces<true>(s); });
+  }
+
+  // A welded stretch's faces with the processor's instruction that counts bits (nearly every one has it), which
+  // every index of a corner asks for.
+  [[gnu::target("popcnt"), gnu::flatten]] void writeWeldedFacesCountingBits(std::size_t s) {
+    writeStretchFaces<true>(s);
+  }
+
+  template <bool welded>
+  void writeStretchFaces(std::size_t s) {
+    const Stretch& stretch = stretches_[s];
+    std::uint64_t triangle = stretch.triangle;
+    std::uint64_t quad = stretch.quad;
+    std::uint32_t c = std::uint32_t(stretch.corner);
+    // The last run that starts at or before the stretch's first polygon (a run of an empty group starts where
+    // the next one does, and the next one wins).
+    auto startsAfter = [](std::size_t e, const SlotRun& r) { return e < r.first; };
+    std::size_t run = std::size_t(std::upper_bound(slotRuns_.begin(), slotRuns_.end(), stretch.first, startsAfter) -
+                                  slotRuns_.begin());
+    --run;
+    for (std::size_t e = stretch.first; e < stretch.end; ++e) {
+      while (run + 1 < slotRuns_.size() && slotRuns_[run + 1].first <= e) ++run;
+      const std::uint32_t slot = slotRuns_[run].slot;
+      const bool isTriangle = polygons_[polygonOf_[e]].IsTriangle();
+      std::uint32_t v[4], u[4];
+      for (int k = 0; k < (isTriangle ? 3 : 4); ++k, ++c) {
+        v[k] = welded ? firstVertices_.numberOf(vertexOf_[c]) : c;
+        u[k] = welded ? firstUvs_.numberOf(uvOf_[c]) : c;
       }
-    });
+      if (isTriangle)
+        mesh_.triangles[triangle++] = Zorvan::Mesh::Triangle{{v[2], v[1], v[0]}, {u[2], u[1], u[0]}, slot};
+      else
+        mesh_.quads[quad++] = Zorvan::Mesh::Quad{{v[3], v[2], v[1], v[0]}, {u[3], u[2], u[1], u[0]}, slot};
+    }
   }
 
   MeshExportInfo& info_;
@@ -568,10 +613,11 @@ class MeshBuilder {
   std::uint64_t quads_ = 0;
   std::uint64_t vertices_ = 0;
   std::uint64_t uvs_ = 0;
-  // Per corner, welded: the first corner of its vertex, then its number; the first corner of its uv pair, then
-  // its number.
+  // Per corner, welded: the first corner of its vertex and that of its uv pair; the corners that bring each first.
   ZeroedArray<std::uint32_t> vertexOf_;
   ZeroedArray<std::uint32_t> uvOf_;
+  FirstCorners firstVertices_;
+  FirstCorners firstUvs_;
 };
 
 bool buildMesh(MeshExportInfo& info, BaseObject* object, LONG light, MaterialSlots& slots, bool weld) {
@@ -584,9 +630,9 @@ String secondsText(LONG milliseconds) { return RealToString(Real(milliseconds) /
 }  // namespace
 
 void checkCornerCount(const String& objectName, std::uint64_t corners) {
-  if (corners >= numbered)
+  if (corners >= cornerLimit)
     throw std::length_error("the object \"" + toStdString(objectName) + "\" has " + std::to_string(corners) +
-                            " polygon corners, more than a mesh can number (" + std::to_string(numbered - 1) + ")");
+                            " polygon corners, more than a mesh can number (" + std::to_string(cornerLimit - 1) + ")");
 }
 
 void initMeshExportInfo(MeshExportInfo& info) {
