@@ -84,14 +84,17 @@ std::uint32_t exportSharedMesh(SceneExporter& exporter, BaseObject* object, LONG
       ++exporter.instancesExported;
       return *shared;
     }
-  const GeometryKey key =
-      computeGeometryKey(object, light ? 1 : 0, context.document, groups.textureTags(), context.unitScale, &groups);
-
-  if (const std::optional<std::uint32_t> shared = exporter.meshByFingerprint.find(key)) {
-    if (!light) exporter.meshByFingerprint.addObject(object, groups.tags(), *shared);
-    mapPolygonsToMaterialSlots(groups, light, slots);
-    ++exporter.instancesExported;
-    return *shared;
+  // The key, when another object of the export could share the geometry (always for light geometry, which the
+  // export makes and frees as it goes).
+  std::optional<GeometryKey> key;
+  if (light || exporter.meshByFingerprint.maySpanObjects(groups.tags())) {
+    key = computeGeometryKey(object, light ? 1 : 0, context.document, groups.textureTags(), context.unitScale, &groups);
+    if (const std::optional<std::uint32_t> shared = exporter.meshByFingerprint.find(*key)) {
+      if (!light) exporter.meshByFingerprint.addObject(object, groups.tags(), *shared);
+      mapPolygonsToMaterialSlots(groups, light, slots);
+      ++exporter.instancesExported;
+      return *shared;
+    }
   }
   MeshExportInfo info;
   initMeshExportInfo(info);
@@ -101,7 +104,7 @@ std::uint32_t exportSharedMesh(SceneExporter& exporter, BaseObject* object, LONG
                              context.verbose, slots);
   const std::uint32_t meshUid = makeMeshNode(exporter, object, mesh, &groups.tags());
   // The conversion only reads the object, so the key's references into it still hold for the table's digest.
-  exporter.meshByFingerprint.add(key, meshUid);
+  if (key) exporter.meshByFingerprint.add(*key, meshUid);
   if (!light) exporter.meshByFingerprint.addObject(object, groups.tags(), meshUid);
   return meshUid;
 }

@@ -111,6 +111,7 @@ Reference<Zorvan::SceneNodeRoot> SceneExporter::buildScene() {
   addDefaultMaterials(*this);
 
   runAreaLightShapePass(*this);
+  meshByFingerprint.countSizes(ctx.document);
   runMainPass(*this);
 
   addLightLayers(*this, renderSettings);

@@ -1,6 +1,12 @@
 #include "source/export/SharedMeshTable.h"
 
+#include "platform/host/BaseContainer.h"
+#include "platform/host/BaseDocument.h"
 #include "platform/host/BaseObject.h"
+#include "platform/host/HostIds.h"
+#include "source/PluginIds.h"
+#include "source/object/ZorvanInstanceObject.h"
+#include "utils/WordHash.h"
 
 std::optional<std::uint32_t> SharedMeshTable::find(const GeometryKey& key) const {
   const auto [first, last] = entries_.equal_range(key.fingerprint);
@@ -25,4 +31,46 @@ void SharedMeshTable::addObject(const BaseObject* object, const ObjectTags& tags
 
 void SharedMeshTable::add(const GeometryKey& key, std::uint32_t meshUid) {
   entries_.emplace(key.fingerprint, Entry{key.dataSize(), key.digest(), meshUid});
+}
+
+std::uint64_t SharedMeshTable::sizeOf(const ObjectTags& tags) {
+  return std::uint64_t(std::uint32_t(tags.pointCount())) << 32 | std::uint32_t(tags.polygonCount());
+}
+
+std::size_t SharedMeshTable::SizeHash::operator()(std::uint64_t size) const {
+  const std::uint32_t words[2] = {std::uint32_t(size >> 32), std::uint32_t(size)};
+  return std::size_t(Zorvan::wordHash(words));
+}
+
+void SharedMeshTable::countSizes(BaseDocument* document) {
+  sizes_.clear();
+  sizesCounted_ = true;
+  if (document) countSiblings(document->GetFirstObject(), true);
+}
+
+bool SharedMeshTable::maySpanObjects(const ObjectTags& tags) const {
+  if (!sizesCounted_) return true;
+  const auto found = sizes_.find(sizeOf(tags));
+  return found == sizes_.end() || found->second != 1;
+}
+
+void SharedMeshTable::countSiblings(BaseObject* first, bool followInstances) {
+  for (BaseObject* object = first; object; object = object->GetNext()) countObject(object, followInstances);
+}
+
+void SharedMeshTable::countObject(BaseObject* object, bool followInstances) {
+  // As the export walks the document: an object's deformed cache in its place, else its cache, else the object.
+  const LONG type = object->GetType();
+  if (BaseObject* deformed = object->GetDeformCache())
+    countSiblings(deformed, followInstances);
+  else if (BaseObject* cache = object->GetCache())
+    countSiblings(cache, followInstances);
+  else if (type == Opolygon)
+    ++sizes_[sizeOf(ObjectTags::of(object))];
+  if (followInstances && (type == Oinstance || type == ID_ZORVAN_INSTANCE_OBJECT)) {
+    const LONG link = type == Oinstance ? HOST_INSTANCE_LINK : ZORVAN_INSTANCE_LINK;
+    if (BaseObject* linked = object->GetDataInstance()->GetObjectLink(link, object->GetDocument()))
+      countObject(linked, false);
+  }
+  countSiblings(object->GetDown(), followInstances);
 }

@@ -6,6 +6,9 @@
 // Objects of the document are also remembered by address, so an object exported again (through instances)
 // finds its node without its key being worked out anew, as long as the host's change count of the object and
 // the place and size of its points and polygons are still those it was exported with.
+// Before the document's objects are exported, the table counts how often the document could bring each size of
+// polygon object (its counts of points and polygons): an object of a size the document brings once shares its
+// geometry with no other, and its key is not worked out.
 #pragma once
 
 #include "source/export/GeometryFingerprint.h"
@@ -15,6 +18,7 @@
 #include <optional>
 #include <unordered_map>
 
+class BaseDocument;
 class BaseObject;
 
 class SharedMeshTable {
@@ -27,9 +31,17 @@ class SharedMeshTable {
   std::optional<std::uint32_t> find(const GeometryKey& key) const;
   // Remembers meshUid for the key's geometry, by the digest of the key's data.
   void add(const GeometryKey& key, std::uint32_t meshUid);
+  // Counts the sizes of the document's polygon objects, with those of its caches and deformed caches, and once more
+  // for each instance that links an object or one above it: every object the export could bring.
+  void countSizes(BaseDocument* document);
+  // Whether another object of the export could have the geometry of an object with these tags: false only for a
+  // size counted once.
+  bool maySpanObjects(const ObjectTags& tags) const;
   void clear() {
     entries_.clear();
     byObject_.clear();
+    sizes_.clear();
+    sizesCounted_ = false;
   }
   std::size_t size() const { return entries_.size(); }
 
@@ -53,7 +65,19 @@ class SharedMeshTable {
     std::uint32_t meshUid;
   };
   static ObjectState stateOf(const BaseObject* object, const ObjectTags& tags);
+  // A size as one word: the count of points, then that of polygons.
+  static std::uint64_t sizeOf(const ObjectTags& tags);
+  struct SizeHash {
+    std::size_t operator()(std::uint64_t size) const;
+  };
+  // Counts the object with its children, caches and deformed caches, and the object an instance links (once:
+  // instances inside what it links are counted where they lie).
+  void countObject(BaseObject* object, bool followInstances);
+  void countSiblings(BaseObject* first, bool followInstances);
 
   std::unordered_multimap<std::uint32_t, Entry> entries_;
   std::unordered_map<const BaseObject*, ObjectEntry> byObject_;
+  // Sizes are the document's: hashed under the process's key.
+  std::unordered_map<std::uint64_t, std::uint32_t, SizeHash> sizes_;
+  bool sizesCounted_ = false;
 };

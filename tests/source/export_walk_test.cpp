@@ -79,6 +79,7 @@ class WalkTest : public testing::Test {
     exporter.setContext(&context);
     root_ = exporter.buildScene();
     instancesExported_ = exporter.instancesExported;
+    keyedGeometries_ = exporter.meshByFingerprint.size();
     std::vector<Placed> out;
     const double s = context.unitScale;
     auto host = [s](double v) { return std::round(v / s * 1e4) / 1e4; };
@@ -107,6 +108,8 @@ class WalkTest : public testing::Test {
   testsupport::TemporaryFolder dir_{"zv_export_walk"};
   Reference<Zorvan::SceneNodeRoot> root_;
   LONG instancesExported_ = 0;
+  // The geometries the export worked out a sharing key for.
+  std::size_t keyedGeometries_ = 0;
 };
 
 TEST_F(WalkTest, RenderModesAndLayersDecideWhatIsExported) {
@@ -187,6 +190,32 @@ TEST_F(WalkTest, InstancesPlaceTheLinkedHierarchyAtTheirOwnPlace) {
   // Every copy of a geometry shares its mesh node.
   EXPECT_EQ(count(Zorvan::NODE_TYPE_MESH), 1u);
   EXPECT_EQ(instancesExported_, 7);
+}
+
+// Only an object whose size (points and polygons) the document brings more than once could share its mesh with
+// another, so only such an object's geometry gets a key: here the two quads. A copy of the cube through an
+// instance, or the cube's size standing for a generator's cache as well, makes the cube keyed too.
+TEST_F(WalkTest, OnlyGeometryOfASizeTheDocumentBringsAgainIsKeyed) {
+  insert(makeQuad("a", at(1, 0, 0)));
+  insert(makeQuad("b", at(2, 0, 0)));
+  BaseObject* cube = insert(makeCube("cube"));
+  exportModels();
+  EXPECT_EQ(count(Zorvan::NODE_TYPE_MESH), 2u);
+  EXPECT_EQ(keyedGeometries_, 1u);
+
+  BaseObject* generator = insert(BaseObject::Alloc(Ocube));
+  generator->HostSetCache(makeCube("generated"));
+  exportModels();
+  EXPECT_EQ(count(Zorvan::NODE_TYPE_MESH), 2u);
+  EXPECT_EQ(keyedGeometries_, 2u);
+
+  generator->Remove();
+  BaseObject::Free(generator);
+  insert(instanceOf("copy", cube, ID_ZORVAN_INSTANCE_OBJECT, at(5, 0, 0)));
+  EXPECT_THAT(exportModels(), ElementsAre(Placed{"a", 1, 0, 0, false}, Placed{"b", 2, 0, 0, false},
+                                          Placed{"cube", 0, 0, 0, false}, Placed{"cube", 5, 0, 0, false}));
+  EXPECT_EQ(count(Zorvan::NODE_TYPE_MESH), 2u);
+  EXPECT_EQ(keyedGeometries_, 2u);
 }
 
 TEST_F(WalkTest, InstanceLinkingItselfOrAnAncestorExportsNothingForTheLink) {
