@@ -618,24 +618,17 @@ WeldedCorners weldCorners(const WeldingInput& input, unsigned threads, ThreadRun
     // The classes and their owners go before the candidates are listed by share.
     const ZeroedArray<std::uint32_t> classes =
         positionClasses(input.points, input.pointCount, input.unitScale, threads, runner);
-
     const ClassOwners owners(input, classes, parts, runner);
-
     welded.vertexOf = weldVertices(input, owners, parts, runner);
-
     findUvCandidates(input, owners, parts, runner, welded.uvOf, found);
   }
-
   // Most classes of points bring one uv pair.
   const std::size_t uvShares = sharesFor(input.pointCount, parts);
   {
     UvCandidates candidates;
     listByShare(std::move(found), parts, uvShares, runner, candidates);
-
     weldUvCandidates(candidates, parts, uvShares, runner, welded.uvOf);
   }
-
   followUvCandidates(runner, welded.uvOf);
-
   return welded;
 }
