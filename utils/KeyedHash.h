@@ -40,4 +40,9 @@ struct KeyedUidHash {
   static uint64_t hash(uint32_t uid) { return keyedHash(uint64_t(uid)); }
 };
 
+// Numbers that come from outside (a file's, a document's), for the standard containers.
+struct KeyedNumberHash {
+  size_t operator()(uint64_t value) const { return keyedHash(value); }
+};
+
 }  // namespace Zorvan

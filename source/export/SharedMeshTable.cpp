@@ -6,7 +6,6 @@
 #include "platform/host/HostIds.h"
 #include "source/PluginIds.h"
 #include "source/object/ZorvanInstanceObject.h"
-#include "utils/WordHash.h"
 
 std::optional<std::uint32_t> SharedMeshTable::find(const GeometryKey& key) const {
   const auto [first, last] = entries_.equal_range(key.fingerprint);
@@ -35,11 +34,6 @@ void SharedMeshTable::add(const GeometryKey& key, std::uint32_t meshUid) {
 
 std::uint64_t SharedMeshTable::sizeOf(const ObjectTags& tags) {
   return std::uint64_t(std::uint32_t(tags.pointCount())) << 32 | std::uint32_t(tags.polygonCount());
-}
-
-std::size_t SharedMeshTable::SizeHash::operator()(std::uint64_t size) const {
-  const std::uint32_t words[2] = {std::uint32_t(size >> 32), std::uint32_t(size)};
-  return std::size_t(Zorvan::wordHash(words));
 }
 
 void SharedMeshTable::countSizes(BaseDocument* document) {

@@ -13,6 +13,7 @@
 
 #include "source/export/GeometryFingerprint.h"
 #include "source/export/ObjectTags.h"
+#include "utils/KeyedHash.h"
 
 #include <cstdint>
 #include <optional>
@@ -67,17 +68,15 @@ class SharedMeshTable {
   static ObjectState stateOf(const BaseObject* object, const ObjectTags& tags);
   // A size as one word: the count of points, then that of polygons.
   static std::uint64_t sizeOf(const ObjectTags& tags);
-  struct SizeHash {
-    std::size_t operator()(std::uint64_t size) const;
-  };
   // Counts the object with its children, caches and deformed caches, and the object an instance links (once:
   // instances inside what it links are counted where they lie).
   void countObject(BaseObject* object, bool followInstances);
   void countSiblings(BaseObject* first, bool followInstances);
 
-  std::unordered_multimap<std::uint32_t, Entry> entries_;
+  // Fingerprints and sizes are the document's: hashed under the process's key, so that no document can pile its
+  // objects into one bucket.
+  std::unordered_multimap<std::uint32_t, Entry, Zorvan::KeyedNumberHash> entries_;
   std::unordered_map<const BaseObject*, ObjectEntry> byObject_;
-  // Sizes are the document's: hashed under the process's key.
-  std::unordered_map<std::uint64_t, std::uint32_t, SizeHash> sizes_;
+  std::unordered_map<std::uint64_t, std::uint32_t, Zorvan::KeyedNumberHash> sizes_;
   bool sizesCounted_ = false;
 };

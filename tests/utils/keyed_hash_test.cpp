@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "utils/HashMap.h"
@@ -59,6 +60,19 @@ TEST(KeyedHash, UidsSpacedByAPowerOfTwoSpreadOverTheBuckets) {
   for (uint64_t b = 0; b < table.bucketCount(); ++b) largest = std::max(largest, table.bucket(b).size());
   EXPECT_LE(largest, 32u);
   EXPECT_EQ(*table.find(7u << 16), 7);
+}
+
+TEST(KeyedHash, NumbersThatShareABucketUnderTheIdentitySpreadInAStandardTable) {
+  // Multiples of the table's bucket count: the identity hash would put every one into bucket 0.
+  std::unordered_multimap<uint32_t, int, KeyedNumberHash> table;
+  table.reserve(4096);
+  const uint32_t buckets = uint32_t(table.bucket_count());
+  for (uint32_t i = 0; i < 4096; ++i) table.emplace(i * buckets, int(i));
+  ASSERT_EQ(table.bucket_count(), buckets);
+  size_t largest = 0;
+  for (size_t b = 0; b < table.bucket_count(); ++b) largest = std::max(largest, table.bucket_size(b));
+  EXPECT_LE(largest, 32u);
+  EXPECT_EQ(table.find(7 * buckets)->second, 7);
 }
 
 // Positions on a small grid of whole numbers: the floats differ in a few high bits only.
