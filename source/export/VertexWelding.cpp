@@ -40,7 +40,7 @@ constexpr std::size_t pointsPerPiece = std::size_t(1) << 16;
 constexpr std::size_t polygonsPerPiece = std::size_t(1) << 14;
 constexpr std::size_t cornersPerPiece = std::size_t(1) << 16;
 // How many look-ups ahead a table's slot is brought into the cache.
-constexpr std::ptrdiff_t lookAhead = 8;
+constexpr std::ptrdiff_t lookAhead = 16;
 
 // The bits of a float as compared: +0 and -0 are one value (they compare equal), and every NaN is one value,
 // so no float breaks a table.
