@@ -36,12 +36,9 @@ struct KeyedStringHash {
   size_t operator()(std::string_view key) const { return keyedHash(key); }
 };
 
-struct KeyedUidHash {
-  static uint64_t hash(uint32_t uid) { return keyedHash(uint64_t(uid)); }
-};
-
-// Numbers that come from outside (a file's, a document's), for the standard containers.
+// Numbers that come from outside (a file's uids, a document's fingerprints and sizes).
 struct KeyedNumberHash {
+  static uint64_t hash(uint64_t value) { return keyedHash(value); }
   size_t operator()(uint64_t value) const { return keyedHash(value); }
 };
 

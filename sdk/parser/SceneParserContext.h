@@ -52,7 +52,7 @@ class SceneParserContext {
   struct RootUIDs {
     const SceneNodeRoot* root = nullptr;
     uint64_t children = 0;
-    HashMap<uint32_t, bool, KeyedUidHash> uids;
+    HashMap<uint32_t, bool, KeyedNumberHash> uids;
   } rootUIDs;
   // The bytes a load has read from its documents and mesh files so far, a file counted each time it is read.
   FileReadBudget fileReads;

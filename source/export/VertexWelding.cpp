@@ -321,7 +321,7 @@ class ClassOwners {
 
   unsigned ownerOf(std::uint32_t positionClass) const { return ownerOfBlock_[positionClass / pointsPerOwnerBlock]; }
   // The class of a point, and whether the point is alone in it.
-  std::uint32_t classOf(std::uint32_t entry) const { return entry & ~sharedClass; }
+  static std::uint32_t classOf(std::uint32_t entry) { return entry & ~sharedClass; }
   static bool alone(std::uint32_t point, std::uint32_t entry) { return entry == point; }
 
   // Where each part's room for one record a class it owns, and an eighth more, starts in a block shared by all

@@ -53,7 +53,7 @@ TEST(KeyedHash, WordHashIsSipHashOfTheWordsBytes) {
 
 TEST(KeyedHash, UidsSpacedByAPowerOfTwoSpreadOverTheBuckets) {
   // Under the identity hash every one of these uids would share bucket 0 of any table up to 65,536 buckets.
-  HashMap<uint32_t, int, KeyedUidHash> table;
+  HashMap<uint32_t, int, KeyedNumberHash> table;
   for (uint32_t i = 0; i < 4096; ++i) table.set(i << 16, int(i));
   ASSERT_EQ(table.count(), 4096u);
   uint64_t largest = 0;
