@@ -8,6 +8,8 @@
 #include "utils/ThreadRunner.h"
 #include "utils/ZeroedArray.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -95,35 +97,37 @@ struct PolygonsAroundPoints {
   ZeroedArray<LONG> polygons;
 };
 
+// Calls visit(point) for each corner of polygon i that names a point and repeats no earlier corner of it.
+template <class Visit>
+void forEachDistinctCorner(const PolygonIndices* polygons, LONG pointCount, LONG i, Visit&& visit) {
+  const PolygonIndices& p = polygons[i];
+  // Most polygons are quads or triangles of distinct points the object has.
+  auto named = [&](LONG corner) { return corner >= 0 && corner < pointCount; };
+  if (named(p.a) && named(p.b) && named(p.c) && p.a != p.b && p.a != p.c && p.b != p.c) {
+    if (p.d == p.c) {
+      visit(p.a), visit(p.b), visit(p.c);
+      return;
+    }
+    if (named(p.d) && p.d != p.a && p.d != p.b) {
+      visit(p.a), visit(p.b), visit(p.c), visit(p.d);
+      return;
+    }
+  }
+  const LONG corners[4] = {p.a, p.b, p.c, p.d};
+  for (int k = 0; k < 4; ++k) {
+    const LONG corner = corners[k];
+    if (corner < 0 || corner >= pointCount) continue;
+    bool repeated = false;
+    for (int earlier = 0; earlier < k; ++earlier) repeated = repeated || corners[earlier] == corner;
+    if (!repeated) visit(corner);
+  }
+}
+
 // Counted, then placed, in one pass each over the polygons in order on one thread: each point's polygons come in
 // ascending order as they are placed, with no count shared between threads and nothing to sort afterwards.
 template <class Index>
-void placePolygonsAroundPoints(const PolygonIndices* polygons, LONG polygonCount, LONG pointCount,
-                               ZeroedArray<Index>& starts, ZeroedArray<LONG>& around) {
-  // Calls visit(point) for each corner of polygon i that names a point and repeats no earlier corner of it.
-  auto forEachDistinctCorner = [&](LONG i, auto&& visit) {
-    const PolygonIndices& p = polygons[i];
-    // Most polygons are quads or triangles of distinct points the object has.
-    auto named = [&](LONG corner) { return corner >= 0 && corner < pointCount; };
-    if (named(p.a) && named(p.b) && named(p.c) && p.a != p.b && p.a != p.c && p.b != p.c) {
-      if (p.d == p.c) {
-        visit(p.a), visit(p.b), visit(p.c);
-        return;
-      }
-      if (named(p.d) && p.d != p.a && p.d != p.b) {
-        visit(p.a), visit(p.b), visit(p.c), visit(p.d);
-        return;
-      }
-    }
-    const LONG corners[4] = {p.a, p.b, p.c, p.d};
-    for (int k = 0; k < 4; ++k) {
-      const LONG corner = corners[k];
-      if (corner < 0 || corner >= pointCount) continue;
-      bool repeated = false;
-      for (int earlier = 0; earlier < k; ++earlier) repeated = repeated || corners[earlier] == corner;
-      if (!repeated) visit(corner);
-    }
-  };
+void placeOnOneThread(const PolygonIndices* polygons, LONG polygonCount, LONG pointCount, ZeroedArray<Index>& starts,
+                      ZeroedArray<LONG>& around) {
   // The polygons go in two halves side by side, the second half's after the first's around each point: two
   // chains of counts and places that do not wait for each other, where one polygon's points are often the last
   // one's.
@@ -135,11 +139,13 @@ void placePolygonsAroundPoints(const PolygonIndices* polygons, LONG polygonCount
   Index* const second = later.data();
   auto forBothHalves = [&](auto&& visitFirst, auto&& visitSecond) {
     for (LONG i = 0; i < half; ++i) {
-      forEachDistinctCorner(i, [&](LONG point) { visitFirst(std::size_t(point), i); });
-      forEachDistinctCorner(half + i, [&](LONG point) { visitSecond(std::size_t(point), half + i); });
+      forEachDistinctCorner(polygons, pointCount, i, [&](LONG point) { visitFirst(std::size_t(point), i); });
+      forEachDistinctCorner(polygons, pointCount, half + i,
+                            [&](LONG point) { visitSecond(std::size_t(point), half + i); });
     }
     if (polygonCount % 2 != 0)
-      forEachDistinctCorner(polygonCount - 1, [&](LONG point) { visitSecond(std::size_t(point), polygonCount - 1); });
+      forEachDistinctCorner(polygons, pointCount, polygonCount - 1,
+                            [&](LONG point) { visitSecond(std::size_t(point), polygonCount - 1); });
   };
   // Counted per point and half, then turned into where each half's polygons of the point start.
   forBothHalves([&](std::size_t point, LONG) { ++first[point]; }, [&](std::size_t point, LONG) { ++second[point]; });
@@ -163,13 +169,107 @@ void placePolygonsAroundPoints(const PolygonIndices* polygons, LONG polygonCount
   }
 }
 
-PolygonsAroundPoints polygonsAroundPoints(const PolygonIndices* polygons, LONG polygonCount, LONG pointCount) {
+// Stretches of polygons listed side by side at most, and points whose counts are added up together.
+constexpr std::size_t mostStretches = 8;
+constexpr std::size_t pointsPerBlock = 4096;
+
+// The same lists made on the runner's threads. The polygons are cut into stretches, one a thread, and each
+// stretch counts the polygons it has around every point in bytes of its own, so that no thread writes where
+// another does; a point's list then holds the polygons of one stretch after those of the one before, each
+// stretch placing its own in order, which is the same list. Counts and places within a list fit a byte only
+// where a point has fewer than 255 polygons around it: false, with nothing kept, when a point has more.
+template <class Index>
+bool placeInStretches(ThreadRunner& runner, const PolygonIndices* polygons, LONG polygonCount, LONG pointCount,
+                      ZeroedArray<Index>& starts, ZeroedArray<LONG>& around) {
+  const std::size_t points = std::size_t(pointCount);
+  const std::size_t stretches = std::min<std::size_t>(runner.threads(), mostStretches);
+  auto stretchStart = [&](std::size_t s) {
+    return LONG(std::int64_t(polygonCount) * std::int64_t(s) / std::int64_t(stretches));
+  };
+  // Stretch s's byte of point p, at s * stride + p: the stretch's polygons around p, then where the first of them
+  // goes in p's list. Each stretch's bytes run on to a whole number of vectors, zero.
+  const std::size_t stride = (points + 15) & ~std::size_t(15);
+  ZeroedArray<std::uint8_t> counts(stretches * stride);
+  std::uint8_t too[mostStretches] = {};
+  runner.run(stretches, [&](std::size_t s) {
+    std::uint8_t* const count = counts.data() + s * stride;
+    bool wrapped = false;
+    for (LONG i = stretchStart(s), end = stretchStart(s + 1); i < end; ++i)
+      forEachDistinctCorner(polygons, pointCount, i, [&](LONG point) { wrapped |= ++count[point] == 0; });
+    too[s] = wrapped;
+  });
+  if (std::any_of(too, too + stretches, [](std::uint8_t t) { return t != 0; })) return false;
+
+  // Each point's count over the stretches, in starts for now, and each stretch's place in the point's list, 16
+  // points at a time; by blocks of points, with the count of each block. The counts add up saturating: a point
+  // whose polygons reach 255 makes the lists be made on one thread.
+  const std::size_t blocks = (points + pointsPerBlock - 1) / pointsPerBlock;
+  starts = ZeroedArray<Index>::forOverwrite(points + 1);
+  std::vector<std::uint64_t> blockStart(blocks + 1, 0);
+  std::vector<std::uint8_t> crowded(blocks, 0);
+  runner.run(blocks, [&](std::size_t b) {
+    const std::size_t begin = b * pointsPerBlock, end = std::min(points, begin + pointsPerBlock);
+    std::uint64_t total = 0;
+    int full = 0;
+    for (std::size_t p = begin; p < end; p += 16) {
+      __m128i sum = _mm_setzero_si128();
+      for (std::size_t s = 0; s < stretches; ++s) {
+        auto* const bytes = reinterpret_cast<__m128i*>(counts.data() + s * stride + p);
+        const __m128i own = _mm_loadu_si128(bytes);
+        _mm_storeu_si128(bytes, sum);
+        sum = _mm_adds_epu8(sum, own);
+      }
+      full |= _mm_movemask_epi8(_mm_cmpeq_epi8(sum, _mm_set1_epi8(char(0xff))));
+      alignas(16) std::uint8_t totals[16];
+      _mm_store_si128(reinterpret_cast<__m128i*>(totals), sum);
+      for (std::size_t k = 0, n = std::min<std::size_t>(16, end - p); k < n; ++k) {
+        starts[p + k] = Index(totals[k]);
+        total += totals[k];
+      }
+    }
+    blockStart[b + 1] = total;
+    crowded[b] = full != 0;
+  });
+  if (std::any_of(crowded.begin(), crowded.end(), [](std::uint8_t c) { return c != 0; })) return false;
+  for (std::size_t b = 0; b < blocks; ++b) blockStart[b + 1] += blockStart[b];
+  runner.run(blocks, [&](std::size_t b) {
+    const std::size_t begin = b * pointsPerBlock, end = std::min(points, begin + pointsPerBlock);
+    Index placedBefore = Index(blockStart[b]);
+    for (std::size_t p = begin; p < end; ++p) {
+      const Index count = starts[p];
+      starts[p] = placedBefore;
+      placedBefore += count;
+    }
+  });
+  starts[points] = Index(blockStart[blocks]);
+
+  around = ZeroedArray<LONG>::forOverwrite(blockStart[blocks]);
+  LONG* const placed = around.data();
+  runner.run(stretches, [&](std::size_t s) {
+    std::uint8_t* const place = counts.data() + s * stride;
+    for (LONG i = stretchStart(s), end = stretchStart(s + 1); i < end; ++i)
+      forEachDistinctCorner(polygons, pointCount, i,
+                            [&](LONG point) { placed[starts[std::size_t(point)] + place[point]++] = i; });
+  });
+  return true;
+}
+
+template <class Index>
+void placePolygonsAroundPoints(ThreadRunner& runner, const PolygonIndices* polygons, LONG polygonCount, LONG pointCount,
+                               ZeroedArray<Index>& starts, ZeroedArray<LONG>& around) {
+  if (runner.threads() < 2 || polygonCount < 2 * smallestPiece ||
+      !placeInStretches(runner, polygons, polygonCount, pointCount, starts, around))
+    placeOnOneThread(polygons, polygonCount, pointCount, starts, around);
+}
+
+PolygonsAroundPoints polygonsAroundPoints(ThreadRunner& runner, const PolygonIndices* polygons, LONG polygonCount,
+                                          LONG pointCount) {
   PolygonsAroundPoints around;
   // A start is at most the count of corners.
   if (4 * std::uint64_t(polygonCount) <= UINT32_MAX)
-    placePolygonsAroundPoints(polygons, polygonCount, pointCount, around.narrowFirst, around.polygons);
+    placePolygonsAroundPoints(runner, polygons, polygonCount, pointCount, around.narrowFirst, around.polygons);
   else
-    placePolygonsAroundPoints(polygons, polygonCount, pointCount, around.wideFirst, around.polygons);
+    placePolygonsAroundPoints(runner, polygons, polygonCount, pointCount, around.wideFirst, around.polygons);
   return around;
 }
 
@@ -238,7 +338,7 @@ Vector* PolygonObject::CreatePhongNormals() const {
   inPieces(runner, polygonCount, [&](LONG begin, LONG end) {
     for (LONG i = begin; i < end; ++i) faces[size_t(i)] = faceNormal(points, pointCount, polygons[i]);
   });
-  const PolygonsAroundPoints around = polygonsAroundPoints(polygons, polygonCount, pointCount);
+  const PolygonsAroundPoints around = polygonsAroundPoints(runner, polygons, polygonCount, pointCount);
 
   Vector* normals = allocateNormals(size_t(polygonCount) * 4);
   const SmoothingInput input{polygons, pointCount, faces.data(), limited, minCos};

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <vector>
 
@@ -190,6 +191,108 @@ TEST_F(HostPolygonObjectTest, LargeFlatGridKeepsItsFaceNormalAtEveryCorner) {
   BaseObject* op = grid;
   BaseObject::Free(op);
 }
+
+// A bumpy grid large enough for its lists of polygons around points to be made on several threads, and the same
+// grid with a fan of 300 triangles around its middle point, more polygons around one point than the lists made on
+// several threads can count: the fan's triangles after all the quads, or spread over them so that no part of the
+// polygons has as many around the point. Every corner's normal is its polygon's face normal plus those of the
+// other polygons at its point, in ascending order of polygon, within the angle limit when there is one, made unit
+// length in double precision.
+enum class Fan { none, atTheEnd, spread };
+
+class HostPhongBumpyGridTest : public ::testing::TestWithParam<std::tuple<Fan, bool>> {
+ protected:
+  HostHarness host;
+};
+
+TEST_P(HostPhongBumpyGridTest, CornersSumThePolygonsAroundTheirPoint) {
+  const auto [fanPlace, limited] = GetParam();
+  const LONG fan = fanPlace == Fan::none ? 0 : 300;
+  constexpr LONG side = 260, row = side + 1;
+  constexpr LONG gridPoints = row * row, gridPolygons = side * side;
+  PolygonObject* grid = PolygonObject::Alloc(gridPoints + fan, gridPolygons + fan);
+  Vector* points = grid->GetPoints();
+  PolygonIndices* polygons = grid->GetPolygons();
+  std::uint32_t seed = 12345;
+  auto bump = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return Real(seed >> 8) / Real(1u << 24);
+  };
+  for (LONG j = 0; j < row; ++j)
+    for (LONG i = 0; i < row; ++i) points[j * row + i] = Vector(Real(i), bump(), Real(j));
+  const LONG middle = (side / 2) * row + side / 2;
+  for (LONG k = 0; k < fan; ++k) {
+    const double angle = 2.0 * std::numbers::pi * double(k) / double(fan);
+    points[gridPoints + k] = Vector(Real(130.0 + std::cos(angle)), bump(), Real(130.0 + std::sin(angle)));
+  }
+  auto fanTriangle = [&](LONG k) {
+    const LONG next = gridPoints + (k + 1) % fan;
+    return PolygonIndices{middle, next, gridPoints + k, gridPoints + k};
+  };
+  // Spread, a fan triangle after every so many quads.
+  const LONG quadsPerTriangle = fanPlace == Fan::spread ? gridPolygons / fan : gridPolygons + 1;
+  LONG placed = 0, triangles = 0;
+  for (LONG j = 0; j < side; ++j)
+    for (LONG i = 0; i < side; ++i) {
+      const LONG a = j * row + i;
+      polygons[placed++] = PolygonIndices{a, a + 1, a + row + 1, a + row};
+      if ((j * side + i + 1) % quadsPerTriangle == 0 && triangles < fan) polygons[placed++] = fanTriangle(triangles++);
+    }
+  while (triangles < fan) polygons[placed++] = fanTriangle(triangles++);
+  ASSERT_EQ(placed, gridPolygons + fan);
+  BaseTag* phong = grid->MakeTag(Tphong);
+  phong->GetDataInstance()->SetBool(HOST_PHONGTAG_ANGLE_LIMIT, limited);
+  phong->GetDataInstance()->SetReal(HOST_PHONGTAG_ANGLE, Real(20.0 * std::numbers::pi / 180.0));
+  const double minCos = std::cos(double(Real(20.0 * std::numbers::pi / 180.0)));
+
+  struct Normal {
+    double x, y, z;
+  };
+  const LONG polygonCount = gridPolygons + fan;
+  std::vector<Normal> faces(static_cast<size_t>(polygonCount));
+  std::vector<std::vector<LONG>> around(static_cast<size_t>(gridPoints + fan));
+  for (LONG i = 0; i < polygonCount; ++i) {
+    const PolygonIndices& p = polygons[i];
+    const Vector u = points[p.c] - points[p.a], v = points[p.d] - points[p.b];
+    const Normal n{double(u.y) * v.z - double(u.z) * v.y, double(u.z) * v.x - double(u.x) * v.z,
+                   double(u.x) * v.y - double(u.y) * v.x};
+    const double length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+    faces[size_t(i)] = {n.x / length, n.y / length, n.z / length};
+    for (const LONG corner : {p.a, p.b, p.c, p.d})
+      if (around[size_t(corner)].empty() || around[size_t(corner)].back() != i) around[size_t(corner)].push_back(i);
+  }
+  if (fan > 0) {
+    ASSERT_GT(around[size_t(middle)].size(), 255u);
+  }
+
+  Vector* normals = grid->CreatePhongNormals();
+  ASSERT_NE(normals, nullptr);
+  LONG wrong = 0;
+  for (LONG i = 0; i < polygonCount; ++i) {
+    const PolygonIndices& p = polygons[i];
+    const Normal own = faces[size_t(i)];
+    const LONG corners[4] = {p.a, p.b, p.c, p.d};
+    for (int k = 0; k < 4; ++k) {
+      Normal sum = own;
+      for (const LONG j : around[size_t(corners[k])]) {
+        const Normal& other = faces[size_t(j)];
+        if (j == i || (limited && own.x * other.x + own.y * other.y + own.z * other.z < minCos)) continue;
+        sum = {sum.x + other.x, sum.y + other.y, sum.z + other.z};
+      }
+      const double length = std::sqrt(sum.x * sum.x + sum.y * sum.y + sum.z * sum.z);
+      const Vector expected(Real(sum.x / length), Real(sum.y / length), Real(sum.z / length));
+      wrong += normals[4 * i + k] == expected ? 0 : 1;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  PolygonObject::FreePhongNormals(normals);
+  BaseObject* op = grid;
+  BaseObject::Free(op);
+}
+
+INSTANTIATE_TEST_SUITE_P(FansAndLimits, HostPhongBumpyGridTest,
+                         ::testing::Combine(::testing::Values(Fan::none, Fan::atTheEnd, Fan::spread),
+                                            ::testing::Bool()));
 
 TEST_F(HostPolygonObjectTest, BadCornerIndicesDoNotReachThePoints) {
   PolygonObject* op = PolygonObject::Alloc(3, 2);
