@@ -20,12 +20,15 @@ namespace Zorvan {
 
 namespace {
 
-constexpr uint64_t nodesPerBlock = 2048;
+// Nodes of a block: a block is handed to the stream by the thread that formatted it, which wakes the other thread
+// for the next one, and each waking lies on the path of the writes; blocks of this many keep the stream busier
+// than blocks of half as many, and are about two megabytes of text for the models of an export.
+constexpr uint64_t nodesPerBlock = 4096;
 constexpr unsigned maxThreads = 2;
 // The blocks a thread of its own is worth.
-constexpr uint64_t blocksPerThread = 2;
+constexpr uint64_t blocksPerThread = 1;
 // Room of each slot; a block that needs more moves to a buffer of its own.
-constexpr size_t slotRoom = size_t(1) << 20;
+constexpr size_t slotRoom = size_t(2) << 20;
 
 // The text of one block of nodes, in memory: appends fill the slot's room, and a block too long for it moves to
 // a buffer of its own that doubles when full.
