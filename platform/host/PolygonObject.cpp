@@ -190,15 +190,15 @@ bool placeInStretches(ThreadRunner& runner, const PolygonIndices* polygons, LONG
   // goes in p's list. Each stretch's bytes run on to a whole number of vectors, zero.
   const std::size_t stride = (points + 15) & ~std::size_t(15);
   ZeroedArray<std::uint8_t> counts(stretches * stride);
-  std::uint8_t too[mostStretches] = {};
+  std::uint8_t wrappedIn[mostStretches] = {};
   runner.run(stretches, [&](std::size_t s) {
     std::uint8_t* const count = counts.data() + s * stride;
     bool wrapped = false;
     for (LONG i = stretchStart(s), end = stretchStart(s + 1); i < end; ++i)
       forEachDistinctCorner(polygons, pointCount, i, [&](LONG point) { wrapped |= ++count[point] == 0; });
-    too[s] = wrapped;
+    wrappedIn[s] = wrapped;
   });
-  if (std::any_of(too, too + stretches, [](std::uint8_t t) { return t != 0; })) return false;
+  if (std::any_of(wrappedIn, wrappedIn + stretches, [](std::uint8_t w) { return w != 0; })) return false;
 
   // Each point's count over the stretches, in starts for now, and each stretch's place in the point's list, 16
   // points at a time; by blocks of points, with the count of each block. The counts add up saturating: a point
