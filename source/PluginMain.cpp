@@ -17,6 +17,7 @@
 #include "source/command/QuickRenderFolder.h"
 #include "utils/Exception.h"
 #include "utils/FileUtils.h"
+#include "utils/LargeArrayReuse.h"
 #include "utils/PlatformUtils.h"
 
 #include <exception>
@@ -109,6 +110,8 @@ void PluginEnd() {
     gZorvanContext.reset();
     reapEndedApplications();
     releaseQuickRenderFolder();
+    // The memory the exports kept for the next ones goes back to the system: no export comes after the end.
+    LargeArrayMemory::releaseKept();
   } catch (...) {
     reportEscapedFailure("end", nullptr, std::current_exception());
   }

@@ -7,6 +7,7 @@
 #include "source/PluginIds.h"
 #include "source/PluginVersion.h"
 #include "tests/source/PluginTestSupport.h"
+#include "utils/LargeArrayReuse.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -151,6 +152,17 @@ TEST_F(PluginStartTest, StartsWithTheFullLibraryAndEnds) {
   EXPECT_EQ(gGpuDevices.size(), 3u);
   PluginEnd();
   EXPECT_EQ(calls().size(), 6u);
+}
+
+// An export's large arrays are kept for the next export once it is over; the end gives their memory back, as the
+// module may be unloaded after it.
+TEST_F(PluginStartTest, EndGivesBackTheMemoryKeptForTheNextExport) {
+  ASSERT_TRUE(start());
+  LargeArrayMemory::Block array = LargeArrayMemory::allocateZeroed(std::uint64_t(64) << 20);
+  LargeArrayMemory::release(array);
+  ASSERT_GE(LargeArrayMemory::keptBytes(), std::uint64_t(64) << 20);
+  PluginEnd();
+  EXPECT_EQ(LargeArrayMemory::keptBytes(), 0u);
 }
 
 TEST_F(PluginStartTest, OnlyTheRtLibraryStartsTheRtEdition) {
