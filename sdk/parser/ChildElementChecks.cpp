@@ -24,6 +24,12 @@ const TiXmlElement* firstNotAllowed(const TiXmlElement& element, ElementNames na
   return nullptr;
 }
 
+const TiXmlElement* firstNotAllowed(const TiXmlElement& element, ElementNames names, ElementNames moreNames) {
+  for (const TiXmlElement* child = element.FirstChildElement(); child; child = child->NextSiblingElement())
+    if (!isListed(child->Value(), names) && !isListed(child->Value(), moreNames)) return child;
+  return nullptr;
+}
+
 String unexpectedElementMessage(const TiXmlElement& child, const TiXmlElement& parent) {
   return String("Found unexpected element '") + String(child.Value()) + String("'.") +
          SceneParseUtils::getElementPathText(parent);

@@ -11,6 +11,8 @@ namespace Zorvan::ChildElementChecks {
 
 // The first child element whose name is not in names, or null.
 const TiXmlElement* firstNotAllowed(const TiXmlElement& element, ElementNames names);
+// The first child element whose name is in neither list, or null.
+const TiXmlElement* firstNotAllowed(const TiXmlElement& element, ElementNames names, ElementNames moreNames);
 
 // "Found unexpected element '<child>'." and the parent's location text.
 String unexpectedElementMessage(const TiXmlElement& child, const TiXmlElement& parent);

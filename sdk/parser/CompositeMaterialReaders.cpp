@@ -51,7 +51,7 @@ Reference<Material> parseBlendMaterial(SceneParserContext& context, const TiXmlE
 
   static const char* const allowed[] = {"blend",     "a_name",    "b_name",        "step_blend",         "texture",
                                         "a_mat_uid", "b_mat_uid", "backface_emit", "shared_shader_info", nullptr};
-  Reference<BlendMaterial> material = startMaterial<BlendMaterial>(context, element, allowed, directories);
+  Reference<BlendMaterial> material = startMixingMaterial<BlendMaterial>(context, element, allowed, directories);
   const MaterialParamContext params = paramsOf(*material, directories);
   readBlendReferences(context, element, *material);
   material->blend = parseDisplacementParam(context, getChildElement(element, "blend"), params);
@@ -80,7 +80,7 @@ Reference<Material> parseLegacyBlendMaterial(SceneParserContext& context, const 
 Reference<Material> parseSumMaterial(SceneParserContext& context, const TiXmlElement& element,
                                      const ParseDirectories& directories) {
   static const char* const allowed[] = {"weight", "mat_name", "mat", "backface_emit", "shared_shader_info", nullptr};
-  Reference<SumMaterial> material = startMaterial<SumMaterial>(context, element, allowed, directories);
+  Reference<SumMaterial> material = startMixingMaterial<SumMaterial>(context, element, allowed, directories);
   const MaterialParamContext params = paramsOf(*material, directories);
   guarded("Error while parsing sum material: ", element, [&] {
     for (const TiXmlElement* mat = element.FirstChildElement("mat"); mat; mat = mat->NextSiblingElement("mat")) {
@@ -100,27 +100,19 @@ Reference<Material> parseSumMaterial(SceneParserContext& context, const TiXmlEle
 
 Reference<Material> parseCoatingMaterial(SceneParserContext& context, const TiXmlElement& element,
                                          const ParseDirectories& directories) {
-  static const char* const allowed[] = {"roughness",
-                                        "thickness",
-                                        "nk_data",
-                                        "ior",
-                                        "fresnel_scale",
-                                        "diffuse_albedo",
-                                        "specular_reflectivity",
-                                        "bump",
-                                        "displacement",
-                                        "base_emission",
-                                        "emission",
-                                        "layer",
-                                        "texture",
-                                        "normal_map",
-                                        "shared_shader_info",
-                                        "substrate_material_uid",
-                                        "substrate_material_name",
-                                        "interference",
-                                        "absorption",
-                                        nullptr};
-  Reference<CoatingMaterial> material = startMaterial<CoatingMaterial>(context, element, allowed, directories);
+  static const char* const ownNames[] = {"roughness",
+                                         "thickness",
+                                         "nk_data",
+                                         "ior",
+                                         "fresnel_scale",
+                                         "diffuse_albedo",
+                                         "specular_reflectivity",
+                                         "substrate_material_uid",
+                                         "substrate_material_name",
+                                         "interference",
+                                         "absorption",
+                                         nullptr};
+  Reference<CoatingMaterial> material = startMaterial<CoatingMaterial>(context, element, ownNames, directories);
   const MaterialParamContext params = paramsOf(*material, directories);
   material->absorption = parseOptionalWavelengthDependentParam(context, element, "absorption", params);
   material->roughness = requiredScalar(context, element, "roughness", params);
@@ -140,29 +132,21 @@ Reference<Material> parseCoatingMaterial(SceneParserContext& context, const TiXm
 
 Reference<Material> parseDoubleSidedThinMaterial(SceneParserContext& context, const TiXmlElement& element,
                                                  const ParseDirectories& directories) {
-  static const char* const allowed[] = {"front_roughness",
-                                        "back_roughness",
-                                        "nk_data",
-                                        "ior",
-                                        "front_fresnel_scale",
-                                        "back_fresnel_scale",
-                                        "transmittance",
-                                        "r_f",
-                                        "bump",
-                                        "displacement",
-                                        "base_emission",
-                                        "emission",
-                                        "layer",
-                                        "texture",
-                                        "normal_map",
-                                        "shared_shader_info",
-                                        "front_material_uid",
-                                        "back_material_uid",
-                                        "front_material_name",
-                                        "back_material_name",
-                                        nullptr};
+  static const char* const ownNames[] = {"front_roughness",
+                                         "back_roughness",
+                                         "nk_data",
+                                         "ior",
+                                         "front_fresnel_scale",
+                                         "back_fresnel_scale",
+                                         "transmittance",
+                                         "r_f",
+                                         "front_material_uid",
+                                         "back_material_uid",
+                                         "front_material_name",
+                                         "back_material_name",
+                                         nullptr};
   Reference<DoubleSidedThinMaterial> material =
-      startMaterial<DoubleSidedThinMaterial>(context, element, allowed, directories);
+      startMaterial<DoubleSidedThinMaterial>(context, element, ownNames, directories);
   const MaterialParamContext params = paramsOf(*material, directories);
   guarded("Error while parsing double_sided_thin material: ", element, [&] {
     readReference(context, element, "front_material_uid", "front_material_name", material->front);

@@ -78,23 +78,9 @@ Reference<WavelengthIndependentParam> parseNumberOrParam(SceneParserContext& con
 
 Reference<Material> parseDiffuseMaterial(SceneParserContext& context, const TiXmlElement& element,
                                          const ParseDirectories& directories) {
-  static const char* const allowed[] = {"colour",
-                                        "albedo_spectrum",
-                                        "albedo_texture",
-                                        "bump_map",
-                                        "displacement_map",
-                                        "random_triangle_colours",
-                                        "albedo",
-                                        "emission",
-                                        "base_emission",
-                                        "texture",
-                                        "bump",
-                                        "displacement",
-                                        "layer",
-                                        "shared_shader_info",
-                                        "normal_map",
-                                        nullptr};
-  Reference<DiffuseMaterial> material = startMaterial<DiffuseMaterial>(context, element, allowed, directories);
+  static const char* const ownNames[] = {"colour",           "albedo_spectrum",         "albedo_texture", "bump_map",
+                                         "displacement_map", "random_triangle_colours", "albedo",         nullptr};
+  Reference<DiffuseMaterial> material = startMaterial<DiffuseMaterial>(context, element, ownNames, directories);
   const MaterialParamContext params = paramsOf(*material, directories);
   material->albedo = parseAlbedoParam(context, element, params);
   readBumpAndDisplacement(context, element, params, *material);
@@ -109,12 +95,9 @@ Reference<Material> parseDiffuseMaterial(SceneParserContext& context, const TiXm
 
 Reference<Material> parseDiffuseTransmitter(SceneParserContext& context, const TiXmlElement& element,
                                             const ParseDirectories& directories) {
-  static const char* const allowed[] = {
-      "colour",  "albedo_texture",       "albedo_spectrum",     "displacement_map", "albedo",
-      "bump",    "displacement",         "base_emission",       "emission",         "layer",
-      "texture", "internal_medium_name", "internal_medium_uid", "normal_map",       "shared_shader_info",
-      nullptr};
-  Reference<DiffuseTransmitter> material = startMaterial<DiffuseTransmitter>(context, element, allowed, directories);
+  static const char* const ownNames[] = {"colour", "albedo_texture",       "albedo_spectrum",     "displacement_map",
+                                         "albedo", "internal_medium_name", "internal_medium_uid", nullptr};
+  Reference<DiffuseTransmitter> material = startMaterial<DiffuseTransmitter>(context, element, ownNames, directories);
   const MaterialParamContext params = paramsOf(*material, directories);
   material->albedo = parseAlbedoParam(context, element, params);
   readBumpAndDisplacement(context, element, params, *material);
@@ -128,23 +111,9 @@ Reference<Material> parseDiffuseTransmitter(SceneParserContext& context, const T
 
 Reference<Material> parseOrenNayarMaterial(SceneParserContext& context, const TiXmlElement& element,
                                            const ParseDirectories& directories) {
-  static const char* const allowed[] = {"sigma",
-                                        "albedo",
-                                        "bump",
-                                        "displacement",
-                                        "base_emission",
-                                        "emission",
-                                        "layer",
-                                        "texture",
-                                        "colour",
-                                        "albedo_spectrum",
-                                        "albedo_texture",
-                                        "bump_map",
-                                        "displacement_map",
-                                        "normal_map",
-                                        "shared_shader_info",
-                                        nullptr};
-  Reference<OrenNayarMaterial> material = startMaterial<OrenNayarMaterial>(context, element, allowed, directories);
+  static const char* const ownNames[] = {"sigma",          "albedo",   "colour",           "albedo_spectrum",
+                                         "albedo_texture", "bump_map", "displacement_map", nullptr};
+  Reference<OrenNayarMaterial> material = startMaterial<OrenNayarMaterial>(context, element, ownNames, directories);
   const MaterialParamContext params = paramsOf(*material, directories);
   material->albedo = parseAlbedoParam(context, element, params);
   readBumpAndDisplacement(context, element, params, *material);
@@ -161,22 +130,9 @@ Reference<Material> parsePhongMaterial(SceneParserContext& context, const TiXmlE
   const TiXmlElement* exponent = element.FirstChildElement("exponent");
   if (!exponent || !holdsParameter(*exponent)) return parseLegacyPhongMaterial(context, element, directories);
 
-  static const char* const allowed[] = {"exponent",
-                                        "nk_data",
-                                        "ior",
-                                        "fresnel_scale",
-                                        "diffuse_albedo",
-                                        "specular_reflectivity",
-                                        "bump",
-                                        "displacement",
-                                        "base_emission",
-                                        "emission",
-                                        "layer",
-                                        "texture",
-                                        "normal_map",
-                                        "shared_shader_info",
-                                        nullptr};
-  Reference<PhongMaterial> material = startMaterial<PhongMaterial>(context, element, allowed, directories);
+  static const char* const ownNames[] = {
+      "exponent", "nk_data", "ior", "fresnel_scale", "diffuse_albedo", "specular_reflectivity", nullptr};
+  Reference<PhongMaterial> material = startMaterial<PhongMaterial>(context, element, ownNames, directories);
   const MaterialParamContext params = paramsOf(*material, directories);
   material->diffuse_albedo = parseOptionalWavelengthDependentParam(context, element, "diffuse_albedo", params);
   material->specular_reflectivity =
@@ -244,27 +200,19 @@ Reference<Material> parseLegacyPhongMaterial(SceneParserContext& context, const 
 
 Reference<Material> parseSpecularMaterial(SceneParserContext& context, const TiXmlElement& element,
                                           const ParseDirectories& directories) {
-  static const char* const allowed[] = {"internal_medium_name",
-                                        "transparent",
-                                        "bump_map",
-                                        "displacement_map",
-                                        "bump",
-                                        "displacement",
-                                        "base_emission",
-                                        "emission",
-                                        "layer",
-                                        "texture",
-                                        "absorption_layer_transmittance",
-                                        "arch_glass",
-                                        "tabulated_external_reflection_coefficient",
-                                        "tabulated_internal_reflection_coefficient",
-                                        "tabulated_transmission_coefficient",
-                                        "internal_medium_uid",
-                                        "private_data",
-                                        "normal_map",
-                                        "shared_shader_info",
-                                        nullptr};
-  Reference<SpecularMaterial> material = startMaterial<SpecularMaterial>(context, element, allowed, directories);
+  static const char* const ownNames[] = {"internal_medium_name",
+                                         "transparent",
+                                         "bump_map",
+                                         "displacement_map",
+                                         "absorption_layer_transmittance",
+                                         "arch_glass",
+                                         "tabulated_external_reflection_coefficient",
+                                         "tabulated_internal_reflection_coefficient",
+                                         "tabulated_transmission_coefficient",
+                                         "internal_medium_uid",
+                                         "private_data",
+                                         nullptr};
+  Reference<SpecularMaterial> material = startMaterial<SpecularMaterial>(context, element, ownNames, directories);
   const MaterialParamContext params = paramsOf(*material, directories);
   readBumpAndDisplacementWithLegacyMaps(context, element, params, directories, *material);
   readInternalMedium(context, element, true, "specular", material->internal_medium);
@@ -285,22 +233,10 @@ Reference<Material> parseSpecularMaterial(SceneParserContext& context, const TiX
 
 Reference<Material> parseGlossyTransparent(SceneParserContext& context, const TiXmlElement& element,
                                            const ParseDirectories& directories) {
-  static const char* const allowed[] = {"internal_medium_name",
-                                        "exponent",
-                                        "bump_map",
-                                        "displacement_map",
-                                        "bump",
-                                        "displacement",
-                                        "base_emission",
-                                        "emission",
-                                        "layer",
-                                        "texture",
-                                        "absorption_layer_transmittance",
-                                        "internal_medium_uid",
-                                        "normal_map",
-                                        "shared_shader_info",
-                                        nullptr};
-  Reference<GlossyTransparent> material = startMaterial<GlossyTransparent>(context, element, allowed, directories);
+  static const char* const ownNames[] = {
+      "internal_medium_name", "exponent", "bump_map", "displacement_map", "absorption_layer_transmittance",
+      "internal_medium_uid",  nullptr};
+  Reference<GlossyTransparent> material = startMaterial<GlossyTransparent>(context, element, ownNames, directories);
   const MaterialParamContext params = paramsOf(*material, directories);
   readBumpAndDisplacementWithLegacyMaps(context, element, params, directories, *material);
   material->exponent = parseNumberOrParam(context, element, "exponent", params);

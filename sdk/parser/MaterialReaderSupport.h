@@ -15,17 +15,39 @@
 
 namespace Zorvan::SceneParser {
 
-// Checks the kind element's children, creates the material and reads its textures and shared shader information,
-// so that parameters read afterwards can name the textures.
+// The children that every kind with surface channels allows beside its own names: the channels read by the
+// helpers below, the textures their parameters name and the shared shader information.
+inline constexpr const char* surfaceChannelElements[] = {"bump",  "displacement", "base_emission", "emission",
+                                                         "layer", "normal_map",   "texture",       "shared_shader_info",
+                                                         nullptr};
+
+// Creates the material and reads its textures and shared shader information, so that parameters read afterwards
+// can name the textures.
 template <class MaterialKind>
-Reference<MaterialKind> startMaterial(SceneParserContext& context, const TiXmlElement& element, ElementNames allowed,
-                                      const ParseDirectories& directories) {
-  checkAllowedChildElements(element, allowed);
+Reference<MaterialKind> newMaterialWithTextures(SceneParserContext& context, const TiXmlElement& element,
+                                                const ParseDirectories& directories) {
   Reference<MaterialKind> material(new MaterialKind());
   parseTextures(context, element, material->textures, directories);
   if (const TiXmlElement* shared = element.FirstChildElement("shared_shader_info"))
     material->shared_shader_info = parseShaderInfo(context, *shared, directories);
   return material;
+}
+
+// The start of a kind with surface channels: its children are the surface channels' and its own names.
+template <class MaterialKind>
+Reference<MaterialKind> startMaterial(SceneParserContext& context, const TiXmlElement& element, ElementNames ownNames,
+                                      const ParseDirectories& directories) {
+  checkAllowedChildElements(element, surfaceChannelElements, ownNames);
+  return newMaterialWithTextures<MaterialKind>(context, element, directories);
+}
+
+// The start of a kind that mixes other materials (blend, sum): it has no surface channels, and its children are
+// the names it allows.
+template <class MaterialKind>
+Reference<MaterialKind> startMixingMaterial(SceneParserContext& context, const TiXmlElement& element,
+                                            ElementNames allowed, const ParseDirectories& directories) {
+  checkAllowedChildElements(element, allowed);
+  return newMaterialWithTextures<MaterialKind>(context, element, directories);
 }
 
 inline MaterialParamContext paramsOf(const Material& material, const ParseDirectories& directories) {

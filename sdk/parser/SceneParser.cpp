@@ -73,6 +73,11 @@ void checkAllowedChildElements(const TiXmlElement& element, ElementNames names) 
     throw SceneParserExcep(ChildElementChecks::unexpectedElementMessage(*child, element));
 }
 
+void checkAllowedChildElements(const TiXmlElement& element, ElementNames names, ElementNames moreNames) {
+  if (const TiXmlElement* child = ChildElementChecks::firstNotAllowed(element, names, moreNames))
+    throw SceneParserExcep(ChildElementChecks::unexpectedElementMessage(*child, element));
+}
+
 void checkChildElementsOneOf(const TiXmlElement& element, ElementNames names) {
   const String message = ChildElementChecks::notExactlyOneOfMessage(element, names);
   if (!message.empty()) throw SceneParserExcep(message);

@@ -62,6 +62,8 @@ Reference<SceneNode> parseElement(SceneParserContext& context, const TiXmlElemen
 ElementReader findElementReader(const char* name);
 
 void checkAllowedChildElements(const TiXmlElement& element, ElementNames names);
+// Each child's name in either list.
+void checkAllowedChildElements(const TiXmlElement& element, ElementNames names, ElementNames moreNames);
 void checkChildElementsOneOf(const TiXmlElement& element, ElementNames names);
 // Each listed name at most once among the children.
 void checkChildElementsUnique(const TiXmlElement& element, ElementNames names);

@@ -146,6 +146,16 @@ TEST(MaterialReaderRules, DocumentsAgainstTheirExactFailure) {
        fails + "Found unexpected element 'layer'." + locationOf("null_material", 3, 1)},
       {material("M", diffuse, "<scatter_uids><uid>7</uid><uid>x</uid></scatter_uids>"),
        fails + "Failed to parse unsigned integer from 'x'." + locationOf("uid", 2, 51) + locationOf("uid", 2, 51)},
+      // Allowed children: the surface channels belong to every kind that has them and to none that mixes other
+      // materials; a kind's own names stay its own.
+      {material("A", diffuse) + material("S", "<sum><layer>1</layer></sum>"),
+       fails + "Found unexpected element 'layer'." + locationOf("sum", 5, 1)},
+      {material("Mix", "<blend><bump>" + param + "</bump></blend>"),
+       fails + "Found unexpected element 'bump'." + blendAt3},
+      {material("C", "<coating><transmittance>" + param + "</transmittance></coating>"),
+       fails + "Found unexpected element 'transmittance'." + locationOf("coating", 3, 1)},
+      {material("G", "<glossy_transparent><layer>2</layer><normal_map/><sigma>1</sigma></glossy_transparent>"),
+       fails + "Found unexpected element 'sigma'." + locationOf("glossy_transparent", 3, 1)},
       // Internal media: only media read before the material are found.
       {material("G",
                 "<specular><internal_medium_name>water</internal_medium_name><transparent>true</transparent>"
