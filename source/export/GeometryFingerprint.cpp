@@ -23,6 +23,7 @@
 #include <optional>
 #include <span>
 #include <stdexcept>
+#include <string_view>
 #include <unordered_map>
 
 namespace {
@@ -30,16 +31,20 @@ namespace {
 // The key's data digested on one thread per so many chunks at most.
 constexpr std::size_t chunksPerThread = 4;
 
+// The two steps of a key's digest, each under a key of its own.
+enum class DigestStep { piece, whole };
+
 // A keyed digest of bytes added in pieces: GMAC (AES-128-GCM over the bytes as associated data, with no text to
-// encrypt) under the process's random key and an all-zero nonce, through the system's cryptographic library,
-// which uses the processor's AES and carry-less multiplication instructions (several times faster than SHA-256
-// with the SHA instructions). GMAC's hash is a polynomial in a secret point of GF(2^128): two different inputs
-// of at most n 16-byte blocks get the same digest with a chance of at most n / 2^128 for any choice of them made
-// without the key, which never leaves the process.
+// encrypt) under a key drawn from the process's random key and an all-zero nonce, through the system's
+// cryptographic library, which uses the processor's AES and carry-less multiplication instructions (several times
+// faster than SHA-256 with the SHA instructions). GMAC's hash is a polynomial in a secret point of GF(2^128): two
+// different inputs of at most n 16-byte blocks get the same digest with a chance of at most n / 2^128 for any
+// choice of them made without the key, which never leaves the process.
 class KeyedDigest {
  public:
-  // A copy of the keyed context made once: setting the key up costs several times more than a small key's data.
-  KeyedDigest() : context_(EVP_MAC_CTX_dup(keyed())) {
+  // A copy of the step's keyed context made once: setting the key up costs several times more than a small key's
+  // data.
+  explicit KeyedDigest(DigestStep step) : context_(EVP_MAC_CTX_dup(keyed(step))) {
     if (!context_) throw std::bad_alloc();
   }
   ~KeyedDigest() { EVP_MAC_CTX_free(context_); }
@@ -59,54 +64,63 @@ class KeyedDigest {
  private:
   [[noreturn]] static void fail() { throw std::runtime_error("the digest of a mesh's geometry failed"); }
 
-  // The context every digest starts from, set up once for the process and only read (copied) after that. Its
-  // AES key is drawn from the process's hash key, so that the two are not the same bits.
-  static const EVP_MAC_CTX* keyed() {
-    static const EVP_MAC_CTX* const context = [] {
-      EVP_MAC* const gmac = EVP_MAC_fetch(nullptr, "GMAC", nullptr);
-      EVP_MAC_CTX* const made = gmac ? EVP_MAC_CTX_new(gmac) : nullptr;
-      EVP_MAC_free(gmac);
-      if (!made) fail();
-      unsigned char key[16];
-      Zorvan::deriveProcessKey("geometry digest", key, sizeof key);
-      unsigned char nonce[12] = {};
-      char cipher[] = "AES-128-GCM";
-      const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_CIPHER, cipher, 0),
-                                   OSSL_PARAM_construct_octet_string(OSSL_MAC_PARAM_IV, nonce, sizeof nonce),
-                                   OSSL_PARAM_construct_end()};
-      if (EVP_MAC_init(made, key, sizeof key, params) != 1) {
-        EVP_MAC_CTX_free(made);
-        fail();
-      }
-      return made;
-    }();
+  // The context every digest of the step starts from, set up once for the process and only read (copied) after
+  // that. Its AES key is drawn from the process's hash key for the step alone, so that no two keys are the same
+  // bits.
+  static const EVP_MAC_CTX* keyed(DigestStep step) {
+    static const EVP_MAC_CTX* const pieces = made("geometry digest of a piece");
+    static const EVP_MAC_CTX* const whole = made("geometry digest of the pieces");
+    return step == DigestStep::piece ? pieces : whole;
+  }
+  static const EVP_MAC_CTX* made(std::string_view purpose) {
+    EVP_MAC* const gmac = EVP_MAC_fetch(nullptr, "GMAC", nullptr);
+    EVP_MAC_CTX* const context = gmac ? EVP_MAC_CTX_new(gmac) : nullptr;
+    EVP_MAC_free(gmac);
+    if (!context) fail();
+    unsigned char key[16];
+    Zorvan::deriveProcessKey(purpose, key, sizeof key);
+    unsigned char nonce[12] = {};
+    char cipher[] = "AES-128-GCM";
+    const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_CIPHER, cipher, 0),
+                                 OSSL_PARAM_construct_octet_string(OSSL_MAC_PARAM_IV, nonce, sizeof nonce),
+                                 OSSL_PARAM_construct_end()};
+    if (EVP_MAC_init(context, key, sizeof key, params) != 1) {
+      EVP_MAC_CTX_free(context);
+      fail();
+    }
     return context;
   }
 
   EVP_MAC_CTX* context_;
 };
 
-// Feeds the fingerprint's bytes to the CRC-32 and, when a key is being built, them and everything else the
-// key covers to the key's data.
+// Feeds the fingerprint's bytes to the CRC-32 or, when a key is being built, them and everything else the key
+// covers to the key's data.
 class FingerprintStream {
  public:
   explicit FingerprintStream(GeometryKey* key) : key_(key) {}
 
-  // An array of the object's: its length goes to the key, its bytes to the fingerprint and the key.
+  // An array of the object's: its length goes to the key, its bytes to the fingerprint or the key.
   void fingerprintArray(const void* data, std::size_t count) {
     keyLength(count);
     if (count == 0) return;
+    if (key_) {
+      key_->appendReferenced(data, count);
+      return;
+    }
     flush();
     crc_ = updateChecksum(crc_, data, count);
-    if (key_) key_->appendReferenced(data, count);
   }
-  // A value of the fingerprint (and of the key). Values are gathered and fed to the CRC-32 together: the
+  // A value of the fingerprint (or of the key). Values are gathered and fed to the CRC-32 together: the
   // checksum of the bytes is the same, and many small values cost one call.
   void fingerprintValue(const void* data, std::size_t count) {
+    if (key_) {
+      keyOnly(data, count);
+      return;
+    }
     if (pendingSize_ + count > sizeof pending_) flush();
     std::memcpy(pending_ + pendingSize_, data, count);
     pendingSize_ += count;
-    keyOnly(data, count);
   }
   void fingerprintLong(LONG value) { fingerprintValue(&value, sizeof value); }
   void fingerprintReal(Real value) { fingerprintValue(&value, sizeof value); }
@@ -306,7 +320,6 @@ GeometryKey computeGeometryKey(BaseObject* object, LONG emitter, BaseDocument* /
   keyMaterialGroups(stream, *groups, textureTags, groupsList);
   keyProjectionPlacements(stream, object, textureTags, settings);
   keySubdivisionTag(stream, groups->tags());
-  key.fingerprint = stream.crc();
   return key;
 }
 
@@ -322,8 +335,9 @@ const GeometryKey::Digest& GeometryKey::digest() const {
     runOnThreads(chunks, runnerThreadsFor(chunks, chunksPerThread), digestChunk);
   else
     for (std::size_t chunk = 0; chunk < chunks; ++chunk) digestChunk(chunk);
-  KeyedDigest whole;
-  unsigned char length[8];
+  KeyedDigest whole(DigestStep::whole);
+  // A whole block, so that each piece's digest fills a block of the hash's own.
+  unsigned char length[16] = {};
   for (int i = 0; i < 8; ++i) length[i] = static_cast<unsigned char>(std::uint64_t(size_) >> (8 * i));
   whole.add(length, sizeof length);
   for (const Digest& chunkDigest : chunkDigests) whole.add(chunkDigest.data(), chunkDigest.size());
@@ -332,7 +346,7 @@ const GeometryKey::Digest& GeometryKey::digest() const {
 }
 
 GeometryKey::Digest GeometryKey::digestOfStretch(std::size_t offset, std::size_t count) const {
-  KeyedDigest digest;
+  KeyedDigest digest(DigestStep::piece);
   // The piece the stretch starts in, found by walking the pieces: a key has a few of them.
   auto piece = pieces_.begin();
   while (piece != pieces_.end() && offset >= piece->size) offset -= piece++->size;
@@ -345,7 +359,7 @@ GeometryKey::Digest GeometryKey::digestOfStretch(std::size_t offset, std::size_t
 }
 
 bool GeometryKey::operator==(const GeometryKey& other) const {
-  if (fingerprint != other.fingerprint || size_ != other.size_) return false;
+  if (size_ != other.size_) return false;
   // The two keys' pieces need not line up: each step compares the stretch both have left in their current piece.
   auto mine = pieces_.begin();
   auto theirs = other.pieces_.begin();

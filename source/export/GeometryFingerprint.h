@@ -24,11 +24,11 @@ class TextureTag;
 std::uint32_t computeGeometryFingerprint(BaseObject* object, LONG emitter, BaseDocument* document,
                                          const std::vector<TextureTag*>& textureTags, Real unitScale);
 
-// Two objects may share a mesh node only when their keys are equal: equal fingerprints and, byte for byte,
-// equal data. The data is the fingerprint's data with the length of each array in it, and everything else
-// that decides the mesh and its node: which polygons each material group holds and which texture tag it
-// takes, where a projection placed on another object stands, whether the object is smoothed, and its
-// subdivision settings. A fingerprint collision thus never hands one object another object's mesh.
+// Two objects may share a mesh node only when their keys are equal: byte for byte, equal data. The data is the
+// fingerprint's data with the length of each array in it, and everything else that decides the mesh and its node:
+// which polygons each material group holds and which texture tag it takes, where a projection placed on another
+// object stands, whether the object is smoothed, and its subdivision settings. The key holds no fingerprint: a
+// CRC-32 is forged with four chosen bytes, so nothing that decides sharing goes by it.
 // The key reads the object's arrays where they lie instead of copying them: it is valid only while the
 // object and its tags stay unchanged. Its digest stands for its data beyond that (the shared-mesh table keeps
 // the digest, and compares data by it).
@@ -37,19 +37,20 @@ class GeometryKey {
   // A keyed digest of the data (see digest()).
   using Digest = std::array<std::uint8_t, 16>;
 
-  std::uint32_t fingerprint = 0;
-
   std::size_t dataSize() const { return size_; }
-  // The digest of the data: the GMAC under the process's random key (utils/KeyedHash.h) of the data's length
-  // (8 bytes, little-endian) followed by the GMAC of each piece of dataChunkBytes of the data in turn (the last one
-  // shorter). Equal data gives equal digests however the key was put together; different data gives equal ones
-  // with a chance of at most its length in 16-byte blocks over 2^128, however it was chosen, as long as the key
-  // stays in the process. The pieces of a large key are digested on several threads. Worked out on the first
-  // call, then kept.
+  // The digest of the data, in two steps under two keys of their own, both drawn from the process's random key
+  // (utils/KeyedHash.h): the GMAC under the first key of each piece of dataChunkBytes of the data in turn (the
+  // last one shorter), then the GMAC under the second key of a 16-byte block holding the data's length (8 bytes,
+  // little-endian, then zeros) followed by the pieces' GMACs. GMAC's hash is a polynomial in its key's secret
+  // point; were both steps under one key, a change in one piece and the same change one block earlier in the next
+  // would cancel in the second step for every key. With the two keys apart, equal data gives equal digests and
+  // different data gives equal ones with a chance of at most (n + 2m + 2) / 2^128 for n 16-byte blocks of data in
+  // m pieces, however it was chosen, as long as the keys stay in the process. The pieces of a large key are
+  // digested on several threads. Worked out on the first call, then kept.
   const Digest& digest() const;
   static constexpr std::size_t dataChunkBytes = std::size_t(1) << 20;
 
-  // Equal fingerprints and equal data, compared where each key's bytes lie.
+  // Equal data, compared where each key's bytes lie.
   bool operator==(const GeometryKey& other) const;
 
   // Building the key: bytes that lie in the object (kept as a reference) and small values (kept in the key).

@@ -7,11 +7,18 @@
 #include "source/PluginIds.h"
 #include "source/object/ZorvanInstanceObject.h"
 
+#include <cstring>
+
+std::size_t GeometryIdHash::operator()(const GeometryId& id) const noexcept {
+  std::uint64_t leading;
+  std::memcpy(&leading, id.digest.data(), sizeof leading);
+  return std::size_t(leading ^ id.dataSize);
+}
+
 std::optional<std::uint32_t> SharedMeshTable::find(const GeometryKey& key) const {
-  const auto [first, last] = entries_.equal_range(key.fingerprint);
-  for (auto entry = first; entry != last; ++entry)
-    if (entry->second.dataSize == key.dataSize() && entry->second.digest == key.digest()) return entry->second.meshUid;
-  return std::nullopt;
+  const auto found = entries_.find(GeometryId{key.dataSize(), key.digest()});
+  if (found == entries_.end()) return std::nullopt;
+  return found->second;
 }
 
 SharedMeshTable::ObjectState SharedMeshTable::stateOf(const BaseObject* object, const ObjectTags& tags) {
@@ -29,7 +36,7 @@ void SharedMeshTable::addObject(const BaseObject* object, const ObjectTags& tags
 }
 
 void SharedMeshTable::add(const GeometryKey& key, std::uint32_t meshUid) {
-  entries_.emplace(key.fingerprint, Entry{key.dataSize(), key.digest(), meshUid});
+  entries_.emplace(GeometryId{key.dataSize(), key.digest()}, meshUid);
 }
 
 std::uint64_t SharedMeshTable::sizeOf(const ObjectTags& tags) {

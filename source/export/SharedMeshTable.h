@@ -1,6 +1,7 @@
 // The mesh nodes of one export by geometry key, so that objects of equal geometry share one mesh node. A later
-// object finds a node only when its key's fingerprint, the length of its data and the data's keyed digest are
-// those of the key the node was made for. An entry keeps the digest, not the data, nor references into the object:
+// object finds a node only when the length of its key's data and the data's keyed digest are those of the key the
+// node was made for; a look-up goes straight to them, however many objects share a fingerprint or a size. An
+// entry keeps the digest, not the data, nor references into the object:
 // an object may be freed (light geometry made for the export) before the export ends, and a copy of a large
 // object's arrays would cost the export as much memory again.
 // Objects of the document are also remembered by address, so an object exported again (through instances)
@@ -15,12 +16,26 @@
 #include "source/export/ObjectTags.h"
 #include "utils/KeyedHash.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
 
 class BaseDocument;
 class BaseObject;
+
+// A geometry as the table knows it: the length of its key's data and the data's keyed digest.
+struct GeometryId {
+  std::size_t dataSize;
+  GeometryKey::Digest digest;
+  bool operator==(const GeometryId&) const = default;
+};
+
+// The digest's leading bytes with the length: the digest is keyed, so no document can choose it, and geometries
+// spread over the table's buckets as random numbers do.
+struct GeometryIdHash {
+  std::size_t operator()(const GeometryId& id) const noexcept;
+};
 
 class SharedMeshTable {
  public:
@@ -47,11 +62,6 @@ class SharedMeshTable {
   std::size_t size() const { return entries_.size(); }
 
  private:
-  struct Entry {
-    std::size_t dataSize;
-    GeometryKey::Digest digest;
-    std::uint32_t meshUid;
-  };
   // What tells a document object's later state from the one its mesh node was made of.
   struct ObjectState {
     ULONG changes;
@@ -73,10 +83,10 @@ class SharedMeshTable {
   void countObject(BaseObject* object, bool followInstances);
   void countSiblings(BaseObject* first, bool followInstances);
 
-  // Fingerprints and sizes are the document's: hashed under the process's key, so that no document can pile its
-  // objects into one bucket.
-  std::unordered_multimap<std::uint32_t, Entry, Zorvan::KeyedNumberHash> entries_;
+  std::unordered_map<GeometryId, std::uint32_t, GeometryIdHash> entries_;
   std::unordered_map<const BaseObject*, ObjectEntry> byObject_;
+  // Sizes are the document's: hashed under the process's key, so that no document can pile its objects into one
+  // bucket.
   std::unordered_map<std::uint64_t, std::uint32_t, Zorvan::KeyedNumberHash> sizes_;
   bool sizesCounted_ = false;
 };

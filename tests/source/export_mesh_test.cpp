@@ -857,7 +857,6 @@ TEST_F(MeshExportTest, FingerprintIgnoresPlacementAndMaterials) {
   const Identity ib = identify(b);
   EXPECT_EQ(ia.fingerprint, ib.fingerprint);
   EXPECT_EQ(ia.key, ib.key);
-  EXPECT_EQ(ia.key.fingerprint, ia.fingerprint);
   for (PolygonObject* p : {a, b}) {
     BaseObject* o = p;
     BaseObject::Free(o);
@@ -922,21 +921,21 @@ TEST_F(MeshExportTest, KeyTellsApartArraysThatOnlyJoinToEqualBytes) {
 
 GeometryKey keyOf(const char* bytes) {
   GeometryKey key;
-  key.fingerprint = std::uint32_t(crc32_z(0, reinterpret_cast<const Bytef*>(bytes), std::strlen(bytes)));
   key.appendCopied(bytes, std::strlen(bytes));
   return key;
 }
 
+std::uint32_t crcOf(const void* bytes, std::size_t count) {
+  return std::uint32_t(crc32_z(0, static_cast<const Bytef*>(bytes), count));
+}
+
 TEST(SharedMeshTableTest, FindsAMeshOnlyForEqualData) {
   // "plumless" and "buckeroo" have the same CRC-32.
-  ASSERT_EQ(keyOf("plumless").fingerprint, keyOf("buckeroo").fingerprint);
+  ASSERT_EQ(crcOf("plumless", 8), crcOf("buckeroo", 8));
   SharedMeshTable table;
   table.add(keyOf("plumless"), 11);
   EXPECT_EQ(table.find(keyOf("buckeroo")), std::nullopt);
   EXPECT_EQ(table.find(keyOf("plumles")), std::nullopt);
-  GeometryKey otherFingerprint = keyOf("plumless");
-  otherFingerprint.fingerprint ^= 1;
-  EXPECT_EQ(table.find(otherFingerprint), std::nullopt);
 
   table.add(keyOf("buckeroo"), 12);
   EXPECT_EQ(table.find(keyOf("plumless")), 11u);
@@ -944,7 +943,6 @@ TEST(SharedMeshTableTest, FindsAMeshOnlyForEqualData) {
 
   // The same bytes, part referenced and part copied, are the same data.
   GeometryKey split;
-  split.fingerprint = keyOf("plumless").fingerprint;
   split.appendReferenced("plum", 4);
   split.appendCopied("le", 2);
   split.appendCopied("ss", 2);
@@ -954,22 +952,19 @@ TEST(SharedMeshTableTest, FindsAMeshOnlyForEqualData) {
   // A key of a referenced and a copied piece, kept by the table, against keys cut into other pieces.
   static const char referenced[] = "overfeel";
   GeometryKey kept;
-  kept.fingerprint = 7;
   kept.appendReferenced(referenced, 5);
   kept.appendCopied(referenced + 5, 3);
   table.add(kept, 13);
   struct Case {
     std::vector<const char*> pieces;
-    std::uint32_t fingerprint;
     std::optional<std::uint32_t> found;
   };
   const Case cases[] = {
-      {{"overfeel"}, 7, 13u},          {{"o", "verf", "eel"}, 7, 13u},      {{"overfee", "l"}, 7, 13u},
-      {{"overfeet"}, 7, std::nullopt}, {{"over", "feel"}, 8, std::nullopt}, {{"overfee"}, 7, std::nullopt},
+      {{"overfeel"}, 13u},          {{"o", "verf", "eel"}, 13u}, {{"overfee", "l"}, 13u},
+      {{"overfeet"}, std::nullopt}, {{"over", "feel"}, 13u},     {{"overfee"}, std::nullopt},
   };
   for (const Case& c : cases) {
     GeometryKey probe;
-    probe.fingerprint = c.fingerprint;
     std::string joined;
     for (const char* piece : c.pieces) {
       probe.appendCopied(piece, std::strlen(piece));
@@ -977,6 +972,57 @@ TEST(SharedMeshTableTest, FindsAMeshOnlyForEqualData) {
     }
     EXPECT_EQ(table.find(probe), c.found) << joined;
   }
+}
+
+// The four bytes that, put after the prefix, give the bytes the CRC-32 asked for. The checksum is affine in
+// those bytes' 32 bits, so they are solved for over GF(2).
+std::array<unsigned char, 4> forgeCrc(const std::vector<unsigned char>& prefix, std::uint32_t wanted) {
+  auto crcWith = [&](std::uint32_t tail) {
+    std::vector<unsigned char> bytes = prefix;
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<unsigned char>(tail >> (8 * i)));
+    return crcOf(bytes.data(), bytes.size());
+  };
+  // Row r: the CRC bits that flipping bit r of the tail flips, then bit r itself beside them (as bit 32 + r).
+  const std::uint32_t base = crcWith(0);
+  std::vector<std::uint64_t> rows(32);
+  for (int r = 0; r < 32; ++r)
+    rows[r] = std::uint64_t(crcWith(std::uint32_t(1) << r) ^ base) | std::uint64_t(1) << (32 + r);
+  // Gauss-Jordan elimination on the CRC bits, then the tail is the sum of the rows that make up base ^ wanted.
+  for (int bit = 0; bit < 32; ++bit) {
+    const auto pivot = std::find_if(rows.begin() + bit, rows.end(), [&](std::uint64_t row) { return row >> bit & 1; });
+    EXPECT_NE(pivot, rows.end());
+    std::iter_swap(rows.begin() + bit, pivot);
+    for (int r = 0; r < 32; ++r)
+      if (r != bit && (rows[r] >> bit & 1)) rows[r] ^= rows[bit];
+  }
+  std::uint32_t tail = 0;
+  for (int bit = 0; bit < 32; ++bit)
+    if ((base ^ wanted) >> bit & 1) tail ^= std::uint32_t(rows[bit] >> 32);
+  return {static_cast<unsigned char>(tail), static_cast<unsigned char>(tail >> 8),
+          static_cast<unsigned char>(tail >> 16), static_cast<unsigned char>(tail >> 24)};
+}
+
+TEST(SharedMeshTableTest, GeometriesOfOneFingerprintAndSizeSpreadOverTheTable) {
+  // As many geometries as a document of forged objects brings: one CRC-32 and one size, different data.
+  constexpr std::size_t count = 4096;
+  constexpr std::uint32_t fingerprint = 0x5eed1e55;
+  std::vector<GeometryKey> keys(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    std::vector<unsigned char> bytes(8);
+    for (int b = 0; b < 8; ++b) bytes[b] = static_cast<unsigned char>(std::uint64_t(i) >> (8 * b));
+    const std::array<unsigned char, 4> tail = forgeCrc(bytes, fingerprint);
+    bytes.insert(bytes.end(), tail.begin(), tail.end());
+    ASSERT_EQ(crcOf(bytes.data(), bytes.size()), fingerprint);
+    keys[i].appendCopied(bytes.data(), bytes.size());
+  }
+  SharedMeshTable table;
+  for (std::size_t i = 0; i < count; ++i) table.add(keys[i], std::uint32_t(i));
+  for (std::size_t i = 0; i < count; ++i) ASSERT_EQ(table.find(keys[i]), std::uint32_t(i));
+  // A look-up compares the entries of its key's bucket: with a bucket for each geometry, none holds more than a
+  // few of them (spread at random, one of 4096 holds 13 or more in fewer than one run in a million).
+  std::vector<unsigned> load(count);
+  for (const GeometryKey& key : keys) ++load[GeometryIdHash()(GeometryId{key.dataSize(), key.digest()}) % count];
+  EXPECT_LE(*std::max_element(load.begin(), load.end()), 12u);
 }
 
 std::string hexOf(const GeometryKey::Digest& digest) {
@@ -1040,6 +1086,30 @@ TEST(GeometryKeyTest, DigestIsOfTheDataWhereverItsPiecesAndChunksFall) {
   }
   digests.push_back(hexOf(GeometryKey().digest()));
   EXPECT_EQ(std::set<std::string>(digests.begin(), digests.end()).size(), digests.size());
+}
+
+TEST(GeometryKeyTest, AChangeAndTheSameChangeOneBlockEarlierInTheNextPieceDoNotCancel) {
+  // Two whole pieces. Were their digests hashed on under the pieces' own key, block b of the first piece and
+  // block b - 1 of the second would stand at the same power of the hash's point: one change made in both would
+  // leave the digest as it was, whatever the key.
+  const std::size_t piece = GeometryKey::dataChunkBytes;
+  std::vector<unsigned char> data(2 * piece);
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<unsigned char>(i * 2654435761u >> 11);
+  auto digestOf = [](const std::vector<unsigned char>& bytes) {
+    GeometryKey key;
+    key.appendReferenced(bytes.data(), bytes.size());
+    return key.digest();
+  };
+  const GeometryKey::Digest original = digestOf(data);
+  for (const std::size_t block : {std::size_t(1), std::size_t(5), piece / 16 - 1}) {
+    std::vector<unsigned char> changed = data;
+    for (std::size_t i = 0; i < 16; ++i) {
+      const auto change = static_cast<unsigned char>(0x5a ^ i);
+      changed[16 * block + i] ^= change;
+      changed[piece + 16 * (block - 1) + i] ^= change;
+    }
+    EXPECT_NE(digestOf(changed), original) << "block " << block;
+  }
 }
 
 }  // namespace
