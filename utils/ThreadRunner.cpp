@@ -1,18 +1,34 @@
 #include "utils/ThreadRunner.h"
 
+#include <sched.h>
+
+#include <cerrno>
 #include <new>
 
 namespace {
-std::atomic<unsigned> runnerThreadLimit{0};
+
+// The processors in the calling thread's affinity mask; 0 when the system does not say.
+unsigned processorsWeMayRunOn() {
+  // A mask as large as the kernel's: start with room for 1024 processors and double while it asks for more.
+  for (int processors = 1024; processors <= (1 << 20); processors *= 2) {
+    cpu_set_t* const mask = CPU_ALLOC(processors);
+    if (!mask) return 0;
+    const std::size_t bytes = CPU_ALLOC_SIZE(processors);
+    const bool read = sched_getaffinity(0, bytes, mask) == 0;
+    const int error = errno;
+    const unsigned count = read ? unsigned(CPU_COUNT_S(bytes, mask)) : 0;
+    CPU_FREE(mask);
+    if (read || error != EINVAL) return count;
+  }
+  return 0;
+}
+
 }  // namespace
 
 unsigned usefulRunnerThreads() {
-  const unsigned limit = runnerThreadLimit.load(std::memory_order_relaxed);
-  return std::clamp(std::thread::hardware_concurrency(), 1u,
-                    limit ? std::min(limit, maxRunnerThreads) : maxRunnerThreads);
+  const unsigned processors = processorsWeMayRunOn();
+  return std::clamp(processors ? processors : std::thread::hardware_concurrency(), 1u, maxRunnerThreads);
 }
-
-void limitRunnerThreads(unsigned threads) { runnerThreadLimit.store(threads, std::memory_order_relaxed); }
 
 ThreadRunner::ThreadRunner(unsigned threads) {
   if (threads <= 1) return;

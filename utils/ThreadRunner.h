@@ -19,12 +19,11 @@
 #include <thread>
 #include <vector>
 
-// The threads chunked work takes at most: the processors, no more than maxRunnerThreads nor the process's limit.
+// The threads chunked work takes at most: the processors the calling thread may run on (its affinity mask, which
+// the threads it starts inherit), no more than maxRunnerThreads. A process held to fewer processors (taskset, a
+// container's cpuset) thus starts no threads that could only wait for each other.
 constexpr unsigned maxRunnerThreads = 8;
 unsigned usefulRunnerThreads();
-// Limits usefulRunnerThreads() for the whole process to at most `threads` (0 lifts the limit): a process that shares
-// the machine, or a test that compares the work of different thread counts.
-void limitRunnerThreads(unsigned threads);
 
 class ThreadRunner {
  public:

@@ -1,6 +1,8 @@
 // The files an export writes are the same bytes whatever the number of threads that made them: the demo document,
 // a large grid (welded and corner meshes, host Phong normals) and a run of instances long enough for the threaded
-// scene writer, exported with the runner limited to one thread and to more. Every .zvs and .zvmesh is compared with
+// scene writer, exported while the test's thread may run on one processor and on more (as under taskset: the
+// plug-in's code and the host stand-in's library both size their threads by the processors they may run on; a
+// machine with fewer processors than a case asks for runs it on all it has). Every .zvs and .zvmesh is compared with
 // a digest of the file the export wrote when these cases were made, so that reworking how the export spreads or
 // reuses its work cannot change a byte unnoticed. In a scene, $DIR stands for the scene's folder, $PLUGIN for the
 // plug-in's folder and "Mesh #k" for the k-th mesh node's name (mesh nodes are numbered per process).
@@ -30,6 +32,7 @@
 #include "source/export/RenderSettingsIds.h"
 #include "source/shader/CustomZorvanMaterialIds.h"
 #include "tests/support/FileReading.h"
+#include "tests/support/ScopedAffinity.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tools/hostsim/DemoDocument.h"
@@ -37,7 +40,6 @@
 #include "tools/hostsim/PluginSession.h"
 #include "tools/hostsim/SceneExport.h"
 #include "tools/hostsim/SceneSetup.h"
-#include "utils/ThreadRunner.h"
 
 namespace {
 
@@ -114,16 +116,17 @@ class ExportByteIdentityTest : public testing::Test {
     host_.setTimer(1000, 4);
     ASSERT_TRUE(session_.started()) << session_.error();
   }
-  void TearDown() override { limitRunnerThreads(0); }
-
-  // Exports the document with the runner limited to `threads` into a folder of its own; the digests of the
-  // scene (normalised) and of every mesh file.
+  // Exports the document on `threads` processors into a folder of its own; the digests of the scene (normalised)
+  // and of every mesh file.
   Digests exportWith(BaseDocument* document, unsigned threads, const std::string& name) {
-    limitRunnerThreads(threads);
     const fs::path folder = fs::path(work_.path()) / (name + "-" + std::to_string(threads));
     fs::create_directories(folder);
-    const ExportResult exported = exportFrame(document, (folder / "scene.zvs").string());
-    limitRunnerThreads(0);
+    ExportResult exported;
+    {
+      testsupport::ScopedAffinity held(threads);
+      EXPECT_GT(held.processors(), 0u);
+      exported = exportFrame(document, (folder / "scene.zvs").string());
+    }
     Digests digests;
     digests["scene.zvs"] = digestOf(normalisedScene(testsupport::readFile(exported.scenePath), folder.string()));
     for (const fs::directory_entry& entry : fs::directory_iterator(exported.meshFolder))

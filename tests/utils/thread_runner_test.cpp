@@ -2,6 +2,8 @@
 // round reaches its caller as it was thrown.
 #include "utils/ThreadRunner.h"
 
+#include "tests/support/ScopedAffinity.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -122,5 +124,20 @@ TEST(ThreadRunner, AJobTakesAThreadForEachShareOfItemsUpToTheUsefulOnes) {
   for (const Case& c : {Case{0, 100, 1}, Case{99, 100, 1}, Case{100, 100, 1}, Case{250, 100, std::min(2u, useful)},
                         Case{uint64_t(1) << 40, 100, useful}, Case{5, 0, std::min(5u, useful)}}) {
     EXPECT_EQ(runnerThreadsFor(c.items, c.perThread), c.threads) << c.items << " / " << c.perThread;
+  }
+}
+
+// A process held to fewer processors (taskset, a cpuset) takes no more threads than it may run on, and the threads it
+// starts, which inherit the mask, count the same.
+TEST(ThreadRunner, UsefulThreadsAreTheProcessorsTheThreadMayRunOn) {
+  for (const unsigned processors : {1u, 2u}) {
+    testsupport::ScopedAffinity held(processors);
+    ASSERT_GT(held.processors(), 0u);
+    if (held.processors() < processors) continue;
+    EXPECT_EQ(usefulRunnerThreads(), processors);
+    EXPECT_EQ(runnerThreadsFor(uint64_t(1) << 40, 1), processors);
+    unsigned seenByAStartedThread = 0;
+    std::thread([&] { seenByAStartedThread = usefulRunnerThreads(); }).join();
+    EXPECT_EQ(seenByAStartedThread, processors);
   }
 }
