@@ -21,6 +21,14 @@ namespace {
 
 constexpr uint64_t hugePage = uint64_t(2) << 20;
 
+// The most this copy of the code keeps. The host stand-in's library builds one that keeps nothing, so that a
+// process holds one store of kept blocks, the plug-in's, as it would in the real host.
+#ifdef ZV_LARGE_ARRAYS_KEEP_NONE
+constexpr uint64_t keptHere = 0;
+#else
+constexpr uint64_t keptHere = keptAtMost;
+#endif
+
 uint64_t mappedSize(uint64_t bytes) { return (bytes + hugePage - 1) & ~(hugePage - 1); }
 
 // Makes the whole pages of the block present, as writable zero pages where none was yet, in one call; a kernel
@@ -32,10 +40,11 @@ void populate(void* block, uint64_t bytes) {
   if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
 }
 
-// The released mapped blocks kept for reuse, oldest first, by their mapped size, and the mapped bytes in use. The
-// blocks in use and kept together never hold more than the most the blocks in use have held at once (since the
-// kept ones were last all given back): before fresh pages are mapped, kept blocks go back, oldest first, as far as
-// that needs. So keeping never raises the peak of memory the large arrays hold.
+// The released mapped blocks kept for reuse, oldest first, by their mapped size. Fresh pages are mapped only once
+// as many kept bytes have gone back (oldest first), or all of them: while anything is kept, the large arrays never
+// hold more memory than they did already, so keeping never raises a piece of work's peak above what it would be
+// without, however large the work before it was. A kept block's pages are the kernel's to take back under memory
+// pressure (they then read as zero); until it does, they come back present.
 class KeptBlocks {
  public:
   // The smallest kept block of at least that mapped size, taken out and cut to the size (the rest stays kept, a
@@ -54,7 +63,6 @@ class KeptBlocks {
       blocks_[count_++] = Kept{static_cast<unsigned char*>(taken.data) + size, taken.size - size};
       bytes_ += taken.size - size;
     }
-    inUse_ += size;
     return taken.data;
   }
 
@@ -67,24 +75,18 @@ class KeptBlocks {
       if (blocks_[i].size > blocks_[largest].size) largest = i;
     const Kept taken = blocks_[largest];
     removeAt(largest);
-    inUse_ += taken.size;
     return Block{taken.data, taken.size, true};
   }
 
   // Fresh pages of that many bytes are about to be mapped for a block in use: kept blocks go back, oldest first,
-  // as far as the limit above asks.
+  // until as many bytes have gone, or all.
   void makeRoomFor(uint64_t fresh) noexcept {
     std::lock_guard<std::mutex> lock(mutex_);
-    while (count_ > 0 && inUse_ + bytes_ + fresh > peak_) {
+    for (uint64_t gone = 0; count_ > 0 && gone < fresh;) {
+      gone += blocks_[0].size;
       ::munmap(blocks_[0].data, blocks_[0].size);
       removeAt(0);
     }
-  }
-  // So many mapped bytes more are in use (fresh pages mapped, room made for them first), or fewer (unmapped).
-  void inUse(uint64_t added, uint64_t removed) noexcept {
-    std::lock_guard<std::mutex> lock(mutex_);
-    inUse_ = inUse_ + added - removed;
-    if (inUse_ + bytes_ > peak_) peak_ = inUse_ + bytes_;
   }
 
   // A block in use is released: kept, giving the oldest back while the kept ones would hold too much, or given
@@ -92,12 +94,17 @@ class KeptBlocks {
   // (the rest of a block it was cut from, mostly), so that a large block cut up by the arrays of one piece of work
   // is whole again for the next.
   void release(void* data, uint64_t size) noexcept {
+    if (size > keptHere) {
+      ::munmap(data, size);
+      return;
+    }
+    // Its content is of no more use: the kernel may take the pages whenever it runs short.
+    ::madvise(data, size, MADV_FREE);
     std::lock_guard<std::mutex> lock(mutex_);
-    inUse_ -= size;
     for (unsigned i = 0; i < count_;) {
       unsigned char* const start = static_cast<unsigned char*>(blocks_[i].data);
       const bool before = start + blocks_[i].size == data;
-      if ((!before && static_cast<unsigned char*>(data) + size != start) || size + blocks_[i].size > keptAtMost) {
+      if ((!before && static_cast<unsigned char*>(data) + size != start) || size + blocks_[i].size > keptHere) {
         ++i;
         continue;
       }
@@ -106,11 +113,7 @@ class KeptBlocks {
       removeAt(i);
       i = 0;
     }
-    if (size > keptAtMost) {
-      ::munmap(data, size);
-      return;
-    }
-    while (count_ > 0 && (count_ == maxBlocks || bytes_ + size > keptAtMost)) {
+    while (count_ > 0 && (count_ == maxBlocks || bytes_ + size > keptHere)) {
       ::munmap(blocks_[0].data, blocks_[0].size);
       removeAt(0);
     }
@@ -118,14 +121,13 @@ class KeptBlocks {
     bytes_ += size;
   }
 
-  // Every kept block given back; the most held at once is counted anew from what is in use now.
+  // Every kept block given back.
   void releaseAll() noexcept {
     std::lock_guard<std::mutex> lock(mutex_);
     while (count_ > 0) {
       ::munmap(blocks_[0].data, blocks_[0].size);
       removeAt(0);
     }
-    peak_ = inUse_;
   }
 
   uint64_t bytes() noexcept {
@@ -150,8 +152,6 @@ class KeptBlocks {
   Kept blocks_[maxBlocks];
   unsigned count_ = 0;
   uint64_t bytes_ = 0;
-  uint64_t inUse_ = 0;
-  uint64_t peak_ = 0;
 };
 
 // Never destroyed: blocks are released until the process ends.
@@ -188,7 +188,6 @@ bool remapLarger(Block& block, uint64_t new_bytes) {
   // In place when the addresses after the block are free.
   if (::mremap(block.data, old_size, new_size, 0) != MAP_FAILED) {
     ::madvise(block.data, new_size, MADV_HUGEPAGE);
-    keptBlocks().inUse(new_size - old_size, 0);
     block.bytes = new_bytes;
     return true;
   }
@@ -202,7 +201,6 @@ bool remapLarger(Block& block, uint64_t new_bytes) {
   }
   unmapAround(reserved, moved, new_size);
   ::madvise(moved, new_size, MADV_HUGEPAGE);
-  keptBlocks().inUse(new_size - old_size, 0);
   block.data = moved;
   block.bytes = new_bytes;
   return true;
@@ -236,7 +234,6 @@ Block mapBlock(uint64_t bytes, bool cleared) {
     }
     // Its pages given back rather than copied: fresh ones are cheaper than a copy of bytes nobody reads.
     ::munmap(largest.data, keptSize);
-    keptBlocks().inUse(0, keptSize);
   }
   keptBlocks().makeRoomFor(size);
   // One huge page more than needed, so the block can start on a huge-page boundary; the slack is unmapped.
@@ -246,7 +243,6 @@ Block mapBlock(uint64_t bytes, bool cleared) {
   unmapAround(mapped, aligned, size);
   // Only advice: a kernel without huge pages gives ordinary ones.
   ::madvise(aligned, size, MADV_HUGEPAGE);
-  keptBlocks().inUse(size, 0);
   return Block{aligned, bytes, true};
 }
 

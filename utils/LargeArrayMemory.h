@@ -3,8 +3,8 @@
 // already, so nothing is cleared by hand, and transparent huge pages are asked for so that the first touch of
 // a big array costs few page faults. Smaller blocks come from the C heap; from populatedFrom bytes on, their
 // pages are made present in one call before they are cleared, which costs far less than a page fault for every
-// 4 KB. A mapped block grows without copying. A released mapped block is kept for the next block of its size, and
-// then comes back cleared by hand (LargeArrayReuse.h).
+// 4 KB. A mapped block grows without copying. A released mapped block is kept for the next mapped blocks, which
+// are cut from it or grow it, and come back cleared by hand (LargeArrayReuse.h).
 #pragma once
 
 #include <cstdint>

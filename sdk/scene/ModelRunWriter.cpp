@@ -14,6 +14,7 @@
 #include "sdk/scene/SceneNodeModel.h"
 #include "sdk/scene/WriteOptions.h"
 #include "sdk/scene/XMLElementWriters.h"
+#include "utils/LargeArrayReuse.h"
 #include "utils/ThreadRunner.h"
 
 namespace Zorvan {
@@ -68,49 +69,32 @@ class BlockStream : public OStream {
   std::unique_ptr<char[]> grown_;
 };
 
-// The slots' room, kept for the process's next runs when a run is over. Memory fresh from the system has every
-// page cleared by the kernel on its first write, which on some machines costs more than formatting the whole
-// run; a slot's text is always written before it is read, so kept room serves as it is. No more than
-// kKeptRooms rooms (a few megabytes) are kept.
+// The slots' room: mapped blocks of the large arrays' memory, which keeps them for the process's next runs when a
+// run is over (LargeArrayReuse.h), so that the kernel need not clear fresh pages for every run, and may take them
+// back when it runs short. A slot's text is always written before it is read, so a kept block serves as it is.
 class SlotMemory {
  public:
   explicit SlotMemory(size_t slots) {
-    {
-      std::lock_guard<std::mutex> lock(keptMutex());
-      std::vector<std::unique_ptr<char[]>>& kept = keptRooms();
-      while (rooms_.size() < slots && !kept.empty()) {
-        rooms_.push_back(std::move(kept.back()));
-        kept.pop_back();
-      }
-    }
-    while (rooms_.size() < slots) rooms_.emplace_back(new char[slotRoom]);
-  }
-  ~SlotMemory() {
-    std::lock_guard<std::mutex> lock(keptMutex());
-    std::vector<std::unique_ptr<char[]>>& kept = keptRooms();
-    for (std::unique_ptr<char[]>& room : rooms_) {
-      if (kept.size() >= kKeptRooms) break;
-      kept.push_back(std::move(room));
+    rooms_.reserve(slots);
+    try {
+      while (rooms_.size() < slots) rooms_.push_back(LargeArrayMemory::allocateForOverwrite(slotRoom, slotRoom));
+    } catch (...) {
+      releaseAll();
+      throw;
     }
   }
+  ~SlotMemory() { releaseAll(); }
   SlotMemory(const SlotMemory&) = delete;
   SlotMemory& operator=(const SlotMemory&) = delete;
 
-  char* room(size_t slot) const { return rooms_[slot].get(); }
+  char* room(size_t slot) const { return static_cast<char*>(rooms_[slot].data); }
 
  private:
-  static constexpr size_t kKeptRooms = 4;
-
-  static std::mutex& keptMutex() {
-    static std::mutex mutex;
-    return mutex;
-  }
-  static std::vector<std::unique_ptr<char[]>>& keptRooms() {
-    static std::vector<std::unique_ptr<char[]>> rooms;
-    return rooms;
+  void releaseAll() noexcept {
+    for (LargeArrayMemory::Block& room : rooms_) LargeArrayMemory::release(room);
   }
 
-  std::vector<std::unique_ptr<char[]>> rooms_;
+  std::vector<LargeArrayMemory::Block> rooms_;
 };
 
 // The nodes of a run lie scattered in memory, each with blocks of its own, and writing one takes less time than
@@ -120,8 +104,12 @@ constexpr uint64_t prefetchDistance = 8;
 
 void prefetchAhead(const Vector<Reference<SceneNode>>& children, uint64_t i, uint64_t limit) {
   if (i + 2 * prefetchDistance < limit) {
-    const char* node = reinterpret_cast<const char*>(children[i + 2 * prefetchDistance].get());
-    for (size_t offset = 0; offset < sizeof(SceneNodeModel); offset += 64) __builtin_prefetch(node + offset);
+    // The lines a model node takes, asked for before its type is known: a node of a smaller type ends earlier, so
+    // the addresses are worked out as numbers, never as pointers into (or past) the node; a prefetch reads
+    // nothing and never faults.
+    const uintptr_t node = reinterpret_cast<uintptr_t>(children[i + 2 * prefetchDistance].get());
+    for (size_t offset = 0; offset < sizeof(SceneNodeModel); offset += 64)
+      __builtin_prefetch(reinterpret_cast<const void*>(node + offset));
   }
   if (i + prefetchDistance < limit) {
     const SceneNode* node = children[i + prefetchDistance].get();

@@ -24,8 +24,8 @@ inline constexpr uint64_t minThreadedModelRun = 4096;
 // (runnerThreadsFor) gives for its blocks of nodes. The stream takes the blocks one at a time, each worker handing
 // over its own block in its turn. A third worker saves no time on a busy machine and costs a tenth more CPU: the
 // workers mostly wait for the nodes' scattered memory, and more of them only share the same memory paths. Each
-// worker holds a block of text in two megabytes of room while the run is written; the process keeps up to four such
-// rooms for its next runs, as fresh memory costs the kernel a clearing of every page.
+// worker holds a block of text in two megabytes of room while the run is written, taken from the large arrays'
+// memory, which keeps it for the next runs, as fresh memory costs the kernel a clearing of every page.
 unsigned defaultModelRunWorkers();
 
 // Writes the run of model nodes that starts at children[first] (one of them) at depth, each followed by a line

@@ -1,8 +1,12 @@
 #include "platform/host/HostApi.h"
 #include "platform/host/harness/HostHarness.h"
+#include "utils/LargeArrayReuse.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+
+#include <cerrno>
 
 #include <cmath>
 #include <cstdint>
@@ -310,6 +314,23 @@ TEST_F(HostPolygonObjectTest, BadCornerIndicesDoNotReachThePoints) {
   PolygonObject::FreePhongNormals(normals);
   BaseObject* b = op;
   BaseObject::Free(b);
+}
+
+// The host's arrays give their memory back to the system when they go: the plug-in keeps released memory for its
+// next exports, and a process keeps one such store, not one more for the host.
+TEST_F(HostPolygonObjectTest, AFreedObjectsArraysGoBackToTheSystem) {
+  LargeArrayMemory::releaseKept();
+  BaseObject* op = PolygonObject::Alloc(1 << 20, 1 << 20);
+  const auto* points = static_cast<const char*>(op->GetTagData(Tpoint));
+  const auto* polygons = static_cast<const char*>(op->GetTagData(Tpolygon));
+  BaseObject::Free(op);
+  unsigned char present = 0;
+  for (const char* array : {points, polygons}) {
+    void* const page = const_cast<char*>(array - reinterpret_cast<uintptr_t>(array) % 4096);
+    EXPECT_EQ(::mincore(page, 4096, &present), -1) << "the array is still mapped";
+    EXPECT_EQ(errno, ENOMEM);
+  }
+  EXPECT_EQ(LargeArrayMemory::keptBytes(), 0u);
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -171,8 +173,8 @@ TEST(LargeArrayMemory, AReleasedMappedBlockIsKeptForTheSameSize) {
 
 // The kept blocks hold at most keptAtMost bytes: the oldest go first, and a larger block is not kept at all. A
 // block larger than every kept one grows the largest of them; with the pages of the one it grew, it holds what was
-// written there. Before fresh pages are mapped, the oldest kept blocks go back, as many as it takes for the blocks
-// in use and kept to hold no more than those in use have held at once (counted anew when every kept block goes).
+// written there. Before fresh pages are mapped, the oldest kept blocks go back, at least as many bytes as are
+// mapped (or all), however much more was held before.
 TEST(LargeArrayMemory, KeptBlocksStayWithinTheirLimit) {
   LargeArrayMemory::releaseKept();
   const uint64_t half = LargeArrayMemory::keptAtMost / 2;
@@ -184,9 +186,10 @@ TEST(LargeArrayMemory, KeptBlocksStayWithinTheirLimit) {
   EXPECT_EQ(LargeArrayMemory::keptBytes(), 0u);
   for (LargeArrayMemory::Block& block : blocks) LargeArrayMemory::release(block);
   EXPECT_EQ(LargeArrayMemory::keptBytes(), LargeArrayMemory::keptAtMost);
-  // Well below the two and a half halves held before: the other half stays kept.
+  // A block 4 MiB larger than either kept half grows one of them with fresh pages: the other half goes back
+  // first, although far less is held now than the two and a half halves before.
   LargeArrayMemory::Block larger = LargeArrayMemory::allocateForOverwrite(half + 4 * MiB);
-  EXPECT_EQ(LargeArrayMemory::keptBytes(), half);
+  EXPECT_EQ(LargeArrayMemory::keptBytes(), 0u);
   LargeArrayMemory::release(larger);
   LargeArrayMemory::releaseKept();
 
@@ -208,8 +211,8 @@ TEST(LargeArrayMemory, KeptBlocksStayWithinTheirLimit) {
   LargeArrayMemory::releaseKept();
   EXPECT_EQ(LargeArrayMemory::keptBytes(), 0u);
 
-  // 28 MiB held at once, then kept as blocks of 16, 8 and 4 MiB (oldest first). A block of 20 MiB grows the
-  // 16 MiB one by 4: the 8 MiB block goes back, which is enough, and the 4 MiB one stays.
+  // Kept blocks of 16, 8 and 4 MiB (oldest first). A block of 20 MiB grows the 16 MiB one by 4: the 8 MiB block
+  // goes back, which is enough, and the 4 MiB one stays.
   LargeArrayMemory::Block held[3] = {LargeArrayMemory::allocateZeroed(16 * MiB),
                                      LargeArrayMemory::allocateZeroed(8 * MiB),
                                      LargeArrayMemory::allocateZeroed(4 * MiB)};
@@ -219,6 +222,35 @@ TEST(LargeArrayMemory, KeptBlocksStayWithinTheirLimit) {
   LargeArrayMemory::release(partly);
   LargeArrayMemory::releaseKept();
   EXPECT_EQ(LargeArrayMemory::keptBytes(), 0u);
+}
+
+// The bytes of the process's memory that the kernel may take back when it runs short; -1 when it does not say.
+long long lazyFreeBytes() {
+  std::ifstream rollup("/proc/self/smaps_rollup");
+  std::string field;
+  long long kib = 0;
+  while (rollup >> field)
+    if (field == "LazyFree:" && rollup >> kib) return kib * 1024;
+  return -1;
+}
+
+// A kept block's pages, written all over by its last array, are the kernel's to take back when it runs short; until
+// it does, the block is handed out again as it was.
+TEST(LargeArrayMemory, AKeptBlockIsTheKernelsToTakeBack) {
+  LargeArrayMemory::releaseKept();
+  if (lazyFreeBytes() < 0) GTEST_SKIP() << "the kernel does not count memory it may take back";
+  LargeArrayMemory::Block block = LargeArrayMemory::allocateForOverwrite(16 * MiB);
+  fill(block.data, 16 * MiB);
+  const void* const before = block.data;
+  const long long lazyBefore = lazyFreeBytes();
+  LargeArrayMemory::release(block);
+  EXPECT_GE(lazyFreeBytes() - lazyBefore, (long long)(16 * MiB));
+  EXPECT_EQ(LargeArrayMemory::keptBytes(), 16 * MiB);
+  LargeArrayMemory::Block again = LargeArrayMemory::allocateZeroed(16 * MiB);
+  EXPECT_EQ(again.data, before);
+  EXPECT_TRUE(holdsFillThenZeros(again.data, 0, 16 * MiB));
+  LargeArrayMemory::release(again);
+  LargeArrayMemory::releaseKept();
 }
 
 // A kept block cut up by the smaller blocks of one piece of work is whole again once they are all released,
