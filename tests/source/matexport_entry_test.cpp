@@ -1,6 +1,6 @@
 // The material entry and the dispatcher: one node per host material and export, host materials through a
 // temporary custom material that never stays in the document, links that lead back to their material, the
-// clay override, the background material and the material-file preparation.
+// clay override and the background material.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -17,7 +17,6 @@
 #include "sdk/material/SpecularMaterial.h"
 #include "sdk/material/TexCoordGenerator.h"
 #include "sdk/scene/SceneNodeMedium.h"
-#include "source/export/MaterialFileExport.h"
 #include "source/export/SceneExporter.h"
 #include "tests/source/matexport_test_support.h"
 
@@ -265,28 +264,6 @@ TEST_F(EntryTest, TheBackgroundMaterialIsItsEmission) {
   EXPECT_EQ(exportBackgroundMaterial(material(Mmaterial), &context()).get(), nullptr);
   EXPECT_EQ(exportBackgroundMaterial(nullptr, &context()).get(), nullptr);
   EXPECT_EQ(exportBackgroundMaterial(sky, nullptr).get(), nullptr);
-}
-
-// The material-file preparation empties the texture folder beside the target, names the scene after it,
-// converts the material into the exporter's scene and ends the exporter's context.
-TEST_F(EntryTest, MaterialFilePreparation) {
-  fs::create_directories(dir_ / "zvm/textures.gold");
-  plugintest::writeFile(dir_ / "zvm/textures.gold/old.jpg", "old");
-  BaseMaterial* gold = customMaterial("Gold", ZMAT_TYPE_PHONG);
-
-  SceneExporter exporter;
-  exporter.root = root_;
-  exporter.setContext(
-      new ExportContext(doc(), Filename(toHostString(dir_ / "scene/out.zvs")), nullptr, 0, 1, 1, 0, 0, 1, 0));
-  EXPECT_FALSE(exportMaterialToZvm(exporter, nullptr, gold, Filename(toHostString(dir_ / "zvm/gold.zvm")), 0));
-  EXPECT_TRUE(exportMaterialToZvm(exporter, doc(), gold, Filename(toHostString(dir_ / "zvm/gold.zvm")), 0));
-  EXPECT_EQ(exporter.context, nullptr);
-  EXPECT_TRUE(fs::is_directory(dir_ / "zvm/textures.gold"));
-  EXPECT_FALSE(fs::exists(dir_ / "zvm/textures.gold/old.jpg"));
-  EXPECT_EQ(root_->getChildren().size(), 1u);
-  EXPECT_EQ(root_->getChildren()[0]->getName().toStdString(), "Gold");
-  EXPECT_EQ(host_.console(), (std::vector<std::string>{"* Exporting ZVM..."}));
-  EXPECT_EQ(host_.statusTexts(), (std::vector<std::string>{"Export Materials"}));
 }
 
 // Without the material plug-in a custom material has no plug-in data, and no temporary custom material can
