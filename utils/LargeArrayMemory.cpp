@@ -8,6 +8,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <type_traits>
 
 // The advice came with Linux 5.14; older C libraries do not name it. A kernel that does not know it refuses the
 // call, and the pages are faulted in on first touch instead.
@@ -149,16 +150,17 @@ class KeptBlocks {
   }
 
   std::mutex mutex_;
-  Kept blocks_[maxBlocks];
+  Kept blocks_[maxBlocks]{};
   unsigned count_ = 0;
   uint64_t bytes_ = 0;
 };
 
-// Never destroyed: blocks are released until the process ends.
-KeptBlocks& keptBlocks() {
-  static KeptBlocks* const kept = new KeptBlocks();
-  return *kept;
-}
+// Made before any code runs and never destroyed (it has nothing to destroy): blocks are released until the
+// process ends, and a module that holds this code leaves nothing allocated when it is unloaded.
+static_assert(std::is_trivially_destructible_v<KeptBlocks>);
+constinit KeptBlocks kept;
+
+KeptBlocks& keptBlocks() { return kept; }
 
 // The first huge-page boundary in a range mapped one huge page larger than the block it is for.
 void* hugePageStart(void* range) {
