@@ -1,8 +1,8 @@
 // The files an export writes are the same bytes whatever the number of threads that made them: the demo document,
 // a large grid (welded and corner meshes, host Phong normals) and a run of instances long enough for the threaded
 // scene writer, exported while the test's thread may run on one processor and on more (as under taskset: the
-// plug-in's code and the host stand-in's library both size their threads by the processors they may run on; a
-// machine with fewer processors than a case asks for runs it on all it has). Every .zvs and .zvmesh is compared with
+// plug-in sizes its threads by the processors it may run on; a machine with fewer processors than a case asks for
+// runs it on all it has). Every .zvs and .zvmesh is compared with
 // a digest of the file the export wrote when these cases were made, so that reworking how the export spreads or
 // reuses its work cannot change a byte unnoticed. In a scene, $DIR stands for the scene's folder, $PLUGIN for the
 // plug-in's folder and "Mesh #k" for the k-th mesh node's name (mesh nodes are numbered per process).
@@ -189,7 +189,7 @@ TEST_F(ExportByteIdentityTest, DemoDocument) {
                    {"scene.zvs", "33466:e36e6d9f8b768aca"}});
 }
 
-// 320 x 320 quads: the mesh export, the weld and the host's Phong normals share their work among up to three
+// 320 x 320 quads: the mesh export and the weld share their work among up to three
 // threads, and the corner mesh is large enough for its checksum to be taken in pieces.
 TEST_F(ExportByteIdentityTest, LargeGridWeldedAndByCorner) {
   buildGridDocument(host_.document(), 320, 0);
