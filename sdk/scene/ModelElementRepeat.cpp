@@ -36,6 +36,11 @@ constexpr size_t marksFor(size_t keys) { return kMarksBeforeKeys + 2 * keys + 2;
 
 }  // namespace
 
+ModelElementRepeat& ModelElementRepeat::ofThisThread() {
+  thread_local ModelElementRepeat repeat;
+  return repeat;
+}
+
 ModelElementRepeat::ModelElementRepeat() : text_(std::make_unique<GrowingTextStream>()) {}
 
 ModelElementRepeat::~ModelElementRepeat() = default;
@@ -82,7 +87,7 @@ bool ModelElementRepeat::sameMaterials(const SceneNodeModel& model) const {
 }
 
 bool ModelElementRepeat::append(OStream& stream, const SceneNodeModel& model, unsigned depth,
-                                MaterialsWriter writeMaterials, ModelTextMemo& memo) {
+                                MaterialsWriter writeMaterials) {
   if (!valid_ || !sameValues(model, depth)) return false;
   misses_ = 0;
   // The kept text from `from` on is copied up to each part written anew.
@@ -102,7 +107,7 @@ bool ModelElementRepeat::append(OStream& stream, const SceneNodeModel& model, un
   for (uint64_t k = 0; k < model.keyframes.size(); ++k)
     writeAnew(kMarksBeforeKeys + 2 * k, [&] { writeKeyframePos(stream, depth + 1, model.keyframes[k].pos); });
   if (!sameMaterials(model))
-    writeAnew(kMarksBeforeKeys + 2 * model.keyframes.size(), [&] { writeMaterials(stream, model, depth + 1, memo); });
+    writeAnew(kMarksBeforeKeys + 2 * model.keyframes.size(), [&] { writeMaterials(stream, model, depth + 1); });
   stream.append(text + from, text_->size() - from);
   return true;
 }

@@ -7,7 +7,8 @@
 // element is made from those values alone.
 //
 // Only models with a matrix or axis rotation and without IES profiles or emission scales are kept; the others
-// are always written whole.
+// are always written whole. Each thread has a repeat of its own: the threads that format a run of models each keep
+// one of their own models.
 #pragma once
 
 #include <cstddef>
@@ -21,24 +22,25 @@
 namespace Zorvan {
 
 class GrowingTextStream;
-class ModelTextMemo;
 class SceneNodeModel;
 
 class ModelElementRepeat {
  public:
+  // The calling thread's repeat.
+  static ModelElementRepeat& ofThisThread();
+
   ModelElementRepeat();
   ~ModelElementRepeat();
   ModelElementRepeat(const ModelElementRepeat&) = delete;
   ModelElementRepeat& operator=(const ModelElementRepeat&) = delete;
 
   // Writes a model's "materials" element, its own depth being depth (the model's plus one).
-  using MaterialsWriter = void (*)(OStream& stream, const SceneNodeModel& model, unsigned depth, ModelTextMemo& memo);
+  using MaterialsWriter = void (*)(OStream& stream, const SceneNodeModel& model, unsigned depth);
 
   // Writes the model's element at depth when it is the kept one but for uid, name, geometry uid, key positions
   // and materials (written by writeMaterials when they differ), and returns true; else writes nothing and returns
   // false.
-  bool append(OStream& stream, const SceneNodeModel& model, unsigned depth, MaterialsWriter writeMaterials,
-              ModelTextMemo& memo);
+  bool append(OStream& stream, const SceneNodeModel& model, unsigned depth, MaterialsWriter writeMaterials);
 
   // For a model append refused: whether its element is to be written through start, mark and finish, to be
   // kept. A model of a kind never kept is not; when models keep differing, one now and then is, in case they

@@ -1,13 +1,11 @@
 #include "sdk/scene/SceneNodeModel.h"
 
 #include <cmath>
-#include <typeinfo>
 
 #include "sdk/loader/SceneLoaderExcep.h"
 #include "sdk/loader/SceneParserExcep.h"
 #include "sdk/scene/KeyframeElementParts.h"
 #include "sdk/scene/ModelElementRepeat.h"
-#include "sdk/scene/ModelTextMemo.h"
 #include "sdk/scene/MotionBounds.h"
 #include "sdk/scene/SceneNodeMesh.h"
 #include "sdk/scene/SceneNodeRoot.h"
@@ -46,25 +44,6 @@ Matrix3f baseMatrixOf(const Rotation& rotation) {
     }
   }
   throw SceneLoaderExcep("Internal Error.");
-}
-
-// Adds the values a rotation writes to a memo key; false for a kind whose text may depend on more than them.
-bool addRotationKey(ModelTextMemo::Key& key, const Rotation& rotation) {
-  if (typeid(rotation) == typeid(MatrixRotation)) {
-    key.add('m');
-    for (const double entry : static_cast<const MatrixRotation&>(rotation).matrix) key.add(entry);
-    return true;
-  }
-  if (typeid(rotation) == typeid(AxisRotation)) {
-    const auto& axisRotation = static_cast<const AxisRotation&>(rotation);
-    key.add('a');
-    key.add(axisRotation.axis.x);
-    key.add(axisRotation.axis.y);
-    key.add(axisRotation.axis.z);
-    key.add(axisRotation.angle);
-    return true;
-  }
-  return false;
 }
 
 uint32_t uidOf(const Reference<SceneNodeMaterial>& node, const Vector<uint32_t>& storedUIDs, uint64_t index) {
@@ -144,24 +123,18 @@ uint32_t SceneNodeModel::writtenMaterialUID(uint64_t index) const {
 namespace {
 
 // The "materials" element at depth.
-void writeMaterials(OStream& stream, const SceneNodeModel& model, unsigned depth, ModelTextMemo& memo) {
-  const uint64_t materials = model.materials.size();
-  ModelTextMemo::Key uids;
-  uids.add(depth);
-  for (uint64_t i = 0; i < materials; ++i) uids.add(model.writtenMaterialUID(i));
-  memo.append(stream, ModelTextMemo::kMaterials, uids, [&](OStream& out) {
-    writeOpenTag(out, depth, "materials");
-    for (uint64_t i = 0; i < materials; ++i)
-      writeUIntElement(out, depth + 1, "material_uid", model.writtenMaterialUID(i));
-    writeCloseTag(out, depth, "materials");
-  });
+void writeMaterials(OStream& stream, const SceneNodeModel& model, unsigned depth) {
+  writeOpenTag(stream, depth, "materials");
+  for (uint64_t i = 0; i < model.materials.size(); ++i)
+    writeUIntElement(stream, depth + 1, "material_uid", model.writtenMaterialUID(i));
+  writeCloseTag(stream, depth, "materials");
 }
 
 // The model's element. mark() is called before and after the uid line, the name line, the geometry uid line, each
 // key's "pos" line and the materials element (see ModelElementRepeat).
 template <class Mark>
 void writeModelElement(const SceneNodeModel& model, OStream& stream, unsigned depth, const WriteOptions& options,
-                       ModelTextMemo& memo, Mark&& mark) {
+                       Mark&& mark) {
   writeOpenTag(stream, depth, "model2");
   mark();
   writeUIntElement(stream, depth + 1, "uid", model.getUID());
@@ -173,44 +146,22 @@ void writeModelElement(const SceneNodeModel& model, OStream& stream, unsigned de
   writeUIntElement(stream, depth + 1, "geometry_uid", model.geometry ? model.geometry->getUID() : model.geometry_uid);
   mark();
 
-  auto writePlacement = [&](OStream& out) {
-    writeDoubleElement(out, depth + 1, "scale", model.scale);
-    if (model.invisible_to_camera) writeBoolElement(out, depth + 1, "invisible_to_camera", true);
-    writeOpenTag(out, depth + 1, "rotation");
-    model.rotation->writeXML(out, depth + 2);
-    writeCloseTag(out, depth + 1, "rotation");
-  };
-  ModelTextMemo::Key placement;
-  if (addRotationKey(placement, *model.rotation)) {
-    placement.add(depth);
-    placement.add(model.scale);
-    placement.add(model.invisible_to_camera);
-    memo.append(stream, ModelTextMemo::kPlacement, placement, writePlacement);
-  } else {
-    writePlacement(stream);
-  }
+  writeDoubleElement(stream, depth + 1, "scale", model.scale);
+  if (model.invisible_to_camera) writeBoolElement(stream, depth + 1, "invisible_to_camera", true);
+  writeOpenTag(stream, depth + 1, "rotation");
+  model.rotation->writeXML(stream, depth + 2);
+  writeCloseTag(stream, depth + 1, "rotation");
 
   for (const KeyFrame& key : model.keyframes) {
-    ModelTextMemo::Key start;
-    start.add(depth);
-    start.add(key.time);
-    memo.append(stream, ModelTextMemo::kKeyStart, start,
-                [&](OStream& out) { writeKeyframeStart(out, depth + 1, key.time); });
+    writeKeyframeStart(stream, depth + 1, key.time);
     mark();
     writeKeyframePos(stream, depth + 1, key.pos);
     mark();
-    ModelTextMemo::Key end;
-    end.add(depth);
-    end.add(key.axis.x);
-    end.add(key.axis.y);
-    end.add(key.axis.z);
-    end.add(key.angle);
-    memo.append(stream, ModelTextMemo::kKeyEnd, end,
-                [&](OStream& out) { writeKeyframeEnd(out, depth + 1, key.axis, key.angle); });
+    writeKeyframeEnd(stream, depth + 1, key.axis, key.angle);
   }
 
   mark();
-  writeMaterials(stream, model, depth + 1, memo);
+  writeMaterials(stream, model, depth + 1);
   mark();
 
   for (const Reference<IESProfile>& profile : model.ies_profiles) profile->writeXML(stream, depth + 1, options);
@@ -224,15 +175,14 @@ void writeModelElement(const SceneNodeModel& model, OStream& stream, unsigned de
 void SceneNodeModel::writeXML(OStream& stream, unsigned depth, const WriteOptions& options) const {
   requireRotation();
   // A model that differs from the one this thread kept only in uid, name, geometry, positions and materials is
-  // that text again with those written in; the parts it shares with the model written before it are copied.
-  ModelTextMemo& memo = ModelTextMemo::ofThisThread();
-  ModelElementRepeat& repeat = memo.repeat();
-  if (repeat.append(stream, *this, depth, writeMaterials, memo)) return;
+  // that text again with those written in.
+  ModelElementRepeat& repeat = ModelElementRepeat::ofThisThread();
+  if (repeat.append(stream, *this, depth, writeMaterials)) return;
   if (repeat.keepNext(*this)) {
-    writeModelElement(*this, repeat.start(), depth, options, memo, [&repeat] { repeat.mark(); });
+    writeModelElement(*this, repeat.start(), depth, options, [&repeat] { repeat.mark(); });
     repeat.finish(stream, *this, depth);
   } else {
-    writeModelElement(*this, stream, depth, options, memo, [] {});
+    writeModelElement(*this, stream, depth, options, [] {});
   }
 }
 

@@ -1,8 +1,7 @@
-// Model elements written one after the other on one thread copy the parts they share with the model before them
-// from the thread's memo, or the whole element the thread kept with their own uid, name and positions written in
-// (ModelElementRepeat): the text must be, byte for byte, each model's element written with nothing kept, whatever
-// changes between two models.
-#include "sdk/scene/ModelTextMemo.h"
+// Model elements written one after the other on one thread copy the whole element the thread kept, with their own
+// uid, name and positions written in: the text must be, byte for byte, each model's element written with nothing
+// kept, whatever changes between two models.
+#include "sdk/scene/ModelElementRepeat.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +23,7 @@
 namespace Zorvan {
 namespace {
 
-// A rotation of a kind the memo does not know: its text is its own.
+// A rotation of a kind the repeat does not know: its text is its own.
 class TaggedRotation : public MatrixRotation {
  public:
   explicit TaggedRotation(const char* tag) : tag_(tag) {}
@@ -53,7 +52,7 @@ Reference<SceneNodeModel> placed(uint32_t uid, const Vec3d& pos) {
 // The model's element formatted whole, with nothing kept from a model before it.
 std::string alone(const SceneNodeModel& node, unsigned depth) {
   return testsupport::writtenText([&](OStream& s) {
-    ModelTextMemo::ofThisThread().forget();
+    ModelElementRepeat::ofThisThread().forget();
     node.writeXML(s, depth, WriteOptions());
   });
 }
@@ -61,12 +60,12 @@ std::string alone(const SceneNodeModel& node, unsigned depth) {
 // The models written in turn, each at its depth, the first with nothing kept.
 std::string inTurn(const std::vector<Reference<SceneNodeModel>>& nodes, const std::vector<unsigned>& depths) {
   return testsupport::writtenText([&](OStream& s) {
-    ModelTextMemo::ofThisThread().forget();
+    ModelElementRepeat::ofThisThread().forget();
     for (size_t i = 0; i < nodes.size(); ++i) nodes[i]->writeXML(s, depths[i], WriteOptions());
   });
 }
 
-TEST(ModelTextMemo, APlacedCopyAfterAnotherRepeatsAllButUidNameAndPosition) {
+TEST(ModelElementRepeat, APlacedCopyAfterAnotherRepeatsAllButUidNameAndPosition) {
   const auto first = placed(10, Vec3d{0, 0, 0});
   const auto second = placed(11, Vec3d{11, 0, 0});
   second->setName(String("Grid.1"));
@@ -94,7 +93,7 @@ TEST(ModelTextMemo, APlacedCopyAfterAnotherRepeatsAllButUidNameAndPosition) {
                                                  "\t</model2>\n");
 }
 
-TEST(ModelTextMemo, EveryChangeFromTheModelBeforeShowsInTheText) {
+TEST(ModelElementRepeat, EveryChangeFromTheModelBeforeShowsInTheText) {
   struct Case {
     const char* what;
     std::function<void(SceneNodeModel&)> change;
@@ -157,7 +156,7 @@ TEST(ModelTextMemo, EveryChangeFromTheModelBeforeShowsInTheText) {
          scale->setMaterial(material);
          m.emission_scales.push_back(scale);
        }},
-      {"more materials than a memo compares",
+      {"more materials than the kept model has",
        [&](SceneNodeModel& m) {
          for (int i = 0; i < 50; ++i) m.materials.push_back(material);
        }},
@@ -175,7 +174,7 @@ TEST(ModelTextMemo, EveryChangeFromTheModelBeforeShowsInTheText) {
   }
 }
 
-TEST(ModelTextMemo, ALongRunOfModelsDrawnFromFewValuesIsEachModelAlone) {
+TEST(ModelElementRepeat, ALongRunOfModelsDrawnFromFewValuesIsEachModelAlone) {
   // Values from small sets, so that parts repeat often but not always, also after other parts changed.
   std::mt19937 random(62);
   auto pick = [&](std::initializer_list<double> values) {
