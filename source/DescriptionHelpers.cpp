@@ -1,9 +1,6 @@
 #include "source/DescriptionHelpers.h"
 
-#include "platform/host/DataTypes.h"
-#include "platform/host/Description.h"
-#include "platform/host/HostIds.h"
-#include "platform/host/StringConversion.h"
+#include "c4d.h"
 #include "source/DocumentHelpers.h"
 #include "source/PluginIds.h"
 

@@ -2,7 +2,7 @@
 // by the light tag and the custom material.
 #pragma once
 
-#include "platform/host/BaseContainer.h"
+#include "c4d.h"
 
 #include <initializer_list>
 

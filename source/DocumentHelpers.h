@@ -2,10 +2,7 @@
 // the render settings and their scene unit, walks over objects and tags, texture tags and texture paths.
 #pragma once
 
-#include "platform/host/BaseContainer.h"
-#include "platform/host/Filename.h"
-#include "platform/host/Matrix.h"
-#include "platform/host/String.h"
+#include "c4d.h"
 #include "utils/IndexTable.h"
 #include "utils/LargeArrayAllocator.h"
 

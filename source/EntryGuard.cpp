@@ -1,6 +1,6 @@
 #include "source/EntryGuard.h"
 
-#include "platform/host/Console.h"
+#include "c4d.h"
 #include "sdk/loader/SceneParserExcep.h"
 #include "sdk/scene/ZorvanException.h"
 #include "source/HostStringConversion.h"

@@ -4,8 +4,7 @@
 //   GuardedDialog<MyDialog> dialog{"the tonemapping dialog"};
 #pragma once
 
-#include "platform/host/GeDialog.h"
-#include "platform/host/GeUserArea.h"
+#include "c4d.h"
 #include "source/EntryGuard.h"
 
 #include <utility>

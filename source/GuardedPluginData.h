@@ -6,14 +6,7 @@
 // The owner text names the class in the console line ("Zorvan: Message of the light tag failed: ...").
 #pragma once
 
-#include "platform/host/CommandData.h"
-#include "platform/host/CustomGuiData.h"
-#include "platform/host/MaterialData.h"
-#include "platform/host/MessageData.h"
-#include "platform/host/ObjectData.h"
-#include "platform/host/ShaderData.h"
-#include "platform/host/TagData.h"
-#include "platform/host/VideoPostData.h"
+#include "c4d.h"
 #include "source/EntryGuard.h"
 
 // The entry points every node plug-in has (tags, objects, shaders, materials, video posts).

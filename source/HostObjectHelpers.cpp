@@ -1,12 +1,6 @@
 #include "source/HostObjectHelpers.h"
 
-#include "platform/host/BaseContainer.h"
-#include "platform/host/BaseDocument.h"
-#include "platform/host/BaseMaterial.h"
-#include "platform/host/BaseObject.h"
-#include "platform/host/BaseTag.h"
-#include "platform/host/HostIds.h"
-#include "platform/host/TextureTag.h"
+#include "c4d.h"
 #include "source/HostStringConversion.h"
 #include "source/PluginIds.h"
 

@@ -3,8 +3,7 @@
 // helpers they need. No plug-in class calls them at present; they stay part of the plug-in's helper set.
 #pragma once
 
-#include "platform/host/HostTypes.h"
-#include "platform/host/String.h"
+#include "c4d.h"
 
 class BaseDocument;
 class BaseMaterial;

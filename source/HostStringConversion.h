@@ -2,7 +2,7 @@
 // UTF-8 on the byte side.
 #pragma once
 
-#include "platform/host/Filename.h"
+#include "c4d.h"
 #include "utils/ZorvanString.h"
 
 #include <string>

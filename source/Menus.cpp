@@ -1,7 +1,6 @@
 #include "source/Menus.h"
 
-#include "platform/host/HostInfo.h"
-#include "platform/host/Menus.h"
+#include "c4d.h"
 
 void insertMaterialManagerMenuEntry() {
   BaseContainer* menu = GetMenuResource("M_MATERIAL_MANAGER");

@@ -2,7 +2,7 @@
 // everywhere.
 #pragma once
 
-#include "platform/host/HostTypes.h"
+#include "c4d.h"
 
 // Tags.
 constexpr LONG ID_LIGHT_TAG = 1020892;

@@ -1,10 +1,5 @@
 // The module's three entries, called by the host's entry glue: start, messages and end.
-#include "platform/host/Console.h"
-#include "platform/host/FileOps.h"
-#include "platform/host/GeResource.h"
-#include "platform/host/Libraries.h"
-#include "platform/host/PluginEntry.h"
-#include "platform/host/StringConversion.h"
+#include "c4d.h"
 #include "sdk/render/HardwareInfo.h"
 #include "source/EntryGuard.h"
 #include "source/HostStringConversion.h"

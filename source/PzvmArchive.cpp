@@ -1,7 +1,6 @@
 #include "source/PzvmArchive.h"
 
-#include "platform/host/BrowseFiles.h"
-#include "platform/host/Console.h"
+#include "c4d.h"
 #include "source/HostStringConversion.h"
 #include "utils/FileUtils.h"
 

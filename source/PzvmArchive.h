@@ -1,7 +1,7 @@
 // Packed material archives (".pzvm", ZIP files): unpacking one and finding the material file (".zvm") in it.
 #pragma once
 
-#include "platform/host/Filename.h"
+#include "c4d.h"
 
 #include <cstdint>
 #include <string>

@@ -1,10 +1,6 @@
 #include "source/RendererLaunch.h"
 
-#include "platform/host/Console.h"
-#include "platform/host/FileOps.h"
-#include "platform/host/HostInfo.h"
-#include "platform/host/Random.h"
-#include "platform/host/StringConversion.h"
+#include "c4d.h"
 #include "source/HostStringConversion.h"
 #include "source/RendererLocation.h"
 #include "utils/FileUtils.h"

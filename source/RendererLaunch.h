@@ -1,7 +1,7 @@
 // Starting the renderer application on a scene or render-queue file, with the renderer's command line.
 #pragma once
 
-#include "platform/host/Filename.h"
+#include "c4d.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,6 @@
 #include "source/RendererLocation.h"
 
-#include "platform/host/Console.h"
-#include "platform/host/FileOps.h"
+#include "c4d.h"
 #include "source/HostStringConversion.h"
 #include "source/PluginGlobals.h"
 #include "source/XmlElementHelpers.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/host/Filename.h"
+#include "c4d.h"
 
 // The plug-in's settings folder below the user's application data folder, created when missing. Throws
 // PlatformUtils::PlatformUtilsExcep when the user's application data folder cannot be found.

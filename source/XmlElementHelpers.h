@@ -3,8 +3,7 @@
 // and saving a whole document by path.
 #pragma once
 
-#include "platform/host/Filename.h"
-#include "platform/host/Vector.h"
+#include "c4d.h"
 
 #include <string>
 

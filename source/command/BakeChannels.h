@@ -3,7 +3,7 @@
 // flag and the suffix of the image file.
 #pragma once
 
-#include "platform/host/HostTypes.h"
+#include "c4d.h"
 
 // Bake settings of the plug-in's own, beside the host's texture-bake settings: the output path (string) and
 // the flags of the channels.

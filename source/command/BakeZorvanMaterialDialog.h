@@ -3,7 +3,7 @@
 // its timer links the saved images into the cloned material once the thread has ended, then closes it.
 #pragma once
 
-#include "platform/host/GeDialog.h"
+#include "c4d.h"
 
 #include <memory>
 

@@ -2,8 +2,7 @@
 // object through the host's texture bake and saves it as a JPEG image beside the chosen output path.
 #pragma once
 
-#include "platform/host/BaseContainer.h"
-#include "platform/host/C4DThread.h"
+#include "c4d.h"
 
 #include <cstddef>
 #include <vector>

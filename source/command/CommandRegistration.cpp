@@ -1,7 +1,6 @@
 #include "source/command/CommandRegistration.h"
 
-#include "platform/host/GeResource.h"
-#include "platform/host/Registration.h"
+#include "c4d.h"
 
 bool registerNamedCommand(LONG id, LONG nameId, LONG info, const char* icon, const char* help, CommandData* (*make)()) {
   const String name = GeLoadString(nameId);

@@ -1,7 +1,7 @@
 // Registration of the plug-in's menu commands under their names from the string table.
 #pragma once
 
-#include "platform/host/HostTypes.h"
+#include "c4d.h"
 
 class CommandData;
 

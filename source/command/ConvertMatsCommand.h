@@ -2,7 +2,7 @@
 // old material moves to the layer "Old Materials" and every texture tag that used it uses its new copy.
 #pragma once
 
-#include "platform/host/CommandData.h"
+#include "c4d.h"
 
 class AtomArray;
 class BaseMaterial;

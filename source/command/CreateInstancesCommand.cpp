@@ -1,8 +1,6 @@
 #include "source/command/CreateInstancesCommand.h"
 
-#include "platform/host/AtomArray.h"
-#include "platform/host/BaseDocument.h"
-#include "platform/host/BaseObject.h"
+#include "c4d.h"
 #include "source/PluginIds.h"
 #include "source/command/CommandRegistration.h"
 #include "source/command/DocumentChange.h"

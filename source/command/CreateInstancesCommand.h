@@ -2,7 +2,7 @@
 // when nothing is selected).
 #pragma once
 
-#include "platform/host/CommandData.h"
+#include "c4d.h"
 
 class CreateInstancesCommand : public CommandData {
  public:

@@ -1,7 +1,6 @@
 #include "source/command/DocumentChange.h"
 
-#include "platform/host/BaseDocument.h"
-#include "platform/host/CoreEvents.h"
+#include "c4d.h"
 
 void announceDocumentChange(BaseDocument* document, bool markChanged) {
   document->Message(MSG_UPDATE);

@@ -1,9 +1,6 @@
 #include "source/command/GenerateUVWTagCommand.h"
 
-#include "platform/host/BaseDocument.h"
-#include "platform/host/BaseObject.h"
-#include "platform/host/HostIds.h"
-#include "platform/host/TextureTag.h"
+#include "c4d.h"
 #include "source/DocumentHelpers.h"
 #include "source/PluginIds.h"
 #include "source/command/CommandRegistration.h"

@@ -1,10 +1,6 @@
 #include "source/command/HeaderCustomGui.h"
 
-#include "platform/host/CustomGuiLibrary.h"
-#include "platform/host/DataTypes.h"
-#include "platform/host/GeResource.h"
-#include "platform/host/Libraries.h"
-#include "platform/host/Registration.h"
+#include "c4d.h"
 #include "source/EntryGuard.h"
 #include "source/GuardedPluginData.h"
 #include "source/PluginIds.h"

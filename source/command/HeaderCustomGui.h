@@ -3,10 +3,7 @@
 // The string value is kept and handed back to the host, never shown.
 #pragma once
 
-#include "platform/host/BaseBitmap.h"
-#include "platform/host/CustomGuiData.h"
-#include "platform/host/CustomGuiDialog.h"
-#include "platform/host/GeUserArea.h"
+#include "c4d.h"
 #include "source/GuardedDialog.h"
 
 // Draws the header: the band in the host's interface colours, with the picture's top rows blended over it by the

@@ -1,9 +1,6 @@
 #include "source/command/ImportZvmCommand.h"
 
-#include "platform/host/BaseDocument.h"
-#include "platform/host/Console.h"
-#include "platform/host/HostInfo.h"
-#include "platform/host/StringConversion.h"
+#include "c4d.h"
 #include "sdk/parser/SceneParser.h"
 #include "sdk/parser/SceneParserContext.h"
 #include "source/EntryGuard.h"

@@ -3,8 +3,7 @@
 // one dialog with everything the custom material could not take.
 #pragma once
 
-#include "platform/host/CommandData.h"
-#include "platform/host/Filename.h"
+#include "c4d.h"
 
 class ImportZvmCommand : public CommandData {
  public:

@@ -2,7 +2,7 @@
 // for it in the tonemapping dialog.
 #pragma once
 
-#include "platform/host/Vector.h"
+#include "c4d.h"
 #include "utils/VectorTypes.h"
 
 // The colour (components 0 to 1, gamma 2.2) in linear sRGB primaries, scaled so that white gives X = Y = Z = 1,

@@ -1,8 +1,7 @@
 // The about command and its dialog: the plug-in's title and credits.
 #pragma once
 
-#include "platform/host/CommandData.h"
-#include "platform/host/GeDialog.h"
+#include "c4d.h"
 
 class MyAboutDialog : public GeDialog {
  public:

@@ -1,7 +1,6 @@
 #include "source/command/NewZorvanMatCommand.h"
 
-#include "platform/host/BaseDocument.h"
-#include "platform/host/BaseMaterial.h"
+#include "c4d.h"
 #include "source/PluginIds.h"
 #include "source/command/CommandRegistration.h"
 #include "source/command/DocumentChange.h"

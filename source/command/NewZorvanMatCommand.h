@@ -1,7 +1,7 @@
 // The command that adds a new custom material at the head of the document's materials and selects it.
 #pragma once
 
-#include "platform/host/CommandData.h"
+#include "c4d.h"
 
 class NewZorvanMatCommand : public CommandData {
  public:

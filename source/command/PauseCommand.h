@@ -1,7 +1,7 @@
 // "Pause Rendering" in the picture viewer's menu: pauses the renderer of the active in-host render.
 #pragma once
 
-#include "platform/host/CommandData.h"
+#include "c4d.h"
 
 class PauseCommand : public CommandData {
  public:

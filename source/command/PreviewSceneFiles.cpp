@@ -1,7 +1,6 @@
 #include "source/command/PreviewSceneFiles.h"
 
-#include "platform/host/GeResource.h"
-#include "platform/host/StringConversion.h"
+#include "c4d.h"
 #include "source/HostStringConversion.h"
 #include "source/XmlElementHelpers.h"
 

@@ -2,7 +2,7 @@
 // the image size of "settings.zvs" and the subdivision of the preview sphere in "preview.zvs".
 #pragma once
 
-#include "platform/host/HostTypes.h"
+#include "c4d.h"
 
 // Sets "scenedata"/"renderer_settings" "width" and "height" of settings.zvs to size (both move to the end of
 // "renderer_settings"); a file without them is written back as it was read. false, with the file left

@@ -1,8 +1,6 @@
 #include "source/command/QuickRenderCommand.h"
 
-#include "platform/host/Console.h"
-#include "platform/host/GeResource.h"
-#include "platform/host/Registration.h"
+#include "c4d.h"
 #include "source/GuardedDialog.h"
 #include "source/GuardedPluginData.h"
 #include "source/HostStringConversion.h"

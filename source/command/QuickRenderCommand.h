@@ -2,7 +2,7 @@
 // modal progress dialog.
 #pragma once
 
-#include "platform/host/CommandData.h"
+#include "c4d.h"
 
 class QuickRenderCommand : public CommandData {
  public:

@@ -1,6 +1,6 @@
 #include "source/command/QuickRenderDialog.h"
 
-#include "platform/host/Console.h"
+#include "c4d.h"
 #include "source/RendererLocation.h"
 #include "source/command/QuickRenderThread.h"
 

@@ -2,7 +2,7 @@
 // polls it every 250 ms and closes once it has ended, telling the user when the export failed.
 #pragma once
 
-#include "platform/host/GeDialog.h"
+#include "c4d.h"
 
 class BaseDocument;
 class QuickRenderThread;

@@ -4,7 +4,7 @@
 // runs at the same time works apart, in the first free one of "quickrender-2" to "quickrender-8".
 #pragma once
 
-#include "platform/host/Filename.h"
+#include "c4d.h"
 
 #include <string>
 

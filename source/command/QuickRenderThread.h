@@ -2,8 +2,7 @@
 // scene files (an animated range also into a render queue) and launches the renderer application on the result.
 #pragma once
 
-#include "platform/host/C4DThread.h"
-#include "platform/host/String.h"
+#include "c4d.h"
 
 class BaseDocument;
 

@@ -2,7 +2,7 @@
 // never reach it; registerRealtimePreviewCommand is there for whoever wants it.
 #pragma once
 
-#include "platform/host/CommandData.h"
+#include "c4d.h"
 #include "source/GuardedDialog.h"
 #include "source/command/RtDialog.h"
 

@@ -1,7 +1,7 @@
 // Resource and gadget ids of the realtime preview dialog.
 #pragma once
 
-#include "platform/host/HostTypes.h"
+#include "c4d.h"
 
 constexpr LONG IDD_REALTIME_PREVIEW_DIALOG = 6036;
 constexpr LONG IDC_RT_USER_AREA = 6037;

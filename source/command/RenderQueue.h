@@ -2,7 +2,7 @@
 // renders one after the other, each with its image output path, halt values and seed.
 #pragma once
 
-#include "platform/host/HostTypes.h"
+#include "c4d.h"
 
 #include <tinyxml.h>
 

@@ -1,7 +1,7 @@
 // "Resume Rendering" in the picture viewer's menu: resumes the paused renderer of the active in-host render.
 #pragma once
 
-#include "platform/host/CommandData.h"
+#include "c4d.h"
 
 class ResumeCommand : public CommandData {
  public:

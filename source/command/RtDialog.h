@@ -1,7 +1,7 @@
 // The non-modal realtime preview window: a picture (RtDialogUserArea) and a button that starts and stops it.
 #pragma once
 
-#include "platform/host/GeDialog.h"
+#include "c4d.h"
 #include "source/GuardedDialog.h"
 #include "source/command/RtDialogUserArea.h"
 

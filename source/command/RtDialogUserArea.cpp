@@ -1,11 +1,6 @@
 #include "source/command/RtDialogUserArea.h"
 
-#include "platform/host/BaseBitmap.h"
-#include "platform/host/BaseDocument.h"
-#include "platform/host/BaseObject.h"
-#include "platform/host/Console.h"
-#include "platform/host/CoreEvents.h"
-#include "platform/host/HostInfo.h"
+#include "c4d.h"
 #include "sdk/scene/SceneNodeCamera.h"
 #include "sdk/scene/SceneNodeRenderSettings.h"
 #include "sdk/scene/SceneNodeTonemapping.h"

@@ -2,7 +2,7 @@
 // size and shows a freshly tonemapped image about once a second, following changes of the scene camera.
 #pragma once
 
-#include "platform/host/GeUserArea.h"
+#include "c4d.h"
 #include "sdk/render/RenderBuffer.h"
 #include "sdk/render/Renderer.h"
 #include "sdk/render/ToneMapper.h"

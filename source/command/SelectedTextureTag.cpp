@@ -1,11 +1,6 @@
 #include "source/command/SelectedTextureTag.h"
 
-#include "platform/host/AtomArray.h"
-#include "platform/host/BaseDocument.h"
-#include "platform/host/BaseMaterial.h"
-#include "platform/host/BaseObject.h"
-#include "platform/host/HostIds.h"
-#include "platform/host/TextureTag.h"
+#include "c4d.h"
 #include "source/PluginIds.h"
 
 #include <memory>

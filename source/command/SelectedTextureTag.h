@@ -2,7 +2,7 @@
 // material and which sits on a polygon object.
 #pragma once
 
-#include "platform/host/CommandData.h"
+#include "c4d.h"
 
 class BaseDocument;
 class BaseMaterial;

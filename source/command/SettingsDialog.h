@@ -2,8 +2,7 @@
 // change with its browse button, and the preview settings with their initial values. No command opens it.
 #pragma once
 
-#include "platform/host/Filename.h"
-#include "platform/host/GeModalDialog.h"
+#include "c4d.h"
 
 constexpr LONG IDD_SETTINGS_DIALOG = 10030;
 // Gadgets of the dialog resource.

@@ -1,6 +1,6 @@
 #include "source/command/TonemappingCommand.h"
 
-#include "platform/host/Registration.h"
+#include "c4d.h"
 #include "source/GuardedPluginData.h"
 #include "source/PluginIds.h"
 

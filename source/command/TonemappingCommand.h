@@ -1,7 +1,7 @@
 // "Zorvan Tonemapping" in the picture viewer's menu: opens the tonemapping dialog next to the running render.
 #pragma once
 
-#include "platform/host/CommandData.h"
+#include "c4d.h"
 #include "source/GuardedDialog.h"
 #include "source/command/TonemappingDialog.h"
 

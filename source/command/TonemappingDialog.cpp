@@ -1,6 +1,6 @@
 #include "source/command/TonemappingDialog.h"
 
-#include "platform/host/Vector.h"
+#include "c4d.h"
 #include "sdk/scene/SceneNodeRenderSettings.h"
 #include "sdk/scene/SceneNodeTonemapping.h"
 #include "source/HostStringConversion.h"

@@ -4,7 +4,7 @@
 // active render it shows the defaults and its changes go nowhere.
 #pragma once
 
-#include "platform/host/GeDialog.h"
+#include "c4d.h"
 
 class TonemappingDialog : public GeDialog {
  public:

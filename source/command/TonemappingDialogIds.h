@@ -2,7 +2,7 @@
 // i, with the ids base + i.
 #pragma once
 
-#include "platform/host/HostTypes.h"
+#include "c4d.h"
 
 constexpr LONG IDD_TONEMAPPING_DIALOG = 6004;
 

@@ -1,6 +1,6 @@
 #include "source/command/UpdateCommand.h"
 
-#include "platform/host/Registration.h"
+#include "c4d.h"
 #include "source/GuardedPluginData.h"
 #include "source/PluginGlobals.h"
 #include "source/PluginIds.h"

@@ -1,7 +1,7 @@
 // "Update Image" in the picture viewer's menu: asks the active in-host render for a tonemapped image now.
 #pragma once
 
-#include "platform/host/CommandData.h"
+#include "c4d.h"
 
 class UpdateCommand : public CommandData {
  public:

@@ -1,7 +1,6 @@
 #include "source/export/BackgroundExport.h"
 
-#include "platform/host/BaseMaterial.h"
-#include "platform/host/BaseObject.h"
+#include "c4d.h"
 #include "sdk/material/DiffuseMaterial.h"
 #include "sdk/material/SunSkyMaterial.h"
 #include "sdk/material/WavelengthDependentParam.h"

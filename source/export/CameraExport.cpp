@@ -1,7 +1,6 @@
 #include "source/export/CameraExport.h"
 
-#include "platform/host/BaseObject.h"
-#include "platform/host/HostIds.h"
+#include "c4d.h"
 #include "source/HostStringConversion.h"
 #include "source/export/CameraTagIds.h"
 #include "source/export/ConversionHelpers.h"

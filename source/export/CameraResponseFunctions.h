@@ -3,7 +3,7 @@
 // back into a file of the renderer's folder.
 #pragma once
 
-#include "platform/host/HostTypes.h"
+#include "c4d.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 // the tag's container.
 #pragma once
 
-#include "platform/host/HostTypes.h"
+#include "c4d.h"
 
 constexpr LONG CAMERATAG_WHITE_BALANCE = 1917;
 constexpr LONG CAMERATAG_WB_E = 1905;

@@ -1,7 +1,7 @@
 // Conversions of host values into the renderer's.
 #pragma once
 
-#include "platform/host/Vector.h"
+#include "c4d.h"
 #include "utils/VectorTypes.h"
 
 // The renderer's z axis points up where the host's y axis does: with exchangeYZ the result is (x, z, y).

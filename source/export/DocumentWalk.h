@@ -4,8 +4,7 @@
 // deform caches, native spheres and instances; each exportable object goes to its converter.
 #pragma once
 
-#include "platform/host/HostTypes.h"
-#include "platform/host/Matrix.h"
+#include "c4d.h"
 
 #include <vector>
 

@@ -1,7 +1,6 @@
 #include "source/export/ElapsedTime.h"
 
-#include "platform/host/HostInfo.h"
-#include "platform/host/StringConversion.h"
+#include "c4d.h"
 
 #include <cmath>
 

@@ -1,8 +1,6 @@
 #include "source/export/EmitterMaterials.h"
 
-#include "platform/host/BaseObject.h"
-#include "platform/host/BaseTag.h"
-#include "platform/host/HostIds.h"
+#include "c4d.h"
 #include "sdk/material/DiffuseMaterial.h"
 #include "sdk/material/WavelengthDependentParam.h"
 #include "sdk/scene/SceneNodeMaterial.h"

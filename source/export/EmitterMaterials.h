@@ -2,7 +2,7 @@
 // diffuse material of its own whose base emission is the light's spectrum, on the light's light layer.
 #pragma once
 
-#include "platform/host/BaseContainer.h"
+#include "c4d.h"
 #include "sdk/material/Spectrum.h"
 #include "utils/Reference.h"
 

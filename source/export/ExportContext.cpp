@@ -1,6 +1,6 @@
 #include "source/export/ExportContext.h"
 
-#include "platform/host/FileOps.h"
+#include "c4d.h"
 #include "source/DocumentHelpers.h"
 #include "source/HostStringConversion.h"
 #include "source/export/CameraTagIds.h"

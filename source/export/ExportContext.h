@@ -4,10 +4,7 @@
 // (after the exporter) when the export is over.
 #pragma once
 
-#include "platform/host/BaseContainer.h"
-#include "platform/host/Filename.h"
-#include "platform/host/String.h"
-#include "platform/host/Vector.h"
+#include "c4d.h"
 #include "sdk/scene/SceneNode.h"
 #include "source/export/SceneCameraInfo.h"
 #include "utils/Reference.h"

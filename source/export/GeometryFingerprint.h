@@ -4,7 +4,7 @@
 // equal geometry.
 #pragma once
 
-#include "platform/host/HostTypes.h"
+#include "c4d.h"
 #include "utils/LargeArrayAllocator.h"
 
 #include <array>

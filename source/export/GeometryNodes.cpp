@@ -1,9 +1,6 @@
 #include "source/export/GeometryNodes.h"
 
-#include "platform/host/BaseObject.h"
-#include "platform/host/BaseTag.h"
-#include "platform/host/HostIds.h"
-#include "platform/host/TextureTag.h"
+#include "c4d.h"
 #include "sdk/material/ExitPortalMaterial.h"
 #include "sdk/scene/SceneNodeMaterial.h"
 #include "sdk/scene/SceneNodeMesh.h"

@@ -3,8 +3,7 @@
 // sphere nodes, and section-plane objects as section-plane nodes.
 #pragma once
 
-#include "platform/host/HostTypes.h"
-#include "platform/host/Matrix.h"
+#include "c4d.h"
 #include "sdk/scene/Mesh.h"
 #include "utils/Reference.h"
 #include "utils/ZorvanVector.h"

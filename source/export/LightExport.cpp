@@ -1,11 +1,6 @@
 #include "source/export/LightExport.h"
 
-#include "platform/host/BaseContainer.h"
-#include "platform/host/BaseDocument.h"
-#include "platform/host/BaseObject.h"
-#include "platform/host/DescID.h"
-#include "platform/host/GeData.h"
-#include "platform/host/HostIds.h"
+#include "c4d.h"
 #include "source/export/EmitterMaterials.h"
 #include "source/export/ExportContext.h"
 #include "source/export/GeometryNodes.h"

@@ -4,8 +4,7 @@
 // or the polygon object the light links as its shape.
 #pragma once
 
-#include "platform/host/HostTypes.h"
-#include "platform/host/Matrix.h"
+#include "c4d.h"
 
 class BaseObject;
 class SceneExporter;

@@ -1,6 +1,6 @@
 #include "source/export/LightLayers.h"
 
-#include "platform/host/StringConversion.h"
+#include "c4d.h"
 #include "source/HostStringConversion.h"
 #include "source/PluginIds.h"
 #include "source/export/ExportContext.h"

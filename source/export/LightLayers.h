@@ -2,7 +2,7 @@
 // context hands out for layer keys, named after the user's layer numbers and given to the render settings.
 #pragma once
 
-#include "platform/host/String.h"
+#include "c4d.h"
 #include "sdk/scene/SceneNodeRenderSettings.h"
 #include "utils/Reference.h"
 

@@ -1,7 +1,6 @@
 #include "source/export/LightPrimitives.h"
 
-#include "platform/host/HostIds.h"
-#include "platform/host/Vector.h"
+#include "c4d.h"
 
 namespace {
 

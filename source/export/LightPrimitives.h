@@ -3,8 +3,7 @@
 // so sizes here are in host units.
 #pragma once
 
-#include "platform/host/BaseContainer.h"
-#include "platform/host/HostTypes.h"
+#include "c4d.h"
 
 // Area-light shapes (the light's HOST_LIGHT_AREA_SHAPE).
 constexpr LONG AREA_LIGHT_SHAPE_DISC = 0;

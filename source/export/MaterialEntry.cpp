@@ -1,7 +1,6 @@
 #include "source/export/MaterialEntry.h"
 
-#include "platform/host/BaseDocument.h"
-#include "platform/host/BaseMaterial.h"
+#include "c4d.h"
 #include "source/PluginIds.h"
 #include "source/export/ExportContext.h"
 #include "source/shader/CustomZorvanMaterial.h"

@@ -3,7 +3,7 @@
 // every later request gets the same node's uid. Also the background material's entry.
 #pragma once
 
-#include "platform/host/HostTypes.h"
+#include "c4d.h"
 #include "sdk/material/Material.h"
 #include "sdk/scene/SceneNodeRoot.h"
 #include "utils/Reference.h"

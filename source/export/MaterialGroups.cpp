@@ -1,11 +1,6 @@
 #include "source/export/MaterialGroups.h"
 
-#include "platform/host/BaseContainer.h"
-#include "platform/host/BaseObject.h"
-#include "platform/host/BaseSelect.h"
-#include "platform/host/HostIds.h"
-#include "platform/host/SelectionTag.h"
-#include "platform/host/TextureTag.h"
+#include "c4d.h"
 #include "source/DocumentHelpers.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // mesh and one material uid of its model.
 #pragma once
 
-#include "platform/host/HostTypes.h"
+#include "c4d.h"
 #include "sdk/scene/SceneNode.h"
 #include "source/DocumentHelpers.h"
 #include "source/export/ObjectTags.h"

@@ -1,12 +1,6 @@
 #include "source/export/MeshExport.h"
 
-#include "platform/host/BaseObject.h"
-#include "platform/host/Console.h"
-#include "platform/host/HostInfo.h"
-#include "platform/host/HostIds.h"
-#include "platform/host/PolygonObject.h"
-#include "platform/host/StringConversion.h"
-#include "platform/host/UVWTag.h"
+#include "c4d.h"
 #include "source/HostStringConversion.h"
 #include "source/export/MaterialGroups.h"
 #include "source/export/ObjectTags.h"

@@ -4,7 +4,7 @@
 // renderer; the welded builder merges corners of equal position and normal (and equal uv) itself.
 #pragma once
 
-#include "platform/host/HostTypes.h"
+#include "c4d.h"
 #include "sdk/scene/Mesh.h"
 #include "utils/Reference.h"
 

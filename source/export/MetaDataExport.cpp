@@ -1,7 +1,6 @@
 #include "source/export/MetaDataExport.h"
 
-#include "platform/host/HostInfo.h"
-#include "platform/host/StringConversion.h"
+#include "c4d.h"
 #include "sdk/scene/SceneNodeMetaData.h"
 #include "source/HostStringConversion.h"
 #include "source/PluginVersion.h"

@@ -1,8 +1,6 @@
 #include "source/export/ModelEmission.h"
 
-#include "platform/host/BaseMaterial.h"
-#include "platform/host/BaseTag.h"
-#include "platform/host/GeResource.h"
+#include "c4d.h"
 #include "source/HostStringConversion.h"
 #include "source/PathHelpers.h"
 #include "source/PluginIds.h"

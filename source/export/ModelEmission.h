@@ -2,8 +2,7 @@
 // materials of an ordinary object, and the emission scale of a custom material used as the background.
 #pragma once
 
-#include "platform/host/BaseContainer.h"
-#include "platform/host/Filename.h"
+#include "c4d.h"
 #include "sdk/scene/EmissionScale.h"
 #include "sdk/scene/SceneNodeModel.h"
 #include "utils/Reference.h"

@@ -1,10 +1,6 @@
 #include "source/export/ModelPlacement.h"
 
-#include "platform/host/Animation.h"
-#include "platform/host/BaseDocument.h"
-#include "platform/host/BaseMaterial.h"
-#include "platform/host/BaseObject.h"
-#include "platform/host/BaseTag.h"
+#include "c4d.h"
 #include "sdk/material/Rotation.h"
 #include "sdk/scene/SceneNodeRoot.h"
 #include "source/HostStringConversion.h"

@@ -3,9 +3,7 @@
 // and IES profiles of its light tag or of its custom materials.
 #pragma once
 
-#include "platform/host/BaseTime.h"
-#include "platform/host/HostTypes.h"
-#include "platform/host/Matrix.h"
+#include "c4d.h"
 #include "sdk/scene/KeyFrame.h"
 #include "sdk/scene/SceneNodeModel.h"
 #include "utils/Reference.h"

@@ -1,8 +1,6 @@
 #include "source/export/MotionBlurTagLookup.h"
 
-#include "platform/host/BaseObject.h"
-#include "platform/host/BaseTag.h"
-#include "platform/host/HostIds.h"
+#include "c4d.h"
 #include "source/export/ObjectTags.h"
 
 bool findAncestorTagParam(BaseObject* object, Real& factor, const ObjectTags* objectTags) {

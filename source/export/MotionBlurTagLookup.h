@@ -1,7 +1,7 @@
 // Finds the host motion-blur tag that governs an object.
 #pragma once
 
-#include "platform/host/HostTypes.h"
+#include "c4d.h"
 
 class BaseObject;
 struct ObjectTags;

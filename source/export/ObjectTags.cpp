@@ -1,10 +1,6 @@
 #include "source/export/ObjectTags.h"
 
-#include "platform/host/BaseObject.h"
-#include "platform/host/BaseTag.h"
-#include "platform/host/HostIds.h"
-#include "platform/host/PolygonObject.h"
-#include "platform/host/VariableTag.h"
+#include "c4d.h"
 #include "source/PluginIds.h"
 
 namespace {

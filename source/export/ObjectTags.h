@@ -4,7 +4,7 @@
 // them costs a walk past all of them.
 #pragma once
 
-#include "platform/host/HostTypes.h"
+#include "c4d.h"
 
 #include <cstddef>
 

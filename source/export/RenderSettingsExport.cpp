@@ -1,6 +1,6 @@
 #include "source/export/RenderSettingsExport.h"
 
-#include "platform/host/BaseContainer.h"
+#include "c4d.h"
 #include "source/PluginGlobals.h"
 #include "source/export/ExportContext.h"
 #include "source/export/RenderSettingsIds.h"

@@ -3,7 +3,7 @@
 // are in source/PluginIds.h.
 #pragma once
 
-#include "platform/host/HostTypes.h"
+#include "c4d.h"
 
 constexpr LONG ZORVAN_RS_MAX_DEPTH = 1330;
 constexpr LONG ZORVAN_RS_MAX_NUM_CONSEC_REJECTIONS = 1331;

@@ -2,8 +2,7 @@
 // reads them when the user changed nothing.
 #pragma once
 
-#include "platform/host/BaseContainer.h"
-#include "platform/host/HostTypes.h"
+#include "c4d.h"
 
 // cpuCount is the host's processor count, the initial number of render threads.
 BaseContainer renderSettingsInitialValues(LONG cpuCount);

@@ -1,9 +1,6 @@
 #include "source/export/SceneCameraInfo.h"
 
-#include "platform/host/BaseDocument.h"
-#include "platform/host/BaseDraw.h"
-#include "platform/host/BaseObject.h"
-#include "platform/host/BaseTag.h"
+#include "c4d.h"
 #include "source/PluginIds.h"
 
 void SceneCameraInfo::find(BaseDocument* document) {

@@ -2,7 +2,7 @@
 // camera's settings and of the settings of the camera tag on it, taken once when an export starts.
 #pragma once
 
-#include "platform/host/BaseContainer.h"
+#include "c4d.h"
 
 class BaseDocument;
 class BaseObject;

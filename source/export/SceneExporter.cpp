@@ -1,8 +1,6 @@
 #include "source/export/SceneExporter.h"
 
-#include "platform/host/AtomArray.h"
-#include "platform/host/Console.h"
-#include "platform/host/HostInfo.h"
+#include "c4d.h"
 #include "sdk/scene/SceneNodeCamera.h"
 #include "sdk/scene/SceneNodeRenderSettings.h"
 #include "sdk/scene/SceneNodeTonemapping.h"

@@ -3,8 +3,7 @@
 // it returns may outlive both.
 #pragma once
 
-#include "platform/host/Hierarchy.h"
-#include "platform/host/String.h"
+#include "c4d.h"
 #include "sdk/scene/LayerSetting.h"
 #include "sdk/scene/SceneNodeRoot.h"
 #include "source/export/SharedMeshTable.h"

@@ -2,7 +2,7 @@
 // images it bakes.
 #pragma once
 
-#include "platform/host/String.h"
+#include "c4d.h"
 
 // The base name and extension; an animation's frames insert "_frame" and the frame number, zero-padded to
 // six characters ("scene_frame000012.zvs").

@@ -1,9 +1,6 @@
 #include "source/export/SharedMeshTable.h"
 
-#include "platform/host/BaseContainer.h"
-#include "platform/host/BaseDocument.h"
-#include "platform/host/BaseObject.h"
-#include "platform/host/HostIds.h"
+#include "c4d.h"
 #include "source/PluginIds.h"
 #include "source/object/ZorvanInstanceObject.h"
 

@@ -2,7 +2,7 @@
 // and light converters build every spectrum here.
 #pragma once
 
-#include "platform/host/Vector.h"
+#include "c4d.h"
 #include "sdk/material/Spectrum.h"
 #include "utils/Reference.h"
 

@@ -1,11 +1,6 @@
 #include "source/export/TemporaryLightGeometry.h"
 
-#include "platform/host/AtomArray.h"
-#include "platform/host/BaseDocument.h"
-#include "platform/host/BaseObject.h"
-#include "platform/host/HostIds.h"
-#include "platform/host/Modeling.h"
-#include "platform/host/NodeLink.h"
+#include "c4d.h"
 
 namespace {
 

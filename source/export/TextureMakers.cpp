@@ -1,10 +1,6 @@
 #include "source/export/TextureMakers.h"
 
-#include "platform/host/BaseDocument.h"
-#include "platform/host/BaseShader.h"
-#include "platform/host/BitmapShader.h"
-#include "platform/host/FileOps.h"
-#include "platform/host/GeResource.h"
+#include "c4d.h"
 #include "sdk/material/Rotation.h"
 #include "sdk/material/TexCoordGenerator.h"
 #include "source/DocumentHelpers.h"

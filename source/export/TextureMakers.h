@@ -2,7 +2,7 @@
 // resolution of texture file names beside the document.
 #pragma once
 
-#include "platform/host/Filename.h"
+#include "c4d.h"
 #include "sdk/material/Texture.h"
 
 #include <string>

@@ -1,10 +1,6 @@
 #include "source/export/UvProjectionCache.h"
 
-#include "platform/host/BaseObject.h"
-#include "platform/host/BaseTag.h"
-#include "platform/host/HostIds.h"
-#include "platform/host/TextureTag.h"
-#include "platform/host/UVWTag.h"
+#include "c4d.h"
 #include "source/DocumentHelpers.h"
 #include "utils/IndexTable.h"
 

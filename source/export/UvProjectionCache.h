@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/host/Matrix.h"
+#include "c4d.h"
 
 class BaseDocument;
 class BaseObject;

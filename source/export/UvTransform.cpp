@@ -1,8 +1,6 @@
 #include "source/export/UvTransform.h"
 
-#include "platform/host/BaseObject.h"
-#include "platform/host/HostIds.h"
-#include "platform/host/TextureTag.h"
+#include "c4d.h"
 #include "source/export/MaterialGroups.h"
 #include "source/export/UvProjectionCache.h"
 

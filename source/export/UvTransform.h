@@ -2,8 +2,7 @@
 // group's texture tag and the tag's offsets and lengths.
 #pragma once
 
-#include "platform/host/HostTypes.h"
-#include "platform/host/UVWTag.h"
+#include "c4d.h"
 #include "source/export/MaterialGroups.h"
 
 #include <cstdint>

@@ -8,9 +8,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/host/HostTypes.h"
-#include "platform/host/PolygonObject.h"
-#include "platform/host/Vector.h"
+#include "c4d.h"
 #include "utils/ThreadRunner.h"
 #include "utils/ZeroedArray.h"
 #include "utils/VectorTypes.h"

@@ -1,11 +1,6 @@
 // The channel converters of the material import: each parameter by its form (a constant, ZSL shader code or a
 // texture of the material), the spectra by their kind, and the internal medium.
-#include "platform/host/BaseContainer.h"
-#include "platform/host/BaseMaterial.h"
-#include "platform/host/BaseShader.h"
-#include "platform/host/BitmapShader.h"
-#include "platform/host/Console.h"
-#include "platform/host/HostIds.h"
+#include "c4d.h"
 #include "sdk/material/BasicMedium.h"
 #include "sdk/material/PhaseFunction.h"
 #include "sdk/material/ShaderInfo.h"

@@ -3,8 +3,7 @@
 // values into the custom material's forms.
 #pragma once
 
-#include "platform/host/String.h"
-#include "platform/host/Vector.h"
+#include "c4d.h"
 #include "utils/ZorvanVector.h"
 
 // One channel of the custom material as the import fills it: its switch, its shader link (followed by the

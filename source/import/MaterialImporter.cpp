@@ -1,7 +1,6 @@
 #include "source/import/MaterialImporter.h"
 
-#include "platform/host/BaseDocument.h"
-#include "platform/host/BaseMaterial.h"
+#include "c4d.h"
 #include "sdk/material/BlendMaterial.h"
 #include "sdk/material/CoatingMaterial.h"
 #include "sdk/material/DoubleSidedThinMaterial.h"

@@ -3,8 +3,7 @@
 // material can hold. What it cannot hold becomes a warning text; the caller shows them at the end.
 #pragma once
 
-#include "platform/host/Filename.h"
-#include "platform/host/String.h"
+#include "c4d.h"
 #include "sdk/material/DisplacementParam.h"
 #include "sdk/material/MaterialNodeReference.h"
 #include "sdk/material/Spectrum.h"

@@ -1,7 +1,5 @@
 // The kind converters: each writes the custom material's type and walks its kind's fields in a fixed order.
-#include "platform/host/BaseContainer.h"
-#include "platform/host/BaseMaterial.h"
-#include "platform/host/Filename.h"
+#include "c4d.h"
 #include "sdk/material/BlendMaterial.h"
 #include "sdk/material/CoatingMaterial.h"
 #include "sdk/material/DiffuseMaterial.h"

@@ -4,8 +4,7 @@
 // generates a copy of the linked object.
 #pragma once
 
-#include "platform/host/Matrix.h"
-#include "platform/host/ObjectData.h"
+#include "c4d.h"
 
 #include <vector>
 

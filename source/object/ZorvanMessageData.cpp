@@ -1,8 +1,6 @@
 #include "source/object/ZorvanMessageData.h"
 
-#include "platform/host/Console.h"
-#include "platform/host/CoreEvents.h"
-#include "platform/host/Registration.h"
+#include "c4d.h"
 #include "source/GuardedPluginData.h"
 #include "source/PluginIds.h"
 

@@ -3,7 +3,7 @@
 // where it is shown in a message box.
 #pragma once
 
-#include "platform/host/MessageData.h"
+#include "c4d.h"
 
 class ZorvanMessageData : public MessageData {
  public:

@@ -5,7 +5,7 @@
 // host (InHostRender).
 #pragma once
 
-#include "platform/host/VideoPostData.h"
+#include "c4d.h"
 #include "source/render/InHostRender.h"
 
 class BaseDocument;

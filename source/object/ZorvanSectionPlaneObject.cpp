@@ -1,10 +1,6 @@
 #include "source/object/ZorvanSectionPlaneObject.h"
 
-#include "platform/host/BaseDraw.h"
-#include "platform/host/BaseObject.h"
-#include "platform/host/Description.h"
-#include "platform/host/GeResource.h"
-#include "platform/host/Registration.h"
+#include "c4d.h"
 #include "source/PluginIds.h"
 #include "source/GuardedPluginData.h"
 

@@ -2,7 +2,7 @@
 // exporter turns it into a section-plane node; in the viewport it is a white square.
 #pragma once
 
-#include "platform/host/ObjectData.h"
+#include "c4d.h"
 
 constexpr LONG ZORVAN_SECTIONPLANE_CULL_GEOMETRY = 10016;
 

@@ -1,6 +1,6 @@
 #include "source/render/HostBufferCopy.h"
 
-#include "platform/host/RenderOutput.h"
+#include "c4d.h"
 #include "sdk/render/UInt8Buffer.h"
 #include "source/render/ThreeToFourCopy.h"
 

@@ -5,7 +5,7 @@
 // scene and deletes the files the export wrote for it. Texts for the user are posted to the message plug-in.
 #pragma once
 
-#include "platform/host/String.h"
+#include "c4d.h"
 #include "sdk/scene/SceneNodeRoot.h"
 #include "source/export/ExportContext.h"
 #include "source/render/RenderFrame.h"

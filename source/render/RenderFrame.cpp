@@ -1,8 +1,6 @@
 #include "source/render/RenderFrame.h"
 
-#include "platform/host/BaseDraw.h"
-#include "platform/host/RenderJob.h"
-#include "platform/host/VideoPostStruct.h"
+#include "c4d.h"
 
 RenderFrame frameOfRender(const RenderParameters& parameters, const SafeFrame* safeFrame) {
   RenderFrame frame;

@@ -3,7 +3,7 @@
 // region is the rectangle the host asked for, in pixels from the crop's corner.
 #pragma once
 
-#include "platform/host/HostTypes.h"
+#include "c4d.h"
 
 #include <cstdint>
 

@@ -1,8 +1,6 @@
 #include "source/render/RenderLoop.h"
 
-#include "platform/host/HostInfo.h"
-#include "platform/host/RenderJob.h"
-#include "platform/host/StringConversion.h"
+#include "c4d.h"
 #include "sdk/render/LibraryMessage.h"
 #include "sdk/scene/SceneNodeCamera.h"
 #include "sdk/scene/SceneNodeRenderSettings.h"

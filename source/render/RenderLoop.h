@@ -6,7 +6,7 @@
 // or a wait, and never changes the tone mapper while one of its passes runs.
 #pragma once
 
-#include "platform/host/String.h"
+#include "c4d.h"
 #include "sdk/render/Renderer.h"
 #include "sdk/render/ToneMapper.h"
 #include "sdk/render/UInt8Buffer.h"

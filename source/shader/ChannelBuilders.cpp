@@ -1,11 +1,6 @@
 #include "source/shader/ChannelBuilders.h"
 
-#include "platform/host/BaseContainer.h"
-#include "platform/host/BaseShader.h"
-#include "platform/host/FileOps.h"
-#include "platform/host/HostIds.h"
-#include "platform/host/HostInfo.h"
-#include "platform/host/StringConversion.h"
+#include "c4d.h"
 #include "source/HostStringConversion.h"
 #include "source/export/ExportContext.h"
 #include "source/export/SpectrumMakers.h"

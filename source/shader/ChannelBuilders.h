@@ -4,8 +4,7 @@
 // material's texture list) or ZSL code (of a ZSL shader).
 #pragma once
 
-#include "platform/host/Filename.h"
-#include "platform/host/String.h"
+#include "c4d.h"
 #include "sdk/material/DisplacementParam.h"
 #include "sdk/material/Texture.h"
 #include "sdk/material/Vec3Param.h"

@@ -1,8 +1,6 @@
 #include "source/shader/ChannelValueSources.h"
 
-#include "platform/host/BaseBitmap.h"
-#include "platform/host/BaseContainer.h"
-#include "platform/host/BaseShader.h"
+#include "c4d.h"
 #include "source/DocumentHelpers.h"
 #include "source/HostStringConversion.h"
 #include "source/PluginIds.h"

@@ -3,7 +3,7 @@
 // emission spectrum.
 #pragma once
 
-#include "platform/host/Filename.h"
+#include "c4d.h"
 #include "sdk/material/ShaderInfo.h"
 #include "sdk/material/Texture.h"
 #include "sdk/material/WavelengthDependentParam.h"

@@ -2,10 +2,7 @@
 
 #include <new>
 
-#include "platform/host/BaseMaterial.h"
-#include "platform/host/BaseShader.h"
-#include "platform/host/GeResource.h"
-#include "platform/host/Registration.h"
+#include "c4d.h"
 #include "source/PluginIds.h"
 #include "source/shader/CustomZorvanMaterialIds.h"
 #include "source/GuardedPluginData.h"

@@ -5,8 +5,7 @@
 
 #include <memory>
 
-#include "platform/host/MaterialData.h"
-#include "platform/host/Vector.h"
+#include "c4d.h"
 
 class BaseContainer;
 class BaseShader;

@@ -2,12 +2,7 @@
 
 #include <initializer_list>
 
-#include "platform/host/BaseDocument.h"
-#include "platform/host/BaseShader.h"
-#include "platform/host/DataTypes.h"
-#include "platform/host/Description.h"
-#include "platform/host/DescriptionUnits.h"
-#include "platform/host/GeResource.h"
+#include "c4d.h"
 #include "source/DescriptionHelpers.h"
 #include "source/PluginGlobals.h"
 #include "source/PluginIds.h"

@@ -2,7 +2,7 @@
 // built in code, and the rules that hide what the material type and the channel switches leave unused.
 #pragma once
 
-#include "platform/host/BaseContainer.h"
+#include "c4d.h"
 
 class Description;
 

@@ -1,9 +1,6 @@
 // The custom material's image in the host's editor views: the albedo, from its shader or its colour, and with
 // the alpha switch on the blend factor as the image's alpha channel.
-#include "platform/host/BaseBitmap.h"
-#include "platform/host/BaseDocument.h"
-#include "platform/host/BaseMaterial.h"
-#include "platform/host/BaseShader.h"
+#include "c4d.h"
 #include "source/shader/CustomZorvanMaterial.h"
 #include "source/shader/CustomZorvanMaterialIds.h"
 

@@ -2,7 +2,7 @@
 // description ("Mzorvanmaterial") goes by one of these names.
 #pragma once
 
-#include "platform/host/HostTypes.h"
+#include "c4d.h"
 
 // Material-wide.
 constexpr LONG ZMAT_TYPE = 6024;

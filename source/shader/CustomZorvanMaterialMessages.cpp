@@ -1,9 +1,6 @@
 // The custom material's messages: the material preview, marking and relinking the materials it uses, and
 // updating the materials that use it.
-#include "platform/host/BaseDocument.h"
-#include "platform/host/BaseMaterial.h"
-#include "platform/host/HostIds.h"
-#include "platform/host/MaterialPreview.h"
+#include "c4d.h"
 #include "source/PluginIds.h"
 #include "source/shader/CustomZorvanMaterial.h"
 #include "source/shader/CustomZorvanMaterialIds.h"

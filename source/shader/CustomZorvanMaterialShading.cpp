@@ -3,12 +3,7 @@
 #include <cmath>
 #include <memory>
 
-#include "platform/host/BaseDocument.h"
-#include "platform/host/BaseMaterial.h"
-#include "platform/host/BaseShader.h"
-#include "platform/host/HostIds.h"
-#include "platform/host/RenderData.h"
-#include "platform/host/VolumeData.h"
+#include "c4d.h"
 #include "source/PluginIds.h"
 #include "source/shader/CustomZorvanMaterial.h"
 #include "source/shader/CustomZorvanMaterialIds.h"

@@ -2,7 +2,7 @@
 
 #include <unordered_set>
 
-#include "platform/host/BaseMaterial.h"
+#include "c4d.h"
 #include "source/PluginIds.h"
 #include "source/shader/CustomZorvanMaterialIds.h"
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/host/HostTypes.h"
+#include "c4d.h"
 
 class BaseContainer;
 class BaseDocument;

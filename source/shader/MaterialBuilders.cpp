@@ -1,6 +1,6 @@
 #include "source/shader/MaterialBuilders.h"
 
-#include "platform/host/BaseMaterial.h"
+#include "c4d.h"
 #include "source/HostStringConversion.h"
 #include "source/export/ExportContext.h"
 #include "source/export/MaterialEntry.h"

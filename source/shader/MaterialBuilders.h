@@ -2,7 +2,7 @@
 // in a fixed order (which fixes the indices of their textures), its medium and the materials it links.
 #pragma once
 
-#include "platform/host/String.h"
+#include "c4d.h"
 #include "sdk/material/BlendMaterial.h"
 #include "sdk/material/CoatingMaterial.h"
 #include "sdk/material/DiffuseMaterial.h"

@@ -1,6 +1,6 @@
 #include "source/shader/MaterialExport.h"
 
-#include "platform/host/BaseMaterial.h"
+#include "c4d.h"
 #include "sdk/material/NullMaterial.h"
 #include "sdk/scene/SceneNodeMaterial.h"
 #include "source/HostStringConversion.h"

@@ -3,7 +3,7 @@
 // export's material node cache before anything it links is exported. Also the background material.
 #pragma once
 
-#include "platform/host/String.h"
+#include "c4d.h"
 #include "sdk/material/DiffuseMaterial.h"
 #include "sdk/scene/SceneNodeRoot.h"
 #include "utils/Reference.h"

@@ -1,6 +1,6 @@
 #include "source/shader/MediumBuilder.h"
 
-#include "platform/host/BaseMaterial.h"
+#include "c4d.h"
 #include "sdk/material/Atmosphere.h"
 #include "sdk/material/BasicMedium.h"
 #include "sdk/material/Dermis.h"

@@ -3,7 +3,7 @@
 // export.
 #pragma once
 
-#include "platform/host/String.h"
+#include "c4d.h"
 #include "sdk/scene/SceneNodeMedium.h"
 #include "sdk/scene/SceneNodeRoot.h"
 #include "utils/Reference.h"

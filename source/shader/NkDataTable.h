@@ -2,7 +2,7 @@
 // an index into this fixed list, and the material import maps file names to that index.
 #pragma once
 
-#include "platform/host/String.h"
+#include "c4d.h"
 
 constexpr LONG NK_DATA_COUNT = 203;
 

@@ -2,7 +2,7 @@
 // 256-entry permutation, and a fractal sum of it, in 32-bit floats.
 #pragma once
 
-#include "platform/host/HostTypes.h"
+#include "c4d.h"
 
 // The permutation of the improved noise reference (151, 160, 137, 91, 90, 15, ...).
 extern const LONG gNoisePermutationSource[256];

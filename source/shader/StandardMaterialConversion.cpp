@@ -1,10 +1,6 @@
 #include "source/shader/StandardMaterialConversion.h"
 
-#include "platform/host/BaseDocument.h"
-#include "platform/host/BaseMaterial.h"
-#include "platform/host/BaseShader.h"
-#include "platform/host/HostIds.h"
-#include "platform/host/StandardMaterial.h"
+#include "c4d.h"
 #include "source/shader/CustomZorvanMaterial.h"
 #include "source/shader/CustomZorvanMaterialIds.h"
 

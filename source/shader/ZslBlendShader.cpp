@@ -2,11 +2,7 @@
 
 #include <new>
 
-#include "platform/host/BaseShader.h"
-#include "platform/host/Console.h"
-#include "platform/host/Registration.h"
-#include "platform/host/StringConversion.h"
-#include "platform/host/ShaderLists.h"
+#include "c4d.h"
 #include "source/PluginIds.h"
 #include "source/shader/ZslNodeShaderIds.h"
 #include "source/GuardedPluginData.h"

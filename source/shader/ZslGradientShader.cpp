@@ -3,8 +3,7 @@
 #include <cmath>
 #include <new>
 
-#include "platform/host/BaseShader.h"
-#include "platform/host/Registration.h"
+#include "c4d.h"
 #include "source/PluginIds.h"
 #include "source/shader/ZslNodeShaderIds.h"
 #include "source/GuardedPluginData.h"

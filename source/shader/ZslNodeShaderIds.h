@@ -2,7 +2,7 @@
 // "xzslnormal"). The ids of different shaders overlap; each shader only reads its own.
 #pragma once
 
-#include "platform/host/HostTypes.h"
+#include "c4d.h"
 
 // Noise.
 constexpr LONG ZSLNOISE_KIND = 1500;

@@ -2,9 +2,7 @@
 
 #include <new>
 
-#include "platform/host/BaseShader.h"
-#include "platform/host/Registration.h"
-#include "platform/host/VolumeData.h"
+#include "c4d.h"
 #include "source/DocumentHelpers.h"
 #include "source/PluginIds.h"
 #include "source/shader/PreviewNoise.h"

@@ -3,11 +3,7 @@
 #include <initializer_list>
 #include <new>
 
-#include "platform/host/BaseList2D.h"
-#include "platform/host/Description.h"
-#include "platform/host/GeResource.h"
-#include "platform/host/Registration.h"
-#include "platform/host/ShaderLists.h"
+#include "c4d.h"
 #include "source/PluginIds.h"
 #include "source/shader/CustomZorvanMaterialIds.h"
 #include "source/GuardedPluginData.h"

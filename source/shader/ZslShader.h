@@ -3,7 +3,7 @@
 // material replaces it by a default function that fits the channel it is linked into.
 #pragma once
 
-#include "platform/host/ShaderData.h"
+#include "c4d.h"
 
 class BaseList2D;
 

@@ -1,7 +1,6 @@
 #include "source/shader/ZslShaderBase.h"
 
-#include "platform/host/BaseShader.h"
-#include "platform/host/StringConversion.h"
+#include "c4d.h"
 #include "source/HostStringConversion.h"
 #include "source/PluginIds.h"
 

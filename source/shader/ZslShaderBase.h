@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/host/ShaderData.h"
+#include "c4d.h"
 
 class ZslShaderBase : public ShaderData {
  public:

@@ -2,7 +2,7 @@
 // plug-in's start does not call it, so the host never creates the tag.
 #pragma once
 
-#include "platform/host/TagData.h"
+#include "c4d.h"
 
 constexpr LONG ANIMTAG_PARAM_70001 = 70001;
 constexpr LONG ANIMTAG_PARAM_70002 = 70002;

@@ -3,8 +3,7 @@
 // registers the menu-separator command.
 #pragma once
 
-#include "platform/host/Matrix.h"
-#include "platform/host/TagData.h"
+#include "c4d.h"
 
 class CameraTag : public TagData {
  public:

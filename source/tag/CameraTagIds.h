@@ -2,7 +2,7 @@
 // whose visibility the tag controls.
 #pragma once
 
-#include "platform/host/HostTypes.h"
+#include "c4d.h"
 #include "source/export/CameraTagIds.h"
 
 // Groups of the tag's description.

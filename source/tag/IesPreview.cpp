@@ -1,10 +1,6 @@
 #include "source/tag/IesPreview.h"
 
-#include "platform/host/Console.h"
-#include "platform/host/FileOps.h"
-#include "platform/host/GeResource.h"
-#include "platform/host/HostInfo.h"
-#include "platform/host/StringConversion.h"
+#include "c4d.h"
 #include "source/HostStringConversion.h"
 #include "source/XmlElementHelpers.h"
 

@@ -4,7 +4,7 @@
 // renderer writes or which file the tag shows.
 #pragma once
 
-#include "platform/host/Filename.h"
+#include "c4d.h"
 
 // The plug-in's "preview/iespreview.zvs".
 Filename iesPreviewScenePath();

@@ -2,7 +2,7 @@
 // visibility the tag controls. The light export reads the same ids.
 #pragma once
 
-#include "platform/host/HostTypes.h"
+#include "c4d.h"
 
 // Emission spectrum and the group of settings shown for each kind.
 constexpr LONG LIGHTTAG_SPECTRUM = 1215;

@@ -1,9 +1,6 @@
 #include "source/tag/MyExitPortalTag.h"
 
-#include "platform/host/BaseList2D.h"
-#include "platform/host/Description.h"
-#include "platform/host/GeResource.h"
-#include "platform/host/Registration.h"
+#include "c4d.h"
 #include "source/PluginIds.h"
 #include "source/GuardedPluginData.h"
 

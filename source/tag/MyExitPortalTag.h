@@ -2,7 +2,7 @@
 // out of the scene while it is not. The exporter reads its settings container.
 #pragma once
 
-#include "platform/host/TagData.h"
+#include "c4d.h"
 
 constexpr LONG EXITPORTALTAG_ENABLED = 1100;
 

@@ -3,7 +3,7 @@
 // in the tag.
 #pragma once
 
-#include "platform/host/TagData.h"
+#include "c4d.h"
 
 class MyLightTag : public TagData {
  public:

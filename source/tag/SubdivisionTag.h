@@ -2,7 +2,7 @@
 // settings container.
 #pragma once
 
-#include "platform/host/TagData.h"
+#include "c4d.h"
 
 constexpr LONG SUBDIVTAG_MAX_SUBDIVISIONS = 1501;
 constexpr LONG SUBDIVTAG_PIXEL_THRESHOLD = 1502;  // used only with view-dependent subdivision

@@ -2,7 +2,7 @@
 // (the nearest tag above an object decides). The exporter reads its settings container.
 #pragma once
 
-#include "platform/host/TagData.h"
+#include "c4d.h"
 
 constexpr LONG COMPOSITINGTAG_INVISIBLE_TO_CAMERA = 1100;
 

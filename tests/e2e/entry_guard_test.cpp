@@ -3,7 +3,7 @@
 // throws std::bad_alloc). Each call must return to the host; when the failure escaped the class's own code, the
 // console holds one line for it and the host got the failure value.
 #include "platform/host/BaseBitmap.h"
-#include "platform/host/HostApi.h"
+#include "c4d.h"
 #include "platform/host/harness/HostCustomGui.h"
 #include "platform/host/harness/HostHarness.h"
 #include "tests/support/FailingAllocation.h"

@@ -1,7 +1,7 @@
 // The export's tags and objects in the built plug-in folder, loaded and started through the host harness:
 // registered in the start-up order, made by the host with their settings, described from the folder's
 // resources, and the IES preview scene in the folder's own "preview" folder.
-#include "platform/host/HostApi.h"
+#include "c4d.h"
 #include "platform/host/harness/HostHarness.h"
 
 #include <gmock/gmock.h>

@@ -1,6 +1,6 @@
 // The built plug-in folder loaded and driven through the host harness: start, registrations, menus, core
 // messages from worker threads, end and unload.
-#include "platform/host/HostApi.h"
+#include "c4d.h"
 #include "platform/host/harness/HostHarness.h"
 
 #include <gmock/gmock.h>

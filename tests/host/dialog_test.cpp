@@ -1,4 +1,4 @@
-#include "platform/host/HostApi.h"
+#include "c4d.h"
 #include "platform/host/harness/HostHarness.h"
 
 #include <gmock/gmock.h>

@@ -1,5 +1,5 @@
 // Modal dialogs with a result: Open answers what the dialog closed itself with.
-#include "platform/host/HostApi.h"
+#include "c4d.h"
 #include "platform/host/harness/HostHarness.h"
 
 #include <gtest/gtest.h>

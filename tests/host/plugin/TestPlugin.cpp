@@ -1,6 +1,6 @@
 // A small plug-in module that registers one class of each kind with the host, so that tests and hostsim
 // can show loading, registration, commands and core messages end to end.
-#include "platform/host/HostApi.h"
+#include "c4d.h"
 #include "tests/host/plugin/TestPluginIds.h"
 
 #include <array>
