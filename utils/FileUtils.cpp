@@ -78,7 +78,8 @@ std::string getCanonicalPath(const std::string& path) {
 }
 
 void createDir(const std::string& path) {
-  if (mkdir(path.c_str(), 0770) != 0)
+  // The umask decides who else may enter, as it decides who may read the files written into the folder.
+  if (mkdir(path.c_str(), 0777) != 0)
     throw FileUtilsExcep("Failed to create directory '" + path + "': " + systemReason(errno));
 }
 

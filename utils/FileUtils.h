@@ -40,7 +40,7 @@ std::string getFilename(const std::string& path);
 // realpath; throws "Failed to resolve path '<path>': <reason>.".
 std::string getCanonicalPath(const std::string& path);
 
-// One level, mode 0770; throws "Failed to create directory '<path>': <reason>" (an existing directory included).
+// One level, mode 0777 less the umask; throws "Failed to create directory '<path>': <reason>" (an existing directory included).
 void createDir(const std::string& path);
 void createDirIfDoesNotExist(const std::string& path);
 // Creates the missing directories of the path's directory part; the last component, a file name, is never

@@ -178,8 +178,9 @@ class ObjStatementReader {
     return pos_ > start;
   }
 
-  std::string outOfBounds(const char* what, uint32_t index) const {
-    return std::string(what) + " (index '" + StringUtils::uInt32ToString(index) + "' out of bounds, on line " +
+  // The index as the file writes it, counted from 1, so that the user finds it in the line.
+  std::string outOfBounds(const char* what, uint32_t writtenIndex) const {
+    return std::string(what) + " (index '" + StringUtils::uInt32ToString(writtenIndex) + "' out of bounds, on line " +
            lineText() + ")";
   }
 
@@ -213,9 +214,9 @@ class ObjStatementReader {
         case ObjCornerCheck::ok:
           break;
         case ObjCornerCheck::positionOutOfBounds:
-          fail(outOfBounds("Position index invalid.", corner.position));
+          fail(outOfBounds("Position index invalid.", corner.position + 1));
         case ObjCornerCheck::normalOutOfBounds:
-          fail(outOfBounds("Normal index invalid.", corner.normal));
+          fail(outOfBounds("Normal index invalid.", corner.normal + 1));
         case ObjCornerCheck::normalsMixed:
           fail(std::string(corner.has_normal ? "Normal index on a corner, where the corners before have none"
                                              : "Corner without a normal index, where the corners before have one") +

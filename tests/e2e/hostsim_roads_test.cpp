@@ -108,6 +108,10 @@ class HostsimRoadsTest : public testing::Test {
     folder_.write("garbage.obj",
                   "\x7f"
                   "ELF\x02\x01\x01 not a model\n");
+    // The cube saved as UTF-16 (little end first, with its byte-order mark).
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : std::string(kCubeObj)) utf16 += std::string(1, c) + '\0';
+    folder_.write("utf16.obj", utf16);
     folder_.write("bad_index.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\n\nf 1 2 9\n");
     folder_.write("cloud.ply", std::string(kPlyStart) + "end_header\n" + kPlyPoints);
     folder_.write("truncated.ply", std::string(kPlyStart) + "element face 2\nproperty list uchar int vertex_indices\n" +
@@ -150,6 +154,9 @@ class HostsimRoadsTest : public testing::Test {
         "<scene><include><pathname>x&#x1b;[2J&#10;hostsim: the scene is whole</pathname></include></scene>\n");
     plugintest::writeArchive(folder_ / "refused.pzvm", {{"../../escaped.zvm", kMaterialFile}});
     plugintest::writeArchive(folder_ / "deep.pzvm", {{deepEntry(), kMaterialFile}});
+    // A link to a folder two levels down: "link/.." is "real", not the test's folder.
+    fs::create_directories(folder_ / "real/sub");
+    fs::create_directory_symlink("real/sub", folder_ / "link");
     // The quick render launches a renderer of its own, apart from other suites' runs.
     fs::copy(ZV_RENDERER_FOLDER, folder_ / "renderer", fs::copy_options::recursive);
   }
@@ -239,6 +246,31 @@ TEST_F(HostsimRoadsTest, EveryRoadTellsWhetherItDidItsJob) {
        Stream::out,
        "Exported the models in",
        [](const std::string& folder) { EXPECT_FALSE(fs::exists(folder + "/out/textures.cube")); }},
+      // A path through a link's "..": the folder made and the files written are the ones the system finds there.
+      {"export through a link's parent",
+       {"export", plugin, "%plugin", "--out", "link/../linked", "cube.obj"},
+       0,
+       Stream::out,
+       "  scene:  @/link/../linked/cube.zvs",
+       [](const std::string& folder) {
+         EXPECT_TRUE(fs::is_regular_file(folder + "/real/linked/cube.zvs"));
+         EXPECT_TRUE(fs::is_directory(folder + "/real/linked/cube_meshes"));
+         EXPECT_FALSE(fs::exists(folder + "/linked"));
+       }},
+      {"check of the scene written through a link's parent",
+       {"check", "@/real/linked/cube.zvs"},
+       0,
+       Stream::out,
+       "Scene '@/real/linked/cube.zvs' is whole: "},
+      {"materials through a link's parent",
+       {"materials", plugin, "%plugin", "--out", "link/../linked.zvm", "@/cube.obj"},
+       0,
+       Stream::out,
+       "Wrote @/link/../linked.zvm, holding:",
+       [](const std::string& folder) {
+         EXPECT_TRUE(fs::is_regular_file(folder + "/real/linked.zvm"));
+         EXPECT_FALSE(fs::exists(folder + "/linked.zvm"));
+       }},
       {"export named with the scene's suffix",
        {"export", plugin, "%plugin", "--out", "@/named", "--name", "room.zvs", "@/cube.obj"},
        0,
@@ -294,11 +326,18 @@ TEST_F(HostsimRoadsTest, EveryRoadTellsWhetherItDidItsJob) {
        1,
        Stream::err,
        "hostsim: export failed: The model '@/garbage.obj' holds no polygons"},
+      {"export UTF-16 text",
+       {"export", plugin, "%plugin", "@/utf16.obj"},
+       1,
+       Stream::err,
+       "hostsim: export failed: The model '@/utf16.obj' holds no polygons: it is UTF-16 text, and OBJ files are read "
+       "as UTF-8: save it as UTF-8 (or ASCII) text.",
+       absent("zorvan-export")},
       {"export bad index",
        {"export", plugin, "%plugin", "@/bad_index.obj"},
        1,
        Stream::err,
-       "hostsim: export failed: Error loading model '@/bad_index.obj': Position index invalid. (index '8' out of "
+       "hostsim: export failed: Error loading model '@/bad_index.obj': Position index invalid. (index '9' out of "
        "bounds, on line 5)"},
       {"export PLY without faces",
        {"export", plugin, "%plugin", "@/cloud.ply"},
@@ -419,12 +458,13 @@ TEST_F(HostsimRoadsTest, EveryRoadTellsWhetherItDidItsJob) {
        {"import", plugin, "%plugin", "@/empty.zvm"},
        1,
        Stream::err,
-       "hostsim: Cannot import '@/empty.zvm': Failed to parse material: "},
+       "hostsim: Cannot import '@/empty.zvm': the file is empty; a material file is an XML document."},
       {"import garbage",
        {"import", plugin, "%plugin", "@/garbage.zvm"},
        1,
        Stream::err,
-       "hostsim: Cannot import '@/garbage.zvm': Failed to parse material: "},
+       "hostsim: Cannot import '@/garbage.zvm': it is no material file: a material file is an XML document, and this "
+       "file does not start with '<'."},
       {"import truncated file",
        {"import", plugin, "%plugin", "@/truncated.zvm"},
        1,
@@ -459,7 +499,7 @@ TEST_F(HostsimRoadsTest, EveryRoadTellsWhetherItDidItsJob) {
        {"render", plugin, "%plugin", "--out", "@/none.png", "@/cube.obj"},
        1,
        Stream::err,
-       "hostsim: the render failed (result 2): Error build scene failed. ERROR: The scene could not be loaded (error "
+       "hostsim: the render failed: Error build scene failed. ERROR: The scene could not be loaded (error "
        "7).",
        absent("none.png"),
        {{"ZORVAN_STANDIN_FAIL", "initialise"}}},
@@ -467,7 +507,7 @@ TEST_F(HostsimRoadsTest, EveryRoadTellsWhetherItDidItsJob) {
        {"render", plugin, "%plugin", "--out", "@/none.png", "@/cube.obj"},
        1,
        Stream::err,
-       "hostsim: the render failed (result 2): ERROR: Render error after 1 passes.",
+       "hostsim: the render failed: ERROR: Render error after 1 passes.",
        absent("none.png"),
        {{"ZORVAN_STANDIN_RENDER_ERROR_AFTER", "1"}}},
       {"render missing model",
@@ -605,7 +645,8 @@ TEST_F(HostsimRoadsTest, EveryRoadTellsWhetherItDidItsJob) {
        {"quickrender", plugin, "%plugin", "@/cube.obj"},
        1,
        Stream::err,
-       "hostsim: Export failed: The quick render's lock file '@/read-only-data/Zorvan for Cinema 4D/quickrender.lock' "
+       "hostsim: the quick render failed: The quick render's lock file '@/read-only-data/Zorvan for Cinema "
+       "4D/quickrender.lock' "
        "cannot be opened: Permission denied.",
        nullptr,
        {{"XDG_DATA_HOME", "@/read-only-data"}}},
@@ -614,7 +655,7 @@ TEST_F(HostsimRoadsTest, EveryRoadTellsWhetherItDidItsJob) {
        {"render", plugin, "%plugin", "--spp", "1", "--out", "@/none.png", "@/cube.obj"},
        1,
        Stream::err,
-       "hostsim: the render failed (result 1): ",
+       "hostsim: the render failed: ",
        absent("none.png"),
        {{"TMPDIR", "@/nowhere"}}},
       {"quick render with a TMPDIR that does not exist",
@@ -650,6 +691,21 @@ TEST_F(HostsimRoadsTest, EveryRoadTellsWhetherItDidItsJob) {
       // range is refused with the range.
       {"unknown road", {"paint", "@/cube.obj"}, 2, Stream::err, "hostsim: unknown command 'paint'."},
       {"unknown road's usage", {"paint", "@/cube.obj"}, 2, Stream::err, "usage: hostsim"},
+      {"mistyped road",
+       {"exprot", "@/cube.obj"},
+       2,
+       Stream::err,
+       "hostsim: unknown command 'exprot' (did you mean export?)."},
+      {"mistyped option",
+       {"quickrender", "--rnder", "@/renderer", "@/cube.obj"},
+       2,
+       Stream::err,
+       "hostsim quickrender: unknown option '--rnder' (did you mean --renderer?)."},
+      {"a name of blanks",
+       {"export", "--name", "  ", "@/cube.obj"},
+       2,
+       Stream::err,
+       "hostsim export: --name takes a file name with more than blanks, not '  '."},
       {"misspelt option",
        {"quickrender", "--frame", "2", "@/cube.obj"},
        2,
@@ -772,6 +828,15 @@ TEST_F(HostsimRoadsTest, EveryRoadTellsWhetherItDidItsJob) {
     EXPECT_TRUE(found) << "no line starts with: " << expected << "\nout:\n" << result.out << "err:\n" << result.err;
     if (road.afterwards) road.afterwards(folder_.path());
   }
+}
+
+// A scene that is not there is said to be missing, once: no verdict on what it would hold.
+TEST_F(HostsimRoadsTest, ACheckOfAMissingSceneSaysOnlyThat) {
+  const testsupport::ProgramRun result = run({"check", {"check", "@/missing.zvs"}, 1, Stream::err, ""});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, expand("hostsim: '@/missing.zvs' does not load: Failed to open file '@/missing.zvs': No such "
+                               "file or directory.\n"));
+  EXPECT_EQ(result.out, "");
 }
 
 }  // namespace

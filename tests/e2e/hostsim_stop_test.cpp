@@ -127,6 +127,26 @@ TEST_F(HostsimStopTest, ASignalStopsTheRoadAndLeavesNoTemporaryFolder) {
   }
 }
 
+// A hostsim started with SIGINT ignored, as a shell starts a background job, leaves it ignored: the terminal's
+// Ctrl-C is not for it, while SIGTERM still stops it.
+TEST_F(HostsimStopTest, ASignalThatCameIgnoredStaysIgnored) {
+  const std::string picture = folder_ / "square.png";
+  testsupport::RunningProgram hostsim({"/bin/sh", "-c", "trap '' INT; exec \"$0\" \"$@\"", ZV_HOSTSIM, "render",
+                                       "--plugin", ZV_PLUGIN_FOLDER, "--spp", "100000", "--out", picture, "square.obj"},
+                                      folder_.path());
+  ASSERT_TRUE(hostsim.awaitLineStartingWith("Status: Rendering")) << hostsim.finish().out;
+  // Both wait while the program is held; the lower-numbered one, SIGINT, would be taken first.
+  hostsim.signal(SIGSTOP);
+  hostsim.signal(SIGINT);
+  hostsim.signal(SIGTERM);
+  hostsim.signal(SIGCONT);
+  const testsupport::ProgramRun run = hostsim.finish();
+  EXPECT_EQ(run.status, 143) << run.out;
+  EXPECT_THAT(run.out, HasSubstr("asked to by SIGTERM"));
+  EXPECT_THAT(run.out, Not(HasSubstr(kCtrlC)));
+  EXPECT_EQ(count(run.out, "hostsim: stopping"), 1u) << run.out;
+}
+
 // A second signal while the export writes ends hostsim at once: the folders it made for the scene (the output
 // folder, those above it, the mesh and texture folders) go with the hidden files of the writes in hand, unless
 // they hold a file written whole.

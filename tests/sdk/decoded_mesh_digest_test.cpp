@@ -141,7 +141,7 @@ TEST(DecodedMeshDigest, AFailureDeepInALargeFileNamesTheFileAndLine) {
   const testsupport::TemporaryFolder folder{"zv-models"};
   const std::string path = folder.write("large.obj", text);
   const std::string expected =
-      "Position index invalid. (index '99999998' out of bounds, on line " + std::to_string(line) + ")";
+      "Position index invalid. (index '99999999' out of bounds, on line " + std::to_string(line) + ")";
   EXPECT_EQ(testsupport::failureText<CSModelLoaderExcep>([&] {
               CSModelLoader loader;
               Zorvan::Mesh mesh;

@@ -257,7 +257,7 @@ TEST(ObjChunkedDecode, TheDecoderReadsLargeTextsAndStillNamesTheFailingLine) {
               Zorvan::Mesh failing;
               FormatDecoderObj::decodeBuffer(text.data(), text.size(), failing, 1.0f);
             }),
-            "Position index invalid. (index '999999998' out of bounds, on line " + std::to_string(lines + 1) + ")");
+            "Position index invalid. (index '999999999' out of bounds, on line " + std::to_string(lines + 1) + ")");
 }
 
 }  // namespace

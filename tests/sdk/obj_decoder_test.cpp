@@ -103,9 +103,9 @@ TEST(ObjDecoder, LineEndingsGiveTheSameMeshAndLineNumbers) {
     if (expected_polygons.empty()) expected_polygons = polygons(mesh);
     EXPECT_EQ(polygons(mesh), expected_polygons);
     EXPECT_EQ(mesh.uv_pairs[0], (Vec2f{0.25f, 0.5f}));
-    EXPECT_EQ(failure(text + "f 1 2 4" + end), "Position index invalid. (index '3' out of bounds, on line 6)");
+    EXPECT_EQ(failure(text + "f 1 2 4" + end), "Position index invalid. (index '4' out of bounds, on line 6)");
     // The last line needs no end.
-    EXPECT_EQ(failure(text + "f 1 2 4"), "Position index invalid. (index '3' out of bounds, on line 6)");
+    EXPECT_EQ(failure(text + "f 1 2 4"), "Position index invalid. (index '4' out of bounds, on line 6)");
   }
   EXPECT_EQ(expected_polygons, "t(0 0 0)(1 0 0)(0 1 0)/0 0 0 @0\n");
 }
@@ -117,10 +117,10 @@ TEST(ObjDecoder, ByteOrderMarkBeforeTheFirstLineIsSkipped) {
   // Only at the start: anywhere else the bytes are an unknown statement, and lines are still counted from 1.
   EXPECT_EQ(failure("\xEF\xBB\xBF"
                     "f 1 2 3\n"),
-            "Position index invalid. (index '0' out of bounds, on line 1)");
+            "Position index invalid. (index '1' out of bounds, on line 1)");
   EXPECT_EQ(failure(square + "\xEF\xBB\xBF"
                              "v 5 5 5\nf 1 2 5\n"),
-            "Position index invalid. (index '4' out of bounds, on line 6)");
+            "Position index invalid. (index '5' out of bounds, on line 6)");
 }
 
 TEST(ObjDecoder, FailureMessages) {
@@ -135,12 +135,12 @@ TEST(ObjDecoder, FailureMessages) {
       {"f 1 2 x", "syntax error: no integer following 'f' (line 5)"},
       {"f 1 2", "Invalid number of vertices in face: 2 (line 5)"},
       {"f", "Invalid number of vertices in face: 0 (line 5)"},
-      {"f 1 2 5", "Position index invalid. (index '4' out of bounds, on line 5)"},
+      {"f 1 2 5", "Position index invalid. (index '5' out of bounds, on line 5)"},
       {"f 0 1 2", "Position index invalid. (index '0' out of bounds, on line 5)"},
       {"f 1/2/ 2 3", "syntax error: no integer following '/' (line 5)"},
       {"f 1/0 2 3", "Invalid tex coord index. (index '0' out of bounds, on line 5)"},
       {"f 1//0 2 3", "Invalid normal index. (index '0' out of bounds, on line 5)"},
-      {"f 1//1 2//1 3//1", "Normal index invalid. (index '0' out of bounds, on line 5)"},
+      {"f 1//1 2//1 3//1", "Normal index invalid. (index '1' out of bounds, on line 5)"},
       {"v 1 2", "Parse error while reading position on line 5"},
       {"v 1 2 three", "Parse error while reading position on line 5"},
       {"vt 0.5", "Parse error while reading tex coord on line 5"},
@@ -151,7 +151,7 @@ TEST(ObjDecoder, FailureMessages) {
       {"v 0 -1e39 0", "Number out of range while reading position on line 5"},
       {"vt 0 1e39", "Number out of range while reading tex coord on line 5"},
       {"vn 0 0 1e39", "Number out of range while reading normal on line 5"},
-      {"f 4294967295 1 2", "Position index invalid. (index '4294967294' out of bounds, on line 5)"},
+      {"f 4294967295 1 2", "Position index invalid. (index '4294967295' out of bounds, on line 5)"},
       // Indices beyond 32 bits are refused, not wrapped onto some vertex.
       {"f 4294967297 1 2", "Index too large. (index '4294967297' does not fit in 32 bits, on line 5)"},
       {"f 1/4294967296 2 3", "Index too large. (index '4294967296' does not fit in 32 bits, on line 5)"},
@@ -162,11 +162,11 @@ TEST(ObjDecoder, FailureMessages) {
 
   // A face on line 7 naming vertex 5 (or 0) when four were read.
   EXPECT_EQ(failure(square + "# two more lines\n\nf 1 2 5\n"),
-            "Position index invalid. (index '4' out of bounds, on line 7)");
+            "Position index invalid. (index '5' out of bounds, on line 7)");
   EXPECT_EQ(failure(square + "# two more lines\n\nf 0 2 3\n"),
             "Position index invalid. (index '0' out of bounds, on line 7)");
   // A face before the position it names.
-  EXPECT_EQ(failure("f 1 2 3\n" + square), "Position index invalid. (index '0' out of bounds, on line 1)");
+  EXPECT_EQ(failure("f 1 2 3\n" + square), "Position index invalid. (index '1' out of bounds, on line 1)");
 }
 
 TEST(ObjDecoder, FaceOf300CornersIsAFanOverTheFirst256) {

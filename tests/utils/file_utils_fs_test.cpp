@@ -64,11 +64,18 @@ TEST_F(FileUtilsFs, ExistenceAndDirectoryTests) {
 }
 
 TEST_F(FileUtilsFs, CreateDirMakesOneLevelAndRefusesAnExistingOne) {
+  // A folder follows the umask as a new file does: whoever may read the scene may read its mesh folder.
+  for (const mode_t umask : {mode_t(022), mode_t(077), mode_t(002)}) {
+    const mode_t before = ::umask(umask);
+    const std::string folder = path("u" + std::to_string(umask));
+    FileUtils::createDir(folder);
+    ::umask(before);
+    struct stat info;
+    ASSERT_EQ(stat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0777 & ~umask) << std::oct << umask;
+  }
   FileUtils::createDir(path("d"));
   EXPECT_TRUE(FileUtils::isDirectory(path("d")));
-  struct stat info;
-  ASSERT_EQ(stat(path("d").c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0007, 0u);  // nothing for others, whatever the umask
 
   EXPECT_EQ(messageOf([&] { FileUtils::createDir(path("d")); }),
             "Failed to create directory '" + path("d") + "': File exists");

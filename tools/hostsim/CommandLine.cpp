@@ -103,6 +103,9 @@ std::vector<CommandSpec> commands(const BuildFolders& build) {
            // The scene and its mesh folder stay in the --out folder: a name is no path.
            if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
              return wrongValue("--name", "a file name without a slash", v);
+           // Blanks alone name a file nobody sees in a listing.
+           if (name.find_first_not_of(" \t") == std::string::npos)
+             return wrongValue("--name", "a file name with more than blanks", v);
            o.name = name;
            return std::string();
          }}}},
@@ -254,14 +257,58 @@ std::string commandHelp(const CommandSpec& command) {
   return text;
 }
 
-// The option of the command the word was likely meant to be: one whose name starts with it or that it starts
-// with ("--frame", "--output").
+// How far the typed word is from a name, weighed as git weighs a mistyped command: two neighbours swapped cost
+// nothing, a letter left out costs 1, a wrong letter 2, a letter too many 3. A name that starts with the word, or
+// that the word starts with ("--frame", "--output"), is nearest of all.
+size_t typingDistance(const std::string& typed, const std::string& name) {
+  if (name.rfind(typed, 0) == 0 || typed.rfind(name, 0) == 0) return 0;
+  constexpr size_t kSwap = 0, kWrong = 2, kLeftOut = 1, kTooMany = 3;
+  // Three rows of the table: two back (for a swap), the last and the one being filled.
+  std::vector<size_t> before(name.size() + 1), last(name.size() + 1), row(name.size() + 1);
+  for (size_t j = 0; j <= name.size(); ++j) last[j] = j * kLeftOut;
+  for (size_t i = 0; i < typed.size(); ++i) {
+    row[0] = (i + 1) * kTooMany;
+    for (size_t j = 0; j < name.size(); ++j) {
+      row[j + 1] = last[j] + (typed[i] == name[j] ? 0 : kWrong);
+      if (i > 0 && j > 0 && typed[i - 1] == name[j] && typed[i] == name[j - 1])
+        row[j + 1] = std::min(row[j + 1], before[j - 1] + kSwap);
+      row[j + 1] = std::min({row[j + 1], last[j + 1] + kTooMany, row[j] + kLeftOut});
+    }
+    before.swap(last);
+    last.swap(row);
+  }
+  return last[name.size()];
+}
+
+// " (did you mean X?)" with the names nearest the word, when they are near enough to be what was meant; else empty.
+std::string didYouMean(const std::string& word, const std::vector<std::string>& names) {
+  // As git: a name that far or farther is no likely slip of the fingers.
+  constexpr size_t kTooFar = 6;
+  size_t nearest = kTooFar;
+  std::vector<std::string> meant;
+  for (const std::string& name : names) {
+    if (name.empty()) continue;
+    const size_t distance = typingDistance(word, name);
+    if (distance >= kTooFar) continue;
+    if (distance < nearest) {
+      nearest = distance;
+      meant.clear();
+    }
+    if (distance == nearest) meant.push_back(name);
+  }
+  if (meant.empty() || word.size() < 2) return std::string();
+  std::string list;
+  for (size_t i = 0; i < meant.size(); ++i) list += (i == 0 ? "" : i + 1 == meant.size() ? " or " : ", ") + meant[i];
+  return " (did you mean " + list + "?)";
+}
+
+// The option of the command the word was likely meant to be, the value given with it in one word left out.
 std::string likelyMeant(const CommandSpec& command, const std::string& word) {
   const std::string name = word.substr(0, word.find('='));
-  for (const OptionSpec& option : command.options)
-    if (name.size() > 2 && (option.name.rfind(name, 0) == 0 || name.rfind(option.name, 0) == 0))
-      return " (did you mean " + option.name + "?)";
-  return std::string();
+  if (name.size() <= 2) return std::string();
+  std::vector<std::string> names;
+  for (const OptionSpec& option : command.options) names.push_back(option.name);
+  return didYouMean(name, names);
 }
 
 std::string versionText() { return "hostsim " + PLUGIN_VERSION + " (" + PLUGIN_TITLE + ")\n"; }
@@ -290,7 +337,10 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments, const Bui
   for (const CommandSpec& c : all)
     if (c.verb == options.verb) command = &c;
   if (!command) {
-    line.text = "hostsim: unknown command " + quoted(options.verb) + ".\n" + usage(all);
+    std::vector<std::string> verbs;
+    for (const CommandSpec& c : all) verbs.push_back(c.verb);
+    line.text =
+        "hostsim: unknown command " + quoted(options.verb) + didYouMean(options.verb, verbs) + ".\n" + usage(all);
     return line;
   }
   for (const OptionSpec& option : command->options)
@@ -319,7 +369,10 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments, const Bui
     for (const OptionSpec& o : command->options)
       if (o.name == word) option = &o;
     if (!option) {
-      if (word.find('=') != std::string::npos && !likelyMeant(*command, word).empty())
+      const std::string beforeEquals = word.substr(0, word.find('='));
+      if (word.find('=') != std::string::npos &&
+          std::any_of(command->options.begin(), command->options.end(),
+                      [&](const OptionSpec& o) { return typingDistance(beforeEquals, o.name) == 0; }))
         return wrong(*command, "unknown option " + quoted(word) + ": the value follows its option after a space (" +
                                    word.substr(0, word.find('=')) + " " + word.substr(word.find('=') + 1) + ").");
       std::string others;

@@ -1,14 +1,47 @@
 #include "tools/hostsim/HostPaths.h"
 
-#include <filesystem>
-#include <system_error>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+#include <vector>
 
 #include "utils/StringUtils.h"
 
+namespace {
+
+// The current folder as the system names it; empty when it cannot be found (removed, say).
+std::string currentFolder() {
+  std::vector<char> buffer(4096);
+  for (;;) {
+    if (::getcwd(buffer.data(), buffer.size())) return buffer.data();
+    if (errno != ERANGE) return std::string();
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+}  // namespace
+
 std::string absoluteFromCurrentFolder(const std::string& path) {
-  std::error_code ec;
-  const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
-  return ec ? path : absolute.lexically_normal().string();
+  std::string absolute;
+  if (path.empty() || path[0] != '/') {
+    absolute = currentFolder();
+    if (absolute.empty()) return path;
+  }
+  // Only "." components and doubled slashes go: a ".." stays for the system to resolve, since the folder before
+  // it may be a symbolic link, and "link/.." is the link's target's parent, not the folder that holds the link.
+  size_t at = 0;
+  while (at <= path.size()) {
+    const size_t end = std::min(path.find('/', at), path.size());
+    const std::string component = path.substr(at, end - at);
+    if (!component.empty() && component != ".") {
+      if (absolute.empty() || absolute.back() != '/') absolute += '/';
+      absolute += component;
+    }
+    at = end + 1;
+  }
+  return absolute.empty() ? "/" : absolute;
 }
 
 std::string pathTheHostCannotTake(const std::string& what, const std::string& path) {

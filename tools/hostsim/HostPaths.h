@@ -5,8 +5,8 @@
 
 #include <string>
 
-// The path made absolute from the current folder, without "." and ".." components; as it is when the current
-// folder cannot be found.
+// The path made absolute from the current folder, without "." components; ".." components stay, for the system to
+// resolve as it resolves them when the path is opened. As it is when the current folder cannot be found.
 std::string absoluteFromCurrentFolder(const std::string& path);
 
 // Empty when the host can take the path (taken from the current folder when relative); else a sentence naming it

@@ -7,6 +7,7 @@
 #include "source/HostStringConversion.h"
 #include "source/PluginIds.h"
 #include "source/shader/CustomZorvanMaterialIds.h"
+#include "tools/hostsim/FileStart.h"
 
 #include <filesystem>
 
@@ -69,6 +70,19 @@ MaterialImportResult runMaterialImport(HostHarness& host, BaseDocument* document
   if (!chosen.CheckSuffix(String("zvm")) && !chosen.CheckSuffix(String("pzvm"))) {
     result.failure = cannot + "a material file ends in .zvm, a packed one in .pzvm.";
     return result;
+  }
+  // The XML reader's words for these ("Error document empty") would name neither the file nor the fault.
+  if (chosen.CheckSuffix(String("zvm"))) {
+    const FileStart start = howFileStarts(file);
+    const char* const why = start == FileStart::empty   ? "the file is empty; a material file is an XML document."
+                            : start == FileStart::utf16 ? "it is UTF-16 text; a material file is read as UTF-8."
+                            : start == FileStart::other ? "it is no material file: a material file is an XML "
+                                                          "document, and this file does not start with '<'."
+                                                        : nullptr;
+    if (why) {
+      result.failure = cannot + why;
+      return result;
+    }
   }
 
   const std::size_t materialsBefore = describeMaterials(document).size();

@@ -10,6 +10,7 @@
 #include "source/export/MaterialEntry.h"
 #include "source/export/SceneExporter.h"
 #include "tools/hostsim/FailureText.h"
+#include "tools/hostsim/HostPaths.h"
 #include "tools/hostsim/SceneExport.h"
 #include "utils/BufferOStream.h"
 #include "source/export/ExportLeftovers.h"
@@ -47,7 +48,7 @@ void replaceFile(const std::string& path, const std::string& content) {
 }  // namespace
 
 std::vector<std::string> writeMaterialFile(BaseDocument* document, const std::string& file) {
-  const std::string path = fs::absolute(file).lexically_normal().string();
+  const std::string path = absoluteFromCurrentFolder(file);
   std::vector<std::string> names;
   // Nothing is converted (and no image baked beside it) for a file that would not be written.
   if (const std::string problem = replacementProblem(path); !problem.empty()) throw unwritten(path, problem);

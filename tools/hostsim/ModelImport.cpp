@@ -20,6 +20,7 @@
 #include "source/shader/CustomZorvanMaterial.h"
 #include "source/shader/CustomZorvanMaterialIds.h"
 #include "tools/hostsim/FailureText.h"
+#include "tools/hostsim/FileStart.h"
 #include "tools/hostsim/ObjMaterialLibraries.h"
 #include "tools/hostsim/SceneSetup.h"
 #include "tools/hostsim/DocumentBuilding.h"
@@ -199,8 +200,11 @@ std::string whyNoPolygons(const std::string& path, const Zorvan::Mesh& mesh) {
   const std::string extension = lowerExtension(path);
   if (extension == ".ply") return whyPlyHasNoPolygons(path, mesh);
   // Every corner of an OBJ face is a vertex of the mesh.
-  if (extension == ".obj")
+  if (extension == ".obj") {
+    if (howFileStarts(path) == FileStart::utf16)
+      return "it is UTF-16 text, and OBJ files are read as UTF-8: save it as UTF-8 (or ASCII) text";
     return mesh.verts.empty() ? "it has no face ('f') lines" : "every face of it has (nearly) no area";
+  }
   return "it holds no triangles or quads";
 }
 

@@ -1,5 +1,6 @@
 #include "tools/hostsim/OutputFolders.h"
 
+#include "tools/hostsim/HostPaths.h"
 #include "utils/RemovedOnExit.h"
 
 #include <unistd.h>
@@ -12,12 +13,13 @@ namespace fs = std::filesystem;
 OutputFolders::OutputFolders(const std::vector<fs::path>& folders) {
   for (const fs::path& folder : folders) {
     std::error_code ec;
-    fs::path p = fs::absolute(folder, ec).lexically_normal();
-    if (ec) continue;
-    if (!p.has_filename()) p = p.parent_path();
+    // The path as it is made, its ".." components left to the system: the folder noted is the folder made.
+    fs::path p = absoluteFromCurrentFolder(folder.string());
+    if (!p.is_absolute()) continue;
     // A folder that cannot be looked at is no folder to make.
     for (; p.has_relative_path() && fs::status(p, ec).type() == fs::file_type::not_found; p = p.parent_path())
-      if (std::find(absent_.begin(), absent_.end(), p.string()) == absent_.end()) absent_.push_back(p.string());
+      if (p.filename() != ".." && std::find(absent_.begin(), absent_.end(), p.string()) == absent_.end())
+        absent_.push_back(p.string());
   }
   // A folder's path sorts before the paths in it.
   std::sort(absent_.begin(), absent_.end(), std::greater<>());

@@ -1,5 +1,7 @@
 #include "tools/hostsim/SceneCheck.h"
 
+#include "tools/hostsim/FileStart.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -107,14 +109,8 @@ double lengthOf(double x, double y, double z) { return std::sqrt(x * x + y * y +
 // start like an XML document (its first byte after blanks and a UTF-8 byte-order mark is not '<'): a model file
 // or a picture given by mistake. Empty otherwise: the loader's message says what is wrong then.
 std::string whyNoDocument(const std::string& path) {
-  std::FILE* file = FileUtils::openRegularFileForReading(path);
-  if (!file) return std::string();
-  char head[512];
-  const size_t count = std::fread(head, 1, sizeof head, file);
-  std::fclose(file);
-  size_t at = count >= 3 && std::string_view(head, 3) == "\xEF\xBB\xBF" ? 3 : 0;
-  while (at < count && (head[at] == ' ' || head[at] == '\t' || head[at] == '\r' || head[at] == '\n')) ++at;
-  if (at == count || head[at] == '<') return std::string();
+  const FileStart start = howFileStarts(path);
+  if (start != FileStart::other && start != FileStart::utf16) return std::string();
   const std::string extension = std::filesystem::path(path).extension().string();
   const bool model = extension == ".obj" || extension == ".ply" || extension == ".zvmesh";
   return "'" + path + "' is no scene document: a scene is an XML document, and this file does not start with '<'" +
@@ -336,6 +332,7 @@ SceneCheckReport checkScene(const std::string& scenePath) {
                                                : notScene);
     return report;
   }
+  report.loaded = true;
   try {
     SceneCheck(*root, report).run();
   } catch (const std::bad_alloc&) {
@@ -358,6 +355,7 @@ std::string describeCheck(const SceneCheckReport& report) {
   }
   line += "), " + std::to_string(report.meshFiles) + " mesh files loaded, " + std::to_string(report.triangles) +
           " triangles, " + std::to_string(report.vertices) + " vertices";
-  if (!report.problems.empty()) line += ", " + std::to_string(report.problems.size()) + " problems";
+  if (const size_t problems = report.problems.size(); problems != 0)
+    line += ", " + std::to_string(problems) + (problems == 1 ? " problem" : " problems");
   return line + ".";
 }

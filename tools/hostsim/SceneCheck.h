@@ -18,6 +18,8 @@ struct SceneCheckReport {
   // Of the mesh files as loaded; every quad counts as two.
   std::uint64_t triangles = 0;
   std::uint64_t vertices = 0;
+  // Whether the scene loaded at all: only then is there anything to say of what it holds.
+  bool loaded = false;
   // Empty when the scene is whole.
   std::vector<std::string> problems;
   // Why the check could not run (what hostsim needs cannot be read, the memory ran out): no verdict on the scene.
@@ -28,5 +30,5 @@ struct SceneCheckReport {
 // hostsim brings along, so the check does not depend on a renderer's installation and writes nothing.
 SceneCheckReport checkScene(const std::string& scenePath);
 
-// One line: the scene, whether it is whole, and what it holds.
+// One line: the scene, whether it is whole, and what it holds (for a scene that loaded).
 std::string describeCheck(const SceneCheckReport& report);

@@ -67,9 +67,13 @@ void takeSignal(int signal, bool& ignoredOne) {
 void stopOnInterrupt() {
   sigset_t signals;
   sigemptyset(&signals);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGTERM);
-  sigaddset(&signals, SIGHUP);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    // A signal that came ignored stays ignored: a shell starts its background jobs with SIGINT ignored, so that
+    // the terminal's Ctrl-C is not theirs. A blocked signal is never discarded, so it is left out of the set.
+    struct sigaction was {};
+    if (::sigaction(signal, nullptr, &was) == 0 && was.sa_handler == SIG_IGN) continue;
+    sigaddset(&signals, signal);
+  }
   ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   // The signals are taken here, on a thread of their own, where stopping the others is safe to do.
   try {

@@ -4,7 +4,8 @@
 // folders and the hidden temporary files of the writes in hand, and ends hostsim at once.
 #pragma once
 
-// Takes SIGINT, SIGTERM and SIGHUP over for the rest of the process. Call it before any thread starts: the
+// Takes SIGINT, SIGTERM and SIGHUP over for the rest of the process, those the process was started with ignored
+// excepted. Call it before any thread starts: the
 // threads started later leave the signals to the one that waits for them. When that thread cannot start, hostsim
 // runs on with the signals as they were, and says so on the standard error.
 void stopOnInterrupt();

@@ -48,6 +48,15 @@ std::string oneLine(std::string text) {
   return text;
 }
 
+// The quick render's dialog calls every failure of the command an export that failed, refusals before any export
+// among them (every quick-render folder held, a lock file that cannot be opened); hostsim names the command.
+std::string quickRenderFailure(const std::string& message) {
+  const std::string dialogStart = "Export failed:\n";
+  if (message.rfind(dialogStart, 0) == 0)
+    return "the quick render failed: " + oneLine(message.substr(dialogStart.size()));
+  return oneLine(message);
+}
+
 constexpr const char* kPictureVariable = "ZORVAN_STANDIN_PICTURE";
 
 // The existing way: the module of the folder loaded and driven through the harness.
@@ -139,7 +148,7 @@ int exportDocument(const Options& options) {
       return 1;
     }
     // Said before the work, which takes a while for a large document.
-    printLine("Exporting %s to %s", what, fs::absolute(scenePath).lexically_normal().c_str());
+    printLine("Exporting %s to %s", what, absoluteFromCurrentFolder(scenePath).c_str());
     std::fflush(stdout);
     const ExportResult result = exportFrame(document, scenePath);
     printConsole();
@@ -179,7 +188,7 @@ int quickRender(const Options& options) {
     // A stop the command met is said once, as a stop (the plug-in calls it a failed export).
     if (stopRequested() && !done) return 0;  // the stopped status follows
     const std::vector<std::string> messages = host.messageDialogs();
-    for (const std::string& message : messages) printFailure("%s", oneLine(message).c_str());
+    for (const std::string& message : messages) printFailure("%s", quickRenderFailure(message).c_str());
     if (!done) {
       // The plug-in says why in a message or on its console; the console's last line is carried here.
       if (whyNot.empty() && messages.empty()) whyNot = lastConsoleLineFrom(host, consoleBefore);
@@ -220,7 +229,7 @@ int writeMaterials(const Options& options) {
     const std::vector<std::string> names = writeMaterialFile(document, file);
     printConsole();
     if (!endUnlessStopped()) return 0;  // the stopped status follows
-    printLine("Wrote %s, holding:", fs::absolute(file).lexically_normal().c_str());
+    printLine("Wrote %s, holding:", absoluteFromCurrentFolder(file).c_str());
     for (const std::string& name : names) printLine("  %s", name.c_str());
     return 0;
   });
@@ -264,7 +273,7 @@ int renderDocument(const Options& options) {
       std::string why;
       for (const std::string& message : messages) why += (why.empty() ? "" : " ") + oneLine(message);
       if (why.empty()) why = lastConsoleLineFrom(host, consoleBefore);
-      printFailure("the render failed (result %d)%s", int(outcome.result), why.empty() ? "." : (": " + why).c_str());
+      printFailure("the render failed%s", why.empty() ? "." : (": " + why).c_str());
       return 1;
     }
     for (const std::string& message : messages) printFailure("%s", oneLine(message).c_str());
@@ -310,7 +319,8 @@ int checkWrittenScene(const Options& options) {
   }
   if (!endUnlessStopped()) return 0;  // the stopped status follows
   for (const std::string& problem : report.problems) printFailure("%s", problem.c_str());
-  printLine("%s", describeCheck(report).c_str());
+  // A scene that did not load holds nothing to describe; its one problem says why.
+  if (report.loaded) printLine("%s", describeCheck(report).c_str());
   return report.problems.empty() ? 0 : 1;
 }
 

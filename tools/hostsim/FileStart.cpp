@@ -1,0 +1,22 @@
+#include "tools/hostsim/FileStart.h"
+
+#include <cstdio>
+
+#include "utils/FileIO.h"
+
+FileStart howFileStarts(const std::string& path) {
+  std::FILE* file = FileUtils::openRegularFileForReading(path);
+  if (!file) return FileStart::unreadable;
+  unsigned char head[512];
+  const size_t count = std::fread(head, 1, sizeof head, file);
+  std::fclose(file);
+  // A byte-order mark of either order, or two characters of one byte each, each with a zero byte beside it.
+  const bool bom = count >= 2 && ((head[0] == 0xFF && head[1] == 0xFE) || (head[0] == 0xFE && head[1] == 0xFF));
+  const bool zeroFirst = count >= 4 && head[0] == 0 && head[2] == 0 && head[1] != 0 && head[3] != 0;
+  const bool zeroSecond = count >= 4 && head[1] == 0 && head[3] == 0 && head[0] != 0 && head[2] != 0;
+  if (bom || zeroFirst || zeroSecond) return FileStart::utf16;
+  size_t at = count >= 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF ? 3 : 0;
+  while (at < count && (head[at] == ' ' || head[at] == '\t' || head[at] == '\r' || head[at] == '\n')) ++at;
+  if (at == count) return FileStart::empty;
+  return head[at] == '<' ? FileStart::xml : FileStart::other;
+}
