@@ -5,6 +5,7 @@
 #include "utils/FileUtils.h"
 #include "utils/MemMappedFile.h"
 #include "utils/StringUtils.h"
+#include "utils/WriteStop.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -159,11 +160,24 @@ int writeAll(int file, const void* bytes, size_t count) {
   return writeAll(file, &piece, 1);
 }
 
+// The pieces one call of writeAll takes at most (the system takes IOV_MAX).
+constexpr int kMostSlicePieces = 64;
+
 int writeAll(int file, iovec* pieces, int count) {
   int first = 0;
   while (first < count && pieces[first].iov_len == 0) ++first;
   while (first < count) {
-    const ssize_t wrote = ::writev(file, pieces + first, std::min(count - first, IOV_MAX));
+    if (WriteStop::requested()) return ECANCELED;
+    // At most one slice a call, so that a stop asked for during a long write is seen within a slice.
+    iovec slice[kMostSlicePieces];
+    int sliced = 0;
+    for (size_t bytes = 0; first + sliced < count && sliced < kMostSlicePieces && bytes < WriteStop::kSliceBytes;
+         ++sliced) {
+      slice[sliced] = pieces[first + sliced];
+      slice[sliced].iov_len = std::min(slice[sliced].iov_len, WriteStop::kSliceBytes - bytes);
+      bytes += slice[sliced].iov_len;
+    }
+    const ssize_t wrote = ::writev(file, slice, sliced);
     if (wrote < 0 && errno == EINTR) continue;
     if (wrote <= 0) return wrote < 0 ? errno : ENOSPC;
     size_t done = size_t(wrote);

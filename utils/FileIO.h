@@ -58,9 +58,10 @@ extern void (*beforeOpeningForReading)(const std::string& path);
 std::string sizeOverAdmitted(uint64_t size, uint64_t maxBytes);
 
 // Writes all bytes to the open file, going on after partial writes and interruptions; 0, or the errno of the
-// write that failed (ENOSPC for one that wrote nothing: the file takes no more).
+// write that failed (ENOSPC for one that wrote nothing: the file takes no more), or ECANCELED once a stop is asked
+// for (utils/WriteStop.h), looked at before every slice of bytes.
 int writeAll(int file, const void* bytes, size_t count);
-// The same for several pieces written one after the other, with as few calls as the system allows; the pieces
+// The same for several pieces written one after the other, many in one call; the pieces
 // are used up (their starts and lengths moved on) as they are written.
 int writeAll(int file, iovec* pieces, int count);
 // The system's words for an errno value ("No space left on device").

@@ -52,6 +52,20 @@ struct StopCase {
 
 constexpr const char* kCtrlC = "hostsim: stopping after the step in hand (press Ctrl-C again to end at once).";
 
+// A grid of side x side points in OBJ, large enough that an export of it is still at work when a signal comes.
+std::string gridObj(int side) {
+  std::string grid;
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) grid += "v " + std::to_string(x) + " 0 " + std::to_string(y) + "\n";
+  for (int y = 0; y + 1 < side; ++y)
+    for (int x = 0; x + 1 < side; ++x) {
+      const int corner = y * side + x + 1;
+      grid += "f " + std::to_string(corner) + " " + std::to_string(corner + 1) + " " +
+              std::to_string(corner + side + 1) + " " + std::to_string(corner + side) + "\n";
+    }
+  return grid;
+}
+
 size_t count(const std::string& text, const std::string& part) {
   size_t n = 0;
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
@@ -151,18 +165,7 @@ TEST_F(HostsimStopTest, ASignalThatCameIgnoredStaysIgnored) {
 // folder, those above it, the mesh and texture folders) go with the hidden files of the writes in hand, unless
 // they hold a file written whole.
 TEST_F(HostsimStopTest, AnExportEndedAtOnceLeavesNoEmptyFolderBehind) {
-  // A grid large enough that the export is still at work when the signals come.
-  std::string grid;
-  constexpr int kSide = 300;
-  for (int y = 0; y < kSide; ++y)
-    for (int x = 0; x < kSide; ++x) grid += "v " + std::to_string(x) + " 0 " + std::to_string(y) + "\n";
-  for (int y = 0; y + 1 < kSide; ++y)
-    for (int x = 0; x + 1 < kSide; ++x) {
-      const int corner = y * kSide + x + 1;
-      grid += "f " + std::to_string(corner) + " " + std::to_string(corner + 1) + " " +
-              std::to_string(corner + kSide + 1) + " " + std::to_string(corner + kSide) + "\n";
-    }
-  folder_.write("grid.obj", grid);
+  folder_.write("grid.obj", gridObj(300));
   testsupport::RunningProgram hostsim(
       {ZV_HOSTSIM, "export", "--plugin", ZV_PLUGIN_FOLDER, "--out", folder_ / "new/deeper/out", "grid.obj"},
       folder_.path());
@@ -178,6 +181,23 @@ TEST_F(HostsimStopTest, AnExportEndedAtOnceLeavesNoEmptyFolderBehind) {
     for (const char* prefix : kTemporaryPrefixes)
       EXPECT_NE(entry.path().filename().string().rfind(prefix, 0), 0u) << entry.path();
   }
+}
+
+// One Ctrl-C while the export works stops it before the scene is whole: nothing of it stays, neither the scene nor a
+// mesh file nor a hidden temporary file, and the stop is said as a stop, not as a failed export.
+TEST_F(HostsimStopTest, OneStopDuringAnExportLeavesNothingHalfWritten) {
+  folder_.write("grid.obj", gridObj(500));
+  testsupport::RunningProgram hostsim(
+      {ZV_HOSTSIM, "export", "--plugin", ZV_PLUGIN_FOLDER, "--out", folder_ / "out", "grid.obj"}, folder_.path());
+  ASSERT_TRUE(hostsim.awaitLineStartingWith("Exporting the models to ")) << hostsim.finish().out;
+  hostsim.signal(SIGINT);
+  const testsupport::ProgramRun run = hostsim.finish();
+  EXPECT_EQ(run.status, 130) << run.out;
+  EXPECT_THAT(run.out, HasSubstr(kCtrlC));
+  EXPECT_THAT(run.out, Not(HasSubstr("failed")));
+  EXPECT_THAT(run.out, Not(HasSubstr("Exported")));
+  EXPECT_FALSE(fs::exists(folder_ / "out")) << run.out;
+  EXPECT_THAT(temporariesIn(folder_.path()), ::testing::IsEmpty());
 }
 
 // Without a thread to take the signals (the user's process limit reached), hostsim runs its road and says what

@@ -115,7 +115,7 @@ std::vector<CommandSpec> commands(const BuildFolders& build) {
        "runs \"Render with Zorvan\" and waits for the renderer's pictures",
        "Runs the plug-in's \"Render with Zorvan\" on the document as a user would; prints the console and the "
        "arguments the launched renderer application got, waits for its pictures and prints where they are. "
-       "Ctrl-C stops the run after the frame being written.",
+       "Ctrl-C stops the run inside the frame being written, whose files are removed.",
        {pluginOption(build),
         {"--renderer", "DIR", "the renderer folder, taken as if chosen in the plug-in's folder dialog",
          "the one the plug-in keeps, else the build's, " + build.renderer,

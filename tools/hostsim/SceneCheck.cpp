@@ -345,6 +345,7 @@ SceneCheckReport checkScene(const std::string& scenePath) {
 std::string describeCheck(const SceneCheckReport& report) {
   std::string line =
       "Scene '" + report.scenePath + "' " + (report.problems.empty() ? "is whole" : "is NOT whole") + ": ";
+  if (!report.loaded) return line + "it does not load.";
   std::uint64_t nodes = 0;
   for (const auto& [name, count] : report.elements) nodes += count;
   line += std::to_string(nodes) + " elements (";

@@ -30,5 +30,5 @@ struct SceneCheckReport {
 // hostsim brings along, so the check does not depend on a renderer's installation and writes nothing.
 SceneCheckReport checkScene(const std::string& scenePath);
 
-// One line: the scene, whether it is whole, and what it holds (for a scene that loaded).
+// One line: the scene, whether it is whole, and what it holds (or that it does not load).
 std::string describeCheck(const SceneCheckReport& report);

@@ -3,6 +3,7 @@
 #include "platform/host/C4DThread.h"
 #include "tools/hostsim/TerminalLines.h"
 #include "utils/RemovedOnExit.h"
+#include "utils/WriteStop.h"
 
 #include <pthread.h>
 #include <signal.h>
@@ -54,6 +55,8 @@ void takeSignal(int signal, bool& ignoredOne) {
                      "at once).\n",
                      signalName(signal));
       HostBreakThreads();
+      // A long write ends within a slice; the file it was writing is abandoned, as on a full disk.
+      WriteStop::request();
       gStopSignal.store(signal);
       return;
     }

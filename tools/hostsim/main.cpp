@@ -22,6 +22,7 @@
 #include "utils/FileReplacement.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -119,6 +120,8 @@ int runOnDocument(const Options& options, const char* what, Body body) {
       built = true;
       if (!stopRequested()) rc = body(host, document, printConsole);
     } catch (...) {
+      // A stop ends the writes in hand with a failure of their own: the stopped status says it.
+      if (stopRequested()) return 0;
       const std::string doing = built                   ? std::string("running the ") + what
                                 : options.files.empty() ? "building the demo document"
                                                         : "reading the models";
@@ -319,8 +322,10 @@ int checkWrittenScene(const Options& options) {
   }
   if (!endUnlessStopped()) return 0;  // the stopped status follows
   for (const std::string& problem : report.problems) printFailure("%s", problem.c_str());
-  // A scene that did not load holds nothing to describe; its one problem says why.
-  if (report.loaded) printLine("%s", describeCheck(report).c_str());
+  // A scene file that is not there gets no verdict: its one problem says so.
+  struct stat there {};
+  if (report.loaded || ::lstat(options.files.front().c_str(), &there) == 0)
+    printLine("%s", describeCheck(report).c_str());
   return report.problems.empty() ? 0 : 1;
 }
 
