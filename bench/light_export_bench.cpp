@@ -35,7 +35,7 @@ std::string rowName(int64_t lights) { return std::to_string(lights) + " spot lig
 void addSpotLights(BaseDocument* doc, int64_t n) {
   for (int64_t i = 0; i < n; ++i) {
     BaseObject* light = BaseObject::Alloc(Olight);
-    light->GetDataInstance()->SetLong(HOST_LIGHT_TYPE, HOST_LIGHT_TYPE_SPOT);
+    light->GetDataInstance()->SetLong(LIGHT_TYPE, LIGHT_TYPE_SPOT);
     Matrix placement;
     placement.off = Vector(Real(i) * 100.0f, 0.0f, 0.0f);
     light->SetMl(placement);

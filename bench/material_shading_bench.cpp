@@ -43,7 +43,7 @@ struct ShadingScene {
   ShadingScene() {
     // The registrations read their names from the built plug-in folder's string table.
     gPluginPath = Filename(ZV_PLUGIN_FOLDER);
-    gPluginResource.Init();
+    resource.Init();
     registerCustomZorvanMaterial();
     registerZslGradientShader();
     material = BaseMaterial::Alloc(ID_CUSTOM_ZORVAN_MATERIAL);
@@ -55,7 +55,7 @@ struct ShadingScene {
     material->GetDataInstance()->SetLink(ZMAT_ALBEDO_SHADER, gradient);
   }
   ~ShadingScene() {
-    gPluginResource.Free();
+    resource.Free();
     gPluginPath = Filename();
   }
   MaterialData* data() const { return material->GetNodeData<MaterialData>(); }

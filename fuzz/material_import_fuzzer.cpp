@@ -39,7 +39,7 @@ void startOnce() {
   static const bool started = [] {
     ::setenv("XDG_DATA_HOME", (folder().path() + "/data").c_str(), 1);
     gPluginPath = Filename(toHostString(ZV_PLUGIN_FOLDER));
-    gPluginResource.Init();
+    resource.Init();
     return true;
   }();
   (void)started;

@@ -1,6 +1,7 @@
 #include "source/DocumentHelpers.h"
 
 #include "c4d.h"
+#include "source/HostConstants.h"
 #include "source/HostStringConversion.h"
 #include "source/PluginIds.h"
 #include "utils/FileReplacement.h"

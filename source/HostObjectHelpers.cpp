@@ -1,6 +1,7 @@
 #include "source/HostObjectHelpers.h"
 
 #include "c4d.h"
+#include "source/HostConstants.h"
 #include "source/HostStringConversion.h"
 #include "source/PluginIds.h"
 

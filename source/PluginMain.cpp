@@ -2,6 +2,7 @@
 #include "c4d.h"
 #include "sdk/render/HardwareInfo.h"
 #include "source/EntryGuard.h"
+#include "source/HostConstants.h"
 #include "source/HostStringConversion.h"
 #include "source/Menus.h"
 #include "source/PluginGlobals.h"

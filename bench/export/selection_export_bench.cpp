@@ -57,7 +57,7 @@ PolygonObject* makeSelectedRow(LONG n) {
     selection->GetSelection()->Select(x);
     row->InsertTag(selection, last);
     TextureTag* texture = TextureTag::Alloc();
-    texture->GetDataInstance()->SetString(HOST_TEXTURETAG_RESTRICTION, name);
+    texture->GetDataInstance()->SetString(TEXTURETAG_RESTRICTION, name);
     row->InsertTag(texture, selection);
     last = texture;
   }

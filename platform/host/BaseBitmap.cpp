@@ -255,13 +255,12 @@ LONG BaseBitmap::GetAlphaPixel(LONG x, LONG y) const {
 }
 
 LONG BaseBitmap::Save(const Filename& file, LONG format, const BaseContainer* data, LONG saveBits) const {
-  if (format != HOST_FILTER_JPG || pixels_.empty() || width_ > maxJpegSide || height_ > maxJpegSide)
-    return IMAGE_WRONGTYPE;
-  LONG quality = data ? data->GetLong(HOST_JPG_QUALITY, defaultJpegQuality) : defaultJpegQuality;
+  if (format != FILTER_JPG || pixels_.empty() || width_ > maxJpegSide || height_ > maxJpegSide) return IMAGE_WRONGTYPE;
+  LONG quality = data ? data->GetLong(JPG_QUALITY, defaultJpegQuality) : defaultJpegQuality;
   quality = quality < 0 ? 0 : quality > 100 ? 100 : quality;
 
   std::vector<unsigned char> bytes;
-  if (!encodeJpeg(width_, height_, pixels_, (saveBits & HOST_SAVEBIT_GREY) != 0, int(quality), bytes))
+  if (!encodeJpeg(width_, height_, pixels_, (saveBits & SAVEBIT_GREY) != 0, int(quality), bytes))
     return IMAGE_DISKERROR;
   // Through the one write path: a file that stood there stays as it was unless the new one is written whole.
   try {

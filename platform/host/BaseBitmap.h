@@ -19,11 +19,11 @@ constexpr LONG IMAGE_NOMEM = 3;
 constexpr LONG IMAGE_DISKERROR = 4;
 
 // Save formats.
-constexpr LONG HOST_FILTER_JPG = 1104;
+constexpr LONG FILTER_JPG = 1104;
 // Save settings: the JPEG quality, 0 to 100.
-constexpr LONG HOST_JPG_QUALITY = 10021;
+constexpr LONG JPG_QUALITY = 10021;
 // Save flags: one grey channel (the mean of red, green and blue) instead of colour.
-constexpr LONG HOST_SAVEBIT_GREY = 16;
+constexpr LONG SAVEBIT_GREY = 16;
 
 class BaseBitmap {
  public:
@@ -54,7 +54,7 @@ class BaseBitmap {
   void SetAlphaPixel(LONG x, LONG y, LONG value);
   LONG GetAlphaPixel(LONG x, LONG y) const;
 
-  // Writes the image to the file in the format (HOST_FILTER_JPG only), with the format's settings from
+  // Writes the image to the file in the format (FILTER_JPG only), with the format's settings from
   // data (may be null) and the HOST_SAVEBIT_ flags. IMAGE_OK on success; IMAGE_WRONGTYPE for another format
   // or an empty image, IMAGE_DISKERROR when the file cannot be written (no partial file is left).
   LONG Save(const Filename& file, LONG format, const BaseContainer* data, LONG saveBits) const;

@@ -145,9 +145,10 @@ Bool BaseDocument::StartUndo() {
 }
 
 Bool BaseDocument::AddUndo(LONG type, BaseList2D* element) {
-  if (undoDepth_ == 0 || !element || (type != HOST_UNDO_CHANGE && type != HOST_UNDO_NEW)) return FALSE;
+  const bool change = type == UNDO_CHANGE || type == UNDO_CHANGE_SMALL;
+  if (undoDepth_ == 0 || !element || (!change && type != UNDO_NEW)) return FALSE;
   BaseList2D* snapshot = nullptr;
-  if (type == HOST_UNDO_CHANGE) {
+  if (change) {
     snapshot = static_cast<BaseList2D*>(element->GetClone(0));
     if (!snapshot) return FALSE;
   }
@@ -172,7 +173,7 @@ Bool BaseDocument::DoUndo() {
     // The element is looked up by its serial number: one freed since its entry was added is skipped.
     BaseList2D* element = NodeRegistry::find(it->serial);
     if (!element) continue;
-    if (it->type == HOST_UNDO_NEW)
+    if (it->type == UNDO_NEW)
       GeListNode::Destroy(element);
     else
       element->hostRestoreState(*it->snapshot);

@@ -17,9 +17,11 @@ class BaseObject;
 class LayerObject;
 class RenderData;
 
-// Undo entries: a changed element (added before the change) and a new element (added after its insertion).
-constexpr LONG HOST_UNDO_CHANGE = 42;
-constexpr LONG HOST_UNDO_NEW = 44;
+// Undo entries: a changed element with its children, a changed element alone (both added before the change; the
+// host takes the same copy of either), and a new element (added after its insertion).
+constexpr LONG UNDO_CHANGE = 40;
+constexpr LONG UNDO_CHANGE_SMALL = 42;
+constexpr LONG UNDO_NEW = 44;
 
 // Selection modes: a new selection, added to the selection, taken out of it.
 constexpr LONG SELECTION_NEW = 0;

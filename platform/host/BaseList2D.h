@@ -16,7 +16,7 @@ constexpr LONG BIT_VIDEOPOST_DISABLED = 4;
 // A material that an element uses, marked while the host asks elements to mark their materials.
 constexpr LONG BIT_MATERIAL_MARKED = 4;
 // A bit of the host's own on some objects; the plug-in neither draws nor exports an object that carries it.
-constexpr LONG HOST_BIT_0X200 = 0x200;
+constexpr LONG BIT_0X200 = 0x200;
 
 class BaseList2D : public GeListNode {
  public:

@@ -8,7 +8,7 @@
 
 BaseBitmap* LoadBitmapShaderImage(const BaseShader* shader, const BaseDocument* doc) {
   if (!shader || shader->GetType() != Xbitmap) return nullptr;
-  const Filename file = shader->GetDataInstance()->GetFilename(HOST_BITMAPSHADER_FILENAME);
+  const Filename file = shader->GetDataInstance()->GetFilename(BITMAPSHADER_FILENAME);
   Filename found;
   if (!GenerateTexturePath(doc ? doc->GetDocumentPath() : Filename(), file, Filename(), &found)) return nullptr;
   BaseBitmap* image = BaseBitmap::Alloc();

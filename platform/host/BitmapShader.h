@@ -8,7 +8,7 @@ class BaseDocument;
 class BaseShader;
 
 // File name: the image the shader shows, absolute or relative to the document's folder.
-constexpr LONG HOST_BITMAPSHADER_FILENAME = 1000;
+constexpr LONG BITMAPSHADER_FILENAME = 1000;
 
 // Host side: the shader's image, found by the host's texture search beside the document and loaded; null
 // when the shader is no bitmap shader or its image cannot be found or loaded. The caller frees it.

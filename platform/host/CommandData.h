@@ -9,7 +9,7 @@ class BaseDocument;
 constexpr LONG CMD_ENABLED = 0x40000000;
 constexpr LONG CMD_CHECKED = 0x20000000;
 // An info flag of a command's registration, given by the picture viewer's render commands.
-constexpr LONG HOST_COMMANDFLAG_0X20000000 = 0x20000000;
+constexpr LONG COMMANDFLAG_0X20000000 = 0x20000000;
 
 class CommandData {
  public:

@@ -12,7 +12,7 @@ constexpr LONG kDirty = 3;
 }  // namespace
 
 GeData BitmapButtonData(const BitmapButtonStruct& value) {
-  BaseContainer bc(HOST_DTYPE_BITMAPBUTTON_DATA);
+  BaseContainer bc(DTYPE_BITMAPBUTTON_DATA);
   bc.SetVoid(kNode, value.node);
   bc.SetLong(kId, value.id[0].id);
   bc.SetLong(kDirty, value.dirty);
@@ -21,7 +21,7 @@ GeData BitmapButtonData(const BitmapButtonStruct& value) {
 
 bool GetBitmapButtonData(const GeData& data, BitmapButtonStruct& value) {
   const BaseContainer* bc = data.GetContainer();
-  if (!bc || bc->GetId() != HOST_DTYPE_BITMAPBUTTON_DATA) return false;
+  if (!bc || bc->GetId() != DTYPE_BITMAPBUTTON_DATA) return false;
   value.node = static_cast<BaseList2D*>(bc->GetVoid(kNode));
   value.id = DescID(bc->GetLong(kId));
   value.dirty = bc->GetLong(kDirty);
@@ -32,6 +32,6 @@ BaseBitmap* HostRequestBitmap(BaseList2D* node, LONG elementId) {
   if (!node) return nullptr;
   DescriptionGetBitmap request;
   request.id = DescID(elementId);
-  node->Message(HOST_MSG_GET_BITMAP, &request);
+  node->Message(MSG_GET_BITMAP, &request);
   return request.bmp;
 }

@@ -9,9 +9,9 @@ class BaseBitmap;
 class BaseList2D;
 
 // A button of the node's description was pressed; the data is a DescriptionCommand.
-constexpr LONG HOST_MSG_BUTTON_COMMAND = 18;
+constexpr LONG MSG_DESCRIPTION_COMMAND = 18;
 // The host asks for the image of a bitmap-button element; the data is a DescriptionGetBitmap.
-constexpr LONG HOST_MSG_GET_BITMAP = 27;
+constexpr LONG MSG_GET_BITMAP = 27;
 
 struct DescriptionCommand {
   DescID id;
@@ -24,7 +24,7 @@ struct DescriptionGetBitmap {
 };
 
 // The data type of a bitmap-button element's value.
-constexpr LONG HOST_DTYPE_BITMAPBUTTON_DATA = 1001053;
+constexpr LONG DTYPE_BITMAPBUTTON_DATA = 1001053;
 
 // A bitmap-button element's value: the node it belongs to and the element's description id. dirty changes
 // when the image should be asked for again.
@@ -34,7 +34,7 @@ struct BitmapButtonStruct {
   LONG dirty = 0;
 };
 
-// The value as parameter data (a container whose id is HOST_DTYPE_BITMAPBUTTON_DATA), and back; false when the
+// The value as parameter data (a container whose id is DTYPE_BITMAPBUTTON_DATA), and back; false when the
 // data holds no bitmap-button value.
 GeData BitmapButtonData(const BitmapButtonStruct& value);
 bool GetBitmapButtonData(const GeData& data, BitmapButtonStruct& value);

@@ -20,7 +20,7 @@ Bool GeFKill(const Filename& name, LONG flags) {
   std::string path = HostPath(name);
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) return FALSE;
-  if (S_ISDIR(st.st_mode) && (flags & HOST_FKILL_RECURSIVE)) {
+  if (S_ISDIR(st.st_mode) && (flags & FKILL_RECURSIVE)) {
     std::error_code error;
     std::filesystem::remove_all(path, error);
     return error ? FALSE : TRUE;
@@ -31,7 +31,7 @@ Bool GeFKill(const Filename& name, LONG flags) {
 
 Bool GeFCopyFile(const Filename& source, const Filename& destination, LONG flags) {
   if (!GeFExist(source) || !destination.Content()) return FALSE;
-  if (!(flags & HOST_FCOPY_OVERWRITE) && (GeFExist(destination) || GeFExist(destination, TRUE))) return FALSE;
+  if (!(flags & FCOPY_OVERWRITE) && (GeFExist(destination) || GeFExist(destination, TRUE))) return FALSE;
   // Only a regular file is read, looked at before it is opened; the copy is written through the one write path,
   // so that a copy that fails leaves what stood at the destination as it was.
   try {

@@ -5,15 +5,15 @@
 
 // With isDirectory FALSE: TRUE for an existing entry that is not a directory; with TRUE: for a directory.
 Bool GeFExist(const Filename& name, Bool isDirectory = FALSE);
-// GeFKill flags: a directory may be deleted (with HOST_FKILL_RECURSIVE together with everything in it).
-constexpr LONG HOST_FKILL_DIRECTORY = 1;
-constexpr LONG HOST_FKILL_RECURSIVE = 2;
+// GeFKill flags: a directory may be deleted (with FKILL_RECURSIVE together with everything in it).
+constexpr LONG FKILL_DIRECTORY = 1;
+constexpr LONG FKILL_RECURSIVE = 2;
 // GeFCopyFile flags: an existing destination file is replaced.
-constexpr LONG HOST_FCOPY_OVERWRITE = 1;
+constexpr LONG FCOPY_OVERWRITE = 1;
 
-// Deletes a file, or an empty directory; with HOST_FKILL_RECURSIVE a directory with its contents.
+// Deletes a file, or an empty directory; with FKILL_RECURSIVE a directory with its contents.
 Bool GeFKill(const Filename& name, LONG flags = 0);
-// Copies a file; FALSE when the source is no file, the destination exists (without HOST_FCOPY_OVERWRITE)
+// Copies a file; FALSE when the source is no file, the destination exists (without FCOPY_OVERWRITE)
 // or cannot be written completely (no partial copy is left).
 Bool GeFCopyFile(const Filename& source, const Filename& destination, LONG flags = 0);
 // Makes one directory; TRUE when it exists afterwards.

@@ -506,9 +506,9 @@ Bool GeDialog::HostRequestClose() {
 }
 
 LONG GeDialog::HostKey(const String& characters) {
-  BaseContainer msg(HOST_MSG_INPUT);
-  msg.SetLong(HOST_INPUT_DEVICE, HOST_INPUT_DEVICE_KEYBOARD);
-  msg.SetString(HOST_INPUT_CHARACTERS, characters);
+  BaseContainer msg(MSG_INPUT);
+  msg.SetLong(INPUT_DEVICE, INPUT_DEVICE_KEYBOARD);
+  msg.SetString(INPUT_CHARACTERS, characters);
   BaseContainer result;
   return Message(msg, result);
 }

@@ -29,7 +29,7 @@ class GeResource {
 };
 
 // The plug-in's resource object (loaded on the plug-in message that asks for it, freed at the end).
-extern GeResource gPluginResource;
+extern GeResource resource;
 
 // A string of the plug-in's string table; empty when missing.
 String GeLoadString(LONG id);

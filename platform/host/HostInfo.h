@@ -8,7 +8,7 @@
 LONG GeGetVersionType();
 // The number of processors of the machine, as the host counts them.
 LONG GeGetProcessorCount();
-// A copy of the host's world preferences (HOST_PREF_UNIT and others).
+// A copy of the host's world preferences (WPREF_UNITS_BASIC and others).
 BaseContainer GetWorldContainer();
 // Milliseconds on the host's clock.
 LONG GeGetTimer();

@@ -65,7 +65,7 @@ void HostState::buildDefaults() {
   versionType_ = 1;
   processorCount_ = 8;
   world_ = BaseContainer();
-  world_.SetLong(HOST_PREF_UNIT, 3);
+  world_.SetLong(WPREF_UNITS_BASIC, 3);
   // A grey background (1000) and a blue accent (1007).
   interfaceColors_ = {{1000, Vector(153, 153, 153)}, {1007, Vector(64, 96, 160)}};
   menus_ = hostMenus();

@@ -20,8 +20,8 @@ constexpr LONG HOST_ACTION_VERSION = 4;
 constexpr LONG HOST_ACTION_MESSAGE = 6;
 
 // Plug-in messages.
-constexpr LONG PLUGINMSG_INIT_RESOURCE = 1;
-constexpr LONG PLUGINMSG_BUILD_MENU = 1001188;
+constexpr LONG PLUGIN_MESSAGE_INIT_RESOURCE = 1;
+constexpr LONG PLUGIN_MESSAGE_BUILD_MENU = 1001188;
 
 // What the host hands a module on its first action.
 struct HostTable {

@@ -57,7 +57,7 @@ Vector orient(const Vector& p, LONG orientation) {
 }
 
 Geometry cube(const BaseContainer& bc) {
-  Vector half = bc.GetVector(HOST_CUBE_SIZE) * 0.5f;
+  Vector half = bc.GetVector(CUBE_SIZE) * 0.5f;
   Geometry g;
   // Point index = ix + 2 iy + 4 iz, each i 0 for the negative and 1 for the positive side.
   for (int iz = 0; iz < 2; ++iz)
@@ -74,8 +74,8 @@ Geometry cube(const BaseContainer& bc) {
 }
 
 Geometry plane(const BaseContainer& bc) {
-  double w = bc.GetReal(HOST_PLANE_WIDTH), h = bc.GetReal(HOST_PLANE_HEIGHT);
-  LONG sx = segments(bc, HOST_PLANE_WIDTH_SEGMENTS, 1), sy = segments(bc, HOST_PLANE_HEIGHT_SEGMENTS, 1);
+  double w = bc.GetReal(PLANE_WIDTH), h = bc.GetReal(PLANE_HEIGHT);
+  LONG sx = segments(bc, PLANE_WIDTH_SEGMENTS, 1), sy = segments(bc, PLANE_HEIGHT_SEGMENTS, 1);
   Geometry g;
   for (LONG j = 0; j <= sy; ++j)
     for (LONG i = 0; i <= sx; ++i) g.add(Vector(Real(-w / 2 + w * i / sx), 0.0f, Real(-h / 2 + h * j / sy)));
@@ -101,8 +101,8 @@ void ring(Geometry& g, double r, double y, LONG s) {
 Vector flatUV(const Vector& p, double r) { return uv(0.5 + p.x / (2 * r), 0.5 - p.z / (2 * r)); }
 
 Geometry disc(const BaseContainer& bc) {
-  double r = bc.GetReal(HOST_DISC_RADIUS);
-  LONG rings = segments(bc, HOST_DISC_RADIAL_SEGMENTS, 1), s = segments(bc, HOST_DISC_ROTATION_SEGMENTS, 3);
+  double r = bc.GetReal(DISC_RADIUS);
+  LONG rings = segments(bc, DISC_RADIAL_SEGMENTS, 1), s = segments(bc, DISC_ROTATION_SEGMENTS, 3);
   Geometry g;
   LONG centre = g.add(Vector());
   for (LONG k = 1; k <= rings; ++k) ring(g, r * k / rings, 0.0, s);
@@ -119,9 +119,9 @@ Geometry disc(const BaseContainer& bc) {
 }
 
 Geometry sphere(const BaseContainer& bc) {
-  double r = bc.GetReal(HOST_SPHERE_RADIUS);
-  LONG s = segments(bc, HOST_SPHERE_SEGMENTS, 3);
-  bool hemisphere = bc.GetLong(HOST_SPHERE_TYPE) == HOST_SPHERE_TYPE_HEMISPHERE;
+  double r = bc.GetReal(SPHERE_RADIUS);
+  LONG s = segments(bc, SPHERE_SEGMENTS, 3);
+  bool hemisphere = bc.GetLong(SPHERE_TYPE) == SPHERE_TYPE_HEMISPHERE;
   // Rows of polygons from the north pole down to the south pole (or to the equator).
   LONG rows = hemisphere ? std::max<LONG>(1, s / 4) : std::max<LONG>(2, s / 2);
   double span = hemisphere ? std::numbers::pi / 2 : std::numbers::pi;
@@ -157,8 +157,8 @@ Geometry sphere(const BaseContainer& bc) {
 }
 
 Geometry cylinder(const BaseContainer& bc) {
-  double r = bc.GetReal(HOST_CYLINDER_RADIUS), h = bc.GetReal(HOST_CYLINDER_HEIGHT);
-  LONG s = segments(bc, HOST_CYLINDER_ROTATION_SEGMENTS, 3);
+  double r = bc.GetReal(CYLINDER_RADIUS), h = bc.GetReal(CYLINDER_HEIGHT);
+  LONG s = segments(bc, CYLINDER_ROTATION_SEGMENTS, 3);
   Geometry g;
   ring(g, r, h / 2, s);   // top: 0 .. s-1
   ring(g, r, -h / 2, s);  // bottom: s .. 2s-1
@@ -210,7 +210,7 @@ BaseObject* GeneratePrimitive(BaseDocument* /*doc*/, LONG type, const BaseContai
       break;
   }
   if (oriented) {
-    LONG orientation = settings.GetLong(HOST_PRIMITIVE_ORIENTATION, 2);
+    LONG orientation = settings.GetLong(PRIMITIVE_ORIENTATION, 2);
     for (Vector& p : g.points) p = orient(p, orientation);
   }
 

@@ -8,7 +8,7 @@ GeListNode* GetListOwner(const GeListNode* node) {
 }
 
 Bool HandleShaderDrop(BaseList2D* node, LONG type, void* data, LONG linkId) {
-  if (!node || type != HOST_MSG_SHADER_DROPPED || !data) return FALSE;
+  if (!node || type != MSG_SHADER_DROPPED || !data) return FALSE;
   auto* shader = static_cast<BaseShader*>(data);
   BaseShader* last = node->GetFirstShader();
   while (last && last->GetNext()) last = last->GetNext();

@@ -34,41 +34,40 @@ BaseDocument* InitBakeTexture(BaseDocument* doc, TextureTag* textureTag, UVWTag*
     return nullptr;
   };
   if (!doc || !textureTag || !sourceUvw || !destinationUvw || textureTag->GetDocument() != doc ||
-      !textureTag->GetMaterial() || !settings.GetBool(HOST_BAKE_COLOR))
-    return fail(HOST_BAKE_ERROR_ARGUMENTS);
-  if (thread && thread->TestBreak()) return fail(HOST_BAKE_ERROR_BREAK);
+      !textureTag->GetMaterial() || !settings.GetBool(BAKE_COLOR))
+    return fail(BAKE_ERROR_ARGUMENTS);
+  if (thread && thread->TestBreak()) return fail(BAKE_ERROR_BREAK);
   BaseDocument* bake = BaseDocument::Alloc();
-  if (!bake) return fail(HOST_BAKE_ERROR_ARGUMENTS);
+  if (!bake) return fail(BAKE_ERROR_ARGUMENTS);
   bake->GetDataInstance()->SetLink(bakeTextureTag, textureTag);
   bake->GetDataInstance()->SetLink(bakeDestinationUvw, destinationUvw);
-  if (error) *error = HOST_BAKE_OK;
+  if (error) *error = BAKE_OK;
   return bake;
 }
 
 LONG BakeTexture(BaseDocument* bakeDocument, const BaseContainer& settings, BaseBitmap* bitmap, C4DThread* thread) {
-  if (!bakeDocument || !bitmap) return HOST_BAKE_ERROR_ARGUMENTS;
+  if (!bakeDocument || !bitmap) return BAKE_ERROR_ARGUMENTS;
   auto* tag = dynamic_cast<TextureTag*>(bakeDocument->GetDataInstance()->GetLink(bakeTextureTag, nullptr));
   BaseMaterial* material = tag ? tag->GetMaterial() : nullptr;
   BaseDocument* doc = tag ? tag->GetDocument() : nullptr;
   if (!material || !doc || !bakeDocument->GetDataInstance()->GetLink(bakeDestinationUvw, nullptr))
-    return HOST_BAKE_ERROR_ARGUMENTS;
+    return BAKE_ERROR_ARGUMENTS;
   const LONG w = bitmap->GetBw();
   const LONG h = bitmap->GetBh();
-  if (w <= 0 || h <= 0 || settings.GetLong(HOST_BAKE_WIDTH) != w || settings.GetLong(HOST_BAKE_HEIGHT) != h)
-    return HOST_BAKE_ERROR_SIZE;
+  if (w <= 0 || h <= 0 || settings.GetLong(BAKE_WIDTH) != w || settings.GetLong(BAKE_HEIGHT) != h)
+    return BAKE_ERROR_SIZE;
 
-  const Real u0 = settings.GetReal(HOST_BAKE_U_MIN, 0.0f);
-  const Real u1 = settings.GetReal(HOST_BAKE_U_MAX, 1.0f);
-  const Real v0 = settings.GetReal(HOST_BAKE_V_MIN, 0.0f);
-  const Real v1 = settings.GetReal(HOST_BAKE_V_MAX, 1.0f);
+  const Real u0 = settings.GetReal(BAKE_U_MIN, 0.0f);
+  const Real u1 = settings.GetReal(BAKE_U_MAX, 1.0f);
+  const Real v0 = settings.GetReal(BAKE_V_MIN, 0.0f);
+  const Real v1 = settings.GetReal(BAKE_V_MAX, 1.0f);
   const BaseContainer* data = material->GetDataInstance();
-  auto* shader = static_cast<BaseShader*>(data->GetLink(HOST_MATERIAL_COLOR_SHADER, doc, Xbase));
-  const Vector plain =
-      data->GetVector(HOST_MATERIAL_COLOR, Vector(0.8f)) * data->GetReal(HOST_MATERIAL_COLOR_BRIGHTNESS, 1.0f);
+  auto* shader = static_cast<BaseShader*>(data->GetLink(MATERIAL_COLOR_SHADER, doc, Xbase));
+  const Vector plain = data->GetVector(MATERIAL_COLOR, Vector(0.8f)) * data->GetReal(MATERIAL_COLOR_BRIGHTNESS, 1.0f);
 
   ShaderSampler sampler(shader, doc);
   for (LONG y = 0; y < h; ++y) {
-    if (thread && thread->TestBreak()) return HOST_BAKE_ERROR_BREAK;
+    if (thread && thread->TestBreak()) return BAKE_ERROR_BREAK;
     const Real v = v0 + (v1 - v0) * (Real(y) + 0.5f) / Real(h);
     for (LONG x = 0; x < w; ++x) {
       const Real u = u0 + (u1 - u0) * (Real(x) + 0.5f) / Real(w);
@@ -76,5 +75,5 @@ LONG BakeTexture(BaseDocument* bakeDocument, const BaseContainer& settings, Base
       bitmap->SetPixel(x, y, toByte(c.x), toByte(c.y), toByte(c.z));
     }
   }
-  return HOST_BAKE_OK;
+  return BAKE_OK;
 }

@@ -12,34 +12,34 @@ class C4DThread;
 class TextureTag;
 class UVWTag;
 
-// Bake settings. HOST_BAKE_1006 and HOST_BAKE_1009 are accepted and not used.
-constexpr LONG HOST_BAKE_1006 = 1006;
-constexpr LONG HOST_BAKE_1009 = 1009;
+// Bake settings. BAKE_1006 and BAKE_1009 are accepted and not used.
+constexpr LONG BAKE_1006 = 1006;
+constexpr LONG BAKE_1009 = 1009;
 // Bool: bake the colour channel (the only channel the stand-in bakes; off leaves nothing to bake).
-constexpr LONG HOST_BAKE_COLOR = 1012;
+constexpr LONG BAKE_COLOR = 1012;
 // The bitmap's size in pixels.
-constexpr LONG HOST_BAKE_WIDTH = 1020;
-constexpr LONG HOST_BAKE_HEIGHT = 1021;
+constexpr LONG BAKE_WIDTH = 1020;
+constexpr LONG BAKE_HEIGHT = 1021;
 // Reals: the uv range the bitmap covers.
-constexpr LONG HOST_BAKE_U_MIN = 1024;
-constexpr LONG HOST_BAKE_U_MAX = 1025;
-constexpr LONG HOST_BAKE_V_MIN = 1026;
-constexpr LONG HOST_BAKE_V_MAX = 1027;
+constexpr LONG BAKE_U_MIN = 1024;
+constexpr LONG BAKE_U_MAX = 1025;
+constexpr LONG BAKE_V_MIN = 1026;
+constexpr LONG BAKE_V_MAX = 1027;
 
 // Results of InitBakeTexture (through its error argument) and BakeTexture.
-constexpr LONG HOST_BAKE_OK = 0;
+constexpr LONG BAKE_OK = 0;
 // A missing document, tag, uvw tag, material or channel, or a bake document that is no longer valid.
-constexpr LONG HOST_BAKE_ERROR_ARGUMENTS = 1;
+constexpr LONG BAKE_ERROR_ARGUMENTS = 1;
 // The bitmap's size is not the settings' size.
-constexpr LONG HOST_BAKE_ERROR_SIZE = 2;
+constexpr LONG BAKE_ERROR_SIZE = 2;
 // The thread was asked to stop.
-constexpr LONG HOST_BAKE_ERROR_BREAK = 3;
+constexpr LONG BAKE_ERROR_BREAK = 3;
 
 // Prepares the bake of the texture tag (which must lie in doc and link a material) from the source to the
 // destination uvw tag. The bake document, which the caller frees with BaseDocument::Free, or null with the
 // reason in error. thread may be null (the calling thread, never asked to stop).
 BaseDocument* InitBakeTexture(BaseDocument* doc, TextureTag* textureTag, UVWTag* sourceUvw, UVWTag* destinationUvw,
                               const BaseContainer& settings, LONG* error = nullptr, C4DThread* thread = nullptr);
-// Bakes into the bitmap, which must have the settings' size; HOST_BAKE_OK or the reason of the failure.
+// Bakes into the bitmap, which must have the settings' size; BAKE_OK or the reason of the failure.
 LONG BakeTexture(BaseDocument* bakeDocument, const BaseContainer& settings, BaseBitmap* bitmap,
                  C4DThread* thread = nullptr);

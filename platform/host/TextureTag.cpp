@@ -13,10 +13,10 @@ TextureTag* TextureTag::Alloc() {
 }
 
 BaseMaterial* TextureTag::GetMaterial() const {
-  return dynamic_cast<BaseMaterial*>(GetDataInstance()->GetLink(HOST_TEXTURETAG_MATERIAL, nullptr));
+  return dynamic_cast<BaseMaterial*>(GetDataInstance()->GetLink(TEXTURETAG_MATERIAL, nullptr));
 }
 
-void TextureTag::SetMaterial(BaseMaterial* mat) { GetDataInstance()->SetLink(HOST_TEXTURETAG_MATERIAL, mat); }
+void TextureTag::SetMaterial(BaseMaterial* mat) { GetDataInstance()->SetLink(TEXTURETAG_MATERIAL, mat); }
 
 C4DAtom* TextureTag::cloneAtom(LONG flags) const {
   auto* tag = new TextureTag();

@@ -89,15 +89,15 @@ int dominantAxis(const V3& n) {
 
 UVWTag* GenerateUVW(BaseObject* op, const Matrix& opmg, TextureTag* tag, const Matrix& tagopmg, BaseDraw* /*bd*/) {
   if (!op || !tag) return nullptr;
-  LONG projection = tag->GetDataInstance()->GetLong(HOST_TEXTURETAG_PROJECTION, HOST_TEXTURETAG_PROJECTION_UVW);
-  if (projection == HOST_TEXTURETAG_PROJECTION_UVW) {
+  LONG projection = tag->GetDataInstance()->GetLong(TEXTURETAG_PROJECTION, TEXTURETAG_PROJECTION_UVW);
+  if (projection == TEXTURETAG_PROJECTION_UVW) {
     auto* own = dynamic_cast<UVWTag*>(op->GetTag(Tuvw));
     if (!own) return nullptr;
     HostState::get().countGeneratedUvwPolygons(own->GetPolygonCount());
     return static_cast<UVWTag*>(own->GetClone());
   }
-  if (projection != HOST_TEXTURETAG_PROJECTION_FLAT && projection != HOST_TEXTURETAG_PROJECTION_CUBIC &&
-      projection != HOST_TEXTURETAG_PROJECTION_SPHERICAL)
+  if (projection != TEXTURETAG_PROJECTION_FLAT && projection != TEXTURETAG_PROJECTION_CUBIC &&
+      projection != TEXTURETAG_PROJECTION_SPHERICAL)
     return nullptr;
 
   LONG polygonCount = op->GetTagDataCount(Tpolygon);
@@ -117,9 +117,9 @@ UVWTag* GenerateUVW(BaseObject* op, const Matrix& opmg, TextureTag* tag, const M
     Vector uvw[4];
     int axis = dominantAxis(cross(sub(t[2], t[0]), sub(t[3], t[1])));
     for (int k = 0; k < 4; ++k) {
-      if (projection == HOST_TEXTURETAG_PROJECTION_FLAT)
+      if (projection == TEXTURETAG_PROJECTION_FLAT)
         uvw[k] = flat(t[k]);
-      else if (projection == HOST_TEXTURETAG_PROJECTION_CUBIC)
+      else if (projection == TEXTURETAG_PROJECTION_CUBIC)
         uvw[k] = cubic(t[k], axis);
       else
         uvw[k] = spherical(t[k]);

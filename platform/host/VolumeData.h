@@ -35,11 +35,11 @@ struct Ray {
 
 // How the host's renderer wants reflections and transparency of the hit: not at all, straight through (the
 // transparency ray keeps the incoming direction), or bent (mirror reflection, refraction).
-constexpr LONG HOST_RAYMODE_OFF = 0;
-constexpr LONG HOST_RAYMODE_STRAIGHT = 1;
-constexpr LONG HOST_RAYMODE_BENT = 2;
+constexpr LONG RAYMODE_OFF = 0;
+constexpr LONG RAYMODE_STRAIGHT = 1;
+constexpr LONG RAYMODE_BENT = 2;
 // A bit of the ray flag byte: the ray is one for which the host wants no reflections traced.
-constexpr UCHAR HOST_RAYFLAG_NO_REFLECTION = 4;
+constexpr UCHAR RAYFLAG_NO_REFLECTION = 4;
 
 struct VolumeData {
   // The hit position in world space.
@@ -53,8 +53,8 @@ struct VolumeData {
   // The ray's flag byte (HOST_RAYFLAG_ bits) and how many bounces lie behind it (0 for a camera ray).
   UCHAR rayFlags = 0;
   LONG rayDepth = 0;
-  LONG reflectionMode = HOST_RAYMODE_OFF;
-  LONG transparencyMode = HOST_RAYMODE_OFF;
+  LONG reflectionMode = RAYMODE_OFF;
+  LONG transparencyMode = RAYMODE_OFF;
 
   // The ray the host continues through the surface, which the material sets up; null when the host wants none.
   Ray* transparencyRay = nullptr;

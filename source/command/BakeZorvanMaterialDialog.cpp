@@ -2,6 +2,7 @@
 
 #include "c4d.h"
 #include "source/DocumentHelpers.h"
+#include "source/HostConstants.h"
 #include "source/command/BakeChannels.h"
 #include "source/command/BakeZorvanMaterialThread.h"
 #include "source/command/DialogKeys.h"
@@ -215,7 +216,7 @@ Bool BakeZorvanMaterialDialog::startBake() {
   document->InsertMaterial(materialClone);
   document->AddUndo(HOST_UNDO_NEW, materialClone);
 
-  document->AddUndo(HOST_UNDO_CHANGE, object);
+  document->AddUndo(HOST_UNDO_CHANGE_SMALL, object);
   object->SetEditorMode(MODE_OFF);
   object->SetRenderMode(MODE_OFF);
 
@@ -230,7 +231,7 @@ Bool BakeZorvanMaterialDialog::startBake() {
   BaseTag* found = position >= 0 ? getTagAt(objectClone, position) : nullptr;
   auto* cloneTag = found && found->GetType() == Ttexture ? static_cast<TextureTag*>(found) : nullptr;
   if (!cloneTag) return abandon();
-  document->AddUndo(HOST_UNDO_CHANGE, cloneTag);
+  document->AddUndo(HOST_UNDO_CHANGE_SMALL, cloneTag);
   cloneTag->SetMaterial(materialClone);
 
   UVWTag* uvw = nullptr;

@@ -1,6 +1,7 @@
 #include "source/command/BakeZorvanMaterialThread.h"
 
 #include "c4d.h"
+#include "source/HostConstants.h"
 #include "source/PluginIds.h"
 #include "source/DocumentHelpers.h"
 #include "source/command/BakeChannels.h"

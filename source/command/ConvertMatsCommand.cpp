@@ -1,6 +1,7 @@
 #include "source/command/ConvertMatsCommand.h"
 
 #include "c4d.h"
+#include "source/HostConstants.h"
 #include "source/PluginIds.h"
 #include "source/command/CommandRegistration.h"
 #include "source/command/DocumentChange.h"
@@ -42,7 +43,7 @@ void convertMaterial(BaseDocument* doc, BaseMaterial* old, LayerObject* oldLayer
   doc->InsertMaterial(converted, nullptr);
   converted->SetLayerObject(old->GetLayerObject(doc));
   doc->AddUndo(HOST_UNDO_NEW, converted);
-  doc->AddUndo(HOST_UNDO_CHANGE, old);
+  doc->AddUndo(HOST_UNDO_CHANGE_SMALL, old);
   old->SetLayerObject(oldLayer);
   convertStandardMaterial(converted->GetNodeData<CustomZorvanMaterial>(), old);
   relinkTextureTags(doc, tags, old, converted);
@@ -64,7 +65,7 @@ void relinkTextureTags(BaseDocument* doc, AtomArray* tags, BaseMaterial* oldMate
   for (LONG i = 0; i < tags->GetCount(); ++i) {
     auto* tag = static_cast<TextureTag*>(tags->GetIndex(i));
     if (!tag || tag->GetMaterial() != oldMaterial) continue;
-    doc->AddUndo(HOST_UNDO_CHANGE, tag);
+    doc->AddUndo(HOST_UNDO_CHANGE_SMALL, tag);
     tag->SetMaterial(newMaterial);
     tag->Message(MSG_UPDATE);
   }

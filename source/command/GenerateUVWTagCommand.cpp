@@ -2,6 +2,7 @@
 
 #include "c4d.h"
 #include "source/DocumentHelpers.h"
+#include "source/HostConstants.h"
 #include "source/PluginIds.h"
 #include "source/command/CommandRegistration.h"
 #include "source/command/DocumentChange.h"
@@ -18,7 +19,7 @@ Bool GenerateUVWTagCommand::Execute(BaseDocument* doc) {
   doc->StartUndo();
   object->InsertTag(uvw, tag);
   doc->AddUndo(HOST_UNDO_NEW, uvw);
-  doc->AddUndo(HOST_UNDO_CHANGE, tag);
+  doc->AddUndo(HOST_UNDO_CHANGE_SMALL, tag);
   BaseContainer settings = tag->GetData();
   settings.SetLong(HOST_TEXTURETAG_PROJECTION, HOST_TEXTURETAG_PROJECTION_UVW);
   tag->SetData(settings, TRUE);

@@ -1,6 +1,7 @@
 #include "source/command/NewZorvanMatCommand.h"
 
 #include "c4d.h"
+#include "source/HostConstants.h"
 #include "source/PluginIds.h"
 #include "source/command/CommandRegistration.h"
 #include "source/command/DocumentChange.h"

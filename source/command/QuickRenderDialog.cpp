@@ -1,6 +1,7 @@
 #include "source/command/QuickRenderDialog.h"
 
 #include "c4d.h"
+#include "source/HostConstants.h"
 #include "source/RendererLocation.h"
 #include "source/command/QuickRenderThread.h"
 

@@ -3,6 +3,7 @@
 #include "c4d.h"
 #include "sdk/scene/ZorvanException.h"
 #include "source/DocumentHelpers.h"
+#include "source/HostConstants.h"
 #include "source/HostStringConversion.h"
 #include "source/RendererLaunch.h"
 #include "source/RendererLocation.h"

@@ -2,6 +2,7 @@
 
 #include "c4d.h"
 #include "source/GuardedPluginData.h"
+#include "source/HostConstants.h"
 #include "source/PluginGlobals.h"
 #include "source/PluginIds.h"
 

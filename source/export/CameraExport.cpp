@@ -1,6 +1,7 @@
 #include "source/export/CameraExport.h"
 
 #include "c4d.h"
+#include "source/HostConstants.h"
 #include "source/HostStringConversion.h"
 #include "source/export/CameraTagIds.h"
 #include "source/export/ConversionHelpers.h"

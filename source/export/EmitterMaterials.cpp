@@ -4,6 +4,7 @@
 #include "sdk/material/DiffuseMaterial.h"
 #include "sdk/material/WavelengthDependentParam.h"
 #include "sdk/scene/SceneNodeMaterial.h"
+#include "source/HostConstants.h"
 #include "source/PluginIds.h"
 #include "source/export/ExportContext.h"
 #include "source/export/SceneExporter.h"
@@ -13,9 +14,6 @@
 #include <cstdint>
 
 namespace {
-
-// The gamma of a light's own colour; the light tag has its own.
-constexpr Real HOST_LIGHT_GAMMA = 2.2f;
 
 Reference<Zorvan::Spectrum> hostLightSpectrum(const BaseContainer& lightSettings) {
   const Vector colour = lightSettings.GetVector(HOST_LIGHT_COLOR);

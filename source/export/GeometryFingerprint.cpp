@@ -1,6 +1,7 @@
 #include "source/export/GeometryFingerprint.h"
 
 #include "c4d.h"
+#include "source/HostConstants.h"
 #include "source/PluginIds.h"
 #include "source/export/MaterialGroups.h"
 #include "source/export/ObjectTags.h"

@@ -9,6 +9,7 @@
 #include "sdk/scene/SceneNodeSectionPlane.h"
 #include "sdk/scene/SceneNodeSphere.h"
 #include "source/DocumentHelpers.h"
+#include "source/HostConstants.h"
 #include "source/HostStringConversion.h"
 #include "source/PluginIds.h"
 #include "source/export/ConversionHelpers.h"

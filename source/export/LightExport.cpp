@@ -1,6 +1,7 @@
 #include "source/export/LightExport.h"
 
 #include "c4d.h"
+#include "source/HostConstants.h"
 #include "source/export/EmitterMaterials.h"
 #include "source/export/ExportContext.h"
 #include "source/export/GeometryNodes.h"

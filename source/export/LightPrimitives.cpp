@@ -1,6 +1,7 @@
 #include "source/export/LightPrimitives.h"
 
 #include "c4d.h"
+#include "source/HostConstants.h"
 
 namespace {
 

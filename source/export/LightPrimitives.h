@@ -4,6 +4,7 @@
 #pragma once
 
 #include "c4d.h"
+#include "source/HostConstants.h"
 
 // Area-light shapes (the light's HOST_LIGHT_AREA_SHAPE).
 constexpr LONG AREA_LIGHT_SHAPE_DISC = 0;

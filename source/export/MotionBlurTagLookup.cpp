@@ -1,6 +1,7 @@
 #include "source/export/MotionBlurTagLookup.h"
 
 #include "c4d.h"
+#include "source/HostConstants.h"
 #include "source/export/ObjectTags.h"
 
 bool findAncestorTagParam(BaseObject* object, Real& factor, const ObjectTags* objectTags) {

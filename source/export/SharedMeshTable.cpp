@@ -1,6 +1,7 @@
 #include "source/export/SharedMeshTable.h"
 
 #include "c4d.h"
+#include "source/HostConstants.h"
 #include "source/PluginIds.h"
 #include "source/object/ZorvanInstanceObject.h"
 

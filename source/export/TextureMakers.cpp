@@ -4,6 +4,7 @@
 #include "sdk/material/Rotation.h"
 #include "sdk/material/TexCoordGenerator.h"
 #include "source/DocumentHelpers.h"
+#include "source/HostConstants.h"
 #include "source/HostStringConversion.h"
 #include "source/export/ExportContext.h"
 

@@ -2,6 +2,7 @@
 
 #include "c4d.h"
 #include "source/DocumentHelpers.h"
+#include "source/HostConstants.h"
 #include "utils/IndexTable.h"
 
 #include <cstring>

@@ -7,6 +7,7 @@
 #include "sdk/material/SubsurfaceScattering.h"
 #include "sdk/material/VolumeParam.h"
 #include "sdk/scene/SceneNodeMedium.h"
+#include "source/HostConstants.h"
 #include "source/HostStringConversion.h"
 #include "source/PathHelpers.h"
 #include "source/PluginIds.h"

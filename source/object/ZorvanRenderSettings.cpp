@@ -3,6 +3,7 @@
 #include "c4d.h"
 #include "source/DescriptionHelpers.h"
 #include "source/GuardedPluginData.h"
+#include "source/HostConstants.h"
 #include "source/HostStringConversion.h"
 #include "source/PluginGlobals.h"
 #include "source/PluginIds.h"

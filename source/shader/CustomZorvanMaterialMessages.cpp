@@ -1,17 +1,13 @@
 // The custom material's messages: the material preview, marking and relinking the materials it uses, and
 // updating the materials that use it.
 #include "c4d.h"
+#include "source/HostConstants.h"
 #include "source/PluginIds.h"
 #include "source/shader/CustomZorvanMaterial.h"
 #include "source/shader/CustomZorvanMaterialIds.h"
 #include "source/shader/LinkedMaterials.h"
 
 namespace {
-
-// The host's messages after one of the material's parameters was set (the type may have changed), and after the
-// material changed.
-constexpr LONG HOST_MSG_20 = 20;
-constexpr LONG HOST_MSG_31 = 31;
 
 // The answers the preview gives the host's preview library.
 constexpr LONG kPreviewInfo[4] = {1, 1, 0, 4};

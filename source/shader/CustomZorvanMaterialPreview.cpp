@@ -5,6 +5,7 @@
 
 #include "c4d.h"
 #include "source/DocumentHelpers.h"
+#include "source/HostConstants.h"
 #include "source/PluginIds.h"
 #include "source/export/CameraTagIds.h"
 #include "source/export/RenderSettingsIds.h"

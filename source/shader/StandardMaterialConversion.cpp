@@ -1,6 +1,7 @@
 #include "source/shader/StandardMaterialConversion.h"
 
 #include "c4d.h"
+#include "source/HostConstants.h"
 #include "source/shader/CustomZorvanMaterial.h"
 #include "source/shader/CustomZorvanMaterialIds.h"
 

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "c4d.h"
+#include "source/HostConstants.h"
 #include "source/PluginIds.h"
 #include "source/shader/ZslNodeShaderIds.h"
 #include "source/GuardedPluginData.h"

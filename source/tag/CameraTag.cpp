@@ -2,6 +2,7 @@
 
 #include "c4d.h"
 #include "source/DescriptionHelpers.h"
+#include "source/HostConstants.h"
 #include "source/PluginIds.h"
 #include "source/export/CameraResponseFunctions.h"
 #include "source/tag/CameraTagIds.h"

@@ -55,9 +55,9 @@ std::vector<std::string> commandsOf(const BaseContainer& menu) {
 // The host's start-up after a load (which gives a fresh host), for tests that set the host up in between.
 void startLoaded(HostHarness& host) {
   ASSERT_EQ(host.init(), 1);
-  ASSERT_EQ(host.message(PLUGINMSG_INIT_RESOURCE), 1);
+  ASSERT_EQ(host.message(PLUGIN_MESSAGE_INIT_RESOURCE), 1);
   ASSERT_EQ(host.start(), 1);
-  ASSERT_EQ(host.message(PLUGINMSG_BUILD_MENU), 1);
+  ASSERT_EQ(host.message(PLUGIN_MESSAGE_BUILD_MENU), 1);
 }
 
 // The folder as the host sees it: the module, its resources, the SDK library, the presets and the previews.
@@ -163,7 +163,7 @@ TEST(PluginE2eTest, MenusAreInsertedOnceAndOnlyOnHostsThatAskForThem) {
   HostHarness host;
   ASSERT_TRUE(host.startPlugin(copy.folder())) << host.error();
   // The harness's start sent the menu message once; a second build inserts nothing more.
-  EXPECT_EQ(host.message(PLUGINMSG_BUILD_MENU), 1);
+  EXPECT_EQ(host.message(PLUGIN_MESSAGE_BUILD_MENU), 1);
 
   BaseContainer* material = GetMenuResource("M_MATERIAL_MANAGER");
   EXPECT_THAT(commandsOf(*material->GetContainerInstance(MENU_ENTRY_SUBMENU)),
@@ -185,7 +185,7 @@ TEST(PluginE2eTest, VersionBitClearInsertsNoMenus) {
   BaseContainer materialBefore = *GetMenuResource("M_MATERIAL_MANAGER");
   BaseContainer pvBefore = *GetMenuResource("M_PV");
   startLoaded(host);
-  EXPECT_EQ(host.message(PLUGINMSG_BUILD_MENU), 1);
+  EXPECT_EQ(host.message(PLUGIN_MESSAGE_BUILD_MENU), 1);
   EXPECT_EQ(*GetMenuResource("M_MATERIAL_MANAGER"), materialBefore);
   EXPECT_EQ(*GetMenuResource("M_PV"), pvBefore);
 }
@@ -234,7 +234,7 @@ TEST(PluginE2eTest, OldHostIsRefused) {
   ASSERT_TRUE(host.load(copy.folder())) << host.error();
   EXPECT_EQ(host.init(11499), -3);
   EXPECT_EQ(host.init(), 1);
-  EXPECT_EQ(host.message(PLUGINMSG_INIT_RESOURCE), 1);
+  EXPECT_EQ(host.message(PLUGIN_MESSAGE_INIT_RESOURCE), 1);
   EXPECT_EQ(host.start(), 1);
   EXPECT_EQ(host.message(77777), -1);
   EXPECT_EQ(host.message(0), 1);

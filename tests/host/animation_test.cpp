@@ -60,7 +60,7 @@ class HostAnimationTest : public ::testing::Test {
  protected:
   void SetUp() override {
     doc()->SetFps(30);
-    op = BaseObject::Alloc(HOST_OBJECT_TYPE_1011146);
+    op = BaseObject::Alloc(OBJECT_TYPE_1011146);
     doc()->InsertObject(op, nullptr, nullptr);
     op->HostSetKey(BaseTime(10, 30), turned);
     op->HostSetKey(BaseTime(0, 30), Matrix());
@@ -108,14 +108,14 @@ TEST_F(HostAnimationTest, BetweenFramesTheMatrixIsInterpolated) {
 }
 
 TEST_F(HostAnimationTest, AnimatingAnObjectMovesItsHierarchyOnly) {
-  BaseObject* child = BaseObject::Alloc(HOST_OBJECT_TYPE_1011146);
+  BaseObject* child = BaseObject::Alloc(OBJECT_TYPE_1011146);
   child->InsertUnder(op);
   child->HostSetKey(BaseTime(0, 30), Matrix(Vector(0, 0, 1), Vector(1, 0, 0), Vector(0, 1, 0), Vector(0, 0, 1)));
   child->HostSetKey(BaseTime(10, 30), Matrix(Vector(0, 0, 3), Vector(1, 0, 0), Vector(0, 1, 0), Vector(0, 0, 1)));
-  BaseObject* sibling = BaseObject::Alloc(HOST_OBJECT_TYPE_1011146);
+  BaseObject* sibling = BaseObject::Alloc(OBJECT_TYPE_1011146);
   doc()->InsertObject(sibling, nullptr, op);
   sibling->HostSetKey(BaseTime(10, 30), Matrix(Vector(7, 7, 7), Vector(1, 0, 0), Vector(0, 1, 0), Vector(0, 0, 1)));
-  BaseObject* still = BaseObject::Alloc(HOST_OBJECT_TYPE_1011146);
+  BaseObject* still = BaseObject::Alloc(OBJECT_TYPE_1011146);
   still->InsertUnder(op);
   still->SetMl(Matrix(Vector(0, 2, 0), Vector(1, 0, 0), Vector(0, 1, 0), Vector(0, 0, 1)));
 

@@ -54,9 +54,9 @@ TEST(BitmapTest, JpegFilesKeepSizeAndColoursAndGreySavesOneChannel) {
   for (LONG y = 0; y < 16; ++y)
     for (LONG x = 0; x < 24; ++x) bitmap->SetPixel(x, y, 200, 100, 20);
   BaseContainer quality;
-  quality.SetLong(HOST_JPG_QUALITY, 100);
-  ASSERT_EQ(bitmap->Save(Filename((dir / "colour.jpg").c_str()), HOST_FILTER_JPG, &quality, 0), IMAGE_OK);
-  ASSERT_EQ(bitmap->Save(Filename((dir / "grey.jpg").c_str()), HOST_FILTER_JPG, &quality, HOST_SAVEBIT_GREY), IMAGE_OK);
+  quality.SetLong(JPG_QUALITY, 100);
+  ASSERT_EQ(bitmap->Save(Filename((dir / "colour.jpg").c_str()), FILTER_JPG, &quality, 0), IMAGE_OK);
+  ASSERT_EQ(bitmap->Save(Filename((dir / "grey.jpg").c_str()), FILTER_JPG, &quality, SAVEBIT_GREY), IMAGE_OK);
   BaseBitmap::Free(bitmap);
 
   BaseBitmap* colour = BaseBitmap::Alloc();
@@ -84,10 +84,10 @@ TEST(BitmapTest, FailuresOfSizeFormatAndDiskLeaveNoFile) {
   BaseBitmap* bitmap = BaseBitmap::Alloc();
   EXPECT_EQ(bitmap->Init(0, 5), IMAGE_NOMEM);
   EXPECT_EQ(bitmap->Init(100000, 100000), IMAGE_NOMEM);
-  EXPECT_EQ(bitmap->Save(Filename((dir / "empty.jpg").c_str()), HOST_FILTER_JPG, nullptr, 0), IMAGE_WRONGTYPE);
+  EXPECT_EQ(bitmap->Save(Filename((dir / "empty.jpg").c_str()), FILTER_JPG, nullptr, 0), IMAGE_WRONGTYPE);
   ASSERT_EQ(bitmap->Init(4, 4), IMAGE_OK);
   EXPECT_EQ(bitmap->Save(Filename((dir / "a.png").c_str()), 1101, nullptr, 0), IMAGE_WRONGTYPE);
-  EXPECT_EQ(bitmap->Save(Filename((dir / "missing/a.jpg").c_str()), HOST_FILTER_JPG, nullptr, 0), IMAGE_DISKERROR);
+  EXPECT_EQ(bitmap->Save(Filename((dir / "missing/a.jpg").c_str()), FILTER_JPG, nullptr, 0), IMAGE_DISKERROR);
   EXPECT_FALSE(fs::exists(dir / "a.png"));
   EXPECT_FALSE(fs::exists(dir / "missing"));
 
@@ -108,16 +108,16 @@ TEST(FileOpsTest, CopiesFilesAndDeletesFoldersWithTheirContents) {
   EXPECT_TRUE(fs::exists(dir / "d.txt"));
   EXPECT_FALSE(GeFCopyFile(Filename((dir / "a.txt").c_str()), Filename((dir / "b.txt").c_str())));
   EXPECT_EQ(readFile(dir / "b.txt"), "beta");
-  EXPECT_TRUE(GeFCopyFile(Filename((dir / "a.txt").c_str()), Filename((dir / "b.txt").c_str()), HOST_FCOPY_OVERWRITE));
+  EXPECT_TRUE(GeFCopyFile(Filename((dir / "a.txt").c_str()), Filename((dir / "b.txt").c_str()), FCOPY_OVERWRITE));
   EXPECT_EQ(readFile(dir / "b.txt"), "alpha");
   EXPECT_FALSE(GeFCopyFile(Filename((dir / "none.txt").c_str()), Filename((dir / "e.txt").c_str())));
   EXPECT_FALSE(GeFCopyFile(Filename((dir / "a.txt").c_str()), Filename((dir / "no/e.txt").c_str())));
 
   fs::create_directories(dir / "tree/sub");
   writeFile(dir / "tree/sub/x.txt", "x");
-  EXPECT_FALSE(GeFKill(Filename((dir / "tree").c_str()), HOST_FKILL_DIRECTORY));
+  EXPECT_FALSE(GeFKill(Filename((dir / "tree").c_str()), FKILL_DIRECTORY));
   EXPECT_TRUE(fs::exists(dir / "tree/sub/x.txt"));
-  EXPECT_TRUE(GeFKill(Filename((dir / "tree").c_str()), HOST_FKILL_DIRECTORY | HOST_FKILL_RECURSIVE));
+  EXPECT_TRUE(GeFKill(Filename((dir / "tree").c_str()), FKILL_DIRECTORY | FKILL_RECURSIVE));
   EXPECT_FALSE(fs::exists(dir / "tree"));
 }
 
@@ -133,9 +133,9 @@ TEST(FileOpsTest, AFailedSaveOrCopyLeavesTheFileThatStoodThere) {
   ASSERT_EQ(bitmap->Init(64, 64), IMAGE_OK);
   {
     const testsupport::ScopedFileSizeLimit full(100);
-    EXPECT_EQ(bitmap->Save(Filename((dir / "picture.jpg").c_str()), HOST_FILTER_JPG, nullptr, 0), IMAGE_DISKERROR);
+    EXPECT_EQ(bitmap->Save(Filename((dir / "picture.jpg").c_str()), FILTER_JPG, nullptr, 0), IMAGE_DISKERROR);
     EXPECT_FALSE(
-        GeFCopyFile(Filename((dir / "large.txt").c_str()), Filename((dir / "copy.txt").c_str()), HOST_FCOPY_OVERWRITE));
+        GeFCopyFile(Filename((dir / "large.txt").c_str()), Filename((dir / "copy.txt").c_str()), FCOPY_OVERWRITE));
   }
   BaseBitmap::Free(bitmap);
   EXPECT_EQ(readFile(dir / "picture.jpg"), "old picture");
@@ -167,13 +167,13 @@ TEST(FileOpsTest, ACopyOfAFifoIsRefusedWithoutOpeningIt) {
 TEST(StandardMaterialTest, ChannelsAreSwitchedPerStandardMaterial) {
   HostHarness host;
   BaseMaterial* standard = BaseMaterial::Alloc(Mmaterial);
-  EXPECT_FALSE(GetChannelState(standard, HOST_MATERIAL_CHANNEL_TRANSPARENCY));
-  SetChannelState(standard, HOST_MATERIAL_CHANNEL_TRANSPARENCY, TRUE);
-  EXPECT_TRUE(GetChannelState(standard, HOST_MATERIAL_CHANNEL_TRANSPARENCY));
-  EXPECT_FALSE(GetChannelState(standard, HOST_MATERIAL_CHANNEL_REFLECTION));
+  EXPECT_FALSE(GetChannelState(standard, MATERIAL_CHANNEL_TRANSPARENCY));
+  SetChannelState(standard, MATERIAL_CHANNEL_TRANSPARENCY, TRUE);
+  EXPECT_TRUE(GetChannelState(standard, MATERIAL_CHANNEL_TRANSPARENCY));
+  EXPECT_FALSE(GetChannelState(standard, MATERIAL_CHANNEL_REFLECTION));
   BaseMaterial* copy = static_cast<BaseMaterial*>(standard->GetClone());
-  EXPECT_TRUE(GetChannelState(copy, HOST_MATERIAL_CHANNEL_TRANSPARENCY));
-  EXPECT_FALSE(GetChannelState(nullptr, HOST_MATERIAL_CHANNEL_TRANSPARENCY));
+  EXPECT_TRUE(GetChannelState(copy, MATERIAL_CHANNEL_TRANSPARENCY));
+  EXPECT_FALSE(GetChannelState(nullptr, MATERIAL_CHANNEL_TRANSPARENCY));
   BaseMaterial::Free(copy);
   BaseMaterial::Free(standard);
 }
@@ -190,9 +190,9 @@ class TextureBakeTest : public testing::Test {
     tag_ = static_cast<TextureTag*>(plane_->MakeTag(Ttexture));
     tag_->SetMaterial(material_);
     uvw_ = static_cast<UVWTag*>(plane_->GetTag(Tuvw));
-    settings_.SetLong(HOST_BAKE_COLOR, 1);
-    settings_.SetLong(HOST_BAKE_WIDTH, 2);
-    settings_.SetLong(HOST_BAKE_HEIGHT, 2);
+    settings_.SetLong(BAKE_COLOR, 1);
+    settings_.SetLong(BAKE_WIDTH, 2);
+    settings_.SetLong(BAKE_HEIGHT, 2);
   }
   ~TextureBakeTest() override { BaseDocument::Free(doc_); }
 
@@ -206,39 +206,39 @@ class TextureBakeTest : public testing::Test {
 };
 
 TEST_F(TextureBakeTest, WithoutAColourShaderTheColourTimesBrightnessIsBaked) {
-  material_->GetDataInstance()->SetVector(HOST_MATERIAL_COLOR, Vector(1.0f, 0.5f, 0.0f));
-  material_->GetDataInstance()->SetReal(HOST_MATERIAL_COLOR_BRIGHTNESS, 0.8f);
+  material_->GetDataInstance()->SetVector(MATERIAL_COLOR, Vector(1.0f, 0.5f, 0.0f));
+  material_->GetDataInstance()->SetReal(MATERIAL_COLOR_BRIGHTNESS, 0.8f);
   LONG error = -1;
   BaseDocument* bake = InitBakeTexture(doc_, tag_, uvw_, uvw_, settings_, &error);
   ASSERT_NE(bake, nullptr);
-  EXPECT_EQ(error, HOST_BAKE_OK);
+  EXPECT_EQ(error, BAKE_OK);
   BaseBitmap* bitmap = BaseBitmap::Alloc();
   bitmap->Init(2, 2);
-  EXPECT_EQ(BakeTexture(bake, settings_, bitmap), HOST_BAKE_OK);
+  EXPECT_EQ(BakeTexture(bake, settings_, bitmap), BAKE_OK);
   Rgb c = pixel(bitmap, 1, 1);
   EXPECT_EQ(c.r, 204);
   EXPECT_EQ(c.g, 102);
   EXPECT_EQ(c.b, 0);
 
   bitmap->Init(3, 2);
-  EXPECT_EQ(BakeTexture(bake, settings_, bitmap), HOST_BAKE_ERROR_SIZE);
+  EXPECT_EQ(BakeTexture(bake, settings_, bitmap), BAKE_ERROR_SIZE);
   BaseBitmap::Free(bitmap);
   BaseDocument::Free(bake);
 }
 
 TEST_F(TextureBakeTest, MissingPiecesAreRefused) {
-  LONG error = HOST_BAKE_OK;
+  LONG error = BAKE_OK;
   EXPECT_EQ(InitBakeTexture(doc_, tag_, nullptr, uvw_, settings_, &error), nullptr);
-  EXPECT_EQ(error, HOST_BAKE_ERROR_ARGUMENTS);
+  EXPECT_EQ(error, BAKE_ERROR_ARGUMENTS);
   BaseContainer noChannel = settings_;
-  noChannel.SetLong(HOST_BAKE_COLOR, 0);
+  noChannel.SetLong(BAKE_COLOR, 0);
   EXPECT_EQ(InitBakeTexture(doc_, tag_, uvw_, uvw_, noChannel, &error), nullptr);
   BaseDocument* other = BaseDocument::Alloc();
   EXPECT_EQ(InitBakeTexture(other, tag_, uvw_, uvw_, settings_, &error), nullptr);
   BaseDocument::Free(other);
   tag_->SetMaterial(nullptr);
   EXPECT_EQ(InitBakeTexture(doc_, tag_, uvw_, uvw_, settings_, &error), nullptr);
-  EXPECT_EQ(BakeTexture(nullptr, settings_, nullptr), HOST_BAKE_ERROR_ARGUMENTS);
+  EXPECT_EQ(BakeTexture(nullptr, settings_, nullptr), BAKE_ERROR_ARGUMENTS);
 }
 
 }  // namespace

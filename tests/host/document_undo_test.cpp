@@ -31,8 +31,8 @@ TEST_F(HostDocumentTest, UndoRemovesNewElementsAndRestoresChangedOnes) {
   ASSERT_TRUE(doc()->StartUndo());
   BaseObject* added = BaseObject::Alloc(Ocube);
   doc()->InsertObject(added, nullptr, nullptr);
-  EXPECT_TRUE(doc()->AddUndo(HOST_UNDO_NEW, added));
-  EXPECT_TRUE(doc()->AddUndo(HOST_UNDO_CHANGE, a));
+  EXPECT_TRUE(doc()->AddUndo(UNDO_NEW, added));
+  EXPECT_TRUE(doc()->AddUndo(UNDO_CHANGE_SMALL, a));
   a->SetName("renamed");
   a->SetEditorMode(MODE_OFF);
   a->SetLayerObject(layer);
@@ -42,9 +42,9 @@ TEST_F(HostDocumentTest, UndoRemovesNewElementsAndRestoresChangedOnes) {
   auto steps = doc()->HostUndoSteps();
   ASSERT_EQ(steps.size(), 1u);
   ASSERT_EQ(steps[0].size(), 2u);
-  EXPECT_EQ(steps[0][0].type, HOST_UNDO_NEW);
+  EXPECT_EQ(steps[0][0].type, UNDO_NEW);
   EXPECT_EQ(steps[0][0].element, added);
-  EXPECT_EQ(steps[0][1].type, HOST_UNDO_CHANGE);
+  EXPECT_EQ(steps[0][1].type, UNDO_CHANGE_SMALL);
   EXPECT_EQ(steps[0][1].element, a);
 
   ASSERT_TRUE(doc()->DoUndo());
@@ -60,14 +60,14 @@ TEST_F(HostDocumentTest, UndoRemovesNewElementsAndRestoresChangedOnes) {
 
 TEST_F(HostDocumentTest, UndoStepsNestAndNeedAnOpenStep) {
   BaseObject* a = object("a");
-  EXPECT_FALSE(doc()->AddUndo(HOST_UNDO_CHANGE, a));
+  EXPECT_FALSE(doc()->AddUndo(UNDO_CHANGE_SMALL, a));
   EXPECT_FALSE(doc()->EndUndo());
   doc()->StartUndo();
   doc()->StartUndo();
-  doc()->AddUndo(HOST_UNDO_CHANGE, a);
+  doc()->AddUndo(UNDO_CHANGE_SMALL, a);
   doc()->EndUndo();
   EXPECT_FALSE(doc()->DoUndo());  // the outer step is still open
-  doc()->AddUndo(HOST_UNDO_CHANGE, a);
+  doc()->AddUndo(UNDO_CHANGE_SMALL, a);
   doc()->EndUndo();
   ASSERT_EQ(doc()->HostUndoSteps().size(), 1u);
   EXPECT_EQ(doc()->HostUndoSteps()[0].size(), 2u);
@@ -81,8 +81,8 @@ TEST_F(HostDocumentTest, UndoSkipsElementsFreedSinceTheirEntry) {
   BaseObject* a = object("a");
   doc()->StartUndo();
   BaseTag* tag = a->MakeTag(Ttexture);
-  doc()->AddUndo(HOST_UNDO_NEW, tag);
-  doc()->AddUndo(HOST_UNDO_CHANGE, a);
+  doc()->AddUndo(UNDO_NEW, tag);
+  doc()->AddUndo(UNDO_CHANGE_SMALL, a);
   doc()->EndUndo();
   BaseTag::Free(tag);
   EXPECT_EQ(doc()->HostUndoSteps()[0][0].element, nullptr);

@@ -156,7 +156,7 @@ TEST(HostHarnessTest, PluginNodesUseTheirDataAndDescriptions) {
 TEST(HostHarnessTest, MenuMessageExtendsTheHostMenuOnce) {
   HostHarness host;
   ASSERT_TRUE(host.startPlugin(ZV_TEST_PLUGIN_DIR)) << host.error();
-  EXPECT_EQ(host.message(PLUGINMSG_BUILD_MENU), 1);
+  EXPECT_EQ(host.message(PLUGIN_MESSAGE_BUILD_MENU), 1);
   BaseContainer* first = GetMenuResource("M_PV")->GetContainerInstance(MENU_ENTRY_SUBMENU);
   LONG found = 0;
   for (LONG i = 0; i < first->GetEntryCount(); ++i)
@@ -189,7 +189,7 @@ TEST(HostHarnessTest, NoHostStateLeaksFromOneHostToTheNext) {
     ASSERT_TRUE(host.startPlugin(ZV_TEST_PLUGIN_DIR)) << host.error();
     host.setTimer(5000, 10);
     host.setVersionType(0);
-    host.worldPreferences().SetLong(HOST_PREF_UNIT, 2);
+    host.worldPreferences().SetLong(WPREF_UNITS_BASIC, 2);
     host.answerYes();
     host.document()->InsertObject(BaseObject::Alloc(ID_TEST_OBJECT), nullptr, nullptr);
     host.runCommand(ID_TEST_COMMAND);  // leaves a posted message behind
@@ -206,7 +206,7 @@ TEST(HostHarnessTest, NoHostStateLeaksFromOneHostToTheNext) {
   EXPECT_EQ(host.pumpEvents(), 0);
   EXPECT_EQ(GeGetTimer(), 0);
   EXPECT_EQ(GeGetVersionType(), 1);
-  EXPECT_EQ(GetWorldContainer().GetLong(HOST_PREF_UNIT), 3);
+  EXPECT_EQ(GetWorldContainer().GetLong(WPREF_UNITS_BASIC), 3);
   EXPECT_EQ(QuestionDialog("Again?"), FALSE);
   EXPECT_EQ(host.document()->GetFirstObject(), nullptr);
   EXPECT_TRUE(HostState::get().libraries().empty());

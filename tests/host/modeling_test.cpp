@@ -30,8 +30,8 @@ TEST_F(HostModelingTest, CubeMadeEditableInPlace) {
   BaseObject* cube = BaseObject::Alloc(Ocube);
   ASSERT_NE(cube, nullptr);
   EXPECT_EQ(ToUtf8(cube->GetName()), "Cube");
-  cube->GetDataInstance()->SetVector(HOST_CUBE_SIZE, Vector(2, 4, 6));
-  BaseObject* before = BaseObject::Alloc(HOST_OBJECT_TYPE_1011146);
+  cube->GetDataInstance()->SetVector(CUBE_SIZE, Vector(2, 4, 6));
+  BaseObject* before = BaseObject::Alloc(OBJECT_TYPE_1011146);
   doc()->InsertObject(before, nullptr, nullptr);
   doc()->InsertObject(cube, nullptr, before);
   cube->SetName("Box");
@@ -162,42 +162,40 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PrimitiveCase{"Cube", Ocube, {}, 8, 6, Vector()},
         PrimitiveCase{"Sphere", Osphere, {}, 2 + 11 * 24, 24 * 12, Vector()},
-        PrimitiveCase{"Sphere50", Osphere, {{HOST_SPHERE_SEGMENTS, LONG(50)}}, 2 + 24 * 50, 50 * 25, Vector()},
-        PrimitiveCase{"Hemisphere", Osphere, {{HOST_SPHERE_TYPE, LONG(5)}}, 1 + 6 * 24, 24 * 6, Vector()},
+        PrimitiveCase{"Sphere50", Osphere, {{SPHERE_SEGMENTS, LONG(50)}}, 2 + 24 * 50, 50 * 25, Vector()},
+        PrimitiveCase{"Hemisphere", Osphere, {{SPHERE_TYPE, LONG(5)}}, 1 + 6 * 24, 24 * 6, Vector()},
         PrimitiveCase{"Cylinder", Ocylinder, {}, 2 * 36 + 2, 3 * 36, Vector()},
-        PrimitiveCase{"CylinderAlongZ", Ocylinder, {{HOST_PRIMITIVE_ORIENTATION, LONG(4)}}, 74, 108, Vector()},
+        PrimitiveCase{"CylinderAlongZ", Ocylinder, {{PRIMITIVE_ORIENTATION, LONG(4)}}, 74, 108, Vector()},
         PrimitiveCase{"Plane", Oplane, {}, 21 * 21, 400, Vector(0, 1, 0)},
-        PrimitiveCase{"PlaneFacingPlusZ",
-                      Oplane,
-                      {{HOST_PLANE_WIDTH_SEGMENTS, LONG(1)},
-                       {HOST_PLANE_HEIGHT_SEGMENTS, LONG(1)},
-                       {HOST_PRIMITIVE_ORIENTATION, LONG(4)}},
-                      4,
-                      1,
-                      Vector(0, 0, 1)},
-        PrimitiveCase{"PlaneFacingMinusX", Oplane, {{HOST_PRIMITIVE_ORIENTATION, LONG(1)}}, 441, 400, Vector(-1, 0, 0)},
-        PrimitiveCase{"PlaneFacingMinusY", Oplane, {{HOST_PRIMITIVE_ORIENTATION, LONG(3)}}, 441, 400, Vector(0, -1, 0)},
+        PrimitiveCase{
+            "PlaneFacingPlusZ",
+            Oplane,
+            {{PLANE_WIDTH_SEGMENTS, LONG(1)}, {PLANE_HEIGHT_SEGMENTS, LONG(1)}, {PRIMITIVE_ORIENTATION, LONG(4)}},
+            4,
+            1,
+            Vector(0, 0, 1)},
+        PrimitiveCase{"PlaneFacingMinusX", Oplane, {{PRIMITIVE_ORIENTATION, LONG(1)}}, 441, 400, Vector(-1, 0, 0)},
+        PrimitiveCase{"PlaneFacingMinusY", Oplane, {{PRIMITIVE_ORIENTATION, LONG(3)}}, 441, 400, Vector(0, -1, 0)},
         PrimitiveCase{"Disc", Odisc, {}, 1 + 2 * 36, 2 * 36, Vector(0, 1, 0)},
-        PrimitiveCase{"DiscFacingPlusZ",
-                      Odisc,
-                      {{HOST_DISC_RADIAL_SEGMENTS, LONG(1)},
-                       {HOST_DISC_ROTATION_SEGMENTS, LONG(50)},
-                       {HOST_PRIMITIVE_ORIENTATION, LONG(4)}},
-                      51,
-                      50,
-                      Vector(0, 0, 1)},
-        PrimitiveCase{"DiscFacingPlusX", Odisc, {{HOST_PRIMITIVE_ORIENTATION, LONG(0)}}, 73, 72, Vector(1, 0, 0)},
-        PrimitiveCase{"DiscFacingMinusZ", Odisc, {{HOST_PRIMITIVE_ORIENTATION, LONG(5)}}, 73, 72, Vector(0, 0, -1)}),
+        PrimitiveCase{
+            "DiscFacingPlusZ",
+            Odisc,
+            {{DISC_RADIAL_SEGMENTS, LONG(1)}, {DISC_ROTATION_SEGMENTS, LONG(50)}, {PRIMITIVE_ORIENTATION, LONG(4)}},
+            51,
+            50,
+            Vector(0, 0, 1)},
+        PrimitiveCase{"DiscFacingPlusX", Odisc, {{PRIMITIVE_ORIENTATION, LONG(0)}}, 73, 72, Vector(1, 0, 0)},
+        PrimitiveCase{"DiscFacingMinusZ", Odisc, {{PRIMITIVE_ORIENTATION, LONG(5)}}, 73, 72, Vector(0, 0, -1)}),
     [](const ::testing::TestParamInfo<PrimitiveCase>& info) { return std::string(info.param.name); });
 
 TEST(HostPrimitiveSizeTest, SpotLightSquareSpansWidthAndHeight) {
   HostHarness host;
   BaseContainer bc;
-  bc.SetReal(HOST_PLANE_WIDTH, 0.1f);
-  bc.SetReal(HOST_PLANE_HEIGHT, 0.2f);
-  bc.SetLong(HOST_PLANE_WIDTH_SEGMENTS, 1);
-  bc.SetLong(HOST_PLANE_HEIGHT_SEGMENTS, 1);
-  bc.SetLong(HOST_PRIMITIVE_ORIENTATION, 4);
+  bc.SetReal(PLANE_WIDTH, 0.1f);
+  bc.SetReal(PLANE_HEIGHT, 0.2f);
+  bc.SetLong(PLANE_WIDTH_SEGMENTS, 1);
+  bc.SetLong(PLANE_HEIGHT_SEGMENTS, 1);
+  bc.SetLong(PRIMITIVE_ORIENTATION, 4);
   BaseObject* op = GeneratePrimitive(nullptr, Oplane, bc, 1.0f);
   EXPECT_EQ(op->GetRad(), Vector(0.05f, 0.1f, 0.0f));
   EXPECT_EQ(op->GetMp(), Vector());

@@ -112,11 +112,11 @@ class HostPhongNormalsTest : public ::testing::TestWithParam<std::tuple<bool, do
 TEST_P(HostPhongNormalsTest, CubeCornersFollowTheAngleLimit) {
   auto [limitOn, degrees, smoothed] = GetParam();
   BaseContainer bc;
-  bc.SetVector(HOST_CUBE_SIZE, Vector(2.0f));
+  bc.SetVector(CUBE_SIZE, Vector(2.0f));
   auto* cube = static_cast<PolygonObject*>(GeneratePrimitive(nullptr, Ocube, bc, 1.0f));
   BaseTag* phong = cube->MakeTag(Tphong);
-  phong->GetDataInstance()->SetBool(HOST_PHONGTAG_ANGLE_LIMIT, limitOn);
-  phong->GetDataInstance()->SetReal(HOST_PHONGTAG_ANGLE, Real(degrees * std::numbers::pi / 180.0));
+  phong->GetDataInstance()->SetBool(PHONGTAG_ANGLE_LIMIT, limitOn);
+  phong->GetDataInstance()->SetReal(PHONGTAG_PHONG_ANGLE, Real(degrees * std::numbers::pi / 180.0));
 
   Vector* normals = cube->CreatePhongNormals();
   ASSERT_NE(normals, nullptr);
@@ -154,8 +154,8 @@ TEST_F(HostPolygonObjectTest, NoPhongNormalsWithoutAPhongTag) {
   EXPECT_EQ(cube->CreatePhongNormals(), nullptr);
   // A new Phong tag limits smoothing to 80 degrees: a cube keeps its hard edges.
   BaseTag* phong = cube->MakeTag(Tphong);
-  EXPECT_TRUE(phong->GetDataInstance()->GetBool(HOST_PHONGTAG_ANGLE_LIMIT));
-  EXPECT_NEAR(phong->GetDataInstance()->GetReal(HOST_PHONGTAG_ANGLE), 80.0 * std::numbers::pi / 180.0, 1e-6);
+  EXPECT_TRUE(phong->GetDataInstance()->GetBool(PHONGTAG_ANGLE_LIMIT));
+  EXPECT_NEAR(phong->GetDataInstance()->GetReal(PHONGTAG_PHONG_ANGLE), 80.0 * std::numbers::pi / 180.0, 1e-6);
   Vector* normals = cube->CreatePhongNormals();
   EXPECT_EQ(normals[0], normals[1]);
   PolygonObject::FreePhongNormals(normals);
@@ -245,8 +245,8 @@ TEST_P(HostPhongBumpyGridTest, CornersSumThePolygonsAroundTheirPoint) {
   while (triangles < fan) polygons[placed++] = fanTriangle(triangles++);
   ASSERT_EQ(placed, gridPolygons + fan);
   BaseTag* phong = grid->MakeTag(Tphong);
-  phong->GetDataInstance()->SetBool(HOST_PHONGTAG_ANGLE_LIMIT, limited);
-  phong->GetDataInstance()->SetReal(HOST_PHONGTAG_ANGLE, Real(20.0 * std::numbers::pi / 180.0));
+  phong->GetDataInstance()->SetBool(PHONGTAG_ANGLE_LIMIT, limited);
+  phong->GetDataInstance()->SetReal(PHONGTAG_PHONG_ANGLE, Real(20.0 * std::numbers::pi / 180.0));
   const double minCos = std::cos(double(Real(20.0 * std::numbers::pi / 180.0)));
 
   struct Normal {

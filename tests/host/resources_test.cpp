@@ -84,7 +84,7 @@ TEST_F(HostResourcesTest, DescriptionLoadsElementsWithSettings) {
   EXPECT_EQ(ToUtf8(el[1].settings.GetString(DESCSET_NAME)), "Gain");
   EXPECT_EQ(el[1].settings.GetReal(DESCSET_MAX), 10.5f);
   EXPECT_EQ(el[1].settings.GetReal(DESCSET_STEP), 0.1f);
-  EXPECT_EQ(el[1].settings.GetLong(DESCSET_CUSTOMGUI), HOST_CUSTOMGUI_REALSLIDER);
+  EXPECT_EQ(el[1].settings.GetLong(DESCSET_CUSTOMGUI), CUSTOMGUI_REALSLIDER);
   BaseContainer cycle = el[2].settings.GetContainer(DESCSET_CYCLE);
   EXPECT_EQ(cycle.GetEntryCount(), 2);
   EXPECT_EQ(ToUtf8(cycle.GetString(1)), "Layer 2");

@@ -91,11 +91,11 @@ TEST(HostServicesTest, ClockRandomAndDateComeFromTheHarness) {
 TEST(HostServicesTest, VersionAndWorldPreferences) {
   HostHarness host;
   EXPECT_EQ(GeGetVersionType() & 1, 1);
-  EXPECT_EQ(GetWorldContainer().GetLong(HOST_PREF_UNIT), 3);
+  EXPECT_EQ(GetWorldContainer().GetLong(WPREF_UNITS_BASIC), 3);
   host.setVersionType(0);
-  host.worldPreferences().SetLong(HOST_PREF_UNIT, 2);
+  host.worldPreferences().SetLong(WPREF_UNITS_BASIC, 2);
   EXPECT_EQ(GeGetVersionType(), 0);
-  EXPECT_EQ(GetWorldContainer().GetLong(HOST_PREF_UNIT), 2);
+  EXPECT_EQ(GetWorldContainer().GetLong(WPREF_UNITS_BASIC), 2);
 }
 
 TEST(HostServicesTest, HostMenusCanBeSearchedAndExtended) {

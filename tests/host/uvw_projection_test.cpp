@@ -25,7 +25,7 @@ class HostUvwProjectionTest : public ::testing::Test {
 
   TextureTag* textureTag(LONG projection) {
     auto* tag = static_cast<TextureTag*>(op->MakeTag(Ttexture));
-    tag->GetDataInstance()->SetLong(HOST_TEXTURETAG_PROJECTION, projection);
+    tag->GetDataInstance()->SetLong(TEXTURETAG_PROJECTION, projection);
     return tag;
   }
 
@@ -46,7 +46,7 @@ class HostUvwProjectionTest : public ::testing::Test {
 TEST_F(HostUvwProjectionTest, SphericalAtKnownPoints) {
   setPoints({Vector(1, 0, 0), Vector(0, 0, 1), Vector(-1, 0, 0), Vector(0, 0, -1),  //
              Vector(0, 1, 0), Vector(0, -1, 0), Vector(1, 1, 0), Vector(0, 0, 0)});
-  UVWTag* uvw = generate(textureTag(HOST_TEXTURETAG_PROJECTION_SPHERICAL));
+  UVWTag* uvw = generate(textureTag(TEXTURETAG_PROJECTION_SPHERICAL));
   ASSERT_NE(uvw, nullptr);
   ASSERT_EQ(uvw->GetPolygonCount(), 2);
   PolygonUVW equator = uvw->GetUVW(0);
@@ -66,14 +66,14 @@ TEST_F(HostUvwProjectionTest, SphericalAtKnownPoints) {
 TEST_F(HostUvwProjectionTest, ProjectionFollowsTheTagMatrixAndPlacements) {
   // The object stands at (10, 0, 0) under a parent that carries the tag; the projection is twice as large
   // and centred on (10, 0, 0) of the parent.
-  BaseObject* parent = BaseObject::Alloc(HOST_OBJECT_TYPE_1011146);
+  BaseObject* parent = BaseObject::Alloc(OBJECT_TYPE_1011146);
   host.document()->InsertObject(parent, nullptr, nullptr);
   op->InsertUnder(parent);
   parent->SetMl(Matrix(Vector(0, 5, 0), Vector(1, 0, 0), Vector(0, 1, 0), Vector(0, 0, 1)));
   op->SetMl(Matrix(Vector(10, 0, 0), Vector(1, 0, 0), Vector(0, 1, 0), Vector(0, 0, 1)));
   setPoints({Vector(2, 0, 0), Vector(0, 0, 2), Vector(0, 2, 0), Vector(0, 0, 0)});
   auto* tag = static_cast<TextureTag*>(parent->MakeTag(Ttexture));
-  tag->GetDataInstance()->SetLong(HOST_TEXTURETAG_PROJECTION, HOST_TEXTURETAG_PROJECTION_SPHERICAL);
+  tag->GetDataInstance()->SetLong(TEXTURETAG_PROJECTION, TEXTURETAG_PROJECTION_SPHERICAL);
   tag->SetMl(Matrix(Vector(10, 0, 0), Vector(2, 0, 0), Vector(0, 2, 0), Vector(0, 0, 2)));
   UVWTag* uvw = generate(tag);
   PolygonUVW p = uvw->GetUVW(0);
@@ -82,7 +82,7 @@ TEST_F(HostUvwProjectionTest, ProjectionFollowsTheTagMatrixAndPlacements) {
   expectUv(p.c, 0.0, 0.0, "top");
   expectUv(p.d, 0.0, 0.5, "centre");
 
-  tag->GetDataInstance()->SetLong(HOST_TEXTURETAG_PROJECTION, HOST_TEXTURETAG_PROJECTION_FLAT);
+  tag->GetDataInstance()->SetLong(TEXTURETAG_PROJECTION, TEXTURETAG_PROJECTION_FLAT);
   UVWTag* flat = generate(tag);
   // Texture space is the point halved: (1, 0, 0), (0, 0, 1), (0, 1, 0) and the centre.
   p = flat->GetUVW(0);
@@ -107,7 +107,7 @@ TEST_F(HostUvwProjectionTest, CubicPicksThePlaneOfEachPolygon) {
              Vector(-1, 1, -1), Vector(-1, 1, 1), Vector(1, 1, 1), Vector(1, 1, -1),
              // facing -Z
              Vector(-1, -1, -1), Vector(-1, 1, -1), Vector(1, 1, -1), Vector(1, -1, -1)});
-  UVWTag* uvw = generate(textureTag(HOST_TEXTURETAG_PROJECTION_CUBIC));
+  UVWTag* uvw = generate(textureTag(TEXTURETAG_PROJECTION_CUBIC));
   PolygonUVW x = uvw->GetUVW(0), y = uvw->GetUVW(1), z = uvw->GetUVW(2);
   expectUv(x.a, 0.0, 1.0, "x plane uses (z, y)");
   expectUv(x.c, 1.0, 0.0, "x plane uses (z, y)");
@@ -121,7 +121,7 @@ TEST_F(HostUvwProjectionTest, CubicPicksThePlaneOfEachPolygon) {
 
 TEST_F(HostUvwProjectionTest, UvwMappingCopiesTheObjectsOwnCoordinates) {
   setPoints({Vector(1, 0, 0), Vector(0, 0, 1), Vector(-1, 0, 0), Vector(0, 0, -1)});
-  TextureTag* tag = textureTag(HOST_TEXTURETAG_PROJECTION_UVW);
+  TextureTag* tag = textureTag(TEXTURETAG_PROJECTION_UVW);
   EXPECT_EQ(generate(tag), nullptr);  // no UVW tag of its own
 
   auto* own = static_cast<UVWTag*>(op->MakeTag(Tuvw));
@@ -139,10 +139,10 @@ TEST_F(HostUvwProjectionTest, UvwMappingCopiesTheObjectsOwnCoordinates) {
   // A new texture tag maps through UVW coordinates, with offsets 0 and lengths 1.
   BaseTag* fresh = BaseTag::Alloc(Ttexture);
   const BaseContainer* bc = fresh->GetDataInstance();
-  EXPECT_EQ(bc->GetLong(HOST_TEXTURETAG_PROJECTION, -1), HOST_TEXTURETAG_PROJECTION_UVW);
-  EXPECT_EQ(bc->GetReal(HOST_TEXTURETAG_LENGTH_X), 1.0f);
-  EXPECT_EQ(bc->GetReal(HOST_TEXTURETAG_LENGTH_Y), 1.0f);
-  EXPECT_EQ(bc->GetReal(HOST_TEXTURETAG_OFFSET_X, -1.0f), 0.0f);
+  EXPECT_EQ(bc->GetLong(TEXTURETAG_PROJECTION, -1), TEXTURETAG_PROJECTION_UVW);
+  EXPECT_EQ(bc->GetReal(TEXTURETAG_LENGTH_X), 1.0f);
+  EXPECT_EQ(bc->GetReal(TEXTURETAG_LENGTH_Y), 1.0f);
+  EXPECT_EQ(bc->GetReal(TEXTURETAG_OFFSET_X, -1.0f), 0.0f);
   EXPECT_EQ(static_cast<TextureTag*>(fresh)->GetMl(), Matrix());
   BaseTag::Free(fresh);
 }
@@ -151,13 +151,13 @@ TEST_F(HostUvwProjectionTest, NothingForOtherProjectionsOrWithoutATag) {
   setPoints({Vector(1, 0, 0), Vector(0, 0, 1), Vector(-1, 0, 0), Vector(0, 0, -1)});
   EXPECT_EQ(generate(textureTag(1)), nullptr);
   EXPECT_EQ(GenerateUVW(op, Matrix(), nullptr, Matrix(), nullptr), nullptr);
-  EXPECT_EQ(GenerateUVW(nullptr, Matrix(), textureTag(HOST_TEXTURETAG_PROJECTION_FLAT), Matrix(), nullptr), nullptr);
+  EXPECT_EQ(GenerateUVW(nullptr, Matrix(), textureTag(TEXTURETAG_PROJECTION_FLAT), Matrix(), nullptr), nullptr);
 }
 
 TEST_F(HostUvwProjectionTest, CornersOutsideThePointsProjectTheOrigin) {
   setPoints({Vector(1, 0, 0), Vector(0, 0, 1), Vector(-1, 0, 0), Vector(0, 0, -1)});
   op->GetPolygons()[0] = {0, 1, 9, -1};
-  UVWTag* uvw = generate(textureTag(HOST_TEXTURETAG_PROJECTION_FLAT));
+  UVWTag* uvw = generate(textureTag(TEXTURETAG_PROJECTION_FLAT));
   expectUv(uvw->GetUVW(0).c, 0.5, 0.5, "outside");
   expectUv(uvw->GetUVW(0).d, 0.5, 0.5, "negative");
   BaseTag* t = uvw;

@@ -131,23 +131,23 @@ TEST_F(HostViewportTest, LightsAndCamerasCarryTheHostsParameters) {
   BaseObject* camera = BaseObject::Alloc(Ocamera);
   BaseObject* sphere = BaseObject::Alloc(Osphere);
   GeData d;
-  ASSERT_TRUE(light->GetParameter(DescID(HOST_LIGHT_TYPE), d));
-  EXPECT_EQ(d.GetLong(), HOST_LIGHT_TYPE_OMNI);
-  EXPECT_EQ(light->GetDataInstance()->GetVector(HOST_LIGHT_COLOR), Vector(1));
-  EXPECT_EQ(light->GetDataInstance()->GetReal(HOST_LIGHT_BRIGHTNESS), 1.0f);
-  ASSERT_TRUE(camera->GetParameter(DescID(HOST_CAMERA_FOV), d));
+  ASSERT_TRUE(light->GetParameter(DescID(LIGHT_TYPE), d));
+  EXPECT_EQ(d.GetLong(), LIGHT_TYPE_OMNI);
+  EXPECT_EQ(light->GetDataInstance()->GetVector(LIGHT_COLOR), Vector(1));
+  EXPECT_EQ(light->GetDataInstance()->GetReal(LIGHT_BRIGHTNESS), 1.0f);
+  ASSERT_TRUE(camera->GetParameter(DescID(CAMERA_FOV), d));
   EXPECT_NEAR(d.GetReal(), 0.9272952f, 1e-6);  // 36 mm film behind a 36 mm lens
-  ASSERT_TRUE(camera->GetParameter(DescID(HOST_CAMERA_PROJECTION), d));
+  ASSERT_TRUE(camera->GetParameter(DescID(CAMERA_PROJECTION), d));
   EXPECT_EQ(d.GetLong(), 0);
-  ASSERT_TRUE(sphere->GetParameter(DescID(HOST_SPHERE_PERFECT), d));
+  ASSERT_TRUE(sphere->GetParameter(DescID(SPHERE_PERFECT), d));
   EXPECT_EQ(d.GetLong(), 1);
-  EXPECT_EQ(sphere->GetDataInstance()->GetReal(HOST_SPHERE_RADIUS), 100.0f);
+  EXPECT_EQ(sphere->GetDataInstance()->GetReal(SPHERE_RADIUS), 100.0f);
   EXPECT_EQ(ToUtf8(light->GetName()), "Light");
   // The sphere's bounding box comes from its geometry.
   EXPECT_EQ(sphere->GetRad(), Vector(100));
   for (BaseObject* op : {light, camera, sphere}) BaseObject::Free(op);
-  BaseTag* blur = BaseTag::Alloc(HOST_MOTION_BLUR_TAG);
-  EXPECT_EQ(blur->GetDataInstance()->GetReal(HOST_MOTION_BLUR_FACTOR), 1.0f);
+  BaseTag* blur = BaseTag::Alloc(Tmotionblur);
+  EXPECT_EQ(blur->GetDataInstance()->GetReal(MOTION_BLUR_FACTOR), 1.0f);
   BaseTag::Free(blur);
 }
 
@@ -184,7 +184,7 @@ TEST_F(HostViewportTest, BoundsAndCachesOfObjects) {
 
   BaseObject* generator = BaseObject::Alloc(ID_BOX_GENERATOR);
   BaseObject* sphere = BaseObject::Alloc(Osphere);
-  BaseObject* group = BaseObject::Alloc(HOST_OBJECT_TYPE_1011146);
+  BaseObject* group = BaseObject::Alloc(OBJECT_TYPE_1011146);
   doc()->InsertObject(group, nullptr, nullptr);
   generator->InsertUnder(group);
   doc()->InsertObject(sphere, nullptr, nullptr);

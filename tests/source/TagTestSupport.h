@@ -82,10 +82,10 @@ class TagPluginTest : public testing::Test {
     }
     pluginFolder_ = folder;
     gPluginPath = Filename(toHostString(folder));
-    gPluginResource.Init();
+    resource.Init();
   }
   ~TagPluginTest() override {
-    gPluginResource.Free();
+    resource.Free();
     gPluginPath = Filename();
   }
 

@@ -32,7 +32,7 @@ class BakeTest : public matexporttest::MaterialExportTest {
 
   // A diffuse custom material "Wall" whose albedo, emission and bump read the test's colour shader and whose
   // displacement is ZSL code, on a one-quad polygon object "wall" (after a Phong tag), its tag selected.
-  void buildWall(LONG projection = HOST_TEXTURETAG_PROJECTION_FLAT) {
+  void buildWall(LONG projection = TEXTURETAG_PROJECTION_FLAT) {
     wallMaterial = customMaterial("Wall", ZMAT_TYPE_DIFFUSE);
     BaseContainer* bc = wallMaterial->GetDataInstance();
     for (LONG enable : {ZMAT_ALBEDO_ENABLE, ZMAT_EMISSION_ENABLE, ZMAT_BUMP_ENABLE, ZMAT_DISPLACEMENT_ENABLE})
@@ -46,7 +46,7 @@ class BakeTest : public matexporttest::MaterialExportTest {
     BaseTag* phong = wall->MakeTag(Tphong);
     tag = static_cast<TextureTag*>(wall->MakeTag(Ttexture, phong));
     tag->SetMaterial(wallMaterial);
-    tag->GetDataInstance()->SetLong(HOST_TEXTURETAG_PROJECTION, projection);
+    tag->GetDataInstance()->SetLong(TEXTURETAG_PROJECTION, projection);
     tag->SetBit(BIT_ACTIVE);
   }
 
@@ -75,7 +75,7 @@ class BakeTest : public matexporttest::MaterialExportTest {
     auto* s = static_cast<BaseShader*>(mat->GetDataInstance()->GetLink(link, nullptr, Xbase));
     if (!s) return "none";
     if (s->GetType() != Xbitmap) return "type " + std::to_string(s->GetType());
-    return shadertest::utf8(s->GetDataInstance()->GetFilename(HOST_BITMAPSHADER_FILENAME).GetString());
+    return shadertest::utf8(s->GetDataInstance()->GetFilename(BITMAPSHADER_FILENAME).GetString());
   }
 
   BaseMaterial* wallMaterial = nullptr;
@@ -125,11 +125,11 @@ TEST_F(BakeTest, BakesTheChosenChannelsIntoImagesThatTheClonedMaterialReads) {
   EXPECT_EQ(cloneTag->GetPred()->GetType(), Tphong);
   ASSERT_EQ(cloneTag->GetType(), Ttexture);
   EXPECT_EQ(static_cast<TextureTag*>(cloneTag)->GetMaterial(), baked);
-  EXPECT_EQ(cloneTag->GetDataInstance()->GetLong(HOST_TEXTURETAG_PROJECTION), HOST_TEXTURETAG_PROJECTION_UVW);
+  EXPECT_EQ(cloneTag->GetDataInstance()->GetLong(TEXTURETAG_PROJECTION), TEXTURETAG_PROJECTION_UVW);
   ASSERT_NE(cloneTag->GetNext(), nullptr);
   EXPECT_EQ(cloneTag->GetNext()->GetType(), Tuvw);
   EXPECT_EQ(tag->GetMaterial(), wallMaterial);
-  EXPECT_EQ(tag->GetDataInstance()->GetLong(HOST_TEXTURETAG_PROJECTION), HOST_TEXTURETAG_PROJECTION_FLAT);
+  EXPECT_EQ(tag->GetDataInstance()->GetLong(TEXTURETAG_PROJECTION), TEXTURETAG_PROJECTION_FLAT);
 
   EXPECT_EQ(shaderFile(baked, ZMAT_ALBEDO_SHADER), out + "/wall_albedo.jpg");
   EXPECT_EQ(shaderFile(baked, ZMAT_EMISSION_SHADER), out + "/wall_emission.jpg");
@@ -182,7 +182,7 @@ TEST_F(BakeTest, AChannelImageIsNeverWrittenOverAFifo) {
 }
 
 TEST_F(BakeTest, AProjectionThatIsAlreadyUvwMappingUsesTheObjectsUvwTag) {
-  buildWall(HOST_TEXTURETAG_PROJECTION_UVW);
+  buildWall(TEXTURETAG_PROJECTION_UVW);
   wall->MakeTag(Tuvw, tag);
   ASSERT_TRUE(bake(dir_ / "out/wall.png"));
   BaseObject* clone = doc()->GetFirstObject();
@@ -195,7 +195,7 @@ TEST_F(BakeTest, AProjectionThatIsAlreadyUvwMappingUsesTheObjectsUvwTag) {
 }
 
 TEST_F(BakeTest, WithoutAUvwTagTheBakeStartIsUndone) {
-  buildWall(HOST_TEXTURETAG_PROJECTION_UVW);
+  buildWall(TEXTURETAG_PROJECTION_UVW);
   ASSERT_TRUE(bake(dir_ / "out/wall.png"));
   EXPECT_EQ(doc()->GetFirstObject(), wall);
   EXPECT_EQ(wall->GetNext(), nullptr);

@@ -177,8 +177,7 @@ TEST_F(ImportCommandTest, APackedArchiveIsUnpackedIntoTheSettingsFolderAndItsTex
   EXPECT_THAT(materials(), ElementsAre("brick 6025"));
   auto* shader = static_cast<BaseShader*>(named("brick")->GetDataInstance()->GetLink(ZMAT_ALBEDO_SHADER, doc()));
   ASSERT_NE(shader, nullptr);
-  EXPECT_EQ(utf8(shader->GetDataInstance()->GetFilename(HOST_BITMAPSHADER_FILENAME).GetString()),
-            folder + "/tex/brick.png");
+  EXPECT_EQ(utf8(shader->GetDataInstance()->GetFilename(BITMAPSHADER_FILENAME).GetString()), folder + "/tex/brick.png");
   EXPECT_THAT(host_.console(), ::testing::Contains("Loaded texture: " + folder + "/tex/brick.png"));
   EXPECT_THAT(host_.messageDialogs(), IsEmpty());
 }
@@ -266,7 +265,7 @@ TEST_F(ImportCommandTest, ASecondImportOfTheSameNameLeavesTheFirstAsItWas) {
   for (BaseMaterial* m = doc()->GetFirstMaterial(); m; m = m->GetNext()) {
     auto* shader = static_cast<BaseShader*>(m->GetDataInstance()->GetLink(ZMAT_ALBEDO_SHADER, doc()));
     ASSERT_NE(shader, nullptr);
-    textures.push_back(utf8(shader->GetDataInstance()->GetFilename(HOST_BITMAPSHADER_FILENAME).GetString()));
+    textures.push_back(utf8(shader->GetDataInstance()->GetFilename(BITMAPSHADER_FILENAME).GetString()));
   }
   EXPECT_THAT(textures, ElementsAre(first + "-2/tex/brick.png", first + "/tex/brick.png"));
 }

@@ -67,8 +67,8 @@ class QuickRenderTest : public tagtest::TagPluginTest {
     RenderData* rd = RenderData::Alloc();
     doc()->InsertRenderData(rd);
     doc()->SetActiveRenderData(rd);
-    rd->GetDataInstance()->SetLong(HOST_RDATA_XRES, 640);
-    rd->GetDataInstance()->SetLong(HOST_RDATA_YRES, 360);
+    rd->GetDataInstance()->SetLong(RDATA_XRES, 640);
+    rd->GetDataInstance()->SetLong(RDATA_YRES, 360);
     BaseVideoPost* vp = BaseVideoPost::Alloc(ID_ZORVAN_RENDER_SETTINGS);
     rd->InsertVideoPost(vp);
     return vp;
@@ -81,10 +81,10 @@ class QuickRenderTest : public tagtest::TagPluginTest {
   void animate(BaseVideoPost* vp, LONG first, LONG last, LONG renderFps) {
     set(vp, ZORVAN_RS_ANIMATION, LONG(1));
     BaseContainer* rd = doc()->GetActiveRenderData()->GetDataInstance();
-    rd->SetLong(HOST_RDATA_FRAME_SEQUENCE, 0);
-    rd->SetTime(HOST_RDATA_FRAME_FROM, BaseTime(first, doc()->GetFps()));
-    rd->SetTime(HOST_RDATA_FRAME_TO, BaseTime(last, doc()->GetFps()));
-    rd->SetLong(HOST_RDATA_FRAME_RATE, renderFps);
+    rd->SetLong(RDATA_FRAME_SEQUENCE, 0);
+    rd->SetTime(RDATA_FRAME_FROM, BaseTime(first, doc()->GetFps()));
+    rd->SetTime(RDATA_FRAME_TO, BaseTime(last, doc()->GetFps()));
+    rd->SetLong(RDATA_FRAME_RATE, renderFps);
   }
 
   std::string settingsFolder() const { return fs::path(work_ / "home") / "Zorvan for Cinema 4D"; }

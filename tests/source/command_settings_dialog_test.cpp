@@ -171,11 +171,11 @@ TEST(SettingsDialogResourceTest, WithoutItsDialogResourceTheDialogDoesNotOpen) {
   std::filesystem::create_directories(plugin / "res");
   HostHarness host;
   gPluginPath = Filename(toHostString(plugin.path()));
-  gPluginResource.Init();
+  resource.Init();
   SettingsDialog dialog;
   EXPECT_FALSE(dialog.Open());
   EXPECT_TRUE(host.dialogs().empty());
-  gPluginResource.Free();
+  resource.Free();
   gPluginPath = Filename();
 }
 

@@ -121,7 +121,7 @@ TEST_F(SmallCommandsTest, UvwCommandPutsTheProjectionIntoANewTagAfterTheTextureT
   BaseObject* wall = quad("wall");
   TextureTag* tag = textureTag(wall, custom);
   BaseTag* phong = wall->MakeTag(Tphong, tag);
-  tag->GetDataInstance()->SetLong(HOST_TEXTURETAG_PROJECTION, HOST_TEXTURETAG_PROJECTION_FLAT);
+  tag->GetDataInstance()->SetLong(TEXTURETAG_PROJECTION, TEXTURETAG_PROJECTION_FLAT);
   tag->SetBit(BIT_ACTIVE);
 
   ASSERT_EQ(host_.commandState(ID_GENERATE_UVW_TAG_COMMAND), CMD_ENABLED);
@@ -135,17 +135,17 @@ TEST_F(SmallCommandsTest, UvwCommandPutsTheProjectionIntoANewTagAfterTheTextureT
   const PolygonUVW corners = uvw->GetUVW(0);
   EXPECT_EQ(corners.a, Vector(0.5f, 0.5f, 0));
   EXPECT_EQ(corners.c, Vector(1, 0, 0));
-  EXPECT_EQ(tag->GetDataInstance()->GetLong(HOST_TEXTURETAG_PROJECTION), HOST_TEXTURETAG_PROJECTION_UVW);
+  EXPECT_EQ(tag->GetDataInstance()->GetLong(TEXTURETAG_PROJECTION), TEXTURETAG_PROJECTION_UVW);
   ASSERT_EQ(doc()->HostUndoSteps().size(), 1u);
-  EXPECT_EQ(doc()->HostUndoSteps()[0][0].type, HOST_UNDO_NEW);
+  EXPECT_EQ(doc()->HostUndoSteps()[0][0].type, UNDO_NEW);
   EXPECT_EQ(doc()->HostUndoSteps()[0][0].element, uvw);
-  EXPECT_EQ(doc()->HostUndoSteps()[0][1].type, HOST_UNDO_CHANGE);
+  EXPECT_EQ(doc()->HostUndoSteps()[0][1].type, UNDO_CHANGE_SMALL);
   EXPECT_EQ(doc()->HostUndoSteps()[0][1].element, tag);
   EXPECT_TRUE(doc()->GetChanged());
 
   ASSERT_TRUE(doc()->DoUndo());
   EXPECT_EQ(tag->GetNext(), phong);
-  EXPECT_EQ(tag->GetDataInstance()->GetLong(HOST_TEXTURETAG_PROJECTION), HOST_TEXTURETAG_PROJECTION_FLAT);
+  EXPECT_EQ(tag->GetDataInstance()->GetLong(TEXTURETAG_PROJECTION), TEXTURETAG_PROJECTION_FLAT);
 }
 
 TEST_F(SmallCommandsTest, RememberedTagsMustStillBeSelectedWhenTheCommandRuns) {

@@ -38,7 +38,7 @@ class TonemappingRenderTest : public testing::Test {
  protected:
   TonemappingRenderTest() {
     gPluginPath = Filename(toHostString(ZV_PLUGIN_FOLDER));
-    EXPECT_TRUE(PluginMessage(PLUGINMSG_INIT_RESOURCE, nullptr) && PluginStart());
+    EXPECT_TRUE(PluginMessage(PLUGIN_MESSAGE_INIT_RESOURCE, nullptr) && PluginStart());
     doc()->InsertObject(geometrytest::makeCube(), nullptr, nullptr);
     BaseVideoPost* videoPost = exporttest::addRenderSettingsPost(doc(), BaseContainer());
     videoPost->GetNodeData()->Init(videoPost);
@@ -47,7 +47,7 @@ class TonemappingRenderTest : public testing::Test {
   }
   ~TonemappingRenderTest() override {
     PluginEnd();
-    gPluginResource.Free();
+    resource.Free();
     gPluginPath = Filename();
   }
 

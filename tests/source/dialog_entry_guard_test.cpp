@@ -56,13 +56,13 @@ class DialogEntryGuardTest : public testing::Test {
   DialogEntryGuardTest()
       : xdg_("XDG_DATA_HOME", work_ / "data"), arguments_("ZORVAN_APP_ARGUMENTS_FILE", work_ / "arguments") {
     gPluginPath = Filename(toHostString(ZV_PLUGIN_FOLDER));
-    EXPECT_TRUE(PluginMessage(PLUGINMSG_INIT_RESOURCE, nullptr) && PluginStart());
+    EXPECT_TRUE(PluginMessage(PLUGIN_MESSAGE_INIT_RESOURCE, nullptr) && PluginStart());
   }
   ~DialogEntryGuardTest() override {
     PluginEnd();
     // The renderer application a quick render launched writes into the test's folder, which goes next.
     waitForStartedApplications();
-    gPluginResource.Free();
+    resource.Free();
     gPluginPath = Filename();
   }
 

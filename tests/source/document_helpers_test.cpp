@@ -87,7 +87,7 @@ TEST_F(DocumentHelpersTest, UnitScaleFromRenderSettingsOrDocumentUnit) {
   EXPECT_EQ(getUnitScale(&empty), 0.01f);
 
   for (const Case& c : {Case{1, 1000.0f}, Case{2, 1.0f}, Case{3, 0.01f}, Case{4, 0.001f}, Case{9, 1.0f}}) {
-    host_.worldPreferences().SetLong(HOST_PREF_UNIT, c.unit);
+    host_.worldPreferences().SetLong(WPREF_UNITS_BASIC, c.unit);
     EXPECT_EQ(getUnitScale(nullptr), c.scale) << c.unit;
   }
 }
@@ -124,7 +124,7 @@ TEST_F(DocumentHelpersTest, TagsByPositionAndTextureTags) {
   BaseTag* parentTexture = parent->MakeTag(Ttexture);
   BaseTag* first = child->MakeTag(Ttexture);
   BaseTag* restricted = child->MakeTag(Ttexture, first);
-  restricted->GetDataInstance()->SetString(HOST_TEXTURETAG_RESTRICTION, "Top");
+  restricted->GetDataInstance()->SetString(TEXTURETAG_RESTRICTION, "Top");
   BaseTag* second = child->MakeTag(Ttexture, restricted);
   BaseTag* selection = child->MakeTag(5673, second);
   selection->SetName("Top");
@@ -135,11 +135,11 @@ TEST_F(DocumentHelpersTest, TagsByPositionAndTextureTags) {
 
   // The later of two unrestricted tags; the restricted one only for its selection.
   EXPECT_EQ(findTextureTag(child, nullptr), second);
-  second->GetDataInstance()->SetString(HOST_TEXTURETAG_RESTRICTION, "Other");
+  second->GetDataInstance()->SetString(TEXTURETAG_RESTRICTION, "Other");
   EXPECT_EQ(findTextureTag(child, selection), restricted);
-  restricted->GetDataInstance()->SetString(HOST_TEXTURETAG_RESTRICTION, "top");
+  restricted->GetDataInstance()->SetString(TEXTURETAG_RESTRICTION, "top");
   EXPECT_EQ(findTextureTag(child, selection), first);
-  first->GetDataInstance()->SetString(HOST_TEXTURETAG_RESTRICTION, "x");
+  first->GetDataInstance()->SetString(TEXTURETAG_RESTRICTION, "x");
   EXPECT_EQ(findTextureTag(child, selection), parentTexture);
   EXPECT_EQ(findTextureTag(nullptr, nullptr), nullptr);
 }
@@ -191,8 +191,8 @@ TEST_F(DocumentHelpersTest, BakesAShaderIntoTheWholeBitmap) {
   for (LONG y = 0; y < 16; ++y)
     for (LONG x = 0; x < 32; ++x) image->SetPixel(x, y, x < 16 ? 255 : 0, 0, x < 16 ? 0 : 255);
   BaseContainer quality;
-  quality.SetLong(HOST_JPG_QUALITY, 100);
-  ASSERT_EQ(image->Save(Filename(toHostString(dir / "tex/halves.jpg")), HOST_FILTER_JPG, &quality, 0), IMAGE_OK);
+  quality.SetLong(JPG_QUALITY, 100);
+  ASSERT_EQ(image->Save(Filename(toHostString(dir / "tex/halves.jpg")), FILTER_JPG, &quality, 0), IMAGE_OK);
   BaseBitmap::Free(image);
 
   doc()->SetDocumentPath(Filename(toHostString(dir.path())));
@@ -241,7 +241,7 @@ TEST_F(DocumentHelpersTest, GeneratesAUvwTagFromATextureTagsProjection) {
   EXPECT_EQ(generateUvwTag(doc(), textureTag, quad), nullptr);
   EXPECT_EQ(generateUvwTag(nullptr, textureTag, quad), nullptr);
 
-  textureTag->GetDataInstance()->SetLong(HOST_TEXTURETAG_PROJECTION, HOST_TEXTURETAG_PROJECTION_FLAT);
+  textureTag->GetDataInstance()->SetLong(TEXTURETAG_PROJECTION, TEXTURETAG_PROJECTION_FLAT);
   BaseTag* generated = generateUvwTag(doc(), textureTag, quad);
   ASSERT_NE(generated, nullptr);
   EXPECT_EQ(generated->GetObject(), nullptr);
@@ -335,10 +335,10 @@ TEST(DescriptionElementsTest, ElementsCarryTheirSettings) {
   EXPECT_EQ(e[3].id[0].id, 0);
   EXPECT_EQ(e[3].settings.GetLong(DESCSET_CUSTOMGUI), DTYPE_SEPARATOR);
   EXPECT_TRUE(e[3].settings.GetBool(DESCSET_SEPARATORLINE));
-  EXPECT_EQ(e[4].settings.GetLong(DESCSET_CUSTOMGUI), HOST_CUSTOMGUI_LINKBOX);
+  EXPECT_EQ(e[4].settings.GetLong(DESCSET_CUSTOMGUI), CUSTOMGUI_LINKBOX);
   EXPECT_TRUE(e[4].settings.GetBool(65));
   const BaseContainer& slider = e[5].settings;
-  EXPECT_EQ(slider.GetLong(DESCSET_CUSTOMGUI), HOST_CUSTOMGUI_REALSLIDER);
+  EXPECT_EQ(slider.GetLong(DESCSET_CUSTOMGUI), CUSTOMGUI_REALSLIDER);
   EXPECT_EQ(slider.GetReal(DESCSET_MAXSLIDER), 5.0f);
   EXPECT_EQ(slider.GetLong(DESCSET_UNIT), 2);
   EXPECT_EQ(e[6].settings.GetReal(DESCSET_STEP), 0.1f);

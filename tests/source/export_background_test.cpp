@@ -39,11 +39,11 @@ class BackgroundTest : public testing::Test {
   BackgroundTest() {
     // The custom material as the plug-in registers it, for the background-material cases.
     gPluginPath = Filename(toHostString(ZV_PLUGIN_FOLDER));
-    gPluginResource.Init();
+    resource.Init();
     EXPECT_TRUE(registerCustomZorvanMaterial());
   }
   ~BackgroundTest() override {
-    gPluginResource.Free();
+    resource.Free();
     gPluginPath = Filename();
   }
 

@@ -140,11 +140,11 @@ TEST_F(ExportContextTest, SceneCameraSettingsAreCopiedWhenTheExportStarts) {
   BaseObject* camera = addSceneCamera(doc());
   BaseTag* tag = addCameraTag(camera, cameraTagInitValues());
   ExportContext context(doc(), sceneFile(), nullptr, 0, 640, 480, 0, 0, 0, 0);
-  camera->GetDataInstance()->SetReal(HOST_CAMERA_FOCUS, 1.0f);
+  camera->GetDataInstance()->SetReal(CAMERA_FOCUS, 1.0f);
   tag->GetDataInstance()->SetReal(CAMERATAG_F_NUMBER, 2.0f);
   EXPECT_EQ(context.cameraInfo.camera, camera);
   EXPECT_EQ(context.cameraInfo.hasCameraTag, 1);
-  EXPECT_EQ(context.cameraInfo.cameraData.GetReal(HOST_CAMERA_FOCUS), 2000.0f);
+  EXPECT_EQ(context.cameraInfo.cameraData.GetReal(CAMERA_FOCUS), 2000.0f);
   EXPECT_EQ(context.cameraInfo.tagData.GetReal(CAMERATAG_F_NUMBER), 16.0f);
 }
 
@@ -317,12 +317,12 @@ TEST_F(ExportContextTest, MotionBlurTagIsFoundOnTheObjectOrAbove) {
   EXPECT_EQ(factor, -1.0f);
   EXPECT_FALSE(findAncestorTagParam(nullptr, factor));
 
-  BaseTag* blur = top->MakeTag(HOST_MOTION_BLUR_TAG);
-  blur->GetDataInstance()->SetReal(HOST_MOTION_BLUR_FACTOR, 0.5f);
+  BaseTag* blur = top->MakeTag(Tmotionblur);
+  blur->GetDataInstance()->SetReal(MOTION_BLUR_FACTOR, 0.5f);
   EXPECT_TRUE(findAncestorTagParam(child, factor));
   EXPECT_EQ(factor, 0.5f);
   // Through the generator whose cache holds the object; the nearest tag wins.
-  generator->MakeTag(HOST_MOTION_BLUR_TAG)->GetDataInstance()->FlushAll();
+  generator->MakeTag(Tmotionblur)->GetDataInstance()->FlushAll();
   factor = -1.0f;
   EXPECT_TRUE(findAncestorTagParam(cached, factor));
   EXPECT_EQ(factor, 1.0f);

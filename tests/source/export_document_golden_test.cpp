@@ -54,11 +54,11 @@ class DocumentGoldenTest : public testing::Test {
  protected:
   DocumentGoldenTest() {
     gPluginPath = Filename(toHostString(ZV_PLUGIN_FOLDER));
-    gPluginResource.Init();
+    resource.Init();
     EXPECT_TRUE(registerCustomZorvanMaterial());
   }
   ~DocumentGoldenTest() override {
-    gPluginResource.Free();
+    resource.Free();
     gPluginPath = Filename();
   }
 
@@ -199,7 +199,7 @@ TEST_F(DocumentGoldenTest, GeometryNodes) {
   BaseObject* ball = insert(BaseObject::Alloc(Osphere));
   ball->SetName("Ball");
   ball->SetMl(at(0, 0, 10));
-  ball->GetDataInstance()->SetReal(HOST_SPHERE_RADIUS, 0.5f);
+  ball->GetDataInstance()->SetReal(SPHERE_RADIUS, 0.5f);
   ball->HostSetCache(makeQuad("BallCache"));
   BaseObject* egg = insert(BaseObject::Alloc(Osphere));
   egg->SetName("Egg");
@@ -222,7 +222,7 @@ TEST_F(DocumentGoldenTest, GeometryNodes) {
 // Sun and sky on two layers, the sun's direction from an object whose z axis points along +y (host); the
 // direction is that axis negated, so its zero components are negative zeros.
 TEST_F(DocumentGoldenTest, SunAndSky) {
-  BaseObject* sun = insert(BaseObject::Alloc(HOST_OBJECT_TYPE_1011146));
+  BaseObject* sun = insert(BaseObject::Alloc(OBJECT_TYPE_1011146));
   sun->SetMl(Matrix(Vector(), Vector(1, 0, 0), Vector(0, 0, -1), Vector(0, 1, 0)));
   BaseContainer& rs = renderSettings();
   rs.SetLong(ZORVAN_RS_ENVIRONMENT, ZORVAN_RS_ENVIRONMENT_SUN_SKY);
@@ -262,8 +262,8 @@ TEST_F(DocumentGoldenTest, MotionBlurredKeyframes) {
   tag.SetReal(CAMERATAG_SHUTTER_SPEED, 8.0f);
   addCameraTag(addSceneCamera(doc()), tag);
 
-  BaseObject* rig = insert(BaseObject::Alloc(HOST_OBJECT_TYPE_1011146));
-  appendTag(rig, BaseTag::Alloc(HOST_MOTION_BLUR_TAG));
+  BaseObject* rig = insert(BaseObject::Alloc(OBJECT_TYPE_1011146));
+  appendTag(rig, BaseTag::Alloc(Tmotionblur));
   BaseObject* mover = insert(makeQuad("Mover"), rig);
   const Real xs[4] = {0, 1, 2, 4};
   for (LONG frame = 0; frame < 4; ++frame)

@@ -51,11 +51,11 @@ inline TextureTag* addTextureTag(BaseObject* object, BaseMaterial* material, con
   TextureTag* tag = TextureTag::Alloc();
   tag->SetMaterial(material);
   BaseContainer* settings = tag->GetDataInstance();
-  if (restriction) settings->SetString(HOST_TEXTURETAG_RESTRICTION, restriction);
-  settings->SetReal(HOST_TEXTURETAG_OFFSET_X, offsetX);
-  settings->SetReal(HOST_TEXTURETAG_OFFSET_Y, offsetY);
-  settings->SetReal(HOST_TEXTURETAG_LENGTH_X, lengthX);
-  settings->SetReal(HOST_TEXTURETAG_LENGTH_Y, lengthY);
+  if (restriction) settings->SetString(TEXTURETAG_RESTRICTION, restriction);
+  settings->SetReal(TEXTURETAG_OFFSET_X, offsetX);
+  settings->SetReal(TEXTURETAG_OFFSET_Y, offsetY);
+  settings->SetReal(TEXTURETAG_LENGTH_X, lengthX);
+  settings->SetReal(TEXTURETAG_LENGTH_Y, lengthY);
   appendTag(object, tag);
   return tag;
 }

@@ -268,8 +268,8 @@ TEST_F(GeometryTest, NativeSphereTest) {
   const Matrix uniform(Vector(), Vector(2, 0, 0), Vector(0, 2, 0), Vector(0, 0, 2));
   const Case cases[] = {
       {"uniform", uniform, [] {}, true},
-      {"hemisphere", uniform, [&] { sphere->GetDataInstance()->SetLong(HOST_SPHERE_TYPE, 5); }, false},
-      {"not perfect", uniform, [&] { sphere->GetDataInstance()->SetBool(HOST_SPHERE_PERFECT, FALSE); }, false},
+      {"hemisphere", uniform, [&] { sphere->GetDataInstance()->SetLong(SPHERE_TYPE, 5); }, false},
+      {"not perfect", uniform, [&] { sphere->GetDataInstance()->SetBool(SPHERE_PERFECT, FALSE); }, false},
       {"axes 1, 1, 2", Matrix(Vector(), Vector(1, 0, 0), Vector(0, 1, 0), Vector(0, 0, 2)), [] {}, false},
       {"GPU", uniform, [&] { context.gpu = 1; }, false},
   };

@@ -46,9 +46,9 @@ std::string rgbLines(const std::string& rgb, const std::string& gamma) {
 using EmitterTest = LightExportTest;
 
 TEST_F(EmitterTest, WithoutTagTheHostColourTimesBrightnessOnLayerZero) {
-  BaseObject* light = addLight(doc(), HOST_LIGHT_TYPE_OMNI);
-  light->GetDataInstance()->SetVector(HOST_LIGHT_COLOR, Vector(1.0f, 0.5f, 0.25f));
-  light->GetDataInstance()->SetReal(HOST_LIGHT_BRIGHTNESS, 2.0f);
+  BaseObject* light = addLight(doc(), LIGHT_TYPE_OMNI);
+  light->GetDataInstance()->SetVector(LIGHT_COLOR, Vector(1.0f, 0.5f, 0.25f));
+  light->GetDataInstance()->SetReal(LIGHT_BRIGHTNESS, 2.0f);
   context().getOrAssignId(-1);  // the sky's layer came first: light layer 0 gets the next index
 
   ASSERT_TRUE(makeLightEmitterMaterial(exporter(), light));
@@ -71,9 +71,9 @@ class EmitterTagTest : public LightExportTest, public testing::WithParamInterfac
 TEST_P(EmitterTagTest, TheTagChoosesTheSpectrum) {
   BaseContainer settings = lightTagInitValues();
   GetParam().change(settings);
-  BaseObject* light = addLight(doc(), HOST_LIGHT_TYPE_SPOT);
+  BaseObject* light = addLight(doc(), LIGHT_TYPE_SPOT);
   // The host colour is not used once a tag is there.
-  light->GetDataInstance()->SetVector(HOST_LIGHT_COLOR, Vector(0.1f, 0.2f, 0.3f));
+  light->GetDataInstance()->SetVector(LIGHT_COLOR, Vector(0.1f, 0.2f, 0.3f));
   addLightTag(light, settings);
 
   ASSERT_TRUE(makeLightEmitterMaterial(exporter(), light));
@@ -137,12 +137,12 @@ TEST_F(EmitterTest, EveryLightGetsItsOwnNodeOnItsTagsLayer) {
   layer3.SetLong(LIGHTTAG_LIGHT_LAYER, 3);
   BaseContainer layer7 = lightTagInitValues();
   layer7.SetLong(LIGHTTAG_LIGHT_LAYER, 7);
-  BaseObject* a = addLight(doc(), HOST_LIGHT_TYPE_OMNI);
+  BaseObject* a = addLight(doc(), LIGHT_TYPE_OMNI);
   addLightTag(a, layer3);
-  BaseObject* b = addLight(doc(), HOST_LIGHT_TYPE_OMNI);
-  BaseObject* c = addLight(doc(), HOST_LIGHT_TYPE_OMNI);
+  BaseObject* b = addLight(doc(), LIGHT_TYPE_OMNI);
+  BaseObject* c = addLight(doc(), LIGHT_TYPE_OMNI);
   addLightTag(c, layer3);
-  BaseObject* d = addLight(doc(), HOST_LIGHT_TYPE_OMNI);
+  BaseObject* d = addLight(doc(), LIGHT_TYPE_OMNI);
   addLightTag(d, layer7);
 
   std::vector<std::uint32_t> latest;

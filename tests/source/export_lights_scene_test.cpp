@@ -59,16 +59,16 @@ class LightsSceneTest : public testing::Test {
   }
   BaseObject* light(const char* name, LONG type, const Matrix& placement) {
     BaseObject* l = append(BaseObject::Alloc(Olight), name, placement);
-    l->GetDataInstance()->SetLong(HOST_LIGHT_TYPE, type);
+    l->GetDataInstance()->SetLong(LIGHT_TYPE, type);
     return l;
   }
   BaseObject* areaLight(const char* name, LONG shape, const Matrix& placement) {
-    BaseObject* l = light(name, HOST_LIGHT_TYPE_AREA, placement);
+    BaseObject* l = light(name, LIGHT_TYPE_AREA, placement);
     BaseContainer* bc = l->GetDataInstance();
-    bc->SetLong(HOST_LIGHT_AREA_SHAPE, shape);
-    bc->SetReal(HOST_LIGHT_AREA_SIZE_X, 2.0f);
-    bc->SetReal(HOST_LIGHT_AREA_SIZE_Y, 1.0f);
-    bc->SetReal(HOST_LIGHT_AREA_SIZE_Z, 0.6f);
+    bc->SetLong(LIGHT_AREA_SHAPE, shape);
+    bc->SetReal(LIGHT_AREA_SIZE_X, 2.0f);
+    bc->SetReal(LIGHT_AREA_SIZE_Y, 1.0f);
+    bc->SetReal(LIGHT_AREA_SIZE_Z, 0.6f);
     return l;
   }
 
@@ -126,16 +126,16 @@ TEST_F(LightsSceneTest, EveryKindOfLight) {
   omniTag.SetReal(LIGHTTAG_BLACKBODY_GAIN, 2.0f);
   omniTag.SetLong(LIGHTTAG_LIGHT_LAYER, 2);
   omniTag.SetBool(LIGHTTAG_USE_EMISSION_SCALE, TRUE);
-  addLightTag(light("Omni", HOST_LIGHT_TYPE_OMNI, at(0.0f, 3.0f, 0.0f)), omniTag);
+  addLightTag(light("Omni", LIGHT_TYPE_OMNI, at(0.0f, 3.0f, 0.0f)), omniTag);
 
   // Without a tag: the host colour times brightness, the default IES profile.
-  BaseObject* spotA = light("Spot A", HOST_LIGHT_TYPE_SPOT, at(1.0f, 2.0f, 3.0f));
-  spotA->GetDataInstance()->SetVector(HOST_LIGHT_COLOR, Vector(1.0f, 0.5f, 0.25f));
-  spotA->GetDataInstance()->SetReal(HOST_LIGHT_BRIGHTNESS, 2.0f);
+  BaseObject* spotA = light("Spot A", LIGHT_TYPE_SPOT, at(1.0f, 2.0f, 3.0f));
+  spotA->GetDataInstance()->SetVector(LIGHT_COLOR, Vector(1.0f, 0.5f, 0.25f));
+  spotA->GetDataInstance()->SetReal(LIGHT_BRIGHTNESS, 2.0f);
 
   // Turned to look along -X, hidden from the camera, with a uniform spectrum and an IES profile of its own.
   BaseObject* spotB = light(
-      "Spot B", HOST_LIGHT_TYPE_SPOT,
+      "Spot B", LIGHT_TYPE_SPOT,
       Matrix(Vector(-1.0f, 2.0f, 3.0f), Vector(0.0f, 0.0f, -1.0f), Vector(0.0f, 1.0f, 0.0f), Vector(1.0f, 0.0f, 0.0f)));
   BaseContainer spotTag = lightTagInitValues();
   spotTag.SetLong(LIGHTTAG_SPECTRUM, LIGHTTAG_SPECTRUM_UNIFORM);
@@ -160,7 +160,7 @@ TEST_F(LightsSceneTest, EveryKindOfLight) {
 
   // The panel at its own place, with an emission scale in luminous flux and an IES profile.
   BaseObject* panelLight = areaLight("Panel Light", AREA_LIGHT_SHAPE_OBJECT, at(5.0f, 5.0f, 5.0f));
-  panelLight->GetDataInstance()->SetLink(HOST_LIGHT_AREA_OBJECT, panel);
+  panelLight->GetDataInstance()->SetLink(LIGHT_AREA_OBJECT, panel);
   BaseContainer panelTag = lightTagInitValues();
   panelTag.SetBool(LIGHTTAG_USE_EMISSION_SCALE, TRUE);
   panelTag.SetLong(LIGHTTAG_EMISSION_SCALE_MEASURE, LIGHTTAG_MEASURE_LUMINOUS_FLUX);
@@ -169,7 +169,7 @@ TEST_F(LightsSceneTest, EveryKindOfLight) {
   panelTag.SetFilename(LIGHTTAG_IES_FILE, Filename("/ies/panel.ies"));
   addLightTag(panelLight, panelTag);
 
-  light("Switched Off", HOST_LIGHT_TYPE_SPOT, at(0.0f, 0.0f, 0.0f))->SetEnabled(FALSE);
+  light("Switched Off", LIGHT_TYPE_SPOT, at(0.0f, 0.0f, 0.0f))->SetEnabled(FALSE);
   light("Distant", 3, at(0.0f, 0.0f, 0.0f));
 
   std::string text = exportAndWrite();

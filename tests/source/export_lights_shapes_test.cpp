@@ -37,7 +37,7 @@ class LightShapesTest : public LightExportTest {
  protected:
   // Metres, so that host lengths are renderer lengths.
   LightShapesTest() {
-    host_.worldPreferences().SetLong(HOST_PREF_UNIT, 2);
+    host_.worldPreferences().SetLong(WPREF_UNITS_BASIC, 2);
     start();
   }
 
@@ -47,7 +47,7 @@ class LightShapesTest : public LightExportTest {
   }
 
   void useCentimetres() {
-    host_.worldPreferences().SetLong(HOST_PREF_UNIT, 3);
+    host_.worldPreferences().SetLong(WPREF_UNITS_BASIC, 3);
     start();
   }
 
@@ -107,7 +107,7 @@ BaseObject* polygonSquare(const char* name) {
 
 BaseObject* areaLinking(BaseDocument* doc, BaseObject* shape) {
   BaseObject* light = addAreaLight(doc, AREA_LIGHT_SHAPE_OBJECT, Vector(200.0f));
-  light->GetDataInstance()->SetLink(HOST_LIGHT_AREA_OBJECT, shape);
+  light->GetDataInstance()->SetLink(LIGHT_AREA_OBJECT, shape);
   return light;
 }
 
@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                       return areaLinking(d, cube);
                     }},
         NothingCase{"ObjectShapeLinkingALight",
-                    [](BaseDocument* d, BaseDocument*) { return areaLinking(d, addLight(d, HOST_LIGHT_TYPE_OMNI)); }},
+                    [](BaseDocument* d, BaseDocument*) { return areaLinking(d, addLight(d, LIGHT_TYPE_OMNI)); }},
         NothingCase{"ObjectShapeInAnotherDocument",
                     [](BaseDocument* d, BaseDocument* other) {
                       BaseObject* square = polygonSquare("Elsewhere");
@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
 // --- Omni lights. ---
 
 TEST_F(LightShapesTest, OmniLightIsASphereOfOneHundredthWithTheLightMaterial) {
-  BaseObject* light = addLight(doc(), HOST_LIGHT_TYPE_OMNI, doubledAt);
+  BaseObject* light = addLight(doc(), LIGHT_TYPE_OMNI, doubledAt);
   BaseContainer tag = lightTagInitValues();
   tag.SetLong(LIGHTTAG_LIGHT_LAYER, 4);
   // Neither reaches a sphere.
@@ -175,7 +175,7 @@ TEST_F(LightShapesTest, OmniLightIsASphereOfOneHundredthWithTheLightMaterial) {
 TEST_F(LightShapesTest, OmniRadiusIsOneHundredthWhateverTheUnit) {
   useCentimetres();
   BaseObject* light = addLight(
-      doc(), HOST_LIGHT_TYPE_OMNI,
+      doc(), LIGHT_TYPE_OMNI,
       Matrix(Vector(100.0f, 0.0f, 0.0f), Vector(1.0f, 0.0f, 0.0f), Vector(0.0f, 1.0f, 0.0f), Vector(0.0f, 0.0f, 1.0f)));
   exportIt(light);
   ASSERT_THAT(types(), ElementsAre(MAT, SPHERE));
@@ -187,8 +187,8 @@ TEST_F(LightShapesTest, OmniRadiusIsOneHundredthWhateverTheUnit) {
 // --- Spot lights. ---
 
 TEST_F(LightShapesTest, TwoSpotLightsShareOneSquareMesh) {
-  BaseObject* first = addLight(doc(), HOST_LIGHT_TYPE_SPOT, doubledAt);
-  BaseObject* second = addLight(doc(), HOST_LIGHT_TYPE_SPOT);
+  BaseObject* first = addLight(doc(), LIGHT_TYPE_SPOT, doubledAt);
+  BaseObject* second = addLight(doc(), LIGHT_TYPE_SPOT);
   addLightTag(second, lightTagInitValues());
   gPluginPath = Filename("/opt/zorvan-plugin");
 
@@ -230,7 +230,7 @@ TEST_F(LightShapesTest, TwoSpotLightsShareOneSquareMesh) {
 
 TEST_F(LightShapesTest, SpotSquareIsATenthOfAMillimetreInAnyUnit) {
   useCentimetres();
-  exportIt(addLight(doc(), HOST_LIGHT_TYPE_SPOT));
+  exportIt(addLight(doc(), LIGHT_TYPE_SPOT));
   const Zorvan::Mesh& square = mesh(0);
   ASSERT_EQ(square.verts.size(), 4u);
   for (const Vec3f& v : square.verts) {
@@ -242,7 +242,7 @@ TEST_F(LightShapesTest, SpotSquareIsATenthOfAMillimetreInAnyUnit) {
 
 TEST_F(LightShapesTest, AThousandSpotLightsMakeOneMeshAndAThousandModels) {
   for (int i = 0; i < 1000; ++i)
-    addLight(doc(), HOST_LIGHT_TYPE_SPOT,
+    addLight(doc(), LIGHT_TYPE_SPOT,
              Matrix(Vector(Real(i), 0.0f, 0.0f), Vector(1.0f, 0.0f, 0.0f), Vector(0.0f, 1.0f, 0.0f),
                     Vector(0.0f, 0.0f, 1.0f)));
   for (BaseObject* light = doc()->GetFirstObject(); light; light = light->GetNext()) exportIt(light);
@@ -290,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, AreaPrimitiveTest, testing::ValuesIn(areaShapeC
 // --- Area lights of an object shape. ---
 
 TEST_F(LightShapesTest, ObjectShapeIsTheLinkedObjectAtItsOwnPlace) {
-  BaseObject* parent = BaseObject::Alloc(HOST_OBJECT_TYPE_1011146);
+  BaseObject* parent = BaseObject::Alloc(OBJECT_TYPE_1011146);
   parent->SetMl(Matrix(Vector(1000.0f, 0.0f, 0.0f), Vector(1.0f, 0.0f, 0.0f), Vector(0.0f, 1.0f, 0.0f),
                        Vector(0.0f, 0.0f, 1.0f)));
   doc()->InsertObject(parent, nullptr, nullptr);
@@ -330,7 +330,7 @@ TEST_F(LightShapesTest, LightTagEmissionScaleAndIesProfileReachTheModels) {
   settings.SetFilename(LIGHTTAG_IES_FILE, Filename("/ies/beam.ies"));
   BaseObject* area = addAreaLight(doc(), AREA_LIGHT_SHAPE_RECTANGLE, Vector(100.0f));
   addLightTag(area, settings);
-  BaseObject* spot = addLight(doc(), HOST_LIGHT_TYPE_SPOT);
+  BaseObject* spot = addLight(doc(), LIGHT_TYPE_SPOT);
   addLightTag(spot, settings);
 
   exportIt(area);

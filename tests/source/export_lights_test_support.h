@@ -56,19 +56,19 @@ inline BaseContainer lightTagInitValues() {
 // A host light of the type (with the host's defaults otherwise), placed at mg under parent (top level: null).
 inline BaseObject* addLight(BaseDocument* doc, LONG type, const Matrix& mg = Matrix(), BaseObject* parent = nullptr) {
   BaseObject* light = BaseObject::Alloc(Olight);
-  light->GetDataInstance()->SetLong(HOST_LIGHT_TYPE, type);
+  light->GetDataInstance()->SetLong(LIGHT_TYPE, type);
   light->SetMl(mg);
   doc->InsertObject(light, parent, nullptr);
   return light;
 }
 
 inline BaseObject* addAreaLight(BaseDocument* doc, LONG shape, const Vector& size, const Matrix& mg = Matrix()) {
-  BaseObject* light = addLight(doc, HOST_LIGHT_TYPE_AREA, mg);
+  BaseObject* light = addLight(doc, LIGHT_TYPE_AREA, mg);
   BaseContainer* bc = light->GetDataInstance();
-  bc->SetLong(HOST_LIGHT_AREA_SHAPE, shape);
-  bc->SetReal(HOST_LIGHT_AREA_SIZE_X, size.x);
-  bc->SetReal(HOST_LIGHT_AREA_SIZE_Y, size.y);
-  bc->SetReal(HOST_LIGHT_AREA_SIZE_Z, size.z);
+  bc->SetLong(LIGHT_AREA_SHAPE, shape);
+  bc->SetReal(LIGHT_AREA_SIZE_X, size.x);
+  bc->SetReal(LIGHT_AREA_SIZE_Y, size.y);
+  bc->SetReal(LIGHT_AREA_SIZE_Z, size.z);
   return light;
 }
 

@@ -202,8 +202,8 @@ PolygonObject* smoothedCone() {
   appendTag(cone, uvw);
   addTextureTag(cone, nullptr);
   BaseTag* phong = BaseTag::Alloc(Tphong);
-  phong->GetDataInstance()->SetBool(HOST_PHONGTAG_ANGLE_LIMIT, TRUE);
-  phong->GetDataInstance()->SetReal(HOST_PHONGTAG_ANGLE, Real(3.14159265358979 / 180.0));
+  phong->GetDataInstance()->SetBool(PHONGTAG_ANGLE_LIMIT, TRUE);
+  phong->GetDataInstance()->SetReal(PHONGTAG_PHONG_ANGLE, Real(3.14159265358979 / 180.0));
   appendTag(cone, phong);
   return cone;
 }
@@ -211,7 +211,7 @@ PolygonObject* smoothedCone() {
 PolygonObject* smoothedCube() {
   PolygonObject* cube = texturedCube();
   BaseTag* phong = BaseTag::Alloc(Tphong);
-  phong->GetDataInstance()->SetBool(HOST_PHONGTAG_ANGLE_LIMIT, FALSE);
+  phong->GetDataInstance()->SetBool(PHONGTAG_ANGLE_LIMIT, FALSE);
   appendTag(cube, phong);
   return cube;
 }
@@ -262,8 +262,8 @@ PolygonObject* facetedGrid() {
   appendTag(grid, uvw);
   addTextureTag(grid, nullptr);
   BaseTag* phong = BaseTag::Alloc(Tphong);
-  phong->GetDataInstance()->SetBool(HOST_PHONGTAG_ANGLE_LIMIT, TRUE);
-  phong->GetDataInstance()->SetReal(HOST_PHONGTAG_ANGLE, Real(3.14159265358979 / 180.0));
+  phong->GetDataInstance()->SetBool(PHONGTAG_ANGLE_LIMIT, TRUE);
+  phong->GetDataInstance()->SetReal(PHONGTAG_PHONG_ANGLE, Real(3.14159265358979 / 180.0));
   appendTag(grid, phong);
   return grid;
 }
@@ -456,8 +456,8 @@ TEST_P(SmoothedSheetTest, PhongNormalsFollowTheHostsForEveryCorner) {
       sheet->GetPolygons()[j * side + i] = PolygonIndices{a, a + 1, a + row + 1, a + row};
     }
   BaseTag* phong = BaseTag::Alloc(Tphong);
-  phong->GetDataInstance()->SetBool(HOST_PHONGTAG_ANGLE_LIMIT, TRUE);
-  phong->GetDataInstance()->SetReal(HOST_PHONGTAG_ANGLE, Real(param.limitDegrees * 3.14159265358979 / 180.0));
+  phong->GetDataInstance()->SetBool(PHONGTAG_ANGLE_LIMIT, TRUE);
+  phong->GetDataInstance()->SetReal(PHONGTAG_PHONG_ANGLE, Real(param.limitDegrees * 3.14159265358979 / 180.0));
   appendTag(sheet, phong);
   Vector* host = sheet->CreatePhongNormals();
   ASSERT_NE(host, nullptr);
@@ -576,11 +576,11 @@ TEST_F(MeshExportTest, TagsThatProjectAlikeShareOneGeneration) {
     Real projectionShift;  // the projection matrix's offset along x
     Real offsetX;
   };
-  constexpr Tag uvw{HOST_TEXTURETAG_PROJECTION_UVW, 0.0f, 0.0f};
-  constexpr Tag flat{HOST_TEXTURETAG_PROJECTION_FLAT, 0.0f, 0.0f};
-  constexpr Tag sphere{HOST_TEXTURETAG_PROJECTION_SPHERICAL, 0.0f, 0.0f};
-  constexpr Tag movedFlat{HOST_TEXTURETAG_PROJECTION_FLAT, 0.5f, 0.0f};
-  constexpr Tag offsetFlat{HOST_TEXTURETAG_PROJECTION_FLAT, 0.0f, 0.25f};
+  constexpr Tag uvw{TEXTURETAG_PROJECTION_UVW, 0.0f, 0.0f};
+  constexpr Tag flat{TEXTURETAG_PROJECTION_FLAT, 0.0f, 0.0f};
+  constexpr Tag sphere{TEXTURETAG_PROJECTION_SPHERICAL, 0.0f, 0.0f};
+  constexpr Tag movedFlat{TEXTURETAG_PROJECTION_FLAT, 0.5f, 0.0f};
+  constexpr Tag offsetFlat{TEXTURETAG_PROJECTION_FLAT, 0.0f, 0.25f};
   struct Case {
     const char* what;
     std::vector<Tag> tags;
@@ -596,7 +596,7 @@ TEST_F(MeshExportTest, TagsThatProjectAlikeShareOneGeneration) {
   };
   BaseMaterial* materials[2] = {addStandardMaterial(doc(), "Red"), addStandardMaterial(doc(), "Blue")};
   auto setUp = [](TextureTag* texture, const Tag& tag) {
-    texture->GetDataInstance()->SetLong(HOST_TEXTURETAG_PROJECTION, tag.projection);
+    texture->GetDataInstance()->SetLong(TEXTURETAG_PROJECTION, tag.projection);
     texture->SetMl(Matrix(Vector(tag.projectionShift, 0, 0), Vector(1, 0, 0), Vector(0, 1, 0), Vector(0, 0, 1)));
   };
   for (const Case& c : cases) {
@@ -718,7 +718,7 @@ TEST_F(MeshExportTest, GroupsListEachTextureTagOnceWithItsSettingsAndTheTagsFoun
   addTextureTag(cube, red, "Sides");
   TextureTag* sides = addTextureTag(cube, blue, "Sides");
   // A tag without a projection setting has the host generate its preset, a UVW projection.
-  sides->GetDataInstance()->RemoveData(HOST_TEXTURETAG_PROJECTION);
+  sides->GetDataInstance()->RemoveData(TEXTURETAG_PROJECTION);
 
   // The tags counted in one walk before the groups are worked out; the groups come out the same either way.
   const ObjectTags known = ObjectTags::of(cube);
@@ -753,10 +753,10 @@ TEST_F(MeshExportTest, GroupsListEachTextureTagOnceWithItsSettingsAndTheTagsFoun
     ASSERT_EQ(groups.textureSettings().size(), 2u);
     const TextureTagSettings& settings = groups.textureSettings()[0];
     EXPECT_EQ(settings.material, red);
-    EXPECT_EQ(settings.projection, HOST_TEXTURETAG_PROJECTION_UVW);
-    EXPECT_EQ(settings.generatedProjection(), HOST_TEXTURETAG_PROJECTION_UVW);
+    EXPECT_EQ(settings.projection, TEXTURETAG_PROJECTION_UVW);
+    EXPECT_EQ(settings.generatedProjection(), TEXTURETAG_PROJECTION_UVW);
     EXPECT_EQ(groups.textureSettings()[1].projection, 0);
-    EXPECT_EQ(groups.textureSettings()[1].generatedProjection(), HOST_TEXTURETAG_PROJECTION_UVW);
+    EXPECT_EQ(groups.textureSettings()[1].generatedProjection(), TEXTURETAG_PROJECTION_UVW);
     EXPECT_EQ(std::vector<Real>({settings.offsetX, settings.offsetY, settings.lengthX, settings.lengthY}),
               std::vector<Real>({0.5f, 0.25f, 2.0f, 4.0f}));
 
@@ -869,7 +869,7 @@ TEST_F(MeshExportTest, FingerprintFollowsUnitScaleEmitterAndTextureSettings) {
   const Identity base = identify(cube);
   EXPECT_NE(identify(cube, 0, 0.01f).fingerprint, base.fingerprint);
   EXPECT_NE(identify(cube, 1).fingerprint, base.fingerprint);
-  tag->GetDataInstance()->SetReal(HOST_TEXTURETAG_OFFSET_X, 0.5f);
+  tag->GetDataInstance()->SetReal(TEXTURETAG_OFFSET_X, 0.5f);
   EXPECT_NE(identify(cube).fingerprint, base.fingerprint);
   BaseObject* asObject = cube;
   BaseObject::Free(asObject);

@@ -114,7 +114,7 @@ class MotionBlurTest : public ModelExportTest {
     ModelExportTest::SetUp();
     doc()->SetFps(24);
     context_->shutterTime = 0.125f;
-    parent_ = BaseObject::Alloc(HOST_OBJECT_TYPE_1011146);
+    parent_ = BaseObject::Alloc(OBJECT_TYPE_1011146);
     doc()->InsertObject(parent_, nullptr, nullptr);
     object_ = addObject(Matrix(), parent_);
     object_->HostSetKey(BaseTime(0, 24), Matrix());
@@ -122,8 +122,8 @@ class MotionBlurTest : public ModelExportTest {
   }
 
   void addMotionBlurTag(BaseObject* object, Real factor) {
-    BaseTag* tag = BaseTag::Alloc(HOST_MOTION_BLUR_TAG);
-    tag->GetDataInstance()->SetReal(HOST_MOTION_BLUR_FACTOR, factor);
+    BaseTag* tag = BaseTag::Alloc(Tmotionblur);
+    tag->GetDataInstance()->SetReal(MOTION_BLUR_FACTOR, factor);
     appendTag(object, tag);
   }
 
@@ -166,9 +166,9 @@ TEST_F(MotionBlurTest, NoPositiveShutterPlacesTheObjectStatically) {
     Real factor;
   };
   for (const Case& c : {Case{0.0f, 1.0f}, Case{-0.125f, 1.0f}, Case{0.125f, 0.0f}, Case{0.125f, -2.0f}}) {
-    BaseTag* tag = object_->GetTag(HOST_MOTION_BLUR_TAG);
+    BaseTag* tag = object_->GetTag(Tmotionblur);
     if (!tag) addMotionBlurTag(object_, c.factor);
-    object_->GetTag(HOST_MOTION_BLUR_TAG)->GetDataInstance()->SetReal(HOST_MOTION_BLUR_FACTOR, c.factor);
+    object_->GetTag(Tmotionblur)->GetDataInstance()->SetReal(MOTION_BLUR_FACTOR, c.factor);
     context_->shutterTime = c.shutter;
     Zorvan::SceneNodeModel* model = exportModel(object_);
     ASSERT_TRUE(model);
@@ -315,8 +315,8 @@ TEST_F(ModelExportTest, CustomMaterialsOfAnObjectGiveItsEmission) {
   shade->GetDataInstance()->SetFilename(ZMAT_IES_FILE, Filename());
   // The lamp and the shade are restricted to selections that cover the cube, so the unrestricted tag before
   // them applies to no polygon.
-  object->GetTag(Ttexture, 1)->GetDataInstance()->SetString(HOST_TEXTURETAG_RESTRICTION, "Top");
-  object->GetTag(Ttexture, 2)->GetDataInstance()->SetString(HOST_TEXTURETAG_RESTRICTION, "Rest");
+  object->GetTag(Ttexture, 1)->GetDataInstance()->SetString(TEXTURETAG_RESTRICTION, "Top");
+  object->GetTag(Ttexture, 2)->GetDataInstance()->SetString(TEXTURETAG_RESTRICTION, "Rest");
   addSelection(object, "Top", {0});
   addSelection(object, "Rest", {1, 2, 3, 4, 5});
   addSelection(object, "Other", {});

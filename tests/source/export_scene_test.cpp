@@ -102,10 +102,10 @@ TEST_F(ExportSceneTest, ClayRenderAndChangedCameraTag) {
   ScopedGpuDevices devices({{"Test CUDA Device", GpuDeviceInfo::KIND_CUDA}});
   BaseObject* camera = addSceneCamera(doc(), cameraPlacement);
   BaseContainer* cameraData = camera->GetDataInstance();
-  cameraData->SetLong(HOST_CAMERA_PROJECTION, 1);
-  cameraData->SetReal(HOST_CAMERA_ZOOM, 2.0f);
-  cameraData->SetReal(HOST_CAMERA_FILM_OFFSET_X, 0.1f);
-  cameraData->SetReal(HOST_CAMERA_FILM_OFFSET_Y, 0.1f);
+  cameraData->SetLong(CAMERA_PROJECTION, 1);
+  cameraData->SetReal(CAMERA_ZOOM, 2.0f);
+  cameraData->SetReal(CAMERA_FILM_OFFSET_X, 0.1f);
+  cameraData->SetReal(CAMERA_FILM_OFFSET_Y, 0.1f);
 
   BaseContainer tag = cameraTagInitValues();
   tag.SetLong(CAMERATAG_WHITE_BALANCE, CAMERATAG_WB_A);

@@ -67,7 +67,7 @@ class WalkTest : public testing::Test {
     BaseObject* instance = BaseObject::Alloc(type);
     instance->SetName(name);
     instance->SetMl(ml);
-    instance->GetDataInstance()->SetLink(type == Oinstance ? HOST_INSTANCE_LINK : ZORVAN_INSTANCE_LINK, linked);
+    instance->GetDataInstance()->SetLink(type == Oinstance ? INSTANCE_LINK : ZORVAN_INSTANCE_LINK, linked);
     return instance;
   }
 
@@ -125,14 +125,14 @@ TEST_F(WalkTest, RenderModesAndLayersDecideWhatIsExported) {
   layered->SetLayerObject(hidden);
   insert(makeQuad("childOfLayered"), layered);
   BaseObject* flagged = insert(makeQuad("hostBit"));
-  flagged->SetBit(HOST_BIT_0X200);
+  flagged->SetBit(BIT_0X200);
 
   EXPECT_THAT(exportModels(),
               ElementsAre(Placed{"onUnderOff", 1, 0, 0, false}, Placed{"childOfLayered", 2, 0, 0, false}));
 }
 
 TEST_F(WalkTest, GroupsCachesAndDeformCachesStandInForTheirObjects) {
-  BaseObject* group = insert(BaseObject::Alloc(HOST_OBJECT_TYPE_1011146));
+  BaseObject* group = insert(BaseObject::Alloc(OBJECT_TYPE_1011146));
   group->SetMl(at(10, 0, 0));
   insert(makeQuad("inGroup", at(0, 1, 0)), group);
 
@@ -157,10 +157,10 @@ TEST_F(WalkTest, SphereIsNativeWhenItCanBeAndItsCacheOtherwise) {
   };
   sphere("round", at(1, 0, 0));
   sphere("squashed", Matrix(Vector(2, 0, 0), Vector(1, 0, 0), Vector(0, 1, 0), Vector(0, 0, 2)));
-  sphere("hemisphere", at(3, 0, 0))->GetDataInstance()->SetLong(HOST_SPHERE_TYPE, HOST_SPHERE_TYPE_HEMISPHERE);
+  sphere("hemisphere", at(3, 0, 0))->GetDataInstance()->SetLong(SPHERE_TYPE, SPHERE_TYPE_HEMISPHERE);
   BaseObject* hidden = sphere("hiddenCache", at(4, 0, 0));
-  hidden->GetDataInstance()->SetBool(HOST_SPHERE_PERFECT, FALSE);
-  hidden->SetBit(HOST_BIT_0X200);  // the cache lacks the bit: exported all the same
+  hidden->GetDataInstance()->SetBool(SPHERE_PERFECT, FALSE);
+  hidden->SetBit(BIT_0X200);  // the cache lacks the bit: exported all the same
 
   EXPECT_THAT(exportModels(),
               ElementsAre(Placed{"sphere", 1, 0, 0, false}, Placed{"squashedCache", 2, 0, 0, false},
@@ -172,9 +172,9 @@ TEST_F(WalkTest, InstancesPlaceTheLinkedHierarchyAtTheirOwnPlace) {
   insert(makeQuad("child", at(0, 1, 0)), original);
   insert(instanceOf("plugin", original, ID_ZORVAN_INSTANCE_OBJECT, at(10, 0, 0)));
   BaseObject* host = insert(instanceOf("host", original, Oinstance, at(20, 0, 0)));
-  host->GetDataInstance()->SetBool(HOST_INSTANCE_RENDER_INSTANCE, TRUE);
+  host->GetDataInstance()->SetBool(INSTANCE_RENDER_INSTANCE, TRUE);
   // An instance of an instance: each level places the linked object at its instance.
-  BaseObject* outer = insert(BaseObject::Alloc(HOST_OBJECT_TYPE_1011146));
+  BaseObject* outer = insert(BaseObject::Alloc(OBJECT_TYPE_1011146));
   outer->SetMl(at(0, 0, 30));
   insert(instanceOf("ofInstance", host, ID_ZORVAN_INSTANCE_OBJECT, at(5, 0, 0)), outer);
   insert(instanceOf("switchedOff", original, ID_ZORVAN_INSTANCE_OBJECT, at(40, 0, 0)))->SetEnabled(FALSE);
@@ -276,9 +276,9 @@ TEST_F(WalkTest, AreaLightShapesAreLeftToTheirLights) {
     BaseObject* light = insert(BaseObject::Alloc(Olight));
     light->SetEnabled(FALSE);  // the shape stays a light's shape even while the light is off
     BaseContainer* settings = light->GetDataInstance();
-    settings->SetLong(HOST_LIGHT_TYPE, HOST_LIGHT_TYPE_AREA);
-    settings->SetLong(HOST_LIGHT_AREA_SHAPE, 6);
-    settings->SetLink(HOST_LIGHT_AREA_OBJECT, linked);
+    settings->SetLong(LIGHT_TYPE, LIGHT_TYPE_AREA);
+    settings->SetLong(LIGHT_AREA_SHAPE, 6);
+    settings->SetLink(LIGHT_AREA_OBJECT, linked);
   }
   insert(makeQuad("ordinary", at(3, 0, 0)));
 

@@ -77,7 +77,7 @@ TEST_F(HostObjectHelpersTest, TheNearestDecidedRenderModeDecides) {
 TEST_F(HostObjectHelpersTest, RestrictionOfATextureTag) {
   EXPECT_EQ(toStdString(getRestriction(nullptr)), "");
   TextureTag* tag = TextureTag::Alloc();
-  tag->GetDataInstance()->SetString(HOST_TEXTURETAG_RESTRICTION, "Selection 1");
+  tag->GetDataInstance()->SetString(TEXTURETAG_RESTRICTION, "Selection 1");
   EXPECT_EQ(toStdString(getRestriction(tag)), "Selection 1");
   BaseTag* asTag = tag;
   BaseTag::Free(asTag);

@@ -112,7 +112,7 @@ class ImportConvertersTest : public shadertest::ShaderPluginTest {
   std::string bitmapFile(const char* name, LONG id) {
     BaseShader* shader = link(name, id);
     if (!shader || shader->GetType() != Xbitmap) return "<no bitmap shader>";
-    return utf8(shader->GetDataInstance()->GetFilename(HOST_BITMAPSHADER_FILENAME).GetString());
+    return utf8(shader->GetDataInstance()->GetFilename(BITMAPSHADER_FILENAME).GetString());
   }
 
   testsupport::TemporaryFolder folder_;

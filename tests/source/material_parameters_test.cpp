@@ -328,7 +328,7 @@ TEST_F(MaterialParametersTest, RegistrationAndRenderInfo) {
 
 TEST_F(MaterialParametersTest, MissingNameRegistersNothing) {
   HostState::get().reset();
-  gPluginResource.Free();
+  resource.Free();
   EXPECT_TRUE(registerCustomZorvanMaterial());
   EXPECT_FALSE(HostState::get().findPlugin(ID_CUSTOM_ZORVAN_MATERIAL));
 }

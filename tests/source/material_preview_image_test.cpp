@@ -92,14 +92,14 @@ TEST_F(MaterialPreviewImageTest, TheRenderTakesThisRenderersEngineTheBitmapsSize
   const RenderCall& call = calls_[0];
   EXPECT_EQ(call.doc, preview_);
   EXPECT_EQ(call.flags, 9);
-  EXPECT_EQ(call.settings.GetLong(HOST_RDATA_RENDER_ENGINE), ID_ZORVAN_RENDER_SETTINGS);
-  EXPECT_EQ(call.settings.GetLong(HOST_RDATA_XRES), 32);
-  EXPECT_EQ(call.settings.GetLong(HOST_RDATA_YRES), 24);
-  EXPECT_EQ(call.settings.GetLong(HOST_RDATA_5002), 1);
+  EXPECT_EQ(call.settings.GetLong(RDATA_RENDER_ENGINE), ID_ZORVAN_RENDER_SETTINGS);
+  EXPECT_EQ(call.settings.GetLong(RDATA_XRES), 32);
+  EXPECT_EQ(call.settings.GetLong(RDATA_YRES), 24);
+  EXPECT_EQ(call.settings.GetLong(RDATA_5002), 1);
 
   // The host may ask for its own engine.
   ASSERT_TRUE(generate(material(), result, /*hostEngine=*/1));
-  EXPECT_EQ(calls_.back().settings.GetLong(HOST_RDATA_RENDER_ENGINE), 1);
+  EXPECT_EQ(calls_.back().settings.GetLong(RDATA_RENDER_ENGINE), 1);
 }
 
 TEST_F(MaterialPreviewImageTest, NothingIsRenderedWhenTheHostWantsNoRender) {

@@ -45,7 +45,7 @@ class MaterialPreviewRenderTest : public testing::Test {
         errorAfter_("ZORVAN_STANDIN_RENDER_ERROR_AFTER", std::nullopt),
         picture_("ZORVAN_STANDIN_PICTURE", std::nullopt) {
     gPluginPath = Filename(toHostString(ZV_PLUGIN_FOLDER));
-    EXPECT_TRUE(PluginMessage(PLUGINMSG_INIT_RESOURCE, nullptr) && PluginStart());
+    EXPECT_TRUE(PluginMessage(PLUGIN_MESSAGE_INIT_RESOURCE, nullptr) && PluginStart());
     material_ = BaseMaterial::Alloc(ID_CUSTOM_ZORVAN_MATERIAL);
     host_.document()->InsertMaterial(material_);
 
@@ -61,7 +61,7 @@ class MaterialPreviewRenderTest : public testing::Test {
     BaseBitmap::Free(bitmap_);
     BaseDocument::Free(preview_);
     PluginEnd();
-    gPluginResource.Free();
+    resource.Free();
     gPluginPath = Filename();
   }
 

@@ -50,7 +50,7 @@ class MaterialPreviewTest : public shadertest::ShaderPluginTest {
   void buildPreviewScene() {
     object_ = add(Osphere, "Object");
     object_->InsertTag(TextureTag::Alloc());
-    add(HOST_OBJECT_TYPE_1011146, "Sky");
+    add(OBJECT_TYPE_1011146, "Sky");
     floor_ = add(Oplane, "Polygon");
     Matrix m;
     m.off = Vector(1.0f, 2.0f, 3.0f);
@@ -311,9 +311,9 @@ TEST_F(MaterialPreviewTest, ModifyTurnsACachedPreviewIntoASceneForThisRenderer) 
   const std::vector<Real> gains = {1.0f, 1.0f, 0.4f};
   for (size_t i = 0; i < lights_.size(); ++i) {
     const BaseContainer* light = lights_[i]->GetDataInstance();
-    EXPECT_EQ(light->GetLong(HOST_LIGHT_TYPE), HOST_LIGHT_TYPE_AREA) << i;
-    EXPECT_EQ(light->GetReal(HOST_LIGHT_AREA_SIZE_X), 400.0f) << i;
-    EXPECT_EQ(light->GetReal(HOST_LIGHT_AREA_SIZE_Y), 400.0f) << i;
+    EXPECT_EQ(light->GetLong(LIGHT_TYPE), LIGHT_TYPE_AREA) << i;
+    EXPECT_EQ(light->GetReal(LIGHT_AREA_SIZE_X), 400.0f) << i;
+    EXPECT_EQ(light->GetReal(LIGHT_AREA_SIZE_Y), 400.0f) << i;
     BaseTag* tag = lights_[i]->GetFirstTag();
     ASSERT_NE(tag, nullptr) << i;
     ASSERT_EQ(tag->GetType(), ID_LIGHT_TAG) << i;
@@ -337,10 +337,10 @@ TEST_F(MaterialPreviewTest, ModifyTurnsACachedPreviewIntoASceneForThisRenderer) 
 
   BaseMaterial* floorMaterial = previewMaterials()[0];
   BaseShader* background =
-      static_cast<BaseShader*>(floorMaterial->GetDataInstance()->GetLink(HOST_MATERIAL_COLOR_SHADER, preview_, Xbase));
+      static_cast<BaseShader*>(floorMaterial->GetDataInstance()->GetLink(MATERIAL_COLOR_SHADER, preview_, Xbase));
   ASSERT_NE(background, nullptr);
   EXPECT_EQ(background->GetType(), Xbitmap);
-  EXPECT_EQ(utf8(background->GetDataInstance()->GetFilename(HOST_BITMAPSHADER_FILENAME).GetString()),
+  EXPECT_EQ(utf8(background->GetDataInstance()->GetFilename(BITMAPSHADER_FILENAME).GetString()),
             std::string(ZV_PLUGIN_FOLDER) + "/res/previewBackground.jpg");
 
   // A document that has the render settings already is left as it is.

@@ -65,7 +65,7 @@ class MaterialShadingTest : public shadertest::ShaderPluginTest {
     vd.hostDiffuse = Vector(0.5f);
     vd.hostSpecular = Vector(0.9f);
     vd.hostTraceColour = Vector(1.0f, 0.5f, 0.25f);
-    vd.reflectionMode = HOST_RAYMODE_BENT;
+    vd.reflectionMode = RAYMODE_BENT;
     return vd;
   }
 
@@ -172,7 +172,7 @@ TEST_F(MaterialShadingTest, AShaderThatCannotBePreparedFailsInitRender) {
 }
 
 TEST_F(MaterialShadingTest, WithThePluginsOwnEngineInitRenderLeavesTheMaterialAlone) {
-  doc()->GetActiveRenderData()->GetDataInstance()->SetLong(HOST_RDATA_RENDER_ENGINE, ID_ZORVAN_RENDER_SETTINGS);
+  doc()->GetActiveRenderData()->GetDataInstance()->SetLong(RDATA_RENDER_ENGINE, ID_ZORVAN_RENDER_SETTINGS);
   BaseMaterial* mat = material();
   mat->GetDataInstance()->SetBool(ZMAT_EMISSION_ENABLE, TRUE);
   linkedShader(mat, ZMAT_EMISSION_SHADER, ID_RECORDING_SHADER);
@@ -198,21 +198,20 @@ TEST_F(MaterialShadingTest, TransparentMaterialsRefractTheHostsTransparencyRay) 
   const LReal r = std::sqrt(0.5);
   const std::vector<Case> cases = {
       // Into glass of index 1.5 at 45°: sin t = sin 45° / 1.5.
-      {"entering", HOST_RAYMODE_BENT, LVector(r, -r, 0.0), 1.0,
-       LVector(std::sqrt(2.0) / 3.0, -std::sqrt(7.0) / 3.0, 0.0), 1.5},
+      {"entering", RAYMODE_BENT, LVector(r, -r, 0.0), 1.0, LVector(std::sqrt(2.0) / 3.0, -std::sqrt(7.0) / 3.0, 0.0),
+       1.5},
       // Out of the glass at 30°: sin t = 1.5 sin 30°, into air.
-      {"leaving", HOST_RAYMODE_BENT, LVector(0.5, std::sqrt(0.75), 0.0), 1.5, LVector(0.75, std::sqrt(0.4375), 0.0),
-       1.0},
+      {"leaving", RAYMODE_BENT, LVector(0.5, std::sqrt(0.75), 0.0), 1.5, LVector(0.75, std::sqrt(0.4375), 0.0), 1.0},
       // Beyond the critical angle the ray is mirrored and stays in the glass.
-      {"total internal reflection", HOST_RAYMODE_BENT, LVector(0.8, 0.6, 0.0), 1.5, LVector(0.8, -0.6, 0.0), 1.5},
-      {"straight through", HOST_RAYMODE_STRAIGHT, LVector(0.8, -0.6, 0.0), 1.0, LVector(0.8, -0.6, 0.0), 1.0},
+      {"total internal reflection", RAYMODE_BENT, LVector(0.8, 0.6, 0.0), 1.5, LVector(0.8, -0.6, 0.0), 1.5},
+      {"straight through", RAYMODE_STRAIGHT, LVector(0.8, -0.6, 0.0), 1.0, LVector(0.8, -0.6, 0.0), 1.0},
   };
   BaseMaterial* mat = material();
   mat->GetDataInstance()->SetLong(ZMAT_TYPE, ZMAT_TYPE_GLOSSY_TRANSPARENT);
   mat->GetDataInstance()->SetReal(ZMAT_MEDIUM_IOR, 1.5f);
   for (const Case& c : cases) {
     VolumeData vd = litSample();
-    vd.reflectionMode = HOST_RAYMODE_OFF;
+    vd.reflectionMode = RAYMODE_OFF;
     vd.transparencyMode = c.mode;
     vd.ray.v = c.direction;
     vd.ray.ior = c.rayIor;
@@ -233,8 +232,8 @@ TEST_F(MaterialShadingTest, ReflectionsAreTracedOnlyWhereTheHostWantsThem) {
   const std::vector<Case> cases = {
       {"third bounce", [](VolumeData& vd) { vd.rayDepth = 3; }, true},
       {"fourth bounce", [](VolumeData& vd) { vd.rayDepth = 4; }, false},
-      {"ray without reflections", [](VolumeData& vd) { vd.rayFlags = HOST_RAYFLAG_NO_REFLECTION; }, false},
-      {"reflections straight", [](VolumeData& vd) { vd.reflectionMode = HOST_RAYMODE_STRAIGHT; }, false},
+      {"ray without reflections", [](VolumeData& vd) { vd.rayFlags = RAYFLAG_NO_REFLECTION; }, false},
+      {"reflections straight", [](VolumeData& vd) { vd.reflectionMode = RAYMODE_STRAIGHT; }, false},
   };
   BaseMaterial* mat = material();
   mat->GetDataInstance()->SetLong(ZMAT_TYPE, ZMAT_TYPE_PHONG);

@@ -47,14 +47,14 @@ TEST_F(ConversionTest, TypeAndValuesFollowTheFirstEnabledChannel) {
   const std::vector<Case> cases = {
       {"transparency with blur 0.5 wins over reflection",
        [](ConversionTest& t) {
-         t.on(HOST_MATERIAL_CHANNEL_TRANSPARENCY);
-         t.on(HOST_MATERIAL_CHANNEL_REFLECTION);
-         t.in().SetReal(HOST_MATERIAL_TRANSPARENCY_BLUR, 0.5f);
-         t.in().SetReal(HOST_MATERIAL_TRANSPARENCY_REFRACTION, 1.33f);
-         t.in().SetVector(HOST_MATERIAL_TRANSPARENCY_COLOR, Vector(0.9f, 0.8f, 0.7f));
-         t.in().SetReal(HOST_MATERIAL_TRANSPARENCY_BRIGHTNESS, 0.5f);
-         t.in().SetReal(HOST_MATERIAL_REFLECTION_BRIGHTNESS, 1.0f);
-         t.in().SetVector(HOST_MATERIAL_COLOR, Vector(0.1f));
+         t.on(MATERIAL_CHANNEL_TRANSPARENCY);
+         t.on(MATERIAL_CHANNEL_REFLECTION);
+         t.in().SetReal(MATERIAL_TRANSPARENCY_BLUR, 0.5f);
+         t.in().SetReal(MATERIAL_TRANSPARENCY_REFRACTION, 1.33f);
+         t.in().SetVector(MATERIAL_TRANSPARENCY_COLOR, Vector(0.9f, 0.8f, 0.7f));
+         t.in().SetReal(MATERIAL_TRANSPARENCY_BRIGHTNESS, 0.5f);
+         t.in().SetReal(MATERIAL_REFLECTION_BRIGHTNESS, 1.0f);
+         t.in().SetVector(MATERIAL_COLOR, Vector(0.1f));
        },
        [](ConversionTest& t) {
          EXPECT_EQ(t.out().GetLong(ZMAT_TYPE), ZMAT_TYPE_GLOSSY_TRANSPARENT);
@@ -70,7 +70,7 @@ TEST_F(ConversionTest, TypeAndValuesFollowTheFirstEnabledChannel) {
          EXPECT_TRUE(t.out().GetBool(ZMAT_EXPONENT_ENABLE));
        }},
       {"transparency without blur gives a specular material and keeps the exponent",
-       [](ConversionTest& t) { t.on(HOST_MATERIAL_CHANNEL_TRANSPARENCY); },
+       [](ConversionTest& t) { t.on(MATERIAL_CHANNEL_TRANSPARENCY); },
        [](ConversionTest& t) {
          EXPECT_EQ(t.out().GetLong(ZMAT_TYPE), ZMAT_TYPE_SPECULAR);
          EXPECT_EQ(t.out().GetReal(ZMAT_EXPONENT), 1000.0f);
@@ -81,11 +81,11 @@ TEST_F(ConversionTest, TypeAndValuesFollowTheFirstEnabledChannel) {
        }},
       {"reflection 1 without blur is a mirror-like Phong",
        [](ConversionTest& t) {
-         t.on(HOST_MATERIAL_CHANNEL_REFLECTION);
-         t.on(HOST_MATERIAL_CHANNEL_SPECULAR);
-         t.in().SetReal(HOST_MATERIAL_REFLECTION_BRIGHTNESS, 1.0f);
-         t.in().SetVector(HOST_MATERIAL_COLOR, Vector(0.5f, 0.25f, 1.0f));
-         t.in().SetReal(HOST_MATERIAL_COLOR_BRIGHTNESS, 0.75f);
+         t.on(MATERIAL_CHANNEL_REFLECTION);
+         t.on(MATERIAL_CHANNEL_SPECULAR);
+         t.in().SetReal(MATERIAL_REFLECTION_BRIGHTNESS, 1.0f);
+         t.in().SetVector(MATERIAL_COLOR, Vector(0.5f, 0.25f, 1.0f));
+         t.in().SetReal(MATERIAL_COLOR_BRIGHTNESS, 0.75f);
        },
        [](ConversionTest& t) {
          EXPECT_EQ(t.out().GetLong(ZMAT_TYPE), ZMAT_TYPE_PHONG);
@@ -98,9 +98,9 @@ TEST_F(ConversionTest, TypeAndValuesFollowTheFirstEnabledChannel) {
        }},
       {"reflection 0.5 with blur 0.2",
        [](ConversionTest& t) {
-         t.on(HOST_MATERIAL_CHANNEL_REFLECTION);
-         t.in().SetReal(HOST_MATERIAL_REFLECTION_BRIGHTNESS, 0.5f);
-         t.in().SetReal(HOST_MATERIAL_REFLECTION_BLUR, 0.2f);
+         t.on(MATERIAL_CHANNEL_REFLECTION);
+         t.in().SetReal(MATERIAL_REFLECTION_BRIGHTNESS, 0.5f);
+         t.in().SetReal(MATERIAL_REFLECTION_BLUR, 0.2f);
        },
        [](ConversionTest& t) {
          EXPECT_EQ(t.out().GetReal(ZMAT_PHONG_IOR), 3.5f);
@@ -108,9 +108,9 @@ TEST_F(ConversionTest, TypeAndValuesFollowTheFirstEnabledChannel) {
        }},
       {"specular width 0.5 and height 1",
        [](ConversionTest& t) {
-         t.on(HOST_MATERIAL_CHANNEL_SPECULAR);
-         t.in().SetReal(HOST_MATERIAL_SPECULAR_WIDTH, 0.5f);
-         t.in().SetReal(HOST_MATERIAL_SPECULAR_HEIGHT, 1.0f);
+         t.on(MATERIAL_CHANNEL_SPECULAR);
+         t.in().SetReal(MATERIAL_SPECULAR_WIDTH, 0.5f);
+         t.in().SetReal(MATERIAL_SPECULAR_HEIGHT, 1.0f);
        },
        [](ConversionTest& t) {
          EXPECT_EQ(t.out().GetLong(ZMAT_TYPE), ZMAT_TYPE_PHONG);
@@ -121,9 +121,9 @@ TEST_F(ConversionTest, TypeAndValuesFollowTheFirstEnabledChannel) {
        }},
       {"no such channel and the Oren-Nayar model",
        [](ConversionTest& t) {
-         t.in().SetLong(HOST_MATERIAL_ILLUMINATION_MODEL, 2);
-         t.in().SetVector(HOST_MATERIAL_COLOR, Vector(0.2f, 0.4f, 0.6f));
-         t.in().SetReal(HOST_MATERIAL_COLOR_BRIGHTNESS, 1.0f);
+         t.in().SetLong(MATERIAL_ILLUMINATION_MODEL, 2);
+         t.in().SetVector(MATERIAL_COLOR, Vector(0.2f, 0.4f, 0.6f));
+         t.in().SetReal(MATERIAL_COLOR_BRIGHTNESS, 1.0f);
        },
        [](ConversionTest& t) {
          EXPECT_EQ(t.out().GetLong(ZMAT_TYPE), ZMAT_TYPE_OREN_NAYAR);
@@ -132,9 +132,9 @@ TEST_F(ConversionTest, TypeAndValuesFollowTheFirstEnabledChannel) {
        }},
       {"a plain material is diffuse; a luminance without shader still emits",
        [](ConversionTest& t) {
-         t.on(HOST_MATERIAL_CHANNEL_LUMINANCE);
-         t.in().SetVector(HOST_MATERIAL_LUMINANCE_COLOR, Vector(1.0f, 0.5f, 0.0f));
-         t.in().SetReal(HOST_MATERIAL_LUMINANCE_BRIGHTNESS, 2.0f);
+         t.on(MATERIAL_CHANNEL_LUMINANCE);
+         t.in().SetVector(MATERIAL_LUMINANCE_COLOR, Vector(1.0f, 0.5f, 0.0f));
+         t.in().SetReal(MATERIAL_LUMINANCE_BRIGHTNESS, 2.0f);
        },
        [](ConversionTest& t) {
          EXPECT_EQ(t.out().GetLong(ZMAT_TYPE), ZMAT_TYPE_DIFFUSE);
@@ -148,10 +148,10 @@ TEST_F(ConversionTest, TypeAndValuesFollowTheFirstEnabledChannel) {
        }},
       {"bump and displacement switched on without shaders are ignored",
        [](ConversionTest& t) {
-         t.on(HOST_MATERIAL_CHANNEL_BUMP);
-         t.on(HOST_MATERIAL_CHANNEL_DISPLACEMENT);
-         t.on(HOST_MATERIAL_CHANNEL_NORMAL);
-         t.in().SetReal(HOST_MATERIAL_BUMP_STRENGTH, 50.0f);
+         t.on(MATERIAL_CHANNEL_BUMP);
+         t.on(MATERIAL_CHANNEL_DISPLACEMENT);
+         t.on(MATERIAL_CHANNEL_NORMAL);
+         t.in().SetReal(MATERIAL_BUMP_STRENGTH, 50.0f);
        },
        [](ConversionTest& t) {
          EXPECT_FALSE(t.out().GetBool(ZMAT_BUMP_ENABLE));
@@ -175,20 +175,20 @@ TEST_F(ConversionTest, TypeAndValuesFollowTheFirstEnabledChannel) {
 
 // Channel shaders are copied into the custom material, which owns the copies; the host material keeps its own.
 TEST_F(ConversionTest, ChannelShadersAreCopiedWithTheirStrengths) {
-  BaseShader* colour = hostShader(HOST_MATERIAL_COLOR_SHADER);
+  BaseShader* colour = hostShader(MATERIAL_COLOR_SHADER);
   colour->GetDataInstance()->SetFilename(1000, Filename("paint.jpg"));
-  hostShader(HOST_MATERIAL_LUMINANCE_SHADER);
-  hostShader(HOST_MATERIAL_BUMP_SHADER);
-  hostShader(HOST_MATERIAL_NORMAL_SHADER);
-  hostShader(HOST_MATERIAL_DISPLACEMENT_SHADER);
-  hostShader(HOST_MATERIAL_SPECULAR_COLOR_SHADER);
-  hostShader(HOST_MATERIAL_ALPHA_SHADER);
-  for (LONG channel : {HOST_MATERIAL_CHANNEL_LUMINANCE, HOST_MATERIAL_CHANNEL_BUMP, HOST_MATERIAL_CHANNEL_NORMAL,
-                       HOST_MATERIAL_CHANNEL_DISPLACEMENT, HOST_MATERIAL_CHANNEL_SPECULAR,
-                       HOST_MATERIAL_CHANNEL_SPECULAR_COLOR, HOST_MATERIAL_CHANNEL_ALPHA})
+  hostShader(MATERIAL_LUMINANCE_SHADER);
+  hostShader(MATERIAL_BUMP_SHADER);
+  hostShader(MATERIAL_NORMAL_SHADER);
+  hostShader(MATERIAL_DISPLACEMENT_SHADER);
+  hostShader(MATERIAL_SPECULAR_COLOR_SHADER);
+  hostShader(MATERIAL_ALPHA_SHADER);
+  for (LONG channel :
+       {MATERIAL_CHANNEL_LUMINANCE, MATERIAL_CHANNEL_BUMP, MATERIAL_CHANNEL_NORMAL, MATERIAL_CHANNEL_DISPLACEMENT,
+        MATERIAL_CHANNEL_SPECULAR, MATERIAL_CHANNEL_SPECULAR_COLOR, MATERIAL_CHANNEL_ALPHA})
     on(channel);
-  in().SetReal(HOST_MATERIAL_BUMP_STRENGTH, 50.0f);
-  in().SetReal(HOST_MATERIAL_DISPLACEMENT_STRENGTH, 20.0f);
+  in().SetReal(MATERIAL_BUMP_STRENGTH, 50.0f);
+  in().SetReal(MATERIAL_DISPLACEMENT_STRENGTH, 20.0f);
   ASSERT_TRUE(convert());
 
   EXPECT_EQ(out().GetLong(ZMAT_TYPE), ZMAT_TYPE_PHONG);
@@ -214,13 +214,13 @@ TEST_F(ConversionTest, ChannelShadersAreCopiedWithTheirStrengths) {
   EXPECT_TRUE(out().GetBool(ZMAT_BLEND_ENABLE));
   EXPECT_EQ(out().GetReal(ZMAT_BLEND_TEX_B), -1.0f);
   EXPECT_EQ(out().GetReal(ZMAT_BLEND_TEX_C), 1.0f);
-  EXPECT_EQ(standard_->GetDataInstance()->GetLink(HOST_MATERIAL_COLOR_SHADER, doc(), Xbase), colour);
+  EXPECT_EQ(standard_->GetDataInstance()->GetLink(MATERIAL_COLOR_SHADER, doc(), Xbase), colour);
 }
 
 TEST_F(ConversionTest, AlphaWithTheAlphaFlagKeepsTheFactorAndTransparentResultsIgnoreAlphaAndColour) {
-  hostShader(HOST_MATERIAL_ALPHA_SHADER);
-  on(HOST_MATERIAL_CHANNEL_ALPHA);
-  in().SetBool(HOST_MATERIAL_ALPHA_FLAG, TRUE);
+  hostShader(MATERIAL_ALPHA_SHADER);
+  on(MATERIAL_CHANNEL_ALPHA);
+  in().SetBool(MATERIAL_ALPHA_FLAG, TRUE);
   ASSERT_TRUE(convert());
   EXPECT_TRUE(out().GetBool(ZMAT_BLEND_ENABLE));
   EXPECT_EQ(out().GetReal(ZMAT_BLEND_TEX_B), 1.0f);
@@ -228,8 +228,8 @@ TEST_F(ConversionTest, AlphaWithTheAlphaFlagKeepsTheFactorAndTransparentResultsI
 
   BaseMaterial::Free(custom_);
   custom_ = BaseMaterial::Alloc(ID_CUSTOM_ZORVAN_MATERIAL);
-  hostShader(HOST_MATERIAL_COLOR_SHADER);
-  on(HOST_MATERIAL_CHANNEL_TRANSPARENCY);
+  hostShader(MATERIAL_COLOR_SHADER);
+  on(MATERIAL_CHANNEL_TRANSPARENCY);
   ASSERT_TRUE(convert());
   EXPECT_EQ(out().GetLong(ZMAT_TYPE), ZMAT_TYPE_SPECULAR);
   EXPECT_FALSE(out().GetBool(ZMAT_BLEND_ENABLE));

@@ -53,7 +53,7 @@ TEST_F(EntryTest, EachHostMaterialIsExportedOncePerExport) {
   BaseMaterial* custom = customMaterial("Oak", ZMAT_TYPE_DIFFUSE);
   BaseMaterial* standard = material(Mmaterial);
   standard->SetName(String("Brick"));
-  SetChannelState(standard, HOST_MATERIAL_CHANNEL_SPECULAR, TRUE);
+  SetChannelState(standard, MATERIAL_CHANNEL_SPECULAR, TRUE);
 
   EXPECT_EQ(exportMaterial(custom), 3u);
   EXPECT_EQ(exportMaterial(standard), 4u);
@@ -85,7 +85,7 @@ TEST_F(EntryTest, MissingPiecesGiveNoUid) {
 TEST_F(EntryTest, TheTemporaryMaterialLeavesTheDocumentWhenTheExportFails) {
   BaseMaterial* standard = material(Mmaterial);
   standard->SetName(String("Broken"));
-  linkedShader(standard, HOST_MATERIAL_COLOR_SHADER, ID_TEST_FAILING_SHADER);
+  linkedShader(standard, MATERIAL_COLOR_SHADER, ID_TEST_FAILING_SHADER);
   context();
   EXPECT_THROW(exportMaterial(standard), std::runtime_error);
   EXPECT_EQ(documentMaterials(), (std::vector<std::string>{"Broken"}));
@@ -97,8 +97,8 @@ TEST_F(EntryTest, TheTemporaryMaterialLeavesTheDocumentWhenTheExportFails) {
 TEST_F(EntryTest, MediaOfTemporaryMaterialsAreNotKept) {
   BaseMaterial* standard = material(Mmaterial);
   standard->SetName(String("Window"));
-  SetChannelState(standard, HOST_MATERIAL_CHANNEL_TRANSPARENCY, TRUE);
-  standard->GetDataInstance()->SetReal(HOST_MATERIAL_TRANSPARENCY_REFRACTION, 1.5f);
+  SetChannelState(standard, MATERIAL_CHANNEL_TRANSPARENCY, TRUE);
+  standard->GetDataInstance()->SetReal(MATERIAL_TRANSPARENCY_REFRACTION, 1.5f);
   ASSERT_EQ(exportMaterial(standard), 3u);
   EXPECT_EQ(nameOf(4), "MedWindow");
   EXPECT_EQ(exported<Zorvan::SpecularMaterial>(3)->internal_medium.uid, 4u);

@@ -88,7 +88,7 @@ class MaterialExportTest : public shadertest::ShaderPluginTest {
   // A bitmap shader of the file, linked in the material's parameter.
   BaseShader* linkBitmap(BaseMaterial* mat, LONG linkId, const char* file) {
     BaseShader* s = linkedShader(mat, linkId, Xbitmap);
-    s->GetDataInstance()->SetFilename(HOST_BITMAPSHADER_FILENAME, Filename(file));
+    s->GetDataInstance()->SetFilename(BITMAPSHADER_FILENAME, Filename(file));
     return s;
   }
 
@@ -99,7 +99,7 @@ class MaterialExportTest : public shadertest::ShaderPluginTest {
     for (LONG y = 0; y < h; ++y)
       for (LONG x = 0; x < w; ++x) image->SetPixel(x, y, r, g, b);
     const std::string path = dir_ / ("scene/tex/" + name);
-    image->Save(Filename(toHostString(path)), HOST_FILTER_JPG, nullptr, 0);
+    image->Save(Filename(toHostString(path)), FILTER_JPG, nullptr, 0);
     BaseBitmap::Free(image);
     return path;
   }

@@ -138,7 +138,7 @@ TEST_F(InstanceObjectTest, SizeIsTheLinkedObjectsOrNone) {
   self->GetDataInstance()->SetLink(ZORVAN_INSTANCE_LINK, self);
   EXPECT_EQ(self->GetRad(), Vector());
 
-  BaseObject* parent = BaseObject::Alloc(HOST_OBJECT_TYPE_1011146);
+  BaseObject* parent = BaseObject::Alloc(OBJECT_TYPE_1011146);
   doc()->InsertObject(parent, nullptr, nullptr);
   polygon(Vector(), parent);
   BaseObject* inside = instance(parent, ZORVAN_INSTANCE_DISPLAY_BOX, parent);
@@ -197,7 +197,7 @@ TEST_F(InstanceObjectTest, HostDrawsTheObjectWithTheInstancesMatrix) {
 
 TEST_F(InstanceObjectTest, EditorVisibilityOfTheLinkedHierarchy) {
   // The linked group is hidden; its child of mode "as parent" is hidden with it, its child of mode "on" shows.
-  BaseObject* group = BaseObject::Alloc(HOST_OBJECT_TYPE_1011146);
+  BaseObject* group = BaseObject::Alloc(OBJECT_TYPE_1011146);
   doc()->InsertObject(group, nullptr, nullptr);
   group->SetEditorMode(MODE_OFF);
   group->SetMl(kAt(Vector(1000, 0, 0)));
@@ -232,7 +232,7 @@ TEST_F(InstanceObjectTest, GeneratorsAreDrawnThroughTheirCaches) {
 
 TEST_F(InstanceObjectTest, DeformedObjectsAreDrawnAsDeformed) {
   // The deformed copy replaces the object in the drawing, placed where the object is.
-  BaseObject* group = BaseObject::Alloc(HOST_OBJECT_TYPE_1011146);
+  BaseObject* group = BaseObject::Alloc(OBJECT_TYPE_1011146);
   doc()->InsertObject(group, nullptr, nullptr);
   PolygonObject* target = polygon(Vector(0, 0, 50), group);
   PolygonObject* deformed = PolygonObject::Alloc(2, 0);
@@ -256,7 +256,7 @@ TEST_F(InstanceObjectTest, NestedInstancesAreFollowedUnlessTheyLeadBack) {
   EXPECT_EQ(lines(), box(Vector(10, 0, 0), Vector(1, 2, 3)));
 
   // An instance inside its linked group, linking that group, is not followed again.
-  BaseObject* group = BaseObject::Alloc(HOST_OBJECT_TYPE_1011146);
+  BaseObject* group = BaseObject::Alloc(OBJECT_TYPE_1011146);
   doc()->InsertObject(group, nullptr, nullptr);
   polygon(Vector(), group);
   instance(group, ZORVAN_INSTANCE_DISPLAY_BOX, group);
@@ -282,11 +282,11 @@ TEST_F(InstanceObjectTest, NothingIsDrawnWithoutALinkWhenOffOrInAnotherPass) {
   draw(op);
   EXPECT_THAT(bd_->HostDrawLog(), IsEmpty());
   op->SetEnabled(TRUE);
-  op->SetBit(HOST_BIT_0X200);
+  op->SetBit(BIT_0X200);
   draw(op);
   EXPECT_THAT(bd_->HostDrawLog(), IsEmpty());
-  op->DelBit(HOST_BIT_0X200);
-  target->SetBit(HOST_BIT_0X200);
+  op->DelBit(BIT_0X200);
+  target->SetBit(BIT_0X200);
   draw(op);
   EXPECT_EQ(count(DrawCall::Line3D), 0u);
   EXPECT_EQ(count(DrawCall::Pen), 1u);

@@ -154,7 +154,7 @@ TEST_F(RenderSettingsTest, InitWritesEveryParameterWithItsDefault) {
 TEST_F(RenderSettingsTest, SceneUnitFollowsTheHostUnit) {
   const std::pair<LONG, LONG> cases[] = {{1, 1387}, {2, 1388}, {3, 1389}, {4, 1390}, {0, 1391}, {7, 1391}};
   for (auto [preference, unit] : cases) {
-    host_.worldPreferences().SetLong(HOST_PREF_UNIT, preference);
+    host_.worldPreferences().SetLong(WPREF_UNITS_BASIC, preference);
     BaseVideoPost* vp = newVideoPost();
     EXPECT_EQ(vp->GetDataInstance()->GetLong(ZORVAN_RS_SCENE_UNIT), unit) << preference;
     EXPECT_EQ(vp->GetDataInstance()->GetReal(ZORVAN_RS_CUSTOM_UNIT_SCALE), 1.0f);
@@ -203,7 +203,7 @@ TEST_F(RenderSettingsTest, GpuDeviceChoiceListsTheDevicesAndKeepsAValidIndex) {
     auto it = std::find_if(elements.begin(), elements.end(),
                            [](const DescriptionElement& e) { return e.id[0].id == ZORVAN_RS_GPU_DEVICE; });
     ASSERT_NE(it, elements.end());
-    EXPECT_EQ(it->group[0].id, HOST_DESC_VIDEOPOST_GROUP);
+    EXPECT_EQ(it->group[0].id, DESC_VIDEOPOST_GROUP);
     EXPECT_EQ(it->id[0].dtype, DTYPE_LONG);
     EXPECT_EQ(ToUtf8(it->settings.GetString(DESCSET_NAME)), "GPU Device");
     const BaseContainer cycle = it->settings.GetContainer(DESCSET_CYCLE);

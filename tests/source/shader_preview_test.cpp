@@ -183,7 +183,7 @@ TEST_F(ShaderPreviewTest, NoiseOverObjectPositions) {
   bc->SetLong(ZSLNOISE_OUTPUT, ZSLNOISE_OUTPUT_GREY);
   bc->SetVector(ZSLNOISE_SCALE, Vector(1.0f, 2.0f, 4.0f));
   // Without render settings the document unit counts: centimetres, 0.01 m per unit.
-  host_.worldPreferences().SetLong(HOST_PREF_UNIT, 3);
+  host_.worldPreferences().SetLong(WPREF_UNITS_BASIC, 3);
   initRender(noise);
 
   VolumeData vd;
@@ -318,14 +318,14 @@ TEST_F(ShaderPreviewTest, RenderThreadsSampleTogether) {
 TEST_F(ShaderPreviewTest, DroppedShaderBecomesSubShaderA) {
   BaseShader* blend = node(ID_ZSL_BLEND);
   BaseShader* noise = shader(ID_ZSL_NOISE, nullptr);
-  EXPECT_TRUE(blend->Message(HOST_MSG_SHADER_DROPPED, noise));
+  EXPECT_TRUE(blend->Message(MSG_SHADER_DROPPED, noise));
   EXPECT_EQ(GetListOwner(noise), blend);
   EXPECT_EQ(blend->GetFirstShader(), noise);
   EXPECT_EQ(settings(blend)->GetLink(ZSLBLEND_SHADER_A, doc()), noise);
 
   // Other messages leave the links alone.
   BaseShader* other = shader(ID_ZSL_GRADIENT, nullptr);
-  EXPECT_TRUE(blend->Message(HOST_MSG_SHADER_DROPPED + 1, other));
+  EXPECT_TRUE(blend->Message(MSG_SHADER_DROPPED + 1, other));
   EXPECT_EQ(settings(blend)->GetLink(ZSLBLEND_SHADER_A, doc()), noise);
   EXPECT_EQ(GetListOwner(other), nullptr);
   BaseShader::Free(other);

@@ -30,7 +30,7 @@ class ShaderPluginTest : public testing::Test {
  protected:
   ShaderPluginTest() {
     gPluginPath = Filename(toHostString(ZV_PLUGIN_FOLDER));
-    gPluginResource.Init();
+    resource.Init();
     EXPECT_TRUE(registerZslShader());
     EXPECT_TRUE(registerCustomZorvanMaterial());
     EXPECT_TRUE(registerZslNoiseShader());
@@ -39,7 +39,7 @@ class ShaderPluginTest : public testing::Test {
     EXPECT_TRUE(registerZslNormalShader());
   }
   ~ShaderPluginTest() override {
-    gPluginResource.Free();
+    resource.Free();
     gPluginPath = Filename();
   }
 

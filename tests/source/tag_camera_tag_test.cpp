@@ -177,8 +177,8 @@ class CameraTagDrawTest : public CameraTagTest {
  protected:
   CameraTagDrawTest() {
     RenderData* rd = RenderData::Alloc();
-    rd->GetDataInstance()->SetLong(HOST_RDATA_XRES, 800);
-    rd->GetDataInstance()->SetLong(HOST_RDATA_YRES, 400);
+    rd->GetDataInstance()->SetLong(RDATA_XRES, 800);
+    rd->GetDataInstance()->SetLong(RDATA_YRES, 400);
     doc()->InsertRenderData(rd);
     tag_ = cameraWithTag();
     BaseContainer* data = tag_->GetDataInstance();

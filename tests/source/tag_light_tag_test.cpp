@@ -142,7 +142,7 @@ TEST_F(LightTagTest, RegistrationUnderItsName) {
   for (const PluginRecord& r : host_.registrations()) lines.push_back(HostHarness::describeRegistration(r));
   EXPECT_THAT(lines,
               ElementsAre("tag 1020892 \"Zorvan Light Tag\" info 1 icon \"LightTag.tif\" description \"tMyLightTag\""));
-  gPluginResource.Free();
+  resource.Free();
   host_.unload();
   EXPECT_TRUE(registerMyLightTag());
   EXPECT_THAT(host_.registrations(), IsEmpty());
@@ -174,7 +174,7 @@ class IesPreviewTest : public LightTagTest {
   Bool press() {
     DescriptionCommand command;
     command.id = DescID(LIGHTTAG_IES_PREVIEW_BUTTON);
-    return tag_->Message(HOST_MSG_BUTTON_COMMAND, &command);
+    return tag_->Message(MSG_DESCRIPTION_COMMAND, &command);
   }
   void chooseIes(const std::string& path) {
     tag_->GetDataInstance()->SetFilename(LIGHTTAG_IES_FILE, Filename(toHostString(path)));

@@ -95,7 +95,7 @@ TEST_F(ZslChannelShaderTest, OtherOwnersLeaveThePlaceholder) {
   // A host material.
   BaseMaterial* standard = material(Mmaterial);
   BaseShader* inStandard = shader(ID_ZSL_SHADER, standard);
-  standard->GetDataInstance()->SetLink(HOST_MATERIAL_COLOR_SHADER, inStandard);
+  standard->GetDataInstance()->SetLink(MATERIAL_COLOR_SHADER, inStandard);
   inStandard->Message(1);
   EXPECT_EQ(code(inStandard), "default");
 

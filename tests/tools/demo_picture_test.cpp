@@ -147,12 +147,12 @@ TEST_F(DemoPictureTest, AHostCubeAppearsWhereTheUserPutIt) {
   addRenderSettings(document, 64, 48, nullptr, ZORVAN_RS_SCENE_UNIT_CM);
   addSceneCamera(document, Vector(0.0f, 0.0f, -800.0f), Vector(0.0f, 0.0f, 0.0f));
   BaseMaterial* red = BaseMaterial::Alloc(Mmaterial);
-  SetChannelState(red, HOST_MATERIAL_CHANNEL_COLOR, TRUE);
-  red->GetDataInstance()->SetVector(HOST_MATERIAL_COLOR, Vector(1.0f, 0.0f, 0.0f));
-  red->GetDataInstance()->SetReal(HOST_MATERIAL_COLOR_BRIGHTNESS, 1.0f);
+  SetChannelState(red, MATERIAL_CHANNEL_COLOR, TRUE);
+  red->GetDataInstance()->SetVector(MATERIAL_COLOR, Vector(1.0f, 0.0f, 0.0f));
+  red->GetDataInstance()->SetReal(MATERIAL_COLOR_BRIGHTNESS, 1.0f);
   document->InsertMaterial(red);
   BaseContainer size;
-  size.SetVector(HOST_CUBE_SIZE, Vector(100.0f));
+  size.SetVector(CUBE_SIZE, Vector(100.0f));
   BaseObject* cube = GeneratePrimitive(document, Ocube, size, 1.0f);
   TextureTag* tag = TextureTag::Alloc();
   tag->SetMaterial(red);

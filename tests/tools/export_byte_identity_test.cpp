@@ -102,8 +102,8 @@ void buildGridDocument(BaseDocument* document, LONG side, LONG instances) {
   appendObject(document, grid);
   for (LONG k = 0; k < instances; ++k) {
     BaseObject* instance = BaseObject::Alloc(Oinstance);
-    instance->GetDataInstance()->SetLink(HOST_INSTANCE_LINK, grid);
-    instance->GetDataInstance()->SetBool(HOST_INSTANCE_RENDER_INSTANCE, TRUE);
+    instance->GetDataInstance()->SetLink(INSTANCE_LINK, grid);
+    instance->GetDataInstance()->SetBool(INSTANCE_RENDER_INSTANCE, TRUE);
     instance->SetMl(at(1100.0f * float(k % 100 + 1), 0.0f, 1100.0f * float(k / 100)));
     appendObject(document, instance);
   }

@@ -94,10 +94,9 @@ TEST_F(ModelDocumentTest, TheCameraSeesEveryModelWhole) {
     BaseObject* camera = document->GetActiveBaseDraw()->GetSceneCamera(document);
     ASSERT_NE(camera, nullptr);
     const Matrix view = camera->GetMg();
-    const double tanHalfWidth = std::tan(double(camera->GetDataInstance()->GetReal(HOST_CAMERA_FOV)) / 2.0);
+    const double tanHalfWidth = std::tan(double(camera->GetDataInstance()->GetReal(CAMERA_FOV)) / 2.0);
     const BaseContainer* render = document->GetActiveRenderData()->GetDataInstance();
-    const double tanHalfHeight =
-        tanHalfWidth * render->GetLong(HOST_RDATA_YRES) / double(render->GetLong(HOST_RDATA_XRES));
+    const double tanHalfHeight = tanHalfWidth * render->GetLong(RDATA_YRES) / double(render->GetLong(RDATA_XRES));
     int corners = 0;
     for (BaseObject* object = document->GetFirstObject(); object; object = object->GetNext()) {
       if (object->GetType() != Opolygon) continue;

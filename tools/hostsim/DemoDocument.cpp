@@ -41,10 +41,10 @@ BaseMaterial* customMaterial(BaseDocument* document, const char* name, LONG type
 BaseMaterial* standardMaterial(BaseDocument* document, const char* name, const Vector& colour) {
   BaseMaterial* material = BaseMaterial::Alloc(Mmaterial);
   material->SetName(name);
-  SetChannelState(material, HOST_MATERIAL_CHANNEL_COLOR, TRUE);
-  material->GetDataInstance()->SetVector(HOST_MATERIAL_COLOR, colour);
-  material->GetDataInstance()->SetReal(HOST_MATERIAL_COLOR_BRIGHTNESS, 1.0f);
-  SetChannelState(material, HOST_MATERIAL_CHANNEL_SPECULAR, TRUE);
+  SetChannelState(material, MATERIAL_CHANNEL_COLOR, TRUE);
+  material->GetDataInstance()->SetVector(MATERIAL_COLOR, colour);
+  material->GetDataInstance()->SetReal(MATERIAL_COLOR_BRIGHTNESS, 1.0f);
+  SetChannelState(material, MATERIAL_CHANNEL_SPECULAR, TRUE);
   document->InsertMaterial(material);
   return material;
 }
@@ -53,7 +53,7 @@ BaseMaterial* standardMaterial(BaseDocument* document, const char* name, const V
 void applyMaterial(BaseObject* object, BaseMaterial* material, const char* restriction = nullptr) {
   TextureTag* tag = TextureTag::Alloc();
   tag->SetMaterial(material);
-  if (restriction) tag->GetDataInstance()->SetString(HOST_TEXTURETAG_RESTRICTION, restriction);
+  if (restriction) tag->GetDataInstance()->SetString(TEXTURETAG_RESTRICTION, restriction);
   appendTag(object, tag);
 }
 
@@ -97,7 +97,7 @@ void addSelection(BaseObject* object, const char* name, LONG polygon) {
 BaseObject* addLight(BaseDocument* document, const char* name, LONG type, const Matrix& placement) {
   BaseObject* light = BaseObject::Alloc(Olight);
   light->SetName(name);
-  light->GetDataInstance()->SetLong(HOST_LIGHT_TYPE, type);
+  light->GetDataInstance()->SetLong(LIGHT_TYPE, type);
   light->SetMl(placement);
   appendObject(document, light);
   return light;
@@ -151,7 +151,7 @@ DemoMaterials addMaterials(BaseDocument* document) {
 
 // The sun's direction object first (a group holds nothing to export), then the render settings and the camera.
 void addSunAndCamera(BaseDocument* document) {
-  BaseObject* sun = BaseObject::Alloc(HOST_OBJECT_TYPE_1011146);
+  BaseObject* sun = BaseObject::Alloc(OBJECT_TYPE_1011146);
   sun->SetName("Sun direction");
   sun->SetMl(lookAt(Vector(600.0f, 900.0f, -400.0f), Vector(0.0f)));
   appendObject(document, sun);
@@ -163,14 +163,14 @@ void addSunAndCamera(BaseDocument* document) {
 // on it.
 void addFloorAndPedestal(BaseDocument* document, const DemoMaterials& m) {
   BaseContainer plane;
-  plane.SetReal(HOST_PLANE_WIDTH, 1400.0f);
-  plane.SetReal(HOST_PLANE_HEIGHT, 1400.0f);
-  plane.SetLong(HOST_PLANE_WIDTH_SEGMENTS, 4);
-  plane.SetLong(HOST_PLANE_HEIGHT_SEGMENTS, 4);
+  plane.SetReal(PLANE_WIDTH, 1400.0f);
+  plane.SetReal(PLANE_HEIGHT, 1400.0f);
+  plane.SetLong(PLANE_WIDTH_SEGMENTS, 4);
+  plane.SetLong(PLANE_HEIGHT_SEGMENTS, 4);
   applyMaterial(polygonPrimitive(document, Oplane, "Floor", plane, Matrix()), m.floor);
 
   BaseContainer cube;
-  cube.SetVector(HOST_CUBE_SIZE, Vector(120.0f));
+  cube.SetVector(CUBE_SIZE, Vector(120.0f));
   PolygonObject* pedestal = polygonPrimitive(document, Ocube, "Pedestal", cube, at(-220.0f, 60.0f, 0.0f));
   addSelection(pedestal, "Top", polygonFacing(pedestal, Vector(0.0f, 1.0f, 0.0f)));
   addSelection(pedestal, "Front", polygonFacing(pedestal, Vector(0.0f, 0.0f, -1.0f)));
@@ -180,8 +180,8 @@ void addFloorAndPedestal(BaseDocument* document, const DemoMaterials& m) {
 
   // A smooth ball on the pedestal: a polygon sphere with a Phong tag, so its mesh carries normals.
   BaseContainer ball;
-  ball.SetReal(HOST_SPHERE_RADIUS, 40.0f);
-  ball.SetLong(HOST_SPHERE_SEGMENTS, 48);
+  ball.SetReal(SPHERE_RADIUS, 40.0f);
+  ball.SetLong(SPHERE_SEGMENTS, 48);
   PolygonObject* smooth = polygonPrimitive(document, Osphere, "Smooth ball", ball, at(-220.0f, 160.0f, 0.0f));
   smooth->MakeTag(Tphong);
   smooth->MakeTag(ID_SUBDIVISION_TAG);
@@ -191,15 +191,15 @@ void addFloorAndPedestal(BaseDocument* document, const DemoMaterials& m) {
 // A vase of frosted glass, repeated by a host instance and by a Zorvan instance.
 void addVaseAndInstances(BaseDocument* document, const DemoMaterials& m) {
   BaseContainer cylinder;
-  cylinder.SetReal(HOST_CYLINDER_RADIUS, 30.0f);
-  cylinder.SetReal(HOST_CYLINDER_HEIGHT, 140.0f);
-  cylinder.SetLong(HOST_CYLINDER_ROTATION_SEGMENTS, 64);
+  cylinder.SetReal(CYLINDER_RADIUS, 30.0f);
+  cylinder.SetReal(CYLINDER_HEIGHT, 140.0f);
+  cylinder.SetLong(CYLINDER_ROTATION_SEGMENTS, 64);
   PolygonObject* vase = polygonPrimitive(document, Ocylinder, "Vase", cylinder, at(0.0f, 70.0f, 0.0f));
   applyMaterial(vase, m.frosted);
   BaseObject* hostInstance = BaseObject::Alloc(Oinstance);
   hostInstance->SetName("Vase (instance)");
-  hostInstance->GetDataInstance()->SetLink(HOST_INSTANCE_LINK, vase);
-  hostInstance->GetDataInstance()->SetBool(HOST_INSTANCE_RENDER_INSTANCE, TRUE);
+  hostInstance->GetDataInstance()->SetLink(INSTANCE_LINK, vase);
+  hostInstance->GetDataInstance()->SetBool(INSTANCE_RENDER_INSTANCE, TRUE);
   hostInstance->SetMl(at(90.0f, 70.0f, 60.0f));
   appendObject(document, hostInstance);
   BaseObject* zorvanInstance = BaseObject::Alloc(ID_ZORVAN_INSTANCE_OBJECT);
@@ -213,8 +213,8 @@ void addVaseAndInstances(BaseDocument* document, const DemoMaterials& m) {
 void addGlassBall(BaseDocument* document, const DemoMaterials& m) {
   BaseObject* sphere = BaseObject::Alloc(Osphere);
   sphere->SetName("Glass ball");
-  sphere->GetDataInstance()->SetReal(HOST_SPHERE_RADIUS, 45.0f);
-  sphere->GetDataInstance()->SetBool(HOST_SPHERE_PERFECT, TRUE);
+  sphere->GetDataInstance()->SetReal(SPHERE_RADIUS, 45.0f);
+  sphere->GetDataInstance()->SetBool(SPHERE_PERFECT, TRUE);
   sphere->SetMl(at(200.0f, 45.0f, -60.0f));
   applyMaterial(sphere, m.glass);
   appendObject(document, sphere);
@@ -223,24 +223,24 @@ void addGlassBall(BaseDocument* document, const DemoMaterials& m) {
 // A leaf, a paper screen and a glowing bar.
 void addLeafScreenAndGlowBar(BaseDocument* document, const DemoMaterials& m) {
   BaseContainer leafPlane;
-  leafPlane.SetReal(HOST_PLANE_WIDTH, 80.0f);
-  leafPlane.SetReal(HOST_PLANE_HEIGHT, 50.0f);
-  leafPlane.SetLong(HOST_PLANE_WIDTH_SEGMENTS, 1);
-  leafPlane.SetLong(HOST_PLANE_HEIGHT_SEGMENTS, 1);
+  leafPlane.SetReal(PLANE_WIDTH, 80.0f);
+  leafPlane.SetReal(PLANE_HEIGHT, 50.0f);
+  leafPlane.SetLong(PLANE_WIDTH_SEGMENTS, 1);
+  leafPlane.SetLong(PLANE_HEIGHT_SEGMENTS, 1);
   const Real tilt = Real(std::numbers::pi / 6.0);
   applyMaterial(polygonPrimitive(document, Oplane, "Leaf", leafPlane,
                                  Matrix(Vector(120.0f, 110.0f, 80.0f), {1, 0, 0}, {0, std::cos(tilt), std::sin(tilt)},
                                         {0, -std::sin(tilt), std::cos(tilt)})),
                 m.leaf);
   BaseContainer screen;
-  screen.SetReal(HOST_PLANE_WIDTH, 300.0f);
-  screen.SetReal(HOST_PLANE_HEIGHT, 200.0f);
-  screen.SetLong(HOST_PLANE_WIDTH_SEGMENTS, 1);
-  screen.SetLong(HOST_PLANE_HEIGHT_SEGMENTS, 1);
-  screen.SetLong(HOST_PRIMITIVE_ORIENTATION, 5);  // facing -z, towards the camera
+  screen.SetReal(PLANE_WIDTH, 300.0f);
+  screen.SetReal(PLANE_HEIGHT, 200.0f);
+  screen.SetLong(PLANE_WIDTH_SEGMENTS, 1);
+  screen.SetLong(PLANE_HEIGHT_SEGMENTS, 1);
+  screen.SetLong(PRIMITIVE_ORIENTATION, 5);  // facing -z, towards the camera
   applyMaterial(polygonPrimitive(document, Oplane, "Paper screen", screen, at(0.0f, 100.0f, 300.0f)), m.paper);
   BaseContainer bar;
-  bar.SetVector(HOST_CUBE_SIZE, Vector(200.0f, 6.0f, 6.0f));
+  bar.SetVector(CUBE_SIZE, Vector(200.0f, 6.0f, 6.0f));
   applyMaterial(polygonPrimitive(document, Ocube, "Glow bar", bar, at(0.0f, 195.0f, 295.0f)), m.glow);
 }
 
@@ -267,20 +267,20 @@ void addRoomWindowAndSectionPlane(BaseDocument* document, const DemoMaterials& m
   };
   for (const Wall& w : walls) {
     BaseContainer plane;
-    plane.SetReal(HOST_PLANE_WIDTH, w.width);
-    plane.SetReal(HOST_PLANE_HEIGHT, w.height);
-    plane.SetLong(HOST_PLANE_WIDTH_SEGMENTS, 1);
-    plane.SetLong(HOST_PLANE_HEIGHT_SEGMENTS, 1);
-    plane.SetLong(HOST_PRIMITIVE_ORIENTATION, w.orientation);
+    plane.SetReal(PLANE_WIDTH, w.width);
+    plane.SetReal(PLANE_HEIGHT, w.height);
+    plane.SetLong(PLANE_WIDTH_SEGMENTS, 1);
+    plane.SetLong(PLANE_HEIGHT_SEGMENTS, 1);
+    plane.SetLong(PRIMITIVE_ORIENTATION, w.orientation);
     applyMaterial(polygonPrimitive(document, Oplane, w.name, plane, w.placement), m.concrete);
   }
 
   BaseContainer window;
-  window.SetReal(HOST_PLANE_WIDTH, 250.0f);
-  window.SetReal(HOST_PLANE_HEIGHT, 400.0f);
-  window.SetLong(HOST_PLANE_WIDTH_SEGMENTS, 1);
-  window.SetLong(HOST_PLANE_HEIGHT_SEGMENTS, 1);
-  window.SetLong(HOST_PRIMITIVE_ORIENTATION, 1);  // facing -x, into the room
+  window.SetReal(PLANE_WIDTH, 250.0f);
+  window.SetReal(PLANE_HEIGHT, 400.0f);
+  window.SetLong(PLANE_WIDTH_SEGMENTS, 1);
+  window.SetLong(PLANE_HEIGHT_SEGMENTS, 1);
+  window.SetLong(PRIMITIVE_ORIENTATION, 1);  // facing -x, into the room
   polygonPrimitive(document, Oplane, "Window", window, at(700.0f, 150.0f, 0.0f))->MakeTag(ID_EXIT_PORTAL_TAG);
 
   BaseObject* section = BaseObject::Alloc(ID_ZORVAN_SECTION_PLANE);
@@ -291,21 +291,21 @@ void addRoomWindowAndSectionPlane(BaseDocument* document, const DemoMaterials& m
 
 // A warm omni light and an area light with light tags (their spectra and light layers), a plain spot light.
 void addLights(BaseDocument* document) {
-  BaseObject* omni = addLight(document, "Omni light", HOST_LIGHT_TYPE_OMNI, at(250.0f, 320.0f, -200.0f));
+  BaseObject* omni = addLight(document, "Omni light", LIGHT_TYPE_OMNI, at(250.0f, 320.0f, -200.0f));
   BaseContainer* omniTag = omni->MakeTag(ID_LIGHT_TAG)->GetDataInstance();
   omniTag->SetLong(LIGHTTAG_SPECTRUM, LIGHTTAG_SPECTRUM_BLACKBODY);
   omniTag->SetReal(LIGHTTAG_BLACKBODY_TEMPERATURE, 3200.0f);
   omniTag->SetLong(LIGHTTAG_LIGHT_LAYER, 1);
 
-  BaseObject* spot = addLight(document, "Spot light", HOST_LIGHT_TYPE_SPOT,
+  BaseObject* spot = addLight(document, "Spot light", LIGHT_TYPE_SPOT,
                               lookAt(Vector(-350.0f, 400.0f, -250.0f), Vector(-220.0f, 120.0f, 0.0f)));
-  spot->GetDataInstance()->SetVector(HOST_LIGHT_COLOR, Vector(1.0f, 0.9f, 0.8f));
-  spot->GetDataInstance()->SetReal(HOST_LIGHT_BRIGHTNESS, 2.0f);
+  spot->GetDataInstance()->SetVector(LIGHT_COLOR, Vector(1.0f, 0.9f, 0.8f));
+  spot->GetDataInstance()->SetReal(LIGHT_BRIGHTNESS, 2.0f);
 
-  BaseObject* area = addLight(document, "Area light", HOST_LIGHT_TYPE_AREA,
-                              lookAt(Vector(0.0f, 420.0f, 0.0f), Vector(0.0f, 0.0f, 0.0f)));
-  area->GetDataInstance()->SetReal(HOST_LIGHT_AREA_SIZE_X, 160.0f);
-  area->GetDataInstance()->SetReal(HOST_LIGHT_AREA_SIZE_Y, 160.0f);
+  BaseObject* area =
+      addLight(document, "Area light", LIGHT_TYPE_AREA, lookAt(Vector(0.0f, 420.0f, 0.0f), Vector(0.0f, 0.0f, 0.0f)));
+  area->GetDataInstance()->SetReal(LIGHT_AREA_SIZE_X, 160.0f);
+  area->GetDataInstance()->SetReal(LIGHT_AREA_SIZE_Y, 160.0f);
   BaseContainer* areaTag = area->MakeTag(ID_LIGHT_TAG)->GetDataInstance();
   areaTag->SetLong(LIGHTTAG_SPECTRUM, LIGHTTAG_SPECTRUM_RGB);
   areaTag->SetVector(LIGHTTAG_RGB_COLOUR, Vector(0.9f, 0.95f, 1.0f));

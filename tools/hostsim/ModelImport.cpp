@@ -43,7 +43,7 @@ constexpr LONG kPictureHeight = 540;
 // The horizontal field of view (radians) a new host camera has.
 double cameraFieldOfView() {
   BaseObject* camera = BaseObject::Alloc(Ocamera);
-  const double fov = camera->GetDataInstance()->GetReal(HOST_CAMERA_FOV);
+  const double fov = camera->GetDataInstance()->GetReal(CAMERA_FOV);
   BaseObject::Free(camera);
   return fov;
 }
@@ -152,7 +152,7 @@ void addMaterialGroups(DocumentMaterials& materials, PolygonObject* object, cons
     if (used > 1) {
       tags[k]->SetName(toHostString(name));
       appender.append(tags[k]);
-      texture->GetDataInstance()->SetString(HOST_TEXTURETAG_RESTRICTION, tags[k]->GetName());
+      texture->GetDataInstance()->SetString(TEXTURETAG_RESTRICTION, tags[k]->GetName());
     } else {
       BaseTag* unused = tags[k];
       BaseTag::Free(unused);
@@ -243,7 +243,7 @@ PolygonObject* makePolygonObject(const Zorvan::Mesh& mesh, bool rendererAxes) {
   }
   if (uvw) appendTag(object, uvw);
   // The host smooths what the file gave normals for; the export then writes normals again.
-  if (!mesh.normals.empty()) object->MakeTag(Tphong)->GetDataInstance()->SetBool(HOST_PHONGTAG_ANGLE_LIMIT, FALSE);
+  if (!mesh.normals.empty()) object->MakeTag(Tphong)->GetDataInstance()->SetBool(PHONGTAG_ANGLE_LIMIT, FALSE);
   return object;
 }
 

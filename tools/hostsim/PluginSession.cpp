@@ -33,13 +33,13 @@ PluginSession::PluginSession(const std::string& pluginFolder) {
   }
   initialised_ = true;
   // The resource comes first: registrations load their names from the string table.
-  sendMessage(PLUGINMSG_INIT_RESOURCE);
+  sendMessage(PLUGIN_MESSAGE_INIT_RESOURCE);
   rc = c4d_main(HOST_ACTION_START, nullptr, nullptr, nullptr);
   if (rc != 1) {
     error_ = "The plug-in failed to start (action 2 returned " + std::to_string(rc) + ").";
     return;
   }
-  sendMessage(PLUGINMSG_BUILD_MENU);
+  sendMessage(PLUGIN_MESSAGE_BUILD_MENU);
   started_ = true;
 }
 

@@ -83,9 +83,9 @@ bool runQuickRender(HostHarness& host, BaseDocument* document, const QuickRender
   if (videoPost && request.frames) {
     setParameter(videoPost, ZORVAN_RS_ANIMATION, LONG(1));
     BaseContainer* renderData = document->GetActiveRenderData()->GetDataInstance();
-    renderData->SetLong(HOST_RDATA_FRAME_SEQUENCE, 0);
-    renderData->SetTime(HOST_RDATA_FRAME_FROM, BaseTime(request.frames->first, document->GetFps()));
-    renderData->SetTime(HOST_RDATA_FRAME_TO, BaseTime(request.frames->second, document->GetFps()));
+    renderData->SetLong(RDATA_FRAME_SEQUENCE, 0);
+    renderData->SetTime(RDATA_FRAME_FROM, BaseTime(request.frames->first, document->GetFps()));
+    renderData->SetTime(RDATA_FRAME_TO, BaseTime(request.frames->second, document->GetFps()));
   }
   if (videoPost && !request.sceneFile.empty()) {
     setParameter(videoPost, ZORVAN_RS_SAVE_SCENE, LONG(1));

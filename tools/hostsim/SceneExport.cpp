@@ -34,8 +34,8 @@ ExportContext exportContext(BaseDocument* document, const std::string& scenePath
   LONG width = 640;
   LONG height = 480;
   if (RenderData* renderData = document->GetActiveRenderData()) {
-    width = renderData->GetDataInstance()->GetLong(HOST_RDATA_XRES);
-    height = renderData->GetDataInstance()->GetLong(HOST_RDATA_YRES);
+    width = renderData->GetDataInstance()->GetLong(RDATA_XRES);
+    height = renderData->GetDataInstance()->GetLong(RDATA_YRES);
   }
   const LONG frame = document->GetTime().GetFrame(document->GetFps());
 

@@ -58,8 +58,8 @@ void addRenderSettings(BaseDocument* document, LONG width, LONG height, BaseObje
     document->InsertRenderData(renderData);
     document->SetActiveRenderData(renderData);
   }
-  renderData->GetDataInstance()->SetLong(HOST_RDATA_XRES, width);
-  renderData->GetDataInstance()->SetLong(HOST_RDATA_YRES, height);
+  renderData->GetDataInstance()->SetLong(RDATA_XRES, width);
+  renderData->GetDataInstance()->SetLong(RDATA_YRES, height);
 
   // Added as the user adds it (the video post writes its defaults), then set up in its parameters.
   BaseVideoPost* videoPost = BaseVideoPost::Alloc(ID_ZORVAN_RENDER_SETTINGS);
@@ -76,7 +76,7 @@ BaseObject* addSceneCamera(BaseDocument* document, const Vector& eye, const Vect
   BaseObject* camera = BaseObject::Alloc(Ocamera);
   camera->SetName("Camera");
   camera->SetMl(lookAt(eye, target));
-  camera->GetDataInstance()->SetReal(HOST_CAMERA_FOCUS, Real(length(between(eye, target))));
+  camera->GetDataInstance()->SetReal(CAMERA_FOCUS, Real(length(between(eye, target))));
   document->InsertObject(camera, nullptr, nullptr);
   camera->MakeTag(ID_CAMERA_TAG);
   document->GetActiveBaseDraw()->SetSceneCamera(camera);

@@ -8,8 +8,8 @@
 LONG renderDocumentIntoBitmap(BaseDocument* doc, const BaseContainer& renderSettings, BaseBitmap* bitmap,
                               LONG renderFlags) {
   RenderSetup setup;
-  setup.width = renderSettings.GetLong(HOST_RDATA_XRES, 0);
-  setup.height = renderSettings.GetLong(HOST_RDATA_YRES, 0);
+  setup.width = renderSettings.GetLong(RDATA_XRES, 0);
+  setup.height = renderSettings.GetLong(RDATA_YRES, 0);
   setup.renderFlags = renderFlags;
   DocumentRender render(doc, setup);
   const LONG result = render.Run();

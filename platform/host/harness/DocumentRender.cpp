@@ -15,10 +15,8 @@ RenderParameters parametersOf(BaseDocument* doc, const RenderSetup& setup) {
   RenderParameters p;
   const RenderData* renderData = doc ? doc->GetActiveRenderData() : nullptr;
   const BaseContainer* data = renderData ? renderData->GetDataInstance() : nullptr;
-  p.xResolution = setup.width > 0 ? setup.width : data ? data->GetLong(HOST_RDATA_XRES, kDefaultWidth) : kDefaultWidth;
-  p.yResolution = setup.height > 0 ? setup.height
-                  : data           ? data->GetLong(HOST_RDATA_YRES, kDefaultHeight)
-                                   : kDefaultHeight;
+  p.xResolution = setup.width > 0 ? setup.width : data ? data->GetLong(RDATA_XRES, kDefaultWidth) : kDefaultWidth;
+  p.yResolution = setup.height > 0 ? setup.height : data ? data->GetLong(RDATA_YRES, kDefaultHeight) : kDefaultHeight;
   if (setup.right < setup.left) {
     p.right = p.xResolution - 1;
     p.bottom = p.yResolution - 1;

@@ -100,13 +100,13 @@ bool HostHarness::startPlugin(const std::string& pluginFolder) {
     return false;
   }
   // The resource comes first: registrations load their names from the string table.
-  message(PLUGINMSG_INIT_RESOURCE);
+  message(PLUGIN_MESSAGE_INIT_RESOURCE);
   rc = start();
   if (rc != 1) {
     error_ = "The plug-in failed to start (action 2 returned " + std::to_string(rc) + ").";
     return false;
   }
-  message(PLUGINMSG_BUILD_MENU);
+  message(PLUGIN_MESSAGE_BUILD_MENU);
   return true;
 }
 

@@ -4,8 +4,8 @@
 const HostTable* gHostTable = nullptr;
 Filename gPluginPath;
 LONG gMainInitCount = 0;
-GeResource gPluginResource;
+GeResource resource;
 
 Filename GeGetPluginPath() { return gPluginPath; }
 
-String GeLoadString(LONG id) { return gPluginResource.LoadString(id); }
+String GeLoadString(LONG id) { return resource.LoadString(id); }

@@ -24,7 +24,7 @@ extern "C" __attribute__((visibility("default"))) LONG c4d_main(LONG action, voi
     case HOST_ACTION_END:
       if (gMainInitCount > 0 && --gMainInitCount == 0) {
         PluginEnd();
-        gPluginResource.Free();
+        resource.Free();
         gPluginPath = Filename();
         gHostTable = nullptr;
       }

@@ -130,9 +130,9 @@ void PluginEnd() { GePrint("Host test plug-in ended"); }
 
 Bool PluginMessage(LONG id, void* /*data*/) {
   switch (id) {
-    case PLUGINMSG_INIT_RESOURCE:
-      return gPluginResource.Init();
-    case PLUGINMSG_BUILD_MENU: {
+    case PLUGIN_MESSAGE_INIT_RESOURCE:
+      return resource.Init();
+    case PLUGIN_MESSAGE_BUILD_MENU: {
       BaseContainer* pv = GetMenuResource("M_PV");
       BaseContainer* first = pv ? pv->GetContainerInstance(MENU_ENTRY_SUBMENU) : nullptr;
       if (first && !SearchMenuResource(pv, "PLUGIN_CMD_1900002"))
