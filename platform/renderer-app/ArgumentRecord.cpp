@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace RendererApp {
 
@@ -25,19 +27,21 @@ std::string recordPath() {
   return rendererFolder() + "/zorvan_app_arguments";
 }
 
-bool writeRecord(const std::string& path, int argc, char** argv) {
+std::string writeRecord(const std::string& path, int argc, char** argv) {
   const std::string temporary = path + ".tmp" + std::to_string(getpid());
   FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (!file) return false;
-  bool written = true;
-  for (int i = 0; i < argc; ++i) {
+  if (!file) return std::strerror(errno);
+  int error = 0;
+  for (int i = 0; i < argc && error == 0; ++i) {
     const std::string argument = argv[i];
-    written = written && std::fwrite(argument.c_str(), 1, argument.size() + 1, file) == argument.size() + 1;
+    if (std::fwrite(argument.c_str(), 1, argument.size() + 1, file) != argument.size() + 1) error = errno;
   }
-  written = std::fclose(file) == 0 && written;
-  if (written && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
+  // A full disk is often told only when the buffered bytes go out, at the close.
+  if (std::fclose(file) != 0 && error == 0) error = errno;
+  if (error == 0 && std::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+  if (error == 0) return std::string();
   std::remove(temporary.c_str());
-  return false;
+  return std::strerror(error != 0 ? error : EIO);
 }
 
 }  // namespace RendererApp

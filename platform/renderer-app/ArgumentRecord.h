@@ -17,7 +17,7 @@ std::string rendererFolder();
 
 std::string recordPath();
 
-// False when the record could not be written whole.
-bool writeRecord(const std::string& path, int argc, char** argv);
+// Empty when the record was written whole; else the system's reason ("No space left on device").
+std::string writeRecord(const std::string& path, int argc, char** argv);
 
 }  // namespace RendererApp

@@ -31,11 +31,12 @@ void drawRequested(const RendererApp::CommandLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The record is for the one who launched the application; a record that cannot be written (its folder gone
+  // with a launcher that has ended, a full disk) takes no picture away.
   const std::string path = RendererApp::recordPath();
-  if (!RendererApp::writeRecord(path, argc, argv)) {
-    std::fprintf(stderr, "Zorvan: failed to record the arguments in '%s'\n", escapeForTerminal(path).c_str());
-    return 1;
-  }
+  if (const std::string why = RendererApp::writeRecord(path, argc, argv); !why.empty())
+    std::fprintf(stderr, "Zorvan: the arguments cannot be recorded in '%s': %s; the pictures are drawn all the same.\n",
+                 escapeForTerminal(path).c_str(), why.c_str());
   try {
     const RendererApp::CommandLine line =
         RendererApp::parseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));

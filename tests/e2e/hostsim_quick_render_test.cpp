@@ -23,6 +23,7 @@
 #include "tests/support/ProgramRun.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScopedFileSizeLimit.h"
+#include "tests/support/ScriptRenderer.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace {
@@ -62,12 +63,8 @@ class HostsimQuickRenderTest : public testing::Test {
   // A renderer folder whose application is a shell script that records its arguments as the stand-in does, then
   // runs body.
   fs::path scriptRenderer(const std::string& name, const std::string& body) {
-    const fs::path folder = root_.path() + "/" + name;
-    const fs::path executable = folder / "Zorvan.app/Contents/MacOS/Zorvan";
-    fs::create_directories(executable.parent_path());
-    writeFile(executable, "#!/bin/sh\nprintf '%s\\0' \"$0\" \"$@\" > \"$ZORVAN_APP_ARGUMENTS_FILE\"\n" + body);
-    ::chmod(executable.c_str(), 0755);
-    return folder;
+    return testsupport::writeScriptRenderer(root_ / name,
+                                            "printf '%s\\0' \"$0\" \"$@\" > \"$ZORVAN_APP_ARGUMENTS_FILE\"\n" + body);
   }
 
   // The scene of an earlier quick render, which nothing refused may delete.
@@ -235,6 +232,53 @@ TEST_F(HostsimQuickRenderTest, AScenePathWhereNoSceneCanBeWrittenIsRefusedFirst)
     EXPECT_EQ(entries(), before);
     EXPECT_EQ(readFile(earlier), "earlier");
   }
+}
+
+// Every quick render empties the quick-render folder, with an earlier one's picture: the command's help says so
+// where it describes the command, and how to keep a picture.
+TEST_F(HostsimQuickRenderTest, ItsHelpSaysThatTheQuickRenderFolderIsEmptiedEveryTime) {
+  const testsupport::ProgramRun help = testsupport::runProgram(
+      {(kBuild / "tools" / "hostsim" / "hostsim").string(), "quickrender", "--help"}, root_.path());
+  EXPECT_EQ(help.status, 0);
+  std::string words = help.out;
+  std::replace(words.begin(), words.end(), '\n', ' ');
+  words = std::regex_replace(words, std::regex(" +"), " ");
+  EXPECT_THAT(words, HasSubstr("Every quick render first empties the quick-render folder in the plug-in's settings, "
+                               "with the scene and picture an earlier one left there, also when --scene puts this "
+                               "one's scene elsewhere"));
+  EXPECT_THAT(words, HasSubstr("(default: the quick-render folder in the plug-in's settings, emptied by every quick "
+                               "render)"));
+}
+
+// A full temporary folder, where the renderer application records its arguments for hostsim: the application
+// says so with the file and the system's reason and draws its picture all the same; hostsim adds one line.
+TEST_F(HostsimQuickRenderTest, AFullTemporaryFolderIsSaidWithTheSystemsReason) {
+  const std::vector<std::string> namespaceOfItsOwn = {"/usr/bin/unshare", "--user", "--map-root-user", "--mount"};
+  std::vector<std::string> probe = namespaceOfItsOwn;
+  probe.push_back("/bin/true");
+  if (testsupport::runProgram(probe, root_.path()).status != 0)
+    GTEST_SKIP() << "no mount namespace for a small file system of the test's own";
+  const fs::path tmp = root_ / "tmp";
+  fs::create_directories(tmp);
+  testsupport::ScopedEnv tmpdir{"TMPDIR", tmp};
+  std::vector<std::string> arguments = namespaceOfItsOwn;
+  arguments.insert(arguments.end(), {"/bin/sh", "-c",
+                                     "mount -t tmpfs -o size=16k tmpfs \"$TMPDIR\" || exit 99; "
+                                     "head -c 1M /dev/zero >\"$TMPDIR/fill\" 2>/dev/null; exec \"$@\"",
+                                     "sh", (kBuild / "tools" / "hostsim" / "hostsim").string(), "quickrender",
+                                     "--plugin", ZV_PLUGIN_FOLDER, "--renderer", (kBuild / "renderer").string(),
+                                     "--scene", "scenes/x.zvs", "square.obj"});
+  const testsupport::ProgramRun run = testsupport::runProgram(arguments, root_.path(), work_.string());
+  EXPECT_EQ(run.status, 1) << run.out << run.err;
+  const std::regex record("Zorvan: the arguments cannot be recorded in '" + tmp.string() +
+                          "/hostsim-[^/]+/renderer-arguments': No space left on device; the pictures are drawn all "
+                          "the same\\.\n");
+  EXPECT_TRUE(std::regex_search(run.err, record)) << run.err;
+  EXPECT_THAT(run.err, HasSubstr("hostsim: the renderer application recorded no arguments in '" + tmp.string()));
+  size_t lines = 0;
+  for (size_t at = run.err.find("record"); at != std::string::npos; at = run.err.find("record", at + 1)) ++lines;
+  EXPECT_EQ(lines, 2u) << run.err;
+  EXPECT_TRUE(fs::is_regular_file(work_ / "scenes/x.png"));
 }
 
 }  // namespace

@@ -9,12 +9,12 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/ProgramRun.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/ScriptRenderer.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace {
@@ -78,12 +78,10 @@ class HostsimStopTest : public testing::Test {
     folder_.write("square.obj", kSquare);
     // A renderer application that records its arguments as the stand-in does, then runs until hostsim has ended
     // (it holds none of hostsim's output open).
-    const fs::path executable = folder_ / "renderer/Zorvan.app/Contents/MacOS/Zorvan";
-    fs::create_directories(executable.parent_path());
-    std::ofstream(executable) << "#!/bin/sh\nexec >/dev/null 2>&1\n"
-                                 "printf '%s\\0' \"$0\" \"$@\" > \"$ZORVAN_APP_ARGUMENTS_FILE\"\n"
-                                 "exec tail --pid=$PPID -f /dev/null\n";
-    fs::permissions(executable, fs::perms::owner_all);
+    testsupport::writeScriptRenderer(folder_ / "renderer",
+                                     "exec >/dev/null 2>&1\n"
+                                     "printf '%s\\0' \"$0\" \"$@\" > \"$ZORVAN_APP_ARGUMENTS_FILE\"\n"
+                                     "exec tail --pid=$PPID -f /dev/null\n");
   }
 
   testsupport::TemporaryFolder folder_{"zv_hostsim_stop"};
@@ -159,6 +157,29 @@ TEST_F(HostsimStopTest, ASignalThatCameIgnoredStaysIgnored) {
   EXPECT_THAT(run.out, HasSubstr("asked to by SIGTERM"));
   EXPECT_THAT(run.out, Not(HasSubstr(kCtrlC)));
   EXPECT_EQ(count(run.out, "hostsim: stopping"), 1u) << run.out;
+}
+
+// A stop that comes once the renderer application is launched, before it has begun its work (here it waits for
+// hostsim's end): what hostsim says is true, the application goes on and draws its picture after hostsim has
+// ended, though the folder where it would record its arguments for hostsim is gone.
+TEST_F(HostsimStopTest, ARendererLaunchedBeforeAStopStillDrawsItsPicture) {
+  const fs::path renderer = testsupport::writeScriptRenderer(
+      folder_ / "late-renderer", std::string("exec >/dev/null 2>&1\n"
+                                             "tail --pid=$PPID -f /dev/null\n"
+                                             "exec ") +
+                                     ZV_RENDERER_FOLDER + "/Zorvan.app/Contents/MacOS/Zorvan \"$@\"\n");
+  const testsupport::OrphanReaper reaper;
+  testsupport::RunningProgram hostsim({ZV_HOSTSIM, "quickrender", "--plugin", ZV_PLUGIN_FOLDER, "--renderer", renderer,
+                                       "--scene", "square.zvs", "square.obj"},
+                                      folder_.path());
+  ASSERT_TRUE(hostsim.awaitLineStartingWith("Launching Zorvan...")) << hostsim.finish().out;
+  hostsim.signal(SIGINT);
+  const testsupport::ProgramRun run = hostsim.finish();
+  EXPECT_EQ(run.status, 130) << run.out;
+  EXPECT_THAT(run.out, HasSubstr("the renderer application goes on with its pictures"));
+  // The application, left to this process once hostsim has ended.
+  EXPECT_EQ(reaper.awaitNext(), 0);
+  EXPECT_TRUE(fs::is_regular_file(folder_ / "square.png"));
 }
 
 // A second signal while the export writes ends hostsim at once: the folders it made for the scene (the output

@@ -1,8 +1,10 @@
 #include "tests/support/ProgramRun.h"
 
 #include <fcntl.h>
+#include <pty.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,19 +34,52 @@ ProgramRun runProgram(const std::vector<std::string>& arguments, const std::stri
   } else {
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   }
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  int terminal = -1;
+  int terminalSide = -1;
+  if (output == Output::terminal && ::openpty(&terminal, &terminalSide, nullptr, nullptr, nullptr) == 0) {
+    ::fcntl(terminal, F_SETFD, FD_CLOEXEC);
+    ::fcntl(terminalSide, F_SETFD, FD_CLOEXEC);
+    posix_spawn_file_actions_adddup2(&actions, terminalSide, 2);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  }
   if (!workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
   ProgramRun run;
   pid_t pid = 0;
-  if (!argv.empty() && argv[0] && posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+  const bool started =
+      !argv.empty() && argv[0] && posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  if (terminalSide >= 0) {
+    // The terminal is read until the program (and whatever it left holding the terminal) has closed it.
+    ::close(terminalSide);
+    char buffer[4096];
+    for (ssize_t got; started && (got = ::read(terminal, buffer, sizeof buffer)) != 0;) {
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) break;  // EIO: no one holds the terminal any more
+      run.err.append(buffer, size_t(got));
+    }
+    ::close(terminal);
+  }
+  if (started) {
     int status = 0;
     if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
   }
-  posix_spawn_file_actions_destroy(&actions);
   if (pipe[1] >= 0) ::close(pipe[1]);
-  if (output == Output::file) run.out = readFile(outPath);
-  run.err = readFile(errPath);
+  if (output != Output::closedPipe) run.out = readFile(outPath);
+  if (output != Output::terminal) run.err = readFile(errPath);
   return run;
+}
+
+OrphanReaper::OrphanReaper() { ::prctl(PR_SET_CHILD_SUBREAPER, 1); }
+
+OrphanReaper::~OrphanReaper() { ::prctl(PR_SET_CHILD_SUBREAPER, 0); }
+
+int OrphanReaper::awaitNext() const {
+  int status = 0;
+  for (;;) {
+    if (::waitpid(-1, &status, 0) > 0) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (errno != EINTR) return -1;
+  }
 }
 
 std::vector<std::string> withoutPermissionOverride(const std::vector<std::string>& arguments) {

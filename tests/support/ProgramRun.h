@@ -15,9 +15,10 @@ struct ProgramRun {
   std::string err;
 };
 
-// Where a program's standard output goes: to a file, or into a pipe whose reader has gone (as into `| head` once
-// head has ended).
-enum class Output { file, closedPipe };
+// Where a program's output goes: both streams to files; its standard output into a pipe whose reader has gone
+// (as into `| head` once head has ended); or its standard error onto a terminal (a pseudo-terminal whose every
+// byte the run's err holds, line ends as the terminal gives them: "\r\n").
+enum class Output { file, closedPipe, terminal };
 
 // Runs arguments[0] with the arguments (no shell), in this process's environment, its standard output and error
 // written to "stdout" and "stderr" in folder (or its output into a closed pipe, out then staying empty), and waits
@@ -30,6 +31,18 @@ ProgramRun runProgram(const std::vector<std::string>& arguments, const std::stri
 // from a process of root, through setpriv without the capabilities that override them (root still owns what it
 // made, so only what is made read-only stays closed); from any other process, as they are.
 std::vector<std::string> withoutPermissionOverride(const std::vector<std::string>& arguments);
+
+// Makes this process the one that reaps the processes its children leave behind (a renderer application that
+// outlives the hostsim that launched it), for as long as the object lives.
+class OrphanReaper {
+ public:
+  OrphanReaper();
+  ~OrphanReaper();
+  OrphanReaper(const OrphanReaper&) = delete;
+  OrphanReaper& operator=(const OrphanReaper&) = delete;
+  // Waits for the next process of this one's to end: its exit status, or -1.
+  int awaitNext() const;
+};
 
 // A program started and left running, its standard output and error together in one pipe the test reads, so
 // that the test can act (send a signal, say) once a line has come, never after a guessed time.

@@ -115,6 +115,9 @@ std::vector<CommandSpec> commands(const BuildFolders& build) {
        "runs \"Render with Zorvan\" and waits for the renderer's pictures",
        "Runs the plug-in's \"Render with Zorvan\" on the document as a user would; prints the console and the "
        "arguments the launched renderer application got, waits for its pictures and prints where they are. "
+       "Every quick render first empties the quick-render folder in the plug-in's settings, with the scene and "
+       "picture an earlier one left there, also when --scene puts this one's scene elsewhere; a picture is kept "
+       "by moving it out, or by making it with --scene in a folder of yours, where it is drawn beside the scene. "
        "Ctrl-C stops the run inside the frame being written, whose files are removed.",
        {pluginOption(build),
         {"--renderer", "DIR", "the renderer folder, taken as if chosen in the plug-in's folder dialog",
@@ -131,7 +134,8 @@ std::vector<CommandSpec> commands(const BuildFolders& build) {
            return o.quickRender.frames ? std::string()
                                        : wrongValue("--frames", "a frame number A or a range A-B of them", v);
          }},
-        {"--scene", "FILE.zvs", "keeps the scene in that file", "the quick-render folder in the plug-in's settings",
+        {"--scene", "FILE.zvs", "keeps the scene in that file, and the renderer's picture beside it",
+         "the quick-render folder in the plug-in's settings, emptied by every quick render",
          storedIn([](Options& o) -> std::string& { return o.quickRender.sceneFile; })}}},
       {"materials",
        "[MODEL...]",

@@ -23,12 +23,14 @@
 #include "tools/hostsim/FileStart.h"
 #include "tools/hostsim/ObjMaterialLibraries.h"
 #include "tools/hostsim/SceneSetup.h"
+#include "tools/hostsim/TerminalLines.h"
 #include "tools/hostsim/DocumentBuilding.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <map>
@@ -195,6 +197,18 @@ std::string whyPlyHasNoPolygons(const std::string& path, const Zorvan::Mesh& mes
   return "none of its faces has three corners and an area";
 }
 
+// A file's size as a reader takes it in: "317 bytes", "4.2 KB", "12.3 MB", "1.5 GB" (units of 1,024).
+std::string sizeInWords(std::uintmax_t bytes) {
+  if (bytes < 1024) return std::to_string(bytes) + " bytes";
+  const char* const units[] = {"KB", "MB", "GB", "TB"};
+  double size = double(bytes) / 1024.0;
+  size_t unit = 0;
+  for (; size >= 1024.0 && unit + 1 < std::size(units); ++unit) size /= 1024.0;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f %s", size, units[unit]);
+  return text;
+}
+
 // Why a model file that was read gave no polygons, in words for its user.
 std::string whyNoPolygons(const std::string& path, const Zorvan::Mesh& mesh) {
   const std::string extension = lowerExtension(path);
@@ -268,6 +282,9 @@ std::vector<std::string> buildModelDocument(BaseDocument* document, const std::v
       throw ModelImportFailure(
           cannot + (extension.empty() ? "its name has no suffix" : "'" + extension + "' is no model format") +
           "; the model files read are Wavefront OBJ (.obj), PLY (.ply) and .zvmesh.");
+    // Said with the size, which tells how long the read will take.
+    const std::uintmax_t bytes = std::filesystem::file_size(path, ec);
+    announceStep("Reading the model '%s' (%s)...", path.c_str(), ec ? "size unknown" : sizeInWords(bytes).c_str());
     Zorvan::Mesh mesh;
     try {
       CSModelLoader loader;

@@ -138,11 +138,15 @@ int awaitRenderer(const LaunchRecord& record, fs::file_time_type runStart, const
     std::this_thread::sleep_for(kPollInterval);
   }
 
-  int rc = 0;
+  // One line for a record that is not there: the application's own message before it says why.
   if (arguments.empty()) {
-    printFailure("the renderer application ended without recording its arguments in '%s'.", record.path().c_str());
-    rc = 1;
+    const std::string status = ending.status > 0 ? ", and ended with status " + std::to_string(ending.status) : "";
+    printFailure(
+        "the renderer application recorded no arguments in '%s'%s; hostsim cannot tell which pictures it drew.",
+        record.path().c_str(), status.c_str());
+    return 1;
   }
+  int rc = 0;
   if (ending.status > 0) {
     printFailure("the renderer application ended with status %d.", ending.status);
     rc = 1;

@@ -14,6 +14,7 @@
 #include "source/export/SceneExporter.h"
 #include "tools/hostsim/FailureText.h"
 #include "tools/hostsim/HostPaths.h"
+#include "tools/hostsim/TerminalLines.h"
 #include "utils/Clock.h"
 #include "utils/FileUtils.h"
 
@@ -90,6 +91,7 @@ ExportResult exportFrame(BaseDocument* document, const std::string& scenePath) {
   // What is being done, for a failure that cannot say it itself (the memory that ran out).
   std::string doing = "evaluating the document";
   try {
+    announceStep("Building the scene '%s'...", result.scenePath.c_str());
     Clock::time_point start = Clock::now();
     // As the host evaluates a document before it renders it.
     document->ExecutePasses(nullptr, TRUE, TRUE, TRUE);
@@ -113,6 +115,7 @@ ExportResult exportFrame(BaseDocument* document, const std::string& scenePath) {
       root->finalise(path);
       result.finaliseSeconds = secondsSince(start);
       doing = "writing the scene '" + result.scenePath + "' and its mesh files";
+      announceStep("Writing the scene and its mesh files...");
       start = Clock::now();
       const double cpuStart = processCpuSeconds();
       root->writeToFile(path, true);

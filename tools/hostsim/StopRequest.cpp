@@ -47,6 +47,7 @@ void takeSignal(int signal, bool& ignoredOne) {
     }
     if (!gEnded && gStopSignal.load() == 0) {
       // Straight to the standard error: the standard output may be held by a reader that does not read.
+      endStepLine();
       if (signal == SIGINT)
         std::fputs("hostsim: stopping after the step in hand (press Ctrl-C again to end at once).\n", stderr);
       else

@@ -369,6 +369,7 @@ int main(int argc, char** argv) {
   else
     rc = checkWrittenScene(options);
   std::fflush(stdout);
+  endStepLine();
   // A run asked to stop ends with the work in hand done, whole, and says that it was stopped.
   return stopRequested() ? stoppedExitStatus() : rc;
 }
