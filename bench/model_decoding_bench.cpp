@@ -14,7 +14,6 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <malloc.h>
-#include <sys/mman.h>
 #include <sys/resource.h>
 #include <tiny_obj_loader.h>
 #include <unistd.h>
@@ -39,7 +38,7 @@
 #include "sdk/loader/FormatDecoderObj.h"
 #include "sdk/scene/Mesh.h"
 #include "utils/LargeArrayReuse.h"
-#include "utils/MemMappedFile.h"
+#include "utils/FileContents.h"
 
 namespace {
 
@@ -71,13 +70,11 @@ uint64_t decodeOurs(const std::string& path) {
   return mesh.triangles.size() + 2 * mesh.quads.size();
 }
 
-// Our OBJ decoder on the calling thread alone, over the file mapped as the loader maps it.
+// Our OBJ decoder on the calling thread alone, over the file read as the loader reads it.
 uint64_t decodeOursOnOneThread(const std::string& path) {
-  MemMappedFile file(path);
-  if (file.fileData())
-    madvise(const_cast<void*>(file.fileData()), static_cast<size_t>(file.fileSize()), MADV_POPULATE_READ);
+  const FileContents file(path);
   Zorvan::Mesh mesh;
-  FormatDecoderObj::decodeBufferOnOneThread(static_cast<const char*>(file.fileData()), file.fileSize(), mesh, 1.0f);
+  FormatDecoderObj::decodeBufferOnOneThread(file.data(), file.size(), mesh, 1.0f);
   return mesh.triangles.size() + 2 * mesh.quads.size();
 }
 

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include "MeasurementTable.h"
@@ -73,6 +74,7 @@ void writeRun(const Zorvan::Vector<Reference<Zorvan::SceneNode>>& children, cons
   Zorvan::WriteOptions options;
   Zorvan::OFStream stream{Zorvan::String(path)};
   Zorvan::writeModelRun(children, 0, stream, 1, options, workers);
+  if (!stream.close()) throw std::runtime_error("could not write " + path);
 }
 
 void BM_SceneWriter(benchmark::State& state) {

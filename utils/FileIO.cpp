@@ -1,9 +1,10 @@
 #include "utils/FileIO.h"
 
 #include "utils/Exception.h"
+#include "utils/FileContents.h"
 #include "utils/FileReplacement.h"
+#include "utils/FileSteps.h"
 #include "utils/FileUtils.h"
-#include "utils/MemMappedFile.h"
 #include "utils/StringUtils.h"
 #include "utils/WriteStop.h"
 
@@ -14,7 +15,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <system_error>
 
 namespace FileUtils {
@@ -37,9 +37,8 @@ void writeBytes(const std::string& path, const char* data, size_t count) {
 template <class Container>
 void readWholeFile(const std::string& path, Container& out) {
   try {
-    const MemMappedFile file(path);
-    out.resize(static_cast<size_t>(file.fileSize()));
-    if (file.fileSize() > 0) std::memcpy(out.data(), file.fileData(), static_cast<size_t>(file.fileSize()));
+    const FileContents file(path);
+    out.assign(file.data(), file.data() + file.size());
   } catch (const Zorvan::Exception& e) {
     throw FileUtilsExcep("Could not open '" + path + "' for reading: " + e.what());
   }
@@ -98,8 +97,6 @@ void copyFile(const std::string& src, const std::string& dest) {
 
 FILE* openFile(const std::string& path, const std::string& mode) { return fopen(path.c_str(), mode.c_str()); }
 
-void (*beforeOpeningForReading)(const std::string& path) = nullptr;
-
 FILE* openRegularFileForReading(const std::string& path) {
   std::string whyNot;
   return openRegularFileForReading(path, whyNot);
@@ -115,30 +112,36 @@ FILE* openRegularFileForReading(const std::string& path, std::string& whyNot) {
 }
 
 int openRegularFileDescriptor(const std::string& path, std::string& whyNot) {
-  // Looked at first: opening a device can have effects of its own (a tape rewinds, a terminal becomes the
-  // controlling one), so what is no regular file is never opened.
-  struct stat info;
-  if (::stat(path.c_str(), &info) != 0) {
+  // Looked at through a handle that opens nothing: opening a device can have effects of its own (a tape rewinds, a
+  // terminal becomes the controlling one), so what is no regular file is never opened. The file read is then the
+  // one looked at, opened again through that handle, whatever another process puts at the path meanwhile.
+  const int handle = ::open(path.c_str(), O_PATH | O_CLOEXEC);
+  if (handle < 0) {
     whyNot = systemReason(errno);
     return -1;
   }
-  if (!S_ISREG(info.st_mode)) {
-    whyNot = "it is " + kindOfFile(info.st_mode) + ", not a regular file";
-    return -1;
-  }
-  if (beforeOpeningForReading) beforeOpeningForReading(path);
-  // Something else may have taken the file's place since the look: opened without blocking, so that a FIFO
-  // without a writer cannot hold the open, and without becoming a terminal's process, then checked again as
-  // opened.
-  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (descriptor < 0) {
+  struct stat looked {};
+  int descriptor = -1;
+  if (::fstat(handle, &looked) != 0) {
     whyNot = systemReason(errno);
-    return -1;
+  } else if (!S_ISREG(looked.st_mode)) {
+    whyNot = "it is " + kindOfFile(looked.st_mode) + ", not a regular file";
+  } else {
+    FileSteps::reached(FileSteps::Step::BeforeOpeningForReading, path);
+    // Without /proc the path is opened again, without blocking (a FIFO may stand there by now), and must hold the
+    // file looked at.
+    const int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    descriptor = ::open(("/proc/self/fd/" + std::to_string(handle)).c_str(), flags);
+    if (descriptor < 0 && errno == ENOENT) descriptor = ::open(path.c_str(), flags);
+    if (descriptor < 0) whyNot = systemReason(errno);
   }
-  if (fstat(descriptor, &info) != 0) {
+  ::close(handle);
+  if (descriptor < 0) return -1;
+  struct stat opened {};
+  if (::fstat(descriptor, &opened) != 0) {
     whyNot = systemReason(errno);
-  } else if (!S_ISREG(info.st_mode)) {
-    whyNot = "it is " + kindOfFile(info.st_mode) + ", not a regular file";
+  } else if (opened.st_dev != looked.st_dev || opened.st_ino != looked.st_ino) {
+    whyNot = "another file took its place while it was opened";
   } else if (const int flags = fcntl(descriptor, F_GETFL);
              flags < 0 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     whyNot = systemReason(errno);

@@ -40,19 +40,15 @@ void copyFile(const std::string& src, const std::string& dest);
 // fopen; null on failure, nothing thrown.
 FILE* openFile(const std::string& path, const std::string& mode);
 // A binary read stream of a regular file (a link to one counts); null, at once and without reading, for a
-// FIFO, a directory, a device or a path that cannot be opened. What is there is looked at before it is opened,
-// so that no device is ever opened, and the type is taken again from the opened file, so that nothing swapped in
-// after the look can make the reader wait.
+// FIFO, a directory, a device or a path that cannot be opened. What is there is looked at through a handle that
+// opens nothing, so that no device is ever opened, and the file read is the one looked at, opened again through
+// that handle: nothing put at the path after the look is read, nor can it make the reader wait.
 FILE* openRegularFileForReading(const std::string& path);
 // The same, with why not when it gives null: the system's reason ("No such file or directory") or what stands
 // there ("it is a FIFO, not a regular file").
 FILE* openRegularFileForReading(const std::string& path, std::string& whyNot);
 // The same as an open descriptor (blocking again), -1 with why not.
 int openRegularFileDescriptor(const std::string& path, std::string& whyNot);
-// A seam for tests: called with the path between a reader's look at it and its open, so that a test can put
-// something else in its place at that moment.
-extern void (*beforeOpeningForReading)(const std::string& path);
-
 // Why a file opened with size bytes may not be read by a reader allowed maxBytes (it was counted smaller before
 // it was opened: it grew, or another file took its place); empty when it may.
 std::string sizeOverAdmitted(uint64_t size, uint64_t maxBytes);

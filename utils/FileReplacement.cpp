@@ -1,5 +1,6 @@
 #include "utils/FileReplacement.h"
 
+#include "utils/FileSteps.h"
 #include "utils/FileUtils.h"
 #include "utils/RemovedOnExit.h"
 #include "utils/StickyFolders.h"
@@ -15,8 +16,6 @@
 #include <fstream>
 #include <string>
 #include <utility>
-
-void (*FileReplacement::duringCommit)(CommitStep step, const std::string& replaced) = nullptr;
 
 namespace {
 
@@ -236,9 +235,6 @@ bool FileReplacement::commit() {
   if (error_ != 0) return failWith(error_);
   const char* temporary = temporaryPath_.c_str();
   const char* replaced = replaced_.c_str();
-  const auto step = [this](CommitStep at) {
-    if (duringCommit) duringCommit(at, replaced_);
-  };
   for (int look = 0; look < 3; ++look) {
     if (!holdsNewFile(temporaryPath_)) {
       struct stat there {};
@@ -256,7 +252,7 @@ bool FileReplacement::commit() {
       return refuse("it became a file of another user in a shared sticky folder while it was written");
     if (const int error = exists ? writeProtection(replaced_, standing) : 0) return failWith(error);
     if (!keepOwnerAndMode(kept_, exists ? &standing : nullptr)) return failWith(errno);
-    step(CommitStep::BeforeRename);
+    FileSteps::reached(FileSteps::Step::BeforeRename, replaced_);
 
     int moved = ::renameat2(AT_FDCWD, temporary, AT_FDCWD, replaced, exists ? RENAME_EXCHANGE : RENAME_NOREPLACE);
     if (moved != 0 && (errno == EEXIST || errno == ENOENT)) continue;  // it came or went meanwhile: look again
@@ -273,7 +269,7 @@ bool FileReplacement::commit() {
       releaseTemporary(false);
       return true;
     }
-    step(CommitStep::AfterExchange);
+    FileSteps::reached(FileSteps::Step::AfterExchange, replaced_);
 
     // The temporary name now holds what stood at the target, and the target the new file, unless another process
     // moved either meanwhile.
@@ -288,7 +284,7 @@ bool FileReplacement::commit() {
       releaseTemporary(true);
       return true;
     }
-    step(CommitStep::BeforeExchangeBack);
+    FileSteps::reached(FileSteps::Step::BeforeExchangeBack, replaced_);
     if (::renameat2(AT_FDCWD, temporary, AT_FDCWD, replaced, RENAME_EXCHANGE) != 0) {
       // The new file stays in place; what took the target's place is left under the temporary name.
       const int error = errno;

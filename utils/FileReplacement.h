@@ -55,12 +55,6 @@ class FileReplacement {
   // temporary file is then removed when this object goes).
   bool commit();
 
-  // A seam for tests: called with the file about to be replaced at these moments of the commit, so that a test
-  // can move things in the folder as another process might: after the last look at the target and before the
-  // rename; after the new file was exchanged with the target; before what came out is exchanged back.
-  enum class CommitStep { BeforeRename, AfterExchange, BeforeExchangeBack };
-  static void (*duringCommit)(CommitStep step, const std::string& replaced);
-
  private:
   // Whether the file this write made stands at path.
   bool holdsNewFile(const std::string& path) const;

@@ -22,7 +22,7 @@ void OFStream::startWindow() {
   setWindow(block_.get(), block_.get() + blockSize);
 }
 
-OFStream::~OFStream() { close(); }
+OFStream::~OFStream() = default;
 
 void OFStream::writeString(const String& text) { append(text.data(), text.size()); }
 

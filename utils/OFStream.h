@@ -17,13 +17,15 @@ class OFStream : public OStream {
  public:
   // A stream with no file.
   OFStream();
-  // Writes a new file for path, which takes the place of the file there when the stream is closed (or destroyed)
-  // after every byte reached it; until then, and after a failure, the old file stays as it was.
+  // Writes a new file for path, which takes the place of the file there when close() finds that every byte
+  // reached it; until then, after a failure, and when the stream goes without a close (a writer left by an
+  // exception half-way), the old file stays as it was.
   explicit OFStream(const String& path);
   // Writes through a descriptor open for writing (of an empty file), which it takes over; -1 gives a failed
   // stream.
   explicit OFStream(int descriptor);
-  // Passes on what is still held, then closes the file.
+  // Without a close, what is still held is dropped: a stream made for a path removes its new file, and one given
+  // a descriptor closes it.
   ~OFStream() override;
 
   OFStream(const OFStream&) = delete;
@@ -40,7 +42,8 @@ class OFStream : public OStream {
   // True while the open and every block passed to the file so far have succeeded (bytes still held are checked
   // by close()).
   bool good() const { return file_.good(); }
-  // Passes on what is held, flushes and closes the file; true when the file was open and all output reached it.
+  // Passes on what is held and closes the file (for a path, the new file then takes the old one's place); true when
+  // the file was open and all output reached it.
   bool close();
   // The system's errno of the first write or close that failed; 0 while none did.
   int error() const { return file_.error(); }

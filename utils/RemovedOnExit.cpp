@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 
+#include "utils/FileSteps.h"
 #include "utils/FileUtils.h"
 
 namespace RemovedOnExit {
@@ -54,8 +55,6 @@ std::string make(Kind kind, const std::function<std::string()>& make) {
   return path;
 }
 
-void (*whileRemoving)(const std::string& path) = nullptr;
-
 bool listLockedForTesting() {
   Standing& list = standing();
   if (!list.mutex.try_lock()) return true;
@@ -74,7 +73,7 @@ void remove(const std::string& path) {
     if (kept == list.paths.end()) return;
     kind = kept->second;
   }
-  if (whileRemoving) whileRemoving(path);
+  FileSteps::reached(FileSteps::Step::WhileRemoving, path);
   removeQuietly(path, kind);
   std::lock_guard<std::mutex> lock(list.mutex);
   list.paths.erase(path);

@@ -20,8 +20,6 @@ std::string make(Kind kind, const std::function<std::string()>& make);
 // Removes the file or folder (with everything in it) at a path make returned, and forgets it. An end at once
 // meanwhile removes it too, without waiting for this removal.
 void remove(const std::string& path);
-// A seam for tests: called with the path once a removal has begun and before anything is removed.
-extern void (*whileRemoving)(const std::string& path);
 // A seam for tests: whether a thread holds the list's lock at this moment; asked from a thread that does not hold
 // it, so that a test finds a lock held too long without waiting for it.
 bool listLockedForTesting();

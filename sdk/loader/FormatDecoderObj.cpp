@@ -1,7 +1,5 @@
 #include "sdk/loader/FormatDecoderObj.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -16,7 +14,7 @@
 #include "sdk/loader/ObjStatementReader.h"
 #include "sdk/scene/Mesh.h"
 #include "utils/Exception.h"
-#include "utils/MemMappedFile.h"
+#include "utils/FileContents.h"
 
 namespace {
 
@@ -165,13 +163,9 @@ void reportingAsDecoder(const Decode& decode) {
 
 void FormatDecoderObj::decode(const std::string& path, Zorvan::Mesh& mesh, float scale, uint64_t maxBytes) {
   reportingAsDecoder([&] {
-    MemMappedFile file(path, maxBytes);
-    refuseTooLarge(file.fileSize());
-    // The text is read once from start to end: map it all in one go instead of one page fault at a time.
-    // Only advice; a kernel without it reads the same bytes on demand.
-    if (file.fileData())
-      madvise(const_cast<void*>(file.fileData()), static_cast<size_t>(file.fileSize()), MADV_POPULATE_READ);
-    decodeText(static_cast<const char*>(file.fileData()), file.fileSize(), mesh, scale, true);
+    const FileContents file(path, maxBytes);
+    refuseTooLarge(file.size());
+    decodeText(file.data(), file.size(), mesh, scale, true);
   });
 }
 

@@ -329,21 +329,23 @@ TEST_F(MeshFile, OpenFailuresNameThePath) {
   EXPECT_EQ(kindAt(fifo), "FIFO");
 }
 
-// A FIFO put in the file's place just as the reader opens it is refused at once; it never waits for a writer.
-TEST_F(MeshFile, AFifoSwappedInAsTheFileIsOpenedIsRefused) {
+// A FIFO put in the file's place just as the reader opens it is never opened: the reader reads the file it looked
+// at, and never waits for a writer.
+TEST_F(MeshFile, AFifoSwappedInAsTheFileIsOpenedIsNotRead) {
   const std::string file = path("swapped.zvmesh");
   const Mesh written = oneTriangleMesh();
   Mesh::writeToFile(String(file), written);
   {
     const testsupport::FifoSwappedInOnOpen swap(file);
     Mesh mesh;
-    EXPECT_EQ(messageOf([&] { Mesh::readFromFile(String(file), mesh); }),
-              "Failed to open file '" + file + "' for reading: it is a FIFO, not a regular file.");
+    Mesh::readFromFile(String(file), mesh);
     EXPECT_TRUE(swap.swapped());
+    EXPECT_EQ(mesh.verts.size(), written.verts.size());
+    EXPECT_EQ(kindAt(file), "FIFO");
   }
   const testsupport::FifoSwappedInOnOpen swap(file + "-2");
   Mesh::writeToFile(String(file + "-2"), written);
-  EXPECT_FALSE(written.isStoredIn(String(file + "-2")));
+  EXPECT_TRUE(written.isStoredIn(String(file + "-2")));
   EXPECT_TRUE(swap.swapped());
 }
 

@@ -133,6 +133,7 @@ TEST(RenderSettingValues, WhitePointLineUsesTheStreamsNumberForm) {
     OFStream file(String(dir / "w.txt"));
     white->writeXML(file, 1);
     Reference<WhitePoint>(new WhitePoint(0.31273, 2500000))->writeXML(file, 0);
+    EXPECT_TRUE(file.close());
   }
   EXPECT_EQ(testsupport::readFile(dir / "w.txt"),
             "\t<white_point>\n\t\t0.333333 0.333333\t\t\n\t</white_point>\n"

@@ -20,6 +20,7 @@
 #include "sdk/scene/SceneNodeRoot.h"
 #include "sdk/scene/SceneNodeSphere.h"
 #include "sdk/scene/Mesh.h"
+#include "tests/support/ScopedFileStep.h"
 #include "tests/support/ScopedMemoryRoom.h"
 #include "tests/support/TemporaryFolder.h"
 #include "utils/FileUtils.h"
@@ -262,12 +263,6 @@ TEST_F(WholeSceneLoaderTest, MeshFilesCountInTheBytesOneLoadReads) {
                                         "reads (or 1 MiB where that is more), counting a file each time it is read.");
 }
 
-// Moves the file at grownPath on by a comment as its reader opens it: its read was counted at the size before.
-std::string grownPath;
-void growAtOpen(const std::string& path) {
-  if (path == grownPath) std::ofstream(path, std::ios::app) << "<!-- grown -->";
-}
-
 // A file is read up to the size it had when its read was counted, and no further: one of the system's files of
 // size 0 whose content never ends, or a document or mesh file that has grown by the time it is opened, is
 // refused instead of read until memory runs out.
@@ -296,10 +291,15 @@ TEST_F(WholeSceneLoaderTest, NoFileIsReadBeyondTheSizeItWasCountedAt) {
     SCOPED_TRACE(file);
     ASSERT_EQ(load(scene(body(file, "1"))), ok);
     const uint64_t size = std::filesystem::file_size(folder_ / file);
-    grownPath = folder_ / file;
-    FileUtils::beforeOpeningForReading = growAtOpen;
-    const std::string failure = load(scene(body(file, "2")));
-    FileUtils::beforeOpeningForReading = nullptr;
+    // The file grows by a comment as its reader opens it: its read was counted at the size before.
+    std::string failure;
+    {
+      const testsupport::ScopedFileStep grow([grown = folder_ / file](FileSteps::Step step, const std::string& path) {
+        if (step == FileSteps::Step::BeforeOpeningForReading && path == grown)
+          std::ofstream(path, std::ios::app) << "<!-- grown -->";
+      });
+      failure = load(scene(body(file, "2")));
+    }
     EXPECT_THAT(failure, testing::HasSubstr("'" + (folder_ / file) + "'"));
     EXPECT_THAT(failure, testing::HasSubstr("it holds " + std::to_string(size + 14) + " bytes, more than the " +
                                             std::to_string(size) + " it held when its read was counted"));

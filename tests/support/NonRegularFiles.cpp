@@ -71,12 +71,6 @@ std::string kindAt(const std::string& path) {
   return "other";
 }
 
-namespace {
-
-FifoSwappedInOnOpen* current = nullptr;
-
-}  // namespace
-
 FifoSwappedInOnOpen::FifoSwappedInOnOpen(const std::string& target)
     : target_(target), fifo_(target + ".swapped-fifo"), spare_(target + ".swapped-fifo-2") {
   check(::mkfifo(fifo_.c_str(), 0600) == 0, "a FIFO", fifo_);
@@ -86,24 +80,20 @@ FifoSwappedInOnOpen::FifoSwappedInOnOpen(const std::string& target)
     const int end = ::open(fifo.c_str(), O_WRONLY);
     if (end >= 0) ::close(end);
   });
-  current = this;
-  FileUtils::beforeOpeningForReading = &FifoSwappedInOnOpen::swapIn;
+  step_ = std::make_unique<ScopedFileStep>([this](FileSteps::Step step, const std::string& path) {
+    if (step != FileSteps::Step::BeforeOpeningForReading || swapped_ || path != target_) return;
+    swapped_ = ::rename(spare_.c_str(), target_.c_str()) == 0;
+  });
 }
 
 FifoSwappedInOnOpen::~FifoSwappedInOnOpen() {
-  FileUtils::beforeOpeningForReading = nullptr;
-  current = nullptr;
+  step_.reset();
   // A reader that never opened the FIFO leaves the writer waiting: a reader of its own releases it.
   const int release = ::open(fifo_.c_str(), O_RDONLY | O_NONBLOCK);
   writer_.join();
   if (release >= 0) ::close(release);
   ::unlink(fifo_.c_str());
   ::unlink(spare_.c_str());
-}
-
-void FifoSwappedInOnOpen::swapIn(const std::string& path) {
-  if (!current || current->swapped_ || path != current->target_) return;
-  current->swapped_ = ::rename(current->spare_.c_str(), current->target_.c_str()) == 0;
 }
 
 }  // namespace testsupport

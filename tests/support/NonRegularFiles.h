@@ -3,8 +3,11 @@
 #pragma once
 
 #include <string>
+#include <memory>
 #include <thread>
 #include <vector>
+
+#include "ScopedFileStep.h"
 
 namespace testsupport {
 
@@ -38,13 +41,12 @@ class FifoSwappedInOnOpen {
   bool swapped() const { return swapped_; }
 
  private:
-  static void swapIn(const std::string& path);
-
   std::string target_;
   std::string fifo_;   // where the writer opens it
   std::string spare_;  // a second name of the same FIFO, renamed over the target
   bool swapped_ = false;
   std::thread writer_;
+  std::unique_ptr<ScopedFileStep> step_;
 };
 
 }  // namespace testsupport

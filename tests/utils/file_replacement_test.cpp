@@ -16,6 +16,7 @@
 #include "tests/support/FileReading.h"
 #include "tests/support/NonRegularFiles.h"
 #include "tests/support/ScopedFileSizeLimit.h"
+#include "tests/support/ScopedFileStep.h"
 #include "tests/support/ScopedWithoutCapabilities.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -261,16 +262,15 @@ TEST_F(FileReplacementTest, AFifoSwappedInJustBeforeTheRenameIsNotReplaced) {
   static std::string fifo;
   fifo = (dir_ / "swapped-in").string();
   testsupport::makeNonRegular(fifo, testsupport::NonRegular::Fifo);
-  FileReplacement::duringCommit = [](FileReplacement::CommitStep step, const std::string& replaced) {
-    if (step == FileReplacement::CommitStep::BeforeRename) ::rename(fifo.c_str(), replaced.c_str());
-  };
+  const testsupport::ScopedFileStep swapIn([](FileSteps::Step step, const std::string& replaced) {
+    if (step == FileSteps::Step::BeforeRename) ::rename(fifo.c_str(), replaced.c_str());
+  });
   {
     FileReplacement replacement(target);
     ASSERT_TRUE(replacement.write("new", 3));
     EXPECT_FALSE(replacement.commit());
     EXPECT_EQ(replacement.reason(), "it became a FIFO while it was written");
   }
-  FileReplacement::duringCommit = nullptr;
   EXPECT_EQ(testsupport::kindAt(target), "FIFO");
   EXPECT_EQ(entries(), 1u);
 }
@@ -356,17 +356,14 @@ TEST_F(FileReplacementTest, LinksOfOtherUsersInSharedStickyFoldersAreNotFollowed
 
 namespace {
 
-class FileReplacementRaceTest : public FileReplacementTest {
- protected:
-  void TearDown() override { FileReplacement::duringCommit = nullptr; }
-};
+using FileReplacementRaceTest = FileReplacementTest;
 
 // Another process that renames in the folder while the commit exchanges the files: it swaps something in just
 // before the exchange, and puts the old file back after it, or just before what came out is exchanged back. The
 // commit removes nothing that is not the file this write made or the one it replaced, and tells what happened:
 // the user's old file stays, in its place or under the name the refusal gives.
 TEST_F(FileReplacementRaceTest, MovesOfAnotherProcessAtTheCommitLoseNoFile) {
-  using Step = FileReplacement::CommitStep;
+  using Step = FileSteps::Step;
   static std::string aside;
   static Step putBack;
   static int moves;
@@ -401,12 +398,12 @@ TEST_F(FileReplacementRaceTest, MovesOfAnotherProcessAtTheCommitLoseNoFile) {
       writeFile(aside, "swapped in");
     putBack = c.putBack;
     moves = 0;
-    FileReplacement::duringCommit = [](Step step, const std::string& replaced) {
+    const testsupport::ScopedFileStep otherProcess([](Step step, const std::string& replaced) {
       if ((step == Step::BeforeRename && moves == 0) || (step == putBack && moves == 1)) {
         ASSERT_EQ(::renameat2(AT_FDCWD, aside.c_str(), AT_FDCWD, replaced.c_str(), RENAME_EXCHANGE), 0);
         ++moves;
       }
-    };
+    });
     std::string temporary;
     {
       FileReplacement replacement(target);

@@ -23,7 +23,7 @@
 #include "tests/support/TemporaryFolder.h"
 #include "utils/Exception.h"
 #include "utils/FileHandle.h"
-#include "utils/MemMappedFile.h"
+#include "utils/FileContents.h"
 
 namespace {
 
@@ -420,7 +420,7 @@ TEST_F(FileUtilsFs, ReadersNeverOpenWhatIsNoRegularFile) {
          EXPECT_EQ(FileUtils::openRegularFileForReading(fifo, whyNot), nullptr);
          return whyNot;
        }},
-      {"MemMappedFile", [&] { return testsupport::failureText<Zorvan::Exception>([&] { MemMappedFile file(fifo); }); }},
+      {"FileContents", [&] { return testsupport::failureText<Zorvan::Exception>([&] { FileContents file(fifo); }); }},
       {"readEntireFile", [&] {
          std::string bytes;
          return messageOf([&] { FileUtils::readEntireFile(fifo, bytes); });

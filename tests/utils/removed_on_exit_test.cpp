@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "tests/support/FileReading.h"
+#include "tests/support/ScopedFileStep.h"
 #include "tests/support/TemporaryFolder.h"
 #include "utils/FileReplacement.h"
 #include "utils/PrivateFolder.h"
@@ -47,13 +48,14 @@ TEST(RemovedOnExitTest, AnEndAtOnceDoesNotWaitForARemovalInHand) {
         auto textures = std::make_unique<PrivateFolder>(folder.path(), "textures_", "No folder.");
         for (const char* name : {"a.png", "b.png"}) std::ofstream(textures->path() + "/" + name) << "bytes";
         fs::create_directory(textures->path() + "/nested");
-        RemovedOnExit::whileRemoving = [](const std::string&) {
+        const testsupport::ScopedFileStep whileRemoving([](FileSteps::Step step, const std::string&) {
+          if (step != FileSteps::Step::WhileRemoving) return;
           std::thread([] {
             if (RemovedOnExit::listLockedForTesting()) std::_Exit(5);
             RemovedOnExit::removeEverythingForExit();
             std::_Exit(fs::is_empty(folderPath) ? 0 : 4);
           }).join();
-        };
+        });
         textures.reset();
         std::_Exit(3);
       },
@@ -79,9 +81,9 @@ TEST(RemovedOnExitTest, AProcessThatEndsAtOnceLeavesNoTemporaryBehind) {
           std::ofstream(textures.path() + "/texture.png") << "bytes";
           if (!replacement.isOpen() || !replacement.write("new", 3)) std::_Exit(2);
           if (!c.atTheCommit) endAtOnce(folder.path());
-          FileReplacement::duringCommit = [](FileReplacement::CommitStep, const std::string&) {
-            endAtOnce(folderPath);
-          };
+          const testsupport::ScopedFileStep atTheCommit([](FileSteps::Step step, const std::string&) {
+            if (step == FileSteps::Step::BeforeRename) endAtOnce(folderPath);
+          });
           replacement.commit();
           std::_Exit(3);
         },

@@ -117,6 +117,7 @@ TEST_F(OFStreamTest, WriteDoubleGivesSixSignificantDigits) {
       OFStream stream{String(file)};
       ASSERT_TRUE(stream.isOpen());
       stream.writeDouble(c.value);
+      EXPECT_TRUE(stream.close());
     }
     EXPECT_EQ(readFile(file), c.text);
   }
@@ -131,6 +132,7 @@ TEST_F(OFStreamTest, NumbersDoNotFollowTheProcessLocale) {
     stream.writeDouble(2500000.0);
     stream.writeString(String(" "));
     stream.writeDouble(123456.0);
+    EXPECT_TRUE(stream.close());
   }
   std::locale::global(previous);
   EXPECT_EQ(readFile(path("white_point.txt")), "0.3127 2.5e+06 123456");
@@ -150,20 +152,42 @@ TEST_F(OFStreamTest, WriteStringWritesBytesUnchangedAndNothingForEmpty) {
   {
     OFStream stream{String(path("empty.txt"))};
     stream.writeString(String());
+    EXPECT_TRUE(stream.close());
   }
   EXPECT_TRUE(std::filesystem::exists(path("empty.txt")));
   EXPECT_EQ(std::filesystem::file_size(path("empty.txt")), 0u);
 }
 
-// The new content takes the old file's place only once it is all written.
+// The new content takes the old file's place only once it is all written and the stream is closed.
 TEST_F(OFStreamTest, ClosingReplacesAnExistingFile) {
   std::ofstream(path("scene.zvs")) << "old content that is longer";
   {
     OFStream stream{String(path("scene.zvs"))};
     stream.writeString(String("new"));
     EXPECT_EQ(readFile(path("scene.zvs")), "old content that is longer");
+    EXPECT_TRUE(stream.close());
   }
   EXPECT_EQ(readFile(path("scene.zvs")), "new");
+}
+
+// A writer that an exception leaves half-way never closes its stream: the old file stays whole and the new one,
+// with its first half held or written, goes, whether the window or the file holds that half.
+TEST_F(OFStreamTest, AnExceptionHalfWayThroughAWriteLeavesTheOldFile) {
+  const std::string target = path("scene.zvs");
+  std::ofstream(target) << "the whole old scene";
+  for (const size_t half : {size_t(10), size_t(3) << 20}) {
+    SCOPED_TRACE(half);
+    EXPECT_THROW(
+        {
+          OFStream stream{String(target)};
+          ASSERT_TRUE(stream.isOpen());
+          stream.append(std::string(half, 'n'));
+          throw std::runtime_error("a node that cannot be written");
+        },
+        std::runtime_error);
+    EXPECT_EQ(readFile(target), "the whole old scene");
+    EXPECT_EQ(bytesInFolder(), readFile(target).size()) << "the new file is removed";
+  }
 }
 
 // Something that is no regular file is not written into: a FIFO would hold the open until a reader came.
@@ -340,6 +364,7 @@ TEST_F(OFStreamTest, BothStreamsTakeTheSameWritesThroughTheBase) {
   {
     OFStream file{String(path("element.txt"))};
     writeElement(file);
+    EXPECT_TRUE(file.close());
   }
   EXPECT_EQ(std::string(buffer.data(), buffer.size()), "\t<gain>0.25</gain>\n");
   EXPECT_EQ(readFile(path("element.txt")), "\t<gain>0.25</gain>\n");

@@ -62,11 +62,13 @@ TEST_F(ZorvanXMLDocTest, OnlyRegularFilesAreRead) {
   EXPECT_EQ(loadFailure(fifo), "Failed to open file '" + fifo + "': it is a FIFO, not a regular file.");
 }
 
-// A FIFO put in the file's place just as the reader opens it is refused at once; it never waits for a writer.
-TEST_F(ZorvanXMLDocTest, AFifoSwappedInAsTheFileIsOpenedIsRefused) {
+// A FIFO put in the file's place just as the reader opens it is never opened: the reader reads the file it looked
+// at, and never waits for a writer.
+TEST_F(ZorvanXMLDocTest, AFifoSwappedInAsTheFileIsOpenedIsNotRead) {
   const std::string scene = folder_.write("scene.zvs", "<scene/>");
   const testsupport::FifoSwappedInOnOpen swap(scene);
-  EXPECT_EQ(loadFailure(scene), "Failed to open file '" + scene + "': it is a FIFO, not a regular file.");
+  ZorvanXMLDoc doc(scene);
+  EXPECT_EQ(doc.getRootElement()->ValueStr(), "scene");
   EXPECT_TRUE(swap.swapped());
 }
 

@@ -14,7 +14,7 @@
 
 #include "sdk/loader/ModelNumberParser.h"
 #include "utils/Exception.h"
-#include "utils/MemMappedFile.h"
+#include "utils/FileContents.h"
 
 struct t_ply_property_ {
   std::string name;
@@ -36,7 +36,7 @@ struct t_ply_ {
   const unsigned char* data = nullptr;
   size_t size = 0;
   size_t position = 0;
-  std::unique_ptr<MemMappedFile> file;  // when opened by path
+  std::unique_ptr<FileContents> file;  // when opened by path
   e_ply_storage_mode storage_mode = PLY_ASCII;
   bool header_read = false;
   bool body_read = false;
@@ -434,9 +434,9 @@ p_ply ply_open(const char* name, p_ply_error_cb error_cb, long idata, void* pdat
     ply->idata = idata;
     ply->pdata = pdata;
     if (!name) fail("No file name given.");
-    ply->file = std::make_unique<MemMappedFile>(name, max_bytes);
-    ply->data = static_cast<const unsigned char*>(ply->file->fileData());
-    ply->size = static_cast<size_t>(ply->file->fileSize());
+    ply->file = std::make_unique<FileContents>(name, max_bytes);
+    ply->data = reinterpret_cast<const unsigned char*>(ply->file->data());
+    ply->size = static_cast<size_t>(ply->file->size());
   } catch (const PlyFailure& failure) {
     report(ply.get(), failure.message);
     return nullptr;

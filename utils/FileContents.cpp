@@ -1,0 +1,70 @@
+#include "utils/FileContents.h"
+
+#include "utils/Exception.h"
+#include "utils/FileSteps.h"
+#include "utils/FileUtils.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+#include <new>
+
+namespace {
+
+// Large enough that a file costs few calls, small enough that a change between two reads is seen.
+constexpr uint64_t readBlock = uint64_t(8) << 20;
+
+// The descriptor, closed however the read ends.
+struct OpenFile {
+  int descriptor;
+  ~OpenFile() { ::close(descriptor); }
+};
+
+// Reads up to count bytes, going on after interruptions and partial reads; the bytes read, or -1 with errno.
+int64_t readUpTo(int file, char* into, uint64_t count) {
+  uint64_t done = 0;
+  while (done < count) {
+    const ssize_t got = ::read(file, into + done, size_t(std::min(count - done, readBlock)));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return -1;
+    if (got == 0) break;
+    done += uint64_t(got);
+  }
+  return int64_t(done);
+}
+
+}  // namespace
+
+FileContents::FileContents(const std::string& path, uint64_t maxBytes) {
+  std::string whyNot;
+  const OpenFile file{FileUtils::openRegularFileDescriptor(path, whyNot)};
+  if (file.descriptor < 0) throw Zorvan::Exception("File open failed: " + whyNot + ".");
+  struct stat opened {};
+  if (::fstat(file.descriptor, &opened) != 0)
+    throw Zorvan::Exception("File open failed: " + FileUtils::systemReason(errno) + ".");
+  size_ = uint64_t(opened.st_size);
+  if (const std::string over = FileUtils::sizeOverAdmitted(size_, maxBytes); !over.empty())
+    throw Zorvan::Exception("File open failed: " + over + ".");
+  if (size_ > std::numeric_limits<size_t>::max() / 2) throw std::bad_alloc();
+
+  const auto readFailure = [](const std::string& reason) {
+    return Zorvan::Exception("File read failed: " + reason + ".");
+  };
+  if (size_ > 0) bytes_.reset(new char[size_t(size_)]);
+  const uint64_t first = std::min(size_, readBlock);
+  int64_t got = readUpTo(file.descriptor, bytes_.get(), first);
+  if (got >= 0 && uint64_t(got) == first) {
+    FileSteps::reached(FileSteps::Step::BetweenReads, path);
+    got = readUpTo(file.descriptor, bytes_.get() + first, size_ - first);
+    if (got >= 0) got += int64_t(first);
+  }
+  if (got < 0) throw readFailure(FileUtils::systemReason(errno));
+  // The file held as many bytes as its size said, and none after them: it did not shrink or grow meanwhile.
+  char beyond;
+  const int64_t more = uint64_t(got) == size_ ? readUpTo(file.descriptor, &beyond, 1) : 0;
+  if (more < 0) throw readFailure(FileUtils::systemReason(errno));
+  if (uint64_t(got) != size_ || more != 0) throw readFailure("it changed while it was read");
+}
