@@ -3,7 +3,6 @@
 #include "utils/FileSteps.h"
 #include "utils/FileUtils.h"
 #include "utils/RemovedOnExit.h"
-#include "utils/StickyFolders.h"
 
 #include <fcntl.h>
 #include <sys/random.h>
@@ -18,12 +17,6 @@
 #include <utility>
 
 namespace {
-
-// The folder part of a path, with its final slash; empty for a name in the working folder.
-std::string folderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
 
 // A name that no other process can foresee and take beforehand: 16 random hexadecimal digits. Empty, with errno
 // set, when the system gives no random bytes.
@@ -43,22 +36,20 @@ std::string unforeseeableName() {
   return name;
 }
 
-// A new name beside the target, created exclusively and readable by its owner only until the commit gives it its
-// mode. It is a short hidden name of its own rather than the target's name with a suffix, so that a target whose
-// name is close to the file system's limit can still be written; it is random, so that no other user can block
-// the write by making the names it would take. It is kept for the end of the process, so that one that ends at
-// once removes it too.
-std::string createTemporaryBeside(const std::string& target, int& descriptor) {
+// A new name in the target's folder, created exclusively and readable by its owner only until the commit gives it
+// its mode. It is a short hidden name of its own rather than the target's name with a suffix, so that a target
+// whose name is close to the file system's limit can still be written; it is random, so that no other user can
+// block the write by making the names it would take. Its path (the folder's as walked) is kept for the end of the
+// process, so that one that ends at once removes it too. Empty, with errno set, when none can be made.
+std::string createTemporaryIn(int folder, const std::string& folderPath, std::string& name, int& descriptor) {
   return RemovedOnExit::make(RemovedOnExit::Kind::File, [&] {
-    const std::string folder = folderOf(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
-      const std::string name = unforeseeableName();
+      name = unforeseeableName();
       if (name.empty()) break;
-      const std::string candidate = folder + name;
-      const int file = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      const int file = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
       if (file >= 0) {
         descriptor = file;
-        return candidate;
+        return folderPath + name;
       }
       if (errno != EEXIST) break;
     }
@@ -75,56 +66,13 @@ mode_t currentUmask() {
   return 022;
 }
 
-// The file a symbolic link at path names, through every further link (a relative link counts from the folder
-// the link lies in); path itself when it is no link. Empty, with the refusal, when the links go on longer than
-// the system follows or one of them would not be followed.
-std::string followLinks(std::string path, std::string& refusal) {
-  for (int hop = 0; hop <= 40; ++hop) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-    if (!StickyFolders::mayUse(path, info)) {
-      refusal = (hop == 0 ? std::string("it is") : "it leads to '" + path + "', which is") +
-                " a symbolic link of another user in a shared sticky folder, which is not followed";
-      return std::string();
-    }
-    char named[PATH_MAX];
-    const ssize_t length = ::readlink(path.c_str(), named, sizeof(named));
-    if (length <= 0 || size_t(length) >= sizeof(named)) break;
-    const std::string link(named, size_t(length));
-    path = link[0] == '/' ? link : folderOf(path) + link;
-  }
-  refusal = "its symbolic links lead on without end";
-  return std::string();
-}
-
-// The file to replace for target, or why there is none.
-std::string resolveTarget(const std::string& target, std::string& refusal) {
-  const std::string replaced = followLinks(target, refusal);
-  if (replaced.empty()) return replaced;
-  const std::string where = replaced == target ? "it is " : "it leads to '" + replaced + "', which is ";
-  struct stat info {};
-  if (::lstat(replaced.c_str(), &info) == 0) {
-    if (!S_ISREG(info.st_mode))
-      refusal = where + FileUtils::kindOfFile(info.st_mode) + ", not a regular file";
-    else if (!StickyFolders::mayUse(replaced, info))
-      refusal = where + "a file of another user in a shared sticky folder, which is not written over";
-  }
-  if (refusal.empty()) {
-    const std::string folder = StickyFolders::otherUsersFolder(folderOf(replaced));
-    if (!folder.empty())
-      refusal =
-          "it lies in '" + folder + "', a folder of another user in a shared sticky folder, which is not written into";
-  }
-  return refusal.empty() ? replaced : std::string();
-}
-
-// Why a user's tools would not write over the regular file at path (its status given): its mode keeps this user
-// from writing it (EACCES), or its file system is read-only (EROFS); 0 when they would. A file that nobody may
-// write (mode 0444) is refused to a privileged process too, for which the system checks no permission: its owner
-// made it so to keep it.
-int writeProtection(const std::string& path, const struct stat& file) {
+// Why a user's tools would not write over the regular file name in folder (its status given): its mode keeps this
+// user from writing it (EACCES), or its file system is read-only (EROFS); 0 when they would. A file that nobody
+// may write (mode 0444) is refused to a privileged process too, for which the system checks no permission: its
+// owner made it so to keep it.
+int writeProtection(int folder, const std::string& name, const struct stat& file) {
   if ((file.st_mode & 0222) == 0) return EACCES;
-  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EROFS)) return errno;
+  if (::faccessat(folder, name.c_str(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EROFS)) return errno;
   return 0;
 }
 
@@ -148,17 +96,32 @@ bool unsupported(int error) { return error == EINVAL || error == ENOSYS || error
 
 }  // namespace
 
-FileReplacement::FileReplacement(std::string target) : target_(std::move(target)) {
-  replaced_ = resolveTarget(target_, refusal_);
-  if (!refusal_.empty()) return;
-  struct stat existing {};
-  if (::lstat(replaced_.c_str(), &existing) == 0)
-    if (const int protection = writeProtection(replaced_, existing); protection != 0) {
+FileReplacement::FileReplacement(std::string target) : target_(std::move(target)), walk_(target_, true) {
+  if (!walk_.reached()) {
+    refusal_ = walk_.refusalText();
+    if (refusal_.empty()) failWith(walk_.error());
+    return;
+  }
+  replaced_ = walk_.path();
+  if (walk_.exists()) {
+    const struct stat& existing = walk_.status();
+    const std::string where = walk_.followedLinks() ? "it leads to '" + replaced_ + "', which is " : "it is ";
+    if (!S_ISREG(existing.st_mode)) {
+      refusal_ = where + FileUtils::kindOfFile(existing.st_mode) + ", not a regular file";
+      return;
+    }
+    if (!walk_.mayUse(existing)) {
+      refusal_ = where + "a file of another user in a shared sticky folder, which is not written over";
+      return;
+    }
+    if (const int protection = writeProtection(walk_.folder(), walk_.name(), existing); protection != 0) {
       // errno too, as for a temporary file that cannot be made: a writer that takes no descriptor reads it.
       failWith(protection);
       return;
     }
-  temporaryPath_ = createTemporaryBeside(replaced_, descriptor_);
+  }
+  const std::string folderPath = replaced_.substr(0, replaced_.size() - walk_.name().size());
+  temporaryPath_ = createTemporaryIn(walk_.folder(), folderPath, temporaryName_, descriptor_);
   if (temporaryPath_.empty()) {
     error_ = errno;
     return;
@@ -171,7 +134,7 @@ FileReplacement::~FileReplacement() {
   if (descriptor_ >= 0) ::close(descriptor_);
   if (kept_ >= 0) ::close(kept_);
   // Only the file this write made is removed: another process may have moved something else to its name.
-  if (!temporaryPath_.empty()) releaseTemporary(holdsNewFile(temporaryPath_));
+  if (!temporaryPath_.empty()) releaseTemporary(holdsNewFile(temporaryName_));
 }
 
 std::string FileReplacement::reason() const {
@@ -189,16 +152,18 @@ bool FileReplacement::write(const void* bytes, size_t count) {
 
 void FileReplacement::writeFailed(int error) { error_ = error != 0 ? error : EIO; }
 
-bool FileReplacement::holdsNewFile(const std::string& path) const {
+bool FileReplacement::lookAt(const std::string& name, struct stat& there) const {
+  return ::fstatat(walk_.folder(), name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool FileReplacement::holdsNewFile(const std::string& name) const {
   struct stat there {};
-  return ::lstat(path.c_str(), &there) == 0 && sameFile(there, made_);
+  return lookAt(name, there) && sameFile(there, made_);
 }
 
 void FileReplacement::releaseTemporary(bool removeWhatIsThere) {
-  if (removeWhatIsThere)
-    RemovedOnExit::remove(temporaryPath_);
-  else
-    RemovedOnExit::forget(temporaryPath_);
+  if (removeWhatIsThere) ::unlinkat(walk_.folder(), temporaryName_.c_str(), 0);
+  RemovedOnExit::forget(temporaryPath_);
   temporaryPath_.clear();
 }
 
@@ -217,8 +182,7 @@ bool FileReplacement::refuse(std::string refusal) {
 bool FileReplacement::refuseAfterMoves(const std::string& what) {
   std::string refusal = "another process moved " + what + " at the same moment";
   struct stat left {};
-  if (::lstat(temporaryPath_.c_str(), &left) == 0)
-    refusal += "; what was taken out of its place is left as '" + temporaryPath_ + "'";
+  if (lookAt(temporaryName_, left)) refusal += "; what was taken out of its place is left as '" + temporaryPath_ + "'";
   releaseTemporary(false);
   return refuse(refusal);
 }
@@ -233,34 +197,35 @@ bool FileReplacement::refuseAfterMoves(const std::string& what) {
 bool FileReplacement::commit() {
   if (temporaryPath_.empty()) return refusal_.empty() ? failWith(error_ != 0 ? error_ : ENOENT) : refuse(refusal_);
   if (error_ != 0) return failWith(error_);
-  const char* temporary = temporaryPath_.c_str();
-  const char* replaced = replaced_.c_str();
+  const int folder = walk_.folder();
+  const char* temporary = temporaryName_.c_str();
+  const char* replaced = walk_.name().c_str();
   for (int look = 0; look < 3; ++look) {
-    if (!holdsNewFile(temporaryPath_)) {
+    if (!holdsNewFile(temporaryName_)) {
       struct stat there {};
-      const bool gone = ::lstat(temporary, &there) != 0;
+      const bool gone = !lookAt(temporaryName_, there);
       releaseTemporary(false);
       return refuse(std::string("its new content was ") + (gone ? "removed" : "moved away") +
                     " by another process before it was put in place");
     }
     struct stat standing {};
-    const bool exists = ::lstat(replaced, &standing) == 0;
+    const bool exists = lookAt(walk_.name(), standing);
     if (!exists && errno != ENOENT) return failWith(errno);
     if (exists && !S_ISREG(standing.st_mode))
       return refuse("it became " + FileUtils::kindOfFile(standing.st_mode) + " while it was written");
-    if (exists && !StickyFolders::mayUse(replaced_, standing))
+    if (exists && !walk_.mayUse(standing))
       return refuse("it became a file of another user in a shared sticky folder while it was written");
-    if (const int error = exists ? writeProtection(replaced_, standing) : 0) return failWith(error);
+    if (const int error = exists ? writeProtection(folder, walk_.name(), standing) : 0) return failWith(error);
     if (!keepOwnerAndMode(kept_, exists ? &standing : nullptr)) return failWith(errno);
     FileSteps::reached(FileSteps::Step::BeforeRename, replaced_);
 
-    int moved = ::renameat2(AT_FDCWD, temporary, AT_FDCWD, replaced, exists ? RENAME_EXCHANGE : RENAME_NOREPLACE);
+    int moved = ::renameat2(folder, temporary, folder, replaced, exists ? RENAME_EXCHANGE : RENAME_NOREPLACE);
     if (moved != 0 && (errno == EEXIST || errno == ENOENT)) continue;  // it came or went meanwhile: look again
     if (moved != 0 && unsupported(errno)) {
       struct stat now {};
-      const bool stillThere = ::lstat(replaced, &now) == 0;
+      const bool stillThere = lookAt(walk_.name(), now);
       if (stillThere != exists || (exists && !sameFile(now, standing))) continue;
-      if (::rename(temporary, replaced) != 0) return failWith(errno);
+      if (::renameat(folder, temporary, folder, replaced) != 0) return failWith(errno);
       releaseTemporary(false);
       return true;
     }
@@ -273,9 +238,9 @@ bool FileReplacement::commit() {
 
     // The temporary name now holds what stood at the target, and the target the new file, unless another process
     // moved either meanwhile.
-    if (!holdsNewFile(replaced_)) return refuseAfterMoves("the new file away from its place");
+    if (!holdsNewFile(walk_.name())) return refuseAfterMoves("the new file away from its place");
     struct stat out {};
-    if (::lstat(temporary, &out) != 0) {
+    if (!lookAt(temporaryName_, out)) {
       // What came out is gone already, and the new file stands in its place.
       releaseTemporary(false);
       return true;
@@ -285,13 +250,13 @@ bool FileReplacement::commit() {
       return true;
     }
     FileSteps::reached(FileSteps::Step::BeforeExchangeBack, replaced_);
-    if (::renameat2(AT_FDCWD, temporary, AT_FDCWD, replaced, RENAME_EXCHANGE) != 0) {
+    if (::renameat2(folder, temporary, folder, replaced, RENAME_EXCHANGE) != 0) {
       // The new file stays in place; what took the target's place is left under the temporary name.
       const int error = errno;
       releaseTemporary(false);
       return failWith(error);
     }
-    if (!holdsNewFile(temporaryPath_)) return refuseAfterMoves("other files into its place");
+    if (!holdsNewFile(temporaryName_)) return refuseAfterMoves("other files into its place");
     if (!S_ISREG(out.st_mode))
       return refuse("it became " + FileUtils::kindOfFile(out.st_mode) + " while it was written");
   }

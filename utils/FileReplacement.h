@@ -10,16 +10,20 @@
 // Only a regular file is ever replaced: a target that exists and is anything else (a folder, a FIFO, a socket,
 // a device) is refused and left as it is, also when it takes the target's place while the content is written.
 // So is a file the user's tools would not write over: one whose mode keeps this user from writing it, and one
-// nobody may write (mode 0444), also for a privileged process. A symbolic link at the target is followed (the
-// file it names, through every further link, is replaced and the link stays) where the system would follow it.
-// In a sticky folder that everyone may write to (such as /tmp), where another user may leave anything under any
-// name beforehand, a link, a file or a folder on the way is used only when it belongs to this user or to the
-// folder's owner (see StickyFolders).
+// nobody may write (mode 0444), also for a privileged process. The path is walked from descriptors (see FolderWalk):
+// a symbolic link on the way or at the target is followed (the file it names, through every further link, is
+// replaced and the link stays) where the system would follow it in a folder whose links it protects. In a sticky
+// folder that others may write to (such as /tmp, or a group's project folder), where another user may leave
+// anything under any name beforehand, a link, a file or a folder on the way is used only when it belongs to this
+// user or to the folder's owner (see StickyFolders). The target's folder is held open from the walk on: the
+// temporary file is made, looked at, renamed and removed relative to it.
 #pragma once
 
 #include <sys/stat.h>
 
 #include <string>
+
+#include "utils/FolderWalk.h"
 
 class FileReplacement {
  public:
@@ -56,8 +60,10 @@ class FileReplacement {
   bool commit();
 
  private:
-  // Whether the file this write made stands at path.
-  bool holdsNewFile(const std::string& path) const;
+  // Looks at what stands at name in the target's folder, links not followed; false, with errno, when nothing does.
+  bool lookAt(const std::string& name, struct stat& there) const;
+  // Whether the file this write made stands at name in the target's folder.
+  bool holdsNewFile(const std::string& name) const;
   // Lets go of the temporary name once the commit has moved the new file away from it, or another process has;
   // what the name holds then is removed (the replaced file, or the new one) or left (anything else).
   void releaseTemporary(bool removeWhatIsThere);
@@ -68,13 +74,15 @@ class FileReplacement {
   bool refuseAfterMoves(const std::string& what);
 
   std::string target_;
+  FolderWalk walk_;  // to the target's folder, held open
   std::string refusal_;
-  int error_ = 0;         // errno of the step that failed
-  std::string replaced_;  // the target with its symbolic links followed
-  int descriptor_ = -1;   // for the writer, until it takes it
-  int kept_ = -1;         // the same open file, kept to set its owner and mode at the commit
-  struct stat made_ {};   // the new file's identity, to find it where the commit put it
-  std::string temporaryPath_;
+  int error_ = 0;              // errno of the step that failed
+  std::string replaced_;       // the target with its symbolic links followed, as a path
+  int descriptor_ = -1;        // for the writer, until it takes it
+  int kept_ = -1;              // the same open file, kept to set its owner and mode at the commit
+  struct stat made_ {};        // the new file's identity, to find it where the commit put it
+  std::string temporaryName_;  // in the target's folder
+  std::string temporaryPath_;  // the same as a path, for messages and the end of the process
 };
 
 // Why a file at target could not be replaced now (see reason()): the refusal, or why no file can be made beside

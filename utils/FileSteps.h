@@ -11,6 +11,7 @@ namespace FileSteps {
 enum class Step {
   BeforeOpeningForReading,  // a reader looked at the file and is about to open it
   BetweenReads,             // a reader read the first block of the file and is about to read on
+  OnTheWay,                 // a write looked at a link or folder on its way and is about to use it
   BeforeRename,             // a commit looked at the file it replaces for the last time and is about to rename
   AfterExchange,            // a commit exchanged the new file with the one it replaces
   BeforeExchangeBack,       // a commit is about to exchange back what came out of the target's place

@@ -1,14 +1,17 @@
 #include "utils/FileUtils.h"
 
+#include "utils/FolderWalk.h"
 #include "utils/StringUtils.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 namespace FileUtils {
 
@@ -16,10 +19,39 @@ namespace {
 
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
-// Type tests of the recursive delete look at the entry itself, never at a link's target.
-bool isDirectoryNotFollowingLinks(const std::string& path) {
-  struct stat info;
-  return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+// Removes everything in the folder open as folder (path names it in messages), through handles: a link is removed
+// as a link, and a folder is gone into only as the folder looked at, whatever takes its name meanwhile. An entry
+// gone by the time it is removed is no failure.
+void deleteEverythingIn(int folder, const std::string& path) {
+  const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* const handle = listing >= 0 ? ::fdopendir(listing) : nullptr;
+  if (!handle) {
+    const int error = errno;
+    if (listing >= 0) ::close(listing);
+    throw FileUtilsExcep("Failed to open dir '" + path + "': " + systemReason(error));
+  }
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(handle))
+    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) names.push_back(entry->d_name);
+  ::closedir(handle);
+
+  for (const std::string& name : names) {
+    const std::string child = join(path, name);
+    const int inner = ::openat(folder, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (inner >= 0) {
+      try {
+        deleteEverythingIn(inner, child);
+      } catch (...) {
+        ::close(inner);
+        throw;
+      }
+      ::close(inner);
+      if (::unlinkat(folder, name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT)
+        throw FileUtilsExcep("Failed to delete directory '" + child + "': " + systemReason(errno) + ".");
+    } else if (errno != ENOENT && ::unlinkat(folder, name.c_str(), 0) != 0 && errno != ENOENT) {
+      throw FileUtilsExcep("Failed to delete file '" + child + "': " + systemReason(errno) + ".");
+    }
+  }
 }
 
 }  // namespace
@@ -132,24 +164,18 @@ void deleteEmptyDir(const std::string& path) {
 }
 
 void deleteDirectoryRecursive(const std::string& path) {
-  if (!isDirectoryNotFollowingLinks(path)) return;
-
-  std::vector<std::string> names;
+  const FolderWalk walk(path, false);
+  if (!walk.reached()) return;
+  const int folder = ::openat(walk.folder(), walk.name().c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (folder < 0) return;
   try {
-    names = getFilesInDir(path);
-  } catch (const FileUtilsExcep&) {
-    if (!isDirectoryNotFollowingLinks(path)) return;
+    deleteEverythingIn(folder, path);
+  } catch (...) {
+    ::close(folder);
     throw;
   }
-  for (const std::string& name : names) {
-    if (name == "." || name == "..") continue;
-    const std::string child = join(path, name);
-    if (isDirectoryNotFollowingLinks(child))
-      deleteDirectoryRecursive(child);
-    else if (remove(child.c_str()) != 0 && errno != ENOENT)
-      deleteFile(child);
-  }
-  if (rmdir(path.c_str()) != 0 && errno != ENOENT) deleteEmptyDir(path);
+  ::close(folder);
+  if (::unlinkat(walk.folder(), walk.name().c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT) deleteEmptyDir(path);
 }
 
 void moveFile(const std::string& src, const std::string& dest) {

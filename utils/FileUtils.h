@@ -55,8 +55,9 @@ std::vector<std::string> getFilesInDir(const std::string& dir);
 void deleteFile(const std::string& path);
 // rmdir; throws "Failed to delete directory '<path>': <reason>.".
 void deleteEmptyDir(const std::string& path);
-// Deletes a directory tree without following symbolic links: a link inside the tree is deleted as a link, and a
-// path that is not a directory (a link to one included) or does not exist is left alone. An entry that is gone by
+// Deletes a directory tree without following symbolic links, through handles (the path walked as a write walks
+// it, see FolderWalk): a link inside the tree is deleted as a link, and a path that is not a directory (a link to
+// one included), does not exist or is refused by the walk is left alone. An entry that is gone by
 // the time it is deleted (another removal of the tree at the same moment) is no failure; the first failure throws
 // and leaves the rest in place.
 void deleteDirectoryRecursive(const std::string& path);

@@ -1,46 +1,38 @@
 #include "utils/StickyFolders.h"
 
+#include "utils/FileUtils.h"
+#include "utils/FolderWalk.h"
+
 #include <unistd.h>
 
-#include <climits>
-#include <cstdlib>
+#include <cerrno>
 #include <string>
 
 namespace StickyFolders {
 
-bool isShared(const struct stat& folder) { return (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0; }
-
-bool mayUse(const std::string& path, const struct stat& entry) {
-  const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  struct stat info {};
-  if (::stat(folder.c_str(), &info) != 0) return false;
-  return !isShared(info) || entry.st_uid == ::geteuid() || entry.st_uid == info.st_uid;
+bool isShared(const struct stat& folder) {
+  return (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
 }
 
-std::string otherUsersFolder(const std::string& folder) {
-  char resolved[PATH_MAX];
-  if (!::realpath(folder.empty() ? "." : folder.c_str(), resolved)) return std::string();
-  const std::string path(resolved);
-  struct stat parent {};
-  if (path == "/" || ::stat("/", &parent) != 0) return std::string();
-  size_t end = 0;
-  do {
-    end = path.find('/', end + 1);
-    const std::string step = path.substr(0, end);
-    struct stat info {};
-    if (::lstat(step.c_str(), &info) != 0) return std::string();
-    if (isShared(parent) && info.st_uid != ::geteuid() && info.st_uid != parent.st_uid) return step;
-    parent = info;
-  } while (end != std::string::npos);
-  return std::string();
+bool mayUse(const struct stat& folder, const struct stat& entry) {
+  return !isShared(folder) || entry.st_uid == ::geteuid() || entry.st_uid == folder.st_uid;
 }
 
 std::string whyNotWrittenInto(const std::string& folder, const std::string& what) {
-  const std::string other = otherUsersFolder(folder);
-  if (other.empty()) return other;
-  return "The " + what + " '" + folder + "' is not written into: '" + other +
-         "' is a folder of another user in a shared sticky folder.";
+  const FolderWalk walk(folder, true);
+  std::string why;
+  if (walk.refusal() == FolderWalk::Refusal::OthersLink)
+    why = "'" + walk.refusedAt() + "' is a symbolic link of another user in a shared sticky folder.";
+  else if (walk.refusal() == FolderWalk::Refusal::OthersFolder)
+    why = "'" + walk.refusedAt() + "' is a folder of another user in a shared sticky folder.";
+  else if (walk.refusal() == FolderWalk::Refusal::EndlessLinks)
+    why = "its symbolic links lead on without end.";
+  else if (!walk.reached() && walk.error() != ENOENT)
+    why = "it could not be looked at: " + FileUtils::systemReason(walk.error()) + ".";
+  else if (walk.exists() && S_ISDIR(walk.status().st_mode) && !walk.mayUse(walk.status()))
+    why = "'" + walk.path() + "' is a folder of another user in a shared sticky folder.";
+  if (why.empty()) return why;
+  return "The " + what + " '" + folder + "' is not written into: " + why;
 }
 
 }  // namespace StickyFolders
