@@ -65,11 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   checkNumberAt<double>(text, number_size);
 
   // The decoder's road for large texts, and the decode on one thread.
-  setObjChunkingLimitsForTesting(ObjChunkingLimits{0, 1 + static_cast<uint32_t>(size % 29)});
+  const ObjChunkingLimits limits{0, 1 + static_cast<uint32_t>(size % 29)};
   Zorvan::Mesh mesh, threaded;
   std::string failure, threaded_failure;
   const bool decoded = decodes([&] { FormatDecoderObj::decodeBufferOnOneThread(text, size, mesh, 1.5f); }, failure);
-  if (decodes([&] { FormatDecoderObj::decodeBuffer(text, size, threaded, 1.5f); }, threaded_failure) != decoded ||
+  if (decodes([&] { FormatDecoderObj::decodeBuffer(text, size, threaded, 1.5f, limits); }, threaded_failure) != decoded ||
       threaded_failure != failure)
     __builtin_trap();
   if (decoded && !sameMesh(threaded, mesh)) __builtin_trap();

@@ -130,7 +130,9 @@ void decodeWholeText(const char* text, uint32_t size, Zorvan::Mesh& mesh, float 
   const uint32_t begin = objFirstLineStart(text, size);
   MeshSink sink(mesh);
   sink.reserve(text + begin, text + size);
-  ObjStatementReader<MeshSink>(text, size, scale, sink).readLines(begin, size);
+  ObjStatementReader<MeshSink> reader(text, size, scale, sink);
+  reader.readLines(begin, size);
+  reader.checkTexCoordsOfEarlyFaces();
   mesh.endOfModel();
 }
 
@@ -139,13 +141,16 @@ void refuseTooLarge(uint64_t size) {
     throw ModelFormatDecoderExcep("OBJ file too large: files of 4 GiB or more are not supported.");
 }
 
-void decodeText(const char* data, uint64_t size, Zorvan::Mesh& mesh, float scale, bool threads_allowed) {
+// Limits under which no text is cut: every text is read on the calling thread.
+constexpr ObjChunkingLimits oneThread{UINT64_MAX, 0};
+
+void decodeText(const char* data, uint64_t size, Zorvan::Mesh& mesh, float scale, const ObjChunkingLimits& limits) {
   refuseTooLarge(size);
   const uint32_t text_size = static_cast<uint32_t>(size);
   // Large texts are read in several threads when that can settle them; the whole-text decode is the one that
   // reports failures.
-  const ObjChunking chunking = defaultObjChunking(size);
-  if (threads_allowed && chunking.threads > 1 && decodeObjInChunks(data, text_size, mesh, scale, chunking)) return;
+  const ObjChunking chunking = defaultObjChunking(size, limits);
+  if (chunking.threads > 1 && decodeObjInChunks(data, text_size, mesh, scale, chunking)) return;
   decodeWholeText(data, text_size, mesh, scale);
 }
 
@@ -165,14 +170,15 @@ void FormatDecoderObj::decode(const std::string& path, Zorvan::Mesh& mesh, float
   reportingAsDecoder([&] {
     const FileContents file(path, maxBytes);
     refuseTooLarge(file.size());
-    decodeText(file.data(), file.size(), mesh, scale, true);
+    decodeText(file.data(), file.size(), mesh, scale, ObjChunkingLimits());
   });
 }
 
-void FormatDecoderObj::decodeBuffer(const char* data, size_t size, Zorvan::Mesh& mesh, float scale) {
-  reportingAsDecoder([&] { decodeText(data, size, mesh, scale, true); });
+void FormatDecoderObj::decodeBuffer(const char* data, size_t size, Zorvan::Mesh& mesh, float scale,
+                                    const ObjChunkingLimits& limits) {
+  reportingAsDecoder([&] { decodeText(data, size, mesh, scale, limits); });
 }
 
 void FormatDecoderObj::decodeBufferOnOneThread(const char* data, size_t size, Zorvan::Mesh& mesh, float scale) {
-  reportingAsDecoder([&] { decodeText(data, size, mesh, scale, false); });
+  reportingAsDecoder([&] { decodeText(data, size, mesh, scale, oneThread); });
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "sdk/loader/ModelDecoder.h"
+#include "sdk/loader/ObjChunkedDecode.h"
 
 class FormatDecoderObj : public ModelDecoder {
  public:
@@ -17,8 +18,9 @@ class FormatDecoderObj : public ModelDecoder {
   // Positions are multiplied by scale. Throws ModelFormatDecoderExcep for a file it cannot read, naming the
   // line; a ZorvanException of the mesh builders passes through.
   void decode(const std::string& path, Zorvan::Mesh& mesh, float scale, uint64_t maxBytes) override;
-  // The same over the size bytes of an OBJ file at data.
-  static void decodeBuffer(const char* data, size_t size, Zorvan::Mesh& mesh, float scale);
+  // The same over the size bytes of an OBJ file at data, cut for threads as limits say.
+  static void decodeBuffer(const char* data, size_t size, Zorvan::Mesh& mesh, float scale,
+                           const ObjChunkingLimits& limits = {});
   // The same on the calling thread alone, whatever the size.
   static void decodeBufferOnOneThread(const char* data, size_t size, Zorvan::Mesh& mesh, float scale);
 };

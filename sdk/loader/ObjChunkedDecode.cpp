@@ -1,7 +1,6 @@
 #include "sdk/loader/ObjChunkedDecode.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -27,10 +26,6 @@ using Zorvan::Mesh;
 
 // The threads that count the chunks' statements, at most.
 constexpr size_t countingThreads = 2;
-
-// The limits defaultObjChunking applies; the decoder's own unless a test has set others.
-std::atomic<uint64_t> minThreadedBytes{ObjChunkingLimits().min_threaded_bytes};
-std::atomic<uint32_t> minChunkBytes{ObjChunkingLimits().min_chunk_bytes};
 
 struct MaterialChange {
   uint64_t first_face;  // the stretch's own face number from which it holds
@@ -264,16 +259,21 @@ class Chunk {
   ModelBounds bounds;
 };
 
-// Stretches of about chunk_bytes, each ending just after a line feed (the last at the end of the text).
+// Where the line that holds text[at] ends: just after its LF, its CR, or its CR LF; the size at the end of the
+// text. Lines are short, so looking byte by byte costs little, and no look passes the end found.
+uint32_t endOfLine(const char* text, uint32_t size, uint32_t at) {
+  while (at < size && text[at] != '\n' && text[at] != '\r') ++at;
+  if (at == size) return size;
+  if (text[at] == '\r' && at + 1 < size && text[at + 1] == '\n') ++at;
+  return at + 1;
+}
+
+// Stretches of about chunk_bytes, each ending just after a line end (the last at the end of the text).
 std::vector<Chunk> cutIntoChunks(const char* text, uint32_t size, uint32_t begin, uint32_t chunk_bytes) {
   std::vector<Chunk> chunks;
   uint32_t start = begin;
   while (start < size) {
-    uint32_t end = size;
-    if (size - start > chunk_bytes) {
-      const void* line_feed = std::memchr(text + start + chunk_bytes, '\n', size - start - chunk_bytes);
-      if (line_feed) end = static_cast<uint32_t>(static_cast<const char*>(line_feed) - text) + 1;
-    }
+    const uint32_t end = size - start > chunk_bytes ? endOfLine(text, size, start + chunk_bytes) : size;
     chunks.emplace_back(start, end);
     start = end;
   }
@@ -367,12 +367,17 @@ bool placeFaces(std::vector<Chunk>& chunks, MeshArrays& arrays) {
     arrays.used_materials.push_back(name);
     return index;
   };
+  uint64_t all_uvs = 0;
+  for (const Chunk& chunk : chunks) all_uvs += chunk.uvs.read();
   uint64_t positions = 0, normals = 0, uvs = 0, corners = 0, quads = 0, triangle_slots = 0;
   for (Chunk& chunk : chunks) {
     if (!chunk.positions.allAsAnnounced() || !chunk.unit_normals.allAsAnnounced() || !chunk.uvs.allAsAnnounced())
       return false;
+    // Faces before the text's first tex coord answer to all of them once the text is read, if it has any.
+    const uint64_t uvs_before_own = uvs > 0 ? uvs : all_uvs;
     if (!chunk.position_reach.coveredBy(positions) || !chunk.normal_reach.coveredBy(normals) ||
-        !chunk.uv_reach_after_own.coveredBy(uvs) || (uvs > 0 && !chunk.uv_reach_before_own.coveredBy(uvs)))
+        !chunk.uv_reach_after_own.coveredBy(uvs) ||
+        (uvs_before_own > 0 && !chunk.uv_reach_before_own.coveredBy(uvs_before_own)))
       return false;
     any_with_normal |= chunk.with_normal;
     any_without_normal |= chunk.without_normal;
@@ -464,21 +469,14 @@ void buildFaces(Chunk& chunk, MeshArrays& arrays) {
 
 }  // namespace
 
-ObjChunking defaultObjChunking(uint64_t size) {
+ObjChunking defaultObjChunking(uint64_t size, const ObjChunkingLimits& limits) {
   ObjChunking chunking;
-  if (size < minThreadedBytes.load(std::memory_order_relaxed)) return chunking;
+  if (size < limits.min_threaded_bytes) return chunking;
   chunking.threads = usefulRunnerThreads();
   const uint64_t per_chunk = size / (uint64_t(4) * chunking.threads);
-  const uint32_t min_chunk = std::max<uint32_t>(minChunkBytes.load(std::memory_order_relaxed), 1);
+  const uint32_t min_chunk = std::max<uint32_t>(limits.min_chunk_bytes, 1);
   chunking.chunk_bytes = static_cast<uint32_t>(std::clamp<uint64_t>(per_chunk, min_chunk, 0xFFFFFFFFu));
   return chunking;
-}
-
-ObjChunkingLimits setObjChunkingLimitsForTesting(const ObjChunkingLimits& limits) {
-  ObjChunkingLimits before;
-  before.min_threaded_bytes = minThreadedBytes.exchange(limits.min_threaded_bytes, std::memory_order_relaxed);
-  before.min_chunk_bytes = minChunkBytes.exchange(limits.min_chunk_bytes, std::memory_order_relaxed);
-  return before;
 }
 
 bool decodeObjInChunks(const char* text, uint32_t size, Mesh& mesh, float scale, const ObjChunking& chunking) {

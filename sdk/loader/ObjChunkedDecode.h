@@ -19,18 +19,17 @@ struct ObjChunking {
   uint32_t chunk_bytes = 1;
 };
 
-// How the decoder cuts a text of size bytes: every core up to eight, stretches of at least 1 MiB, four
-// stretches a thread so that early finishers take over work. threads is 1 (nothing to gain) below 8 MiB.
-ObjChunking defaultObjChunking(uint64_t size);
-
-// The two sizes defaultObjChunking starts from. Only the tests and the fuzz target change them, so that texts
-// of a few bytes take the road of large ones through the decoder itself.
+// The two sizes the decoder's cutting starts from. Tests and the fuzz target pass smaller ones, so that texts of
+// a few bytes take the road of large ones through the decoder itself.
 struct ObjChunkingLimits {
   uint64_t min_threaded_bytes = uint64_t(8) << 20;  // smaller texts are read on the calling thread
   uint32_t min_chunk_bytes = uint32_t(1) << 20;
 };
-// Sets the limits for the whole process and returns those before.
-ObjChunkingLimits setObjChunkingLimitsForTesting(const ObjChunkingLimits& limits);
+
+// How the decoder cuts a text of size bytes: every core up to eight, stretches of at least min_chunk_bytes, four
+// stretches a thread so that early finishers take over work. threads is 1 (nothing to gain) below
+// min_threaded_bytes.
+ObjChunking defaultObjChunking(uint64_t size, const ObjChunkingLimits& limits = {});
 
 // Decodes the size bytes of text into mesh, which must be new, and finishes it with endOfModel. False when it
 // gives up; the mesh is unchanged then.

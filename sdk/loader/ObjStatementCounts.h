@@ -1,6 +1,6 @@
 // The sizing look of the OBJ decoder: how many positions, texture coordinates, normals and faces the lines of
 // an OBJ text announce, judged by the first bytes of each line only ("v ", "vt ", "vn ", "f " with a blank or
-// tab after the keyword), and where the first face line starts.
+// tab after the keyword, after the blanks that may indent it), and where the first face line starts.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +13,7 @@ struct ObjStatementCounts {
   const char* first_face = nullptr;  // the first face line in text order, null when there is none
 };
 
-// The lines from first (a line start) up to end; each line ends at a '\n'.
+// The lines from first (a line start) up to end; each line ends at a LF, a CR or both.
 ObjStatementCounts countObjStatements(const char* first, const char* end);
 
 // Room to make for the faces of the lines from first to end, as counted: no more faces than the bytes can hold

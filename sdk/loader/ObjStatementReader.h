@@ -44,8 +44,8 @@ class ObjStatementReader {
   ObjStatementReader(const char* text, uint32_t size, float scale, Sink& sink)
       : text_(text), size_(size), scale_(scale), sink_(sink) {}
 
-  // The lines that start in [begin, end); end is the size of the text or a position just after a '\n', so no
-  // line is cut. Numbers may look past end (never past the text) as they do when the whole text is read.
+  // The lines that start in [begin, end); end is the size of the text or a position just after a line end (a LF,
+  // or a CR that no LF follows), so no line is cut. Numbers may look past end (never past the text) as they do when the whole text is read.
   void readLines(uint32_t begin, uint32_t end) {
     pos_ = begin;
     while (pos_ < end) {
@@ -56,12 +56,22 @@ class ObjStatementReader {
     }
   }
 
+  // Faces read before the text's first "vt" line cannot have their texture-coordinate indices checked as they
+  // are read. Once the whole text is read, an index of theirs beyond the texture coordinates that the text holds
+  // fails, naming the first face with the largest one: the same polygons in a mesh file are refused, and a
+  // renderer would read past the texture coordinates.
+  void checkTexCoordsOfEarlyFaces() const {
+    if (tex_coords_read_ > 0 && early_tex_coord_line_ > 0 && early_tex_coord_max_ >= tex_coords_read_)
+      fail(outOfBounds("Invalid tex coord index.", early_tex_coord_max_ + 1, early_tex_coord_line_));
+  }
+
  private:
   static bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
   static bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
   [[noreturn]] void fail(const std::string& message) const { throw ModelFormatDecoderExcep(message); }
-  std::string lineText() const { return StringUtils::int64ToString(line_); }
+  std::string lineText() const { return lineText(line_); }
+  static std::string lineText(int64_t line) { return StringUtils::int64ToString(line); }
 
   void skipBlanks() {
     while (pos_ < size_ && (text_[pos_] == ' ' || text_[pos_] == '\t')) ++pos_;
@@ -126,6 +136,7 @@ class ObjStatementReader {
     if (!readFloats(uv)) fail("Parse error while reading tex coord on line " + lineText());
     requireFinite(uv, "tex coord");
     sink_.texCoord(Vec2f{uv[0], uv[1]});
+    ++tex_coords_read_;
   }
 
   void normal() {
@@ -180,8 +191,11 @@ class ObjStatementReader {
 
   // The index as the file writes it, counted from 1, so that the user finds it in the line.
   std::string outOfBounds(const char* what, uint32_t writtenIndex) const {
+    return outOfBounds(what, writtenIndex, line_);
+  }
+  static std::string outOfBounds(const char* what, uint32_t writtenIndex, int64_t line) {
     return std::string(what) + " (index '" + StringUtils::uInt32ToString(writtenIndex) + "' out of bounds, on line " +
-           lineText() + ")";
+           lineText(line) + ")";
   }
 
   void face() {
@@ -200,6 +214,10 @@ class ObjStatementReader {
         if (readIndex(corner.tex_coord)) {
           if (corner.tex_coord == 0) fail(outOfBounds("Invalid tex coord index.", 0));
           --corner.tex_coord;
+          if (tex_coords_read_ == 0 && corner.tex_coord > early_tex_coord_max_) {
+            early_tex_coord_max_ = corner.tex_coord;
+            early_tex_coord_line_ = line_;
+          }
         }
         if (pos_ < size_ && text_[pos_] == '/') {
           ++pos_;
@@ -243,4 +261,9 @@ class ObjStatementReader {
   Sink& sink_;
   uint32_t corner_tex_coords_[maxFaceCorners] = {};
   int64_t line_ = 0;
+  uint64_t tex_coords_read_ = 0;
+  // The largest texture-coordinate index of the faces before the first "vt" line, and the line of the first face
+  // with it; the line is 0 while none has an index above 0.
+  uint32_t early_tex_coord_max_ = 0;
+  int64_t early_tex_coord_line_ = 0;
 };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -92,8 +93,10 @@ TEST(ObjChunkedDecode, TheSameMeshHoweverTheTextIsCut) {
           "vt 0 0\nvt 1 0\nvt 1 1\nvn 0 0 2\nvn 0 3 0\nf 1/1/1 2/2/1 3/3/2\nf 1//2 2//2 3//1 4//1\nv 5 5 5\n"
           "f 5/1/1 1/2/2 2/3/1\n",
       square + "vt 0.25 0.5\nf 1/1 2/1 3/1\nf 1 2 3 4\nvt 1 1\nf 4/2 3/1 2/2\n",
-      // Tex coord indices are not checked before the mesh has any tex coords.
-      square + "f 1/7 2/9 3/1\nvt 0.5 0.5\nf 1/1 2/1 3/1\n",
+      // Tex coord indices are not checked in a text without tex coords; those of faces before the first are
+      // checked once the text is read.
+      square + "f 1/7 2/9 3/1\nf 1/2 2 3\n",
+      square + "f 1/2 2/1 3/1\nvt 0.5 0.5\nvt 1 1\nf 1/1 2/1 3/2\n",
       // A normal of zero length, unused, and used: its corners take their face's normal.
       square + "vn 0 0 0\nvn 0 0 1\nf 1//2 2//2 3//2\n",
       square + "vn 0 0 0\nvn 0 0 1\nf 1//2 2//2 3//1\nf 3//1 2//1 1//1\nf 1//2 2//1 3//2 4//2\nf 1//1 1//1 2//1\n",
@@ -122,6 +125,9 @@ TEST(ObjChunkedDecode, PlainTextsAreSettledInChunks) {
       "f 1 2 3\nusemtl red\nf 1 2 3 4\n",
       "vt 0 0\nvn 0 0 1\nf 1/1/1 2/1/1 3/1/1\r\nf 1/1/1 3/1/1 4/1/1\r\n",
       "f 1 1 2\nf 2 3 4\n",
+      // Lines ended by CR alone, and lines indented by blanks.
+      "f 1 2 3\rusemtl red\rvt 0 0\rf 1/1 2/1 3/1 4/1\r",
+      "  vn 0 0 1\n\tusemtl red\n \tvt 0 0\r\n \t f 1/1/1 2/1/1 3/1/1\n  f 1/1/1 3/1/1 4/1/1\n",
   };
   for (const char* faces : texts) {
     const std::string text = square + faces;
@@ -140,6 +146,7 @@ TEST(ObjChunkedDecode, GivesUpOnWhatTheWholeTextDecodeRefuses) {
       "v 1 1 1\nf 1 2 3 4 6\n",  // one read later
       "f 1/2 2 3\nvt 0 0\n"
       "vt 1 1\nf 1/3 2 3\n",
+      "f 1/7 2/9 3/1\nvt 0.5 0.5\nf 1/1 2/1 3/1\n",  // an early face past every tex coord of the text
       "vn 0 0 1\nf 1//2 2//1 3//1\n",
       "vn 0 0 1\nf 1//1 2//1 3//1\nf 1 2 3\n",  // normals on some corners only
       "f 1 2\n",
@@ -204,11 +211,11 @@ TEST(ObjChunkedDecode, AModelInManyChunksOnSeveralThreads) {
   }
 }
 
-// The seam the fuzz target uses: with the limits lowered, texts of a few bytes take the decoder's road of large
-// ones, and end as the decode on one thread ends, with its mesh or its failure and line.
+// With the limits lowered, texts of a few bytes take the decoder's road of large ones, and end as the decode on
+// one thread ends, with its mesh or its failure and line.
 TEST(ObjChunkedDecode, LoweredLimitsSendSmallTextsThroughTheThreadedRoad) {
-  const ObjChunkingLimits before = setObjChunkingLimitsForTesting(ObjChunkingLimits{1, 4});
-  const ObjChunking small = defaultObjChunking(40);
+  const ObjChunkingLimits small_limits{1, 4};
+  const ObjChunking small = defaultObjChunking(40, small_limits);
   EXPECT_EQ(small.threads, usefulRunnerThreads());
   EXPECT_EQ(small.chunk_bytes, 4u);
   const std::string texts[] = {
@@ -220,13 +227,34 @@ TEST(ObjChunkedDecode, LoweredLimitsSendSmallTextsThroughTheThreadedRoad) {
   };
   for (const std::string& text : texts) {
     Zorvan::Mesh expected, mesh;
-    EXPECT_EQ(failureOf([&] { FormatDecoderObj::decodeBuffer(text.data(), text.size(), mesh, 2.0f); }),
+    EXPECT_EQ(failureOf([&] { FormatDecoderObj::decodeBuffer(text.data(), text.size(), mesh, 2.0f, small_limits); }),
               failureOf([&] { FormatDecoderObj::decodeBufferOnOneThread(text.data(), text.size(), expected, 2.0f); }))
         << text;
     EXPECT_TRUE(sameMesh(mesh, expected)) << text;
   }
-  setObjChunkingLimitsForTesting(before);
   EXPECT_EQ(defaultObjChunking(40).threads, 1u);
+}
+
+// The whole-text decode is never run a second time on texts that only end their lines with CR or indent them:
+// the chunks settle them, through the decoder too.
+TEST(ObjChunkedDecode, CrLineEndsAndIndentedLinesAreSettledInChunks) {
+  const std::string grid = gridText(40);
+  std::string cr_only = grid, indented;
+  std::replace(cr_only.begin(), cr_only.end(), '\n', '\r');
+  for (size_t at = 0; at < grid.size();) {
+    const size_t end = grid.find('\n', at) + 1;
+    indented += (at % 3 == 0 ? " \t" : "\t") + grid.substr(at, end - at);
+    at = end;
+  }
+  for (const std::string& text : {cr_only, indented}) {
+    const Zorvan::Mesh whole = wholeTextDecode(text);
+    ASSERT_GT(whole.quads.size(), 100u);
+    for (uint32_t chunk_bytes : {1u, 4096u}) {
+      Zorvan::Mesh chunked;
+      ASSERT_TRUE(chunkedDecode(text, chunked, 3, chunk_bytes)) << chunk_bytes;
+      EXPECT_TRUE(sameMesh(chunked, whole)) << chunk_bytes;
+    }
+  }
 }
 
 TEST(ObjChunkedDecode, LargeTextsAreCutAndSmallOnesAreNot) {

@@ -139,6 +139,9 @@ TEST(ObjDecoder, FailureMessages) {
       {"f 0 1 2", "Position index invalid. (index '0' out of bounds, on line 5)"},
       {"f 1/2/ 2 3", "syntax error: no integer following '/' (line 5)"},
       {"f 1/0 2 3", "Invalid tex coord index. (index '0' out of bounds, on line 5)"},
+      // Faces before the first tex coord answer, once the text is read, to the tex coords it holds; the first
+      // face with the largest index is named.
+      {"f 1/2 2/3 3/1\nf 1/3 2 3\nvt 0 0\nvt 1 1", "Invalid tex coord index. (index '3' out of bounds, on line 5)"},
       {"f 1//0 2 3", "Invalid normal index. (index '0' out of bounds, on line 5)"},
       {"f 1//1 2//1 3//1", "Normal index invalid. (index '1' out of bounds, on line 5)"},
       {"v 1 2", "Parse error while reading position on line 5"},

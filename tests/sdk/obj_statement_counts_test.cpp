@@ -35,10 +35,12 @@ TEST(ObjStatementCounts, LineStartsAnnounceTheStatements) {
       {"empty", "", {0, 0, 0, 0, -1}},
       {"one of each", "v 1 2 3\nvt 0 1\nvn 0 0 1\nf 1/1/1 1/1/1 1/1/1\n", {1, 1, 1, 1, 24}},
       {"tabs after the keyword, no last line end", "v\t1 2 3\nf\t1 1 1", {1, 0, 0, 1, 8}},
-      // Only the very first bytes of a line count: leading blanks, other keywords and keywords without a
-      // blank after them announce nothing.
-      {"what does not count", " v 1 2 3\nvp 1 2\nv1 2 3\nfo 1\n#v 1\nvt\nf\n", {0, 0, 0, 0, -1}},
+      // Only the first bytes of a line after its blanks count: other keywords and keywords without a blank
+      // after them announce nothing.
+      {"what does not count", "vp 1 2\nv1 2 3\nfo 1\n#v 1\n  # v 1\nvt\nf\n \t\n", {0, 0, 0, 0, -1}},
+      {"blanks before the keyword", " v 1 2 3\n\t vt 0 1\n  vn 0 0 1\n \tf 1 1 1\n", {1, 1, 1, 1, 31}},
       {"CR LF line ends", "v 1 2 3\r\nv 1 2 3\r\nf 1 2 2\r\n", {2, 0, 0, 1, 18}},
+      {"CR line ends", "v 1 2 3\rv 1 2 3\r\rf 1 2 2\rvt 0 0", {2, 1, 0, 1, 17}},
       {"line ends side by side", "\n\n\n\n\n\n\n\n\nv 0 0 0\n\n\n\n\n\n\n\n\nf 1 1 1\n", {1, 0, 0, 1, 25}},
   };
   for (const Case& c : cases) EXPECT_EQ(count(c.text), c.expected) << c.what;
@@ -58,7 +60,7 @@ TEST(ObjStatementCounts, LineEndsAtEveryByteOfAWord) {
     if (blankAfter && keyword == "vt") ++expected.tex_coords;
     if (blankAfter && keyword == "vn") ++expected.normals;
     if (blankAfter && keyword == "f" && expected.faces++ == 0) expected.first_face = long(text.size());
-    text += line + (i % 5 == 0 ? "\r\n" : "\n");
+    text += line + (i % 5 == 0 ? "\r\n" : i % 7 == 0 ? "\r" : "\n");
   }
   EXPECT_GT(expected.faces, 0u);
   EXPECT_EQ(count(text), expected);
