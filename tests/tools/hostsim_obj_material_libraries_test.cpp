@@ -52,4 +52,23 @@ TEST(ObjMaterialLibrariesTest, NamesEachLibraryThatIsNotThere) {
   }
 }
 
+// A file that names libraries many times over says each missing one once, and after ten it counts the rest in
+// one sentence: 100,000 mtllib lines give no more than eleven.
+TEST(ObjMaterialLibrariesTest, SaysEachMissingLibraryOnceAndCountsThoseBeyondTen) {
+  testsupport::TemporaryFolder folder{"zv_obj_libraries_many"};
+  std::string text;
+  for (int line = 0; line < 100000; ++line) text += "mtllib lost" + std::to_string(line % 25) + ".mtl\n";
+  const std::string model = folder.write("model.obj", text);
+  const std::vector<std::string> said = missingMaterialLibraries(model);
+  ASSERT_EQ(said.size(), 11u);
+  for (int i = 0; i < 10; ++i)
+    EXPECT_EQ(said[size_t(i)], "'" + model + "' names the material library 'lost" + std::to_string(i) +
+                                   ".mtl', which is missing ('" + (folder / ("lost" + std::to_string(i) + ".mtl")) +
+                                   "': no such file)");
+  EXPECT_EQ(said.back(), "'" + model + "' names 15 more material libraries that are missing");
+
+  const std::string once = folder.write("once.obj", "mtllib a.mtl\nmtllib a.mtl b.mtl\nmtllib a.mtl\n");
+  EXPECT_EQ(missingMaterialLibraries(once).size(), 2u);
+}
+
 }  // namespace

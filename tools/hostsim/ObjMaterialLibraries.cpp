@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <cstdint>
 #include <filesystem>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -14,6 +17,8 @@ namespace fs = std::filesystem;
 
 // The bytes of a line kept to find its keyword and names: as much as a path takes.
 constexpr size_t kLineStartKept = 4096;
+// The missing libraries named one by one; those beyond are counted in one sentence.
+constexpr size_t kLibrariesNamed = 10;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -42,12 +47,15 @@ std::vector<std::string> libraryNames(const std::string& text, const fs::path& f
   return names;
 }
 
-// The text after "mtllib" of each mtllib line of the file, lines ending at LF, CR or both.
+// The texts after "mtllib" of the file's mtllib lines, each once, in the order of their first line; lines end at
+// LF, CR or both.
 std::vector<std::string> libraryLines(std::FILE* file) {
   std::vector<std::string> texts;
+  std::set<std::string> seen;
   std::string line;
   auto endLine = [&] {
-    if (std::string text = libraryText(line); !text.empty()) texts.push_back(std::move(text));
+    if (std::string text = libraryText(line); !text.empty() && seen.insert(text).second)
+      texts.push_back(std::move(text));
     line.clear();
   };
   char chunk[1 << 16];
@@ -80,8 +88,11 @@ std::vector<std::string> missingMaterialLibraries(const std::string& objPath) {
   std::fclose(file);
   const fs::path folder = fs::path(objPath).parent_path();
   std::vector<std::string> missing;
+  std::set<std::string> named;
+  uint64_t unsaid = 0;
   for (const std::string& text : texts)
     for (const std::string& name : libraryNames(text, folder)) {
+      if (!named.insert(name).second) continue;
       const std::string path = (folder / name).string();
       std::error_code ec;
       const fs::file_status status = fs::status(path, ec);
@@ -92,9 +103,16 @@ std::vector<std::string> missingMaterialLibraries(const std::string& objPath) {
         why = ec.message();
       else if (fs::is_directory(status))
         why = "it is a folder";
-      if (!why.empty())
-        missing.push_back("'" + objPath + "' names the material library '" + escapeForTerminal(name) +
+      if (why.empty()) continue;
+      if (missing.size() == kLibrariesNamed) {
+        ++unsaid;
+        continue;
+      }
+      missing.push_back("'" + objPath + "' names the material library '" + escapeForTerminal(name) +
                           "', which is missing ('" + escapeForTerminal(path) + "': " + why + ")");
     }
+  if (unsaid > 0)
+    missing.push_back("'" + objPath + "' names " + std::to_string(unsaid) +
+                      (unsaid == 1 ? " more material library that is missing" : " more material libraries that are missing"));
   return missing;
 }

@@ -7,6 +7,6 @@
 #include <vector>
 
 // One sentence for each library the OBJ file names that is not a readable file beside it (a name is taken from
-// the OBJ file's folder), naming the library and the reason. Empty when every one is there, or the file names
-// none.
+// the OBJ file's folder), naming the library and the reason, once however often it is named; after ten, one
+// sentence that counts the rest. Empty when every one is there, or the file names none.
 std::vector<std::string> missingMaterialLibraries(const std::string& objPath);
