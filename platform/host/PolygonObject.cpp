@@ -4,10 +4,11 @@
 #include "platform/host/VariableTag.h"
 #include "utils/LargeArrayMemory.h"
 #include "utils/LargeArrayReuse.h"
+#include "utils/ZeroedArray.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 PolygonObject::PolygonObject() : BaseObject(Opolygon) {}
 
@@ -62,10 +63,11 @@ Vec3d faceNormal(const Vector* points, LONG pointCount, const PolygonIndices& p)
 }
 
 // The polygons around each point, each polygon once and in ascending order: those of point p are
-// polygons[first[p]] up to polygons[first[p + 1]].
+// polygons[first[p]] up to polygons[first[p + 1]]. Like the face normals, these arrays live on the large arrays'
+// kept memory, so that asking for the normals again costs no fresh pages.
 struct PolygonsAroundPoints {
-  std::vector<std::size_t> first;
-  std::vector<LONG> polygons;
+  ZeroedArray<std::size_t> first;
+  ZeroedArray<LONG> polygons;
 };
 
 // Calls visit(point) for each corner of the polygon that names a point and repeats no earlier corner of it.
@@ -84,12 +86,13 @@ void forEachDistinctCorner(const PolygonIndices& p, LONG pointCount, Visit&& vis
 // Counted per point, then placed in one pass over the polygons in order, so each list comes out ascending.
 PolygonsAroundPoints polygonsAroundPoints(const PolygonIndices* polygons, LONG polygonCount, LONG pointCount) {
   PolygonsAroundPoints around;
-  around.first.assign(std::size_t(pointCount) + 1, 0);
+  around.first = ZeroedArray<std::size_t>(std::size_t(pointCount) + 1);
   for (LONG i = 0; i < polygonCount; ++i)
     forEachDistinctCorner(polygons[i], pointCount, [&](std::size_t point) { ++around.first[point + 1]; });
   for (std::size_t p = 0; p < std::size_t(pointCount); ++p) around.first[p + 1] += around.first[p];
-  around.polygons.resize(around.first.back());
-  std::vector<std::size_t> next(around.first.begin(), around.first.end() - 1);
+  around.polygons = ZeroedArray<LONG>::forOverwrite(around.first[std::size_t(pointCount)]);
+  ZeroedArray<std::size_t> next = ZeroedArray<std::size_t>::forOverwrite(std::size_t(pointCount));
+  std::copy(around.first.begin(), around.first.end() - 1, next.begin());
   for (LONG i = 0; i < polygonCount; ++i)
     forEachDistinctCorner(polygons[i], pointCount, [&](std::size_t point) { around.polygons[next[point]++] = i; });
   return around;
@@ -115,7 +118,7 @@ Vector* PolygonObject::CreatePhongNormals() const {
   const PolygonIndices* polygons = GetPolygons();
   const LONG pointCount = GetPointCount();
 
-  std::vector<Vec3d> faces(static_cast<std::size_t>(polygonCount));
+  ZeroedArray<Vec3d> faces = ZeroedArray<Vec3d>::forOverwrite(std::size_t(polygonCount));
   for (LONG i = 0; i < polygonCount; ++i) faces[std::size_t(i)] = faceNormal(points, pointCount, polygons[i]);
   const PolygonsAroundPoints around = polygonsAroundPoints(polygons, polygonCount, pointCount);
 
