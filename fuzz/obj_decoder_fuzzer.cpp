@@ -69,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Zorvan::Mesh mesh, threaded;
   std::string failure, threaded_failure;
   const bool decoded = decodes([&] { FormatDecoderObj::decodeBufferOnOneThread(text, size, mesh, 1.5f); }, failure);
-  if (decodes([&] { FormatDecoderObj::decodeBuffer(text, size, threaded, 1.5f, limits); }, threaded_failure) != decoded ||
+  if (decodes([&] { FormatDecoderObj::decodeBuffer(text, size, threaded, 1.5f, limits); }, threaded_failure) !=
+          decoded ||
       threaded_failure != failure)
     __builtin_trap();
   if (decoded && !sameMesh(threaded, mesh)) __builtin_trap();

@@ -55,8 +55,7 @@ ObjStatementCounts countObjStatements(const char* first, const char* end) {
   const __m128i carriage_returns = _mm_set1_epi8('\r');
   for (; end - p >= 16; p += 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i line_ends =
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, line_feeds), _mm_cmpeq_epi8(bytes, carriage_returns));
+    const __m128i line_ends = _mm_or_si128(_mm_cmpeq_epi8(bytes, line_feeds), _mm_cmpeq_epi8(bytes, carriage_returns));
     for (unsigned found = static_cast<unsigned>(_mm_movemask_epi8(line_ends)); found != 0; found &= found - 1)
       classifyLine(p + std::countr_zero(found) + 1, end, counts);
   }

@@ -109,10 +109,11 @@ std::vector<std::string> missingMaterialLibraries(const std::string& objPath) {
         continue;
       }
       missing.push_back("'" + objPath + "' names the material library '" + escapeForTerminal(name) +
-                          "', which is missing ('" + escapeForTerminal(path) + "': " + why + ")");
+                        "', which is missing ('" + escapeForTerminal(path) + "': " + why + ")");
     }
   if (unsaid > 0)
-    missing.push_back("'" + objPath + "' names " + std::to_string(unsaid) +
-                      (unsaid == 1 ? " more material library that is missing" : " more material libraries that are missing"));
+    missing.push_back(
+        "'" + objPath + "' names " + std::to_string(unsaid) +
+        (unsaid == 1 ? " more material library that is missing" : " more material libraries that are missing"));
   return missing;
 }
