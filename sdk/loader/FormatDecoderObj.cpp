@@ -24,7 +24,7 @@ constexpr uint64_t maxTextSize = 0xFFFFFFFFu;
 // Builds the mesh while the whole text is read in one pass.
 class MeshSink {
  public:
-  explicit MeshSink(Zorvan::Mesh& mesh) : mesh_(mesh) { single_uv_.resize(1); }
+  explicit MeshSink(Zorvan::Mesh& mesh) : mesh_(mesh) {}
 
   // Room for what the statements at the line starts announce, so the arrays are not copied while they grow.
   // The first face line tells triangles from quads.
@@ -44,14 +44,14 @@ class MeshSink {
   }
 
   void position(const Vec3f& scaled) { positions_.push_back(scaled); }
+  const Zorvan::Mesh::Bounds& bounds() const { return bounds_; }
 
   void texCoord(const Vec2f& uv) {
     if (!tex_coords_seen_) {
       mesh_.setMaxNumUVMappings(1);
       tex_coords_seen_ = true;
     }
-    single_uv_[0] = uv;
-    mesh_.addUVs(single_uv_);
+    mesh_.uv_pairs.push_back(uv);
   }
 
   // Corners share normals: each is brought to unit length once, as it is read. One of zero length is kept as no
@@ -76,12 +76,14 @@ class MeshSink {
     if (c.has_normal && c.normal >= unit_normals_.size()) return ObjCornerCheck::normalOutOfBounds;
     // The mesh takes normals for every corner or for none.
     if (!mesh_.verts.empty() && c.has_normal != !mesh_.normals.empty()) return ObjCornerCheck::normalsMixed;
+    // A failure to grow ends the decode, which leaves the mesh as it is then: a vertex without its normal
+    // needs no undoing.
+    mesh_.verts.push_back(positions_[c.position]);
+    bounds_.addVertex(positions_[c.position]);
     if (c.has_normal) {
       const Vec3f& unit = unit_normals_[c.normal];
       face_lacks_normal_ |= objHasNoNormal(unit);
-      mesh_.addVertexWithUnitNormal(positions_[c.position], unit);
-    } else {
-      mesh_.addVertex(positions_[c.position]);
+      mesh_.normals.push_back(unit);
     }
     return ObjCornerCheck::ok;
   }
@@ -98,6 +100,37 @@ class MeshSink {
       face_lacks_normal_ = false;
     }
     const uint32_t material = static_cast<uint32_t>(current_material_);
+    // The face's vertices are the ones its corners just added, so only tex coord indices can be out of range;
+    // a face with one goes through the mesh's builders, which refuse it with their own message. The others are
+    // appended as the builders append them.
+    if (!texCoordsInRange(k, t)) {
+      addThroughBuilders(k, t, material);
+    } else if (k == 4) {
+      mesh_.quads.push_back(Zorvan::Mesh::Quad{{b, b + 1, b + 2, b + 3}, {t[0], t[1], t[2], t[3]}, material});
+      bounds_.addPolygon(material);
+    } else {
+      const Vec3f* verts = mesh_.verts.data() + b;
+      for (uint32_t i = 1; i + 1 < uint32_t(k); ++i)
+        if (Zorvan::Mesh::keepsTriangle(verts[0], verts[i], verts[i + 1])) {
+          mesh_.triangles.push_back(Zorvan::Mesh::Triangle{{b, b + i, b + i + 1}, {t[0], t[i], t[i + 1]}, material});
+          bounds_.addPolygon(material);
+        }
+    }
+    vertex_base_ += static_cast<uint32_t>(k);
+  }
+
+ private:
+  bool texCoordsInRange(int k, const uint32_t* t) const {
+    if (mesh_.num_uv_mappings == 0) return true;
+    const uint64_t num_uvs = mesh_.uv_pairs.size() / mesh_.num_uv_mappings;
+    for (int j = 0; j < k; ++j)
+      if (t[j] >= num_uvs) return false;
+    return true;
+  }
+
+  [[gnu::noinline]] void addThroughBuilders(int k, const uint32_t* t, uint32_t material) {
+    const uint32_t b = vertex_base_;
+    const uint64_t polygons = mesh_.triangles.size() + mesh_.quads.size();
     if (k == 4) {
       const uint32_t vertices[4] = {b, b + 1, b + 2, b + 3};
       mesh_.addQuad(vertices, t, material);
@@ -108,18 +141,18 @@ class MeshSink {
         mesh_.addTriangle(vertices, tex_coords, material);
       }
     }
-    vertex_base_ += static_cast<uint32_t>(k);
+    if (mesh_.triangles.size() + mesh_.quads.size() > polygons) bounds_.addPolygon(material);
   }
 
- private:
   Zorvan::Mesh& mesh_;
+  // Those of the vertices and polygons added so far.
+  Zorvan::Mesh::Bounds bounds_;
   // Zero-filled arrays from fresh pages: large ones cost few page faults and no clearing.
   Zorvan::Vector<Vec3f> positions_;
   Zorvan::Vector<Vec3f> unit_normals_;
   NameMap<int> material_indices_;
   int current_material_ = -1;
   bool tex_coords_seen_ = false;
-  Zorvan::Vector<Vec2f> single_uv_;
   uint32_t vertex_base_ = 0;
   // A corner of the face being read uses a normal of zero length.
   bool face_lacks_normal_ = false;
@@ -133,7 +166,7 @@ void decodeWholeText(const char* text, uint32_t size, Zorvan::Mesh& mesh, float 
   ObjStatementReader<MeshSink> reader(text, size, scale, sink);
   reader.readLines(begin, size);
   reader.checkTexCoordsOfEarlyFaces();
-  mesh.endOfModel();
+  mesh.endOfModel(sink.bounds());
 }
 
 void refuseTooLarge(uint64_t size) {

@@ -178,8 +178,8 @@ void decodeOpened(p_ply ply_raw, const PlyErrorText& errors, Zorvan::Mesh& mesh,
     if (ply_set_read_cb(ply.get(), "face", name, plyFaceCallback, &state, 0) != 0) break;
 
   reserveFor(ply.get(), num_vertices, mesh);
-  if (!decodeCommonBinaryLayout(ply.get(), mesh, scale) && !ply_read(ply.get()))
-    failWith("read of body failed.", errors);
+  if (decodeCommonBinaryLayout(ply.get(), mesh, scale)) return;
+  if (!ply_read(ply.get())) failWith("read of body failed.", errors);
   ply.reset();
   mesh.endOfModel();
 }

@@ -1,7 +1,6 @@
 #include "sdk/loader/ObjChunkedDecode.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -153,30 +152,6 @@ class SharedRoom {
   uint64_t taken_ = 0;
 };
 
-// What endOfModel computes from the mesh's vertices and polygons (bounds, radius, materials referenced), gathered
-// chunk by chunk as the faces are built and then over the chunks in text order. The values are endOfModel's:
-// the smaller or larger of two equal numbers is the first either way, however the vertices are grouped.
-struct ModelBounds {
-  Mesh::AABB box{{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
-                  std::numeric_limits<float>::infinity()},
-                 {-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
-                  -std::numeric_limits<float>::infinity()}};
-  float max_squared_radius = 0.0f;
-  uint32_t max_material_index = 0;
-
-  void addVertex(const Vec3f& v) {
-    box.enclose(v);
-    max_squared_radius = std::max(max_squared_radius, v.x * v.x + v.y * v.y + v.z * v.z);
-  }
-  void addPolygon(uint32_t material_index) { max_material_index = std::max(max_material_index, material_index); }
-  // Those of the vertices and polygons after these.
-  void add(const ModelBounds& after) {
-    box.enclose(after.box);
-    max_squared_radius = std::max(max_squared_radius, after.max_squared_radius);
-    max_material_index = std::max(max_material_index, after.max_material_index);
-  }
-};
-
 // One stretch of lines: what its line starts announce, where that goes in the mesh, and what its lines say.
 class Chunk {
  public:
@@ -256,7 +231,7 @@ class Chunk {
   uint32_t start_material = 0;
   std::vector<uint32_t> change_materials;
   uint64_t num_triangles_kept = 0;
-  ModelBounds bounds;
+  Mesh::Bounds bounds;
 };
 
 // Where the line that holds text[at] ends: just after its LF, its CR, or its CR LF; the size at the end of the
@@ -419,7 +394,7 @@ void buildFaces(Chunk& chunk, MeshArrays& arrays) {
   Mesh::Triangle* triangles = arrays.triangles.data() + chunk.triangle_slot_base;
   Mesh::Quad* quads = arrays.quads.data() + chunk.quad_base;
   uint64_t kept = 0;
-  ModelBounds bounds;
+  Mesh::Bounds bounds;
   uint32_t material = chunk.start_material;
   size_t next_change = 0;
   uint64_t corner = 0;
@@ -505,7 +480,7 @@ bool decodeObjInChunks(const char* text, uint32_t size, Mesh& mesh, float scale,
 
     // The kept triangles of each chunk move down to follow those of the chunks before it.
     uint64_t num_triangles = 0;
-    ModelBounds bounds;
+    Mesh::Bounds bounds;
     for (const Chunk& chunk : chunks) {
       bounds.add(chunk.bounds);
       if (chunk.triangle_slot_base != num_triangles && chunk.num_triangles_kept > 0)
@@ -516,8 +491,7 @@ bool decodeObjInChunks(const char* text, uint32_t size, Mesh& mesh, float scale,
     }
     arrays.triangles.resize(num_triangles);
 
-    // The mesh as endOfModel finishes it; its array sizes agree by construction (a normal for every vertex or
-    // none, one tex coord set).
+    // Its array sizes agree by construction (a normal for every vertex or none, one tex coord set).
     Mesh built;
     if (!arrays.uv_pairs.empty()) built.setMaxNumUVMappings(1);
     for (const std::string& name : arrays.used_materials) built.addUsedMaterial(Zorvan::String(name));
@@ -529,9 +503,7 @@ bool decodeObjInChunks(const char* text, uint32_t size, Mesh& mesh, float scale,
     mesh.uv_pairs = std::move(arrays.uv_pairs);
     mesh.triangles = std::move(arrays.triangles);
     mesh.quads = std::move(arrays.quads);
-    mesh.aabb = bounds.box;
-    mesh.bounding_radius = std::sqrt(bounds.max_squared_radius);
-    mesh.num_materials_referenced = bounds.max_material_index + 1;
+    mesh.endOfModel(bounds);
     return true;
   } catch (...) {
     // Running out of memory or threads included: the whole-text decode tries on its own.

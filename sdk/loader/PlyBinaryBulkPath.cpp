@@ -103,7 +103,7 @@ bool readLayout(p_ply ply, Layout& layout) {
 }
 
 void readVertices(const Layout& layout, const unsigned char*& p, const unsigned char* end, Zorvan::Mesh& mesh,
-                  float scale) {
+                  float scale, Zorvan::Mesh::Bounds& bounds) {
   // The rows that fit are read before the body's end is reported, as the callback path reads them.
   const uint64_t fitting = static_cast<uint64_t>(end - p) / layout.vertex_bytes;
   const long rows = static_cast<long>(std::min<uint64_t>(static_cast<uint64_t>(layout.num_vertices), fitting));
@@ -120,6 +120,7 @@ void readVertices(const Layout& layout, const unsigned char*& p, const unsigned 
     if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z))
       throw ModelFormatDecoderExcep("number out of range in vertex " + StringUtils::int64ToString(v) + ".");
     mesh.addVertex(position);
+    bounds.addVertex(position);
   }
   if (rows < layout.num_vertices) bodyFailed(ply_truncated_body_message(), "vertex", rows);
 }
@@ -200,7 +201,10 @@ bool decodeCommonBinaryLayout(p_ply ply, Zorvan::Mesh& mesh, float scale) {
   if (!readLayout(ply, layout)) return false;
   const unsigned char* p = body;
   const unsigned char* end = body + size;
-  readVertices(layout, p, end, mesh, scale);
+  // Every face takes material 0, the bounds' own.
+  Zorvan::Mesh::Bounds bounds;
+  readVertices(layout, p, end, mesh, scale, bounds);
   readFaces(layout, p, end, mesh);
+  mesh.endOfModel(bounds);
   return true;
 }

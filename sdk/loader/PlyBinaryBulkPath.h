@@ -11,6 +11,7 @@ namespace Zorvan {
 class Mesh;
 }
 
-// Decodes the body when the header (already read) has that layout and returns true; returns false, having
-// touched nothing, for every other layout. Throws ModelFormatDecoderExcep as the callback path would.
+// Decodes the body when the header (already read) has that layout, finishes the mesh with endOfModel and returns
+// true; returns false, having touched nothing, for every other layout. Throws ModelFormatDecoderExcep as the
+// callback path would.
 bool decodeCommonBinaryLayout(p_ply ply, Zorvan::Mesh& mesh, float scale);

@@ -300,20 +300,18 @@ void Mesh::checkPolygonIndices() const {
 }
 
 void Mesh::endOfModel() {
+  Bounds bounds;
+  for (const Vec3f& v : verts) bounds.addVertex(v);
+  for (const Triangle& triangle : triangles) bounds.addPolygon(triangle.material_index);
+  for (const Quad& quad : quads) bounds.addPolygon(quad.material_index);
+  endOfModel(bounds);
+}
+
+void Mesh::endOfModel(const Bounds& bounds) {
   checkArraySizes();
-
-  aabb = AABB{emptyMin, emptyMax};
-  float max_squared_radius = 0.0f;
-  for (const Vec3f& v : verts) {
-    aabb.enclose(v);
-    max_squared_radius = std::max(max_squared_radius, v.x * v.x + v.y * v.y + v.z * v.z);
-  }
-  bounding_radius = std::sqrt(max_squared_radius);
-
-  uint32_t max_material_index = 0;
-  for (const Triangle& triangle : triangles) max_material_index = std::max(max_material_index, triangle.material_index);
-  for (const Quad& quad : quads) max_material_index = std::max(max_material_index, quad.material_index);
-  num_materials_referenced = max_material_index + 1;
+  aabb = bounds.box;
+  bounding_radius = std::sqrt(bounds.max_squared_radius);
+  num_materials_referenced = bounds.max_material_index + 1;
 }
 
 void Mesh::getBoundingBox(AABB& box_out, float& radius_out) const {

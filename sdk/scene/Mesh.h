@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 #include "utils/RefCounted.h"
 #include "utils/VectorTypes.h"
@@ -86,8 +87,35 @@ class Mesh : public RefCounted {
     return !(area < 1e-20f);
   }
   void addQuad(const uint32_t vertex_indices[4], const uint32_t uv_indices[4], uint32_t material_index);
+  // What endOfModel computes from the vertices and polygons (the box, the radius, the materials referenced),
+  // gathered as they are added, or in stretches that are then added in the mesh's order. The values are
+  // endOfModel's: the smaller or larger of two equal numbers is the first either way, however the vertices are
+  // grouped.
+  struct Bounds {
+    AABB box{{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
+              std::numeric_limits<float>::infinity()},
+             {-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+              -std::numeric_limits<float>::infinity()}};
+    float max_squared_radius = 0.0f;
+    uint32_t max_material_index = 0;
+
+    void addVertex(const Vec3f& v) {
+      box.enclose(v);
+      max_squared_radius = std::max(max_squared_radius, v.x * v.x + v.y * v.y + v.z * v.z);
+    }
+    void addPolygon(uint32_t material_index) { max_material_index = std::max(max_material_index, material_index); }
+    // Those of the vertices and polygons after these.
+    void add(const Bounds& after) {
+      box.enclose(after.box);
+      max_squared_radius = std::max(max_squared_radius, after.max_squared_radius);
+      max_material_index = std::max(max_material_index, after.max_material_index);
+    }
+  };
   // Validates the array sizes and computes aabb, bounding_radius and num_materials_referenced.
   void endOfModel();
+  // The same with the bounds a decoder gathered over exactly the mesh's vertices and polygons, which spares it a
+  // second pass over them.
+  void endOfModel(const Bounds& bounds);
 
   // --- Queries. ---
   // Valid after endOfModel.
