@@ -8,5 +8,7 @@
 // "instances 1000" (one object of 10^4 polygons and that many instances) and "100k models", each with the sides
 // ours (the whole export), "build", "finalise", "write" and "release" (freeing the scene once written), and
 // "write cpu" and "release cpu" (the CPU time of all threads in those steps); "100k models" also has the sides
-// plain and "plain cpu": the scene document's bytes written plainly, in turns with the export.
+// plain and "plain cpu": the scene document's bytes written plainly, in turns with the export, each side in a
+// process of its own, and "plain spread" and "plain cpu spread", the plain write's spread over the rounds (in
+// their seconds; the rounds in items).
 void registerExportCases(const std::string& workFolder);

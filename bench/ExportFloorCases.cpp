@@ -1,18 +1,20 @@
 #include "ExportFloorCases.h"
 
 #include <malloc.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
 #include "FreedMemory.h"
+#include "FreshProcessRun.h"
 #include "GridDocument.h"
 #include "MeasurementTable.h"
 #include "PeakMemory.h"
@@ -41,6 +43,9 @@ double wallSince(std::chrono::steady_clock::time_point start) {
 // writes: the export and the plain write alike take their fresh pages and file pages from memory just freed,
 // whatever the run before them kept or gave back.
 constexpr std::size_t kFreedBeforeRun = std::size_t(512) << 20;
+
+// The rounds of the floor case, each side in a process of its own (FreshProcessRun.h).
+constexpr int kFloorRounds = 7;
 
 // One side's run: CPU of all threads, wall, and the rise of resident memory above what was resident before it.
 struct Run {
@@ -71,87 +76,118 @@ void emptyFolder(const std::string& folder) {
   fs::create_directories(folder);
 }
 
-// The files an export wrote (the scene and its mesh files), by path, with their bytes.
-std::vector<std::pair<std::string, std::string>> writtenFiles(const ExportResult& result) {
+// The files under the folder (the scene and its mesh files), by name, with their bytes.
+std::vector<std::pair<std::string, std::string>> filesUnder(const std::string& folder) {
   std::vector<std::pair<std::string, std::string>> files;
-  files.emplace_back(result.scenePath, readAllBytes(result.scenePath));
-  for (const fs::directory_entry& entry : fs::directory_iterator(result.meshFolder))
-    files.emplace_back(entry.path().string(), readAllBytes(entry.path().string()));
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+    if (entry.is_regular_file())
+      files.emplace_back(entry.path().filename().string(), readAllBytes(entry.path().string()));
   return files;
 }
 
-void addRun(Measurement& cpu, Measurement& wall, const Run& run, int& count) {
-  cpu.seconds += run.cpu;
-  wall.seconds += run.wall;
-  if (run.rise > cpu.peak_bytes) cpu.peak_bytes = run.rise;
-  ++count;
-}
+// Each side's runs over the rounds, for their means and the floor's spread.
+struct SideRuns {
+  std::vector<double> cpu, wall;
+  uint64_t peak_rise = 0;
 
-void averaged(Measurement& m, int count) {
-  if (count > 0) m.seconds /= count;
+  void add(const ProcessRun& run) {
+    cpu.push_back(run.cpu);
+    wall.push_back(run.wall);
+    peak_rise = std::max(peak_rise, run.peak_rise);
+  }
+  static double mean(const std::vector<double>& values) {
+    double sum = 0.0;
+    for (double value : values) sum += value;
+    return values.empty() ? 0.0 : sum / double(values.size());
+  }
+};
+
+// The floor case's runs, by side.
+SideRuns& floorRuns(const std::string& side) {
+  static std::map<std::string, SideRuns> runs;
+  return runs[side];
 }
 
 void exportFloor(benchmark::State& state, const std::string& folder) {
   BaseDocument* document = makeGridDocument(kSide, 0);
-  MeasurementTable& table = measurements();
-  Measurement& ours = table.at(kFloor, kOurs);
-  Measurement& oursWall = table.at(kFloor, "ours wall");
-  Measurement& plain = table.at(kFloor, kPlain);
-  Measurement& plainWall = table.at(kFloor, "plain wall");
-  Measurement& phong = table.at(kFloor, kPhong);
-  Measurement& phongWall = table.at(kFloor, "host Phong wall");
-  ours.items = kPolygons;
   const auto* grid = dynamic_cast<const PolygonObject*>(document->GetFirstObject());
   const std::string scene = folder + "/scene.zvs";
   const std::string plainFolder = folder + "-plain";
-  int oursCount = 0, plainCount = 0, phongCount = 0;
   try {
-    // The bytes the plain side writes: those of an export made beforehand.
+    // The bytes the plain side writes: those of an export made beforehand, in a process of its own.
     emptyFolder(folder);
-    const std::vector<std::pair<std::string, std::string>> files = writtenFiles(exportFrame(document, scene));
+    if (!runInFreshProcess(0, [&] {
+           exportFrame(document, scene);
+           return uint64_t(1);
+         }).ok)
+      throw std::runtime_error("the export failed");
+    const std::vector<std::pair<std::string, std::string>> files = filesUnder(folder);
     uint64_t bytes = 0;
     for (const auto& file : files) bytes += file.second.size();
-    ours.bytes = plain.bytes = bytes;
+    measurements().at(kFloor, kOurs).bytes = measurements().at(kFloor, kPlain).bytes = bytes;
+    measurements().at(kFloor, kOurs).items = kPolygons;
+
+    // Each side runs once untimed in its process before the run measured there, into an emptied folder: the
+    // export as the plug-in works between exports, with the memory it keeps, and the others alike.
+    struct Side {
+      const std::string& name;
+      std::function<uint64_t()> body;
+      std::string folder;  // emptied before each run; none for the Phong normals
+    };
+    std::vector<Side> sides = {{kOurs,
+                                [&] {
+                                  exportFrame(document, scene);
+                                  return uint64_t(1);
+                                },
+                                folder},
+                               {kPlain,
+                                [&] {
+                                  for (const auto& [name, content] : files)
+                                    writeBytesReplacing(plainFolder + "/" + name, content);
+                                  return uint64_t(1);
+                                },
+                                plainFolder}};
+    if (grid)
+      sides.push_back({kPhong,
+                       [grid] {
+                         Vector* normals = grid->CreatePhongNormals();
+                         PolygonObject::FreePhongNormals(normals);
+                         return uint64_t(1);
+                       },
+                       ""});
+    int round = 0;
     for (auto _ : state) {
-      // Each side goes first on every other iteration.
-      const bool oursFirst = oursCount % 2 == 0;
-      for (int turn = 0; turn < 2; ++turn) {
-        if ((turn == 0) == oursFirst) {
-          emptyFolder(folder);
-          const Run run = measure([&] { exportFrame(document, scene); });
-          state.SetIterationTime(run.wall);
-          addRun(ours, oursWall, run, oursCount);
-        } else {
-          emptyFolder(plainFolder);
-          const Run run = measure([&] {
-            for (const auto& [path, content] : files)
-              writeBytesReplacing(plainFolder + "/" + fs::path(path).filename().string(), content);
-          });
-          addRun(plain, plainWall, run, plainCount);
-        }
-      }
-      // The host's share of the export: the Phong normals it makes when asked, alone.
-      if (grid) {
-        const Run run = measure([&] {
-          Vector* normals = grid->CreatePhongNormals();
-          PolygonObject::FreePhongNormals(normals);
+      // The sides take turns at going first.
+      for (size_t i = 0; i < sides.size(); ++i) {
+        const Side& side = sides[(i + size_t(round)) % sides.size()];
+        auto emptied = [&side] {
+          if (!side.folder.empty()) emptyFolder(side.folder);
+        };
+        const ProcessRun run = runInFreshProcess(kFreedBeforeRun, side.body, [&] {
+          emptied();
+          side.body();
+          emptied();
         });
-        addRun(phong, phongWall, run, phongCount);
+        if (!run.ok) throw std::runtime_error(side.name + " failed in its process");
+        floorRuns(side.name).add(run);
+        if (side.name == kOurs) state.SetIterationTime(run.wall);
       }
+      ++round;
     }
   } catch (const std::exception& failure) {
     state.SkipWithError(failure.what());
   }
   BaseDocument::Free(document);
   fs::remove_all(plainFolder);
-  averaged(ours, oursCount);
-  averaged(oursWall, oursCount);
-  averaged(plain, plainCount);
-  averaged(plainWall, plainCount);
-  averaged(phong, phongCount);
-  averaged(phongWall, phongCount);
-  state.counters["cpu_s"] = ours.seconds;
-  state.counters["peak_MB"] = double(ours.peak_bytes) / 1e6;
+  MeasurementTable& table = measurements();
+  for (const std::string& side : {kOurs, kPlain, kPhong}) {
+    const SideRuns& runs = floorRuns(side);
+    table.at(kFloor, side).seconds = SideRuns::mean(runs.cpu);
+    table.at(kFloor, side).peak_bytes = runs.peak_rise;
+    table.at(kFloor, side + " wall").seconds = SideRuns::mean(runs.wall);
+  }
+  state.counters["cpu_s"] = table.seconds(kFloor, kOurs);
+  state.counters["peak_MB"] = double(table.at(kFloor, kOurs).peak_bytes) / 1e6;
 }
 
 // What the child reports through the pipe.
@@ -189,37 +225,13 @@ void registerExportFloorCases(const std::string& workFolder) {
                                [folder](benchmark::State& state) { exportFloor(state, folder); })
       ->Unit(benchmark::kMillisecond)
       ->UseManualTime()
-      ->Iterations(3);
+      ->Iterations(kFloorRounds);
 }
 
 void measureFirstExport(const std::string& workFolder) {
-  int channel[2];
-  if (::pipe(channel) != 0) return;
-  std::fflush(nullptr);
-  const pid_t child = ::fork();
-  if (child < 0) {
-    ::close(channel[0]);
-    ::close(channel[1]);
-    return;
-  }
-  if (child == 0) {
-    ::close(channel[0]);
-    FirstAndLater result;
-    try {
-      result = firstAndLaterExports(workFolder + "/first-export");
-    } catch (const std::exception& failure) {
-      std::fprintf(stderr, "first export: %s\n", failure.what());
-    }
-    const bool sent = ::write(channel[1], &result, sizeof result) == ssize_t(sizeof result);
-    ::_exit(sent ? 0 : 1);
-  }
-  ::close(channel[1]);
   FirstAndLater result;
-  const bool received = ::read(channel[0], &result, sizeof result) == ssize_t(sizeof result);
-  ::close(channel[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  if (!received || !result.done || result.laterCount == 0) {
+  if (!inChildProcess<FirstAndLater>(result, [&] { return firstAndLaterExports(workFolder + "/first-export"); }) ||
+      !result.done || result.laterCount == 0) {
     std::fprintf(stderr, "first export: the child measured nothing\n");
     return;
   }
@@ -247,6 +259,8 @@ void printExportFloorRows() {
     const double own = host > 0.0 && host < ours->seconds ? ours->seconds - host : ours->seconds;
     const double plainCpu = table.seconds(kFloor, kPlain);
     const double cpu = plainCpu > 0.0 ? own / plainCpu : 0.0, wall = ratio(kFloor, "ours wall", "plain wall");
+    const SideRuns& plainRuns = floorRuns(kPlain);
+    const double cpuSpread = spreadOf(plainRuns.cpu), wallSpread = spreadOf(plainRuns.wall);
     const double perPolygon = double(ours->peak_bytes) / double(kPolygons);
     std::printf(
         "  the plug-in's own CPU %.1f ms (all threads, the host's Phong normals left out); plain write of its %.1f "
@@ -258,10 +272,18 @@ void printExportFloorRows() {
         own * 1e3, double(ours->bytes) / 1e6, plainCpu * 1e3, table.seconds(kFloor, "plain wall") * 1e3, cpu,
         host * 1e3, table.seconds(kFloor, "host Phong wall") * 1e3, 100.0 * host / ours->seconds, ours->seconds * 1e3,
         table.seconds(kFloor, "ours wall") * 1e3, wall, perPolygon);
-    recordRatio(program, "export 1e6 own CPU (all threads)/plain write", cpu, "host's Phong normals left out; <= 12");
+    std::printf(
+        "  each side in a process of its own, %zu rounds; the plain write's spread: CPU %.0f%%, wall %.0f%%%s\n",
+        plainRuns.cpu.size(), cpuSpread * 100.0, wallSpread * 100.0,
+        cpuSpread > kFloorSpreadLimit || wallSpread > kFloorSpreadLimit
+            ? " (more than 20%: the ratio over it is not given)"
+            : "");
+    recordRatio(program, "export 1e6 own CPU (all threads)/plain write", ratioOverFloor(cpu, cpuSpread),
+                "host's Phong normals left out; <= 12; " + floorSpreadText(cpuSpread, plainRuns.cpu.size()));
     recordRatio(program, "export 1e6 host stand-in's share of the CPU", host / ours->seconds,
                 "the host's Phong normals/whole export");
-    recordRatio(program, "export 1e6 wall/plain write", wall, "at most 5 at load <= 6");
+    recordRatio(program, "export 1e6 wall/plain write", ratioOverFloor(wall, wallSpread),
+                "at most 5 at load <= 6; " + floorSpreadText(wallSpread, plainRuns.wall.size()));
     recordRatio(program, "export 1e6 peak rise bytes/polygon (later)", perPolygon, "bytes; at most 100");
   }
   if (const Measurement* first = table.find(kFirst, "first"); first && first->seconds > 0.0) {

@@ -1,7 +1,8 @@
 // The export road against its floor: a document of one grid of 10^6 quads exported as the quick render exports it
 // (tools/hostsim's exportFrame), beside a plain write (temporary name, then rename) of the same bytes, the scene and
-// its mesh files, taken in turns. Each side is measured by the CPU time of all the process's threads, its wall time
-// and the rise of resident memory. A first export in a fresh process is measured in a child forked before any
+// its mesh files, taken in turns, each side in a process of its own after one untimed run of the same work there
+// (FreshProcessRun.h). Each side is measured by the CPU time of all the process's threads, its wall time and the
+// rise of resident memory; the plain write's spread over the rounds is printed beside the ratios. A first export in a fresh process is measured in a child forked before any
 // benchmark runs, beside the later exports of the same child.
 #pragma once
 

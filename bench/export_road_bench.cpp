@@ -15,6 +15,7 @@
 
 #include "ExportCases.h"
 #include "ExportFloorCases.h"
+#include "FreshProcessRun.h"
 #include "MeshFileCases.h"
 #include "NumberFormatCases.h"
 #include "MeasurementTable.h"
@@ -152,14 +153,22 @@ void printExportRows() {
         timeText(table().seconds(models, "finalise")).c_str(), timeText(table().seconds(models, "write")).c_str());
     printRow("100,000 model nodes (" + timeText(m->seconds) + ")", perItemText(models, "node"), parts, "", "");
     // The scene writer inside the export beside a plain write of the same bytes, in wall time and in the CPU time
-    // of all threads (the one to trust on a loaded machine).
+    // of all threads (the one to trust on a loaded machine), each side in a process of its own; a ratio over a
+    // plain write that spread more than 20% over the rounds says so instead.
+    const size_t rounds = table().find(models, "plain spread") ? table().find(models, "plain spread")->items : 0;
+    const double wallSpread = table().seconds(models, "plain spread");
+    const double cpuSpread = table().seconds(models, "plain cpu spread");
+    auto over = [](double numerator, double denominator, double spread) {
+      return numerator > 0.0 && denominator > 0.0 ? ratioOverFloor(numerator / denominator, spread) : "-";
+    };
     printRow("  scene document " + std::to_string(m->bytes / 1000000) + " MB, wall",
              "written " + timeText(table().seconds(models, "write")), throughputText(models, kPlain),
-             ratioText(table().seconds(models, kPlain), table().seconds(models, "write")), "plain/ours >= 0.75");
+             over(table().seconds(models, kPlain), table().seconds(models, "write"), wallSpread),
+             "plain/ours >= 0.75; " + floorSpreadText(wallSpread, rounds));
     printRow("  scene document, CPU", "written " + timeText(table().seconds(models, "write cpu")),
              "plain " + timeText(table().seconds(models, "plain cpu")),
-             ratioText(table().seconds(models, "plain cpu"), table().seconds(models, "write cpu")),
-             "plain/ours, CPU of all threads >= 0.75");
+             over(table().seconds(models, "plain cpu"), table().seconds(models, "write cpu"), cpuSpread),
+             "plain/ours, CPU of all threads >= 0.75; " + floorSpreadText(cpuSpread, rounds));
     const double finaliseAndWrite = table().seconds(models, "finalise") + table().seconds(models, "write");
     printRow("  scene freed once written",
              "freed " + timeText(table().seconds(models, "release")) + ", CPU " +

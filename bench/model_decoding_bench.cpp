@@ -2,10 +2,12 @@
 // plain read of the file's bytes (the floor any decoder stands on). Every reader of a model runs once per round,
 // in an order that turns from round to round, so that all of them see the same machine; the table after Google
 // Benchmark's own report gives each reader's wall time, the CPU time of all the process's threads, the part of it
-// the system spent (mostly page faults on fresh arrays), the page faults and the peak memory. Each run starts as
-// a process's first decode does, with no memory kept from an earlier one (our large arrays are otherwise kept
-// for the next piece of work), and with the same memory at hand (see FreedMemory.h): so the peers, which
-// take fresh memory each time, are met on the same terms, and the order of the readers in a round changes nothing.
+// the system spent (mostly page faults on fresh arrays), the page faults and the peak memory. Each run is a
+// process of its own, forked for it, that touches and frees the same memory first (FreshProcessRun.h): every
+// reader starts as a process's first decode does, on memory in the same state, so the peers, which take fresh
+// memory each time, are met on the same terms, and the order of the readers in a round changes nothing. The
+// plain read's spread over the rounds is printed with the ratios; a ratio over a floor that spread more than 20%
+// says so instead.
 //   model_decoding_bench [--models=<folder>] [--rounds=N] [benchmark options]
 // The models (about 1 and 5 million triangles, with and without normals and uvs) are written once to the
 // folder, by default "models" beside the program.
@@ -13,8 +15,6 @@
 #include <assimp/scene.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <malloc.h>
-#include <sys/resource.h>
 #include <tiny_obj_loader.h>
 #include <unistd.h>
 
@@ -29,15 +29,13 @@
 #include <string>
 #include <vector>
 
-#include "FreedMemory.h"
+#include "FreshProcessRun.h"
 #include "GeneratedModels.h"
 #include "MeasurementTable.h"
-#include "PeakMemory.h"
 #include "RatioSummary.h"
 #include "sdk/loader/CSModelLoader.h"
 #include "sdk/loader/FormatDecoderObj.h"
 #include "sdk/scene/Mesh.h"
-#include "utils/LargeArrayReuse.h"
 #include "utils/FileContents.h"
 
 namespace {
@@ -152,6 +150,7 @@ struct Usage {
   double system = 0.0;  // the system's part of it
   double faults = 0.0;  // minor and major page faults
   uint64_t peak_bytes = 0;
+  std::vector<double> walls, cpus;  // each run's
   double perRun(double total) const { return runs > 0 ? total / runs : 0.0; }
 };
 
@@ -160,39 +159,30 @@ std::map<std::string, std::map<std::string, Usage>>& usages() {
   return table;
 }
 
-double seconds(const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; }
-
-// More than any reader holds at its peak, touched and freed before every run (FreedMemory.h): every reader starts
-// with it at hand.
+// More than any reader holds at its peak, touched and freed before every run: every reader starts with it at
+// hand.
 constexpr size_t kFreedBeforeRun = size_t(1536) << 20;
 
-// One run of one reader, counted in its usage. Returns the run's wall time.
+// One run of one reader in a process of its own, counted in its usage. Returns the run's wall time.
 double runOnce(const Reader& reader, const std::string& path, uint64_t expected, Usage& usage,
                benchmark::State& state) {
-  LargeArrayMemory::releaseKept();
-  malloc_trim(0);
-  FreedMemory::touchAndFree(kFreedBeforeRun);
-  const uint64_t resident = PeakMemory::reset();
-  rusage before{}, after{};
-  getrusage(RUSAGE_SELF, &before);
-  const double cpu_before = processCpuSeconds();
-  const auto start = std::chrono::steady_clock::now();
-  const uint64_t triangles = reader.decode(path);
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const double cpu = processCpuSeconds() - cpu_before;
-  getrusage(RUSAGE_SELF, &after);
-  const uint64_t peak = PeakMemory::peak();
-  if (triangles != expected)
-    state.SkipWithError(
-        (reader.name + " read " + std::to_string(triangles) + " triangles, expected " + std::to_string(expected))
-            .c_str());
+  const ProcessRun run = runInFreshProcess(kFreedBeforeRun, [&] { return reader.decode(path); });
+  if (!run.ok || run.result != expected) {
+    state.SkipWithError((reader.name + (run.ok ? " read " + std::to_string(run.result) + " triangles, expected " +
+                                                     std::to_string(expected)
+                                               : std::string(" failed in its process")))
+                            .c_str());
+    return 0.0;
+  }
   ++usage.runs;
-  usage.wall += wall;
-  usage.cpu += cpu;
-  usage.system += seconds(after.ru_stime) - seconds(before.ru_stime);
-  usage.faults += double((after.ru_minflt - before.ru_minflt) + (after.ru_majflt - before.ru_majflt));
-  if (peak > resident && peak - resident > usage.peak_bytes) usage.peak_bytes = peak - resident;
-  return wall;
+  usage.wall += run.wall;
+  usage.cpu += run.cpu;
+  usage.system += run.system;
+  usage.faults += run.faults;
+  usage.walls.push_back(run.wall);
+  usage.cpus.push_back(run.cpu);
+  usage.peak_bytes = std::max(usage.peak_bytes, run.peak_rise);
+  return run.wall;
 }
 
 // One benchmark per model and format: each iteration is a round of every reader; the benchmark's own time is
@@ -261,38 +251,43 @@ void printSummary(const std::map<std::string, uint64_t>& file_sizes) {
     }
   }
 
-  std::printf("\nRatios (CPU: of all threads; lower is better):\n");
+  std::printf(
+      "\nRatios (CPU: of all threads; lower is better), each with the spread of its denominator over the rounds\n"
+      "((largest - smallest) / median); one whose denominator spread more than 20%% says so instead:\n");
   const char* const program = "model_decoding_bench";
   for (const auto& [row, readers] : usages()) {
-    auto find = [&readers](const char* name) -> const Usage* {
+    auto find = [&readers](const std::string& name) -> const Usage* {
       const auto found = readers.find(name);
       return found == readers.end() || found->second.runs == 0 ? nullptr : &found->second;
     };
-    const Usage* ours = find(kOurs.c_str());
-    const Usage* read = find(kRead);
-    if (!ours || !read) continue;
-    auto record = [&](const std::string& what, double value, const std::string& goal) {
-      std::printf("  %-44s %7.2f   %s\n", (row + " " + what).c_str(), value, goal.c_str());
-      recordRatio(program, row + " " + what, value, goal);
+    // a over b in CPU time or in wall time.
+    auto record = [&](const std::string& what, const Usage* a, const Usage* b, bool cpu, const std::string& goal) {
+      if (!a || !b) return;
+      const double value =
+          cpu ? ratio(a->perRun(a->cpu), b->perRun(b->cpu)) : ratio(a->perRun(a->wall), b->perRun(b->wall));
+      const double spread = spreadOf(cpu ? b->cpus : b->walls);
+      const std::string shown = ratioOverFloor(value, spread);
+      const std::string meaning = goal + "; " + floorSpreadText(spread, cpu ? b->cpus.size() : b->walls.size());
+      std::printf("  %-44s %-18s %s\n", (row + " " + what).c_str(), shown.c_str(), meaning.c_str());
+      recordRatio(program, row + " " + what, shown, meaning);
     };
+    const Usage* ours = find(kOurs);
+    const Usage* read = find(kRead);
     if (row.rfind("PLY", 0) == 0) {
-      record("ours/read wall", ratio(ours->perRun(ours->wall), read->perRun(read->wall)), "<= 1.5");
-      record("ours/read cpu", ratio(ours->perRun(ours->cpu), read->perRun(read->cpu)), "<= 1.5");
+      record("ours/read wall", ours, read, false, "<= 1.5");
+      record("ours/read cpu", ours, read, true, "<= 1.5");
+      record("ours/assimp cpu", ours, find(kAssimp), true, "a peer, all threads");
       continue;
     }
     const Usage* one = find(kOneThread);
     const Usage* tiny = find(kTinyObj);
-    if (!one || !tiny) continue;
-    const double one_cpu = one->perRun(one->cpu);
-    record("one thread/tinyobjloader cpu", ratio(one_cpu, tiny->perRun(tiny->cpu)),
+    record("one thread/tinyobjloader cpu", one, tiny, true,
            "both on one thread; the one-thread decode is the reference of the threaded one");
-    record("one thread/read cpu", ratio(one_cpu, read->perRun(read->cpu)), "decode over a plain read, one thread");
-    record("ours cpu/one thread cpu", ratio(ours->perRun(ours->cpu), one_cpu),
+    record("one thread/read cpu", one, read, true, "decode over a plain read, one thread");
+    record("ours cpu/one thread cpu", ours, one, true,
            "<= 1.5 (what the threads spend in all over the decode on one thread)");
-    record("ours cpu/tinyobjloader cpu", ratio(ours->perRun(ours->cpu), tiny->perRun(tiny->cpu)),
-           "all threads against one");
-    record("ours/one thread wall", ratio(ours->perRun(ours->wall), one->perRun(one->wall)),
-           "< 0.5 on the 5M models with idle cores");
+    record("ours cpu/tinyobjloader cpu", ours, tiny, true, "all threads against one");
+    record("ours/one thread wall", ours, one, false, "< 0.5 on the 5M models with idle cores");
   }
 }
 
