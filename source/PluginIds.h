@@ -3,6 +3,8 @@
 #pragma once
 
 #include "c4d.h"
+#include "res/c4d_symbols.h"
+#include "res/description/ozorvanrendersettings.h"
 
 // Tags.
 constexpr LONG ID_LIGHT_TAG = 1020892;
@@ -42,34 +44,3 @@ constexpr LONG ID_ZSL_GRADIENT = 1024770;
 constexpr LONG ID_ZSL_NORMAL = 1029836;
 // Both the message plug-in's id and the id of the core message it shows.
 constexpr LONG ID_ZORVAN_MESSAGE_DATA = 1027562;
-
-// Render-settings parameters that the shared helpers read.
-constexpr LONG ZORVAN_RS_CUSTOM_UNIT_SCALE = 1340;
-constexpr LONG ZORVAN_RS_SCENE_UNIT = 1386;
-constexpr LONG ZORVAN_RS_SCENE_UNIT_KM = 1387;
-constexpr LONG ZORVAN_RS_SCENE_UNIT_M = 1388;
-constexpr LONG ZORVAN_RS_SCENE_UNIT_CM = 1389;
-constexpr LONG ZORVAN_RS_SCENE_UNIT_MM = 1390;
-constexpr LONG ZORVAN_RS_SCENE_UNIT_CUSTOM = 1391;
-constexpr LONG ZORVAN_RS_LIGHT_LAYER_NAME_1 = 1410;
-constexpr LONG ZORVAN_RS_LIGHT_LAYER_NAME_10 = 1419;
-
-// Strings of the plug-in's string table.
-constexpr LONG IDS_ZORVAN_RENDER_SETTINGS = 10000;
-constexpr LONG IDS_LIGHT_TAG = 10002;
-constexpr LONG IDS_MY_ABOUT_COMMAND = 10005;
-constexpr LONG IDS_EXIT_PORTAL_TAG = 10006;
-constexpr LONG IDS_CAMERA_TAG = 10009;
-constexpr LONG IDS_CONVERT_MATS_COMMAND = 10010;
-constexpr LONG IDS_ZORVAN_INSTANCE = 10011;
-constexpr LONG IDS_IMPORT_ZVM_COMMAND = 10014;
-constexpr LONG IDS_ANIMATION_TAG = 10015;
-constexpr LONG IDS_SUBDIVISION_TAG = 10016;
-constexpr LONG IDS_ZSL_SHADER = 10019;
-constexpr LONG IDS_QUICK_RENDER_COMMAND = 10020;
-constexpr LONG IDS_BAKE_ZORVAN_MATERIAL_COMMAND = 10022;
-constexpr LONG IDS_GENERATE_UVW_TAG_COMMAND = 10023;
-constexpr LONG IDS_NEW_ZORVAN_MAT_COMMAND = 10024;
-constexpr LONG IDS_CUSTOM_ZORVAN_MATERIAL = 10025;
-constexpr LONG IDS_ZORVAN_SECTION_PLANE = 10026;
-constexpr LONG IDS_COMPOSITING_TAG = 10028;

@@ -1,17 +1,5 @@
 // The description of a node's parameters: elements, each with its id, its settings and the group it
-// lies in. Descriptions are loaded by name from the plug-in's "res/description/<name>.desc".
-//
-// Description file format, one statement per line ('#' starts a comment line):
-//   element <id> <type> [in <group id>]   starts an element; type is group, long, real, bool, string,
-//                                          filename, vector, color, matrix, time, link, separator,
-//                                          statictext, button, or a data type number
-//   name "<text>"                          the element's name (DESCSET_NAME)
-//   min|max|step|slidermin|slidermax <n>   real settings
-//   unit|customgui <n>                     integer settings
-//   open|hide|separatorline <0|1>          boolean settings
-//   cycle <key> "<text>"                   one choice of a cycle (DESCSET_CYCLE)
-//   set <setting id> long|real|bool|string <value>   any other setting
-// Setting lines belong to the element above them.
+// lies in. Descriptions are loaded by name from the plug-in's res folder (see DescriptionResource.h).
 #pragma once
 
 #include "platform/host/BaseContainer.h"
@@ -44,7 +32,8 @@ struct DescriptionElement {
 class Description {
  public:
   // Loads the description registered for a plug-in id, or one by resource name; elements already
-  // present with the same id are replaced, others appended. FALSE when the file is missing or malformed.
+  // present with the same id are replaced, others appended. FALSE when the resource is missing, or when it
+  // cannot be taken: then the console says which file, where and why.
   Bool LoadDescription(LONG pluginId);
   Bool LoadDescription(const String& name);
 

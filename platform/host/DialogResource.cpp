@@ -1,208 +1,277 @@
-// Dialog resources: one text file per dialog in the "dialogs" folder of a plug-in's res folder, named after the
-// dialog ("IDD_SOMETHING.dlg"). One line per gadget, words split as in descriptions (a quoted word may hold
-// spaces); empty lines and lines starting with '#' are skipped.
+// Dialog resources as the host reads them from a plug-in's res folder: dialogs/NAME.res, NAME being the name
+// res/c4d_symbols.h gives the dialog's id, with its texts in strings_xx/dialogs/NAME.str
+// (`DIALOGSTRINGS NAME { IDS_TEXT "text"; }`), strings_us when the host's language has none.
 //
-//   dialog <id> ["title"]           the first line: the resource id and, when given, the window title
-//   group <id> ["title"] [keys]     opens a group           keys: flags columns rows groupflags border
-//                                                                 space <left> <top> <right> <bottom>
-//   scroll <id> [keys]              opens a scroll group    keys: flags scrollflags width height
-//   radio <id> [keys]               opens a radio group     keys: flags columns rows
-//   combo <id> [keys]               opens a combo box       keys: flags width height
-//   child <id> "name"               an entry of the open radio group or combo box
-//   end                             closes the innermost open group, scroll group, radio group or combo box
-//   static <id> "text" [keys]       keys: flags width height border
-//   checkbox <id> "text" [keys]     button <id> "text" [keys]
-//   edittext <id> [keys]            editnumber <id> [keys]     color <id> [keys]     userarea <id> [keys]
-//   separator [keys]                keys of these: flags width height
+//   DIALOG NAME { NAME IDS_TITLE; GROUP [ID] { NAME IDS_..; SCALE_H; FIT_V; COLUMNS 2; ... gadgets ... } }
 //
-// Numbers are decimal, or hexadecimal after "0x". A file that breaks these rules is not laid out at all.
+// Gadgets: GROUP, STATICTEXT, CHECKBOX, BUTTON, EDITTEXT, EDITNUMBERARROWS, USERAREA, SEPARATOR, and RADIOGROUP
+// and COMBOBOX with their entries in CHILDS { ID, IDS_TEXT; ... }. Their settings: NAME (a text of the
+// dialog's strings), the layout words ALIGN_LEFT, ALIGN_RIGHT, FIT_H, SCALE_H, ALIGN_TOP, ALIGN_BOTTOM, FIT_V,
+// SCALE_V, SIZE width, height; groups and radio groups COLUMNS and ROWS; groups BORDERSTYLE and BORDERSIZE
+// left, top, right, bottom; static texts BORDERSTYLE. A gadget's id is a name of c4d_symbols.h, or none (0).
+// A resource that breaks these rules is not laid out at all, and the console says where and why.
+#include "platform/host/Console.h"
+#include "platform/host/FileOps.h"
 #include "platform/host/GeDialog.h"
-#include "platform/host/HostPath.h"
 #include "platform/host/HostState.h"
-#include "platform/host/ResourceText.h"
+#include "platform/host/ResourceFile.h"
 
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
+using LayoutStep = std::function<void(GeDialog&)>;
 
-// A dialog resource is a few kilobytes; anything far larger is no dialog resource.
-constexpr std::uintmax_t kMaxResourceBytes = 1 << 20;
+// The layout flags the words stand for.
+const std::map<std::string, LONG>& layoutWords() {
+  static const std::map<std::string, LONG> words = {
+      {"ALIGN_TOP", 1},  {"ALIGN_BOTTOM", 2}, {"FIT_V", 3},  {"SCALE_V", 4},
+      {"ALIGN_LEFT", 8}, {"ALIGN_RIGHT", 16}, {"FIT_H", 24}, {"SCALE_H", 32},
+  };
+  return words;
+}
 
-// One line of a resource: its kind, id, optional text and keyed numbers.
-struct ResourceLine {
-  std::string kind;
-  LONG id = 0;
-  String text;
-  std::map<std::string, std::vector<LONG>> keys;
+const std::map<std::string, LONG>& borderStyles() {
+  static const std::map<std::string, LONG> styles = {{"BORDER_NONE", 0}, {"BORDER_GROUP_IN", 5}};
+  return styles;
+}
 
-  LONG key(const std::string& name, size_t index = 0) const {
-    auto it = keys.find(name);
-    return it == keys.end() || index >= it->second.size() ? 0 : it->second[index];
-  }
+// What a gadget kind takes besides its id and layout words.
+struct GadgetRule {
+  bool name, columns, size, border, borderSize, children;
 };
 
-struct KindRule {
-  bool hasId;
-  bool hasText;
-  bool opens;
-};
-
-const std::map<std::string, KindRule>& kindRules() {
-  static const std::map<std::string, KindRule> rules = {
-      {"dialog", {true, true, false}}, {"group", {true, true, true}},      {"scroll", {true, false, true}},
-      {"radio", {true, false, true}},  {"combo", {true, false, true}},     {"child", {true, true, false}},
-      {"end", {false, false, false}},  {"static", {true, true, false}},    {"checkbox", {true, true, false}},
-      {"button", {true, true, false}}, {"edittext", {true, false, false}}, {"editnumber", {true, false, false}},
-      {"color", {true, false, false}}, {"userarea", {true, false, false}}, {"separator", {false, false, false}},
+const std::map<std::string, GadgetRule>& gadgetRules() {
+  static const std::map<std::string, GadgetRule> rules = {
+      {"GROUP", {true, true, false, true, true, false}},
+      {"STATICTEXT", {true, false, true, true, false, false}},
+      {"CHECKBOX", {true, false, true, false, false, false}},
+      {"BUTTON", {true, false, true, false, false, false}},
+      {"EDITTEXT", {false, false, true, false, false, false}},
+      {"EDITNUMBERARROWS", {false, false, true, false, false, false}},
+      {"USERAREA", {false, false, true, false, false, false}},
+      {"SEPARATOR", {false, false, true, false, false, false}},
+      {"RADIOGROUP", {false, true, false, false, false, true}},
+      {"COMBOBOX", {false, false, true, false, false, true}},
   };
   return rules;
 }
 
-size_t keyCount(const std::string& key) {
-  static const std::map<std::string, size_t> counts = {
-      {"flags", 1},      {"width", 1},  {"height", 1}, {"columns", 1},     {"rows", 1},
-      {"groupflags", 1}, {"border", 1}, {"space", 4},  {"scrollflags", 1},
-  };
-  auto it = counts.find(key);
-  return it == counts.end() ? 0 : it->second;
-}
+struct Gadget {
+  LONG id = 0;
+  LONG flags = 0;
+  LONG width = 0, height = 0;
+  LONG columns = 0, rows = 0;
+  bool bordered = false, spaced = false;
+  LONG border = 0;
+  LONG space[4] = {0, 0, 0, 0};
+  String text;
+  std::vector<std::pair<LONG, String>> children;
+};
 
-std::optional<ResourceLine> parseLine(const std::vector<std::string>& words) {
-  auto rule = kindRules().find(words[0]);
-  if (rule == kindRules().end()) return std::nullopt;
-  ResourceLine line;
-  line.kind = words[0];
-  size_t i = 1;
-  if (rule->second.hasId) {
-    auto id = i < words.size() ? ResourceLong(words[i]) : std::nullopt;
-    if (!id) return std::nullopt;
-    line.id = *id;
-    ++i;
-  }
-  // A text is the next word unless it is a key; a quoted key name cannot be told apart and counts as a key.
-  if (rule->second.hasText && i < words.size() && keyCount(words[i]) == 0) line.text = String(words[i++].c_str());
-  while (i < words.size()) {
-    const size_t count = keyCount(words[i]);
-    if (count == 0 || i + count >= words.size() || line.keys.count(words[i])) return std::nullopt;
-    std::vector<LONG>& values = line.keys[words[i]];
-    for (size_t k = 1; k <= count; ++k) {
-      auto v = ResourceLong(words[i + k]);
-      if (!v) return std::nullopt;
-      values.push_back(*v);
-    }
-    i += count + 1;
-  }
-  return line;
-}
+class DialogBuilder {
+ public:
+  DialogBuilder(const std::string& file, const ResourceSymbols& symbols,
+                const std::map<std::string, std::string>& strings, ResourceError& error)
+      : file_(file), symbols_(symbols), strings_(strings), error_(error) {}
 
-// The lines of a resource file after its "dialog" line, when the file is well formed and has the id.
-std::optional<std::vector<ResourceLine>> readResource(const fs::path& file, LONG id, String& title) {
-  std::error_code ec;
-  if (!fs::is_regular_file(file, ec) || fs::file_size(file, ec) > kMaxResourceBytes || ec) return std::nullopt;
-  std::ifstream in(file);
-  if (!in) return std::nullopt;
-  std::vector<ResourceLine> lines;
-  std::vector<std::string> open;
-  bool headed = false;
-  std::string text;
-  std::vector<std::string> words;
-  while (std::getline(in, text)) {
-    if (!ResourceWords(text, words)) return std::nullopt;
-    if (words.empty() || words[0][0] == '#') continue;
-    auto line = parseLine(words);
-    if (!line) return std::nullopt;
-    if (!headed) {
-      if (line->kind != "dialog" || line->id != id) return std::nullopt;
-      title = line->text;
-      headed = true;
-      continue;
+  // The steps that lay out the dialog and its title; FALSE when the resource breaks a rule.
+  bool build(const ResourceBlock& root, const std::string& name, String& title, std::vector<LayoutStep>& steps) {
+    if (root.kind != "DIALOG" || root.name != name) return fail(root.line, "DIALOG " + name + " expected");
+    for (const ResourceItem& item : root.items) {
+      if (!item.block.empty()) {
+        if (!gadget(item.block[0], steps)) return false;
+      } else if (item.statement.keyword == "NAME") {
+        if (!text(item.statement, title)) return false;
+      } else {
+        return fail(item.statement.line, "unknown statement " + item.statement.keyword + " in DIALOG");
+      }
     }
-    const bool inChoice = !open.empty() && (open.back() == "radio" || open.back() == "combo");
-    // Inside a radio group or combo box only its children and its end may stand, and children nowhere else.
-    if (line->kind == "dialog" || (inChoice ? line->kind != "child" && line->kind != "end" : line->kind == "child"))
-      return std::nullopt;
-    if (line->kind == "end") {
-      if (open.empty()) return std::nullopt;
-      open.pop_back();
-    } else if (kindRules().at(line->kind).opens) {
-      open.push_back(line->kind);
-    }
-    lines.push_back(std::move(*line));
+    return true;
   }
-  if (!headed || !open.empty()) return std::nullopt;
-  return lines;
+
+ private:
+  bool gadget(const ResourceBlock& b, std::vector<LayoutStep>& steps) {
+    auto rule = gadgetRules().find(b.kind);
+    if (rule == gadgetRules().end()) return fail(b.line, "unknown gadget " + b.kind);
+    const GadgetRule& r = rule->second;
+    Gadget g;
+    if (!b.name.empty() && !symbol(b.name, b.line, g.id)) return false;
+    std::vector<LayoutStep> inner;
+    for (const ResourceItem& item : b.items) {
+      if (!item.block.empty()) {
+        const ResourceBlock& child = item.block[0];
+        if (child.kind == "CHILDS" && r.children && child.name.empty()) {
+          if (!children(child, g)) return false;
+        } else if (b.kind == "GROUP") {
+          if (!gadget(child, inner)) return false;
+        } else {
+          return fail(child.line, b.kind + " cannot hold " + child.kind);
+        }
+        continue;
+      }
+      const ResourceStatement& s = item.statement;
+      const std::string& k = s.keyword;
+      if (auto word = layoutWords().find(k); word != layoutWords().end() && s.arguments.empty()) {
+        g.flags |= word->second;
+      } else if (k == "NAME" && r.name) {
+        if (!text(s, g.text)) return false;
+      } else if (k == "SIZE" && r.size) {
+        if (!numbers(s, 2, {&g.width, &g.height})) return false;
+      } else if (k == "COLUMNS" && r.columns) {
+        if (!numbers(s, 1, {&g.columns})) return false;
+      } else if (k == "ROWS" && r.columns) {
+        if (!numbers(s, 1, {&g.rows})) return false;
+      } else if (k == "BORDERSIZE" && r.borderSize) {
+        if (!numbers(s, 4, {&g.space[0], &g.space[1], &g.space[2], &g.space[3]})) return false;
+        g.spaced = true;
+      } else if (k == "BORDERSTYLE" && r.border) {
+        auto style = s.arguments.size() == 1 && std::holds_alternative<ResourceWord>(s.arguments[0])
+                         ? borderStyles().find(std::get<ResourceWord>(s.arguments[0]).text)
+                         : borderStyles().end();
+        if (style == borderStyles().end()) return fail(s.line, "BORDERSTYLE takes BORDER_NONE or BORDER_GROUP_IN");
+        g.border = style->second;
+        g.bordered = true;
+      } else {
+        return fail(s.line, "unknown setting " + k + " of " + b.kind);
+      }
+    }
+    steps.push_back(layoutStep(b.kind, g));
+    if (b.kind == "GROUP") {
+      steps.insert(steps.end(), inner.begin(), inner.end());
+      steps.push_back([](GeDialog& d) { d.GroupEnd(); });
+    }
+    return true;
+  }
+
+  static LayoutStep layoutStep(const std::string& kind, const Gadget& g) {
+    if (kind == "GROUP")
+      return [g](GeDialog& d) {
+        d.GroupBegin(g.id, g.flags, g.columns, g.rows, g.text, 0);
+        if (g.bordered) d.GroupBorder(g.border);
+        if (g.spaced) d.GroupBorderSpace(g.space[0], g.space[1], g.space[2], g.space[3]);
+      };
+    if (kind == "STATICTEXT")
+      return [g](GeDialog& d) { d.AddStaticText(g.id, g.flags, g.width, g.height, g.text, g.border); };
+    if (kind == "CHECKBOX") return [g](GeDialog& d) { d.AddCheckbox(g.id, g.flags, g.width, g.height, g.text); };
+    if (kind == "BUTTON") return [g](GeDialog& d) { d.AddButton(g.id, g.flags, g.width, g.height, g.text); };
+    if (kind == "EDITTEXT") return [g](GeDialog& d) { d.AddEditText(g.id, g.flags, g.width, g.height); };
+    if (kind == "EDITNUMBERARROWS")
+      return [g](GeDialog& d) { d.AddEditNumberArrows(g.id, g.flags, g.width, g.height); };
+    if (kind == "USERAREA") return [g](GeDialog& d) { d.AddUserArea(g.id, g.flags, g.width, g.height); };
+    if (kind == "SEPARATOR") return [g](GeDialog& d) { d.AddSeparatorH(g.width, g.flags); };
+    if (kind == "RADIOGROUP")
+      return [g](GeDialog& d) {
+        d.AddRadioGroup(g.id, g.flags, g.columns, g.rows);
+        for (const auto& [child, name] : g.children) d.AddChild(g.id, child, name);
+      };
+    return [g](GeDialog& d) {
+      d.AddComboBox(g.id, g.flags, g.width, g.height);
+      for (const auto& [child, name] : g.children) d.AddChild(g.id, child, name);
+    };
+  }
+
+  // Entries `ID, IDS_TEXT;`.
+  bool children(const ResourceBlock& b, Gadget& g) {
+    for (const ResourceItem& item : b.items) {
+      const ResourceStatement& s = item.statement;
+      if (!item.block.empty() || s.arguments.size() != 1 || !std::holds_alternative<ResourceWord>(s.arguments[0]))
+        return fail(item.block.empty() ? s.line : item.block[0].line, "CHILDS holds entries ID, IDS_TEXT;");
+      LONG id = 0;
+      if (!symbol(s.keyword, s.line, id)) return false;
+      String name;
+      if (!stringOf(std::get<ResourceWord>(s.arguments[0]).text, s.line, name)) return false;
+      g.children.emplace_back(id, name);
+    }
+    return true;
+  }
+
+  bool text(const ResourceStatement& s, String& out) {
+    if (s.arguments.size() != 1 || !std::holds_alternative<ResourceWord>(s.arguments[0]))
+      return fail(s.line, "NAME takes the name of a text");
+    return stringOf(std::get<ResourceWord>(s.arguments[0]).text, s.line, out);
+  }
+
+  bool stringOf(const std::string& name, LONG line, String& out) {
+    LONG ignored = 0;
+    if (!symbol(name, line, ignored)) return false;
+    auto it = strings_.find(name);
+    if (it == strings_.end()) return fail(line, "no string for " + name);
+    out = String(it->second.c_str());
+    return true;
+  }
+
+  bool numbers(const ResourceStatement& s, size_t count, std::initializer_list<LONG*> out) {
+    if (s.arguments.size() != count) return fail(s.line, s.keyword + " takes " + std::to_string(count) + " numbers");
+    size_t i = 0;
+    for (LONG* value : out) {
+      const ResourceArgument& a = s.arguments[i++];
+      if (!std::holds_alternative<double>(a) || std::get<double>(a) != double(LONG(std::get<double>(a))))
+        return fail(s.line, s.keyword + " takes whole numbers");
+      *value = LONG(std::get<double>(a));
+    }
+    return true;
+  }
+
+  bool symbol(const std::string& name, LONG line, LONG& value) {
+    return ResourceSymbol(symbols_, name, file_, line, value, error_);
+  }
+
+  bool fail(LONG line, const std::string& what) {
+    error_ = {file_, line, what};
+    return false;
+  }
+
+  std::string file_;
+  const ResourceSymbols& symbols_;
+  const std::map<std::string, std::string>& strings_;
+  ResourceError& error_;
+};
+
+// The steps and title of the dialog with the id in one res folder. FALSE with no error when the folder has no
+// such dialog.
+bool readDialog(const Filename& res, LONG id, String& title, std::vector<LayoutStep>& steps, ResourceError& error) {
+  error = {};
+  const Filename symbolsFile = res + Filename("c4d_symbols.h");
+  if (!GeFExist(symbolsFile)) return false;
+  ResourceText header;
+  ResourceSymbols symbols;
+  if (!ReadResourceFile(symbolsFile, header, error) || !ParseResourceHeader(header.text, header.file, symbols, error))
+    return false;
+  for (const auto& [name, value] : symbols) {
+    const Filename relative = Filename("dialogs") + Filename(String((name + ".res").c_str()));
+    if (value != id || !GeFExist(res + relative)) continue;
+    ResourceText resource, table;
+    ResourceBlock root;
+    std::map<std::string, std::string> strings;
+    const Filename stringsFile =
+        ResourceStringsFile(res, Filename("dialogs") + Filename(String((name + ".str").c_str())));
+    return ReadResourceFile(res + relative, resource, error) && ReadResourceFile(stringsFile, table, error) &&
+           ParseStringTable(table.text, table.file, "DIALOGSTRINGS", name, symbols, strings, error) &&
+           ParseResourceBlock(resource.text, resource.file, root, error) &&
+           DialogBuilder(resource.file, symbols, strings, error).build(root, name, title, steps);
+  }
+  return false;
 }
 
 }  // namespace
 
 Bool GeDialog::LoadDialogResource(LONG id, BaseContainer* /*override*/, LONG /*flags*/) {
   for (const Filename& res : HostState::get().resourceFolders()) {
-    std::error_code ec;
-    const fs::path folder = fs::path(HostPath(res)) / "dialogs";
-    if (!fs::is_directory(folder, ec)) continue;
-    std::vector<fs::path> files;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec))
-      if (entry.path().extension() == ".dlg") files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    for (const fs::path& file : files) {
-      String title;
-      auto lines = readResource(file, id, title);
-      if (!lines) continue;
-      if (title.Content()) SetTitle(title);
-      // What each "end" closes: a group (or scroll group), or the radio group or combo box with the id.
-      struct Opened {
-        bool group;
-        LONG id;
-      };
-      std::vector<Opened> open;
-      for (const ResourceLine& l : *lines) {
-        const LONG flags = l.key("flags"), w = l.key("width"), h = l.key("height");
-        if (l.kind == "group") {
-          GroupBegin(l.id, flags, l.key("columns"), l.key("rows"), l.text, l.key("groupflags"));
-          if (l.keys.count("border")) GroupBorder(l.key("border"));
-          if (l.keys.count("space"))
-            GroupBorderSpace(l.key("space"), l.key("space", 1), l.key("space", 2), l.key("space", 3));
-        } else if (l.kind == "scroll") {
-          ScrollGroupBegin(l.id, flags, l.key("scrollflags"), w, h);
-        } else if (l.kind == "radio") {
-          AddRadioGroup(l.id, flags, l.key("columns"), l.key("rows"));
-        } else if (l.kind == "combo") {
-          AddComboBox(l.id, flags, w, h);
-        } else if (l.kind == "child") {
-          AddChild(open.back().id, l.id, l.text);
-        } else if (l.kind == "end") {
-          if (open.back().group) GroupEnd();
-          open.pop_back();
-        } else if (l.kind == "static") {
-          AddStaticText(l.id, flags, w, h, l.text, l.key("border"));
-        } else if (l.kind == "checkbox") {
-          AddCheckbox(l.id, flags, w, h, l.text);
-        } else if (l.kind == "button") {
-          AddButton(l.id, flags, w, h, l.text);
-        } else if (l.kind == "edittext") {
-          AddEditText(l.id, flags, w, h);
-        } else if (l.kind == "editnumber") {
-          AddEditNumberArrows(l.id, flags, w, h);
-        } else if (l.kind == "color") {
-          AddColorField(l.id, flags, w, h);
-        } else if (l.kind == "userarea") {
-          AddUserArea(l.id, flags, w, h);
-        } else if (l.kind == "separator") {
-          AddSeparatorH(w, flags);
-        }
-        if (kindRules().at(l.kind).opens) open.push_back({l.kind == "group" || l.kind == "scroll", l.id});
-      }
-      return TRUE;
+    String title;
+    std::vector<LayoutStep> steps;
+    ResourceError error;
+    if (!readDialog(res, id, title, steps, error)) {
+      if (error.what.empty()) continue;
+      GePrint(String(error.Text().c_str()));
+      return FALSE;
     }
+    if (title.Content()) SetTitle(title);
+    for (const LayoutStep& step : steps) step(*this);
+    return TRUE;
   }
   return FALSE;
 }

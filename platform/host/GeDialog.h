@@ -1,5 +1,5 @@
 // A host dialog window, headless: the plug-in lays out its gadgets in CreateLayout (by calls, or from a dialog
-// resource of its res folder, see DialogResource.h) and reads and sets their values; the host side (driven by
+// resource of its res folder, see DialogResource.cpp) and reads and sets their values; the host side (driven by
 // the harness) presses buttons, edits gadgets as the user would, sends keys, messages and close requests, and
 // fires the dialog's timer on the host clock. User areas (GeUserArea) attached to the dialog draw into canvas
 // bitmaps.

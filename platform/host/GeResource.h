@@ -1,8 +1,5 @@
-// The plug-in's resources: its string table, read from "res/strings.txt" in the plug-in's folder.
-//
-// String table format: one string per line, an id, white space and the text in double quotes, in which
-// \" \\ \n and \t stand for a quote, a backslash, a line feed and a tab. Empty lines and lines starting
-// with '#' are skipped, as is any line that does not have that form. The file is UTF-8.
+// The plug-in's resources: its string table, res/strings_xx/c4d_strings.str in the host's language (or
+// strings_us), whose names res/c4d_symbols.h numbers (see ResourceFile.h).
 #pragma once
 
 #include "platform/host/Filename.h"
@@ -16,8 +13,8 @@ class GeResource {
  public:
   // Loads the resources of the plug-in's own folder.
   Bool Init() { return Init(GeGetPluginPath()); }
-  // Loads the resources of the given plug-in folder: FALSE when it has no "res" folder. A missing
-  // string file leaves the table empty.
+  // Loads the resources of the given plug-in folder: FALSE when it has no "res" folder. A string table or
+  // symbol header that is missing or cannot be taken leaves the table empty, and the console says why.
   Bool Init(const Filename& pluginFolder);
   void Free();
 

@@ -102,6 +102,7 @@ void HostState::reset() {
   previewScenes_.clear();
   refusedPreviewScenes_.clear();
   resourceFolders_.clear();
+  language_ = "us";
   buildDefaults();
 }
 
@@ -472,6 +473,16 @@ void HostState::addResourceFolder(const Filename& folder) {
 std::vector<Filename> HostState::resourceFolders() const {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   return resourceFolders_;
+}
+
+String HostState::language() const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return language_;
+}
+
+void HostState::setLanguage(const String& language) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  language_ = language;
 }
 
 Vector HostState::interfaceColor(LONG id) const {

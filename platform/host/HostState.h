@@ -162,6 +162,9 @@ class HostState {
   // Plug-in res folders, where descriptions are looked up by name.
   void addResourceFolder(const Filename& folder);
   std::vector<Filename> resourceFolders() const;
+  // The host's language: the suffix of the string folders it reads first ("us", "de", ...).
+  String language() const;
+  void setLanguage(const String& language);
 
  private:
   HostState();
@@ -198,4 +201,5 @@ class HostState {
   std::vector<PreviewScene> previewScenes_;
   std::vector<String> refusedPreviewScenes_;
   std::vector<Filename> resourceFolders_;
+  String language_ = "us";
 };

@@ -2,7 +2,4 @@
 #pragma once
 
 #include "c4d.h"
-
-constexpr LONG IDD_REALTIME_PREVIEW_DIALOG = 6036;
-constexpr LONG IDC_RT_USER_AREA = 6037;
-constexpr LONG IDC_RT_START_STOP = 6038;
+#include "res/c4d_symbols.h"

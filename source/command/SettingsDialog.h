@@ -3,19 +3,7 @@
 #pragma once
 
 #include "c4d.h"
-
-constexpr LONG IDD_SETTINGS_DIALOG = 10030;
-// Gadgets of the dialog resource.
-constexpr LONG IDC_SETTINGS_CHOICE_1 = 1668;
-constexpr LONG IDC_SETTINGS_CLOSE = 1676;
-constexpr LONG IDC_SETTINGS_BROWSE = 1680;
-constexpr LONG IDC_SETTINGS_RENDERER_DIR = 1682;
-constexpr LONG IDC_SETTINGS_CHOICE_2 = 1683;
-constexpr LONG IDC_SETTINGS_COUNT = 1715;
-constexpr LONG IDC_SETTINGS_VALUE_1 = 1717;
-constexpr LONG IDC_SETTINGS_VALUE_2 = 1719;
-constexpr LONG IDC_SETTINGS_SWITCH = 1720;
-constexpr LONG IDC_SETTINGS_CHOICE_3 = 1721;
+#include "res/c4d_symbols.h"
 
 // Its entry points guard themselves: nothing thrown inside reaches the host, which gets FALSE instead.
 class SettingsDialog : public GeModalDialog {

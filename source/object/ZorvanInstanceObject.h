@@ -5,16 +5,11 @@
 #pragma once
 
 #include "c4d.h"
+#include "res/description/Ozorvaninstance.h"
 
 #include <vector>
 
 class BaseDocument;
-
-constexpr LONG ZORVAN_INSTANCE_LINK = 10000;
-constexpr LONG ZORVAN_INSTANCE_DISPLAY = 10011;
-constexpr LONG ZORVAN_INSTANCE_DISPLAY_BOX = 10012;
-constexpr LONG ZORVAN_INSTANCE_DISPLAY_WIRE = 10013;
-constexpr LONG ZORVAN_INSTANCE_DISPLAY_OBJECT = 10014;
 
 class ZorvanInstanceObject : public ObjectData {
  public:

@@ -3,8 +3,7 @@
 #pragma once
 
 #include "c4d.h"
-
-constexpr LONG ZORVAN_SECTIONPLANE_CULL_GEOMETRY = 10016;
+#include "res/description/Ozorvansectionplane.h"
 
 class ZorvanSectionPlaneObject : public ObjectData {
  public:

@@ -3,28 +3,9 @@
 #pragma once
 
 #include "c4d.h"
+#include "res/c4d_symbols.h"
 
 class Description;
-
-// Labels of the elements built in code, from the plug-in's string table.
-constexpr LONG IDS_SPECTRUM_KIND = 1;
-constexpr LONG IDS_RGB_COLOUR = 3;
-constexpr LONG IDS_RGB_GAIN = 4;
-constexpr LONG IDS_RGB_GAMMA = 5;
-constexpr LONG IDS_BLACKBODY_TEMPERATURE = 7;
-constexpr LONG IDS_BLACKBODY_GAIN = 8;
-constexpr LONG IDS_PEAK_MIN = 10;
-constexpr LONG IDS_PEAK_WIDTH = 11;
-constexpr LONG IDS_PEAK_VALUE = 12;
-constexpr LONG IDS_BASE_VALUE = 13;
-constexpr LONG IDS_UNIFORM_VALUE = 15;
-constexpr LONG IDS_TEXTURE_LINK = 16;
-constexpr LONG IDS_TEXTURE_EXPONENT = 17;
-constexpr LONG IDS_TEXTURE_A = 18;
-constexpr LONG IDS_TEXTURE_B = 19;
-constexpr LONG IDS_TEXTURE_C = 20;
-constexpr LONG IDS_CONSTANT_VALUE = 21;
-constexpr LONG IDS_TEXTURE_SMOOTH = 22;
 
 // Turns the n/k element into a choice of the n/k data files, takes a file name stored by the material import
 // as the chosen index (and removes it), and puts an index outside the list back to the first file. false

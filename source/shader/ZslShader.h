@@ -4,13 +4,9 @@
 #pragma once
 
 #include "c4d.h"
+#include "res/description/xtarvilzslshader.h"
 
 class BaseList2D;
-
-constexpr LONG ZSLSHADER_TEXTURE_1 = 1400;
-constexpr LONG ZSLSHADER_TEXTURE_2 = 1401;
-constexpr LONG ZSLSHADER_TEXTURE_3 = 1402;
-constexpr LONG ZSLSHADER_CODE = 1405;
 
 class ZslShader : public ShaderData {
  public:

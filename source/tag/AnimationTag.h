@@ -3,9 +3,7 @@
 #pragma once
 
 #include "c4d.h"
-
-constexpr LONG ANIMTAG_PARAM_70001 = 70001;
-constexpr LONG ANIMTAG_PARAM_70002 = 70002;
+#include "res/description/TAnimationTag.h"
 
 class AnimationTag : public TagData {
  public:

@@ -3,8 +3,7 @@
 #pragma once
 
 #include "c4d.h"
-
-constexpr LONG EXITPORTALTAG_ENABLED = 1100;
+#include "res/description/TMyExitPortal.h"
 
 class MyExitPortalTag : public TagData {
  public:

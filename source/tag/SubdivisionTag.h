@@ -3,13 +3,7 @@
 #pragma once
 
 #include "c4d.h"
-
-constexpr LONG SUBDIVTAG_MAX_SUBDIVISIONS = 1501;
-constexpr LONG SUBDIVTAG_PIXEL_THRESHOLD = 1502;  // used only with view-dependent subdivision
-constexpr LONG SUBDIVTAG_CURVATURE_THRESHOLD = 1503;
-constexpr LONG SUBDIVTAG_SMOOTHING = 1504;
-constexpr LONG SUBDIVTAG_VIEW_DEPENDENT = 1505;
-constexpr LONG SUBDIVTAG_DISPLACEMENT_ERROR = 1506;
+#include "res/description/tSubdivision.h"
 
 class SubdivisionTag : public TagData {
  public:

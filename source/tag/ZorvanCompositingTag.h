@@ -3,8 +3,7 @@
 #pragma once
 
 #include "c4d.h"
-
-constexpr LONG COMPOSITINGTAG_INVISIBLE_TO_CAMERA = 1100;
+#include "res/description/TZorvanCompositing.h"
 
 class ZorvanCompositingTag : public TagData {
  public:

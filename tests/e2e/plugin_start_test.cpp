@@ -63,8 +63,9 @@ void startLoaded(HostHarness& host) {
 // The folder as the host sees it: the module, its resources, the SDK library, the presets and the previews.
 TEST(PluginE2eTest, BuiltFolderHasItsLayout) {
   const std::filesystem::path folder(ZV_PLUGIN_FOLDER);
-  for (const char* entry : {"zorvan_plugin.so", "res/strings.txt", "res/materialpreview", "zorvan/zorvan_sdk.so",
-                            "presets/default.ies", "preview/iespreview.zvs", "preview/renders"})
+  for (const char* entry :
+       {"zorvan_plugin.so", "res/c4d_symbols.h", "res/strings_us/c4d_strings.str", "res/materialpreview",
+        "zorvan/zorvan_sdk.so", "presets/default.ies", "preview/iespreview.zvs", "preview/renders"})
     EXPECT_TRUE(std::filesystem::exists(folder / entry)) << entry;
   EXPECT_FALSE(std::filesystem::exists(folder / "res/presets"));
   EXPECT_FALSE(std::filesystem::exists(folder / "res/preview"));

@@ -28,11 +28,26 @@ class ResourceDialog : public GeDialog {
 
 class DialogResourceTest : public testing::Test {
  protected:
-  DialogResourceTest() { HostState::get().addResourceFolder(Filename(res_.path().c_str())); }
+  DialogResourceTest() {
+    HostState::get().addResourceFolder(Filename(res_.path().c_str()));
+    res_.write("c4d_symbols.h", R"(enum {
+  IDD_OTHER = 500,
+  IDD_PROBE,
+  IDD_BROKEN = 600,
+  IDS_TITLE = 10000, IDS_VALUES, IDS_LINEAR, IDS_REINHARD, IDS_FIRST, IDS_LABEL, IDS_ON, IDS_GO,
+  IDC_VALUES = 10, IDC_TYPE, IDC_LINEAR, IDC_REINHARD, IDC_PRESET, IDC_LABEL, IDC_NUMBER, IDC_ON = 18,
+  IDC_AREA = 22, IDC_GO = 30, IDC_TEXT,
+  _DUMMY_ELEMENT_
+};
+)");
+    writeResource("IDD_OTHER", "DIALOG IDD_OTHER { BUTTON IDC_GO { NAME IDS_GO; } }", "IDS_GO \"Other\";");
+  }
 
-  void writeResource(const std::string& name, const std::string& text) {
-    std::filesystem::create_directories(res_ / "dialogs");
-    res_.write("dialogs/" + name, text);
+  void writeResource(const std::string& name, const std::string& text, const std::string& strings) {
+    std::filesystem::create_directories(std::filesystem::path(res_.path()) / "dialogs");
+    std::filesystem::create_directories(std::filesystem::path(res_.path()) / "strings_us" / "dialogs");
+    res_.write("dialogs/" + name + ".res", text);
+    res_.write("strings_us/dialogs/" + name + ".str", "DIALOGSTRINGS " + name + " {\n" + strings + "\n}\n");
   }
 
   std::vector<std::string> layout(LONG id) {
@@ -51,63 +66,81 @@ class DialogResourceTest : public testing::Test {
   testsupport::TemporaryFolder res_{"zv_dialog_res"};
 };
 
+const char* const kProbeStrings = R"(IDS_TITLE "Probe Window"; IDS_VALUES "Values"; IDS_LINEAR "Linear";
+IDS_REINHARD "Reinhard"; IDS_FIRST "First"; IDS_LABEL "Label"; IDS_ON "On"; IDS_GO "Go";)";
+
+const char* const kProbe = R"(// every kind once
+DIALOG IDD_PROBE {
+  NAME IDS_TITLE;
+  GROUP IDC_VALUES {
+    NAME IDS_VALUES; SCALE_H; FIT_H; SCALE_V; FIT_V; COLUMNS 2; ROWS 1;
+    BORDERSTYLE BORDER_GROUP_IN; BORDERSIZE 4, 4, 2, 2;
+    RADIOGROUP IDC_TYPE { ALIGN_LEFT; COLUMNS 3; CHILDS { IDC_LINEAR, IDS_LINEAR; IDC_REINHARD, IDS_REINHARD; } }
+    COMBOBOX IDC_PRESET { SIZE 80, 0; CHILDS { IDC_LINEAR, IDS_FIRST; } }
+    STATICTEXT IDC_LABEL { NAME IDS_LABEL; BORDERSTYLE BORDER_NONE; }
+    EDITNUMBERARROWS IDC_NUMBER { SIZE 70, 10; }
+    CHECKBOX IDC_ON { NAME IDS_ON; SCALE_V; ALIGN_TOP; }
+    GROUP {
+      USERAREA IDC_AREA { SIZE 150, 100; }
+    }
+  }
+  BUTTON IDC_GO { NAME IDS_GO; }
+  EDITTEXT IDC_TEXT { }
+  SEPARATOR { SIZE 5, 0; }
+}
+)";
+
 TEST_F(DialogResourceTest, EveryGadgetKindIsLaidOutInItsGroup) {
-  writeResource("IDD_OTHER.dlg", "dialog 500\nbutton 1 \"Other\"\n");
-  writeResource("IDD_PROBE.dlg", R"(# every kind once
-dialog 501 "Probe Window"
-group 10 "Values" flags 0x3f columns 2 rows 1 groupflags 4 border 5 space 4 4 2 2
-  radio 11 flags 8 columns 3
-    child 12 "Linear"
-    child 13 "Reinhard"
-  end
-  combo 14 width 80
-    child 0 "First"
-  end
-  static 15 "Label" border 1
-  editnumber 16 width 70 height 10
-  color 17 flags 0x39
-  checkbox 18 "On"
-end
-scroll 20 flags 0x3f scrollflags 4
-  group 21 columns 1
-    userarea 22 width 150 height 100
-  end
-end
-button 30 "Go"
-edittext 31
-separator width 5
-)");
+  writeResource("IDD_PROBE", kProbe, kProbeStrings);
   EXPECT_THAT(
       layout(501),
-      ElementsAre("group 10 \"Values\" 63 0 0 columns 2 rows 1 group flags 4 border 5 space 4 4 2 2",
+      ElementsAre("group 10 \"Values\" 63 0 0 columns 2 rows 1 group flags 0 border 5 space 4 4 2 2",
                   "radiogroup 11 \"\" 8 0 0 columns 3 rows 0 child 12 \"Linear\" child 13 \"Reinhard\" in 0",
-                  "combobox 14 \"\" 0 80 0 child 0 \"First\" in 0", "statictext 15 \"Label\" 0 0 0 border 1 in 0",
-                  "editnumber 16 \"\" 0 70 10 in 0", "colorfield 17 \"\" 57 0 0 in 0", "checkbox 18 \"On\" 0 0 0 in 0",
-                  "scrollgroup 20 \"\" 63 0 0 scroll flags 4",
-                  "group 21 \"\" 0 0 0 columns 1 rows 0 group flags 0 border 0 space 0 0 0 0 in 7",
-                  "userarea 22 \"\" 0 150 100 in 8", "button 30 \"Go\" 0 0 0", "edittext 31 \"\" 0 0 0 edit flags 0",
+                  "combobox 14 \"\" 0 80 0 child 12 \"First\" in 0", "statictext 15 \"Label\" 0 0 0 border 0 in 0",
+                  "editnumber 16 \"\" 0 70 10 in 0", "checkbox 18 \"On\" 5 0 0 in 0",
+                  "group 0 \"\" 0 0 0 columns 0 rows 0 group flags 0 border 0 space 0 0 0 0 in 0",
+                  "userarea 22 \"\" 0 150 100 in 6", "button 30 \"Go\" 0 0 0", "edittext 31 \"\" 0 0 0 edit flags 0",
                   "separator 0 \"\" 0 5 0", "title \"Probe Window\""));
+  EXPECT_TRUE(host_.console().empty());
 }
 
-TEST_F(DialogResourceTest, BrokenOrMissingResourcesLayOutNothing) {
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"unknown id", "dialog 502\nbutton 1 \"Go\"\n"},
-      {"group left open", "dialog 600\ngroup 1\nbutton 2 \"Go\"\n"},
-      {"end without group", "dialog 600\nbutton 2 \"Go\"\nend\n"},
-      {"child outside a choice", "dialog 600\nchild 1 \"x\"\n"},
-      {"gadget inside a choice", "dialog 600\ncombo 1\nbutton 2 \"Go\"\nend\n"},
-      {"unknown kind", "dialog 600\nslider 1\n"},
-      {"bad number", "dialog 600\nbutton 1x \"Go\"\n"},
-      {"key without its values", "dialog 600\ngroup 1 space 4 4\nend\n"},
-      {"open quote", "dialog 600\nbutton 1 \"Go\n"},
-      {"no dialog line", "button 1 \"Go\"\n"},
+TEST_F(DialogResourceTest, BrokenOrMissingResourcesLayOutNothingAndSayWhere) {
+  auto replace = [](std::string text, const std::string& from, const std::string& to) {
+    return text.replace(text.find(from), from.size(), to);
   };
-  for (const auto& [name, text] : cases) {
-    writeResource("IDD_BROKEN.dlg", text);
-    EXPECT_THAT(layout(600), ElementsAre("not loaded")) << name;
+  const std::string probe = kProbe;
+  // What is changed, and the console line.
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {replace(probe, "DIALOG IDD_PROBE", "DIALOG IDD_OTHER"), "IDD_PROBE.res:2: DIALOG IDD_PROBE expected"},
+      {replace(probe, "    }\n  }\n", "    }\n"), "IDD_PROBE.res:19: the block DIALOG is not closed"},
+      {replace(probe, "CHECKBOX", "SLIDER"), "IDD_PROBE.res:11: unknown gadget SLIDER"},
+      {replace(probe, "IDC_LABEL {", "IDC_LABLE {"), "IDD_PROBE.res:9: no header defines IDC_LABLE"},
+      {replace(probe, "NAME IDS_ON", "NAME IDS_OFF"), "IDD_PROBE.res:11: no header defines IDS_OFF"},
+      {replace(probe, "SIZE 70, 10", "SIZE 70"), "IDD_PROBE.res:10: SIZE takes 2 numbers"},
+      {replace(probe, "SIZE 70, 10", "SIZE 70,"), "IDD_PROBE.res:10: a value expected after ','"},
+      {replace(probe, "EDITTEXT IDC_TEXT { }", "EDITTEXT IDC_TEXT { NAME IDS_GO; }"),
+       "IDD_PROBE.res:17: unknown setting NAME of EDITTEXT"},
+      {replace(probe, "BORDER_NONE", "BORDER_FANCY"), "IDD_PROBE.res:9: BORDERSTYLE takes BORDER_NONE or"},
+      {replace(probe, "SIZE 150, 100;", "SIZE 150, 100; BUTTON { }"), "IDD_PROBE.res:13: USERAREA cannot hold BUTTON"},
+      {replace(probe, "NAME IDS_GO;", "NAME IDS_GO"), "IDD_PROBE.res:16: ';' expected after NAME"},
+      {replace(probe, "NAME IDS_TITLE;", "NAME \"Title;"), "IDD_PROBE.res:3: a string is not closed on its line"},
+  };
+  for (const auto& [text, message] : cases) {
+    SCOPED_TRACE(message);
+    writeResource("IDD_PROBE", text, kProbeStrings);
+    const size_t lines = host_.console().size();
+    EXPECT_THAT(layout(501), ElementsAre("not loaded"));
+    ASSERT_EQ(host_.console().size(), lines + 1);
+    EXPECT_NE(host_.console().back().find(message), std::string::npos) << host_.console().back();
   }
-  // A folder with the resource's name is no resource.
-  std::filesystem::create_directories(res_ / "dialogs/IDD_FOLDER.dlg");
+  // A text the dialog's strings lack.
+  writeResource("IDD_PROBE", kProbe, "IDS_TITLE \"Probe Window\";");
+  EXPECT_THAT(layout(501), ElementsAre("not loaded"));
+  EXPECT_NE(host_.console().back().find("IDD_PROBE.res:5: no string for IDS_VALUES"), std::string::npos)
+      << host_.console().back();
+  // An id whose name has no resource file, and a folder in the resource's place.
+  EXPECT_THAT(layout(600), ElementsAre("not loaded"));
+  std::filesystem::create_directories(std::filesystem::path(res_.path()) / "dialogs/IDD_BROKEN.res");
   EXPECT_THAT(layout(600), ElementsAre("not loaded"));
 }
 

@@ -77,7 +77,7 @@ TEST(HostHarnessTest, IconThatIsNoImageFailsItsRegistration) {
 
 TEST(HostHarnessTest, MissingStringTableGivesEmptyNames) {
   PluginCopy copy;
-  fs::remove(copy.path("res/strings.txt"));
+  fs::remove(copy.path("res/strings_us/c4d_strings.str"));
   HostHarness host;
   ASSERT_TRUE(host.startPlugin(copy.folder())) << host.error();
   std::vector<PluginRecord> records = host.registrations();
@@ -136,7 +136,7 @@ TEST(HostHarnessTest, PluginNodesUseTheirDataAndDescriptions) {
 
   Description desc;
   ASSERT_TRUE(host.describe(tag, desc));
-  ASSERT_EQ(desc.HostElements().size(), 4u);
+  ASSERT_EQ(desc.HostElements().size(), 5u);
   BaseContainer* strength = desc.GetParameterI(DescLevel(TESTTAG_STRENGTH));
   ASSERT_NE(strength, nullptr);
   EXPECT_EQ(ToUtf8(strength->GetString(DESCSET_NAME)), "Strength");

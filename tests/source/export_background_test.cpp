@@ -94,7 +94,7 @@ TEST_F(BackgroundTest, WithoutRenderSettingsTheBackgroundIsAWhiteEmitter) {
 }
 
 TEST_F(BackgroundTest, EnvironmentNoneLeavesTheNodeEmpty) {
-  for (LONG environment : {ZORVAN_RS_ENVIRONMENT_NONE, LONG(0)}) {
+  for (LONG environment : {LONG(ZORVAN_RS_ENVIRONMENT_NONE), LONG(0)}) {
     BaseContainer rs = newRenderSettings();
     rs.SetLong(ZORVAN_RS_ENVIRONMENT, environment);
     auto node = background(&rs);

@@ -202,7 +202,7 @@ TEST_F(PluginStartTest, SecondStartReplacesTheContext) {
 }
 
 TEST_F(PluginStartTest, EmptyStringTableStillStarts) {
-  plugintest::writeFile(plugin() + "/res/strings.txt", "");
+  plugintest::writeFile(plugin() + "/res/strings_us/c4d_strings.str", "STRINGTABLE { }\n");
   ASSERT_TRUE(start());
   // Only the classes with literal names, and the ZSL channel shader under its empty name.
   EXPECT_THAT(

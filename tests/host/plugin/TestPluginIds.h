@@ -1,6 +1,9 @@
 // Ids of the small test plug-in that exercises the host stand-in: one class of each kind.
 #pragma once
 
+#include "tests/host/plugin/res/c4d_symbols.h"
+#include "tests/host/plugin/res/description/Thosttesttag.h"
+
 #include "platform/host/HostTypes.h"
 
 constexpr LONG ID_TEST_TAG = 1900001;
@@ -11,12 +14,3 @@ constexpr LONG ID_TEST_SHADER = 1900005;
 constexpr LONG ID_TEST_MATERIAL = 1900006;
 constexpr LONG ID_TEST_CUSTOM_GUI = 1900007;
 constexpr LONG ID_TEST_MESSAGE = 1900008;
-
-// Strings of the test plug-in's string table.
-constexpr LONG IDS_TEST_TAG = 20001;
-constexpr LONG IDS_TEST_OBJECT = 20003;
-constexpr LONG IDS_TEST_MATERIAL = 20006;
-
-// Tag parameters.
-constexpr LONG TESTTAG_ENABLED = 1100;
-constexpr LONG TESTTAG_STRENGTH = 1101;

@@ -1,0 +1,7 @@
+// Ids of the host test plug-in's string table.
+enum {
+  IDS_TEST_TAG = 20001,
+  IDS_TEST_OBJECT = 20003,
+  IDS_TEST_MATERIAL = 20006,
+  _DUMMY_ELEMENT_
+};

@@ -1,0 +1,1 @@
+enum { TESTMATERIAL_COLOUR = 1000 };

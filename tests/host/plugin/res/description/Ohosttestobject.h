@@ -1,0 +1,1 @@
+enum { TESTOBJECT_SIZE = 1000 };

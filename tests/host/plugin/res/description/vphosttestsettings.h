@@ -1,0 +1,1 @@
+enum { TESTVIDEOPOST_PASSES = 1000 };

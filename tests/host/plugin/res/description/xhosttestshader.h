@@ -1,0 +1,1 @@
+enum { TESTSHADER_CODE = 1000 };
