@@ -89,6 +89,7 @@ enum {
   IDD_TONEMAPPING_DIALOG = 6004,
   IDS_TONEMAP_ZORVAN_TONEMAPPING = 20015,
   IDS_TONEMAP_TONE_MAPPING = 20016,
+  // The kind of tone mapping: a radio group whose value is one of its three buttons.
   IDC_TONEMAP_TYPE = 6007,
   IDC_TONEMAP_LINEAR = 6012,
   IDS_TONEMAP_LINEAR = 20017,
@@ -105,6 +106,7 @@ enum {
   IDS_TONEMAP_BURN = 20023,
   IDC_TONEMAP_BURN = 6011,
   IDS_TONEMAP_CAMERA_RESPONSE = 20024,
+  // The camera response functions: child i is function i.
   IDC_TONEMAP_CRF = 6015,
   IDS_TONEMAP_FILM_ISO = 20025,
   IDC_TONEMAP_FILM_ISO = 6016,
@@ -112,6 +114,7 @@ enum {
   IDC_TONEMAP_EV_ADJUST = 6017,
   IDS_TONEMAP_WHITE_POINT = 20027,
   IDS_TONEMAP_PRESET = 20028,
+  // The white-point presets, whose children are the ids 6020 to 6031.
   IDC_TONEMAP_WHITE_BALANCE = 6019,
   IDC_TONEMAP_WHITE_BALANCE_FIRST = 6020,
   IDS_TONEMAP_E = 20029,

@@ -47,6 +47,7 @@ enum {
   CAMERATAG_SPLAT_BLUR = 1985,
   CAMERATAG_DOWNSIZE_FILTER = 1978,
   CAMERATAG_FILTER_GAUSSIAN = 1976,
+  // The downsize filter's "sharp" choice shares its value with the splat filter's fast box.
   CAMERATAG_FILTER_SHARP = 1975,
   CAMERATAG_DOWNSIZE_RING = 1986,
   CAMERATAG_DOWNSIZE_BLUR = 1987,

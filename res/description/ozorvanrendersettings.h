@@ -23,6 +23,7 @@ enum {
   ZORVAN_RS_VIGNETTING = 1430,
   ZORVAN_RS_RENDER_FOREGROUND_ALPHA = 1398,
   ZORVAN_RS_GPU = 1435,
+  // An index into the machine's GPU device list, -1 for none; stored through the boolean accessor.
   ZORVAN_RS_GPU_DEVICE = 1436,
   ZORVAN_RS_RESERVED_1359 = 1359,
   ZORVAN_RS_DISABLED_1361 = 1361,
