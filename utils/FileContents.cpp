@@ -53,12 +53,12 @@ FileContents::FileContents(const std::string& path, uint64_t maxBytes) {
   const auto readFailure = [](const std::string& reason) {
     return Zorvan::Exception("File read failed: " + reason + ".");
   };
-  if (size_ > 0) bytes_.reset(new char[size_t(size_)]);
+  if (size_ > 0) bytes_ = ZeroedArray<char>::forOverwrite(size_t(size_));
   const uint64_t first = std::min(size_, readBlock);
-  int64_t got = readUpTo(file.descriptor, bytes_.get(), first);
+  int64_t got = readUpTo(file.descriptor, bytes_.data(), first);
   if (got >= 0 && uint64_t(got) == first) {
     FileSteps::reached(FileSteps::Step::BetweenReads, path);
-    got = readUpTo(file.descriptor, bytes_.get() + first, size_ - first);
+    got = readUpTo(file.descriptor, bytes_.data() + first, size_ - first);
     if (got >= 0) got += int64_t(first);
   }
   if (got < 0) throw readFailure(FileUtils::systemReason(errno));

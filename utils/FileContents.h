@@ -5,8 +5,9 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
+
+#include "utils/ZeroedArray.h"
 
 class FileContents {
  public:
@@ -17,10 +18,11 @@ class FileContents {
   explicit FileContents(const std::string& path, uint64_t maxBytes = UINT64_MAX);
 
   // Null for an empty file.
-  const char* data() const { return bytes_.get(); }
+  const char* data() const { return bytes_.data(); }
   uint64_t size() const { return size_; }
 
  private:
-  std::unique_ptr<char[]> bytes_;
+  // Large arrays' memory: huge pages, and blocks kept from earlier reads, so that the copy costs few page faults.
+  ZeroedArray<char> bytes_;
   uint64_t size_ = 0;
 };

@@ -64,7 +64,8 @@ class SharedFolderWrites : public testing::Test {
 };
 
 // A link the other user planted where a write goes, on the way or at its end, is not followed in either shared
-// folder: nothing reaches the folder or file it names. The folder of a mesh or texture write says why.
+// folder: nothing reaches the folder or file it names, and no folder is made through it. The folder of a mesh or
+// texture write says why.
 TEST_F(SharedFolderWrites, LinksOfAMemberOnTheWayOrAtTheTargetAreNotFollowed) {
   for (const char* shared : {"world", "group"}) {
     SCOPED_TRACE(shared);
@@ -84,6 +85,14 @@ TEST_F(SharedFolderWrites, LinksOfAMemberOnTheWayOrAtTheTargetAreNotFollowed) {
                   "' is a symbolic link of another user in a shared sticky folder.");
     EXPECT_EQ(replace(scene, "scene bytes"),
               "it is a symbolic link of another user in a shared sticky folder, which is not followed");
+    try {
+      FileUtils::createDir(meshes + "/sub");
+      ADD_FAILURE() << "a folder was made through the link";
+    } catch (const FileUtils::FileUtilsExcep& e) {
+      EXPECT_EQ(std::string(e.what()), "Failed to create directory '" + meshes + "/sub': it lies past '" + meshes +
+                                           "', a symbolic link of another user in a shared sticky folder, which is "
+                                           "not followed");
+    }
     EXPECT_TRUE(fs::is_empty(theirs_));
     EXPECT_EQ(readFile(secret_), "secret");
   }
