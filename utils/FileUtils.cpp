@@ -110,8 +110,14 @@ std::string getCanonicalPath(const std::string& path) {
 }
 
 void createDir(const std::string& path) {
+  const FolderWalk walk(path, false);
+  if (!walk.reached()) {
+    const std::string refusal = walk.refusalText();
+    throw FileUtilsExcep("Failed to create directory '" + path +
+                         "': " + (refusal.empty() ? systemReason(walk.error()) : refusal));
+  }
   // The umask decides who else may enter, as it decides who may read the files written into the folder.
-  if (mkdir(path.c_str(), 0777) != 0)
+  if (::mkdirat(walk.folder(), walk.name().c_str(), 0777) != 0)
     throw FileUtilsExcep("Failed to create directory '" + path + "': " + systemReason(errno));
 }
 

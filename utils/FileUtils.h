@@ -40,7 +40,8 @@ std::string getFilename(const std::string& path);
 // realpath; throws "Failed to resolve path '<path>': <reason>.".
 std::string getCanonicalPath(const std::string& path);
 
-// One level, mode 0777 less the umask; throws "Failed to create directory '<path>': <reason>" (an existing directory included).
+// One level, mode 0777 less the umask, made in the folder its path leads to as a write walks it (see FolderWalk);
+// throws "Failed to create directory '<path>': <reason>" (an existing directory included, or the walk's refusal).
 void createDir(const std::string& path);
 void createDirIfDoesNotExist(const std::string& path);
 // Creates the missing directories of the path's directory part; the last component, a file name, is never
