@@ -167,9 +167,11 @@ class Builder {
                                                      {"LINKBOX", CUSTOMGUI_LINKBOX}};
     const bool number = type == DTYPE_LONG || type == DTYPE_REAL;
     if (auto it = numbers.find(s.keyword); it != numbers.end() && number) {
-      if (s.arguments.size() != 1 || !std::holds_alternative<double>(s.arguments[0]))
+      Real value = 0.0f;
+      if (s.arguments.size() != 1 || !std::holds_alternative<double>(s.arguments[0]) ||
+          !ResourceRealNumber(std::get<double>(s.arguments[0]), value))
         return fail(s.line, s.keyword + " takes one number");
-      bc.SetReal(it->second, Real(std::get<double>(s.arguments[0])));
+      bc.SetReal(it->second, value);
       return true;
     }
     if (s.keyword == "UNIT" && number) return named(s, units, DESCSET_UNIT, bc);

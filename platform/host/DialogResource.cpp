@@ -209,9 +209,8 @@ class DialogBuilder {
     size_t i = 0;
     for (LONG* value : out) {
       const ResourceArgument& a = s.arguments[i++];
-      if (!std::holds_alternative<double>(a) || std::get<double>(a) != double(LONG(std::get<double>(a))))
+      if (!std::holds_alternative<double>(a) || !ResourceWholeNumber(std::get<double>(a), *value))
         return fail(s.line, s.keyword + " takes whole numbers");
-      *value = LONG(std::get<double>(a));
     }
     return true;
   }

@@ -10,6 +10,8 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <algorithm>
 
 std::string ResourceError::Text() const {
@@ -276,6 +278,18 @@ bool ParseResourceBlock(const std::string& text, const std::string& fileName, Re
   return true;
 }
 
+bool ResourceWholeNumber(double number, LONG& value) {
+  if (!(number >= -2147483648.0 && number <= 2147483647.0) || number != std::trunc(number)) return false;
+  value = LONG(number);
+  return true;
+}
+
+bool ResourceRealNumber(double number, Real& value) {
+  if (!(std::fabs(number) <= double(std::numeric_limits<Real>::max()))) return false;
+  value = Real(number);
+  return true;
+}
+
 bool ResourceSymbol(const ResourceSymbols& symbols, const std::string& name, const std::string& file, LONG line,
                     LONG& value, ResourceError& error) {
   auto it = symbols.find(name);
@@ -302,25 +316,27 @@ bool ParseResourceHeader(const std::string& text, const std::string& fileName, R
   while (t.kind != TokenKind::End) {
     if (t.kind != TokenKind::Word || t.text != "enum") return lexer.fail(error, "a header holds only enums");
     if (!expect("{")) return false;
-    double value = -1;
+    // The number after the last one given; a name without a number takes it.
+    double following = 0;
     for (;;) {
       if (!next()) return false;
       if (t.kind == TokenKind::Punct && t.text == "}") break;
       if (t.kind != TokenKind::Word) return lexer.fail(error, "a name expected in the enum");
       const std::string name = t.text;
       if (!next()) return false;
+      double number = following;
       if (t.kind == TokenKind::Punct && t.text == "=") {
         if (!next()) return false;
-        if (t.kind != TokenKind::Number || t.number != double(LONG(t.number)))
-          return lexer.fail(error, "the number of " + name + " is no whole number");
-        value = t.number;
+        if (t.kind != TokenKind::Number) return lexer.fail(error, "the number of " + name + " expected");
+        number = t.number;
         if (!next()) return false;
-      } else {
-        value += 1;
       }
-      if (value > 2147483647.0) return lexer.fail(error, "the number of " + name + " is too large");
-      auto [it, added] = symbols.emplace(name, LONG(value));
-      if (!added && it->second != LONG(value))
+      LONG value = 0;
+      if (!ResourceWholeNumber(number, value))
+        return lexer.fail(error, "the number of " + name + " is no whole number of 32 bits");
+      following = number + 1;
+      auto [it, added] = symbols.emplace(name, value);
+      if (!added && it->second != value)
         return lexer.fail(error, name + " is " + std::to_string(it->second) + " already");
       if (t.kind == TokenKind::Punct && t.text == "}") break;
       if (t.kind != TokenKind::Punct || t.text != ",") return lexer.fail(error, "',' or '}' expected after " + name);

@@ -73,6 +73,11 @@ bool ParseResourceBlock(const std::string& text, const std::string& fileName, Re
 
 using ResourceSymbols = std::map<std::string, LONG>;
 
+// The number as a LONG when it is a whole number in its range.
+bool ResourceWholeNumber(double number, LONG& value);
+// The number as a Real when it is within a Real's range.
+bool ResourceRealNumber(double number, Real& value);
+
 // The number of a name; FALSE with "no header defines NAME" at the file and line otherwise.
 bool ResourceSymbol(const ResourceSymbols& symbols, const std::string& name, const std::string& file, LONG line,
                     LONG& value, ResourceError& error);

@@ -117,6 +117,8 @@ TEST_F(DialogResourceTest, BrokenOrMissingResourcesLayOutNothingAndSayWhere) {
       {replace(probe, "IDC_LABEL {", "IDC_LABLE {"), "IDD_PROBE.res:9: no header defines IDC_LABLE"},
       {replace(probe, "NAME IDS_ON", "NAME IDS_OFF"), "IDD_PROBE.res:11: no header defines IDS_OFF"},
       {replace(probe, "SIZE 70, 10", "SIZE 70"), "IDD_PROBE.res:10: SIZE takes 2 numbers"},
+      {replace(probe, "SIZE 70, 10", "SIZE 70, 1e40"), "IDD_PROBE.res:10: SIZE takes whole numbers"},
+      {replace(probe, "SIZE 70, 10", "SIZE 70, 1.5"), "IDD_PROBE.res:10: SIZE takes whole numbers"},
       {replace(probe, "SIZE 70, 10", "SIZE 70,"), "IDD_PROBE.res:10: a value expected after ','"},
       {replace(probe, "EDITTEXT IDC_TEXT { }", "EDITTEXT IDC_TEXT { NAME IDS_GO; }"),
        "IDD_PROBE.res:17: unknown setting NAME of EDITTEXT"},

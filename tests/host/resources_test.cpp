@@ -70,6 +70,8 @@ TEST_F(HostResourcesTest, BrokenStringTableLeavesEveryNameMissingAndSaysWhere) {
       {"enum { IDS_A = 1 };", "STRINGTABLE {\n IDS_A \"x\";", "c4d_strings.str:2: the block STRINGTABLE is not closed"},
       {"enum { IDS_A = 1, IDS_A = 2 };", "STRINGTABLE { }", "c4d_symbols.h:1: IDS_A is 1 already"},
       {"int x;", "STRINGTABLE { }", "c4d_symbols.h:1: a header holds only enums"},
+      {"enum {\n IDS_A = 1e70 };", "STRINGTABLE { }", "c4d_symbols.h:2: the number of IDS_A is no whole number"},
+      {"enum { IDS_A = 2147483647, IDS_B };", "STRINGTABLE { }", "c4d_symbols.h:1: the number of IDS_B is no whole"},
       {"enum { IDS_A = 1 };", "DIALOGSTRINGS { }", "c4d_strings.str:1: a STRINGTABLE expected"},
   };
   for (const auto& [symbols, table, message] : cases) {
@@ -193,6 +195,7 @@ TEST_F(HostResourcesTest, BrokenDescriptionFailsToLoadAndSaysWhere) {
       {replace(res1, "MYTAG_LINK {", "MYTAG_LUNK {"), "tMyTag.res:9: no header defines MYTAG_LUNK"},
       {replace(res1, "MYTAG_LAYER_2; }", "MYTAG_LINE; }"), "tMyTag.res:8: no string for the choice MYTAG_LINE"},
       {replace(res1, "MIN 0.0;", "MIN zero;"), "tMyTag.res:7: MIN takes one number"},
+      {replace(res1, "MAX 10.5;", "MAX 1e300;"), "tMyTag.res:7: MAX takes one number"},
       {replace(res1, "HIDDEN;", "BOGUS 1;"), "tMyTag.res:8: unknown setting BOGUS of LONG MYTAG_LAYER"},
       {replace(res1, "UNIT PERCENT", "UNIT FURLONG"), "tMyTag.res:7: unknown UNIT FURLONG"},
       {replace(res1, "INCLUDE Tbase", "INCLUDE Qbase"), "tMyTag.res:4: the host has no base description Qbase"},
