@@ -56,11 +56,6 @@ struct Parts {
   }
 };
 
-void emptyFolder(const std::string& folder) {
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-}
-
 // One export case: the document is made when the case first runs and freed when it is over; every iteration
 // exports into an emptied folder, so each writes its mesh files anew. The time counted is the plug-in's part:
 // building, finalising and writing the scene (the host's evaluation of the document is left out).
@@ -116,12 +111,7 @@ void registerSceneWriterFloor(const std::string& row, const std::string& folder,
         int plainCount = 0;
         std::vector<double> plainWalls, plainCpus;
         try {
-          emptyFolder(folder);
-          if (!runInFreshProcess(0, [&] {
-                 exportFrame(document, scene);
-                 return uint64_t(1);
-               }).ok)
-            throw std::runtime_error("the export failed");
+          exportInItsOwnProcess(document, folder, scene);
           const std::string bytes = readAllBytes(scene);
           auto exported = [&](ProcessRun& run) {
             const ExportResult result = exportFrame(document, scene);
@@ -196,6 +186,20 @@ void registerSceneWriterFloor(const std::string& row, const std::string& folder,
 }
 
 }  // namespace
+
+void emptyFolder(const std::string& folder) {
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+}
+
+void exportInItsOwnProcess(BaseDocument* document, const std::string& folder, const std::string& scene) {
+  emptyFolder(folder);
+  if (!runInFreshProcess(0, [&] {
+         exportFrame(document, scene);
+         return uint64_t(1);
+       }).ok)
+    throw std::runtime_error("the export failed");
+}
 
 void registerExportCases(const std::string& workFolder) {
   registerExport("export 1e4", workFolder + "/export-1e4", 100, 0, 10000, 10);

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "ExportCases.h"
 #include "FreedMemory.h"
 #include "FreshProcessRun.h"
 #include "GridDocument.h"
@@ -70,12 +71,6 @@ Run measure(const Body& body) {
   return run;
 }
 
-// An emptied folder for the next export.
-void emptyFolder(const std::string& folder) {
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-}
-
 // The files under the folder (the scene and its mesh files), by name, with their bytes.
 std::vector<std::pair<std::string, std::string>> filesUnder(const std::string& folder) {
   std::vector<std::pair<std::string, std::string>> files;
@@ -114,13 +109,8 @@ void exportFloor(benchmark::State& state, const std::string& folder) {
   const std::string scene = folder + "/scene.zvs";
   const std::string plainFolder = folder + "-plain";
   try {
-    // The bytes the plain side writes: those of an export made beforehand, in a process of its own.
-    emptyFolder(folder);
-    if (!runInFreshProcess(0, [&] {
-           exportFrame(document, scene);
-           return uint64_t(1);
-         }).ok)
-      throw std::runtime_error("the export failed");
+    // The bytes the plain side writes: those of an export made beforehand.
+    exportInItsOwnProcess(document, folder, scene);
     const std::vector<std::pair<std::string, std::string>> files = filesUnder(folder);
     uint64_t bytes = 0;
     for (const auto& file : files) bytes += file.second.size();
