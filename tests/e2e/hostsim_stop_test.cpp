@@ -66,6 +66,14 @@ std::string gridObj(int side) {
   return grid;
 }
 
+// Sends the signals while the program is held, so that all of them wait before the first is taken (the lowest
+// numbered first).
+void sendWhileHeld(const testsupport::RunningProgram& program, const std::vector<int>& signals) {
+  program.signal(SIGSTOP);
+  for (const int number : signals) program.signal(number);
+  program.signal(SIGCONT);
+}
+
 size_t count(const std::string& text, const std::string& part) {
   size_t n = 0;
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
@@ -124,9 +132,7 @@ TEST_F(HostsimStopTest, ASignalStopsTheRoadAndLeavesNoTemporaryFolder) {
     testsupport::RunningProgram hostsim(arguments, folder_.path());
     ASSERT_TRUE(hostsim.awaitLineStartingWith(c.atLine)) << hostsim.finish().out;
     EXPECT_FALSE(temporariesIn(folder_.path()).empty()) << "the run has its temporary folder when it is stopped";
-    hostsim.signal(SIGSTOP);
-    for (int number : c.signals) hostsim.signal(number);
-    hostsim.signal(SIGCONT);
+    sendWhileHeld(hostsim, c.signals);
     const testsupport::ProgramRun run = hostsim.finish();
     EXPECT_EQ(run.status, c.status) << run.out;
     // The stop is said once, as a stop: no failure, no summary of work done.
@@ -147,11 +153,8 @@ TEST_F(HostsimStopTest, ASignalThatCameIgnoredStaysIgnored) {
                                        "--plugin", ZV_PLUGIN_FOLDER, "--spp", "100000", "--out", picture, "square.obj"},
                                       folder_.path());
   ASSERT_TRUE(hostsim.awaitLineStartingWith("Status: Rendering")) << hostsim.finish().out;
-  // Both wait while the program is held; the lower-numbered one, SIGINT, would be taken first.
-  hostsim.signal(SIGSTOP);
-  hostsim.signal(SIGINT);
-  hostsim.signal(SIGTERM);
-  hostsim.signal(SIGCONT);
+  // SIGINT, the lower numbered, would be taken first.
+  sendWhileHeld(hostsim, {SIGINT, SIGTERM});
   const testsupport::ProgramRun run = hostsim.finish();
   EXPECT_EQ(run.status, 143) << run.out;
   EXPECT_THAT(run.out, HasSubstr("asked to by SIGTERM"));
@@ -191,10 +194,7 @@ TEST_F(HostsimStopTest, AnExportEndedAtOnceLeavesNoEmptyFolderBehind) {
       {ZV_HOSTSIM, "export", "--plugin", ZV_PLUGIN_FOLDER, "--out", folder_ / "new/deeper/out", "grid.obj"},
       folder_.path());
   ASSERT_TRUE(hostsim.awaitLineStartingWith("Exporting the models to ")) << hostsim.finish().out;
-  hostsim.signal(SIGSTOP);
-  hostsim.signal(SIGINT);
-  hostsim.signal(SIGTERM);
-  hostsim.signal(SIGCONT);
+  sendWhileHeld(hostsim, {SIGINT, SIGTERM});
   const testsupport::ProgramRun run = hostsim.finish();
   EXPECT_EQ(run.status, 143) << run.out;
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder_.path())) {
