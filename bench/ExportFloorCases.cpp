@@ -141,7 +141,7 @@ void exportFloor(benchmark::State& state, const std::string& folder) {
       sides.push_back({kPhong,
                        [grid] {
                          Vector* normals = grid->CreatePhongNormals();
-                         PolygonObject::FreePhongNormals(normals);
+                         GeFree(normals);
                          return uint64_t(1);
                        },
                        ""});

@@ -58,7 +58,7 @@ struct ShadingScene {
     resource.Free();
     gPluginPath = Filename();
   }
-  MaterialData* data() const { return material->GetNodeData<MaterialData>(); }
+  MaterialData* data() const { return static_cast<MaterialData*>(material->GetNodeData()); }
 };
 
 Vector gradientAt(Real u) { return kDark + (kBright - kDark) * u; }

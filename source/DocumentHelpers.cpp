@@ -39,7 +39,7 @@ class ScopedDocument {
 BaseContainer* findRenderSettings(BaseDocument* document) {
   RenderData* renderData = document ? document->GetActiveRenderData() : nullptr;
   if (!renderData) return nullptr;
-  for (BaseVideoPost* vp = renderData->GetFirstVideoPost(); vp; vp = vp->GetNext()) {
+  for (PluginVideoPost* vp = renderData->GetFirstVideoPost(); vp; vp = vp->GetNext()) {
     if (vp->GetType() == ID_ZORVAN_RENDER_SETTINGS && !(vp->GetAllBits() & BIT_VIDEOPOST_DISABLED))
       return vp->GetDataInstance();
   }

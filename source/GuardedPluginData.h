@@ -94,7 +94,7 @@ class GuardedShaderData final : public GuardedNodeData<Data> {
     return guardEntry("GetRenderInfo", this->owner_, LONG(0), [&] { return Data::GetRenderInfo(sh); });
   }
   LONG InitRender(BaseShader* sh, const InitRenderStruct& irs) override {
-    return guardEntry("InitRender", this->owner_, INITRENDER_FAILED, [&] { return Data::InitRender(sh, irs); });
+    return guardEntry("InitRender", this->owner_, LOAD_UNKNOWN, [&] { return Data::InitRender(sh, irs); });
   }
   void FreeRender(BaseShader* sh) override {
     guardEntry("FreeRender", this->owner_, [&] { Data::FreeRender(sh); });
@@ -113,7 +113,7 @@ class GuardedMaterialData final : public GuardedNodeData<Data> {
     return guardEntry("GetRenderInfo", this->owner_, LONG(0), [&] { return Data::GetRenderInfo(mat); });
   }
   LONG InitRender(BaseMaterial* mat, const InitRenderStruct& irs) override {
-    return guardEntry("InitRender", this->owner_, INITRENDER_FAILED, [&] { return Data::InitRender(mat, irs); });
+    return guardEntry("InitRender", this->owner_, LOAD_UNKNOWN, [&] { return Data::InitRender(mat, irs); });
   }
   void FreeRender(BaseMaterial* mat) override {
     guardEntry("FreeRender", this->owner_, [&] { Data::FreeRender(mat); });
@@ -135,7 +135,7 @@ class GuardedVideoPostData final : public GuardedNodeData<Data> {
  public:
   using GuardedNodeData<Data>::GuardedNodeData;
 
-  LONG Execute(BaseVideoPost* node, VideoPostStruct* vps) override {
+  LONG Execute(PluginVideoPost* node, VideoPostStruct* vps) override {
     return guardEntry("Execute", this->owner_, RENDER_FAILED, [&] { return Data::Execute(node, vps); });
   }
 };

@@ -27,9 +27,9 @@ bool isValidUtf8(const std::string& bytes) {
 }  // namespace
 
 std::string toStdString(const String& text) {
-  LONG length = text.GetCStringLen(STRING_ENCODING_UTF8);
+  LONG length = text.GetCStringLen(StUTF8);
   std::vector<CHAR> buffer(size_t(length) + 1, 0);
-  text.GetCString(buffer.data(), length + 1, STRING_ENCODING_UTF8);
+  text.GetCString(buffer.data(), length + 1, StUTF8);
   return std::string(buffer.data(), size_t(length));
 }
 
@@ -44,12 +44,12 @@ Zorvan::String toZorvanString(const String& text) {
 
 String toHostString(const std::string& utf8) {
   String s;
-  s.SetCString(utf8.data(), LONG(utf8.size()), STRING_ENCODING_UTF8);
+  s.SetCString(utf8.data(), LONG(utf8.size()), StUTF8);
   return s;
 }
 
 String toHostStringFromUtf8Or8Bit(const std::string& bytes) {
   String s;
-  s.SetCString(bytes.data(), LONG(bytes.size()), isValidUtf8(bytes) ? STRING_ENCODING_UTF8 : STRING_ENCODING_8BIT);
+  s.SetCString(bytes.data(), LONG(bytes.size()), isValidUtf8(bytes) ? StUTF8 : St8bit);
   return s;
 }

@@ -117,7 +117,8 @@ std::string saveRendererDirectory(const String& folder) {
 bool askRendererDirectory() {
   for (;;) {
     Filename folder;
-    if (!folder.FileSelect(kAnyFileType, FILESELECT_DIRECTORY, "Please choose the Zorvan directory.")) return false;
+    const String title("Please choose the Zorvan directory.");
+    if (!folder.FileSelect(kAnyFileType, GE_DIRECTORY, &title)) return false;
     if (!hasRendererApp(folder)) continue;
     saveRendererDirectory(folder.GetString());
     return true;

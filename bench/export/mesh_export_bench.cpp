@@ -55,11 +55,11 @@ PolygonObject* makeSelectedGrid(LONG side) {
   PolygonObject* grid = makeGrid(side, [side](Real u, Real v) { return Vector(u * Real(side), v * Real(side), 0.0f); });
   SelectionTag* edge = SelectionTag::Alloc(Tpolygonselection);
   edge->SetName("Edge");
-  edge->GetSelection()->SelectAll(0, side - 1);
+  edge->GetBaseSelect()->SelectAll(0, side - 1);
   appendTag(grid, edge);
   SelectionTag* stripes = SelectionTag::Alloc(Tpolygonselection);
   stripes->SetName("Stripes");
-  for (LONG y = 0; y < side; y += 10) stripes->GetSelection()->SelectAll(y * side, y * side + side - 1);
+  for (LONG y = 0; y < side; y += 10) stripes->GetBaseSelect()->SelectAll(y * side, y * side + side - 1);
   appendTag(grid, stripes);
   appendTag(grid, TextureTag::Alloc());
   return grid;
@@ -153,7 +153,7 @@ PolygonObject* makeWeldingFlood(bool hostile, Real unitScale) {
   PolygonObject* object = PolygonObject::Alloc(floodPoints, floodQuads);
   object->SetName("Flood");
   UVWTag* uvw = UVWTag::Alloc(floodQuads);
-  auto* uvs = static_cast<PolygonUVW*>(uvw->GetWriteAddress());
+  auto* uvs = static_cast<UVWStruct*>(uvw->GetWriteAddress());
   const Real shift = hostile ? 0.0f : 0.5f;
   const Vector shifted(shift, shift, shift);
   std::uint64_t point = 0, uv = 0;
@@ -161,8 +161,8 @@ PolygonObject* makeWeldingFlood(bool hostile, Real unitScale) {
     Vector corners[4];
     for (int k = 0; k < 4; ++k, ++point) object->GetPoints()[4 * q + k] = nextHostilePoint(point, unitScale) + shifted;
     for (int k = 0; k < 4; ++k, ++uv) corners[k] = nextHostileUv(uv) + shifted;
-    object->GetPolygons()[q] = PolygonIndices{4 * q, 4 * q + 1, 4 * q + 2, 4 * q + 3};
-    uvs[q] = PolygonUVW{corners[0], corners[1], corners[2], corners[3]};
+    object->GetPolygons()[q] = CPolygon{4 * q, 4 * q + 1, 4 * q + 2, 4 * q + 3};
+    uvs[q] = UVWStruct{corners[0], corners[1], corners[2], corners[3]};
   }
   appendTag(object, uvw);
   appendTag(object, TextureTag::Alloc());

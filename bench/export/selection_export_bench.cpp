@@ -47,14 +47,14 @@ PolygonObject* makeSelectedRow(LONG n) {
     p[2 * x] = Vector(Real(x), 0.0f, 0.0f);
     p[2 * x + 1] = Vector(Real(x), 1.0f, 0.0f);
   }
-  PolygonIndices* polygons = row->GetPolygons();
-  for (LONG x = 0; x < n; ++x) polygons[x] = PolygonIndices{2 * x, 2 * x + 2, 2 * x + 3, 2 * x + 1};
+  CPolygon* polygons = row->GetPolygons();
+  for (LONG x = 0; x < n; ++x) polygons[x] = CPolygon{2 * x, 2 * x + 2, 2 * x + 3, 2 * x + 1};
   BaseTag* last = nullptr;
   for (LONG x = 0; x < n; ++x) {
     const String name = String("S") + LongToString(x);
     SelectionTag* selection = SelectionTag::Alloc(Tpolygonselection);
     selection->SetName(name);
-    selection->GetSelection()->Select(x);
+    selection->GetBaseSelect()->Select(x);
     row->InsertTag(selection, last);
     TextureTag* texture = TextureTag::Alloc();
     texture->GetDataInstance()->SetString(TEXTURETAG_RESTRICTION, name);

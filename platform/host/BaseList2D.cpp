@@ -107,7 +107,7 @@ Bool BaseList2D::atomGetParameter(const DescID& id, GeData& data, LONG flags) {
   if (NodeData* nd = GetNodeData()) {
     LONG handled = flags;
     if (!nd->GetDParameter(this, id, data, handled)) return FALSE;
-    if (handled & PARAMFLAG_HANDLED) return TRUE;
+    if (handled & DESCFLAGS_PARAM_GET) return TRUE;
   }
   const GeData* d = data_.GetDataPointer(id[0].id);
   if (!d) {
@@ -122,7 +122,7 @@ Bool BaseList2D::atomSetParameter(const DescID& id, const GeData& data, LONG fla
   if (NodeData* nd = GetNodeData()) {
     LONG handled = flags;
     if (!nd->SetDParameter(this, id, data, handled)) return FALSE;
-    if (handled & PARAMFLAG_HANDLED) return TRUE;
+    if (handled & DESCFLAGS_PARAM_SET) return TRUE;
   }
   data_.SetData(id[0].id, data);
   return TRUE;

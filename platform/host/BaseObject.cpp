@@ -108,7 +108,7 @@ void* BaseObject::GetTagData(LONG type) {
 
 const void* BaseObject::GetTagData(LONG type) const {
   auto* tag = dynamic_cast<const VariableTag*>(GetTag(type));
-  return tag ? tag->GetReadAddress() : nullptr;
+  return tag ? tag->GetDataAddressR() : nullptr;
 }
 
 LONG BaseObject::GetTagDataCount(LONG type) const {

@@ -37,10 +37,10 @@ LONG BaseShader::InitRender(const InitRenderStruct& irs) {
   if (GetType() == Xbitmap) {
     BaseBitmap::Free(renderImage_);
     renderImage_ = LoadBitmapShaderImage(this, irs.doc);
-    return INITRENDER_OK;
+    return LOAD_OK;
   }
-  auto* plugin = GetNodeData<ShaderData>();
-  return plugin ? plugin->InitRender(this, irs) : INITRENDER_OK;
+  auto* plugin = static_cast<ShaderData*>(GetNodeData());
+  return plugin ? plugin->InitRender(this, irs) : LOAD_OK;
 }
 
 Vector BaseShader::Sample(ChannelData* cd) {
@@ -58,11 +58,11 @@ Vector BaseShader::Sample(ChannelData* cd) {
     renderImage_->GetPixel(x, y, &r, &g, &b);
     return Vector(Real(r) / 255.0f, Real(g) / 255.0f, Real(b) / 255.0f);
   }
-  auto* plugin = GetNodeData<ShaderData>();
+  auto* plugin = static_cast<ShaderData*>(GetNodeData());
   return plugin ? plugin->Output(this, cd) : Vector(1.0f);
 }
 
 void BaseShader::FreeRender() {
   BaseBitmap::Free(renderImage_);
-  if (auto* plugin = GetNodeData<ShaderData>()) plugin->FreeRender(this);
+  if (auto* plugin = static_cast<ShaderData*>(GetNodeData())) plugin->FreeRender(this);
 }

@@ -21,7 +21,7 @@ class BaseShader : public BaseList2D {
   BaseShader* GetPred() const { return static_cast<BaseShader*>(GeListNode::GetPred()); }
   BaseShader* GetDown() const { return static_cast<BaseShader*>(GeListNode::GetDown()); }
 
-  // The host's sampling of a shader: InitRender prepares it (INITRENDER_OK or INITRENDER_FAILED), Sample gives
+  // The host's sampling of a shader: InitRender prepares it (LOAD_OK or LOAD_UNKNOWN), Sample gives
   // its colour at a sample, FreeRender releases what InitRender made. A plug-in shader answers through its own
   // InitRender, Output and FreeRender; a bitmap shader gives the nearest pixel of its image (black when the
   // image cannot be found or loaded); any other host shader gives white.

@@ -14,7 +14,7 @@ class BaseTime {
 
   constexpr LReal Get() const { return seconds_; }
   // The time as a fraction numerator / denominator; the stand-in keeps seconds, so the denominator is 1.
-  constexpr LReal GetNumerator() const { return seconds_; }
+  constexpr LReal GetNominator() const { return seconds_; }
   constexpr LReal GetDenominator() const { return 1.0; }
   // The frame this time falls on, rounded to the nearest frame as the host does for display.
   LONG GetFrame(LReal fps) const { return LONG(std::floor(seconds_ * fps + 0.5)); }

@@ -67,9 +67,9 @@ Filename Filename::operator+(const Filename& o) const {
   return Filename(path_ + String("/") + o.path_);
 }
 
-Bool Filename::FileSelect(LONG type, LONG flags, const String& title) {
+Bool Filename::FileSelect(LONG type, LONG flags, const String* title) {
   String answer;
-  if (!HostState::get().answerFileDialog(type, flags, title, answer)) return FALSE;
+  if (!HostState::get().answerFileDialog(type, flags, title ? *title : String(), answer)) return FALSE;
   path_ = answer;
   return TRUE;
 }

@@ -3,10 +3,9 @@
 
 #include "platform/host/String.h"
 
-// Kinds of FileSelect requests.
-constexpr LONG FILESELECT_LOAD = 0;
-constexpr LONG FILESELECT_SAVE = 1;
-constexpr LONG FILESELECT_DIRECTORY = 2;
+// FileSelect's flags: a file to save instead of one to load (flags 0), a folder.
+constexpr LONG GE_SAVE = 1;
+constexpr LONG GE_DIRECTORY = 2;
 
 class Filename {
  public:
@@ -39,9 +38,9 @@ class Filename {
   bool operator==(const Filename& o) const { return path_ == o.path_; }
   bool operator!=(const Filename& o) const { return path_ != o.path_; }
 
-  // Asks the user for a file or folder (FILESELECT_*). On TRUE this file name holds the choice; on a
-  // cancel it stays as it was.
-  Bool FileSelect(LONG type, LONG flags, const String& title);
+  // Asks the user for a file or folder (flags 0, GE_SAVE or GE_DIRECTORY) under the title, if any. On TRUE this
+  // file name holds the choice; on a cancel it stays as it was.
+  Bool FileSelect(LONG type, LONG flags, const String* title);
 
  private:
   String path_;

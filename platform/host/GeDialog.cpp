@@ -298,7 +298,7 @@ Bool GeDialog::AddChild(LONG id, LONG childId, const String& name) {
   return TRUE;
 }
 
-Bool GeDialog::FreeChildren(LONG id) {
+Bool GeDialog::FreeChilds(LONG id) {
   DialogGadget* g = find(id);
   if (!g || !hasChildren(g->kind)) return FALSE;
   g->children.clear();

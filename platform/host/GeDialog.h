@@ -145,7 +145,7 @@ class GeDialog {
   Bool AddRadioGroup(LONG id, LONG flags, LONG columns = 1, LONG rows = 0);
   Bool AddComboBox(LONG id, LONG flags, LONG w = 0, LONG h = 0);
   Bool AddChild(LONG id, LONG childId, const String& name);
-  Bool FreeChildren(LONG id);
+  Bool FreeChilds(LONG id);
   Bool AddColorField(LONG id, LONG flags, LONG w = 0, LONG h = 0);
   // A scroll group is a group: GroupEnd closes it.
   Bool ScrollGroupBegin(LONG id, LONG flags, LONG scrollFlags, LONG w = 0, LONG h = 0);

@@ -48,11 +48,8 @@ class GeListNode : public C4DAtom {
   // The document the node lies in, through its owners; null for a node outside any document.
   virtual BaseDocument* GetDocument() const;
 
+  // The plug-in data of a plug-in node, for the caller to cast to its own class.
   NodeData* GetNodeData() const { return nodeData_; }
-  template <class T>
-  T* GetNodeData() const {
-    return static_cast<T*>(nodeData_);
-  }
 
   // Host side: frees a node, its plug-in data first, then the node with everything it owns.
   static void Destroy(GeListNode* node);

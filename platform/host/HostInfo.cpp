@@ -10,4 +10,4 @@ LONG GeGetTimer() { return HostState::get().timer(); }
 
 void GeSleep(LONG ms) { HostState::get().sleep(ms); }
 
-Bool GetDateTimeNow(LocalDateTime& t) { return HostState::get().dateTime(t); }
+Bool DateTimeNow(tagDateTime& t) { return HostState::get().dateTime(t); }

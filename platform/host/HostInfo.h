@@ -16,4 +16,4 @@ LONG GeGetTimer();
 // the clock moves on by that much at once (the calling thread only yields).
 void GeSleep(LONG ms);
 // The local date and time; FALSE, with t untouched, when the host cannot tell.
-Bool GetDateTimeNow(LocalDateTime& t);
+Bool DateTimeNow(tagDateTime& t);

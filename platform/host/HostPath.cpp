@@ -20,9 +20,9 @@ std::string& presetLibrary() {
 }  // namespace
 
 std::string HostUtf8(const String& text) {
-  LONG len = text.GetCStringLen(STRING_ENCODING_UTF8);
+  LONG len = text.GetCStringLen(StUTF8);
   std::vector<CHAR> buf(size_t(len) + 1, 0);
-  text.GetCString(buf.data(), len + 1, STRING_ENCODING_UTF8);
+  text.GetCString(buf.data(), len + 1, StUTF8);
   return std::string(buf.data(), size_t(len));
 }
 

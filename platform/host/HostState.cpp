@@ -60,7 +60,7 @@ void HostState::buildDefaults() {
   timer_ = 0;
   timerStep_ = 0;
   systemClock_ = false;
-  date_ = LocalDateTime{2011, 1, 7, 9, 5, 3};
+  date_ = tagDateTime{2011, 1, 7, 9, 5, 3};
   dateAvailable_ = true;
   versionType_ = 1;
   processorCount_ = 8;
@@ -177,7 +177,7 @@ Bool HostState::answerFileDialog(LONG /*type*/, LONG flags, const String& title,
   bool answered = !answers_.empty();
   DialogAnswer a = answered ? answers_.front() : DialogAnswer{};
   if (answered) answers_.pop_front();
-  dialogs_.push_back({flags == FILESELECT_DIRECTORY ? DialogKind::Folder : DialogKind::File, title, answered});
+  dialogs_.push_back({flags == GE_DIRECTORY ? DialogKind::Folder : DialogKind::File, title, answered});
   if (a.kind != DialogAnswer::Kind::Path) return FALSE;
   answer = a.path;
   return TRUE;
@@ -370,14 +370,14 @@ void HostState::setScriptedRandom(const std::vector<Real>& values) {
   randomValues_.assign(values.begin(), values.end());
 }
 
-Bool HostState::dateTime(LocalDateTime& out) const {
+Bool HostState::dateTime(tagDateTime& out) const {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   if (!dateAvailable_) return FALSE;
   out = date_;
   return TRUE;
 }
 
-void HostState::setDateTime(const LocalDateTime& t, bool available) {
+void HostState::setDateTime(const tagDateTime& t, bool available) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   date_ = t;
   dateAvailable_ = available;

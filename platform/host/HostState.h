@@ -22,13 +22,13 @@ class BaseDocument;
 class GeDialog;
 
 // A local date and time as the host reports it.
-struct LocalDateTime {
-  LONG year = 2000;
-  LONG month = 1;
-  LONG day = 1;
-  LONG hour = 0;
-  LONG minute = 0;
-  LONG second = 0;
+struct tagDateTime {
+  LONG lYear = 2000;
+  LONG lMonth = 1;
+  LONG lDay = 1;
+  LONG lHour = 0;
+  LONG lMinute = 0;
+  LONG lSecond = 0;
 };
 
 // Window: a dialog window the plug-in opened (its title; answered when a script played the user).
@@ -128,8 +128,8 @@ class HostState {
   void useSystemClock();
   bool nextScriptedRandom(Real& value);
   void setScriptedRandom(const std::vector<Real>& values);
-  Bool dateTime(LocalDateTime& out) const;
-  void setDateTime(const LocalDateTime& t, bool available);
+  Bool dateTime(tagDateTime& out) const;
+  void setDateTime(const tagDateTime& t, bool available);
 
   // The work of the host's UVW generation (GenerateUVW): polygons given coordinates, over every call so far.
   void countGeneratedUvwPolygons(LONG polygons);
@@ -189,7 +189,7 @@ class HostState {
   LONG timerStep_ = 0;
   bool systemClock_ = false;
   std::deque<Real> randomValues_;
-  LocalDateTime date_;
+  tagDateTime date_;
   bool dateAvailable_ = true;
   LONG versionType_ = 1;
   LONG processorCount_ = 8;

@@ -12,7 +12,7 @@ class BaseThread;
 class MaterialData : public NodeData {
  public:
   virtual LONG GetRenderInfo(BaseMaterial* /*mat*/) { return 0; }
-  virtual LONG InitRender(BaseMaterial* /*mat*/, const InitRenderStruct& /*irs*/) { return INITRENDER_OK; }
+  virtual LONG InitRender(BaseMaterial* /*mat*/, const InitRenderStruct& /*irs*/) { return LOAD_OK; }
   virtual void FreeRender(BaseMaterial* /*mat*/) {}
   // Shades one surface sample of the host's renderer.
   virtual void CalcSurface(BaseMaterial* /*mat*/, VolumeData* /*vd*/) {}

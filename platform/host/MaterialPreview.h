@@ -10,7 +10,7 @@
 class BaseBitmap;
 class BaseDocument;
 class BaseThread;
-class NodeLink;
+class BaseLink;
 
 // Prepare the preview scene: copy the material into the preview document.
 constexpr LONG MSG_MATPREVIEW_PREPARE = 1011142;
@@ -54,7 +54,7 @@ struct MatPreviewPrepareScene {
   // Written 1 once the scene holds the material.
   LONG scenePrepared;
   // To be pointed at the material inside the preview document.
-  NodeLink* link;
+  BaseLink* link;
   BaseDocument* doc;
   // The starting turn of the preview object.
   Matrix matrix;

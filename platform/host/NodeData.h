@@ -11,16 +11,17 @@ class Description;
 class GeListNode;
 
 // Set by GetDDescription when it has loaded the node's description itself.
-constexpr LONG DESCFLAG_LOADED = 2;
+constexpr LONG DESCFLAGS_DESC_LOADED = 2;
 // Set by GetDParameter / SetDParameter when they have handled the parameter themselves.
-constexpr LONG PARAMFLAG_HANDLED = 2;
+constexpr LONG DESCFLAGS_PARAM_GET = 2;
+constexpr LONG DESCFLAGS_PARAM_SET = 2;
 
 class NodeData {
  public:
   virtual ~NodeData() = default;
 
   // The node this data belongs to; null while the data is attached to none.
-  GeListNode* GetNode() const { return node_; }
+  GeListNode* Get() const { return node_; }
   // Host side: set when the data is attached to its node.
   void HostSetNode(GeListNode* node) { node_ = node; }
 

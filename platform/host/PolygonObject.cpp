@@ -1,14 +1,13 @@
 #include "platform/host/PolygonObject.h"
 
 #include "platform/host/HostIds.h"
+#include "platform/host/Memory.h"
 #include "platform/host/VariableTag.h"
-#include "utils/LargeArrayMemory.h"
 #include "utils/LargeArrayReuse.h"
 #include "utils/ZeroedArray.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 PolygonObject::PolygonObject() : BaseObject(Opolygon) {}
 
@@ -37,21 +36,9 @@ struct Vec3d {
   double x, y, z;
 };
 
-// The Phong normals' block: the block itself in front of the normals, so that FreePhongNormals can give it
-// back as it was made.
-constexpr std::size_t normalsHeader = 32;
-static_assert(sizeof(LargeArrayMemory::Block) <= normalsHeader && alignof(Vector) <= normalsHeader);
-
-Vector* allocateNormals(std::size_t count) {
-  // Every normal is written before the block is handed out.
-  const LargeArrayMemory::Block block = LargeArrayMemory::allocateForOverwrite(normalsHeader + count * sizeof(Vector));
-  std::memcpy(block.data, &block, sizeof block);
-  return reinterpret_cast<Vector*>(static_cast<unsigned char*>(block.data) + normalsHeader);
-}
-
 Vec3d toDouble(const Vector& v) { return {v.x, v.y, v.z}; }
 
-Vec3d faceNormal(const Vector* points, LONG pointCount, const PolygonIndices& p) {
+Vec3d faceNormal(const Vector* points, LONG pointCount, const CPolygon& p) {
   auto valid = [&](LONG i) { return i >= 0 && i < pointCount; };
   if (!valid(p.a) || !valid(p.b) || !valid(p.c) || !valid(p.d)) return {};
   Vec3d u = toDouble(points[p.c] - points[p.a]);
@@ -72,7 +59,7 @@ struct PolygonsAroundPoints {
 
 // Calls visit(point) for each corner of the polygon that names a point and repeats no earlier corner of it.
 template <class Visit>
-void forEachDistinctCorner(const PolygonIndices& p, LONG pointCount, Visit&& visit) {
+void forEachDistinctCorner(const CPolygon& p, LONG pointCount, Visit&& visit) {
   const LONG corners[4] = {p.a, p.b, p.c, p.d};
   for (int k = 0; k < 4; ++k) {
     const LONG corner = corners[k];
@@ -84,7 +71,7 @@ void forEachDistinctCorner(const PolygonIndices& p, LONG pointCount, Visit&& vis
 }
 
 // Counted per point, then placed in one pass over the polygons in order, so each list comes out ascending.
-PolygonsAroundPoints polygonsAroundPoints(const PolygonIndices* polygons, LONG polygonCount, LONG pointCount) {
+PolygonsAroundPoints polygonsAroundPoints(const CPolygon* polygons, LONG polygonCount, LONG pointCount) {
   PolygonsAroundPoints around;
   around.first = ZeroedArray<std::size_t>(std::size_t(pointCount) + 1);
   for (LONG i = 0; i < polygonCount; ++i)
@@ -115,7 +102,7 @@ Vector* PolygonObject::CreatePhongNormals() const {
   const double minCos = std::cos(double(bc->GetReal(PHONGTAG_PHONG_ANGLE, 0.0f)));
 
   const Vector* points = GetPoints();
-  const PolygonIndices* polygons = GetPolygons();
+  const CPolygon* polygons = GetPolygons();
   const LONG pointCount = GetPointCount();
 
   ZeroedArray<Vec3d> faces = ZeroedArray<Vec3d>::forOverwrite(std::size_t(polygonCount));
@@ -124,9 +111,10 @@ Vector* PolygonObject::CreatePhongNormals() const {
 
   // Each corner's normal: its polygon's own face normal plus, in ascending order, those of the other polygons
   // around its point (within the angle limit, when there is one), made unit length.
-  Vector* normals = allocateNormals(std::size_t(polygonCount) * 4);
+  // Every normal is written before the block is handed out.
+  auto* normals = static_cast<Vector*>(hostAllocateForOverwrite(std::size_t(polygonCount) * 4 * sizeof(Vector)));
   for (LONG i = 0; i < polygonCount; ++i) {
-    const PolygonIndices& p = polygons[i];
+    const CPolygon& p = polygons[i];
     const Vec3d own = faces[std::size_t(i)];
     const LONG corners[4] = {p.a, p.b, p.c, p.d};
     for (int k = 0; k < 4; ++k) {
@@ -145,12 +133,4 @@ Vector* PolygonObject::CreatePhongNormals() const {
     }
   }
   return normals;
-}
-
-void PolygonObject::FreePhongNormals(Vector*& normals) {
-  if (!normals) return;
-  LargeArrayMemory::Block block;
-  std::memcpy(&block, reinterpret_cast<unsigned char*>(normals) - normalsHeader, sizeof block);
-  LargeArrayMemory::release(block);
-  normals = nullptr;
 }

@@ -6,16 +6,16 @@
 #include "platform/host/HostIds.h"
 
 // The corners of one polygon as point indices; a triangle repeats its third corner (c == d).
-struct PolygonIndices {
+struct CPolygon {
   LONG a = 0;
   LONG b = 0;
   LONG c = 0;
   LONG d = 0;
 
   bool IsTriangle() const { return c == d; }
-  bool operator==(const PolygonIndices& o) const = default;
+  bool operator==(const CPolygon& o) const = default;
 };
-static_assert(sizeof(PolygonIndices) == 16);
+static_assert(sizeof(CPolygon) == 16);
 
 class PolygonObject : public BaseObject {
  public:
@@ -26,19 +26,18 @@ class PolygonObject : public BaseObject {
   LONG GetPolygonCount() const { return GetTagDataCount(Tpolygon); }
   const Vector* GetPoints() const { return static_cast<const Vector*>(GetTagData(Tpoint)); }
   Vector* GetPoints() { return static_cast<Vector*>(GetTagData(Tpoint)); }
-  const PolygonIndices* GetPolygons() const { return static_cast<const PolygonIndices*>(GetTagData(Tpolygon)); }
-  PolygonIndices* GetPolygons() { return static_cast<PolygonIndices*>(GetTagData(Tpolygon)); }
+  const CPolygon* GetPolygons() const { return static_cast<const CPolygon*>(GetTagData(Tpolygon)); }
+  CPolygon* GetPolygons() { return static_cast<CPolygon*>(GetTagData(Tpolygon)); }
   // Changes both counts, keeping the elements that remain and zeroing new ones.
   Bool Resize(LONG pointCount, LONG polygonCount);
 
   // The normals of every polygon corner (four per polygon, corners a to d) as the object's Phong tag
-  // smooths them; null without a Phong tag or polygons. Free them with FreePhongNormals.
+  // smooths them; null without a Phong tag or polygons. Free them with GeFree.
   //
   // A polygon's face normal is Cross(c - a, d - b), normalised. A corner's normal is the normalised sum of
   // its own polygon's face normal and the face normals of the other polygons sharing its point whose angle
   // to its own is within the tag's limit (every one when the limit is off).
   Vector* CreatePhongNormals() const;
-  static void FreePhongNormals(Vector*& normals);
 
  protected:
   PolygonObject();

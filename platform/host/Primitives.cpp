@@ -17,18 +17,18 @@ constexpr LONG MAX_SEGMENTS = 1000;
 
 struct Geometry {
   std::vector<Vector> points;
-  std::vector<PolygonIndices> polygons;
-  std::vector<PolygonUVW> uvws;
+  std::vector<CPolygon> polygons;
+  std::vector<UVWStruct> uvws;
 
   LONG add(const Vector& p) {
     points.push_back(p);
     return LONG(points.size()) - 1;
   }
-  void quad(LONG a, LONG b, LONG c, LONG d, const PolygonUVW& uvw) {
+  void quad(LONG a, LONG b, LONG c, LONG d, const UVWStruct& uvw) {
     polygons.push_back({a, b, c, d});
     uvws.push_back(uvw);
   }
-  void triangle(LONG a, LONG b, LONG c, const PolygonUVW& uvw) { quad(a, b, c, c, uvw); }
+  void triangle(LONG a, LONG b, LONG c, const UVWStruct& uvw) { quad(a, b, c, c, uvw); }
 };
 
 Vector uv(double u, double v) { return Vector(Real(u), Real(v), 0.0f); }
@@ -63,7 +63,7 @@ Geometry cube(const BaseContainer& bc) {
   for (int iz = 0; iz < 2; ++iz)
     for (int iy = 0; iy < 2; ++iy)
       for (int ix = 0; ix < 2; ++ix) g.add(Vector(ix ? half.x : -half.x, iy ? half.y : -half.y, iz ? half.z : -half.z));
-  const PolygonUVW face{uv(0, 0), uv(0, 1), uv(1, 1), uv(1, 0)};
+  const UVWStruct face{uv(0, 0), uv(0, 1), uv(1, 1), uv(1, 0)};
   g.quad(1, 3, 7, 5, face);  // +X
   g.quad(0, 4, 6, 2, face);  // -X
   g.quad(2, 6, 7, 3, face);  // +Y

@@ -1,7 +1,7 @@
 #include "platform/host/RenderData.h"
 
-#include "platform/host/BaseVideoPost.h"
 #include "platform/host/HostIds.h"
+#include "platform/host/PluginVideoPost.h"
 
 RenderData::RenderData() : BaseList2D(ID_HOST_RENDERDATA) {}
 
@@ -12,9 +12,9 @@ void RenderData::Free(RenderData*& rd) {
   rd = nullptr;
 }
 
-BaseVideoPost* RenderData::GetFirstVideoPost() const { return static_cast<BaseVideoPost*>(videoPosts_.first); }
+PluginVideoPost* RenderData::GetFirstVideoPost() const { return static_cast<PluginVideoPost*>(videoPosts_.first); }
 
-void RenderData::InsertVideoPost(BaseVideoPost* vp, BaseVideoPost* pred) {
+void RenderData::InsertVideoPost(PluginVideoPost* vp, PluginVideoPost* pred) {
   if (!vp) return;
   if (pred && pred->HostList() != &videoPosts_) pred = nullptr;
   videoPosts_.insertAfter(vp, pred);
@@ -23,8 +23,8 @@ void RenderData::InsertVideoPost(BaseVideoPost* vp, BaseVideoPost* pred) {
 C4DAtom* RenderData::cloneAtom(LONG flags) const {
   auto* rd = new RenderData();
   copyBaseTo(rd, flags);
-  for (BaseVideoPost* vp = GetFirstVideoPost(); vp; vp = vp->GetNext()) {
-    if (auto* copy = static_cast<BaseVideoPost*>(vp->GetClone(flags))) rd->videoPosts_.append(copy);
+  for (PluginVideoPost* vp = GetFirstVideoPost(); vp; vp = vp->GetNext()) {
+    if (auto* copy = static_cast<PluginVideoPost*>(vp->GetClone(flags))) rd->videoPosts_.append(copy);
   }
   return rd;
 }

@@ -3,7 +3,7 @@
 
 #include "platform/host/BaseList2D.h"
 
-class BaseVideoPost;
+class PluginVideoPost;
 
 class RenderData : public BaseList2D {
  public:
@@ -12,9 +12,9 @@ class RenderData : public BaseList2D {
 
   RenderData* GetNext() const { return static_cast<RenderData*>(GeListNode::GetNext()); }
 
-  BaseVideoPost* GetFirstVideoPost() const;
+  PluginVideoPost* GetFirstVideoPost() const;
   // Inserts the video post after pred (pred null: first).
-  void InsertVideoPost(BaseVideoPost* vp, BaseVideoPost* pred = nullptr);
+  void InsertVideoPost(PluginVideoPost* vp, PluginVideoPost* pred = nullptr);
 
  protected:
   RenderData();

@@ -11,7 +11,7 @@ class SelectionTag : public BaseTag {
   static SelectionTag* Alloc(LONG type);
 
   // The tag's own selection, changeable in place; never null.
-  BaseSelect* GetSelection() const { return selection_; }
+  BaseSelect* GetBaseSelect() const { return selection_; }
 
  protected:
   explicit SelectionTag(LONG type);

@@ -10,9 +10,9 @@ class BaseDocument;
 class BaseShader;
 struct VolumeData;
 
-constexpr LONG INITRENDER_OK = 0;
+constexpr LONG LOAD_OK = 0;
 // The shader or material cannot render; the host leaves it out.
-constexpr LONG INITRENDER_FAILED = -1;
+constexpr LONG LOAD_UNKNOWN = -1;
 
 // What the host hands a shader or material before sampling: the document with its folder, frame rate and
 // current time.
@@ -39,7 +39,7 @@ struct ChannelData {
 class ShaderData : public NodeData {
  public:
   virtual LONG GetRenderInfo(BaseShader* /*sh*/) { return 0; }
-  virtual LONG InitRender(BaseShader* /*sh*/, const InitRenderStruct& /*irs*/) { return INITRENDER_OK; }
+  virtual LONG InitRender(BaseShader* /*sh*/, const InitRenderStruct& /*irs*/) { return LOAD_OK; }
   virtual void FreeRender(BaseShader* /*sh*/) {}
   virtual Vector Output(BaseShader* /*sh*/, ChannelData* /*cd*/) { return Vector(1.0f); }
 };

@@ -7,7 +7,7 @@ ShaderSampler::ShaderSampler(BaseShader* shader, BaseDocument* doc) : shader_(sh
   if (!shader_) return;
   InitRenderStruct irs;
   irs.doc = doc;
-  ready_ = shader_->InitRender(irs) == INITRENDER_OK;
+  ready_ = shader_->InitRender(irs) == LOAD_OK;
 }
 
 ShaderSampler::~ShaderSampler() {

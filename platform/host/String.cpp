@@ -50,10 +50,10 @@ std::u32string decodeUtf8(const unsigned char* s, size_t n) {
   return out;
 }
 
-std::string encode(const std::u32string& chars, LONG encoding) {
+std::string encode(const std::u32string& chars, StringEncoding encoding) {
   std::string out;
   for (char32_t c : chars) {
-    if (encoding == STRING_ENCODING_UTF8)
+    if (encoding == StUTF8)
       appendUtf8(out, c);
     else
       out += c < 0x100 ? char(c) : '?';
@@ -150,7 +150,7 @@ void String::Insert(LONG pos, const String& what) {
 }
 
 LONG String::ToLong(Bool* error) const {
-  std::string s = trimmed(encode(chars_, STRING_ENCODING_UTF8));
+  std::string s = trimmed(encode(chars_, StUTF8));
   const char* b = s.c_str();
   if (!s.empty() && s[0] == '+') ++b;
   LONG v = 0;
@@ -161,7 +161,7 @@ LONG String::ToLong(Bool* error) const {
 }
 
 Real String::ToReal(Bool* error) const {
-  std::string s = trimmed(encode(chars_, STRING_ENCODING_UTF8));
+  std::string s = trimmed(encode(chars_, StUTF8));
   const char* b = s.c_str();
   if (!s.empty() && s[0] == '+') ++b;
   Real v = 0.0f;
@@ -171,21 +171,21 @@ Real String::ToReal(Bool* error) const {
   return bad ? 0.0f : v;
 }
 
-void String::SetCString(const CHAR* text, LONG count, LONG encoding) {
+void String::SetCString(const CHAR* text, LONG count, StringEncoding encoding) {
   chars_.clear();
   if (!text) return;
   size_t n = count < 0 ? std::strlen(text) : size_t(count);
   const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-  if (encoding == STRING_ENCODING_UTF8) {
+  if (encoding == StUTF8) {
     chars_ = decodeUtf8(bytes, n);
   } else {
     chars_.assign(bytes, bytes + n);
   }
 }
 
-LONG String::GetCStringLen(LONG encoding) const { return LONG(encode(chars_, encoding).size()); }
+LONG String::GetCStringLen(StringEncoding encoding) const { return LONG(encode(chars_, encoding).size()); }
 
-LONG String::GetCString(CHAR* buffer, LONG max, LONG encoding) const {
+LONG String::GetCString(CHAR* buffer, LONG max, StringEncoding encoding) const {
   if (!buffer || max <= 0) return 0;
   std::string out;
   for (char32_t c : chars_) {

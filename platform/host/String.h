@@ -6,8 +6,8 @@
 
 #include <string>
 
-constexpr LONG STRING_ENCODING_8BIT = 0;
-constexpr LONG STRING_ENCODING_UTF8 = 4;
+// The byte encodings of a text.
+enum StringEncoding { St8bit = 0, StUTF8 = 4 };
 
 class String {
  public:
@@ -49,9 +49,9 @@ class String {
 
   // Byte conversions. GetCStringLen gives the byte count without the terminating zero; GetCString writes
   // at most max - 1 bytes (never a partial character) and a terminating zero, and returns the bytes written.
-  void SetCString(const CHAR* text, LONG count = -1, LONG encoding = STRING_ENCODING_UTF8);
-  LONG GetCStringLen(LONG encoding = STRING_ENCODING_8BIT) const;
-  LONG GetCString(CHAR* buffer, LONG max, LONG encoding = STRING_ENCODING_8BIT) const;
+  void SetCString(const CHAR* text, LONG count = -1, StringEncoding encoding = StUTF8);
+  LONG GetCStringLen(StringEncoding encoding = St8bit) const;
+  LONG GetCString(CHAR* buffer, LONG max, StringEncoding encoding = St8bit) const;
 
  private:
   std::u32string chars_;

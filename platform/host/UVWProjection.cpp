@@ -102,14 +102,14 @@ UVWTag* GenerateUVW(BaseObject* op, const Matrix& opmg, TextureTag* tag, const M
 
   LONG polygonCount = op->GetTagDataCount(Tpolygon);
   LONG pointCount = op->GetTagDataCount(Tpoint);
-  const auto* polygons = static_cast<const PolygonIndices*>(static_cast<const BaseObject*>(op)->GetTagData(Tpolygon));
+  const auto* polygons = static_cast<const CPolygon*>(static_cast<const BaseObject*>(op)->GetTagData(Tpolygon));
   const auto* points = static_cast<const Vector*>(static_cast<const BaseObject*>(op)->GetTagData(Tpoint));
   UVWTag* result = UVWTag::Alloc(polygonCount);
   HostState::get().countGeneratedUvwPolygons(polygonCount);
   Affine toTexture = inverse(affine(tagopmg) * affine(tag->GetMl())) * affine(opmg);
 
   for (LONG i = 0; i < polygonCount; ++i) {
-    const PolygonIndices& p = polygons[i];
+    const CPolygon& p = polygons[i];
     V3 t[4];
     const LONG corners[4] = {p.a, p.b, p.c, p.d};
     for (int k = 0; k < 4; ++k)

@@ -8,16 +8,16 @@ UVWTag::UVWTag(LONG polygonCount) : VariableTag(Tuvw, polygonCount) {}
 
 UVWTag* UVWTag::Alloc(LONG polygonCount) { return polygonCount < 0 ? nullptr : new UVWTag(polygonCount); }
 
-PolygonUVW UVWTag::GetUVW(LONG polygon) const {
-  PolygonUVW uvw;
+UVWStruct UVWTag::GetUVW(LONG polygon) const {
+  UVWStruct uvw;
   if (polygon >= 0 && polygon < GetElementCount())
-    std::memcpy(&uvw, static_cast<const PolygonUVW*>(GetReadAddress()) + polygon, sizeof uvw);
+    std::memcpy(&uvw, static_cast<const UVWStruct*>(GetDataAddressR()) + polygon, sizeof uvw);
   return uvw;
 }
 
-void UVWTag::SetUVW(LONG polygon, const PolygonUVW& uvw) {
+void UVWTag::SetUVW(LONG polygon, const UVWStruct& uvw) {
   if (polygon >= 0 && polygon < GetElementCount())
-    std::memcpy(static_cast<PolygonUVW*>(GetWriteAddress()) + polygon, &uvw, sizeof uvw);
+    std::memcpy(static_cast<UVWStruct*>(GetWriteAddress()) + polygon, &uvw, sizeof uvw);
 }
 
 C4DAtom* UVWTag::cloneAtom(LONG flags) const {

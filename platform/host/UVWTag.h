@@ -4,15 +4,15 @@
 #include "platform/host/Vector.h"
 #include "platform/host/VariableTag.h"
 
-struct PolygonUVW {
+struct UVWStruct {
   Vector a;
   Vector b;
   Vector c;
   Vector d;
 
-  bool operator==(const PolygonUVW& o) const = default;
+  bool operator==(const UVWStruct& o) const = default;
 };
-static_assert(sizeof(PolygonUVW) == 48);
+static_assert(sizeof(UVWStruct) == 48);
 
 class UVWTag : public VariableTag {
  public:
@@ -21,12 +21,12 @@ class UVWTag : public VariableTag {
 
   LONG GetPolygonCount() const { return GetElementCount(); }
   // One polygon's coordinates; zero for an index outside the tag.
-  PolygonUVW GetUVW(LONG polygon) const;
+  UVWStruct GetUVW(LONG polygon) const;
   // Sets one polygon's coordinates; an index outside the tag changes nothing.
-  void SetUVW(LONG polygon, const PolygonUVW& uvw);
+  void SetUVW(LONG polygon, const UVWStruct& uvw);
   // Copies polygon srcPolygon of src into polygon polygon of this tag (zero when src lacks it).
   void CopyUVWFrom(LONG polygon, const UVWTag* src, LONG srcPolygon) {
-    SetUVW(polygon, src ? src->GetUVW(srcPolygon) : PolygonUVW());
+    SetUVW(polygon, src ? src->GetUVW(srcPolygon) : UVWStruct());
   }
 
  protected:

@@ -18,7 +18,7 @@ class VariableTag : public BaseTag {
   LONG GetElementCount() const { return count_; }
   LONG GetElementSize() const { return size_; }
   // The elements, one after the other (null when there are none).
-  const void* GetReadAddress() const { return count_ ? data() : nullptr; }
+  const void* GetDataAddressR() const { return count_ ? data() : nullptr; }
   void* GetWriteAddress() { return count_ ? data() : nullptr; }
 
   // Host side: changes the element count, keeping the elements that remain and zeroing new ones.

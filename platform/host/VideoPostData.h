@@ -3,7 +3,7 @@
 
 #include "platform/host/NodeData.h"
 
-class BaseVideoPost;
+class PluginVideoPost;
 struct VideoPostStruct;
 
 constexpr LONG RENDER_OK = 0;
@@ -16,5 +16,5 @@ constexpr LONG RENDER_USER_BREAK = 6;
 
 class VideoPostData : public NodeData {
  public:
-  virtual LONG Execute(BaseVideoPost* /*node*/, VideoPostStruct* /*vps*/) { return RENDER_OK; }
+  virtual LONG Execute(PluginVideoPost* /*node*/, VideoPostStruct* /*vps*/) { return RENDER_OK; }
 };

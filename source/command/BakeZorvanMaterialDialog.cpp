@@ -154,7 +154,8 @@ Bool BakeZorvanMaterialDialog::Command(LONG id, const BaseContainer& /*msg*/) {
       return TRUE;
     case IDC_BAKE_BROWSE: {
       Filename chosen;
-      const Bool picked = chosen.FileSelect(0, FILESELECT_SAVE, "Save image to...");
+      const String title("Save image to...");
+      const Bool picked = chosen.FileSelect(0, GE_SAVE, &title);
       SetString(IDC_BAKE_PATH, picked ? chosen.GetString() : String());
       return TRUE;
     }

@@ -45,7 +45,7 @@ void convertMaterial(BaseDocument* doc, BaseMaterial* old, LayerObject* oldLayer
   doc->AddUndo(HOST_UNDO_NEW, converted);
   doc->AddUndo(HOST_UNDO_CHANGE_SMALL, old);
   old->SetLayerObject(oldLayer);
-  convertStandardMaterial(converted->GetNodeData<CustomZorvanMaterial>(), old);
+  convertStandardMaterial(static_cast<CustomZorvanMaterial*>(converted->GetNodeData()), old);
   relinkTextureTags(doc, tags, old, converted);
 }
 

@@ -59,7 +59,8 @@ void showWarnings(const std::vector<String>& warnings) {
 Bool ImportZvmCommand::Execute(BaseDocument* doc) {
   if (!doc) return FALSE;
   // A cancelled dialog imports nothing.
-  if (!fileName_.FileSelect(FILESELECT_LOAD, 0, String("Select .zvm/.pzvm file"))) return TRUE;
+  const String title("Select .zvm/.pzvm file");
+  if (!fileName_.FileSelect(0, 0, &title)) return TRUE;
   if (fileName_.CheckSuffix("pzvm") && !unpackArchive(fileName_)) return TRUE;
   if (!fileName_.CheckSuffix("zvm")) {
     GePrint("no zvm");

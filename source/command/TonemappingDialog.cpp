@@ -118,7 +118,7 @@ Bool TonemappingDialog::InitValues() {
   setReal(*this, kPostScale, tonemapping, &Zorvan::SceneNodeTonemapping::post_scale);
   setReal(*this, kBurn, tonemapping, &Zorvan::SceneNodeTonemapping::burn);
 
-  FreeChildren(IDC_TONEMAP_CRF);
+  FreeChilds(IDC_TONEMAP_CRF);
   for (LONG i = 0; CAMERA_RESPONSE_FUNCTIONS[i][0] != '\0'; ++i)
     AddChild(IDC_TONEMAP_CRF, i, CAMERA_RESPONSE_FUNCTIONS[i]);
   if (tonemapping) {

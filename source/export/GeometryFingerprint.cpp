@@ -163,16 +163,17 @@ class FingerprintStream {
 };
 
 void hashTagData(FingerprintStream& stream, const BaseTag* tag, LONG type) {
-  const auto* elements = dynamic_cast<const VariableTag*>(tag);
-  const void* data = elements ? elements->GetReadAddress() : nullptr;
+  // The object's point and polygon tags, found by their types, are the host's variable tags.
+  const auto* elements = static_cast<const VariableTag*>(tag);
+  const void* data = elements ? elements->GetDataAddressR() : nullptr;
   const LONG count = elements ? elements->GetElementCount() : 0;
   stream.fingerprintArray(data,
                           data && count > 0 ? std::size_t(count) * std::size_t(VariableTag::ElementSize(type)) : 0);
 }
 
 void hashPointsPolygonsUVs(FingerprintStream& stream, const ObjectTags& tags) {
-  const auto* uvw = dynamic_cast<const VariableTag*>(tags.uvw);
-  const void* uvs = uvw ? uvw->GetReadAddress() : nullptr;
+  const auto* uvw = static_cast<const VariableTag*>(tags.uvw);
+  const void* uvs = uvw ? uvw->GetDataAddressR() : nullptr;
   const LONG count = uvs ? uvw->GetElementCount() : 0;
   stream.fingerprintArray(uvs, count > 0 ? std::size_t(count) * std::size_t(uvw->GetElementSize()) : 0);
   hashTagData(stream, tags.points, Tpoint);

@@ -27,7 +27,9 @@ class TemporaryCustomMaterial {
   TemporaryCustomMaterial(const TemporaryCustomMaterial&) = delete;
   TemporaryCustomMaterial& operator=(const TemporaryCustomMaterial&) = delete;
 
-  CustomZorvanMaterial* data() const { return material_ ? material_->GetNodeData<CustomZorvanMaterial>() : nullptr; }
+  CustomZorvanMaterial* data() const {
+    return material_ ? static_cast<CustomZorvanMaterial*>(material_->GetNodeData()) : nullptr;
+  }
 
  private:
   ExportContext& context_;
@@ -44,7 +46,7 @@ std::uint32_t getOrExportMaterial(BaseMaterial* material, const Reference<Zorvan
 
   const String name = previewName ? String("previewMat") : material->GetName();
   if (material->GetType() == ID_CUSTOM_ZORVAN_MATERIAL) {
-    auto* data = material->GetNodeData<CustomZorvanMaterial>();
+    auto* data = static_cast<CustomZorvanMaterial*>(material->GetNodeData());
     return data ? exportCustomMaterial(data, name, root, context, material) : NO_NODE_UID;
   }
   TemporaryCustomMaterial stand(*context);
@@ -57,7 +59,7 @@ std::uint32_t getOrExportMaterial(BaseMaterial* material, const Reference<Zorvan
 Reference<Zorvan::Material> exportBackgroundMaterial(BaseMaterial* material, ExportContext* context) {
   if (!context || !material || !context->document) return Reference<Zorvan::Material>();
   if (material->GetType() != ID_CUSTOM_ZORVAN_MATERIAL) return Reference<Zorvan::Material>();
-  auto* data = material->GetNodeData<CustomZorvanMaterial>();
+  auto* data = static_cast<CustomZorvanMaterial*>(material->GetNodeData());
   if (!data) return Reference<Zorvan::Material>();
   return makeBackgroundMaterial(data, String("background_material"), context);
 }

@@ -85,7 +85,7 @@ MaterialGroups::MaterialGroups(BaseObject* object, const ObjectTags* known) {
   textureTags_.reserve(textureTags.placeCount());
   textureSettings_.reserve(textureTags.placeCount());
   for (BaseTag* tag : selections) {
-    const BaseSelect* selection = static_cast<SelectionTag*>(tag)->GetSelection();
+    const BaseSelect* selection = static_cast<SelectionTag*>(tag)->GetBaseSelect();
     if (!selection) continue;
     const std::size_t start = ranges_.size();
     appendRangesWithin(selection, polygonCount_, ranges_);

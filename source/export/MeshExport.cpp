@@ -62,11 +62,11 @@ class PolygonBits {
 struct PhongNormals {
   Vector* normals = nullptr;
   ~PhongNormals() { release(); }
-  void release() { PolygonObject::FreePhongNormals(normals); }
+  void release() { GeFree(normals); }
 };
 
 // The point of a polygon's corner k.
-LONG pointOf(const PolygonIndices& polygon, int k) {
+LONG pointOf(const CPolygon& polygon, int k) {
   const LONG points[4] = {polygon.a, polygon.b, polygon.c, polygon.d};
   return points[k];
 }
@@ -82,8 +82,7 @@ class PointNormals {
   // False, with nothing kept, when more corners than one in eight differ from the one their point's normal comes
   // from (flat shading, sharp edges): the host's array is worth keeping then; also for more corners than 32 bits
   // number. Worked on the runner's threads, polygons in pieces.
-  bool build(const Vector* host, const PolygonIndices* polygons, LONG polygonCount, LONG pointCount,
-             ThreadRunner& runner) {
+  bool build(const Vector* host, const CPolygon* polygons, LONG polygonCount, LONG pointCount, ThreadRunner& runner) {
     const std::size_t points = std::size_t(std::max<LONG>(pointCount, 0));
     const std::uint64_t corners = 4 * std::uint64_t(std::max<LONG>(polygonCount, 0));
     if (corners > UINT32_MAX) return false;
@@ -168,7 +167,7 @@ class PointNormals {
   LargeArray<Vec3f> values_;
 };
 
-const Vector& cornerOf(const PolygonUVW& uvw, int corner) {
+const Vector& cornerOf(const UVWStruct& uvw, int corner) {
   switch (corner) {
     case 0:
       return uvw.a;
@@ -314,9 +313,8 @@ class MeshBuilder {
   static constexpr std::size_t polygonsPerStretch = std::size_t(1) << 14;
 
   void fetchNormals(BaseObject* object) {
-    if (info_.hasPhong)
-      if (const auto* polygonObject = dynamic_cast<const PolygonObject*>(object))
-        phong_.normals = polygonObject->CreatePhongNormals();
+    if (info_.hasPhong && object->GetType() == Opolygon)
+      phong_.normals = static_cast<const PolygonObject*>(object)->CreatePhongNormals();
     // A smoothed object whose normals the host cannot give is exported without normals.
     withNormals_ = phong_.normals != nullptr;
     if (withNormals_ && pointNormals_.emplace().build(phong_.normals, polygons_, polygonCount_, pointCount_, *runner_))
@@ -397,7 +395,7 @@ class MeshBuilder {
 
   // Whether every corner of the polygon names a point of the object.
   bool placeable(LONG polygon) const {
-    const PolygonIndices& p = polygons_[polygon];
+    const CPolygon& p = polygons_[polygon];
     return validPoint(p.a) && validPoint(p.b) && validPoint(p.c) && validPoint(p.d);
   }
 
@@ -441,12 +439,12 @@ class MeshBuilder {
       for (int k = 0; k < 4; ++k) normals[k] = normalOf(polygon, k);
       return;
     }
-    const PolygonIndices& indices = polygons_[polygon];
+    const CPolygon& indices = polygons_[polygon];
     const LONG points[4] = {indices.a, indices.b, indices.c, indices.d};
     for (int k = 0; k < 4; ++k) normals[k] = pointNormals_->of(corner + std::size_t(k), points[k]);
   }
 
-  Vec2f uvOf(const PolygonUVW& uvw, int k) const {
+  Vec2f uvOf(const UVWStruct& uvw, int k) const {
     const Vector& uv = cornerOf(uvw, k);
     return Vec2f{uv.x, weld_ ? 1.0f - uv.y : uv.y};
   }
@@ -465,7 +463,7 @@ class MeshBuilder {
     if (pointNormals_) input.normalsApart = pointNormals_->apartBits();
     input.normalsOf = [this](LONG polygon, Vec3f(&normals)[4]) { normalsOf(polygon, normals); };
     input.uvsOf = [this](LONG polygon, Vec2f(&uvs)[4]) {
-      const PolygonUVW uvw = uvws_->get(polygon);
+      const UVWStruct uvw = uvws_->get(polygon);
       for (int k = 0; k < 4; ++k) uvs[k] = uvOf(uvw, k);
     };
     WeldedCorners welded = weldCorners(input, threads_, *runner_);
@@ -504,7 +502,7 @@ class MeshBuilder {
       std::uint64_t quad = stretch.quad;
       for (std::size_t e = stretch.first; e < stretch.end; ++e) {
         const LONG polygon = polygonOf_[e];
-        const PolygonIndices& indices = polygons_[polygon];
+        const CPolygon& indices = polygons_[polygon];
         const bool isTriangle = indices.IsTriangle();
         const int corners = isTriangle ? 3 : 4;
         // The face holds its corners turned around.
@@ -519,7 +517,7 @@ class MeshBuilder {
           vertices = face.vertex_indices;
           uvs = face.uv_indices;
         }
-        std::optional<PolygonUVW> uvw;
+        std::optional<UVWStruct> uvw;
         for (int k = 0; k < corners; ++k) {
           if (vertices[corners - 1 - k] == vertex) {
             mesh_.verts[vertex] = positionOf(pointOf(indices, k));
@@ -589,7 +587,7 @@ class MeshBuilder {
   const MaterialGroups& groups_;
   const LONG pointCount_;
   const Vector* const points_;
-  const PolygonIndices* const polygons_;
+  const CPolygon* const polygons_;
   std::optional<const PolygonUvws> uvws_;
   PhongNormals phong_;
   // The host's normals by point, when they allow: the host's array goes then.

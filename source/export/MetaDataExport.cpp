@@ -15,11 +15,11 @@ const char* const authorCredit = "the Zorvan plug-in team";
 // "9:5:3, 7.1.2011": the host's local time and date, numbers without leading zeros. Without the host's date
 // service it stays at midnight on 1 January 2000.
 String createdDate() {
-  LocalDateTime now;
-  GetDateTimeNow(now);
-  return LongToString(now.hour) + String(":") + LongToString(now.minute) + String(":") + LongToString(now.second) +
-         String(", ") + LongToString(now.day) + String(".") + LongToString(now.month) + String(".") +
-         LongToString(now.year);
+  tagDateTime now;
+  DateTimeNow(now);
+  return LongToString(now.lHour) + String(":") + LongToString(now.lMinute) + String(":") + LongToString(now.lSecond) +
+         String(", ") + LongToString(now.lDay) + String(".") + LongToString(now.lMonth) + String(".") +
+         LongToString(now.lYear);
 }
 
 }  // namespace

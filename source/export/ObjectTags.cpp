@@ -6,7 +6,8 @@
 
 namespace {
 
-const VariableTag* elementsOf(const BaseTag* tag) { return dynamic_cast<const VariableTag*>(tag); }
+// The point, polygon and uvw tags that note keeps are the host's variable tags, told apart by their types.
+const VariableTag* elementsOf(const BaseTag* tag) { return static_cast<const VariableTag*>(tag); }
 
 LONG elementCount(const BaseTag* tag) {
   const VariableTag* elements = elementsOf(tag);
@@ -15,7 +16,7 @@ LONG elementCount(const BaseTag* tag) {
 
 const void* elementData(const BaseTag* tag) {
   const VariableTag* elements = elementsOf(tag);
-  return elements ? elements->GetReadAddress() : nullptr;
+  return elements ? elements->GetDataAddressR() : nullptr;
 }
 
 }  // namespace
@@ -72,6 +73,4 @@ const Vector* ObjectTags::pointData() const { return static_cast<const Vector*>(
 
 LONG ObjectTags::polygonCount() const { return elementCount(polygons); }
 
-const PolygonIndices* ObjectTags::polygonData() const {
-  return static_cast<const PolygonIndices*>(elementData(polygons));
-}
+const CPolygon* ObjectTags::polygonData() const { return static_cast<const CPolygon*>(elementData(polygons)); }

@@ -10,7 +10,7 @@
 
 class BaseObject;
 class BaseTag;
-struct PolygonIndices;
+struct CPolygon;
 struct Vector;
 
 struct ObjectTags {
@@ -34,5 +34,5 @@ struct ObjectTags {
   LONG pointCount() const;
   const Vector* pointData() const;
   LONG polygonCount() const;
-  const PolygonIndices* polygonData() const;
+  const CPolygon* polygonData() const;
 };

@@ -21,7 +21,7 @@ TemporaryLightGeometry::TemporaryLightGeometry(const LightPrimitive& primitive) 
   object->SetData(primitive.settings);
 
   // The command puts a polygon object in the primitive's place; the link follows it there.
-  NodeLink* link = NodeLink::Alloc();
+  BaseLink* link = BaseLink::Alloc();
   if (!link) return;
   link->SetLink(object);
   ModelingCommand command;
@@ -34,7 +34,7 @@ TemporaryLightGeometry::TemporaryLightGeometry(const LightPrimitive& primitive) 
     polygonObject_ = static_cast<BaseObject*>(link->GetLink(document_, Opolygon));
   }
   AtomArray::Free(command.result);
-  NodeLink::Free(link);
+  BaseLink::Free(link);
 }
 
 TemporaryLightGeometry::~TemporaryLightGeometry() { BaseDocument::Free(document_); }

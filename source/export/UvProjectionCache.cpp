@@ -110,7 +110,7 @@ const UVWTag* UvProjectionCache::coordinates(std::size_t use) {
     entry.generated = generateUvwTag(document_, entry.tag, object_);
     entry.made = true;
   }
-  return entry.read ? entry.read : dynamic_cast<const UVWTag*>(entry.generated);
+  return entry.read ? entry.read : static_cast<const UVWTag*>(entry.generated);
 }
 
 void UvProjectionCache::done(std::size_t use) {

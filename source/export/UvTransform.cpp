@@ -29,7 +29,7 @@ PolygonUvws::PolygonUvws(BaseDocument* document, BaseObject* object, const Mater
       textured = &group;
     }
   if (uses.empty()) return;
-  const UVWTag* own = dynamic_cast<UVWTag*>(groups.tags().uvw);
+  const auto* own = static_cast<const UVWTag*>(groups.tags().uvw);
   projections_ = std::make_unique<UvProjectionCache>(document, object, uses, projections, own);
   const bool oneGroupHoldsAll = uses.size() == 1 && holdsEveryPolygon(groups, *textured);
   if (projections_->projectionCount() == 1 && (oneGroupHoldsAll || listGroups(groups))) {
@@ -87,6 +87,6 @@ void PolygonUvws::workOut(const MaterialGroups& groups, const UVWTag* own) {
 }
 
 void PolygonUvws::readFrom(const UVWTag* tag) {
-  read_ = tag ? static_cast<const PolygonUVW*>(tag->GetReadAddress()) : nullptr;
+  read_ = tag ? static_cast<const UVWStruct*>(tag->GetDataAddressR()) : nullptr;
   readCount_ = read_ ? tag->GetPolygonCount() : 0;
 }

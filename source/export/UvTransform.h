@@ -34,13 +34,13 @@ class PolygonUvws {
 
   // False when the tag of their own could not be made; nothing may be asked then.
   bool ready() const { return ready_; }
-  PolygonUVW get(LONG polygon) const {
+  UVWStruct get(LONG polygon) const {
     // Read from the tag's array where it lies, as the tag would give it (0 outside it).
-    const PolygonUVW read = polygon >= 0 && polygon < readCount_ ? read_[polygon] : PolygonUVW();
+    const UVWStruct read = polygon >= 0 && polygon < readCount_ ? read_[polygon] : UVWStruct();
     if (worked_) return read;
-    if (groupOf_.empty()) return onlyPlacement_ ? onlyPlacement_->apply(read) : PolygonUVW();
+    if (groupOf_.empty()) return onlyPlacement_ ? onlyPlacement_->apply(read) : UVWStruct();
     const std::uint32_t place = groupOf_[std::size_t(polygon)];
-    return place == 0 ? PolygonUVW() : Placement::of(settings_[place - 1]).apply(read);
+    return place == 0 ? UVWStruct() : Placement::of(settings_[place - 1]).apply(read);
   }
 
   // A texture tag's offsets and lengths, as they move coordinates.
@@ -53,8 +53,8 @@ class PolygonUvws {
     static Real inverseLength(Real length) { return length == 0.0f ? 1.0f : 1.0f / length; }
 
     Real ox = 0.0f, oy = 0.0f, sx = 1.0f, sy = 1.0f;
-    PolygonUVW apply(const PolygonUVW& uvw) const {
-      return PolygonUVW{corner(uvw.a), corner(uvw.b), corner(uvw.c), corner(uvw.d)};
+    UVWStruct apply(const UVWStruct& uvw) const {
+      return UVWStruct{corner(uvw.a), corner(uvw.b), corner(uvw.c), corner(uvw.d)};
     }
     Vector corner(const Vector& uvw) const { return Vector(sx * uvw.x - ox * sx, sy * uvw.y - oy * sy, uvw.z); }
   };
@@ -71,7 +71,7 @@ class PolygonUvws {
   std::unique_ptr<UvProjectionCache> projections_;
   // The coordinates read, of readCount_ polygons: those worked out, or those moved by the placement of the
   // polygon's group's texture tag.
-  const PolygonUVW* read_ = nullptr;
+  const UVWStruct* read_ = nullptr;
   LONG readCount_ = 0;
   // The settings of the groups' texture tags.
   std::span<const TextureTagSettings> settings_;

@@ -206,7 +206,7 @@ std::size_t sharesFor(std::size_t values, unsigned parts) {
   return std::clamp<std::size_t>(values / valuesPerShare, parts, std::max<std::size_t>(parts, mostShares));
 }
 
-LONG pointOf(const PolygonIndices& polygon, int k) {
+LONG pointOf(const CPolygon& polygon, int k) {
   const LONG points[4] = {polygon.a, polygon.b, polygon.c, polygon.d};
   return points[k];
 }
@@ -302,7 +302,7 @@ class ClassOwners {
         std::uint16_t runOwners = 0;
         std::uint32_t runCorners = 0;
         for (std::size_t e = first; e < std::min(end, first + polygonsPerRun); ++e) {
-          const PolygonIndices& polygon = input.polygons[input.listed[e]];
+          const CPolygon& polygon = input.polygons[input.listed[e]];
           const bool isTriangle = polygon.IsTriangle();
           std::uint16_t owners = isTriangle ? triangleBit : 0;
           for (int k = 0; k < (isTriangle ? 3 : 4); ++k)
@@ -350,7 +350,7 @@ class ClassOwners {
       for (std::size_t e = r * polygonsPerRun; e < end; c += polygonOwners_[e] & triangleBit ? 3 : 4, ++e) {
         if (!(polygonOwners_[e] >> owner & 1u)) continue;
         const LONG polygon = input_.listed[e];
-        const PolygonIndices& indices = input_.polygons[polygon];
+        const CPolygon& indices = input_.polygons[polygon];
         fetch(polygon);
         for (int k = 0; k < (polygonOwners_[e] & triangleBit ? 3 : 4); ++k) {
           const std::uint32_t point = std::uint32_t(pointOf(indices, k));

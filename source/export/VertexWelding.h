@@ -24,7 +24,7 @@ struct WeldingInput {
   const Vector* points = nullptr;
   std::size_t pointCount = 0;
   Real unitScale = 1.0f;
-  const PolygonIndices* polygons = nullptr;
+  const CPolygon* polygons = nullptr;
   // The host polygons in written order.
   const LONG* listed = nullptr;
   std::size_t listedCount = 0;

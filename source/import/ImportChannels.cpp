@@ -121,7 +121,7 @@ Vector fitColourToUnitRange(Real& scale, Real r, Real g, Real b) {
 
 LONG findNextBlank(const String& text, LONG start) {
   CHAR buffer[1000];
-  text.GetCString(buffer, LONG(sizeof buffer), STRING_ENCODING_8BIT);
+  text.GetCString(buffer, LONG(sizeof buffer), St8bit);
   const int64_t length = int64_t(std::strlen(buffer));
   if (int64_t{start} + 1 > length) return 0;
   for (int64_t i = std::max<int64_t>(int64_t{start} + 1, 0); i < length; ++i)

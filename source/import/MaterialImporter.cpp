@@ -126,7 +126,8 @@ BaseMaterial* MaterialImporter::makeMaterial(const Zorvan::SceneNode& node, cons
 void MaterialImporter::finishMaterial(const Zorvan::Material& sdk, BaseMaterial* material) {
   BaseContainer* data = material->GetDataInstance();
   if (hasConverter(sdk.getType())) convertKind(sdk, data, material);
-  if (auto* plugin = material->GetNodeData<CustomZorvanMaterial>()) setChannelSwitchesForMaterialType(plugin, data);
+  if (auto* plugin = static_cast<CustomZorvanMaterial*>(material->GetNodeData()))
+    setChannelSwitchesForMaterialType(plugin, data);
   material->Message(MSG_UPDATE);
 }
 

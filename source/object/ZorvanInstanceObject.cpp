@@ -38,13 +38,13 @@ void drawBox(BaseDraw* bd, const Vector& c, const Vector& r, const Matrix& m) {
 
 void drawEdges(BaseDraw* bd, const BaseObject* op, const Matrix& m) {
   const auto* points = static_cast<const Vector*>(op->GetTagData(Tpoint));
-  const auto* polygons = static_cast<const PolygonIndices*>(op->GetTagData(Tpolygon));
+  const auto* polygons = static_cast<const CPolygon*>(op->GetTagData(Tpolygon));
   const LONG pointCount = op->GetTagDataCount(Tpoint);
   const LONG polygonCount = op->GetTagDataCount(Tpolygon);
   if (!points || !polygons) return;
   auto valid = [pointCount](LONG index) { return index >= 0 && index < pointCount; };
   for (LONG i = 0; i < polygonCount; ++i) {
-    const PolygonIndices& p = polygons[i];
+    const CPolygon& p = polygons[i];
     // A polygon naming a point the object does not have is skipped rather than read past the points.
     if (!valid(p.a) || !valid(p.b) || !valid(p.c) || !valid(p.d)) continue;
     const Vector a = m * points[p.a], b = m * points[p.b], c = m * points[p.c], d = m * points[p.d];
@@ -74,7 +74,7 @@ Bool ZorvanInstanceObject::Message(GeListNode* /*node*/, LONG /*type*/, void* /*
 
 Bool ZorvanInstanceObject::GetDDescription(GeListNode* node, Description* description, LONG& flags) {
   if (!node || !description || !description->LoadDescription(node->GetType())) return FALSE;
-  flags |= DESCFLAG_LOADED;
+  flags |= DESCFLAGS_DESC_LOADED;
   return TRUE;
 }
 

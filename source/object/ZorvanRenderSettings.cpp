@@ -50,7 +50,7 @@ NodeData* ZorvanRenderSettings::Alloc() {
   return new (std::nothrow) GuardedVideoPostData<ZorvanRenderSettings>("the render settings");
 }
 
-LONG ZorvanRenderSettings::Execute(BaseVideoPost* node, VideoPostStruct* vps) { return render_.execute(node, vps); }
+LONG ZorvanRenderSettings::Execute(PluginVideoPost* node, VideoPostStruct* vps) { return render_.execute(node, vps); }
 
 Bool ZorvanRenderSettings::Init(GeListNode* node) {
   if (!node) return FALSE;
@@ -142,7 +142,7 @@ Bool ZorvanRenderSettings::GetDDescription(GeListNode* node, Description* descri
   }
   setHidden(description, {ZORVAN_RS_NUM_THREADS}, data->GetBool(ZORVAN_RS_AUTO_CHOOSE_NUM_THREADS, FALSE) == 1);
   setHidden(description, {ZORVAN_RS_PREVIEW_SCENE}, true);
-  flags |= DESCFLAG_LOADED;
+  flags |= DESCFLAGS_DESC_LOADED;
   return TRUE;
 }
 

@@ -26,7 +26,7 @@ class ZorvanRenderSettings : public VideoPostData {
   Bool SetDParameter(GeListNode* node, const DescID& id, const GeData& data, LONG& flags) override;
 
   // The host's render stages: export, render into the host's image, clean up.
-  LONG Execute(BaseVideoPost* node, VideoPostStruct* vps) override;
+  LONG Execute(PluginVideoPost* node, VideoPostStruct* vps) override;
 
   const InHostRender& inHostRender() const { return render_; }
 

@@ -26,7 +26,7 @@ Bool ZorvanSectionPlaneObject::Message(GeListNode* /*node*/, LONG /*type*/, void
 
 Bool ZorvanSectionPlaneObject::GetDDescription(GeListNode* node, Description* description, LONG& flags) {
   if (!node || !description || !description->LoadDescription(node->GetType())) return FALSE;
-  flags |= DESCFLAG_LOADED;
+  flags |= DESCFLAGS_DESC_LOADED;
   return TRUE;
 }
 

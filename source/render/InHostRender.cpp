@@ -31,7 +31,7 @@ LONG currentFrame(BaseDocument* doc) {
   const Real fps = Real(doc->GetFps());
   const BaseTime time = doc->GetTime();
   const double frame =
-      double(std::floor(fps * Real(time.GetNumerator()))) / double(std::floor(Real(time.GetDenominator())));
+      double(std::floor(fps * Real(time.GetNominator()))) / double(std::floor(Real(time.GetDenominator())));
   return LONG(frame);
 }
 
@@ -43,7 +43,7 @@ LONG randomSeed() {
   return LONG(std::floor(Real(GeGetTimer()) * fraction));
 }
 
-bool isNetworkMaster(BaseVideoPost* node) {
+bool isNetworkMaster(PluginVideoPost* node) {
   GeData value;
   return node && node->GetParameter(DescID(ZORVAN_RS_NETWORK_MASTER), value) && value.GetLong() == 1;
 }
@@ -72,7 +72,7 @@ class PictureViewerRenderEnd {
 
 }  // namespace
 
-LONG InHostRender::execute(BaseVideoPost* node, VideoPostStruct* vps) {
+LONG InHostRender::execute(PluginVideoPost* node, VideoPostStruct* vps) {
   if (!vps) {
     GePrint("*vps is null.");
     return RENDER_OK;
@@ -150,7 +150,7 @@ void InHostRender::adjustScene() {
   settings->ensureNumLayers(sceneRoot_->getMaxLayerIndexRecursive() + 1);
 }
 
-LONG InHostRender::renderPhase(BaseVideoPost* node, VideoPostStruct& vps) {
+LONG InHostRender::renderPhase(PluginVideoPost* node, VideoPostStruct& vps) {
   if (exportFailed_ || !vps.job) return RENDER_FAILED;
   RenderJob& job = *vps.job;
   if (job.TestBreak()) return RENDER_USER_BREAK;

@@ -13,7 +13,7 @@
 
 #include <memory>
 
-class BaseVideoPost;
+class PluginVideoPost;
 class TemporaryTextureFolder;
 struct VideoPostStruct;
 
@@ -26,7 +26,7 @@ class InHostRender {
   // One host call: the export when a frame begins, the render when the host's image ends, the clean-up when the
   // render ends; 0 for any other call and whenever no renderer library is loaded. Results: 0 done, 1 failed
   // silently, 2 failed with a message posted or printed, 6 broken by the user before the renderer started.
-  LONG execute(BaseVideoPost* node, VideoPostStruct* vps);
+  LONG execute(PluginVideoPost* node, VideoPostStruct* vps);
 
   // What the export phase left for the render.
   bool exportFailed() const { return exportFailed_; }
@@ -38,7 +38,7 @@ class InHostRender {
 
  private:
   LONG exportPhase(VideoPostStruct& vps);
-  LONG renderPhase(BaseVideoPost* node, VideoPostStruct& vps);
+  LONG renderPhase(PluginVideoPost* node, VideoPostStruct& vps);
   LONG closePhase();
   void adjustScene();
 

@@ -55,7 +55,7 @@ Reference<Zorvan::ShaderInfo> makeZslShaderParam(CustomZorvanMaterial* /*materia
     }
   } else {
     code = std::string(ZSL_NODE_SHADER_PRELUDE) + (evalHead ? evalHead : "");
-    if (auto* node = shader->GetNodeData<ZslShaderBase>()) code += node->getZslExpression(vectorResult);
+    if (auto* node = static_cast<ZslShaderBase*>(shader->GetNodeData())) code += node->getZslExpression(vectorResult);
   }
   info->code = Zorvan::String(code);
   return info;

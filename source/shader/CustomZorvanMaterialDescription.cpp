@@ -307,7 +307,7 @@ Bool CustomZorvanMaterial::GetDDescription(GeListNode* node, Description* descri
     if (data->GetBool(ZMAT_PHONG_SPECULAR_REFLECTIVITY)) setHidden(description, ZMAT_PHONG_IOR, true);
   }
 
-  flags |= DESCFLAG_LOADED;
+  flags |= DESCFLAGS_DESC_LOADED;
   return MaterialData::GetDDescription(node, description, flags);
 }
 

@@ -24,7 +24,7 @@ Real stepped(Real factor) { return factor >= 0.5f && factor <= 1.0f ? 1.0f : 0.0
 template <class Visit>
 bool sampleOverImage(BaseShader* shader, const InitRenderStruct& irs, const BaseContainer* bc, LONG abcId, LONG w,
                      LONG h, Visit&& visit) {
-  if (shader->InitRender(irs) != INITRENDER_OK) return false;
+  if (shader->InitRender(irs) != LOAD_OK) return false;
   const Real a = bc->GetReal(abcId, 0.0f);
   const Real b = bc->GetReal(abcId + 1, 0.0f);
   const Real c = bc->GetReal(abcId + 2, 0.0f);

@@ -66,7 +66,7 @@ BaseMaterial* copyIntoPreview(BaseMaterial* mat, BaseDocument* preview, const Ba
 }
 
 void addRenderSettings(RenderData* rd) {
-  BaseVideoPost* vp = BaseVideoPost::Alloc(ID_ZORVAN_RENDER_SETTINGS);
+  PluginVideoPost* vp = PluginVideoPost::Alloc(ID_ZORVAN_RENDER_SETTINGS);
   if (!vp) return;
   rd->InsertVideoPost(vp);
   vp->DelBit(BIT_VIDEOPOST_DISABLED);

@@ -62,7 +62,7 @@ Vector channelPreviewColour(const BaseContainer* data, LONG switchId) {
 }
 
 LONG CustomZorvanMaterial::InitRender(BaseMaterial* mat, const InitRenderStruct& irs) {
-  if (rendersWithThisPlugin(irs.doc)) return INITRENDER_OK;
+  if (rendersWithThisPlugin(irs.doc)) return LOAD_OK;
   const BaseContainer* bc = mat->GetDataInstance();
   const BaseDocument* doc = mat->GetDocument();
 
@@ -85,8 +85,8 @@ LONG CustomZorvanMaterial::InitRender(BaseMaterial* mat, const InitRenderStruct&
 
   bool ready = true;
   for (ChannelSampler* sampler : {albedoSampler_.get(), emissionSampler_.get()})
-    if (sampler && sampler->shader->InitRender(irs) != INITRENDER_OK) ready = false;
-  return ready ? INITRENDER_OK : INITRENDER_FAILED;
+    if (sampler && sampler->shader->InitRender(irs) != LOAD_OK) ready = false;
+  return ready ? LOAD_OK : LOAD_UNKNOWN;
 }
 
 void CustomZorvanMaterial::FreeRender(BaseMaterial* /*mat*/) {

@@ -51,7 +51,7 @@ std::uint32_t exportCustomMaterial(CustomZorvanMaterial* material, const String&
                                    const Reference<Zorvan::SceneNodeRoot>& root, ExportContext* context,
                                    BaseMaterial* hostMaterial) {
   if (!context || !context->document || !root || !material) return NO_NODE_UID;
-  auto* node = static_cast<BaseMaterial*>(material->GetNode());
+  auto* node = static_cast<BaseMaterial*>(material->Get());
   if (!node) return NO_NODE_UID;
   const BaseContainer* data = node->GetDataInstance();
   material->backgroundExport = 0;
@@ -102,7 +102,7 @@ Reference<Zorvan::DiffuseMaterial> makeBackgroundMaterial(CustomZorvanMaterial* 
                                                           ExportContext* context) {
   if (!context || !context->document || !material) return Reference<Zorvan::DiffuseMaterial>();
   material->backgroundExport = 1;
-  auto* node = static_cast<BaseMaterial*>(material->GetNode());
+  auto* node = static_cast<BaseMaterial*>(material->Get());
   Reference<Zorvan::DiffuseMaterial> background = makeDiffuseMaterial(material, name, node, context);
   if (background) background->name = toZorvanString(name);
   return background;

@@ -138,7 +138,7 @@ class Conversion {
 
 bool convertStandardMaterial(CustomZorvanMaterial* material, BaseMaterial* hostMaterial) {
   if (!hostMaterial || !material) return false;
-  auto* custom = static_cast<BaseMaterial*>(material->GetNode());
+  auto* custom = static_cast<BaseMaterial*>(material->Get());
   BaseDocument* doc = hostMaterial->GetDocument();
   if (!custom || !doc) return false;
   custom->SetName(hostMaterial->GetName());

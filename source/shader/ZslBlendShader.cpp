@@ -45,11 +45,11 @@ class BlendPathEntry {
   bool entered_ = false;
 };
 
-BaseShader* nodeOf(const ZslShaderBase* data) { return static_cast<BaseShader*>(data->GetNode()); }
+BaseShader* nodeOf(const ZslShaderBase* data) { return static_cast<BaseShader*>(data->Get()); }
 
 ZslShaderBase* resolveSubShader(const BaseContainer* bc, LONG id, BaseDocument* doc) {
   auto* shader = static_cast<BaseShader*>(bc->GetLink(id, doc, Xbase));
-  return isZslNodeShader(shader) ? shader->GetNodeData<ZslShaderBase>() : nullptr;
+  return isZslNodeShader(shader) ? static_cast<ZslShaderBase*>(shader->GetNodeData()) : nullptr;
 }
 
 std::string constantExpression(LONG vectorResult) { return vectorResult ? "vec3(1.0)" : "1.0"; }
@@ -85,11 +85,11 @@ bool ZslBlendShader::readBlendParams(GeListNode* node) {
 
 LONG ZslBlendShader::InitRender(BaseShader* sh, const InitRenderStruct& irs) {
   BlendPathEntry entry(this, true);
-  if (!entry.entered()) return INITRENDER_OK;
+  if (!entry.entered()) return LOAD_OK;
   readBlendParams(sh);
   if (subA_) subA_->InitRender(nodeOf(subA_), irs);
   if (subB_) subB_->InitRender(nodeOf(subB_), irs);
-  return INITRENDER_OK;
+  return LOAD_OK;
 }
 
 void ZslBlendShader::FreeRender(BaseShader* /*sh*/) {
@@ -126,7 +126,7 @@ Vector ZslBlendShader::Output(BaseShader* /*sh*/, ChannelData* cd) {
 
 std::string ZslBlendShader::getZslExpression(LONG vectorResult) {
   BlendPathEntry entry(this, true);
-  if (!entry.entered() || !readBlendParams(GetNode())) return constantExpression(vectorResult);
+  if (!entry.entered() || !readBlendParams(Get())) return constantExpression(vectorResult);
   // Copied first: the sub-shaders' expressions may read nested blends, never this one again.
   ZslShaderBase* const subA = subA_;
   ZslShaderBase* const subB = subB_;

@@ -33,7 +33,7 @@ bool ZslGradientShader::readGradientParams(GeListNode* node) {
 
 LONG ZslGradientShader::InitRender(BaseShader* sh, const InitRenderStruct& /*irs*/) {
   readGradientParams(sh);
-  return INITRENDER_OK;
+  return LOAD_OK;
 }
 
 void ZslGradientShader::FreeRender(BaseShader* /*sh*/) {}
@@ -51,7 +51,7 @@ Vector ZslGradientShader::Output(BaseShader* /*sh*/, ChannelData* cd) {
 }
 
 std::string ZslGradientShader::getZslExpression(LONG vectorResult) {
-  if (!readGradientParams(GetNode())) return vectorResult ? "Vector(1.0)" : "1.0";
+  if (!readGradientParams(Get())) return vectorResult ? "Vector(1.0)" : "1.0";
   std::string expression;
   if (!vectorResult) expression += "Vec3ToReal(";
   expression += "lerp(" + colourToZslVec3(colour1_) + ", " + colourToZslVec3(colour2_);

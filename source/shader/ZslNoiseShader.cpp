@@ -57,7 +57,7 @@ bool ZslNoiseShader::readNoiseParams(GeListNode* node) {
 LONG ZslNoiseShader::InitRender(BaseShader* sh, const InitRenderStruct& /*irs*/) {
   readNoiseParams(sh);
   initNoisePermutation();
-  return INITRENDER_OK;
+  return LOAD_OK;
 }
 
 void ZslNoiseShader::FreeRender(BaseShader* /*sh*/) {}
@@ -84,7 +84,7 @@ Vector ZslNoiseShader::Output(BaseShader* /*sh*/, ChannelData* cd) {
 }
 
 std::string ZslNoiseShader::getZslExpression(LONG vectorResult) {
-  if (!readNoiseParams(GetNode())) return vectorResult ? "Vector(1.0)" : "1.0";
+  if (!readNoiseParams(Get())) return vectorResult ? "Vector(1.0)" : "1.0";
   const std::string c1 = colourToZslVec3(colour1_);
   const std::string c2 = colourToZslVec3(colour2_);
   const bool twoColour = output_ == ZSLNOISE_OUTPUT_TWO_COLOUR;

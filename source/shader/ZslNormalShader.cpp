@@ -29,7 +29,7 @@ bool ZslNormalShader::readColours(GeListNode* node) {
 
 LONG ZslNormalShader::InitRender(BaseShader* sh, const InitRenderStruct& /*irs*/) {
   readColours(sh);
-  return INITRENDER_OK;
+  return LOAD_OK;
 }
 
 void ZslNormalShader::FreeRender(BaseShader* /*sh*/) {}
@@ -44,7 +44,7 @@ Vector ZslNormalShader::Output(BaseShader* /*sh*/, ChannelData* cd) {
 }
 
 std::string ZslNormalShader::getZslExpression(LONG vectorResult) {
-  if (!readColours(GetNode())) return vectorResult ? "Vector(1.0)" : "(1.0)";
+  if (!readColours(Get())) return vectorResult ? "Vector(1.0)" : "(1.0)";
   std::string expression;
   if (!vectorResult) expression += "Vec3ToReal(";
   expression += "lerp(" + colourToZslVec3(colour1_) + ", " + colourToZslVec3(colour2_) + ", minCosTheta())";

@@ -64,13 +64,13 @@ Bool ZslShader::Message(GeListNode* node, LONG /*type*/, void* /*data*/) {
 
 Bool ZslShader::GetDDescription(GeListNode* node, Description* description, LONG& flags) {
   if (!description || !description->LoadDescription(ID_ZSL_SHADER)) return FALSE;
-  flags |= DESCFLAG_LOADED;
+  flags |= DESCFLAGS_DESC_LOADED;
   return ShaderData::GetDDescription(node, description, flags);
 }
 
 LONG ZslShader::GetRenderInfo(BaseShader* /*sh*/) { return 0; }
 
-LONG ZslShader::InitRender(BaseShader* /*sh*/, const InitRenderStruct& /*irs*/) { return INITRENDER_OK; }
+LONG ZslShader::InitRender(BaseShader* /*sh*/, const InitRenderStruct& /*irs*/) { return LOAD_OK; }
 
 void ZslShader::FreeRender(BaseShader* /*sh*/) {}
 

@@ -152,7 +152,7 @@ Bool CameraTag::GetDDescription(GeListNode* node, Description* description, LONG
   BaseContainer* data = static_cast<BaseList2D*>(node)->GetDataInstance();
   if (!buildResponseFunctionCycle(description, data)) return FALSE;
   showOnlyWhatTheChoicesUse(description, *data);
-  flags |= DESCFLAG_LOADED;
+  flags |= DESCFLAGS_DESC_LOADED;
   return TRUE;
 }
 

@@ -124,7 +124,7 @@ Bool MyLightTag::GetDDescription(GeListNode* node, Description* description, LON
   setHidden(description, {LIGHTTAG_EMISSION_SCALE_MEASURE, LIGHTTAG_EMISSION_SCALE_VALUE},
             !data->GetBool(LIGHTTAG_USE_EMISSION_SCALE));
   setHidden(description, {LIGHTTAG_IES_PREVIEW_IMAGE}, true);
-  flags |= DESCFLAG_LOADED;
+  flags |= DESCFLAGS_DESC_LOADED;
   return TRUE;
 }
 
@@ -135,13 +135,13 @@ Bool MyLightTag::GetDParameter(GeListNode* node, const DescID& id, GeData& data,
     value.id = id;
     value.dirty = 0;
     data = BitmapButtonData(value);
-    flags |= PARAMFLAG_HANDLED;
+    flags |= DESCFLAGS_PARAM_GET;
   }
   return TRUE;
 }
 
 Bool MyLightTag::SetDParameter(GeListNode* /*node*/, const DescID& id, const GeData& /*data*/, LONG& flags) {
-  if (id[0].id == LIGHTTAG_IES_PREVIEW_DISPLAY) flags |= PARAMFLAG_HANDLED;
+  if (id[0].id == LIGHTTAG_IES_PREVIEW_DISPLAY) flags |= DESCFLAGS_PARAM_SET;
   return TRUE;
 }
 

@@ -140,7 +140,7 @@ TEST_F(EntryGuardTest, EveryRegisteredClassAnswersTheHostWhenItsMemoryRunsOut) {
   BaseDrawHelp bh(bd, doc);
 
   // Video posts belong to no document here; they are freed after the run.
-  std::vector<BaseVideoPost*> videoPosts;
+  std::vector<PluginVideoPost*> videoPosts;
   for (const PluginRecord& record : host_.registrations()) {
     const std::string owner = HostHarness::describeRegistration(record);
     std::vector<EntryCall> calls;
@@ -150,7 +150,7 @@ TEST_F(EntryGuardTest, EveryRegisteredClassAnswersTheHostWhenItsMemoryRunsOut) {
         ASSERT_NE(tag, nullptr) << owner;
         carrier->InsertTag(tag);
         calls = nodeCalls(tag);
-        auto* data = tag->GetNodeData<TagData>();
+        auto* data = static_cast<TagData*>(tag->GetNodeData());
         calls.push_back({"Execute", [=] { return arm(), data->Execute(tag, doc, carrier, 0, 0) == EXECUTION_FAILED; }});
         calls.push_back({"Draw", [=, &bh] { return arm(), !data->Draw(tag, carrier, bd, &bh); }});
         break;
@@ -160,7 +160,7 @@ TEST_F(EntryGuardTest, EveryRegisteredClassAnswersTheHostWhenItsMemoryRunsOut) {
         ASSERT_NE(object, nullptr) << owner;
         doc->InsertObject(object, nullptr, nullptr);
         calls = nodeCalls(object);
-        auto* data = object->GetNodeData<ObjectData>();
+        auto* data = static_cast<ObjectData*>(object->GetNodeData());
         calls.push_back({"GetDimension", [=] {
                            Vector mp(1.0f), rad(1.0f);
                            arm();
@@ -183,12 +183,12 @@ TEST_F(EntryGuardTest, EveryRegisteredClassAnswersTheHostWhenItsMemoryRunsOut) {
         ASSERT_NE(shader, nullptr) << owner;
         holder->InsertShader(shader);
         calls = nodeCalls(shader);
-        auto* data = shader->GetNodeData<ShaderData>();
+        auto* data = static_cast<ShaderData*>(shader->GetNodeData());
         calls.push_back({"InitRender", [=] {
                            InitRenderStruct irs;
                            irs.doc = doc;
                            arm();
-                           return data->InitRender(shader, irs) == INITRENDER_FAILED;
+                           return data->InitRender(shader, irs) == LOAD_UNKNOWN;
                          }});
         calls.push_back({"Output", [=] {
                            ChannelData cd;
@@ -207,13 +207,13 @@ TEST_F(EntryGuardTest, EveryRegisteredClassAnswersTheHostWhenItsMemoryRunsOut) {
         ASSERT_NE(material, nullptr) << owner;
         doc->InsertMaterial(material);
         calls = nodeCalls(material);
-        auto* data = material->GetNodeData<MaterialData>();
+        auto* data = static_cast<MaterialData*>(material->GetNodeData());
         calls.push_back({"GetRenderInfo", [=] { return arm(), data->GetRenderInfo(material) == 0; }});
         calls.push_back({"InitRender", [=] {
                            InitRenderStruct irs;
                            irs.doc = doc;
                            arm();
-                           return data->InitRender(material, irs) == INITRENDER_FAILED;
+                           return data->InitRender(material, irs) == LOAD_UNKNOWN;
                          }});
         calls.push_back({"FreeRender", [=] {
                            arm();
@@ -287,11 +287,11 @@ TEST_F(EntryGuardTest, EveryRegisteredClassAnswersTheHostWhenItsMemoryRunsOut) {
         break;
       }
       case PluginKind::VideoPost: {
-        BaseVideoPost* videoPost = BaseVideoPost::Alloc(record.id);
+        PluginVideoPost* videoPost = PluginVideoPost::Alloc(record.id);
         ASSERT_NE(videoPost, nullptr) << owner;
         videoPosts.push_back(videoPost);
         calls = nodeCalls(videoPost);
-        auto* data = videoPost->GetNodeData<VideoPostData>();
+        auto* data = static_cast<VideoPostData*>(videoPost->GetNodeData());
         // The stage whose work allocates most: the export of the document when a frame begins.
         calls.push_back({"Execute", [=] {
                            RenderJob job(RenderParameters{8, 6, 0, 0, 7, 5});
@@ -392,7 +392,7 @@ TEST_F(EntryGuardTest, EveryRegisteredClassAnswersTheHostWhenItsMemoryRunsOut) {
     }
     for (const EntryCall& call : calls) drive(owner, call);
   }
-  for (BaseVideoPost*& videoPost : videoPosts) BaseVideoPost::Free(videoPost);
+  for (PluginVideoPost*& videoPost : videoPosts) PluginVideoPost::Free(videoPost);
   // The failures did reach the guards, not only code that handles its own.
   EXPECT_GT(guardedFailures_, 20);
 }

@@ -84,7 +84,7 @@ TEST(DialogGadgetsTest, ChoicesTakeOnlyTheirChildrenAndChildrenCanBeReplaced) {
   EXPECT_EQ(combo, 0);
   // The plug-in may set any value; the user can only pick a child.
   EXPECT_TRUE(dialog.SetLong(2, 9));
-  EXPECT_TRUE(dialog.FreeChildren(2));
+  EXPECT_TRUE(dialog.FreeChilds(2));
   EXPECT_TRUE(dialog.AddChild(2, 5, "Five"));
   EXPECT_EQ(DescribeGadget(*dialog.HostGadget(2)), "combobox 2 \"\" 0 0 0 child 5 \"Five\"");
   EXPECT_FALSE(dialog.AddChild(4, 1, "not a choice"));

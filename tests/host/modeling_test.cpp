@@ -16,13 +16,13 @@ class HostModelingTest : public ::testing::Test {
 
 Vector faceNormal(const PolygonObject* op, LONG i) {
   const Vector* pts = op->GetPoints();
-  const PolygonIndices& p = op->GetPolygons()[i];
+  const CPolygon& p = op->GetPolygons()[i];
   return Cross(pts[p.c] - pts[p.a], pts[p.d] - pts[p.b]);
 }
 
 Vector centroid(const PolygonObject* op, LONG i) {
   const Vector* pts = op->GetPoints();
-  const PolygonIndices& p = op->GetPolygons()[i];
+  const CPolygon& p = op->GetPolygons()[i];
   return (pts[p.a] + pts[p.b] + pts[p.c] + pts[p.d]) * 0.25f;
 }
 
@@ -41,7 +41,7 @@ TEST_F(HostModelingTest, CubeMadeEditableInPlace) {
   BaseObject* child = BaseObject::Alloc(Osphere);
   child->InsertUnder(cube);
 
-  NodeLink* link = NodeLink::Alloc();
+  BaseLink* link = BaseLink::Alloc();
   link->SetLink(cube);
   ModelingCommand cmd;
   cmd.doc = doc();
@@ -62,10 +62,9 @@ TEST_F(HostModelingTest, CubeMadeEditableInPlace) {
   EXPECT_THAT(std::vector<Vector>(poly->GetPoints(), poly->GetPoints() + poly->GetPointCount()),
               ::testing::ElementsAre(Vector(-1, -2, -3), Vector(1, -2, -3), Vector(-1, 2, -3), Vector(1, 2, -3),
                                      Vector(-1, -2, 3), Vector(1, -2, 3), Vector(-1, 2, 3), Vector(1, 2, 3)));
-  EXPECT_THAT(
-      std::vector<PolygonIndices>(poly->GetPolygons(), poly->GetPolygons() + poly->GetPolygonCount()),
-      ::testing::ElementsAre(PolygonIndices{1, 3, 7, 5}, PolygonIndices{0, 4, 6, 2}, PolygonIndices{2, 6, 7, 3},
-                             PolygonIndices{0, 1, 5, 4}, PolygonIndices{4, 5, 7, 6}, PolygonIndices{0, 2, 3, 1}));
+  EXPECT_THAT(std::vector<CPolygon>(poly->GetPolygons(), poly->GetPolygons() + poly->GetPolygonCount()),
+              ::testing::ElementsAre(CPolygon{1, 3, 7, 5}, CPolygon{0, 4, 6, 2}, CPolygon{2, 6, 7, 3},
+                                     CPolygon{0, 1, 5, 4}, CPolygon{4, 5, 7, 6}, CPolygon{0, 2, 3, 1}));
   for (LONG i = 0; i < 6; ++i) EXPECT_GT(Dot(faceNormal(poly, i), centroid(poly, i)), 0.0f) << "polygon " << i;
 
   // Everything but the geometry comes from the cube.
@@ -78,7 +77,7 @@ TEST_F(HostModelingTest, CubeMadeEditableInPlace) {
   EXPECT_EQ(poly->GetTagDataCount(Tuvw), 6);
 
   AtomArray::Free(cmd.result);
-  NodeLink::Free(link);
+  BaseLink::Free(link);
 }
 
 TEST_F(HostModelingTest, PolygonObjectsAreEditableAlreadyAndOthersFail) {
@@ -145,7 +144,7 @@ TEST_P(HostPrimitiveTest, GeometryFacesOutwards) {
   EXPECT_EQ(op->GetPolygonCount(), c.polygons);
   EXPECT_EQ(op->GetTagDataCount(Tuvw), c.polygons);
   for (LONG i = 0; i < op->GetPolygonCount(); ++i) {
-    const PolygonIndices& p = op->GetPolygons()[i];
+    const CPolygon& p = op->GetPolygons()[i];
     for (LONG k : {p.a, p.b, p.c, p.d}) ASSERT_TRUE(k >= 0 && k < op->GetPointCount());
     Vector n = faceNormal(op, i);
     Real along = c.facing == Vector() ? Dot(n, centroid(op, i)) : Dot(n, c.facing);

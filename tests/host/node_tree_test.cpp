@@ -30,12 +30,12 @@ class ProbeTag : public TagData {
   Bool GetDParameter(GeListNode*, const DescID& id, GeData& data, LONG& flags) override {
     if (id[0].id == 2) {
       data = GeData(LONG(77));
-      flags |= PARAMFLAG_HANDLED;
+      flags |= DESCFLAGS_PARAM_GET;
     }
     return TRUE;
   }
   Bool SetDParameter(GeListNode*, const DescID& id, const GeData&, LONG& flags) override {
-    if (id[0].id == 2) flags |= PARAMFLAG_HANDLED;
+    if (id[0].id == 2) flags |= DESCFLAGS_PARAM_SET;
     return TRUE;
   }
 };
@@ -134,7 +134,7 @@ TEST_F(HostNodeTreeTest, TagsAndTextureTags) {
 TEST_F(HostNodeTreeTest, PluginTagDataLivesWithItsNode) {
   BaseTag* tag = BaseTag::Alloc(ID_PROBE_TAG);
   ASSERT_NE(tag, nullptr);
-  EXPECT_NE(tag->GetNodeData<ProbeTag>(), nullptr);
+  EXPECT_NE(static_cast<ProbeTag*>(tag->GetNodeData()), nullptr);
   EXPECT_EQ(tag->GetDataInstance()->GetLong(1), 5);
   EXPECT_TRUE(tag->Message(9));
 
@@ -170,8 +170,8 @@ TEST_F(HostNodeTreeTest, RenderDataHoldsVideoPosts) {
   doc()->SetActiveRenderData(second);
   EXPECT_EQ(doc()->GetActiveRenderData(), second);
 
-  BaseVideoPost* a = BaseVideoPost::Alloc(1020896);
-  BaseVideoPost* b = BaseVideoPost::Alloc(1020896);
+  PluginVideoPost* a = PluginVideoPost::Alloc(1020896);
+  PluginVideoPost* b = PluginVideoPost::Alloc(1020896);
   second->InsertVideoPost(a);
   second->InsertVideoPost(b, a);
   a->SetBit(BIT_VIDEOPOST_DISABLED);

@@ -40,14 +40,14 @@ TEST_F(HostPolygonObjectTest, PointsAndPolygonsAreTheTagsArrays) {
   auto* pointTag = dynamic_cast<VariableTag*>(op->GetTag(Tpoint));
   ASSERT_NE(pointTag, nullptr);
   EXPECT_EQ(pointTag->GetElementSize(), 12);
-  EXPECT_EQ(pointTag->GetReadAddress(), op->GetPoints());
+  EXPECT_EQ(pointTag->GetDataAddressR(), op->GetPoints());
   EXPECT_EQ(dynamic_cast<VariableTag*>(op->GetTag(Tpolygon))->GetElementSize(), 16);
 
   // Growing keeps the points there are and zeroes the new ones.
   ASSERT_TRUE(op->Resize(4, 2));
   EXPECT_EQ(op->GetPoints()[2], Vector(1, 2, 3));
   EXPECT_EQ(op->GetPoints()[3], Vector());
-  EXPECT_EQ(op->GetPolygons()[1], PolygonIndices());
+  EXPECT_EQ(op->GetPolygons()[1], CPolygon());
   EXPECT_FALSE(op->Resize(-1, 0));
 }
 
@@ -78,20 +78,20 @@ TEST_F(HostPolygonObjectTest, UvwTagHoldsFourCoordinatesPerPolygon) {
   UVWTag* tag = UVWTag::Alloc(2);
   ASSERT_NE(tag, nullptr);
   EXPECT_EQ(tag->GetElementSize(), 48);
-  PolygonUVW uvw{Vector(0, 0, 0), Vector(1, 0, 0), Vector(1, 1, 0), Vector(0, 1, 0)};
+  UVWStruct uvw{Vector(0, 0, 0), Vector(1, 0, 0), Vector(1, 1, 0), Vector(0, 1, 0)};
   tag->SetUVW(1, uvw);
   EXPECT_EQ(tag->GetUVW(1), uvw);
-  EXPECT_EQ(static_cast<const float*>(tag->GetReadAddress())[12 + 6], 1.0f);  // polygon 1, corner c, u
+  EXPECT_EQ(static_cast<const float*>(tag->GetDataAddressR())[12 + 6], 1.0f);  // polygon 1, corner c, u
   // Indices outside the tag read as zero and write nothing.
   tag->SetUVW(2, uvw);
-  EXPECT_EQ(tag->GetUVW(2), PolygonUVW());
-  EXPECT_EQ(tag->GetUVW(-1), PolygonUVW());
+  EXPECT_EQ(tag->GetUVW(2), UVWStruct());
+  EXPECT_EQ(tag->GetUVW(-1), UVWStruct());
 
   UVWTag* other = UVWTag::Alloc(1);
   other->CopyUVWFrom(0, tag, 1);
   EXPECT_EQ(other->GetUVW(0), uvw);
   other->CopyUVWFrom(0, tag, 5);
-  EXPECT_EQ(other->GetUVW(0), PolygonUVW());
+  EXPECT_EQ(other->GetUVW(0), UVWStruct());
 
   auto* copy = static_cast<UVWTag*>(tag->GetClone());
   EXPECT_EQ(copy->GetUVW(1), uvw);
@@ -121,10 +121,10 @@ TEST_P(HostPhongNormalsTest, CubeCornersFollowTheAngleLimit) {
   Vector* normals = cube->CreatePhongNormals();
   ASSERT_NE(normals, nullptr);
   const Vector* points = cube->GetPoints();
-  const PolygonIndices* polygons = cube->GetPolygons();
+  const CPolygon* polygons = cube->GetPolygons();
   const Real third = Real(1.0 / std::sqrt(3.0));
   for (LONG i = 0; i < cube->GetPolygonCount(); ++i) {
-    const PolygonIndices& p = polygons[i];
+    const CPolygon& p = polygons[i];
     Vector face = Cross(points[p.c] - points[p.a], points[p.d] - points[p.b]);
     face = face / face.Len();
     const LONG corners[4] = {p.a, p.b, p.c, p.d};
@@ -137,7 +137,7 @@ TEST_P(HostPhongNormalsTest, CubeCornersFollowTheAngleLimit) {
       EXPECT_NEAR(n.z, expected.z, 1e-6) << "polygon " << i << " corner " << k;
     }
   }
-  PolygonObject::FreePhongNormals(normals);
+  GeFree(normals);
   EXPECT_EQ(normals, nullptr);
   BaseObject* op = cube;
   BaseObject::Free(op);
@@ -158,7 +158,7 @@ TEST_F(HostPolygonObjectTest, NoPhongNormalsWithoutAPhongTag) {
   EXPECT_NEAR(phong->GetDataInstance()->GetReal(PHONGTAG_PHONG_ANGLE), 80.0 * std::numbers::pi / 180.0, 1e-6);
   Vector* normals = cube->CreatePhongNormals();
   EXPECT_EQ(normals[0], normals[1]);
-  PolygonObject::FreePhongNormals(normals);
+  GeFree(normals);
   BaseObject* op = cube;
   BaseObject::Free(op);
 }
@@ -175,7 +175,7 @@ TEST_F(HostPolygonObjectTest, LargeFlatGridKeepsItsFaceNormalAtEveryCorner) {
   for (LONG j = 0; j < side; ++j)
     for (LONG i = 0; i < side; ++i) {
       const LONG a = j * row + i;
-      grid->GetPolygons()[j * side + i] = PolygonIndices{a, a + 1, a + row + 1, a + row};
+      grid->GetPolygons()[j * side + i] = CPolygon{a, a + 1, a + row + 1, a + row};
     }
   const LONG middle = (side / 2) * row + side / 2;
   for (LONG k = 0; k < fan; ++k) {
@@ -183,7 +183,7 @@ TEST_F(HostPolygonObjectTest, LargeFlatGridKeepsItsFaceNormalAtEveryCorner) {
     grid->GetPoints()[gridPoints + k] = Vector(Real(128.0 + std::cos(angle)), 0, Real(128.0 + std::sin(angle)));
     // From one ring point to the next, turning from +x towards +z: the face normal is (0, -1, 0) as well.
     const LONG c = gridPoints + (k + 1) % fan;
-    grid->GetPolygons()[gridPolygons + k] = PolygonIndices{middle, gridPoints + k, c, c};
+    grid->GetPolygons()[gridPolygons + k] = CPolygon{middle, gridPoints + k, c, c};
   }
   grid->MakeTag(Tphong);
   Vector* normals = grid->CreatePhongNormals();
@@ -191,7 +191,7 @@ TEST_F(HostPolygonObjectTest, LargeFlatGridKeepsItsFaceNormalAtEveryCorner) {
   LONG wrong = 0;
   for (LONG k = 0; k < 4 * (gridPolygons + fan); ++k) wrong += normals[k] == Vector(0, -1, 0) ? 0 : 1;
   EXPECT_EQ(wrong, 0);
-  PolygonObject::FreePhongNormals(normals);
+  GeFree(normals);
   BaseObject* op = grid;
   BaseObject::Free(op);
 }
@@ -216,7 +216,7 @@ TEST_P(HostPhongBumpyGridTest, CornersSumThePolygonsAroundTheirPoint) {
   constexpr LONG gridPoints = row * row, gridPolygons = side * side;
   PolygonObject* grid = PolygonObject::Alloc(gridPoints + fan, gridPolygons + fan);
   Vector* points = grid->GetPoints();
-  PolygonIndices* polygons = grid->GetPolygons();
+  CPolygon* polygons = grid->GetPolygons();
   std::uint32_t seed = 12345;
   auto bump = [&seed] {
     seed = seed * 1664525u + 1013904223u;
@@ -231,7 +231,7 @@ TEST_P(HostPhongBumpyGridTest, CornersSumThePolygonsAroundTheirPoint) {
   }
   auto fanTriangle = [&](LONG k) {
     const LONG next = gridPoints + (k + 1) % fan;
-    return PolygonIndices{middle, next, gridPoints + k, gridPoints + k};
+    return CPolygon{middle, next, gridPoints + k, gridPoints + k};
   };
   // Spread, a fan triangle after every so many quads.
   const LONG quadsPerTriangle = fanPlace == Fan::spread ? gridPolygons / fan : gridPolygons + 1;
@@ -239,7 +239,7 @@ TEST_P(HostPhongBumpyGridTest, CornersSumThePolygonsAroundTheirPoint) {
   for (LONG j = 0; j < side; ++j)
     for (LONG i = 0; i < side; ++i) {
       const LONG a = j * row + i;
-      polygons[placed++] = PolygonIndices{a, a + 1, a + row + 1, a + row};
+      polygons[placed++] = CPolygon{a, a + 1, a + row + 1, a + row};
       if ((j * side + i + 1) % quadsPerTriangle == 0 && triangles < fan) polygons[placed++] = fanTriangle(triangles++);
     }
   while (triangles < fan) polygons[placed++] = fanTriangle(triangles++);
@@ -256,7 +256,7 @@ TEST_P(HostPhongBumpyGridTest, CornersSumThePolygonsAroundTheirPoint) {
   std::vector<Normal> faces(static_cast<size_t>(polygonCount));
   std::vector<std::vector<LONG>> around(static_cast<size_t>(gridPoints + fan));
   for (LONG i = 0; i < polygonCount; ++i) {
-    const PolygonIndices& p = polygons[i];
+    const CPolygon& p = polygons[i];
     const Vector u = points[p.c] - points[p.a], v = points[p.d] - points[p.b];
     const Normal n{double(u.y) * v.z - double(u.z) * v.y, double(u.z) * v.x - double(u.x) * v.z,
                    double(u.x) * v.y - double(u.y) * v.x};
@@ -273,7 +273,7 @@ TEST_P(HostPhongBumpyGridTest, CornersSumThePolygonsAroundTheirPoint) {
   ASSERT_NE(normals, nullptr);
   LONG wrong = 0;
   for (LONG i = 0; i < polygonCount; ++i) {
-    const PolygonIndices& p = polygons[i];
+    const CPolygon& p = polygons[i];
     const Normal own = faces[size_t(i)];
     const LONG corners[4] = {p.a, p.b, p.c, p.d};
     for (int k = 0; k < 4; ++k) {
@@ -289,7 +289,7 @@ TEST_P(HostPhongBumpyGridTest, CornersSumThePolygonsAroundTheirPoint) {
     }
   }
   EXPECT_EQ(wrong, 0);
-  PolygonObject::FreePhongNormals(normals);
+  GeFree(normals);
   BaseObject* op = grid;
   BaseObject::Free(op);
 }
@@ -311,7 +311,7 @@ TEST_F(HostPolygonObjectTest, BadCornerIndicesDoNotReachThePoints) {
   EXPECT_NEAR(normals[0].y, 1.0f, 1e-6);
   // A polygon with corners outside the points has no face normal of its own.
   EXPECT_EQ(normals[6], Vector());
-  PolygonObject::FreePhongNormals(normals);
+  GeFree(normals);
   BaseObject* b = op;
   BaseObject::Free(b);
 }

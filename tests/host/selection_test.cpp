@@ -95,10 +95,10 @@ TEST(HostSelectionTagTest, TagCarriesItsSelection) {
   ASSERT_NE(tag, nullptr);
   tag->SetName("Top");
   // The object has no polygons at all: the selection keeps what it is given.
-  tag->GetSelection()->SelectAll(2, 4);
+  tag->GetBaseSelect()->SelectAll(2, 4);
   auto* copy = static_cast<SelectionTag*>(tag->GetClone());
-  tag->GetSelection()->DeselectAll();
-  EXPECT_EQ(ranges(copy->GetSelection()), (Ranges{{2, 4}}));
+  tag->GetBaseSelect()->DeselectAll();
+  EXPECT_EQ(ranges(copy->GetBaseSelect()), (Ranges{{2, 4}}));
   EXPECT_EQ(ToUtf8(copy->GetName()), "Top");
   BaseTag* t = copy;
   BaseTag::Free(t);

@@ -36,14 +36,15 @@ TEST(HostServicesTest, DialogsTakeScriptedAnswersInOrder) {
   host.answerYes();
   host.answerNo();
   Filename folder("/old");
-  EXPECT_TRUE(folder.FileSelect(0, FILESELECT_DIRECTORY, "Please choose the Zorvan directory."));
+  const String chooseFolder("Please choose the Zorvan directory."), open("Open"), save("Save");
+  EXPECT_TRUE(folder.FileSelect(0, GE_DIRECTORY, &chooseFolder));
   EXPECT_EQ(folder, Filename("/Applications/Zorvan"));
-  EXPECT_FALSE(folder.FileSelect(0, FILESELECT_LOAD, "Open"));
+  EXPECT_FALSE(folder.FileSelect(0, 0, &open));
   EXPECT_EQ(folder, Filename("/Applications/Zorvan"));
   EXPECT_TRUE(QuestionDialog("Overwrite?"));
   EXPECT_FALSE(QuestionDialog("Really?"));
   // Nothing scripted left: the dialog is cancelled and marked as unanswered.
-  EXPECT_FALSE(folder.FileSelect(0, FILESELECT_SAVE, "Save"));
+  EXPECT_FALSE(folder.FileSelect(0, GE_SAVE, &save));
 
   std::vector<DialogRecord> d = host.dialogs();
   ASSERT_EQ(d.size(), 5u);
@@ -76,16 +77,16 @@ TEST(HostServicesTest, ClockRandomAndDateComeFromTheHarness) {
   EXPECT_EQ(b.Get01(), 0.5f);
   EXPECT_EQ(a.Get01(), b.Get01());
 
-  LocalDateTime t;
-  ASSERT_TRUE(GetDateTimeNow(t));
+  tagDateTime t;
+  ASSERT_TRUE(DateTimeNow(t));
   host.setDateTime({2010, 12, 1, 10, 0, 7});
-  ASSERT_TRUE(GetDateTimeNow(t));
-  EXPECT_EQ(t.year, 2010);
-  EXPECT_EQ(t.second, 7);
+  ASSERT_TRUE(DateTimeNow(t));
+  EXPECT_EQ(t.lYear, 2010);
+  EXPECT_EQ(t.lSecond, 7);
   host.setDateTimeMissing();
-  LocalDateTime untouched;
-  EXPECT_FALSE(GetDateTimeNow(untouched));
-  EXPECT_EQ(untouched.year, 2000);
+  tagDateTime untouched;
+  EXPECT_FALSE(DateTimeNow(untouched));
+  EXPECT_EQ(untouched.lYear, 2000);
 }
 
 TEST(HostServicesTest, VersionAndWorldPreferences) {

@@ -9,7 +9,7 @@
 
 namespace {
 
-std::string bytes(const String& s, LONG encoding) {
+std::string bytes(const String& s, StringEncoding encoding) {
   std::vector<CHAR> buf(size_t(s.GetCStringLen(encoding)) + 1);
   s.GetCString(buf.data(), LONG(buf.size()), encoding);
   return std::string(buf.data());
@@ -18,17 +18,17 @@ std::string bytes(const String& s, LONG encoding) {
 TEST(HostStringTest, ConvertsBetweenEncodings) {
   String s("Grüße €");
   EXPECT_EQ(s.GetLength(), 7);
-  EXPECT_EQ(s.GetCStringLen(STRING_ENCODING_UTF8), 11);
-  EXPECT_EQ(bytes(s, STRING_ENCODING_UTF8), "Grüße €");
+  EXPECT_EQ(s.GetCStringLen(StUTF8), 11);
+  EXPECT_EQ(bytes(s, StUTF8), "Grüße €");
   // The 8-bit encoding has one byte per character; characters beyond it become '?'.
-  EXPECT_EQ(s.GetCStringLen(STRING_ENCODING_8BIT), 7);
-  EXPECT_EQ(bytes(s, STRING_ENCODING_8BIT),
+  EXPECT_EQ(s.GetCStringLen(St8bit), 7);
+  EXPECT_EQ(bytes(s, St8bit),
             "Gr\xfc\xdf"
             "e ?");
 
   String latin;
-  latin.SetCString("caf\xe9", -1, STRING_ENCODING_8BIT);
-  EXPECT_EQ(bytes(latin, STRING_ENCODING_UTF8), "café");
+  latin.SetCString("caf\xe9", -1, St8bit);
+  EXPECT_EQ(bytes(latin, StUTF8), "café");
   // Bytes that are not UTF-8 are kept as single characters rather than lost.
   String broken(
       "a\xff"
@@ -39,9 +39,9 @@ TEST(HostStringTest, ConvertsBetweenEncodings) {
 TEST(HostStringTest, GetCStringNeverSplitsACharacter) {
   String s("aé");
   CHAR buf[3] = {'x', 'x', 'x'};
-  EXPECT_EQ(s.GetCString(buf, 3, STRING_ENCODING_UTF8), 1);
+  EXPECT_EQ(s.GetCString(buf, 3, StUTF8), 1);
   EXPECT_STREQ(buf, "a");
-  EXPECT_EQ(s.GetCString(buf, 0, STRING_ENCODING_UTF8), 0);
+  EXPECT_EQ(s.GetCString(buf, 0, StUTF8), 0);
 }
 
 TEST(HostStringTest, SearchesAndCuts) {

@@ -49,12 +49,12 @@ TEST_F(HostUvwProjectionTest, SphericalAtKnownPoints) {
   UVWTag* uvw = generate(textureTag(TEXTURETAG_PROJECTION_SPHERICAL));
   ASSERT_NE(uvw, nullptr);
   ASSERT_EQ(uvw->GetPolygonCount(), 2);
-  PolygonUVW equator = uvw->GetUVW(0);
+  UVWStruct equator = uvw->GetUVW(0);
   expectUv(equator.a, 0.0, 0.5, "+X");
   expectUv(equator.b, 0.25, 0.5, "+Z");
   expectUv(equator.c, 0.5, 0.5, "-X");
   expectUv(equator.d, 0.75, 0.5, "-Z");
-  PolygonUVW others = uvw->GetUVW(1);
+  UVWStruct others = uvw->GetUVW(1);
   expectUv(others.a, 0.0, 0.0, "top");
   expectUv(others.b, 0.0, 1.0, "bottom");
   expectUv(others.c, 0.0, 0.25, "45 degrees up");
@@ -76,7 +76,7 @@ TEST_F(HostUvwProjectionTest, ProjectionFollowsTheTagMatrixAndPlacements) {
   tag->GetDataInstance()->SetLong(TEXTURETAG_PROJECTION, TEXTURETAG_PROJECTION_SPHERICAL);
   tag->SetMl(Matrix(Vector(10, 0, 0), Vector(2, 0, 0), Vector(0, 2, 0), Vector(0, 0, 2)));
   UVWTag* uvw = generate(tag);
-  PolygonUVW p = uvw->GetUVW(0);
+  UVWStruct p = uvw->GetUVW(0);
   expectUv(p.a, 0.0, 0.5, "+X");
   expectUv(p.b, 0.25, 0.5, "+Z");
   expectUv(p.c, 0.0, 0.0, "top");
@@ -108,7 +108,7 @@ TEST_F(HostUvwProjectionTest, CubicPicksThePlaneOfEachPolygon) {
              // facing -Z
              Vector(-1, -1, -1), Vector(-1, 1, -1), Vector(1, 1, -1), Vector(1, -1, -1)});
   UVWTag* uvw = generate(textureTag(TEXTURETAG_PROJECTION_CUBIC));
-  PolygonUVW x = uvw->GetUVW(0), y = uvw->GetUVW(1), z = uvw->GetUVW(2);
+  UVWStruct x = uvw->GetUVW(0), y = uvw->GetUVW(1), z = uvw->GetUVW(2);
   expectUv(x.a, 0.0, 1.0, "x plane uses (z, y)");
   expectUv(x.c, 1.0, 0.0, "x plane uses (z, y)");
   expectUv(y.a, 0.0, 1.0, "y plane uses (x, z)");
@@ -126,7 +126,7 @@ TEST_F(HostUvwProjectionTest, UvwMappingCopiesTheObjectsOwnCoordinates) {
 
   auto* own = static_cast<UVWTag*>(op->MakeTag(Tuvw));
   own->HostResize(1);
-  PolygonUVW coords{Vector(0.1f, 0.2f, 0), Vector(0.3f, 0.4f, 0), Vector(0.5f, 0.6f, 0), Vector(0.7f, 0.8f, 0)};
+  UVWStruct coords{Vector(0.1f, 0.2f, 0), Vector(0.3f, 0.4f, 0), Vector(0.5f, 0.6f, 0), Vector(0.7f, 0.8f, 0)};
   own->SetUVW(0, coords);
   UVWTag* uvw = generate(tag);
   ASSERT_NE(uvw, nullptr);

@@ -221,7 +221,7 @@ TEST_F(HostViewportTest, LinksFollowAReplacedNodeAndForgetAFreedOne) {
   BaseObject* b = BaseObject::Alloc(Osphere);
   doc()->InsertObject(a, nullptr, nullptr);
   doc()->InsertObject(b, nullptr, nullptr);
-  NodeLink* link = NodeLink::Alloc();
+  BaseLink* link = BaseLink::Alloc();
   link->SetLink(a);
   EXPECT_EQ(link->GetLink(doc()), a);
   EXPECT_EQ(link->GetLink(doc(), Osphere), nullptr);
@@ -230,7 +230,7 @@ TEST_F(HostViewportTest, LinksFollowAReplacedNodeAndForgetAFreedOne) {
   BaseObject::Free(b);
   EXPECT_EQ(link->GetLink(doc()), nullptr);
   EXPECT_EQ(link->GetLink(nullptr), nullptr);
-  NodeLink::Free(link);
+  BaseLink::Free(link);
   EXPECT_EQ(link, nullptr);
 }
 

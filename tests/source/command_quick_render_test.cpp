@@ -3,7 +3,7 @@
 // restored and nothing launched), the keys of the progress dialog and paths that need escaping.
 #include "platform/host/BaseDocument.h"
 #include "platform/host/BaseObject.h"
-#include "platform/host/BaseVideoPost.h"
+#include "platform/host/PluginVideoPost.h"
 #include "platform/host/GeDialog.h"
 #include "platform/host/HostIds.h"
 #include "platform/host/HostState.h"
@@ -63,22 +63,22 @@ class QuickRenderTest : public tagtest::TagPluginTest {
   ~QuickRenderTest() override { waitForStartedApplications(); }
 
   // The document's render data (640 x 360) with a new render-settings video post.
-  BaseVideoPost* addRenderSettings() {
+  PluginVideoPost* addRenderSettings() {
     RenderData* rd = RenderData::Alloc();
     doc()->InsertRenderData(rd);
     doc()->SetActiveRenderData(rd);
     rd->GetDataInstance()->SetLong(RDATA_XRES, 640);
     rd->GetDataInstance()->SetLong(RDATA_YRES, 360);
-    BaseVideoPost* vp = BaseVideoPost::Alloc(ID_ZORVAN_RENDER_SETTINGS);
+    PluginVideoPost* vp = PluginVideoPost::Alloc(ID_ZORVAN_RENDER_SETTINGS);
     rd->InsertVideoPost(vp);
     return vp;
   }
 
   // As the user sets the parameter in the attribute manager.
-  static void set(BaseVideoPost* vp, LONG id, const GeData& value) { vp->SetParameter(DescID(DescLevel(id)), value); }
+  static void set(PluginVideoPost* vp, LONG id, const GeData& value) { vp->SetParameter(DescID(DescLevel(id)), value); }
 
   // Animation over the manual range first to last, at the render frame rate.
-  void animate(BaseVideoPost* vp, LONG first, LONG last, LONG renderFps) {
+  void animate(PluginVideoPost* vp, LONG first, LONG last, LONG renderFps) {
     set(vp, ZORVAN_RS_ANIMATION, LONG(1));
     BaseContainer* rd = doc()->GetActiveRenderData()->GetDataInstance();
     rd->SetLong(RDATA_FRAME_SEQUENCE, 0);
@@ -151,7 +151,7 @@ TEST_F(QuickRenderTest, WithoutRenderSettingsTheCurrentFrameGoesToTheQuickRender
 }
 
 TEST_F(QuickRenderTest, AnAnimatedRangeWritesEveryFrameAndTheQueue) {
-  BaseVideoPost* vp = addRenderSettings();
+  PluginVideoPost* vp = addRenderSettings();
   animate(vp, 1, 3, 30);
   set(vp, ZORVAN_RS_HALT_TIME, Real(120.0f));
   // Three item seeds, then the launch's.
@@ -180,7 +180,7 @@ TEST_F(QuickRenderTest, AnAnimatedRangeWritesEveryFrameAndTheQueue) {
 TEST_F(QuickRenderTest, KeptSceneWithOutputBesideItAndTheRenderFrameRate) {
   const std::string kept = work_ / "kept";
   fs::create_directories(kept);
-  BaseVideoPost* vp = addRenderSettings();
+  PluginVideoPost* vp = addRenderSettings();
   set(vp, ZORVAN_RS_SAVE_SCENE, LONG(1));
   set(vp, ZORVAN_RS_SCENE_FILE, Filename(toHostString(kept + "/scene.abc")));
   set(vp, ZORVAN_RS_SET_OUTPUT_PATH, LONG(1));
@@ -204,7 +204,7 @@ TEST_F(QuickRenderTest, KeptSceneWithOutputBesideItAndTheRenderFrameRate) {
 }
 
 TEST_F(QuickRenderTest, SceneNextToAnUnsavedDocumentFails) {
-  BaseVideoPost* vp = addRenderSettings();
+  PluginVideoPost* vp = addRenderSettings();
   set(vp, ZORVAN_RS_SAVE_SCENE, LONG(1));
   set(vp, ZORVAN_RS_SCENE_NEXT_TO_DOCUMENT, LONG(1));
   expectFailure("Document is not saved, cannot obtain document path.");
@@ -212,7 +212,7 @@ TEST_F(QuickRenderTest, SceneNextToAnUnsavedDocumentFails) {
 }
 
 TEST_F(QuickRenderTest, KeptSceneInAMissingFolderFails) {
-  BaseVideoPost* vp = addRenderSettings();
+  PluginVideoPost* vp = addRenderSettings();
   set(vp, ZORVAN_RS_SAVE_SCENE, LONG(1));
   set(vp, ZORVAN_RS_SCENE_FILE, Filename(toHostString(work_ / "missing/scene.zvs")));
   expectFailure("Export filename is empty or directory does not exist.");
@@ -229,7 +229,7 @@ TEST_F(QuickRenderTest, ARenderFolderThatCannotBeMadeIsNamedWithTheReason) {
   const std::string kept = work_ / "kept";
   fs::create_directories(kept);
   std::ofstream(kept + "/scene.renders") << "a file";
-  BaseVideoPost* vp = addRenderSettings();
+  PluginVideoPost* vp = addRenderSettings();
   set(vp, ZORVAN_RS_SAVE_SCENE, LONG(1));
   set(vp, ZORVAN_RS_SCENE_FILE, Filename(toHostString(kept + "/scene.zvs")));
   set(vp, ZORVAN_RS_SET_OUTPUT_PATH, LONG(1));
@@ -242,7 +242,7 @@ TEST_F(QuickRenderTest, ARenderFolderThatCannotBeMadeIsNamedWithTheReason) {
 TEST_F(QuickRenderTest, KeptSceneInAFolderTheSystemCannotReachFails) {
   std::string folder = work_.path();
   while (folder.size() < 4400) folder += "/.";
-  BaseVideoPost* vp = addRenderSettings();
+  PluginVideoPost* vp = addRenderSettings();
   set(vp, ZORVAN_RS_SAVE_SCENE, LONG(1));
   set(vp, ZORVAN_RS_SCENE_FILE, Filename(toHostString(folder + "/scene.zvs")));
   expectFailure("The folder of the export filename, '" + folder + "', cannot be reached: File name too long.");
@@ -254,7 +254,7 @@ TEST_F(QuickRenderTest, ADocumentWithoutObjectsFailsWithoutLaunching) {
 }
 
 TEST_F(QuickRenderTest, AnEmptyFrameRangeFailsWithoutLaunching) {
-  BaseVideoPost* vp = addRenderSettings();
+  PluginVideoPost* vp = addRenderSettings();
   animate(vp, 5, 2, 30);
   expectFailure("Frame range is empty.");
   EXPECT_THAT(host_.console(), Contains("Frame range is empty."));
@@ -265,7 +265,7 @@ TEST_F(QuickRenderTest, AFrameWhoseSceneCannotBeWrittenEndsTheRun) {
   const std::string kept = work_ / "kept";
   // A folder where the second frame's scene should go.
   fs::create_directories(kept + "/scene_frame000002.zvs");
-  BaseVideoPost* vp = addRenderSettings();
+  PluginVideoPost* vp = addRenderSettings();
   set(vp, ZORVAN_RS_SAVE_SCENE, LONG(1));
   set(vp, ZORVAN_RS_SCENE_FILE, Filename(toHostString(kept + "/scene.zvs")));
   animate(vp, 1, 3, 30);
@@ -282,7 +282,7 @@ TEST_F(QuickRenderTest, AFrameWhoseSceneCannotBeWrittenEndsTheRun) {
 TEST_F(QuickRenderTest, AQueueThatCannotBeSavedEndsTheRun) {
   const std::string kept = work_ / "kept";
   fs::create_directories(kept + "/scene.zvq");
-  BaseVideoPost* vp = addRenderSettings();
+  PluginVideoPost* vp = addRenderSettings();
   set(vp, ZORVAN_RS_SAVE_SCENE, LONG(1));
   set(vp, ZORVAN_RS_SCENE_FILE, Filename(toHostString(kept + "/scene.zvs")));
   animate(vp, 1, 2, 30);
@@ -319,7 +319,7 @@ TEST_P(QuickRenderRefusalTest, ComesBeforeTheQuickRenderFolderIsEmptied) {
   fs::create_directories(quickRenderFolder());
   const std::string earlier = quickRenderFolder() + "/quickrender.zvs";
   std::ofstream(earlier) << "earlier";
-  BaseVideoPost* vp = addRenderSettings();
+  PluginVideoPost* vp = addRenderSettings();
   animate(vp, refusal.first, refusal.last, refusal.renderFps);
   if (refusal.scene != Refusal::Scene::InQuickRenderFolder) set(vp, ZORVAN_RS_SAVE_SCENE, LONG(1));
   if (refusal.scene == Refusal::Scene::InMissingFolder)
@@ -344,7 +344,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
 TEST_F(QuickRenderTest, ARangeEndingAtTheLastFrameNumberEnds) {
-  BaseVideoPost* vp = addRenderSettings();
+  PluginVideoPost* vp = addRenderSettings();
   animate(vp, 2147483646, 2147483647, 30);
   ASSERT_TRUE(host_.runCommand(ID_QUICK_RENDER_COMMAND));
   const std::string folder = quickRenderFolder();
@@ -360,7 +360,7 @@ TEST_F(QuickRenderTest, ARangeEndingAtTheLastFrameNumberEnds) {
 TEST_F(QuickRenderTest, AFullDiskEndsTheRunAndLeavesNoPartialFile) {
   const std::string kept = work_ / "kept";
   fs::create_directories(kept);
-  BaseVideoPost* vp = addRenderSettings();
+  PluginVideoPost* vp = addRenderSettings();
   set(vp, ZORVAN_RS_SAVE_SCENE, LONG(1));
   set(vp, ZORVAN_RS_SCENE_FILE, Filename(toHostString(kept + "/scene.zvs")));
   animate(vp, 1, 3, 30);
@@ -380,7 +380,7 @@ TEST_F(QuickRenderTest, AFullDiskEndsTheRunAndLeavesNoPartialFile) {
 }
 
 TEST_F(QuickRenderTest, AStopAskedForByTheHostEndsTheRunBetweenFrames) {
-  BaseVideoPost* vp = addRenderSettings();
+  PluginVideoPost* vp = addRenderSettings();
   animate(vp, 1, 3, 30);
   // The user stops what runs while the export thread waits to begin.
   host_.scriptDialog([](GeDialog&) { HostBreakThreads(); });
@@ -446,7 +446,7 @@ class QuickRenderPathTest : public QuickRenderTest {
 };
 
 TEST_F(QuickRenderPathTest, AmpersandAndNonAsciiSurviveTheQueue) {
-  BaseVideoPost* vp = addRenderSettings();
+  PluginVideoPost* vp = addRenderSettings();
   animate(vp, 1, 2, 30);
   host_.setRandomValues({0.5f, 0.5f, 0.5f});
   ASSERT_TRUE(host_.runCommand(ID_QUICK_RENDER_COMMAND));

@@ -3,7 +3,7 @@
 // through the render-settings video post on the stand-in library, whose call log shows each tone-mapper update
 // among the passes.
 #include "platform/host/BaseDocument.h"
-#include "platform/host/BaseVideoPost.h"
+#include "platform/host/PluginVideoPost.h"
 #include "platform/host/GeDialog.h"
 #include "platform/host/PluginEntry.h"
 #include "platform/host/harness/DocumentRender.h"
@@ -40,7 +40,7 @@ class TonemappingRenderTest : public testing::Test {
     gPluginPath = Filename(toHostString(ZV_PLUGIN_FOLDER));
     EXPECT_TRUE(PluginMessage(PLUGIN_MESSAGE_INIT_RESOURCE, nullptr) && PluginStart());
     doc()->InsertObject(geometrytest::makeCube(), nullptr, nullptr);
-    BaseVideoPost* videoPost = exporttest::addRenderSettingsPost(doc(), BaseContainer());
+    PluginVideoPost* videoPost = exporttest::addRenderSettingsPost(doc(), BaseContainer());
     videoPost->GetNodeData()->Init(videoPost);
     videoPost->GetDataInstance()->SetReal(ZORVAN_RS_HALT_SPP, 3.0f);
     videoPost->GetDataInstance()->SetReal(ZORVAN_RS_HALT_TIME, -1.0f);

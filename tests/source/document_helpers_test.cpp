@@ -3,18 +3,18 @@
 #include "platform/host/AtomArray.h"
 #include "platform/host/BaseBitmap.h"
 #include "platform/host/BaseDocument.h"
+#include "platform/host/BaseMaterial.h"
 #include "platform/host/BaseObject.h"
 #include "platform/host/BaseShader.h"
 #include "platform/host/BaseTag.h"
-#include "platform/host/BaseVideoPost.h"
 #include "platform/host/DataTypes.h"
 #include "platform/host/Description.h"
 #include "platform/host/HostIds.h"
+#include "platform/host/PluginVideoPost.h"
+#include "platform/host/PolygonObject.h"
 #include "platform/host/RenderData.h"
 #include "platform/host/TextureTag.h"
-#include "platform/host/PolygonObject.h"
 #include "platform/host/UVWTag.h"
-#include "platform/host/BaseMaterial.h"
 #include "platform/host/harness/HostHarness.h"
 #include "source/DescriptionHelpers.h"
 #include "source/HostStringConversion.h"
@@ -36,12 +36,12 @@ class DocumentHelpersTest : public testing::Test {
   BaseDocument* doc() { return host_.document(); }
 
   // Active render data holding the given video posts in order.
-  RenderData* renderData(std::initializer_list<BaseVideoPost*> posts) {
+  RenderData* renderData(std::initializer_list<PluginVideoPost*> posts) {
     RenderData* rd = RenderData::Alloc();
     doc()->InsertRenderData(rd);
     doc()->SetActiveRenderData(rd);
-    BaseVideoPost* pred = nullptr;
-    for (BaseVideoPost* vp : posts) {
+    PluginVideoPost* pred = nullptr;
+    for (PluginVideoPost* vp : posts) {
       rd->InsertVideoPost(vp, pred);
       pred = vp;
     }
@@ -62,10 +62,10 @@ TEST_F(DocumentHelpersTest, RenderSettingsAreTheFirstEnabledVideoPostOfTheActive
   EXPECT_EQ(findRenderSettings(nullptr), nullptr);
   EXPECT_EQ(findRenderSettings(doc()), nullptr);
 
-  BaseVideoPost* other = BaseVideoPost::Alloc(1000001);
-  BaseVideoPost* disabled = BaseVideoPost::Alloc(ID_ZORVAN_RENDER_SETTINGS);
+  PluginVideoPost* other = PluginVideoPost::Alloc(1000001);
+  PluginVideoPost* disabled = PluginVideoPost::Alloc(ID_ZORVAN_RENDER_SETTINGS);
   disabled->SetBit(BIT_VIDEOPOST_DISABLED);
-  BaseVideoPost* enabled = BaseVideoPost::Alloc(ID_ZORVAN_RENDER_SETTINGS);
+  PluginVideoPost* enabled = PluginVideoPost::Alloc(ID_ZORVAN_RENDER_SETTINGS);
   renderData({other, disabled, enabled});
   EXPECT_EQ(findRenderSettings(doc()), enabled->GetDataInstance());
 }
@@ -231,7 +231,7 @@ TEST_F(DocumentHelpersTest, GeneratesAUvwTagFromATextureTagsProjection) {
   points[1] = Vector(1, -1, 0);
   points[2] = Vector(1, 1, 0);
   points[3] = Vector(-1, 1, 0);
-  quad->GetPolygons()[0] = PolygonIndices{0, 1, 2, 3};
+  quad->GetPolygons()[0] = CPolygon{0, 1, 2, 3};
   doc()->InsertObject(quad, nullptr, nullptr);
   auto* textureTag = static_cast<TextureTag*>(quad->MakeTag(Ttexture));
   BaseMaterial* userMaterial = BaseMaterial::Alloc(Mmaterial);
@@ -245,7 +245,7 @@ TEST_F(DocumentHelpersTest, GeneratesAUvwTagFromATextureTagsProjection) {
   BaseTag* generated = generateUvwTag(doc(), textureTag, quad);
   ASSERT_NE(generated, nullptr);
   EXPECT_EQ(generated->GetObject(), nullptr);
-  const PolygonUVW uvw = static_cast<UVWTag*>(generated)->GetUVW(0);
+  const UVWStruct uvw = static_cast<UVWTag*>(generated)->GetUVW(0);
   EXPECT_EQ(uvw.a, Vector(0, 1, 0));
   EXPECT_EQ(uvw.b, Vector(1, 1, 0));
   EXPECT_EQ(uvw.c, Vector(1, 0, 0));
@@ -277,7 +277,7 @@ class LightLayerCycleTest : public DocumentHelpersTest {
 };
 
 TEST_F(LightLayerCycleTest, ChoicesNamedAfterTheRenderSettingsLayers) {
-  BaseVideoPost* rs = BaseVideoPost::Alloc(ID_ZORVAN_RENDER_SETTINGS);
+  PluginVideoPost* rs = PluginVideoPost::Alloc(ID_ZORVAN_RENDER_SETTINGS);
   renderData({rs});
   rs->GetDataInstance()->SetString(ZORVAN_RS_LIGHT_LAYER_NAME_1, "Sun");
   rs->GetDataInstance()->SetString(ZORVAN_RS_LIGHT_LAYER_NAME_10, "Last");

@@ -152,7 +152,7 @@ TEST_F(ExportContextTest, RenderSettingsAndTheirSceneUnit) {
   BaseContainer rs = newRenderSettings();
   rs.SetLong(ZORVAN_RS_SCENE_UNIT, ZORVAN_RS_SCENE_UNIT_CUSTOM);
   rs.SetReal(ZORVAN_RS_CUSTOM_UNIT_SCALE, 0.0254f);
-  BaseVideoPost* vp = addRenderSettingsPost(doc(), rs);
+  PluginVideoPost* vp = addRenderSettingsPost(doc(), rs);
   ExportContext context(doc(), sceneFile(), nullptr, 0, 640, 480, 0, 0, 0, 0);
   EXPECT_EQ(context.renderSettings, vp->GetDataInstance());
   EXPECT_EQ(context.unitScale, 0.0254f);
@@ -272,7 +272,7 @@ TEST_F(LightLayersTest, AssignGrowsTheListWithEmptyEntries) {
 TEST_F(ExportContextTest, MetaDataNamesTheExporterAndTheLocalTime) {
   struct Case {
     bool available;
-    LocalDateTime date;
+    tagDateTime date;
     const char* expected;
   };
   const Case cases[] = {

@@ -63,7 +63,7 @@ class DocumentGoldenTest : public testing::Test {
   }
 
   void SetUp() override {
-    host_.setDateTime(LocalDateTime{2010, 12, 1, 10, 0, 7});
+    host_.setDateTime(tagDateTime{2010, 12, 1, 10, 0, 7});
     host_.setTimer(1000, 4);
   }
 
@@ -177,8 +177,8 @@ BaseObject* makeStrip(const char* name, bool first) {
   strip->SetName(name);
   const Vector points[6] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 1, 0}};
   for (int i = 0; i < 6; ++i) strip->GetPoints()[i] = points[i];
-  strip->GetPolygons()[0] = PolygonIndices{0, 1, 4, 3};
-  strip->GetPolygons()[1] = PolygonIndices{1, 2, 5, 4};
+  strip->GetPolygons()[0] = CPolygon{0, 1, 4, 3};
+  strip->GetPolygons()[1] = CPolygon{1, 2, 5, 4};
   addSelection(strip, "S", {first ? 0 : 1});
   return strip;
 }

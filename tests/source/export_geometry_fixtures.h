@@ -27,10 +27,10 @@ inline PolygonObject* makeCube(const char* name = "Cube") {
   cube->SetName(name);
   const Vector points[8] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
   for (int i = 0; i < 8; ++i) cube->GetPoints()[i] = points[i];
-  const PolygonIndices quads[6] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {2, 3, 7, 6}, {1, 2, 6, 5}, {3, 0, 4, 7}};
+  const CPolygon quads[6] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {2, 3, 7, 6}, {1, 2, 6, 5}, {3, 0, 4, 7}};
   for (int i = 0; i < 6; ++i) cube->GetPolygons()[i] = quads[i];
   UVWTag* uvw = UVWTag::Alloc(6);
-  for (LONG i = 0; i < 6; ++i) uvw->SetUVW(i, PolygonUVW{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+  for (LONG i = 0; i < 6; ++i) uvw->SetUVW(i, UVWStruct{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
   appendTag(cube, uvw);
   return cube;
 }
@@ -39,7 +39,7 @@ inline PolygonObject* makeCube(const char* name = "Cube") {
 inline SelectionTag* addSelection(BaseObject* object, const char* name, std::initializer_list<LONG> polygons) {
   SelectionTag* tag = SelectionTag::Alloc(Tpolygonselection);
   tag->SetName(name);
-  for (LONG i : polygons) tag->GetSelection()->Select(i);
+  for (LONG i : polygons) tag->GetBaseSelect()->Select(i);
   appendTag(object, tag);
   return tag;
 }
@@ -78,7 +78,7 @@ inline PolygonObject* makeQuad(const char* name, const Matrix& ml = Matrix()) {
   quad->SetName(name);
   const Vector points[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
   for (int i = 0; i < 4; ++i) quad->GetPoints()[i] = points[i];
-  quad->GetPolygons()[0] = PolygonIndices{0, 1, 2, 3};
+  quad->GetPolygons()[0] = CPolygon{0, 1, 2, 3};
   quad->SetMl(ml);
   return quad;
 }

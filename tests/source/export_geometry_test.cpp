@@ -128,7 +128,7 @@ TEST_F(GeometryTest, AnObjectRebuiltBetweenTwoExportsOfItGetsAMeshOfWhatItIsNow)
       {"arrays replaced",
        [](PolygonObject& object) {
          object.Resize(4, 1);
-         object.GetPolygons()[0] = PolygonIndices{0, 1, 2, 3};
+         object.GetPolygons()[0] = CPolygon{0, 1, 2, 3};
        },
        1, false},
       {"points moved in place",

@@ -43,7 +43,7 @@ class LightsSceneTest : public testing::Test {
   ~LightsSceneTest() override { gPluginPath = Filename(); }
 
   void SetUp() override {
-    host_.setDateTime(LocalDateTime{2010, 12, 1, 10, 0, 7});
+    host_.setDateTime(tagDateTime{2010, 12, 1, 10, 0, 7});
     host_.setTimer(1000, 4);
   }
 
@@ -116,7 +116,7 @@ TEST_F(LightsSceneTest, EveryKindOfLight) {
   PolygonObject* panel = PolygonObject::Alloc(4, 1);
   const Vector corners[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
   for (int i = 0; i < 4; ++i) panel->GetPoints()[i] = corners[i];
-  panel->GetPolygons()[0] = PolygonIndices{0, 1, 2, 3};
+  panel->GetPolygons()[0] = CPolygon{0, 1, 2, 3};
   append(panel, "Panel", at(0.0f, 1.0f, -2.0f));
 
   // A black body on layer 3; the tag's emission scale does not reach a sphere.

@@ -100,7 +100,7 @@ BaseObject* polygonSquare(const char* name) {
   p[1] = Vector(100.0f, 0.0f, 0.0f);
   p[2] = Vector(100.0f, 100.0f, 0.0f);
   p[3] = Vector(0.0f, 100.0f, 0.0f);
-  square->GetPolygons()[0] = PolygonIndices{0, 1, 2, 3};
+  square->GetPolygons()[0] = CPolygon{0, 1, 2, 3};
   square->SetName(name);
   return square;
 }

@@ -178,8 +178,8 @@ PolygonObject* splitStrip() {
   const Vector points[8] = {{-1, 0, 0}, {-0.0f, 0, 0}, {-0.0f, 1, 0}, {-1, 1, 0},
                             {0, 0, 0},  {1, 0, 0},     {1, 1, 0},     {0, 1, 0}};
   for (int i = 0; i < 8; ++i) strip->GetPoints()[i] = points[i];
-  strip->GetPolygons()[0] = PolygonIndices{0, 1, 2, 3};
-  strip->GetPolygons()[1] = PolygonIndices{4, 5, 6, 7};
+  strip->GetPolygons()[0] = CPolygon{0, 1, 2, 3};
+  strip->GetPolygons()[1] = CPolygon{4, 5, 6, 7};
   return strip;
 }
 
@@ -196,8 +196,8 @@ PolygonObject* smoothedCone() {
   UVWTag* uvw = UVWTag::Alloc(2 * sides);
   for (LONG i = 0; i < 2 * sides; ++i) {
     const LONG k = i % sides;
-    cone->GetPolygons()[i] = PolygonIndices{sides, (k + 1) % sides, k, k};
-    uvw->SetUVW(i, PolygonUVW{{0.5f, 0, 0}, {Real(k % 3), 1, 0}, {Real((k + 1) % 3), 1, 0}, {Real((k + 1) % 3), 1, 0}});
+    cone->GetPolygons()[i] = CPolygon{sides, (k + 1) % sides, k, k};
+    uvw->SetUVW(i, UVWStruct{{0.5f, 0, 0}, {Real(k % 3), 1, 0}, {Real((k + 1) % 3), 1, 0}, {Real((k + 1) % 3), 1, 0}});
   }
   appendTag(cone, uvw);
   addTextureTag(cone, nullptr);
@@ -229,14 +229,14 @@ PolygonObject* largeSeamedGrid() {
   for (LONG j = 0; j < side; ++j)
     for (LONG i = 0; i < side; ++i) {
       const LONG a = j * row + i;
-      PolygonIndices quad{a, a + 1, a + row + 1, a + row};
+      CPolygon quad{a, a + 1, a + row + 1, a + row};
       if (i == middle) {
         quad.a = row * row + j;
         quad.d = row * row + j + 1;
       }
       grid->GetPolygons()[j * side + i] = quad;
       const Real u0 = Real(i) / side, u1 = Real(i + 1) / side, v0 = Real(j) / side, v1 = Real(j + 1) / side;
-      uvw->SetUVW(j * side + i, PolygonUVW{{u0, v0, 0}, {u1, v0, 0}, {u1, v1, 0}, {u0, v1, 0}});
+      uvw->SetUVW(j * side + i, UVWStruct{{u0, v0, 0}, {u1, v0, 0}, {u1, v1, 0}, {u0, v1, 0}});
     }
   appendTag(grid, uvw);
   addTextureTag(grid, nullptr);
@@ -256,8 +256,8 @@ PolygonObject* facetedGrid() {
   for (LONG j = 0; j < side; ++j)
     for (LONG i = 0; i < side; ++i) {
       const LONG a = j * row + i;
-      grid->GetPolygons()[j * side + i] = PolygonIndices{a, a + 1, a + row + 1, a + row};
-      uvw->SetUVW(j * side + i, PolygonUVW{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+      grid->GetPolygons()[j * side + i] = CPolygon{a, a + 1, a + row + 1, a + row};
+      uvw->SetUVW(j * side + i, UVWStruct{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
     }
   appendTag(grid, uvw);
   addTextureTag(grid, nullptr);
@@ -287,13 +287,13 @@ PolygonObject* cutGrid() {
     for (LONG i = 0; i < side; ++i) {
       const LONG a = j * row + i, b = a + 1, c = a + row + 1, d = a + row;
       if (isCut(i, j)) {
-        grid->GetPolygons()[n] = PolygonIndices{a, b, c, c};
-        uvw->SetUVW(n++, PolygonUVW{u0v0, u1v0, u1v1, u1v1});
-        grid->GetPolygons()[n] = PolygonIndices{a, c, d, d};
-        uvw->SetUVW(n++, PolygonUVW{u0v0, u1v1, u0v1, u0v1});
+        grid->GetPolygons()[n] = CPolygon{a, b, c, c};
+        uvw->SetUVW(n++, UVWStruct{u0v0, u1v0, u1v1, u1v1});
+        grid->GetPolygons()[n] = CPolygon{a, c, d, d};
+        uvw->SetUVW(n++, UVWStruct{u0v0, u1v1, u0v1, u0v1});
       } else {
-        grid->GetPolygons()[n] = PolygonIndices{a, b, c, d};
-        uvw->SetUVW(n++, PolygonUVW{u0v0, u1v0, u1v1, u0v1});
+        grid->GetPolygons()[n] = CPolygon{a, b, c, d};
+        uvw->SetUVW(n++, UVWStruct{u0v0, u1v0, u1v1, u0v1});
       }
     }
   appendTag(grid, uvw);
@@ -453,7 +453,7 @@ TEST_P(SmoothedSheetTest, PhongNormalsFollowTheHostsForEveryCorner) {
   for (LONG j = 0; j < side; ++j)
     for (LONG i = 0; i < side; ++i) {
       const LONG a = j * row + i;
-      sheet->GetPolygons()[j * side + i] = PolygonIndices{a, a + 1, a + row + 1, a + row};
+      sheet->GetPolygons()[j * side + i] = CPolygon{a, a + 1, a + row + 1, a + row};
     }
   BaseTag* phong = BaseTag::Alloc(Tphong);
   phong->GetDataInstance()->SetBool(PHONGTAG_ANGLE_LIMIT, TRUE);
@@ -461,8 +461,7 @@ TEST_P(SmoothedSheetTest, PhongNormalsFollowTheHostsForEveryCorner) {
   appendTag(sheet, phong);
   Vector* host = sheet->CreatePhongNormals();
   ASSERT_NE(host, nullptr);
-  const std::unique_ptr<Vector*, void (*)(Vector**)> freed(&host,
-                                                           [](Vector** n) { PolygonObject::FreePhongNormals(*n); });
+  const std::unique_ptr<Vector*, void (*)(Vector**)> freed(&host, [](Vector** n) { GeFree(*n); });
   auto expected = [&](std::size_t corner) {
     Vector n = host[corner];
     const Real length = n.Len();
@@ -474,7 +473,7 @@ TEST_P(SmoothedSheetTest, PhongNormalsFollowTheHostsForEveryCorner) {
   std::vector<std::size_t> firstCorner(std::size_t(row * row), SIZE_MAX);
   std::size_t apart = 0;
   for (std::size_t c = 0; c < corners; ++c) {
-    const PolygonIndices& p = sheet->GetPolygons()[c / 4];
+    const CPolygon& p = sheet->GetPolygons()[c / 4];
     const LONG points[4] = {p.a, p.b, p.c, p.d};
     std::size_t& first = firstCorner[std::size_t(points[c % 4])];
     if (first == SIZE_MAX)
@@ -514,7 +513,7 @@ TEST_F(MeshExportTest, TriangleKeepsThreeCornersInReversedOrderAndPointsAreScale
   triangle->GetPoints()[0] = Vector(1, 2, 3);
   triangle->GetPoints()[1] = Vector(4, 0, 0);
   triangle->GetPoints()[2] = Vector(0, 4, 0);
-  triangle->GetPolygons()[0] = PolygonIndices{0, 1, 2, 2};
+  triangle->GetPolygons()[0] = CPolygon{0, 1, 2, 2};
   Reference<Zorvan::Mesh> mesh = convert(triangle, 0, 0.01f);
   ASSERT_TRUE(mesh);
   ASSERT_EQ(mesh->triangles.size(), 1u);
@@ -650,7 +649,7 @@ TEST_F(MeshExportTest, GroupsFollowWhatTheSelectionsHold) {
     PolygonObject* cube = makeCube();
     for (const std::vector<LONG>& selection : c.selections) {
       SelectionTag* tag = addSelection(cube, "S", {});
-      for (LONG i : selection) tag->GetSelection()->Select(i);
+      for (LONG i : selection) tag->GetBaseSelect()->Select(i);
     }
     Reference<Zorvan::Mesh> mesh = convert(cube, 0);
     ASSERT_TRUE(mesh);
@@ -677,7 +676,7 @@ TEST_F(MeshExportTest, EveryFaceOfALargeObjectTakesItsGroupsSlot) {
     strip->GetPoints()[2 * i] = Vector(Real(i), 0, 0);
     strip->GetPoints()[2 * i + 1] = Vector(Real(i), 0, 1);
   }
-  for (LONG i = 0; i < count; ++i) strip->GetPolygons()[i] = PolygonIndices{2 * i, 2 * i + 2, 2 * i + 3, 2 * i + 1};
+  for (LONG i = 0; i < count; ++i) strip->GetPolygons()[i] = CPolygon{2 * i, 2 * i + 2, 2 * i + 3, 2 * i + 1};
   // Each selection as ranges of polygons, first to last.
   const std::vector<std::vector<std::pair<LONG, LONG>>> selections = {
       {{10000, 19999}}, {{12000, 12999}}, {{19990, 19995}, {19998, 19998}, {20001, 33000}}};
@@ -691,7 +690,7 @@ TEST_F(MeshExportTest, EveryFaceOfALargeObjectTakesItsGroupsSlot) {
   std::sort(expected.begin(), expected.end());
   for (const auto& ranges : selections) {
     SelectionTag* tag = addSelection(strip, "S", {});
-    for (const auto& [first, last] : ranges) tag->GetSelection()->SelectAll(first, last);
+    for (const auto& [first, last] : ranges) tag->GetBaseSelect()->SelectAll(first, last);
   }
   for (const LONG noMerge : {0, 1}) {
     slots_.uids.clear();
@@ -789,8 +788,8 @@ TEST_F(MeshExportTest, TextureLengthOfZeroKeepsCoordinatesFinite) {
 
 TEST_F(MeshExportTest, PolygonNamingAMissingPointIsLeftOut) {
   PolygonObject* object = PolygonObject::Alloc(4, 2);
-  object->GetPolygons()[0] = PolygonIndices{0, 1, 2, 3};
-  object->GetPolygons()[1] = PolygonIndices{0, 1, 7, 3};
+  object->GetPolygons()[0] = CPolygon{0, 1, 2, 3};
+  object->GetPolygons()[1] = CPolygon{0, 1, 7, 3};
   Reference<Zorvan::Mesh> mesh = convert(object, 0);
   ASSERT_TRUE(mesh);
   EXPECT_EQ(mesh->quads.size(), 1u);
@@ -908,9 +907,9 @@ TEST_F(MeshExportTest, KeyTellsApartArraysThatOnlyJoinToEqualBytes) {
   ASSERT_EQ(uvwBytes % sizeof(Vector), 0u);
   const LONG leading = LONG(uvwBytes / sizeof(Vector));
   PolygonObject* b = PolygonObject::Alloc(leading + 8, 6);
-  std::memcpy(b->GetPoints(), uvw->GetReadAddress(), uvwBytes);
+  std::memcpy(b->GetPoints(), uvw->GetDataAddressR(), uvwBytes);
   std::memcpy(b->GetPoints() + leading, a->GetPoints(), 8 * sizeof(Vector));
-  std::memcpy(b->GetPolygons(), a->GetPolygons(), 6 * sizeof(PolygonIndices));
+  std::memcpy(b->GetPolygons(), a->GetPolygons(), 6 * sizeof(CPolygon));
   EXPECT_EQ(identify(a).fingerprint, identify(b).fingerprint);
   EXPECT_NE(identify(a).key, identify(b).key);
   for (PolygonObject* p : {a, b}) {

@@ -40,7 +40,7 @@ const Matrix cameraPlacement(Vector(100.0f, 250.0f, -400.0f), Vector(0.0f, 0.0f,
 class ExportSceneTest : public testing::Test {
  protected:
   void SetUp() override {
-    host_.setDateTime(LocalDateTime{2010, 12, 1, 10, 0, 7});
+    host_.setDateTime(tagDateTime{2010, 12, 1, 10, 0, 7});
     // Every reading of the clock advances it by 4 ms.
     host_.setTimer(1000, 4);
   }

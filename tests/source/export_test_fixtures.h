@@ -8,7 +8,7 @@
 #include "platform/host/BaseDraw.h"
 #include "platform/host/BaseObject.h"
 #include "platform/host/BaseTag.h"
-#include "platform/host/BaseVideoPost.h"
+#include "platform/host/PluginVideoPost.h"
 #include "platform/host/HostIds.h"
 #include "platform/host/RenderData.h"
 #include "source/PluginGlobals.h"
@@ -27,14 +27,14 @@ namespace exporttest {
 inline BaseContainer newRenderSettings(LONG cpuCount = 8) { return renderSettingsInitialValues(cpuCount); }
 
 // Active render data of the document holding one render-settings video post with these parameters.
-inline BaseVideoPost* addRenderSettingsPost(BaseDocument* doc, const BaseContainer& parameters) {
+inline PluginVideoPost* addRenderSettingsPost(BaseDocument* doc, const BaseContainer& parameters) {
   RenderData* rd = doc->GetActiveRenderData();
   if (!rd) {
     rd = RenderData::Alloc();
     doc->InsertRenderData(rd);
     doc->SetActiveRenderData(rd);
   }
-  BaseVideoPost* vp = BaseVideoPost::Alloc(ID_ZORVAN_RENDER_SETTINGS);
+  PluginVideoPost* vp = PluginVideoPost::Alloc(ID_ZORVAN_RENDER_SETTINGS);
   vp->SetData(parameters, FALSE);
   rd->InsertVideoPost(vp);
   return vp;

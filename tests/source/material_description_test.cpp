@@ -42,7 +42,8 @@ class MaterialDescriptionTest : public ShaderPluginTest {
   }
 
   Bool enabled(BaseMaterial* mat, LONG id) {
-    return mat->GetNodeData<CustomZorvanMaterial>()->GetDEnabling(mat, DescID(DescLevel(id)), GeData(), 0, nullptr);
+    return static_cast<CustomZorvanMaterial*>(mat->GetNodeData())
+        ->GetDEnabling(mat, DescID(DescLevel(id)), GeData(), 0, nullptr);
   }
 
   Description description_;
@@ -167,15 +168,15 @@ TEST_F(MaterialDescriptionTest, DescriptionIsLoadedAndFailsWithoutItsResource) {
   BaseMaterial* mat = material();
   LONG flags = 0;
   Description d;
-  ASSERT_TRUE(mat->GetNodeData<CustomZorvanMaterial>()->GetDDescription(mat, &d, flags));
-  EXPECT_EQ(flags & DESCFLAG_LOADED, DESCFLAG_LOADED);
+  ASSERT_TRUE(static_cast<CustomZorvanMaterial*>(mat->GetNodeData())->GetDDescription(mat, &d, flags));
+  EXPECT_EQ(flags & DESCFLAGS_DESC_LOADED, DESCFLAGS_DESC_LOADED);
 
   // Without the registration the static description cannot be found.
   mat->Remove();
   HostState::get().reset();
   Description missing;
   flags = 0;
-  EXPECT_FALSE(mat->GetNodeData<CustomZorvanMaterial>()->GetDDescription(mat, &missing, flags));
+  EXPECT_FALSE(static_cast<CustomZorvanMaterial*>(mat->GetNodeData())->GetDDescription(mat, &missing, flags));
   EXPECT_EQ(flags, 0);
   BaseMaterial::Free(mat);
 }
@@ -355,8 +356,8 @@ TEST_F(MaterialDescriptionTest, EnablingOutsideADocument) {
   // Links cannot be told apart without the document: texture values stay editable.
   EXPECT_TRUE(enabled(mat, ZMAT_ALBEDO_TEX_A));
   EXPECT_TRUE(enabled(mat, ZMAT_ALBEDO_RGB));
-  EXPECT_FALSE(mat->GetNodeData<CustomZorvanMaterial>()->GetDEnabling(nullptr, DescID(DescLevel(ZMAT_ALBEDO_RGB)),
-                                                                      GeData(), 0, nullptr));
+  EXPECT_FALSE(static_cast<CustomZorvanMaterial*>(mat->GetNodeData())
+                   ->GetDEnabling(nullptr, DescID(DescLevel(ZMAT_ALBEDO_RGB)), GeData(), 0, nullptr));
   BaseMaterial::Free(mat);
 }
 

@@ -320,10 +320,10 @@ TEST_F(MaterialParametersTest, RegistrationAndRenderInfo) {
   EXPECT_EQ(rec->diskLevel, 0);
 
   BaseMaterial* mat = material();
-  auto* data = mat->GetNodeData<CustomZorvanMaterial>();
+  auto* data = static_cast<CustomZorvanMaterial*>(mat->GetNodeData());
   EXPECT_EQ(data->GetRenderInfo(mat), 0x06000006);
   EXPECT_FALSE(data->previewGivenUp());
-  EXPECT_EQ(data->GetNode(), mat);
+  EXPECT_EQ(data->Get(), mat);
 }
 
 TEST_F(MaterialParametersTest, MissingNameRegistersNothing) {

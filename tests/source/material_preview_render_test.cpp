@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "platform/host/BaseBitmap.h"
+#include "platform/host/BaseLink.h"
 #include "platform/host/BaseMaterial.h"
 #include "platform/host/BaseThread.h"
 #include "platform/host/MaterialPreview.h"
-#include "platform/host/NodeLink.h"
 #include "platform/host/PluginEntry.h"
 #include "platform/host/RenderData.h"
 #include "platform/host/TextureTag.h"
@@ -57,7 +57,7 @@ class MaterialPreviewRenderTest : public testing::Test {
     bitmap_->Init(5, 3);
   }
   ~MaterialPreviewRenderTest() override {
-    NodeLink::Free(link_);
+    BaseLink::Free(link_);
     BaseBitmap::Free(bitmap_);
     BaseDocument::Free(preview_);
     PluginEnd();
@@ -88,7 +88,7 @@ class MaterialPreviewRenderTest : public testing::Test {
   BaseMaterial* material_ = nullptr;
   BaseDocument* preview_ = BaseDocument::Alloc();
   BaseObject* object_ = nullptr;
-  NodeLink* link_ = NodeLink::Alloc();
+  BaseLink* link_ = BaseLink::Alloc();
   BaseBitmap* bitmap_ = BaseBitmap::Alloc();
   BaseThread thread_;
 };

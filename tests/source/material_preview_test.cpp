@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "platform/host/BaseDraw.h"
+#include "platform/host/BaseLink.h"
 #include "platform/host/BaseObject.h"
 #include "platform/host/BaseTag.h"
-#include "platform/host/BaseVideoPost.h"
 #include "platform/host/BitmapShader.h"
 #include "platform/host/MaterialPreview.h"
-#include "platform/host/NodeLink.h"
+#include "platform/host/PluginVideoPost.h"
 #include "platform/host/RenderData.h"
 #include "platform/host/TextureTag.h"
 #include "source/DocumentHelpers.h"
@@ -41,7 +41,7 @@ class MaterialPreviewTest : public shadertest::ShaderPluginTest {
     EXPECT_TRUE(registerZorvanRenderSettings());
   }
   ~MaterialPreviewTest() override {
-    NodeLink::Free(link_);
+    BaseLink::Free(link_);
     BaseDocument::Free(preview_);
   }
 
@@ -100,7 +100,7 @@ class MaterialPreviewTest : public shadertest::ShaderPluginTest {
 
   BaseDocument* preview_ = BaseDocument::Alloc();
   // Where the host wants the preview material.
-  NodeLink* link_ = NodeLink::Alloc();
+  BaseLink* link_ = BaseLink::Alloc();
   BaseObject* object_ = nullptr;
   BaseObject* floor_ = nullptr;
   BaseObject* camera_ = nullptr;
@@ -346,7 +346,7 @@ TEST_F(MaterialPreviewTest, ModifyTurnsACachedPreviewIntoASceneForThisRenderer) 
   // A document that has the render settings already is left as it is.
   ASSERT_TRUE(modify());
   LONG videoPosts = 0;
-  for (BaseVideoPost* vp = preview_->GetActiveRenderData()->GetFirstVideoPost(); vp; vp = vp->GetNext()) ++videoPosts;
+  for (PluginVideoPost* vp = preview_->GetActiveRenderData()->GetFirstVideoPost(); vp; vp = vp->GetNext()) ++videoPosts;
   EXPECT_EQ(videoPosts, 1);
   EXPECT_EQ(floor_->GetMl().off.z, 1103.0f);
 }

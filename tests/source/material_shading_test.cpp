@@ -34,7 +34,7 @@ class RecordingShader : public ShaderData {
   static NodeData* Alloc() { return new RecordingShader(); }
   LONG InitRender(BaseShader* /*sh*/, const InitRenderStruct& /*irs*/) override {
     ++gShaderCalls.inits;
-    return gShaderCalls.failInit ? INITRENDER_FAILED : INITRENDER_OK;
+    return gShaderCalls.failInit ? LOAD_UNKNOWN : LOAD_OK;
   }
   void FreeRender(BaseShader* /*sh*/) override { ++gShaderCalls.frees; }
   Vector Output(BaseShader* /*sh*/, ChannelData* cd) override { return Vector(0.5f, 0.25f, cd->p.x); }
@@ -48,7 +48,7 @@ class MaterialShadingTest : public shadertest::ShaderPluginTest {
     doc()->InsertRenderData(RenderData::Alloc());
   }
 
-  static MaterialData* data(BaseMaterial* mat) { return mat->GetNodeData<MaterialData>(); }
+  static MaterialData* data(BaseMaterial* mat) { return static_cast<MaterialData*>(mat->GetNodeData()); }
 
   LONG initRender(BaseMaterial* mat) {
     InitRenderStruct irs;
@@ -71,7 +71,7 @@ class MaterialShadingTest : public shadertest::ShaderPluginTest {
 
   // One shading sample of the material between InitRender and FreeRender.
   VolumeData shade(BaseMaterial* mat, VolumeData vd = litSample()) {
-    EXPECT_EQ(initRender(mat), INITRENDER_OK);
+    EXPECT_EQ(initRender(mat), LOAD_OK);
     data(mat)->CalcSurface(mat, &vd);
     data(mat)->FreeRender(mat);
     return vd;
@@ -166,7 +166,7 @@ TEST_F(MaterialShadingTest, AShaderThatCannotBePreparedFailsInitRender) {
   mat->GetDataInstance()->SetBool(ZMAT_EMISSION_ENABLE, TRUE);
   linkedShader(mat, ZMAT_EMISSION_SHADER, ID_RECORDING_SHADER);
   gShaderCalls.failInit = true;
-  EXPECT_EQ(initRender(mat), INITRENDER_FAILED);
+  EXPECT_EQ(initRender(mat), LOAD_UNKNOWN);
   data(mat)->FreeRender(mat);
   EXPECT_EQ(gShaderCalls.frees, 1);
 }
@@ -178,7 +178,7 @@ TEST_F(MaterialShadingTest, WithThePluginsOwnEngineInitRenderLeavesTheMaterialAl
   linkedShader(mat, ZMAT_EMISSION_SHADER, ID_RECORDING_SHADER);
   gShaderCalls.failInit = true;
 
-  EXPECT_EQ(initRender(mat), INITRENDER_OK);
+  EXPECT_EQ(initRender(mat), LOAD_OK);
   VolumeData vd = litSample();
   data(mat)->CalcSurface(mat, &vd);
   // Nothing was read: no albedo, no emission, no shader prepared.

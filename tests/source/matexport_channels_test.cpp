@@ -25,7 +25,7 @@ class ChannelTest : public MaterialExportTest {
   }
 
   BaseContainer* bc() { return mat_->GetDataInstance(); }
-  CustomZorvanMaterial* data() { return mat_->GetNodeData<CustomZorvanMaterial>(); }
+  CustomZorvanMaterial* data() { return static_cast<CustomZorvanMaterial*>(mat_->GetNodeData()); }
   ExportContext* ctx() { return &context(); }
 
   // The code of a shader form of any class.

@@ -26,7 +26,9 @@ class ConversionTest : public MaterialExportTest {
 
   BaseContainer& in() { return *standard_->GetDataInstance(); }
   BaseContainer& out() { return *custom_->GetDataInstance(); }
-  bool convert() { return convertStandardMaterial(custom_->GetNodeData<CustomZorvanMaterial>(), standard_); }
+  bool convert() {
+    return convertStandardMaterial(static_cast<CustomZorvanMaterial*>(custom_->GetNodeData()), standard_);
+  }
   void on(LONG channel) { SetChannelState(standard_, channel, TRUE); }
 
   // A shader of the standard material linked in its parameter.
@@ -239,14 +241,14 @@ TEST_F(ConversionTest, AlphaWithTheAlphaFlagKeepsTheFactorAndTransparentResultsI
 
 TEST_F(ConversionTest, OtherMaterialsPassOnlyTheirNameAndMissingPiecesFail) {
   BaseMaterial* other = customMaterial("Other", ZMAT_TYPE_PHONG);
-  EXPECT_TRUE(convertStandardMaterial(custom_->GetNodeData<CustomZorvanMaterial>(), other));
+  EXPECT_TRUE(convertStandardMaterial(static_cast<CustomZorvanMaterial*>(custom_->GetNodeData()), other));
   EXPECT_EQ(toStdString(custom_->GetName()), "Other");
   EXPECT_EQ(out().GetLong(ZMAT_TYPE), ZMAT_TYPE_DIFFUSE);
 
-  EXPECT_FALSE(convertStandardMaterial(custom_->GetNodeData<CustomZorvanMaterial>(), nullptr));
+  EXPECT_FALSE(convertStandardMaterial(static_cast<CustomZorvanMaterial*>(custom_->GetNodeData()), nullptr));
   EXPECT_FALSE(convertStandardMaterial(nullptr, standard_));
   BaseMaterial* loose = BaseMaterial::Alloc(Mmaterial);
-  EXPECT_FALSE(convertStandardMaterial(custom_->GetNodeData<CustomZorvanMaterial>(), loose));
+  EXPECT_FALSE(convertStandardMaterial(static_cast<CustomZorvanMaterial*>(custom_->GetNodeData()), loose));
   BaseMaterial::Free(loose);
 }
 

@@ -56,8 +56,8 @@ class InstanceObjectTest : public tagtest::TagPluginTest {
     p->GetPoints()[1] = Vector(1, -2, -3);
     p->GetPoints()[2] = Vector(1, 2, 3);
     p->GetPoints()[3] = Vector(-1, 2, 3);
-    p->GetPolygons()[0] = PolygonIndices{0, 1, 2, 3};
-    p->GetPolygons()[1] = PolygonIndices{0, 1, 2, 2};
+    p->GetPolygons()[0] = CPolygon{0, 1, 2, 3};
+    p->GetPolygons()[1] = CPolygon{0, 1, 2, 2};
     p->SetMl(kAt(at));
     doc()->InsertObject(p, parent, nullptr);
     return p;
@@ -67,7 +67,7 @@ class InstanceObjectTest : public tagtest::TagPluginTest {
     BaseDrawHelp bh(bd_, doc());
     bd_->HostClearDrawLog();
     bd_->HostBeginDraw();
-    return op->GetNodeData<ObjectData>()->Draw(op, pass, bd_, &bh);
+    return static_cast<ObjectData*>(op->GetNodeData())->Draw(op, pass, bd_, &bh);
   }
 
   // The drawn 3-D lines as a set of edges.
@@ -178,7 +178,7 @@ TEST_F(InstanceObjectTest, EdgesDrawThreeLinesPerTriangleAndFourPerQuadrangle) {
                           edge(Vector(11, 2, 3), Vector(9, -2, -3))}));
 
   // A polygon naming a point the object lacks is left out.
-  target->GetPolygons()[1] = PolygonIndices{0, 1, 7, 7};
+  target->GetPolygons()[1] = CPolygon{0, 1, 7, 7};
   draw(op);
   EXPECT_EQ(count(DrawCall::Line3D), 4u);
 }
@@ -298,7 +298,7 @@ TEST_F(InstanceObjectTest, EditorGetsACopyOfTheLinkedObjectAtTheOrigin) {
   PolygonObject* target = polygon(Vector(500, 0, 0));
   target->SetName("Target");
   BaseObject* op = instance(target);
-  ZorvanInstanceObject* data = op->GetNodeData<ZorvanInstanceObject>();
+  ZorvanInstanceObject* data = static_cast<ZorvanInstanceObject*>(op->GetNodeData());
 
   HierarchyHelp editor(doc(), HIERARCHY_EDITOR);
   BaseObject* copy = data->GetVirtualObjects(op, &editor);

@@ -2,9 +2,9 @@
 // makes, the GPU device choice, the enabling of its parameters, the effects of switching the GPU on and of
 // linking a background material, and the marking of that material.
 #include "platform/host/BaseMaterial.h"
-#include "platform/host/BaseVideoPost.h"
 #include "platform/host/HostIds.h"
 #include "platform/host/HostState.h"
+#include "platform/host/PluginVideoPost.h"
 #include "platform/host/RenderData.h"
 #include "source/PluginGlobals.h"
 #include "source/PluginIds.h"
@@ -34,12 +34,12 @@ class RenderSettingsTest : public tagtest::TagPluginTest {
   ~RenderSettingsTest() override {
     gGpuDevices = savedDevices_;
     gIsRtEdition = 0;
-    if (videoPost_) BaseVideoPost::Free(videoPost_);
+    if (videoPost_) PluginVideoPost::Free(videoPost_);
   }
 
   // A new video post in the document's render data, as the user adds one.
-  BaseVideoPost* newVideoPost() {
-    videoPost_ = BaseVideoPost::Alloc(ID_ZORVAN_RENDER_SETTINGS);
+  PluginVideoPost* newVideoPost() {
+    videoPost_ = PluginVideoPost::Alloc(ID_ZORVAN_RENDER_SETTINGS);
     EXPECT_NE(videoPost_, nullptr);
     RenderData* rd = doc()->GetActiveRenderData();
     if (!rd) {
@@ -48,7 +48,7 @@ class RenderSettingsTest : public tagtest::TagPluginTest {
       doc()->SetActiveRenderData(rd);
     }
     rd->InsertVideoPost(videoPost_);
-    BaseVideoPost* vp = videoPost_;
+    PluginVideoPost* vp = videoPost_;
     videoPost_ = nullptr;  // the document owns it now
     return vp;
   }
@@ -58,13 +58,13 @@ class RenderSettingsTest : public tagtest::TagPluginTest {
     for (const GpuDeviceInfo& device : devices) gGpuDevices.push_back(device);
   }
 
-  static Bool enabled(BaseVideoPost* vp, LONG id) {
+  static Bool enabled(PluginVideoPost* vp, LONG id) {
     return vp->GetNodeData()->GetDEnabling(vp, DescID(DescLevel(id)), GeData(), 0, nullptr);
   }
 
  private:
   Zorvan::Vector<GpuDeviceInfo> savedDevices_;
-  BaseVideoPost* videoPost_ = nullptr;
+  PluginVideoPost* videoPost_ = nullptr;
 };
 
 TEST_F(RenderSettingsTest, RegistersAsVideoPostWithItsDescription) {
@@ -80,7 +80,7 @@ TEST_F(RenderSettingsTest, RegistersAsVideoPostWithItsDescription) {
 
 TEST_F(RenderSettingsTest, InitWritesEveryParameterWithItsDefault) {
   HostState::get().setProcessorCount(6);
-  BaseVideoPost* vp = newVideoPost();
+  PluginVideoPost* vp = newVideoPost();
   const BaseContainer& bc = *vp->GetDataInstance();
   EXPECT_THAT(tagtest::containerLines(bc), UnorderedElementsAreArray({
                                                "1303 real 2.4",
@@ -155,7 +155,7 @@ TEST_F(RenderSettingsTest, SceneUnitFollowsTheHostUnit) {
   const std::pair<LONG, LONG> cases[] = {{1, 1387}, {2, 1388}, {3, 1389}, {4, 1390}, {0, 1391}, {7, 1391}};
   for (auto [preference, unit] : cases) {
     host_.worldPreferences().SetLong(WPREF_UNITS_BASIC, preference);
-    BaseVideoPost* vp = newVideoPost();
+    PluginVideoPost* vp = newVideoPost();
     EXPECT_EQ(vp->GetDataInstance()->GetLong(ZORVAN_RS_SCENE_UNIT), unit) << preference;
     EXPECT_EQ(vp->GetDataInstance()->GetReal(ZORVAN_RS_CUSTOM_UNIT_SCALE), 1.0f);
   }
@@ -181,7 +181,7 @@ TEST_F(RenderSettingsTest, DescriptionShowsWhatTheChoicesUse) {
       {"RT edition", {}, true, {1359, 1355, 1356, 1367, 1366, 1340, 1433, 1399, 1400, 1401, 1409, 1357}},
   };
   for (const Case& c : cases) {
-    BaseVideoPost* vp = newVideoPost();
+    PluginVideoPost* vp = newVideoPost();
     for (auto [id, value] : c.settings) vp->GetDataInstance()->SetLong(id, value);
     gIsRtEdition = c.rtEdition ? 1 : 0;
     Description d = describe(vp);
@@ -194,7 +194,7 @@ TEST_F(RenderSettingsTest, GpuDeviceChoiceListsTheDevicesAndKeepsAValidIndex) {
   setDevices({{Zorvan::String("A"), 1}, {Zorvan::String("B"), 2}});
   const std::pair<LONG, LONG> stored[] = {{2, 0}, {-1, 0}, {1, 1}, {0, 0}};
   for (auto [index, kept] : stored) {
-    BaseVideoPost* vp = newVideoPost();
+    PluginVideoPost* vp = newVideoPost();
     vp->GetDataInstance()->SetBool(ZORVAN_RS_GPU_DEVICE, index);
     Description d = describe(vp);
     EXPECT_EQ(vp->GetDataInstance()->GetLong(ZORVAN_RS_GPU_DEVICE), kept) << index;
@@ -213,7 +213,7 @@ TEST_F(RenderSettingsTest, GpuDeviceChoiceListsTheDevicesAndKeepsAValidIndex) {
 
 TEST_F(RenderSettingsTest, WithoutDevicesTheChoiceIsEmptyAndTheIndexZero) {
   setDevices({});
-  BaseVideoPost* vp = newVideoPost();
+  PluginVideoPost* vp = newVideoPost();
   Description d = describe(vp);
   EXPECT_EQ(vp->GetDataInstance()->GetLong(ZORVAN_RS_GPU_DEVICE), 0);
   const BaseContainer* element = d.GetParameterI(DescID(DescLevel(ZORVAN_RS_GPU_DEVICE)));
@@ -254,19 +254,19 @@ TEST_F(RenderSettingsTest, EnablingFollowsTheSwitches) {
       {ZORVAN_RS_HALT_TIME, {}, true},
   };
   for (const Case& c : cases) {
-    BaseVideoPost* vp = newVideoPost();
+    PluginVideoPost* vp = newVideoPost();
     for (auto [id, value] : c.settings) vp->GetDataInstance()->SetLong(id, value);
     EXPECT_EQ(enabled(vp, c.id), c.enabled ? TRUE : FALSE) << c.id;
   }
   // With no render mode stored the Metropolis values count as editable.
-  BaseVideoPost* vp = newVideoPost();
+  PluginVideoPost* vp = newVideoPost();
   vp->GetDataInstance()->RemoveData(ZORVAN_RS_RENDER_MODE);
   EXPECT_TRUE(enabled(vp, ZORVAN_RS_LARGE_MUTATION_PROB));
   EXPECT_FALSE(vp->GetNodeData()->GetDEnabling(nullptr, DescID(DescLevel(ZORVAN_RS_HALT_TIME)), GeData(), 0, nullptr));
 }
 
 TEST_F(RenderSettingsTest, SwitchingTheGpuOnSelectsPathTracing) {
-  BaseVideoPost* vp = newVideoPost();
+  PluginVideoPost* vp = newVideoPost();
   ASSERT_TRUE(vp->SetParameter(DescID(DescLevel(ZORVAN_RS_GPU)), GeData(LONG(1))));
   EXPECT_EQ(vp->GetDataInstance()->GetLong(ZORVAN_RS_RENDER_MODE), ZORVAN_RS_RENDER_MODE_PATH_TRACING);
   EXPECT_EQ(vp->GetDataInstance()->GetBool(ZORVAN_RS_GPU), TRUE);
@@ -285,7 +285,7 @@ TEST_F(RenderSettingsTest, BackgroundMaterialWithoutEmissionDrawsTheWarning) {
   BaseMaterial* dark = BaseMaterial::Alloc(ID_CUSTOM_ZORVAN_MATERIAL);
   emitting->GetDataInstance()->SetBool(ZMAT_EMISSION_ENABLE, TRUE);
   for (BaseMaterial* m : {standard, emitting, dark}) doc()->InsertMaterial(m);
-  BaseVideoPost* vp = newVideoPost();
+  PluginVideoPost* vp = newVideoPost();
 
   const std::pair<BaseMaterial*, bool> cases[] = {{standard, true}, {emitting, false}, {dark, true}};
   size_t warnings = 0;
@@ -305,7 +305,7 @@ TEST_F(RenderSettingsTest, MarkMessageMarksTheBackgroundMaterialOnlyWithoutData)
   BaseMaterial* background = BaseMaterial::Alloc(Mmaterial);
   doc()->InsertMaterial(background);
   background->SetAllBits(1);
-  BaseVideoPost* vp = newVideoPost();
+  PluginVideoPost* vp = newVideoPost();
   vp->GetDataInstance()->SetLink(ZORVAN_RS_BACKGROUND_MATERIAL, background);
 
   int data = 0;

@@ -8,7 +8,7 @@
 #include "platform/host/BaseDraw.h"
 #include "platform/host/BaseMaterial.h"
 #include "platform/host/BaseShader.h"
-#include "platform/host/BaseVideoPost.h"
+#include "platform/host/PluginVideoPost.h"
 #include "platform/host/PluginEntry.h"
 #include "platform/host/RenderData.h"
 #include "platform/host/TextureTag.h"
@@ -101,7 +101,9 @@ class InHostRenderTest : public testing::TestWithParam<ToneMapping> {
 
   BaseDocument* doc() { return host_.document(); }
   BaseContainer& settings() { return *videoPost_->GetDataInstance(); }
-  const InHostRender& inHostRender() { return videoPost_->GetNodeData<ZorvanRenderSettings>()->inHostRender(); }
+  const InHostRender& inHostRender() {
+    return static_cast<ZorvanRenderSettings*>(videoPost_->GetNodeData())->inHostRender();
+  }
 
   void setHalt(Real samplesPerPixel, Real seconds) {
     settings().SetReal(ZORVAN_RS_HALT_SPP, samplesPerPixel);
@@ -173,7 +175,7 @@ class InHostRenderTest : public testing::TestWithParam<ToneMapping> {
   ScopedEnv threads_;
   ScopedEnv tonemapPolls_;
   HostHarness host_;
-  BaseVideoPost* videoPost_ = nullptr;
+  PluginVideoPost* videoPost_ = nullptr;
   std::unique_ptr<DocumentRender> render_;
 };
 
@@ -564,7 +566,7 @@ TEST_P(InHostRenderTest, CallsThatFindNothingToDo) {
   EXPECT_EQ(countCalls("ZorvanInterface.startRendering"), 0);
 
   // Without a call record.
-  auto* data = videoPost_->GetNodeData<ZorvanRenderSettings>();
+  auto* data = static_cast<ZorvanRenderSettings*>(videoPost_->GetNodeData());
   EXPECT_EQ(data->Execute(videoPost_, nullptr), RENDER_OK);
   EXPECT_EQ(host_.console().back(), "*vps is null.");
 

@@ -34,7 +34,7 @@ class ShaderPreviewTest : public ShaderPluginTest {
   static LONG initRender(BaseShader* s) {
     InitRenderStruct irs;
     irs.doc = s->GetDocument();
-    return s->GetNodeData<ShaderData>()->InitRender(s, irs);
+    return static_cast<ShaderData*>(s->GetNodeData())->InitRender(s, irs);
   }
   // The colour at texture coordinates (u, v, w) with the normal n and, when given, the renderer's hit.
   static Vector sample(BaseShader* s, Vector uvw, Vector n = Vector(0, 0, 1), VolumeData* vd = nullptr) {
@@ -42,7 +42,7 @@ class ShaderPreviewTest : public ShaderPluginTest {
     cd.p = uvw;
     cd.n = n;
     cd.vd = vd;
-    return s->GetNodeData<ShaderData>()->Output(s, &cd);
+    return static_cast<ShaderData*>(s->GetNodeData())->Output(s, &cd);
   }
 
   BaseMaterial* mat_;
@@ -128,14 +128,14 @@ TEST_F(ShaderPreviewTest, InitialParameters) {
 
   for (LONG type : {ID_ZSL_NOISE, ID_ZSL_BLEND, ID_ZSL_GRADIENT, ID_ZSL_NORMAL}) {
     BaseShader* s = node(type);
-    EXPECT_EQ(s->GetNodeData<ShaderData>()->GetRenderInfo(s), 16) << type;
-    EXPECT_EQ(initRender(s), INITRENDER_OK) << type;
+    EXPECT_EQ(static_cast<ShaderData*>(s->GetNodeData())->GetRenderInfo(s), 16) << type;
+    EXPECT_EQ(initRender(s), LOAD_OK) << type;
   }
 }
 
 TEST_F(ShaderPreviewTest, NoiseColoursAreEditableOnlyForTwoColourOutput) {
   BaseShader* noise = node(ID_ZSL_NOISE);
-  auto* data = noise->GetNodeData<ZslNoiseShader>();
+  auto* data = static_cast<ZslNoiseShader*>(noise->GetNodeData());
   auto enabled = [&](LONG id) { return data->GetDEnabling(noise, DescID(DescLevel(id)), GeData(), 0, nullptr); };
   EXPECT_TRUE(enabled(ZSLNOISE_COLOUR_1));
   EXPECT_TRUE(enabled(ZSLNOISE_COLOUR_2));
@@ -153,7 +153,7 @@ TEST_F(ShaderPreviewTest, NoisePreview) {
   bc->SetReal(ZSLNOISE_MULTIPLIER, 2.0f);
   bc->SetVector(ZSLNOISE_COLOUR_1, Vector(1.0f, 0.5f, 0.0f));
   bc->SetVector(ZSLNOISE_COLOUR_2, Vector(0.0f, 0.5f, 1.0f));
-  ASSERT_EQ(initRender(noise), INITRENDER_OK);
+  ASSERT_EQ(initRender(noise), LOAD_OK);
   // (u, v) = (0, 1) is the origin of the noise, a lattice point: halfway between the colours, times 2.
   expectColour(sample(noise, Vector(0.0f, 1.0f, 0.0f)), Vector(1.0f, 1.0f, 1.0f));
   // u 0.05 and v 0.875 are the noise point (0.5, 1.25, 0): t = (n + 1) / 2.
@@ -266,9 +266,9 @@ TEST_F(ShaderPreviewTest, BlendPreview) {
   bc->SetLong(ZSLBLEND_MODE, ZSLBLEND_SUBTRACT);
   bc->SetReal(ZSLBLEND_MULTIPLIER, 0.5f);
   initRender(blend);
-  auto* data = blend->GetNodeData<ZslBlendShader>();
-  EXPECT_EQ(data->subShaderA(), gradient->GetNodeData<ZslShaderBase>());
-  EXPECT_EQ(data->subShaderB(), normal->GetNodeData<ZslShaderBase>());
+  auto* data = static_cast<ZslBlendShader*>(blend->GetNodeData());
+  EXPECT_EQ(data->subShaderA(), static_cast<ZslShaderBase*>(gradient->GetNodeData()));
+  EXPECT_EQ(data->subShaderB(), static_cast<ZslShaderBase*>(normal->GetNodeData()));
   // Gradient at u 0.25: 0.75 white; normal: black for a unit normal.
   expectColour(sample(blend, Vector(0.25f, 0.5f, 0.0f)), Vector(0.375f));
 
@@ -284,13 +284,13 @@ TEST_F(ShaderPreviewTest, BlendsLinkedInACircleStillPreview) {
   settings(b)->SetLong(ZSLBLEND_MODE, ZSLBLEND_ADD);
   settings(a)->SetLink(ZSLBLEND_SHADER_A, b);
   settings(b)->SetLink(ZSLBLEND_SHADER_A, a);
-  ASSERT_EQ(initRender(a), INITRENDER_OK);
+  ASSERT_EQ(initRender(a), LOAD_OK);
   // a = b + 1, b = (a, met again: white) + 1 = 2.
   expectColour(sample(a, Vector()), Vector(3.0f));
   expectColour(sample(b, Vector()), Vector(3.0f));
-  a->GetNodeData<ShaderData>()->FreeRender(a);
-  EXPECT_EQ(a->GetNodeData<ZslBlendShader>()->subShaderA(), nullptr);
-  EXPECT_EQ(b->GetNodeData<ZslBlendShader>()->subShaderA(), nullptr);
+  static_cast<ShaderData*>(a->GetNodeData())->FreeRender(a);
+  EXPECT_EQ(static_cast<ZslBlendShader*>(a->GetNodeData())->subShaderA(), nullptr);
+  EXPECT_EQ(static_cast<ZslBlendShader*>(b->GetNodeData())->subShaderA(), nullptr);
 }
 
 TEST_F(ShaderPreviewTest, RenderThreadsSampleTogether) {
@@ -333,9 +333,9 @@ TEST_F(ShaderPreviewTest, DroppedShaderBecomesSubShaderA) {
 
 TEST_F(ShaderPreviewTest, ZslChannelShaderPreviewsWhite) {
   BaseShader* zsl = node(ID_ZSL_SHADER);
-  auto* data = zsl->GetNodeData<ShaderData>();
+  auto* data = static_cast<ShaderData*>(zsl->GetNodeData());
   EXPECT_EQ(data->GetRenderInfo(zsl), 0);
-  EXPECT_EQ(initRender(zsl), INITRENDER_OK);
+  EXPECT_EQ(initRender(zsl), LOAD_OK);
   expectColour(sample(zsl, Vector(0.3f, 0.6f, 0.0f)), Vector(1.0f));
 }
 

@@ -68,7 +68,7 @@ class ShaderPluginTest : public testing::Test {
 
   template <class T>
   static T* data(BaseShader* s) {
-    return s->GetNodeData<T>();
+    return static_cast<T*>(s->GetNodeData());
   }
 
   HostHarness host_;

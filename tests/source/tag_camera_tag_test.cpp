@@ -136,14 +136,14 @@ TEST_F(CameraTagTest, DescriptionWithoutTheResponseElementIsLeftAlone) {
   // A description that lacks the element: the choice and the picked file stay untouched.
   Description empty;
   LONG flags = 0;
-  auto* data = tag->GetNodeData<CameraTag>();
+  auto* data = static_cast<CameraTag*>(tag->GetNodeData());
   PluginRecord record = *HostState::get().findPlugin(ID_CAMERA_TAG);
   record.description = "TMyExitPortal";
   HostState::get().registerPlugin(record);
   EXPECT_TRUE(data->GetDDescription(tag, &empty, flags));
   EXPECT_EQ(tag->GetDataInstance()->GetLong(CAMERATAG_CRF), 99);
   EXPECT_NE(tag->GetDataInstance()->GetDataPointer(CAMERATAG_CRF_FILE), nullptr);
-  EXPECT_EQ(flags, DESCFLAG_LOADED);
+  EXPECT_EQ(flags, DESCFLAGS_DESC_LOADED);
 
   // A missing resource fails the description.
   record.description = "NoSuchDescription";
@@ -154,7 +154,7 @@ TEST_F(CameraTagTest, DescriptionWithoutTheResponseElementIsLeftAlone) {
 
 TEST_F(CameraTagTest, ObstacleMapFileIsEditableOnlyWithTheMap) {
   BaseTag* tag = cameraWithTag();
-  auto* data = tag->GetNodeData<CameraTag>();
+  auto* data = static_cast<CameraTag*>(tag->GetNodeData());
   GeData unused;
   EXPECT_FALSE(data->GetDEnabling(tag, DescID(CAMERATAG_OBSTACLE_MAP_FILE), unused, 0, nullptr));
   tag->GetDataInstance()->SetBool(CAMERATAG_OBSTACLE_MAP, TRUE);
@@ -196,7 +196,7 @@ class CameraTagDrawTest : public CameraTagTest {
   Bool draw(BaseObject* op = nullptr) {
     BaseDrawHelp bh(bd_, doc());
     bd_->HostBeginDraw();
-    return tag_->GetNodeData<CameraTag>()->Draw(tag_, op ? op : camera_, bd_, &bh);
+    return static_cast<CameraTag*>(tag_->GetNodeData())->Draw(tag_, op ? op : camera_, bd_, &bh);
   }
 
   // The four lines of the frame, or a note of what else was drawn.
@@ -286,7 +286,7 @@ TEST_F(CameraTagDrawTest, NoRenderDataOrNoDocumentIsAFailure) {
   RenderData::Free(rd);
   BaseTag* loose = BaseTag::Alloc(ID_CAMERA_TAG);
   BaseDrawHelp bh(bd_, doc());
-  EXPECT_FALSE(loose->GetNodeData<CameraTag>()->Draw(loose, camera_, bd_, &bh));
+  EXPECT_FALSE(static_cast<CameraTag*>(loose->GetNodeData())->Draw(loose, camera_, bd_, &bh));
   BaseTag::Free(loose);
   EXPECT_TRUE(bd_->HostDrawLog().empty());
 }
@@ -312,7 +312,7 @@ TEST_F(CameraTagDrawTest, FocusPlaneIsAQuadAtTheFocusDistance) {
 TEST_F(CameraTagTest, FreeingTheTagResetsTheCamerasScale) {
   BaseTag* tag = cameraWithTag();
   camera_->SetMl(Matrix(Vector(7, 8, 9), Vector(2, 0, 0), Vector(0, 0, 3), Vector(0, -0.5f, 0)));
-  tag->GetNodeData<CameraTag>()->Free(tag);
+  static_cast<CameraTag*>(tag->GetNodeData())->Free(tag);
   EXPECT_EQ(camera_->GetMl(), Matrix(Vector(7, 8, 9), Vector(1, 0, 0), Vector(0, 0, 1), Vector(0, -1, 0)));
 
   // On any other object the tag leaves it alone.
@@ -321,7 +321,7 @@ TEST_F(CameraTagTest, FreeingTheTagResetsTheCamerasScale) {
   const Matrix scaled(Vector(), Vector(2, 0, 0), Vector(0, 2, 0), Vector(0, 0, 2));
   cube->SetMl(scaled);
   BaseTag* other = cube->MakeTag(ID_CAMERA_TAG);
-  other->GetNodeData<CameraTag>()->Free(other);
+  static_cast<CameraTag*>(other->GetNodeData())->Free(other);
   EXPECT_EQ(cube->GetMl(), scaled);
 }
 

@@ -75,7 +75,7 @@ TEST_F(ExportTagsTest, SubdivisionReadsItsUnsetSettingsAsOffAndZero) {
 
 TEST_F(ExportTagsTest, PixelThresholdIsEditableOnlyWhenViewDependent) {
   BaseTag* tag = polygon_->MakeTag(ID_SUBDIVISION_TAG);
-  auto* data = tag->GetNodeData<SubdivisionTag>();
+  auto* data = static_cast<SubdivisionTag*>(tag->GetNodeData());
   GeData unused;
   EXPECT_FALSE(data->GetDEnabling(tag, DescID(SUBDIVTAG_PIXEL_THRESHOLD), unused, 0, nullptr));
   tag->GetDataInstance()->SetBool(SUBDIVTAG_VIEW_DEPENDENT, TRUE);

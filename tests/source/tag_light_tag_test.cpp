@@ -4,7 +4,7 @@
 #include "platform/host/BaseBitmap.h"
 #include "platform/host/BaseObject.h"
 #include "platform/host/BaseTag.h"
-#include "platform/host/BaseVideoPost.h"
+#include "platform/host/PluginVideoPost.h"
 #include "platform/host/DescriptionMessages.h"
 #include "platform/host/HostIds.h"
 #include "platform/host/RenderData.h"
@@ -95,7 +95,7 @@ TEST_F(LightTagTest, DescriptionShowsWhatTheSettingsUse) {
 TEST_F(LightTagTest, LightLayersAreNamedAfterTheRenderSettings) {
   RenderData* rd = RenderData::Alloc();
   doc()->InsertRenderData(rd);
-  BaseVideoPost* vp = BaseVideoPost::Alloc(ID_ZORVAN_RENDER_SETTINGS);
+  PluginVideoPost* vp = PluginVideoPost::Alloc(ID_ZORVAN_RENDER_SETTINGS);
   rd->InsertVideoPost(vp);
   vp->GetDataInstance()->SetString(ZORVAN_RS_LIGHT_LAYER_NAME_1 + 2, "Windows");
   BaseTag* tag = lightWithTag();
@@ -114,7 +114,7 @@ TEST_F(LightTagTest, DescriptionNeedsTheTagInADocument) {
   BaseTag* loose = BaseTag::Alloc(ID_LIGHT_TAG);
   Description d;
   LONG flags = 0;
-  EXPECT_FALSE(loose->GetNodeData<MyLightTag>()->GetDDescription(loose, &d, flags));
+  EXPECT_FALSE(static_cast<MyLightTag*>(loose->GetNodeData())->GetDDescription(loose, &d, flags));
   BaseTag::Free(loose);
 }
 

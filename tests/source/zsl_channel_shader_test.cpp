@@ -111,8 +111,8 @@ TEST_F(ZslChannelShaderTest, DescriptionOffersCodeAndTextures) {
   BaseShader* s = shader(ID_ZSL_SHADER, material());
   Description d;
   LONG flags = 0;
-  ASSERT_TRUE(s->GetNodeData<ShaderData>()->GetDDescription(s, &d, flags));
-  EXPECT_EQ(flags & DESCFLAG_LOADED, DESCFLAG_LOADED);
+  ASSERT_TRUE(static_cast<ShaderData*>(s->GetNodeData())->GetDDescription(s, &d, flags));
+  EXPECT_EQ(flags & DESCFLAGS_DESC_LOADED, DESCFLAGS_DESC_LOADED);
   const std::pair<LONG, LONG> ids[] = {{ZSLSHADER_TEXTURE_1, DTYPE_FILENAME},
                                        {ZSLSHADER_TEXTURE_2, DTYPE_FILENAME},
                                        {ZSLSHADER_TEXTURE_3, DTYPE_FILENAME},

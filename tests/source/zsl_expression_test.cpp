@@ -22,7 +22,7 @@ class ZslExpressionTest : public ShaderPluginTest {
   BaseShader* node(LONG type) { return shader(type, mat_); }
   static BaseContainer* settings(BaseShader* s) { return s->GetDataInstance(); }
   static std::string expression(BaseShader* s, LONG vectorResult) {
-    return s->GetNodeData<ZslShaderBase>()->getZslExpression(vectorResult);
+    return static_cast<ZslShaderBase*>(s->GetNodeData())->getZslExpression(vectorResult);
   }
 
   BaseMaterial* mat_;

@@ -16,7 +16,7 @@
 #include "platform/host/Primitives.h"
 #include "platform/host/StandardMaterial.h"
 #include "platform/host/TextureTag.h"
-#include "platform/host/BaseVideoPost.h"
+#include "platform/host/PluginVideoPost.h"
 #include "platform/host/RenderData.h"
 #include "platform/host/VideoPostData.h"
 #include "platform/host/harness/DocumentRender.h"
@@ -42,8 +42,8 @@ constexpr LONG kScale = 5;
 constexpr LONG kWidth = 960 / kScale;
 constexpr LONG kHeight = 540 / kScale;
 
-BaseVideoPost* renderSettingsPost(BaseDocument* document) {
-  for (BaseVideoPost* post = document->GetActiveRenderData()->GetFirstVideoPost(); post; post = post->GetNext())
+PluginVideoPost* renderSettingsPost(BaseDocument* document) {
+  for (PluginVideoPost* post = document->GetActiveRenderData()->GetFirstVideoPost(); post; post = post->GetNext())
     if (post->GetType() == ID_ZORVAN_RENDER_SETTINGS) return post;
   return nullptr;
 }
@@ -92,7 +92,7 @@ TEST_F(DemoPictureTest, TheApplicationAndTheInHostRenderShowTheSameDocument) {
   const std::vector<int> application = reduced(drawn);
 
   // The in-host render of the same document, one pass after the first.
-  BaseVideoPost* post = renderSettingsPost(document);
+  PluginVideoPost* post = renderSettingsPost(document);
   ASSERT_NE(post, nullptr);
   post->GetDataInstance()->SetReal(ZORVAN_RS_HALT_SPP, 1.0f);
   post->GetDataInstance()->SetReal(ZORVAN_RS_HALT_TIME, -1.0f);

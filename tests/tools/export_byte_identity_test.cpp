@@ -112,7 +112,7 @@ void buildGridDocument(BaseDocument* document, LONG side, LONG instances) {
 class ExportByteIdentityTest : public testing::Test {
  protected:
   void SetUp() override {
-    host_.setDateTime(LocalDateTime{2010, 12, 1, 10, 0, 7});
+    host_.setDateTime(tagDateTime{2010, 12, 1, 10, 0, 7});
     host_.setTimer(1000, 4);
     ASSERT_TRUE(session_.started()) << session_.error();
   }

@@ -74,7 +74,7 @@ LONG polygonFacing(const PolygonObject* object, const Vector& direction) {
   LONG best = 0;
   Real bestDot = -2.0f;
   for (LONG i = 0; i < object->GetPolygonCount(); ++i) {
-    const PolygonIndices& p = object->GetPolygons()[i];
+    const CPolygon& p = object->GetPolygons()[i];
     const Vector n = Cross(points[p.c] - points[p.a], points[p.d] - points[p.b]);
     const Real length = n.Len();
     if (length <= 0.0f) continue;
@@ -90,7 +90,7 @@ LONG polygonFacing(const PolygonObject* object, const Vector& direction) {
 void addSelection(BaseObject* object, const char* name, LONG polygon) {
   SelectionTag* tag = SelectionTag::Alloc(Tpolygonselection);
   tag->SetName(name);
-  tag->GetSelection()->Select(polygon);
+  tag->GetBaseSelect()->Select(polygon);
   appendTag(object, tag);
 }
 

@@ -33,15 +33,15 @@ PolygonObject* makeGrid(LONG side, const std::function<Vector(Real u, Real v)>& 
   const auto coordinate = [side](LONG k) { return Real(k) / Real(side); };
   for (LONG j = 0; j < row; ++j)
     for (LONG i = 0; i < row; ++i) points[j * row + i] = pointAt(coordinate(i), coordinate(j));
-  PolygonIndices* polygons = grid->GetPolygons();
+  CPolygon* polygons = grid->GetPolygons();
   UVWTag* uvw = UVWTag::Alloc(side * side);
-  auto* uvs = static_cast<PolygonUVW*>(uvw->GetWriteAddress());
+  auto* uvs = static_cast<UVWStruct*>(uvw->GetWriteAddress());
   for (LONG j = 0; j < side; ++j)
     for (LONG i = 0; i < side; ++i) {
       const LONG a = j * row + i;
-      polygons[j * side + i] = PolygonIndices{a, a + 1, a + row + 1, a + row};
+      polygons[j * side + i] = CPolygon{a, a + 1, a + row + 1, a + row};
       const Real u0 = coordinate(i), u1 = coordinate(i + 1), v0 = coordinate(j), v1 = coordinate(j + 1);
-      uvs[j * side + i] = PolygonUVW{{u0, v0, 0}, {u1, v0, 0}, {u1, v1, 0}, {u0, v1, 0}};
+      uvs[j * side + i] = UVWStruct{{u0, v0, 0}, {u1, v0, 0}, {u1, v1, 0}, {u0, v1, 0}};
     }
   appendTag(grid, uvw);
   return grid;

@@ -135,7 +135,7 @@ void addMaterialGroups(DocumentMaterials& materials, PolygonObject* object, cons
     const std::size_t k = material < groups.size() ? material : 0;
     if (!tags[k]) {
       tags[k] = SelectionTag::Alloc(Tpolygonselection);
-      groups[k] = tags[k]->GetSelection();
+      groups[k] = tags[k]->GetBaseSelect();
     }
     groups[k]->Select(polygon++);
   };
@@ -234,9 +234,9 @@ PolygonObject* makePolygonObject(const Zorvan::Mesh& mesh, bool rendererAxes) {
   Vector* points = object->GetPoints();
   for (std::uint64_t i = 0; i < mesh.verts.size(); ++i) points[i] = hostPoint(mesh.verts[i], rendererAxes);
 
-  PolygonIndices* out = object->GetPolygons();
+  CPolygon* out = object->GetPolygons();
   UVWTag* uvw = mesh.num_uv_mappings > 0 && !mesh.uv_pairs.empty() ? UVWTag::Alloc(LONG(polygons)) : nullptr;
-  auto* uvs = uvw ? static_cast<PolygonUVW*>(uvw->GetWriteAddress()) : nullptr;
+  auto* uvs = uvw ? static_cast<UVWStruct*>(uvw->GetWriteAddress()) : nullptr;
   LONG p = 0;
   for (const Zorvan::Mesh::Triangle& t : mesh.triangles) {
     out[p] = {LONG(t.vertex_indices[0]), LONG(t.vertex_indices[1]), LONG(t.vertex_indices[2]),

@@ -1,7 +1,7 @@
 #include "tools/hostsim/QuickRender.h"
 
 #include "platform/host/BaseDocument.h"
-#include "platform/host/BaseVideoPost.h"
+#include "platform/host/PluginVideoPost.h"
 #include "platform/host/HostIds.h"
 #include "platform/host/RenderData.h"
 #include "platform/host/harness/HostHarness.h"
@@ -19,14 +19,14 @@
 
 namespace {
 
-BaseVideoPost* renderSettingsOf(BaseDocument* document) {
+PluginVideoPost* renderSettingsOf(BaseDocument* document) {
   RenderData* renderData = document->GetActiveRenderData();
-  for (BaseVideoPost* vp = renderData ? renderData->GetFirstVideoPost() : nullptr; vp; vp = vp->GetNext())
+  for (PluginVideoPost* vp = renderData ? renderData->GetFirstVideoPost() : nullptr; vp; vp = vp->GetNext())
     if (vp->GetType() == ID_ZORVAN_RENDER_SETTINGS) return vp;
   return nullptr;
 }
 
-void setParameter(BaseVideoPost* videoPost, LONG id, const GeData& value) {
+void setParameter(PluginVideoPost* videoPost, LONG id, const GeData& value) {
   videoPost->SetParameter(DescID(DescLevel(id)), value);
 }
 
@@ -79,7 +79,7 @@ std::optional<std::pair<LONG, LONG>> parseFrameRange(const std::string& text) {
 }
 
 bool runQuickRender(HostHarness& host, BaseDocument* document, const QuickRenderRequest& request, std::string& whyNot) {
-  BaseVideoPost* videoPost = renderSettingsOf(document);
+  PluginVideoPost* videoPost = renderSettingsOf(document);
   if (videoPost && request.frames) {
     setParameter(videoPost, ZORVAN_RS_ANIMATION, LONG(1));
     BaseContainer* renderData = document->GetActiveRenderData()->GetDataInstance();

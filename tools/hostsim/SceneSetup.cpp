@@ -5,7 +5,7 @@
 #include "platform/host/BaseDraw.h"
 #include "platform/host/BaseObject.h"
 #include "platform/host/BaseTag.h"
-#include "platform/host/BaseVideoPost.h"
+#include "platform/host/PluginVideoPost.h"
 #include "platform/host/HostIds.h"
 #include "platform/host/RenderData.h"
 #include "source/PluginIds.h"
@@ -62,7 +62,7 @@ void addRenderSettings(BaseDocument* document, LONG width, LONG height, BaseObje
   renderData->GetDataInstance()->SetLong(RDATA_YRES, height);
 
   // Added as the user adds it (the video post writes its defaults), then set up in its parameters.
-  BaseVideoPost* videoPost = BaseVideoPost::Alloc(ID_ZORVAN_RENDER_SETTINGS);
+  PluginVideoPost* videoPost = PluginVideoPost::Alloc(ID_ZORVAN_RENDER_SETTINGS);
   if (!videoPost) throw std::runtime_error("The host could not make the render-settings video post.");
   renderData->InsertVideoPost(videoPost);
   auto set = [videoPost](LONG id, const GeData& value) { videoPost->SetParameter(DescID(DescLevel(id)), value); };

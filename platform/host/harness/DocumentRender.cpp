@@ -1,8 +1,8 @@
 #include "platform/host/harness/DocumentRender.h"
 
 #include "platform/host/BaseDocument.h"
-#include "platform/host/BaseVideoPost.h"
 #include "platform/host/HostIds.h"
+#include "platform/host/PluginVideoPost.h"
 #include "platform/host/RenderData.h"
 #include "platform/host/VideoPostData.h"
 
@@ -78,8 +78,8 @@ LONG DocumentRender::Wait() {
 void DocumentRender::runCalls() {
   RenderData* renderData = doc_ ? doc_->GetActiveRenderData() : nullptr;
   for (const StageCall& stage : kStageCalls) {
-    for (BaseVideoPost* vp = renderData ? renderData->GetFirstVideoPost() : nullptr; vp; vp = vp->GetNext()) {
-      auto* data = vp->GetNodeData<VideoPostData>();
+    for (PluginVideoPost* vp = renderData ? renderData->GetFirstVideoPost() : nullptr; vp; vp = vp->GetNext()) {
+      auto* data = static_cast<VideoPostData*>(vp->GetNodeData());
       if (!data || (vp->GetAllBits() & BIT_VIDEOPOST_DISABLED)) continue;
       VideoPostStruct vps;
       vps.stage = stage.stage;

@@ -165,7 +165,7 @@ bool HostHarness::describe(BaseList2D* node, Description& out) {
   NodeData* data = node->GetNodeData();
   if (data && !data->GetDDescription(node, &out, flags)) return false;
   // Like the host, load the registered description when the plug-in has not put anything there itself.
-  if (!(flags & DESCFLAG_LOADED) && out.HostElements().empty()) out.LoadDescription(node->GetType());
+  if (!(flags & DESCFLAGS_DESC_LOADED) && out.HostElements().empty()) out.LoadDescription(node->GetType());
   return true;
 }
 
@@ -178,19 +178,19 @@ void HostHarness::useSystemClockAndDate() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   if (!localtime_r(&now, &local)) {
-    HostState::get().setDateTime(LocalDateTime{}, false);
+    HostState::get().setDateTime(tagDateTime{}, false);
     return;
   }
   HostState::get().setDateTime(
-      LocalDateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec},
+      tagDateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec},
       true);
 }
 
 void HostHarness::setRandomValues(const std::vector<Real>& values) { HostState::get().setScriptedRandom(values); }
 
-void HostHarness::setDateTime(const LocalDateTime& t) { HostState::get().setDateTime(t, true); }
+void HostHarness::setDateTime(const tagDateTime& t) { HostState::get().setDateTime(t, true); }
 
-void HostHarness::setDateTimeMissing() { HostState::get().setDateTime(LocalDateTime{}, false); }
+void HostHarness::setDateTimeMissing() { HostState::get().setDateTime(tagDateTime{}, false); }
 
 void HostHarness::setVersionType(LONG flags) { HostState::get().setVersionType(flags); }
 

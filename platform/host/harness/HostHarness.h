@@ -68,7 +68,7 @@ class HostHarness {
   // The clock and the date of the machine instead of the fixed ones tests use (hostsim runs like a real host).
   void useSystemClockAndDate();
   void setRandomValues(const std::vector<Real>& values);
-  void setDateTime(const LocalDateTime& t);
+  void setDateTime(const tagDateTime& t);
   void setDateTimeMissing();
   void setVersionType(LONG flags);
   BaseContainer& worldPreferences();

@@ -26,7 +26,7 @@ class TestTag : public TagData {
       Bool enabled = static_cast<BaseTag*>(node)->GetDataInstance()->GetBool(TESTTAG_ENABLED);
       strength->SetBool(DESCSET_HIDE, enabled ? FALSE : TRUE);
     }
-    flags |= DESCFLAG_LOADED;
+    flags |= DESCFLAGS_DESC_LOADED;
     return TRUE;
   }
 };

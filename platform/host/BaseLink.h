@@ -7,10 +7,10 @@
 class BaseDocument;
 class BaseList2D;
 
-class NodeLink {
+class BaseLink {
  public:
-  static NodeLink* Alloc() { return new NodeLink(); }
-  static void Free(NodeLink*& link) {
+  static BaseLink* Alloc() { return new BaseLink(); }
+  static void Free(BaseLink*& link) {
     delete link;
     link = nullptr;
   }
@@ -20,6 +20,6 @@ class NodeLink {
   BaseList2D* GetLink(const BaseDocument* doc, LONG instanceOf = 0) const { return link_.GetLink(doc, instanceOf); }
 
  private:
-  NodeLink() = default;
+  BaseLink() = default;
   GeData link_;
 };
