@@ -29,7 +29,7 @@ void takeOver(BaseObject* poly, BaseObject* prim) {
   while (BaseObject* child = prim->GetDown()) child->InsertUnderLast(poly);
 }
 
-Bool makeEditable(ModelingCommand& cmd) {
+Bool makeEditable(ModelingCommandData& cmd) {
   BaseObject* op = cmd.op;
   if (!op) return FALSE;
   if (op->GetType() == Opolygon) {
@@ -60,10 +60,12 @@ Bool makeEditable(ModelingCommand& cmd) {
 
 }  // namespace
 
-Bool RunModelingCommand(LONG command, ModelingCommand& cmd) {
-  cmd.result = nullptr;
+ModelingCommandData::~ModelingCommandData() { AtomArray::Free(result); }
+
+Bool SendModelingCommand(LONG command, ModelingCommandData& cmd) {
+  AtomArray::Free(cmd.result);
   switch (command) {
-    case MODELING_MAKE_EDITABLE:
+    case MCOMMAND_MAKEEDITABLE:
       return makeEditable(cmd);
     default:
       return FALSE;

@@ -218,7 +218,8 @@ BaseObject* GeneratePrimitive(BaseDocument* /*doc*/, LONG type, const BaseContai
   std::copy(g.points.begin(), g.points.end(), op->GetPoints());
   std::copy(g.polygons.begin(), g.polygons.end(), op->GetPolygons());
   UVWTag* uvw = UVWTag::Alloc(LONG(g.uvws.size()));
-  for (size_t i = 0; i < g.uvws.size(); ++i) uvw->SetUVW(LONG(i), g.uvws[i]);
+  void* handle = uvw->GetWriteAddress();
+  for (size_t i = 0; i < g.uvws.size(); ++i) UVWTag::Set(handle, LONG(i), g.uvws[i]);
   op->InsertTag(uvw, op->GetTag(Tpolygon));
   op->SetName(HostObjectName(type));
   return op;

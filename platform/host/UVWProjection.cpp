@@ -106,6 +106,7 @@ UVWTag* GenerateUVW(BaseObject* op, const Matrix& opmg, TextureTag* tag, const M
   const auto* points = static_cast<const Vector*>(static_cast<const BaseObject*>(op)->GetTagData(Tpoint));
   UVWTag* result = UVWTag::Alloc(polygonCount);
   HostState::get().countGeneratedUvwPolygons(polygonCount);
+  void* handle = result->GetWriteAddress();
   Affine toTexture = inverse(affine(tagopmg) * affine(tag->GetMl())) * affine(opmg);
 
   for (LONG i = 0; i < polygonCount; ++i) {
@@ -124,7 +125,7 @@ UVWTag* GenerateUVW(BaseObject* op, const Matrix& opmg, TextureTag* tag, const M
       else
         uvw[k] = spherical(t[k]);
     }
-    result->SetUVW(i, {uvw[0], uvw[1], uvw[2], uvw[3]});
+    UVWTag::Set(handle, i, {uvw[0], uvw[1], uvw[2], uvw[3]});
   }
   return result;
 }

@@ -20,14 +20,12 @@ class UVWTag : public VariableTag {
   static UVWTag* Alloc(LONG polygonCount);
 
   LONG GetPolygonCount() const { return GetElementCount(); }
-  // One polygon's coordinates; zero for an index outside the tag.
-  UVWStruct GetUVW(LONG polygon) const;
-  // Sets one polygon's coordinates; an index outside the tag changes nothing.
-  void SetUVW(LONG polygon, const UVWStruct& uvw);
-  // Copies polygon srcPolygon of src into polygon polygon of this tag (zero when src lacks it).
-  void CopyUVWFrom(LONG polygon, const UVWTag* src, LONG srcPolygon) {
-    SetUVW(polygon, src ? src->GetUVW(srcPolygon) : UVWStruct());
+  // One polygon's coordinates through the tag's handle: GetDataAddressR() to read, GetWriteAddress() to write.
+  // The polygon lies within the tag; nothing is checked, so that reading costs what indexing the array costs.
+  static void Get(const void* handle, LONG polygon, UVWStruct& uvw) {
+    uvw = static_cast<const UVWStruct*>(handle)[polygon];
   }
+  static void Set(void* handle, LONG polygon, const UVWStruct& uvw) { static_cast<UVWStruct*>(handle)[polygon] = uvw; }
 
  protected:
   explicit UVWTag(LONG polygonCount);

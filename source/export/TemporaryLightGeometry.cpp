@@ -24,16 +24,15 @@ TemporaryLightGeometry::TemporaryLightGeometry(const LightPrimitive& primitive) 
   BaseLink* link = BaseLink::Alloc();
   if (!link) return;
   link->SetLink(object);
-  ModelingCommand command;
+  ModelingCommandData command;
   command.doc = document_;
   command.op = object;
   command.bc = object->GetDataInstance();
   command.mode = MAKE_EDITABLE_MODE;
   command.flags = MAKE_EDITABLE_FLAGS;
-  if (RunModelingCommand(MODELING_MAKE_EDITABLE, command)) {
+  if (SendModelingCommand(MCOMMAND_MAKEEDITABLE, command)) {
     polygonObject_ = static_cast<BaseObject*>(link->GetLink(document_, Opolygon));
   }
-  AtomArray::Free(command.result);
   BaseLink::Free(link);
 }
 

@@ -74,19 +74,27 @@ void PolygonUvws::workOut(const MaterialGroups& groups, const UVWTag* own) {
     return;
   }
   const UVWTag* source = own ? own : worked_;
+  void* written = worked_->GetWriteAddress();
   std::size_t use = 0;
   for (const MaterialGroup& group : groups.groups()) {
     if (!group.textureTag) continue;
     const UVWTag* generated = projections_->coordinates(use);
     const Placement placement = Placement::of(groups.textureSettings()[std::size_t(group.textureTagPlace)]);
     const UVWTag* from = generated ? generated : source;
-    forEachGroupPolygon(groups, group, [&](LONG i) { worked_->SetUVW(i, placement.apply(from->GetUVW(i))); });
+    const void* fromHandle = from->GetDataAddressR();
+    const LONG fromCount = from->GetPolygonCount();
+    forEachGroupPolygon(groups, group, [&](LONG i) {
+      // The object's own tag may hold fewer polygons than the object; the others read as 0.
+      UVWStruct uvw;
+      if (i < fromCount) UVWTag::Get(fromHandle, i, uvw);
+      UVWTag::Set(written, i, placement.apply(uvw));
+    });
     projections_->done(use++);
   }
   readFrom(worked_);
 }
 
 void PolygonUvws::readFrom(const UVWTag* tag) {
-  read_ = tag ? static_cast<const UVWStruct*>(tag->GetDataAddressR()) : nullptr;
+  read_ = tag ? tag->GetDataAddressR() : nullptr;
   readCount_ = read_ ? tag->GetPolygonCount() : 0;
 }

@@ -35,8 +35,9 @@ class PolygonUvws {
   // False when the tag of their own could not be made; nothing may be asked then.
   bool ready() const { return ready_; }
   UVWStruct get(LONG polygon) const {
-    // Read from the tag's array where it lies, as the tag would give it (0 outside it).
-    const UVWStruct read = polygon >= 0 && polygon < readCount_ ? read_[polygon] : UVWStruct();
+    // Read through the tag's handle where the tag holds the polygon (0 outside it).
+    UVWStruct read;
+    if (polygon >= 0 && polygon < readCount_) UVWTag::Get(read_, polygon, read);
     if (worked_) return read;
     if (groupOf_.empty()) return onlyPlacement_ ? onlyPlacement_->apply(read) : UVWStruct();
     const std::uint32_t place = groupOf_[std::size_t(polygon)];
@@ -69,9 +70,9 @@ class PolygonUvws {
 
   bool ready_ = true;
   std::unique_ptr<UvProjectionCache> projections_;
-  // The coordinates read, of readCount_ polygons: those worked out, or those moved by the placement of the
-  // polygon's group's texture tag.
-  const UVWStruct* read_ = nullptr;
+  // The handle of the coordinates read, of readCount_ polygons: those worked out, or those moved by the placement
+  // of the polygon's group's texture tag.
+  const void* read_ = nullptr;
   LONG readCount_ = 0;
   // The settings of the groups' texture tags.
   std::span<const TextureTagSettings> settings_;

@@ -43,13 +43,13 @@ TEST_F(HostModelingTest, CubeMadeEditableInPlace) {
 
   BaseLink* link = BaseLink::Alloc();
   link->SetLink(cube);
-  ModelingCommand cmd;
+  ModelingCommandData cmd;
   cmd.doc = doc();
   cmd.op = cube;
   cmd.bc = cube->GetDataInstance();
   cmd.mode = 0;
   cmd.flags = 1;
-  ASSERT_TRUE(RunModelingCommand(MODELING_MAKE_EDITABLE, cmd));
+  ASSERT_TRUE(SendModelingCommand(MCOMMAND_MAKEEDITABLE, cmd));
 
   auto* poly = dynamic_cast<PolygonObject*>(link->GetLink(doc(), Opolygon));
   ASSERT_NE(poly, nullptr);
@@ -76,43 +76,40 @@ TEST_F(HostModelingTest, CubeMadeEditableInPlace) {
   ASSERT_NE(poly->GetTag(Tuvw), nullptr);
   EXPECT_EQ(poly->GetTagDataCount(Tuvw), 6);
 
-  AtomArray::Free(cmd.result);
   BaseLink::Free(link);
 }
 
 TEST_F(HostModelingTest, PolygonObjectsAreEditableAlreadyAndOthersFail) {
   BaseObject* poly = BaseObject::Alloc(Opolygon);
   doc()->InsertObject(poly, nullptr, nullptr);
-  ModelingCommand cmd;
+  ModelingCommandData cmd;
   cmd.doc = doc();
   cmd.op = poly;
-  ASSERT_TRUE(RunModelingCommand(MODELING_MAKE_EDITABLE, cmd));
+  ASSERT_TRUE(SendModelingCommand(MCOMMAND_MAKEEDITABLE, cmd));
   EXPECT_EQ(cmd.result->GetIndex(0), poly);
-  AtomArray::Free(cmd.result);
 
   BaseObject* light = BaseObject::Alloc(Olight);
   doc()->InsertObject(light, nullptr, nullptr);
   cmd.op = light;
-  EXPECT_FALSE(RunModelingCommand(MODELING_MAKE_EDITABLE, cmd));
+  EXPECT_FALSE(SendModelingCommand(MCOMMAND_MAKEEDITABLE, cmd));
   EXPECT_EQ(cmd.result, nullptr);
   cmd.op = nullptr;
-  EXPECT_FALSE(RunModelingCommand(MODELING_MAKE_EDITABLE, cmd));
+  EXPECT_FALSE(SendModelingCommand(MCOMMAND_MAKEEDITABLE, cmd));
   cmd.op = poly;
-  EXPECT_FALSE(RunModelingCommand(1, cmd));
+  EXPECT_FALSE(SendModelingCommand(1, cmd));
 }
 
-TEST_F(HostModelingTest, AFreePrimitiveStaysAndTheCallerOwnsTheResult) {
+TEST_F(HostModelingTest, AFreePrimitiveStaysAndTheCallerOwnsTheNewObject) {
   BaseObject* plane = BaseObject::Alloc(Oplane);
   plane->MakeTag(Tphong);
-  ModelingCommand cmd;
+  ModelingCommandData cmd;
   cmd.op = plane;
-  ASSERT_TRUE(RunModelingCommand(MODELING_MAKE_EDITABLE, cmd));
+  ASSERT_TRUE(SendModelingCommand(MCOMMAND_MAKEEDITABLE, cmd));
   auto* poly = static_cast<BaseObject*>(cmd.result->GetIndex(0));
   EXPECT_NE(poly, plane);
   EXPECT_NE(plane->GetTag(Tphong), nullptr);
   EXPECT_NE(poly->GetTag(Tphong), nullptr);
   EXPECT_EQ(poly->GetTagDataCount(Tpolygon), 400);
-  AtomArray::Free(cmd.result);
   BaseObject::Free(poly);
   BaseObject::Free(plane);
 }

@@ -79,22 +79,17 @@ TEST_F(HostPolygonObjectTest, UvwTagHoldsFourCoordinatesPerPolygon) {
   ASSERT_NE(tag, nullptr);
   EXPECT_EQ(tag->GetElementSize(), 48);
   UVWStruct uvw{Vector(0, 0, 0), Vector(1, 0, 0), Vector(1, 1, 0), Vector(0, 1, 0)};
-  tag->SetUVW(1, uvw);
-  EXPECT_EQ(tag->GetUVW(1), uvw);
+  UVWTag::Set(tag->GetWriteAddress(), 1, uvw);
+  UVWStruct read;
+  UVWTag::Get(tag->GetDataAddressR(), 1, read);
+  EXPECT_EQ(read, uvw);
   EXPECT_EQ(static_cast<const float*>(tag->GetDataAddressR())[12 + 6], 1.0f);  // polygon 1, corner c, u
-  // Indices outside the tag read as zero and write nothing.
-  tag->SetUVW(2, uvw);
-  EXPECT_EQ(tag->GetUVW(2), UVWStruct());
-  EXPECT_EQ(tag->GetUVW(-1), UVWStruct());
-
-  UVWTag* other = UVWTag::Alloc(1);
-  other->CopyUVWFrom(0, tag, 1);
-  EXPECT_EQ(other->GetUVW(0), uvw);
-  other->CopyUVWFrom(0, tag, 5);
-  EXPECT_EQ(other->GetUVW(0), UVWStruct());
+  UVWTag::Get(tag->GetDataAddressR(), 0, read);
+  EXPECT_EQ(read, UVWStruct());  // a new tag's coordinates are zero
 
   auto* copy = static_cast<UVWTag*>(tag->GetClone());
-  EXPECT_EQ(copy->GetUVW(1), uvw);
+  UVWTag::Get(copy->GetDataAddressR(), 1, read);
+  EXPECT_EQ(read, uvw);
   EXPECT_EQ(UVWTag::Alloc(-1), nullptr);
   // Allocated by type, a UVW tag is the host's UVW tag.
   BaseTag* byType = BaseTag::Alloc(Tuvw);

@@ -1,5 +1,6 @@
 #include "c4d.h"
 #include "platform/host/harness/HostHarness.h"
+#include "tests/support/UvwAccess.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -49,12 +50,12 @@ TEST_F(HostUvwProjectionTest, SphericalAtKnownPoints) {
   UVWTag* uvw = generate(textureTag(TEXTURETAG_PROJECTION_SPHERICAL));
   ASSERT_NE(uvw, nullptr);
   ASSERT_EQ(uvw->GetPolygonCount(), 2);
-  UVWStruct equator = uvw->GetUVW(0);
+  UVWStruct equator = uvwOf(uvw, 0);
   expectUv(equator.a, 0.0, 0.5, "+X");
   expectUv(equator.b, 0.25, 0.5, "+Z");
   expectUv(equator.c, 0.5, 0.5, "-X");
   expectUv(equator.d, 0.75, 0.5, "-Z");
-  UVWStruct others = uvw->GetUVW(1);
+  UVWStruct others = uvwOf(uvw, 1);
   expectUv(others.a, 0.0, 0.0, "top");
   expectUv(others.b, 0.0, 1.0, "bottom");
   expectUv(others.c, 0.0, 0.25, "45 degrees up");
@@ -76,7 +77,7 @@ TEST_F(HostUvwProjectionTest, ProjectionFollowsTheTagMatrixAndPlacements) {
   tag->GetDataInstance()->SetLong(TEXTURETAG_PROJECTION, TEXTURETAG_PROJECTION_SPHERICAL);
   tag->SetMl(Matrix(Vector(10, 0, 0), Vector(2, 0, 0), Vector(0, 2, 0), Vector(0, 0, 2)));
   UVWTag* uvw = generate(tag);
-  UVWStruct p = uvw->GetUVW(0);
+  UVWStruct p = uvwOf(uvw, 0);
   expectUv(p.a, 0.0, 0.5, "+X");
   expectUv(p.b, 0.25, 0.5, "+Z");
   expectUv(p.c, 0.0, 0.0, "top");
@@ -85,7 +86,7 @@ TEST_F(HostUvwProjectionTest, ProjectionFollowsTheTagMatrixAndPlacements) {
   tag->GetDataInstance()->SetLong(TEXTURETAG_PROJECTION, TEXTURETAG_PROJECTION_FLAT);
   UVWTag* flat = generate(tag);
   // Texture space is the point halved: (1, 0, 0), (0, 0, 1), (0, 1, 0) and the centre.
-  p = flat->GetUVW(0);
+  p = uvwOf(flat, 0);
   expectUv(p.a, 1.0, 0.5, "flat +X");
   expectUv(p.b, 0.5, 0.5, "flat +Z");
   expectUv(p.c, 0.5, 0.0, "flat top");
@@ -108,7 +109,7 @@ TEST_F(HostUvwProjectionTest, CubicPicksThePlaneOfEachPolygon) {
              // facing -Z
              Vector(-1, -1, -1), Vector(-1, 1, -1), Vector(1, 1, -1), Vector(1, -1, -1)});
   UVWTag* uvw = generate(textureTag(TEXTURETAG_PROJECTION_CUBIC));
-  UVWStruct x = uvw->GetUVW(0), y = uvw->GetUVW(1), z = uvw->GetUVW(2);
+  UVWStruct x = uvwOf(uvw, 0), y = uvwOf(uvw, 1), z = uvwOf(uvw, 2);
   expectUv(x.a, 0.0, 1.0, "x plane uses (z, y)");
   expectUv(x.c, 1.0, 0.0, "x plane uses (z, y)");
   expectUv(y.a, 0.0, 1.0, "y plane uses (x, z)");
@@ -127,12 +128,12 @@ TEST_F(HostUvwProjectionTest, UvwMappingCopiesTheObjectsOwnCoordinates) {
   auto* own = static_cast<UVWTag*>(op->MakeTag(Tuvw));
   own->HostResize(1);
   UVWStruct coords{Vector(0.1f, 0.2f, 0), Vector(0.3f, 0.4f, 0), Vector(0.5f, 0.6f, 0), Vector(0.7f, 0.8f, 0)};
-  own->SetUVW(0, coords);
+  setUvw(own, 0, coords);
   UVWTag* uvw = generate(tag);
   ASSERT_NE(uvw, nullptr);
   EXPECT_NE(uvw, own);
   EXPECT_EQ(uvw->GetObject(), nullptr);
-  EXPECT_EQ(uvw->GetUVW(0), coords);
+  EXPECT_EQ(uvwOf(uvw, 0), coords);
   BaseTag* t = uvw;
   BaseTag::Free(t);
 
@@ -158,8 +159,8 @@ TEST_F(HostUvwProjectionTest, CornersOutsideThePointsProjectTheOrigin) {
   setPoints({Vector(1, 0, 0), Vector(0, 0, 1), Vector(-1, 0, 0), Vector(0, 0, -1)});
   op->GetPolygons()[0] = {0, 1, 9, -1};
   UVWTag* uvw = generate(textureTag(TEXTURETAG_PROJECTION_FLAT));
-  expectUv(uvw->GetUVW(0).c, 0.5, 0.5, "outside");
-  expectUv(uvw->GetUVW(0).d, 0.5, 0.5, "negative");
+  expectUv(uvwOf(uvw, 0).c, 0.5, 0.5, "outside");
+  expectUv(uvwOf(uvw, 0).d, 0.5, 0.5, "negative");
   BaseTag* t = uvw;
   BaseTag::Free(t);
 }

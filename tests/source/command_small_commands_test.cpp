@@ -3,6 +3,7 @@
 #include "platform/host/UVWTag.h"
 #include "source/PluginVersion.h"
 #include "tests/source/command_test_support.h"
+#include "tests/support/UvwAccess.h"
 
 #include <gmock/gmock.h>
 
@@ -132,7 +133,7 @@ TEST_F(SmallCommandsTest, UvwCommandPutsTheProjectionIntoANewTagAfterTheTextureT
   EXPECT_EQ(uvw->GetNext(), phong);
   ASSERT_EQ(uvw->GetType(), Tuvw);
   // The flat projection of the unit square: u = (x + 1) / 2, v = (1 - y) / 2.
-  const UVWStruct corners = uvw->GetUVW(0);
+  const UVWStruct corners = uvwOf(uvw, 0);
   EXPECT_EQ(corners.a, Vector(0.5f, 0.5f, 0));
   EXPECT_EQ(corners.c, Vector(1, 0, 0));
   EXPECT_EQ(tag->GetDataInstance()->GetLong(TEXTURETAG_PROJECTION), TEXTURETAG_PROJECTION_UVW);

@@ -20,6 +20,7 @@
 #include "source/HostStringConversion.h"
 #include "source/PluginIds.h"
 #include "tests/source/PluginTestSupport.h"
+#include "tests/support/UvwAccess.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -245,7 +246,7 @@ TEST_F(DocumentHelpersTest, GeneratesAUvwTagFromATextureTagsProjection) {
   BaseTag* generated = generateUvwTag(doc(), textureTag, quad);
   ASSERT_NE(generated, nullptr);
   EXPECT_EQ(generated->GetObject(), nullptr);
-  const UVWStruct uvw = static_cast<UVWTag*>(generated)->GetUVW(0);
+  const UVWStruct uvw = uvwOf(static_cast<UVWTag*>(generated), 0);
   EXPECT_EQ(uvw.a, Vector(0, 1, 0));
   EXPECT_EQ(uvw.b, Vector(1, 1, 0));
   EXPECT_EQ(uvw.c, Vector(1, 0, 0));

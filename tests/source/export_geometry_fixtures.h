@@ -12,6 +12,7 @@
 #include "platform/host/SelectionTag.h"
 #include "platform/host/TextureTag.h"
 #include "platform/host/UVWTag.h"
+#include "tests/support/UvwAccess.h"
 #include "tools/hostsim/DocumentBuilding.h"
 
 #include <initializer_list>
@@ -30,7 +31,7 @@ inline PolygonObject* makeCube(const char* name = "Cube") {
   const CPolygon quads[6] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {2, 3, 7, 6}, {1, 2, 6, 5}, {3, 0, 4, 7}};
   for (int i = 0; i < 6; ++i) cube->GetPolygons()[i] = quads[i];
   UVWTag* uvw = UVWTag::Alloc(6);
-  for (LONG i = 0; i < 6; ++i) uvw->SetUVW(i, UVWStruct{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+  for (LONG i = 0; i < 6; ++i) setUvw(uvw, i, UVWStruct{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
   appendTag(cube, uvw);
   return cube;
 }

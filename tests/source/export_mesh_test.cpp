@@ -16,6 +16,7 @@
 #include "source/tag/SubdivisionTag.h"
 #include "tests/source/export_geometry_fixtures.h"
 #include "tests/support/FailureText.h"
+#include "tests/support/UvwAccess.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -197,7 +198,7 @@ PolygonObject* smoothedCone() {
   for (LONG i = 0; i < 2 * sides; ++i) {
     const LONG k = i % sides;
     cone->GetPolygons()[i] = CPolygon{sides, (k + 1) % sides, k, k};
-    uvw->SetUVW(i, UVWStruct{{0.5f, 0, 0}, {Real(k % 3), 1, 0}, {Real((k + 1) % 3), 1, 0}, {Real((k + 1) % 3), 1, 0}});
+    setUvw(uvw, i, UVWStruct{{0.5f, 0, 0}, {Real(k % 3), 1, 0}, {Real((k + 1) % 3), 1, 0}, {Real((k + 1) % 3), 1, 0}});
   }
   appendTag(cone, uvw);
   addTextureTag(cone, nullptr);
@@ -236,7 +237,7 @@ PolygonObject* largeSeamedGrid() {
       }
       grid->GetPolygons()[j * side + i] = quad;
       const Real u0 = Real(i) / side, u1 = Real(i + 1) / side, v0 = Real(j) / side, v1 = Real(j + 1) / side;
-      uvw->SetUVW(j * side + i, UVWStruct{{u0, v0, 0}, {u1, v0, 0}, {u1, v1, 0}, {u0, v1, 0}});
+      setUvw(uvw, j * side + i, UVWStruct{{u0, v0, 0}, {u1, v0, 0}, {u1, v1, 0}, {u0, v1, 0}});
     }
   appendTag(grid, uvw);
   addTextureTag(grid, nullptr);
@@ -257,7 +258,7 @@ PolygonObject* facetedGrid() {
     for (LONG i = 0; i < side; ++i) {
       const LONG a = j * row + i;
       grid->GetPolygons()[j * side + i] = CPolygon{a, a + 1, a + row + 1, a + row};
-      uvw->SetUVW(j * side + i, UVWStruct{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+      setUvw(uvw, j * side + i, UVWStruct{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
     }
   appendTag(grid, uvw);
   addTextureTag(grid, nullptr);
@@ -288,12 +289,12 @@ PolygonObject* cutGrid() {
       const LONG a = j * row + i, b = a + 1, c = a + row + 1, d = a + row;
       if (isCut(i, j)) {
         grid->GetPolygons()[n] = CPolygon{a, b, c, c};
-        uvw->SetUVW(n++, UVWStruct{u0v0, u1v0, u1v1, u1v1});
+        setUvw(uvw, n++, UVWStruct{u0v0, u1v0, u1v1, u1v1});
         grid->GetPolygons()[n] = CPolygon{a, c, d, d};
-        uvw->SetUVW(n++, UVWStruct{u0v0, u1v1, u0v1, u0v1});
+        setUvw(uvw, n++, UVWStruct{u0v0, u1v1, u0v1, u0v1});
       } else {
         grid->GetPolygons()[n] = CPolygon{a, b, c, d};
-        uvw->SetUVW(n++, UVWStruct{u0v0, u1v0, u1v1, u0v1});
+        setUvw(uvw, n++, UVWStruct{u0v0, u1v0, u1v1, u0v1});
       }
     }
   appendTag(grid, uvw);
