@@ -181,7 +181,7 @@ BaseTag* generateUvwTag(BaseDocument* document, TextureTag* textureTag, BaseObje
   if (!document || !textureTag || !object) return nullptr;
   // The projection is generated from a copy linked to a material of its own, so the user's tag and its
   // material are never touched.
-  auto* copy = static_cast<TextureTag*>(textureTag->GetClone());
+  auto* copy = static_cast<TextureTag*>(textureTag->GetClone(0, nullptr));
   if (!copy) return nullptr;
   BaseMaterial* material = BaseMaterial::Alloc(Mmaterial);
   copy->SetMaterial(material);
@@ -231,7 +231,7 @@ bool bakeShaderToBitmap(BaseBitmap* bitmap, BaseShader* shader, BaseDocument* do
   textureTag->SetMaterial(material);
   textureTag->GetDataInstance()->SetLong(HOST_TEXTURETAG_PROJECTION, HOST_TEXTURETAG_PROJECTION_UVW);
 
-  auto* copy = static_cast<BaseShader*>(shader->GetClone());
+  auto* copy = static_cast<BaseShader*>(shader->GetClone(0, nullptr));
   if (!copy) return false;
   material->InsertShader(copy);
   material->GetDataInstance()->SetLink(HOST_MATERIAL_COLOR_SHADER, copy);

@@ -24,8 +24,8 @@ class GuardedNodeData : public Data {
   Bool Message(GeListNode* node, LONG type, void* data) final {
     return guardEntry("Message", owner_, Bool(FALSE), [&] { return Data::Message(node, type, data); });
   }
-  Bool CopyTo(NodeData* dest, GeListNode* source, GeListNode* destNode, LONG flags) final {
-    return guardEntry("CopyTo", owner_, Bool(FALSE), [&] { return Data::CopyTo(dest, source, destNode, flags); });
+  Bool CopyTo(NodeData* dest, GeListNode* source, GeListNode* destNode, LONG flags, AliasTrans* trn) final {
+    return guardEntry("CopyTo", owner_, Bool(FALSE), [&] { return Data::CopyTo(dest, source, destNode, flags, trn); });
   }
   Bool GetDDescription(GeListNode* node, Description* description, LONG& flags) final {
     return guardEntry("GetDDescription", owner_, Bool(FALSE),
@@ -52,11 +52,11 @@ class GuardedTagData final : public GuardedNodeData<Data> {
  public:
   using GuardedNodeData<Data>::GuardedNodeData;
 
-  LONG Execute(BaseTag* tag, BaseDocument* doc, BaseObject* op, LONG priority, LONG flags) override {
+  LONG Execute(PluginTag* tag, BaseDocument* doc, BaseObject* op, BaseThread* bt, LONG priority, LONG flags) override {
     return guardEntry("Execute", this->owner_, EXECUTION_FAILED,
-                      [&] { return Data::Execute(tag, doc, op, priority, flags); });
+                      [&] { return Data::Execute(tag, doc, op, bt, priority, flags); });
   }
-  Bool Draw(BaseTag* tag, BaseObject* op, BaseDraw* bd, BaseDrawHelp* bh) override {
+  Bool Draw(PluginTag* tag, BaseObject* op, BaseDraw* bd, BaseDrawHelp* bh) override {
     return guardEntry("Draw", this->owner_, Bool(FALSE), [&] { return Data::Draw(tag, op, bd, bh); });
   }
 };
@@ -67,7 +67,7 @@ class GuardedObjectData final : public GuardedNodeData<Data> {
   using GuardedNodeData<Data>::GuardedNodeData;
 
   // An object whose size cannot be told has none.
-  void GetDimension(BaseObject* op, Vector* mp, Vector* rad) override {
+  void GetDimension(PluginObject* op, Vector* mp, Vector* rad) override {
     const bool done = guardEntry("GetDimension", this->owner_, false, [&] {
       Data::GetDimension(op, mp, rad);
       return true;
@@ -76,10 +76,10 @@ class GuardedObjectData final : public GuardedNodeData<Data> {
     if (mp) *mp = Vector();
     if (rad) *rad = Vector();
   }
-  LONG Draw(BaseObject* op, LONG drawPass, BaseDraw* bd, BaseDrawHelp* bh) override {
-    return guardEntry("Draw", this->owner_, DRAW_ERROR, [&] { return Data::Draw(op, drawPass, bd, bh); });
+  Bool Draw(PluginObject* op, LONG drawPass, BaseDraw* bd, BaseDrawHelp* bh) override {
+    return guardEntry("Draw", this->owner_, Bool(FALSE), [&] { return Data::Draw(op, drawPass, bd, bh); });
   }
-  BaseObject* GetVirtualObjects(BaseObject* op, HierarchyHelp* hh) override {
+  BaseObject* GetVirtualObjects(PluginObject* op, HierarchyHelp* hh) override {
     return guardEntry("GetVirtualObjects", this->owner_, static_cast<BaseObject*>(nullptr),
                       [&] { return Data::GetVirtualObjects(op, hh); });
   }
@@ -90,16 +90,16 @@ class GuardedShaderData final : public GuardedNodeData<Data> {
  public:
   using GuardedNodeData<Data>::GuardedNodeData;
 
-  LONG GetRenderInfo(BaseShader* sh) override {
+  LONG GetRenderInfo(PluginShader* sh) override {
     return guardEntry("GetRenderInfo", this->owner_, LONG(0), [&] { return Data::GetRenderInfo(sh); });
   }
-  LONG InitRender(BaseShader* sh, const InitRenderStruct& irs) override {
+  LONG InitRender(PluginShader* sh, InitRenderStruct* irs) override {
     return guardEntry("InitRender", this->owner_, LOAD_UNKNOWN, [&] { return Data::InitRender(sh, irs); });
   }
-  void FreeRender(BaseShader* sh) override {
+  void FreeRender(PluginShader* sh) override {
     guardEntry("FreeRender", this->owner_, [&] { Data::FreeRender(sh); });
   }
-  Vector Output(BaseShader* sh, ChannelData* cd) override {
+  Vector Output(PluginShader* sh, ChannelData* cd) override {
     return guardEntry("Output", this->owner_, Vector(0.0f), [&] { return Data::Output(sh, cd); });
   }
 };
@@ -109,22 +109,22 @@ class GuardedMaterialData final : public GuardedNodeData<Data> {
  public:
   using GuardedNodeData<Data>::GuardedNodeData;
 
-  LONG GetRenderInfo(BaseMaterial* mat) override {
+  LONG GetRenderInfo(PluginMaterial* mat) override {
     return guardEntry("GetRenderInfo", this->owner_, LONG(0), [&] { return Data::GetRenderInfo(mat); });
   }
-  LONG InitRender(BaseMaterial* mat, const InitRenderStruct& irs) override {
+  LONG InitRender(PluginMaterial* mat, InitRenderStruct* irs) override {
     return guardEntry("InitRender", this->owner_, LOAD_UNKNOWN, [&] { return Data::InitRender(mat, irs); });
   }
-  void FreeRender(BaseMaterial* mat) override {
+  void FreeRender(PluginMaterial* mat) override {
     guardEntry("FreeRender", this->owner_, [&] { Data::FreeRender(mat); });
   }
-  void CalcSurface(BaseMaterial* mat, VolumeData* vd) override {
+  void CalcSurface(PluginMaterial* mat, VolumeData* vd) override {
     guardEntry("CalcSurface", this->owner_, [&] { Data::CalcSurface(mat, vd); });
   }
-  void CalcTransparency(BaseMaterial* mat, VolumeData* vd) override {
+  void CalcTransparency(PluginMaterial* mat, VolumeData* vd) override {
     guardEntry("CalcTransparency", this->owner_, [&] { Data::CalcTransparency(mat, vd); });
   }
-  Bool EditorImage(BaseMaterial* mat, BaseDocument* doc, BaseThread* thread, BaseBitmap* bitmap) override {
+  Bool EditorImage(PluginMaterial* mat, BaseDocument* doc, BaseThread* thread, BaseBitmap* bitmap) override {
     return guardEntry("EditorImage", this->owner_, Bool(FALSE),
                       [&] { return Data::EditorImage(mat, doc, thread, bitmap); });
   }

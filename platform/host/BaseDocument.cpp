@@ -149,7 +149,7 @@ Bool BaseDocument::AddUndo(LONG type, BaseList2D* element) {
   if (undoDepth_ == 0 || !element || (!change && type != UNDO_NEW)) return FALSE;
   BaseList2D* snapshot = nullptr;
   if (change) {
-    snapshot = static_cast<BaseList2D*>(element->GetClone(0));
+    snapshot = static_cast<BaseList2D*>(element->GetClone(0, nullptr));
     if (!snapshot) return FALSE;
   }
   openStep_.push_back({type, element->HostSerial(), snapshot});
@@ -208,11 +208,11 @@ C4DAtom* BaseDocument::cloneAtom(LONG flags) const {
   auto* doc = new BaseDocument();
   copyBaseTo(doc, flags);
   for (BaseObject* op = GetFirstObject(); op; op = op->GetNext())
-    if (auto* copy = static_cast<BaseObject*>(op->GetClone(flags))) doc->objects_.append(copy);
+    if (auto* copy = static_cast<BaseObject*>(op->GetClone(flags, nullptr))) doc->objects_.append(copy);
   for (BaseMaterial* mat = GetFirstMaterial(); mat; mat = mat->GetNext())
-    if (auto* copy = static_cast<BaseMaterial*>(mat->GetClone(flags))) doc->materials_.append(copy);
+    if (auto* copy = static_cast<BaseMaterial*>(mat->GetClone(flags, nullptr))) doc->materials_.append(copy);
   for (RenderData* rd = GetFirstRenderData(); rd; rd = rd->GetNext())
-    if (auto* copy = static_cast<RenderData*>(rd->GetClone(flags))) doc->renderData_.append(copy);
+    if (auto* copy = static_cast<RenderData*>(rd->GetClone(flags, nullptr))) doc->renderData_.append(copy);
   doc->path_ = path_;
   doc->name_ = name_;
   doc->time_ = time_;

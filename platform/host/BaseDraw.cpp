@@ -66,12 +66,12 @@ void BaseDraw::Polygon3D(const Vector* points, const Vector* colours, const Vect
   if (normals) r.normals.assign(normals, normals + n);
 }
 
-LONG BaseDraw::DrawPolygonObject(BaseDrawHelp* bh, BaseObject* op, LONG flags) {
+Bool BaseDraw::DrawPolygonObject(BaseDrawHelp* bh, BaseObject* op, LONG flags) {
   DrawRecord& r = record(DrawCall::PolygonObject);
   if (bh) r.matrix = bh->GetMg();
   r.object = op;
   r.value = flags;
-  return DRAW_OK;
+  return TRUE;
 }
 
 void BaseDraw::HostSetFrame(LONG left, LONG top, LONG right, LONG bottom) {

@@ -58,8 +58,8 @@ class BaseDraw : public BaseList2D {
   void Line3D(const Vector& p1, const Vector& p2);
   // A filled triangle or quadrangle with per-corner colours and normals (either may be null).
   void Polygon3D(const Vector* points, const Vector* colours, const Vector* normals, Bool quad);
-  // The host draws a polygon object at the draw help's matrix; DRAW_OK (1).
-  LONG DrawPolygonObject(BaseDrawHelp* bh, BaseObject* op, LONG flags);
+  // The host draws a polygon object at the draw help's matrix; TRUE.
+  Bool DrawPolygonObject(BaseDrawHelp* bh, BaseObject* op, LONG flags);
 
   // Host side: the view's geometry, the record of calls, and the start of a new draw (identity matrix,
   // black pen), which the host makes before it asks an object or tag to draw.

@@ -63,7 +63,7 @@ void BaseList2D::copyBaseTo(BaseList2D* dst, LONG flags) const {
   // The copy owns copies of the shaders, and its links to this node's shaders lead to those copies.
   std::vector<std::pair<const BaseList2D*, BaseList2D*>> copies;
   for (BaseShader* s = GetFirstShader(); s; s = s->GetNext()) {
-    auto* copy = static_cast<BaseShader*>(s->GetClone(flags));
+    auto* copy = static_cast<BaseShader*>(s->GetClone(flags, nullptr));
     if (!copy) continue;
     dst->shaders_.append(copy);
     copies.emplace_back(s, copy);
@@ -80,7 +80,7 @@ void BaseList2D::copyBaseTo(BaseList2D* dst, LONG flags) const {
       NodeData* data = rec->allocator();
       if (data) {
         dst->HostAttachNodeData(data);
-        src->CopyTo(data, const_cast<BaseList2D*>(this), dst, flags);
+        src->CopyTo(data, const_cast<BaseList2D*>(this), dst, flags, nullptr);
       }
     }
   }

@@ -3,7 +3,7 @@
 #include "platform/host/PluginRecord.h"
 
 BaseMaterial* BaseMaterial::Alloc(LONG type) {
-  auto* mat = new BaseMaterial(type);
+  auto* mat = new PluginMaterial(type);
   if (!mat->attachPluginData(LONG(PluginKind::Material))) {
     GeListNode::Destroy(mat);
     return nullptr;
@@ -17,7 +17,7 @@ void BaseMaterial::Free(BaseMaterial*& mat) {
 }
 
 C4DAtom* BaseMaterial::cloneAtom(LONG flags) const {
-  auto* mat = new BaseMaterial(GetType());
+  auto* mat = new PluginMaterial(GetType());
   copyBaseTo(mat, flags);
   return mat;
 }

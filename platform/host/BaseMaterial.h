@@ -37,3 +37,11 @@ class BaseMaterial : public BaseList2D {
  private:
   LONG updates_ = 0;
 };
+
+// A material of a material plug-in, as the host hands it to the plug-in's data; the host makes every node of a kind it has no class of
+// its own for as one.
+class PluginMaterial : public BaseMaterial {
+ private:
+  friend class BaseMaterial;
+  explicit PluginMaterial(LONG type) : BaseMaterial(type) {}
+};

@@ -31,7 +31,7 @@ Matrix inverted(const Matrix& m) {
 
 BaseObject* BaseObject::Alloc(LONG type) {
   if (type == Opolygon) return PolygonObject::Alloc(0, 0);
-  auto* op = new BaseObject(type);
+  auto* op = new PluginObject(type);
   if (!op->attachPluginData(LONG(PluginKind::Object))) {
     GeListNode::Destroy(op);
     return nullptr;
@@ -137,7 +137,7 @@ void objectBounds(const BaseObject* op, Vector& mp, Vector& rad) {
   if (op->GetTag(Tpoint)) {
     pointBounds(static_cast<const Vector*>(op->GetTagData(Tpoint)), op->GetTagDataCount(Tpoint), mp, rad);
   } else if (auto* data = dynamic_cast<ObjectData*>(op->GetNodeData())) {
-    data->GetDimension(const_cast<BaseObject*>(op), &mp, &rad);
+    data->GetDimension(static_cast<PluginObject*>(const_cast<BaseObject*>(op)), &mp, &rad);
   } else if (IsHostPrimitive(op->GetType())) {
     BaseObject* poly = GeneratePrimitive(nullptr, op->GetType(), op->GetData(), 1.0f);
     if (poly) objectBounds(poly, mp, rad);
@@ -179,10 +179,10 @@ C4DAtom* BaseObject::cloneAtom(LONG flags) const {
   op->enabled_ = enabled_;
   op->keys_ = keys_;
   for (BaseTag* t = GetFirstTag(); t; t = t->GetNext()) {
-    if (auto* copy = static_cast<BaseTag*>(t->GetClone(flags))) op->tags_.append(copy);
+    if (auto* copy = static_cast<BaseTag*>(t->GetClone(flags, nullptr))) op->tags_.append(copy);
   }
   for (BaseObject* c = GetDown(); c; c = c->GetNext()) {
-    if (auto* copy = static_cast<BaseObject*>(c->GetClone(flags))) copy->InsertUnderLast(op);
+    if (auto* copy = static_cast<BaseObject*>(c->GetClone(flags, nullptr))) copy->InsertUnderLast(op);
   }
   return op;
 }
@@ -196,3 +196,5 @@ void BaseObject::hostRestoreState(const BaseList2D& snapshot) {
     enabled_ = o->enabled_;
   }
 }
+
+BaseObject* BaseObject::newSameKind() const { return new PluginObject(GetType()); }

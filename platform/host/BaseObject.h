@@ -92,7 +92,7 @@ class BaseObject : public BaseList2D {
   bool isOfBaseType(LONG type) const override { return type == Obase; }
   void hostRestoreState(const BaseList2D& snapshot) override;
   // An empty object of the same kind and type, which cloneAtom fills.
-  virtual BaseObject* newSameKind() const { return new BaseObject(GetType()); }
+  virtual BaseObject* newSameKind() const;
 
  private:
   Matrix ml_;
@@ -104,4 +104,12 @@ class BaseObject : public BaseList2D {
   LONG editorMode_ = MODE_UNDEF;
   Bool enabled_ = TRUE;
   std::vector<std::pair<BaseTime, Matrix>> keys_;
+};
+
+// An object of an object plug-in, as the host hands it to the plug-in's data; the host makes every node of a kind it has no class of
+// its own for as one.
+class PluginObject : public BaseObject {
+ private:
+  friend class BaseObject;
+  explicit PluginObject(LONG type) : BaseObject(type) {}
 };

@@ -9,7 +9,7 @@
 #include <cmath>
 
 BaseShader* BaseShader::Alloc(LONG type) {
-  auto* shader = new BaseShader(type);
+  auto* shader = new PluginShader(type);
   if (!shader->attachPluginData(LONG(PluginKind::Shader))) {
     GeListNode::Destroy(shader);
     return nullptr;
@@ -23,10 +23,10 @@ void BaseShader::Free(BaseShader*& shader) {
 }
 
 C4DAtom* BaseShader::cloneAtom(LONG flags) const {
-  auto* shader = new BaseShader(GetType());
+  auto* shader = new PluginShader(GetType());
   copyBaseTo(shader, flags);
   for (BaseShader* c = GetDown(); c; c = c->GetNext()) {
-    if (auto* copy = static_cast<BaseShader*>(c->GetClone(flags))) copy->InsertUnderLast(shader);
+    if (auto* copy = static_cast<BaseShader*>(c->GetClone(flags, nullptr))) copy->InsertUnderLast(shader);
   }
   return shader;
 }
@@ -40,7 +40,9 @@ LONG BaseShader::InitRender(const InitRenderStruct& irs) {
     return LOAD_OK;
   }
   auto* plugin = static_cast<ShaderData*>(GetNodeData());
-  return plugin ? plugin->InitRender(this, irs) : LOAD_OK;
+  if (!plugin) return LOAD_OK;
+  InitRenderStruct handed = irs;
+  return plugin->InitRender(static_cast<PluginShader*>(this), &handed);
 }
 
 Vector BaseShader::Sample(ChannelData* cd) {
@@ -59,10 +61,10 @@ Vector BaseShader::Sample(ChannelData* cd) {
     return Vector(Real(r) / 255.0f, Real(g) / 255.0f, Real(b) / 255.0f);
   }
   auto* plugin = static_cast<ShaderData*>(GetNodeData());
-  return plugin ? plugin->Output(this, cd) : Vector(1.0f);
+  return plugin ? plugin->Output(static_cast<PluginShader*>(this), cd) : Vector(1.0f);
 }
 
 void BaseShader::FreeRender() {
   BaseBitmap::Free(renderImage_);
-  if (auto* plugin = static_cast<ShaderData*>(GetNodeData())) plugin->FreeRender(this);
+  if (auto* plugin = static_cast<ShaderData*>(GetNodeData())) plugin->FreeRender(static_cast<PluginShader*>(this));
 }

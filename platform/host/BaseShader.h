@@ -39,3 +39,11 @@ class BaseShader : public BaseList2D {
   // The bitmap shader's image between InitRender and FreeRender.
   BaseBitmap* renderImage_ = nullptr;
 };
+
+// A shader of a shader plug-in, as the host hands it to the plug-in's data; the host makes every node of a kind it has no class of
+// its own for as one.
+class PluginShader : public BaseShader {
+ private:
+  friend class BaseShader;
+  explicit PluginShader(LONG type) : BaseShader(type) {}
+};

@@ -12,7 +12,7 @@ BaseTag* BaseTag::Alloc(LONG type) {
   if (type == Ttexture) return TextureTag::Alloc();
   if (type == Tpolygonselection) return SelectionTag::Alloc(type);
   if (VariableTag::ElementSize(type) > 0) return VariableTag::Alloc(type, 0);
-  auto* tag = new BaseTag(type);
+  auto* tag = new PluginTag(type);
   if (!tag->attachPluginData(LONG(PluginKind::Tag))) {
     GeListNode::Destroy(tag);
     return nullptr;
@@ -32,7 +32,7 @@ BaseObject* BaseTag::GetObject() const {
 }
 
 C4DAtom* BaseTag::cloneAtom(LONG flags) const {
-  auto* tag = new BaseTag(GetType());
+  auto* tag = new PluginTag(GetType());
   copyBaseTo(tag, flags);
   return tag;
 }

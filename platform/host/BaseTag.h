@@ -22,3 +22,11 @@ class BaseTag : public BaseList2D {
   ~BaseTag() override = default;
   C4DAtom* cloneAtom(LONG flags) const override;
 };
+
+// A tag of a tag plug-in, as the host hands it to the plug-in's data; the host makes every node of a kind it has no class of
+// its own for as one.
+class PluginTag : public BaseTag {
+ private:
+  friend class BaseTag;
+  explicit PluginTag(LONG type) : BaseTag(type) {}
+};

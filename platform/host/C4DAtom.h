@@ -4,6 +4,9 @@
 #include "platform/host/DescID.h"
 #include "platform/host/GeData.h"
 
+// The host's translation of links between copied nodes; the stand-in makes none, so GetClone and CopyTo take null.
+class AliasTrans;
+
 class C4DAtom {
  public:
   C4DAtom(const C4DAtom&) = delete;
@@ -16,7 +19,7 @@ class C4DAtom {
 
   // A copy of the node with its settings, its plug-in data and, for objects, its tags and children. The
   // copy lies in no list; the caller owns it.
-  C4DAtom* GetClone(LONG flags = 0) const { return cloneAtom(flags); }
+  C4DAtom* GetClone(LONG flags, AliasTrans* /*trn*/) const { return cloneAtom(flags); }
 
   // Sends a message to the node (its plug-in data answers for plug-in nodes).
   Bool Message(LONG type, void* data = nullptr) { return atomMessage(type, data); }

@@ -13,7 +13,7 @@ void buildCaches(BaseDocument* doc, BaseObject* op, LONG flags) {
       op->HostSetCache(GeneratePrimitive(doc, op->GetType(), op->GetData(), 1.0f));
     } else if (auto* data = dynamic_cast<ObjectData*>(op->GetNodeData())) {
       HierarchyHelp hh(doc, flags);
-      op->HostSetCache(data->GetVirtualObjects(op, &hh));
+      op->HostSetCache(data->GetVirtualObjects(static_cast<PluginObject*>(op), &hh));
     }
     buildCaches(doc, op->GetDown(), flags);
   }

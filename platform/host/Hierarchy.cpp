@@ -4,7 +4,7 @@
 #include "platform/host/BaseObject.h"
 
 Bool Hierarchy::Run(BaseDocument* doc, Bool /*visibleOnly*/, Real /*levelOfDetail*/, LONG /*walkFlags*/,
-                    LONG /*reserved*/, void* startData) {
+                    void* startData, LONG /*reserved*/) {
   if (!doc) return FALSE;
   document_ = doc;
   startData_ = startData;
@@ -16,8 +16,8 @@ Bool Hierarchy::walk(BaseObject* op, const Matrix& parent, void* parentData) {
   for (; op; op = op->GetNext()) {
     const Matrix mg = parent * op->GetMl();
     void* data = Alloc();
-    if (data && parentData) CopyData(parentData, data);
-    Bool goOn = Do(data, op, mg);
+    if (data && parentData) CopyTo(parentData, data);
+    Bool goOn = Do(data, op, mg, FALSE);
     if (goOn) goOn = walk(op->GetDown(), mg, data);
     Free(data);
     if (!goOn) return FALSE;

@@ -14,14 +14,15 @@ class Hierarchy {
   // data into a child's.
   virtual void* Alloc() = 0;
   virtual void Free(void* data) = 0;
-  virtual void CopyData(void* source, void* destination) = 0;
-  // One object: TRUE goes on with the walk, FALSE ends it at once (no further object is offered).
-  virtual Bool Do(void* data, BaseObject* op, const Matrix& mg) = 0;
+  virtual void CopyTo(void* source, void* destination) = 0;
+  // One object: TRUE goes on with the walk, FALSE ends it at once (no further object is offered). The walk
+  // offers the document's own objects, none of them a generator's input (controlObject is FALSE).
+  virtual Bool Do(void* data, BaseObject* op, const Matrix& mg, Bool controlObject) = 0;
 
   // Walks the document's objects depth first (each object, then its children, then its next sibling). The
   // walking flags, level of detail and reserved value are accepted as the host takes them and change
   // nothing here. FALSE for a null document; TRUE once the walk is over.
-  Bool Run(BaseDocument* doc, Bool visibleOnly, Real levelOfDetail, LONG walkFlags, LONG reserved, void* startData);
+  Bool Run(BaseDocument* doc, Bool visibleOnly, Real levelOfDetail, LONG walkFlags, void* startData, LONG reserved);
 
  protected:
   Hierarchy() = default;

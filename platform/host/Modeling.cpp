@@ -49,7 +49,7 @@ Bool makeEditable(ModelingCommandData& cmd) {
     cmd.op = nullptr;
   } else {
     // The caller keeps the primitive: copy what the polygon object takes instead of moving it.
-    BaseObject* copy = static_cast<BaseObject*>(op->GetClone());
+    BaseObject* copy = static_cast<BaseObject*>(op->GetClone(0, nullptr));
     takeOver(poly, copy);
     BaseObject::Free(copy);
   }

@@ -9,6 +9,7 @@
 
 class Description;
 class GeListNode;
+class AliasTrans;
 
 // Set by GetDDescription when it has loaded the node's description itself.
 constexpr LONG DESCFLAGS_DESC_LOADED = 2;
@@ -29,7 +30,8 @@ class NodeData {
   virtual void Free(GeListNode* /*node*/) {}
   virtual Bool Message(GeListNode* /*node*/, LONG /*type*/, void* /*data*/) { return TRUE; }
   // Copies the plug-in's own fields into the data of a copied node (settings are copied by the host).
-  virtual Bool CopyTo(NodeData* /*dest*/, GeListNode* /*source*/, GeListNode* /*destNode*/, LONG /*flags*/) {
+  virtual Bool CopyTo(NodeData* /*dest*/, GeListNode* /*source*/, GeListNode* /*destNode*/, LONG /*flags*/,
+                      AliasTrans* /*trn*/) {
     return TRUE;
   }
   virtual Bool GetDDescription(GeListNode* /*node*/, Description* /*description*/, LONG& /*flags*/) { return TRUE; }

@@ -8,23 +8,20 @@ class BaseDraw;
 class BaseDrawHelp;
 class BaseObject;
 class HierarchyHelp;
+class PluginObject;
 
 // Draw passes: the object itself (others draw handles and highlights).
 constexpr LONG DRAWPASS_OBJECT = 0;
 
-// Results of ObjectData::Draw.
-constexpr LONG DRAW_ERROR = 0;
-constexpr LONG DRAW_OK = 1;
-constexpr LONG DRAW_SKIP = 2;
-
 class ObjectData : public NodeData {
  public:
   // Centre and half size of the object's bounding box.
-  virtual void GetDimension(BaseObject* /*op*/, Vector* mp, Vector* rad) {
+  virtual void GetDimension(PluginObject* /*op*/, Vector* mp, Vector* rad) {
     if (mp) *mp = Vector();
     if (rad) *rad = Vector();
   }
-  virtual LONG Draw(BaseObject* /*op*/, LONG /*drawPass*/, BaseDraw* /*bd*/, BaseDrawHelp* /*bh*/) { return DRAW_OK; }
+  // Draws the object into the view; FALSE when it could not.
+  virtual Bool Draw(PluginObject* /*op*/, LONG /*drawPass*/, BaseDraw* /*bd*/, BaseDrawHelp* /*bh*/) { return TRUE; }
   // The objects a generator makes (its cache); null for none.
-  virtual BaseObject* GetVirtualObjects(BaseObject* /*op*/, HierarchyHelp* /*hh*/) { return nullptr; }
+  virtual BaseObject* GetVirtualObjects(PluginObject* /*op*/, HierarchyHelp* /*hh*/) { return nullptr; }
 };

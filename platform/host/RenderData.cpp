@@ -24,7 +24,7 @@ C4DAtom* RenderData::cloneAtom(LONG flags) const {
   auto* rd = new RenderData();
   copyBaseTo(rd, flags);
   for (PluginVideoPost* vp = GetFirstVideoPost(); vp; vp = vp->GetNext()) {
-    if (auto* copy = static_cast<PluginVideoPost*>(vp->GetClone(flags))) rd->videoPosts_.append(copy);
+    if (auto* copy = static_cast<PluginVideoPost*>(vp->GetClone(flags, nullptr))) rd->videoPosts_.append(copy);
   }
   return rd;
 }

@@ -8,6 +8,7 @@
 
 class BaseDocument;
 class BaseShader;
+class PluginShader;
 struct VolumeData;
 
 constexpr LONG LOAD_OK = 0;
@@ -38,8 +39,8 @@ struct ChannelData {
 
 class ShaderData : public NodeData {
  public:
-  virtual LONG GetRenderInfo(BaseShader* /*sh*/) { return 0; }
-  virtual LONG InitRender(BaseShader* /*sh*/, const InitRenderStruct& /*irs*/) { return LOAD_OK; }
-  virtual void FreeRender(BaseShader* /*sh*/) {}
-  virtual Vector Output(BaseShader* /*sh*/, ChannelData* /*cd*/) { return Vector(1.0f); }
+  virtual LONG GetRenderInfo(PluginShader* /*sh*/) { return 0; }
+  virtual LONG InitRender(PluginShader* /*sh*/, InitRenderStruct* /*irs*/) { return LOAD_OK; }
+  virtual void FreeRender(PluginShader* /*sh*/) {}
+  virtual Vector Output(PluginShader* /*sh*/, ChannelData* /*cd*/) { return Vector(1.0f); }
 };

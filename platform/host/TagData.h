@@ -8,6 +8,8 @@ class BaseDraw;
 class BaseDrawHelp;
 class BaseObject;
 class BaseTag;
+class BaseThread;
+class PluginTag;
 
 constexpr LONG EXECUTION_OK = 0;
 // The tag could not do its work; the host goes on with the next one.
@@ -16,9 +18,10 @@ constexpr LONG EXECUTION_FAILED = 1;
 class TagData : public NodeData {
  public:
   // Runs during document evaluation; EXECUTION_OK on success.
-  virtual LONG Execute(BaseTag* /*tag*/, BaseDocument* /*doc*/, BaseObject* /*op*/, LONG /*priority*/, LONG /*flags*/) {
+  virtual LONG Execute(PluginTag* /*tag*/, BaseDocument* /*doc*/, BaseObject* /*op*/, BaseThread* /*bt*/,
+                       LONG /*priority*/, LONG /*flags*/) {
     return EXECUTION_OK;
   }
   // Draws into the view for the object that carries the tag; TRUE when done.
-  virtual Bool Draw(BaseTag* /*tag*/, BaseObject* /*op*/, BaseDraw* /*bd*/, BaseDrawHelp* /*bh*/) { return TRUE; }
+  virtual Bool Draw(PluginTag* /*tag*/, BaseObject* /*op*/, BaseDraw* /*bd*/, BaseDrawHelp* /*bh*/) { return TRUE; }
 };

@@ -94,7 +94,7 @@ UVWTag* GenerateUVW(BaseObject* op, const Matrix& opmg, TextureTag* tag, const M
     auto* own = dynamic_cast<UVWTag*>(op->GetTag(Tuvw));
     if (!own) return nullptr;
     HostState::get().countGeneratedUvwPolygons(own->GetPolygonCount());
-    return static_cast<UVWTag*>(own->GetClone());
+    return static_cast<UVWTag*>(own->GetClone(0, nullptr));
   }
   if (projection != TEXTURETAG_PROJECTION_FLAT && projection != TEXTURETAG_PROJECTION_CUBIC &&
       projection != TEXTURETAG_PROJECTION_SPHERICAL)

@@ -204,8 +204,8 @@ Bool BakeZorvanMaterialDialog::startBake() {
   }
 
   document->StartUndo();
-  auto* materialClone = static_cast<BaseMaterial*>(material->GetClone(0));
-  auto* objectClone = static_cast<BaseObject*>(object->GetClone(0));
+  auto* materialClone = static_cast<BaseMaterial*>(material->GetClone(0, nullptr));
+  auto* objectClone = static_cast<BaseObject*>(object->GetClone(0, nullptr));
   if (!materialClone || !objectClone) {
     if (materialClone) BaseMaterial::Free(materialClone);
     if (objectClone) BaseObject::Free(objectClone);

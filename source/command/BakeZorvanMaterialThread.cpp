@@ -86,7 +86,7 @@ bool BakeZorvanMaterialThread::bakeChannel(LONG shaderId, BaseMaterial* temporar
   auto* shader = static_cast<BaseShader*>(material->GetDataInstance()->GetLink(shaderId, document, Xbase));
   // ZSL code reaches the renderer as it is; there is nothing to bake.
   if (!shader || shader->IsInstanceOf(ID_ZSL_SHADER)) return true;
-  auto* copy = static_cast<BaseShader*>(shader->GetClone(0));
+  auto* copy = static_cast<BaseShader*>(shader->GetClone(0, nullptr));
   if (!copy) return true;
   temporaryMaterial->GetDataInstance()->SetLink(HOST_MATERIAL_COLOR_SHADER, copy);
   temporaryMaterial->InsertShader(copy, nullptr);

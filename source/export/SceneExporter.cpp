@@ -48,7 +48,7 @@ SceneExporter::~SceneExporter() { AtomArray::Free(areaLightShapes); }
 Reference<Zorvan::SceneNodeRoot> SceneExporter::exportDocument(void* startData) {
   if (!context || !context->document) return Reference<Zorvan::SceneNodeRoot>();
   walkFailure_ = nullptr;
-  Run(context->document, walkVisibleOnly, walkLevelOfDetail, walkFlags, 0, startData);
+  Run(context->document, walkVisibleOnly, walkLevelOfDetail, walkFlags, startData, 0);
   if (walkFailure_) {
     std::exception_ptr failure = walkFailure_;
     walkFailure_ = nullptr;
@@ -57,7 +57,7 @@ Reference<Zorvan::SceneNodeRoot> SceneExporter::exportDocument(void* startData) 
   return root;
 }
 
-Bool SceneExporter::Do(void* /*data*/, BaseObject* /*op*/, const Matrix& /*mg*/) {
+Bool SceneExporter::Do(void* /*data*/, BaseObject* /*op*/, const Matrix& /*mg*/, Bool /*controlObject*/) {
   // The first object the host offers starts the export of the whole document; the walk ends there. An
   // exception must not cross the host's walk: it is kept and thrown again once the walk has returned.
   try {

@@ -40,8 +40,8 @@ class SceneExporter final : public Hierarchy {
   // The host walk's callbacks: no per-object data; Do builds the whole scene and ends the walk.
   void* Alloc() override { return nullptr; }
   void Free(void* /*data*/) override {}
-  void CopyData(void* /*source*/, void* /*destination*/) override {}
-  Bool Do(void* data, BaseObject* op, const Matrix& mg) override;
+  void CopyTo(void* /*source*/, void* /*destination*/) override {}
+  Bool Do(void* data, BaseObject* op, const Matrix& mg, Bool controlObject) override;
 
   ExportContext* context = nullptr;
   Reference<Zorvan::SceneNodeRoot> root;

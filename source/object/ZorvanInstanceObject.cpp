@@ -78,7 +78,7 @@ Bool ZorvanInstanceObject::GetDDescription(GeListNode* node, Description* descri
   return TRUE;
 }
 
-void ZorvanInstanceObject::GetDimension(BaseObject* op, Vector* mp, Vector* rad) {
+void ZorvanInstanceObject::GetDimension(PluginObject* op, Vector* mp, Vector* rad) {
   Vector centre, size;
   BaseObject* link = op ? linkedObject(op) : nullptr;
   if (link && !isInHierarchy(op, link) && !contains(tInstancesMeasured, op)) {
@@ -93,7 +93,7 @@ void ZorvanInstanceObject::GetDimension(BaseObject* op, Vector* mp, Vector* rad)
   if (rad) *rad = size;
 }
 
-LONG ZorvanInstanceObject::Draw(BaseObject* op, LONG drawPass, BaseDraw* bd, BaseDrawHelp* bh) {
+Bool ZorvanInstanceObject::Draw(PluginObject* op, LONG drawPass, BaseDraw* bd, BaseDrawHelp* bh) {
   if (drawPass == DRAWPASS_OBJECT && op && bd && bh) {
     BaseObject* link = linkedObject(op);
     if (link && op->GetEnabled() && !(op->GetAllBits() & HOST_BIT_0X200)) {
@@ -153,14 +153,14 @@ void ZorvanInstanceObject::drawInstanceHierarchy(BaseObject* op, BaseDraw* bd, B
   }
 }
 
-BaseObject* ZorvanInstanceObject::GetVirtualObjects(BaseObject* op, HierarchyHelp* hh) {
+BaseObject* ZorvanInstanceObject::GetVirtualObjects(PluginObject* op, HierarchyHelp* hh) {
   if (!op || !hh) return nullptr;
   const LONG flags = hh->GetFlags();
   if ((flags & HIERARCHY_RENDER) || !(flags & HIERARCHY_EDITOR)) return nullptr;
   if (!op->GetEnabled()) return nullptr;
   BaseObject* link = linkedObject(op);
   if (!link) return nullptr;
-  auto* copy = static_cast<BaseObject*>(link->GetClone(kCloneFlags));
+  auto* copy = static_cast<BaseObject*>(link->GetClone(kCloneFlags, nullptr));
   if (!copy) return nullptr;
   copy->SetMl(Matrix());
   return copy;

@@ -20,10 +20,10 @@ class ZorvanInstanceObject : public ObjectData {
   Bool GetDDescription(GeListNode* node, Description* description, LONG& flags) override;
   // The linked object's bounding box; none for an instance that would contain itself; a 100-unit cube
   // without a link.
-  void GetDimension(BaseObject* op, Vector* mp, Vector* rad) override;
-  LONG Draw(BaseObject* op, LONG drawPass, BaseDraw* bd, BaseDrawHelp* bh) override;
+  void GetDimension(PluginObject* op, Vector* mp, Vector* rad) override;
+  Bool Draw(PluginObject* op, LONG drawPass, BaseDraw* bd, BaseDrawHelp* bh) override;
   // A copy of the linked object at the instance's origin, for the editor view only.
-  BaseObject* GetVirtualObjects(BaseObject* op, HierarchyHelp* hh) override;
+  BaseObject* GetVirtualObjects(PluginObject* op, HierarchyHelp* hh) override;
 
  protected:
   // Made through Alloc only, as the guarded class the host holds.

@@ -30,9 +30,9 @@ Bool ZorvanSectionPlaneObject::GetDDescription(GeListNode* node, Description* de
   return TRUE;
 }
 
-void ZorvanSectionPlaneObject::GetDimension(BaseObject* /*op*/, Vector* /*mp*/, Vector* /*rad*/) {}
+void ZorvanSectionPlaneObject::GetDimension(PluginObject* /*op*/, Vector* /*mp*/, Vector* /*rad*/) {}
 
-LONG ZorvanSectionPlaneObject::Draw(BaseObject* op, LONG drawPass, BaseDraw* bd, BaseDrawHelp* bh) {
+Bool ZorvanSectionPlaneObject::Draw(PluginObject* op, LONG drawPass, BaseDraw* bd, BaseDrawHelp* bh) {
   if (drawPass == DRAWPASS_OBJECT && op && bd) {
     const Vector corners[4] = {Vector(-kHalfSize, -kHalfSize, 0.0f), Vector(-kHalfSize, kHalfSize, 0.0f),
                                Vector(kHalfSize, kHalfSize, 0.0f), Vector(kHalfSize, -kHalfSize, 0.0f)};
@@ -46,7 +46,7 @@ LONG ZorvanSectionPlaneObject::Draw(BaseObject* op, LONG drawPass, BaseDraw* bd,
   return ObjectData::Draw(op, drawPass, bd, bh);
 }
 
-BaseObject* ZorvanSectionPlaneObject::GetVirtualObjects(BaseObject* /*op*/, HierarchyHelp* /*hh*/) { return nullptr; }
+BaseObject* ZorvanSectionPlaneObject::GetVirtualObjects(PluginObject* /*op*/, HierarchyHelp* /*hh*/) { return nullptr; }
 
 bool registerZorvanSectionPlaneObject() {
   String name = GeLoadString(IDS_ZORVAN_SECTION_PLANE);

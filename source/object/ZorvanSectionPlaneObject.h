@@ -13,10 +13,10 @@ class ZorvanSectionPlaneObject : public ObjectData {
   Bool Message(GeListNode* node, LONG type, void* data) override;
   Bool GetDDescription(GeListNode* node, Description* description, LONG& flags) override;
   // The plane has no extent of its own.
-  void GetDimension(BaseObject* op, Vector* mp, Vector* rad) override;
+  void GetDimension(PluginObject* op, Vector* mp, Vector* rad) override;
   // A 2000-unit square in the object's XY plane, see-through.
-  LONG Draw(BaseObject* op, LONG drawPass, BaseDraw* bd, BaseDrawHelp* bh) override;
-  BaseObject* GetVirtualObjects(BaseObject* op, HierarchyHelp* hh) override;
+  Bool Draw(PluginObject* op, LONG drawPass, BaseDraw* bd, BaseDrawHelp* bh) override;
+  BaseObject* GetVirtualObjects(PluginObject* op, HierarchyHelp* hh) override;
 
  protected:
   // Made through Alloc only, as the guarded class the host holds.

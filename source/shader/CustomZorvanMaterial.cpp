@@ -197,7 +197,7 @@ Bool CustomZorvanMaterial::SetDParameter(GeListNode* node, const DescID& id, con
   return MaterialData::SetDParameter(node, id, data, flags);
 }
 
-LONG CustomZorvanMaterial::GetRenderInfo(BaseMaterial* /*mat*/) { return kRenderInfo; }
+LONG CustomZorvanMaterial::GetRenderInfo(PluginMaterial* /*mat*/) { return kRenderInfo; }
 
 bool registerCustomZorvanMaterial() {
   String name = GeLoadString(IDS_CUSTOM_ZORVAN_MATERIAL);

@@ -41,18 +41,18 @@ class CustomZorvanMaterial : public MaterialData {
   Bool GetDEnabling(GeListNode* node, const DescID& id, const GeData& data, LONG flags,
                     const BaseContainer* itemDescription) override;
   Bool SetDParameter(GeListNode* node, const DescID& id, const GeData& data, LONG& flags) override;
-  LONG GetRenderInfo(BaseMaterial* mat) override;
+  LONG GetRenderInfo(PluginMaterial* mat) override;
 
   // The host-side shading: a simple likeness of the renderer's material for the host's own render engine
   // (albedo times diffuse light, emission, a faint mirror reflection for specular kinds, refraction for
   // transparent kinds). InitRender does nothing while the document renders with this plug-in's engine.
-  LONG InitRender(BaseMaterial* mat, const InitRenderStruct& irs) override;
-  void FreeRender(BaseMaterial* mat) override;
-  void CalcSurface(BaseMaterial* mat, VolumeData* vd) override;
-  void CalcTransparency(BaseMaterial* mat, VolumeData* vd) override;
+  LONG InitRender(PluginMaterial* mat, InitRenderStruct* irs) override;
+  void FreeRender(PluginMaterial* mat) override;
+  void CalcSurface(PluginMaterial* mat, VolumeData* vd) override;
+  void CalcTransparency(PluginMaterial* mat, VolumeData* vd) override;
   // The material's image in the editor: its albedo (shader or colour) and, with the alpha switch on, the blend
   // factor as the alpha channel.
-  Bool EditorImage(BaseMaterial* mat, BaseDocument* doc, BaseThread* thread, BaseBitmap* bitmap) override;
+  Bool EditorImage(PluginMaterial* mat, BaseDocument* doc, BaseThread* thread, BaseBitmap* bitmap) override;
 
   bool previewGivenUp() const { return previewGivenUp_; }
 

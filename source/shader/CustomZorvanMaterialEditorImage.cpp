@@ -41,7 +41,7 @@ bool sampleOverImage(BaseShader* shader, const InitRenderStruct& irs, const Base
 
 }  // namespace
 
-Bool CustomZorvanMaterial::EditorImage(BaseMaterial* mat, BaseDocument* doc, BaseThread* thread, BaseBitmap* bitmap) {
+Bool CustomZorvanMaterial::EditorImage(PluginMaterial* mat, BaseDocument* doc, BaseThread* thread, BaseBitmap* bitmap) {
   if (!mat || !doc || !thread || !bitmap) return FALSE;
   const BaseContainer* bc = mat->GetDataInstance();
   InitRenderStruct irs;

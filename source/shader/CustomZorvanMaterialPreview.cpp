@@ -47,7 +47,7 @@ using CopyPath = std::unordered_map<const BaseMaterial*, BaseMaterial*>;
 // A copy of mat inserted into the preview document, with copies of the materials it uses (looked up in the
 // source document) linked in place of the originals; null when the host cannot clone mat.
 BaseMaterial* copyIntoPreview(BaseMaterial* mat, BaseDocument* preview, const BaseDocument* source, CopyPath& path) {
-  auto* copy = static_cast<BaseMaterial*>(mat->GetClone());
+  auto* copy = static_cast<BaseMaterial*>(mat->GetClone(0, nullptr));
   if (!copy) return nullptr;
   preview->InsertMaterial(copy);
   if (mat->GetType() != ID_CUSTOM_ZORVAN_MATERIAL) return copy;

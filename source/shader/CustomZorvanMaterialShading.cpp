@@ -61,8 +61,8 @@ Vector channelPreviewColour(const BaseContainer* data, LONG switchId) {
   return Vector();
 }
 
-LONG CustomZorvanMaterial::InitRender(BaseMaterial* mat, const InitRenderStruct& irs) {
-  if (rendersWithThisPlugin(irs.doc)) return LOAD_OK;
+LONG CustomZorvanMaterial::InitRender(PluginMaterial* mat, InitRenderStruct* irs) {
+  if (rendersWithThisPlugin(irs->doc)) return LOAD_OK;
   const BaseContainer* bc = mat->GetDataInstance();
   const BaseDocument* doc = mat->GetDocument();
 
@@ -85,11 +85,11 @@ LONG CustomZorvanMaterial::InitRender(BaseMaterial* mat, const InitRenderStruct&
 
   bool ready = true;
   for (ChannelSampler* sampler : {albedoSampler_.get(), emissionSampler_.get()})
-    if (sampler && sampler->shader->InitRender(irs) != LOAD_OK) ready = false;
+    if (sampler && sampler->shader->InitRender(*irs) != LOAD_OK) ready = false;
   return ready ? LOAD_OK : LOAD_UNKNOWN;
 }
 
-void CustomZorvanMaterial::FreeRender(BaseMaterial* /*mat*/) {
+void CustomZorvanMaterial::FreeRender(PluginMaterial* /*mat*/) {
   for (ChannelSampler* sampler : {albedoSampler_.get(), emissionSampler_.get()})
     if (sampler) sampler->shader->FreeRender();
   albedoSampler_.reset();
@@ -127,7 +127,7 @@ void CustomZorvanMaterial::setTransparencyRay(VolumeData* vd) const {
   out->v = normalised(direction);
 }
 
-void CustomZorvanMaterial::CalcSurface(BaseMaterial* mat, VolumeData* vd) {
+void CustomZorvanMaterial::CalcSurface(PluginMaterial* mat, VolumeData* vd) {
   if (!vd) return;
   ChannelData cd;
   cd.p = vd->TextureCoordinates(vd->hit, &vd->ray, vd->p, vd->n);
@@ -159,6 +159,6 @@ void CustomZorvanMaterial::CalcSurface(BaseMaterial* mat, VolumeData* vd) {
   if (vd->materialColour) *vd->materialColour = colour;
 }
 
-void CustomZorvanMaterial::CalcTransparency(BaseMaterial* /*mat*/, VolumeData* vd) {
+void CustomZorvanMaterial::CalcTransparency(PluginMaterial* /*mat*/, VolumeData* vd) {
   if (vd) vd->transparency = transparent_ ? Vector(1.0f) : Vector(0.0f);
 }

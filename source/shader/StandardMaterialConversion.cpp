@@ -28,7 +28,7 @@ class Conversion {
 
   // Links a copy of the host material's shader in the custom material, which owns the copy.
   void copyShader(BaseShader* shader, LONG targetLink) {
-    auto* copy = static_cast<BaseShader*>(shader->GetClone());
+    auto* copy = static_cast<BaseShader*>(shader->GetClone(0, nullptr));
     if (!copy) return;
     custom_->InsertShader(copy, nullptr);
     target_->SetLink(targetLink, copy);

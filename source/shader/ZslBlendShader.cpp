@@ -45,7 +45,8 @@ class BlendPathEntry {
   bool entered_ = false;
 };
 
-BaseShader* nodeOf(const ZslShaderBase* data) { return static_cast<BaseShader*>(data->Get()); }
+// A node with a ZSL shader's data is a plug-in shader.
+PluginShader* nodeOf(const ZslShaderBase* data) { return static_cast<PluginShader*>(data->Get()); }
 
 ZslShaderBase* resolveSubShader(const BaseContainer* bc, LONG id, BaseDocument* doc) {
   auto* shader = static_cast<BaseShader*>(bc->GetLink(id, doc, Xbase));
@@ -83,7 +84,7 @@ bool ZslBlendShader::readBlendParams(GeListNode* node) {
   return true;
 }
 
-LONG ZslBlendShader::InitRender(BaseShader* sh, const InitRenderStruct& irs) {
+LONG ZslBlendShader::InitRender(PluginShader* sh, InitRenderStruct* irs) {
   BlendPathEntry entry(this, true);
   if (!entry.entered()) return LOAD_OK;
   readBlendParams(sh);
@@ -92,7 +93,7 @@ LONG ZslBlendShader::InitRender(BaseShader* sh, const InitRenderStruct& irs) {
   return LOAD_OK;
 }
 
-void ZslBlendShader::FreeRender(BaseShader* /*sh*/) {
+void ZslBlendShader::FreeRender(PluginShader* /*sh*/) {
   // Cleared before the sub-shaders are freed, so that links in a circle end here.
   ZslShaderBase* a = subA_;
   ZslShaderBase* b = subB_;
@@ -101,7 +102,7 @@ void ZslBlendShader::FreeRender(BaseShader* /*sh*/) {
   if (b) b->FreeRender(nodeOf(b));
 }
 
-Vector ZslBlendShader::Output(BaseShader* /*sh*/, ChannelData* cd) {
+Vector ZslBlendShader::Output(PluginShader* /*sh*/, ChannelData* cd) {
   BlendPathEntry entry(this);
   if (!entry.entered()) return Vector(1.0f);
   const Vector a = subA_ ? subA_->Output(nodeOf(subA_), cd) : Vector(1.0f);

@@ -31,14 +31,14 @@ bool ZslGradientShader::readGradientParams(GeListNode* node) {
   return true;
 }
 
-LONG ZslGradientShader::InitRender(BaseShader* sh, const InitRenderStruct& /*irs*/) {
+LONG ZslGradientShader::InitRender(PluginShader* sh, InitRenderStruct* /*irs*/) {
   readGradientParams(sh);
   return LOAD_OK;
 }
 
-void ZslGradientShader::FreeRender(BaseShader* /*sh*/) {}
+void ZslGradientShader::FreeRender(PluginShader* /*sh*/) {}
 
-Vector ZslGradientShader::Output(BaseShader* /*sh*/, ChannelData* cd) {
+Vector ZslGradientShader::Output(PluginShader* /*sh*/, ChannelData* cd) {
   const Real u = cd->p.x, v = cd->p.y, w = cd->p.z;
   Real t;
   if (direction_ == ZSLGRADIENT_V)

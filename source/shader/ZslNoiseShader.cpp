@@ -54,15 +54,15 @@ bool ZslNoiseShader::readNoiseParams(GeListNode* node) {
   return true;
 }
 
-LONG ZslNoiseShader::InitRender(BaseShader* sh, const InitRenderStruct& /*irs*/) {
+LONG ZslNoiseShader::InitRender(PluginShader* sh, InitRenderStruct* /*irs*/) {
   readNoiseParams(sh);
   initNoisePermutation();
   return LOAD_OK;
 }
 
-void ZslNoiseShader::FreeRender(BaseShader* /*sh*/) {}
+void ZslNoiseShader::FreeRender(PluginShader* /*sh*/) {}
 
-Vector ZslNoiseShader::Output(BaseShader* /*sh*/, ChannelData* cd) {
+Vector ZslNoiseShader::Output(PluginShader* /*sh*/, ChannelData* cd) {
   Real x, y, z;
   if (space_ == ZSLNOISE_SPACE_POSITION && cd->vd) {
     // Renderer space: the host's y and z exchange places.

@@ -11,9 +11,9 @@ class ZslNoiseShader : public ZslShaderBase {
   Bool Init(GeListNode* node) override;
   Bool GetDEnabling(GeListNode* node, const DescID& id, const GeData& data, LONG flags,
                     const BaseContainer* itemDescription) override;
-  LONG InitRender(BaseShader* sh, const InitRenderStruct& irs) override;
-  void FreeRender(BaseShader* sh) override;
-  Vector Output(BaseShader* sh, ChannelData* cd) override;
+  LONG InitRender(PluginShader* sh, InitRenderStruct* irs) override;
+  void FreeRender(PluginShader* sh) override;
+  Vector Output(PluginShader* sh, ChannelData* cd) override;
   std::string getZslExpression(LONG vectorResult) override;
 
   // Copies the node's parameters into this object; false without a node.

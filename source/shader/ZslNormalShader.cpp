@@ -27,14 +27,14 @@ bool ZslNormalShader::readColours(GeListNode* node) {
   return true;
 }
 
-LONG ZslNormalShader::InitRender(BaseShader* sh, const InitRenderStruct& /*irs*/) {
+LONG ZslNormalShader::InitRender(PluginShader* sh, InitRenderStruct* /*irs*/) {
   readColours(sh);
   return LOAD_OK;
 }
 
-void ZslNormalShader::FreeRender(BaseShader* /*sh*/) {}
+void ZslNormalShader::FreeRender(PluginShader* /*sh*/) {}
 
-Vector ZslNormalShader::Output(BaseShader* /*sh*/, ChannelData* cd) {
+Vector ZslNormalShader::Output(PluginShader* /*sh*/, ChannelData* cd) {
   Real t;
   if (cd->vd)
     t = Real(std::fabs(Dot(cd->vd->n, cd->vd->ray.v)));

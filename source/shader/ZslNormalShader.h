@@ -9,9 +9,9 @@ class ZslNormalShader : public ZslShaderBase {
   static NodeData* Alloc();
 
   Bool Init(GeListNode* node) override;
-  LONG InitRender(BaseShader* sh, const InitRenderStruct& irs) override;
-  void FreeRender(BaseShader* sh) override;
-  Vector Output(BaseShader* sh, ChannelData* cd) override;
+  LONG InitRender(PluginShader* sh, InitRenderStruct* irs) override;
+  void FreeRender(PluginShader* sh) override;
+  Vector Output(PluginShader* sh, ChannelData* cd) override;
   std::string getZslExpression(LONG vectorResult) override;
 
  private:

@@ -68,13 +68,13 @@ Bool ZslShader::GetDDescription(GeListNode* node, Description* description, LONG
   return ShaderData::GetDDescription(node, description, flags);
 }
 
-LONG ZslShader::GetRenderInfo(BaseShader* /*sh*/) { return 0; }
+LONG ZslShader::GetRenderInfo(PluginShader* /*sh*/) { return 0; }
 
-LONG ZslShader::InitRender(BaseShader* /*sh*/, const InitRenderStruct& /*irs*/) { return LOAD_OK; }
+LONG ZslShader::InitRender(PluginShader* /*sh*/, InitRenderStruct* /*irs*/) { return LOAD_OK; }
 
-void ZslShader::FreeRender(BaseShader* /*sh*/) {}
+void ZslShader::FreeRender(PluginShader* /*sh*/) {}
 
-Vector ZslShader::Output(BaseShader* /*sh*/, ChannelData* /*cd*/) { return Vector(1.0f); }
+Vector ZslShader::Output(PluginShader* /*sh*/, ChannelData* /*cd*/) { return Vector(1.0f); }
 
 bool registerZslShader() {
   return RegisterShaderPlugin(ID_ZSL_SHADER, GeLoadString(IDS_ZSL_SHADER), 0, ZslShader::Alloc, "xtarvilzslshader",

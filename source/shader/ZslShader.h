@@ -15,11 +15,11 @@ class ZslShader : public ShaderData {
   Bool Init(GeListNode* node) override;
   Bool Message(GeListNode* node, LONG type, void* data) override;
   Bool GetDDescription(GeListNode* node, Description* description, LONG& flags) override;
-  LONG GetRenderInfo(BaseShader* sh) override;
-  LONG InitRender(BaseShader* sh, const InitRenderStruct& irs) override;
-  void FreeRender(BaseShader* sh) override;
+  LONG GetRenderInfo(PluginShader* sh) override;
+  LONG InitRender(PluginShader* sh, InitRenderStruct* irs) override;
+  void FreeRender(PluginShader* sh) override;
   // The code runs only in the renderer; the host sees plain white.
-  Vector Output(BaseShader* sh, ChannelData* cd) override;
+  Vector Output(PluginShader* sh, ChannelData* cd) override;
 };
 
 bool registerZslShader();

@@ -11,7 +11,7 @@ constexpr LONG kRenderInfo = 16;
 
 }  // namespace
 
-LONG ZslShaderBase::GetRenderInfo(BaseShader* /*sh*/) { return kRenderInfo; }
+LONG ZslShaderBase::GetRenderInfo(PluginShader* /*sh*/) { return kRenderInfo; }
 
 bool isZslNodeShader(const BaseShader* shader) {
   if (!shader) return false;

@@ -8,7 +8,7 @@
 
 class ZslShaderBase : public ShaderData {
  public:
-  LONG GetRenderInfo(BaseShader* sh) override;
+  LONG GetRenderInfo(PluginShader* sh) override;
 
   // The settings as one ZSL expression (UTF-8): a vec3 for vectorResult 1, a real for 0. Reads the node's
   // parameters into this object on the way; without a node, a fallback constant.

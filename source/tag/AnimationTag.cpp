@@ -19,8 +19,8 @@ Bool AnimationTag::GetDDescription(GeListNode* /*node*/, Description* descriptio
   return description && description->LoadDescription(ID_ANIMATION_TAG) ? TRUE : FALSE;
 }
 
-LONG AnimationTag::Execute(BaseTag* /*tag*/, BaseDocument* /*doc*/, BaseObject* /*op*/, LONG /*priority*/,
-                           LONG /*flags*/) {
+LONG AnimationTag::Execute(PluginTag* /*tag*/, BaseDocument* /*doc*/, BaseObject* /*op*/, BaseThread* /*bt*/,
+                           LONG /*priority*/, LONG /*flags*/) {
   return EXECUTION_OK;
 }
 

@@ -177,7 +177,7 @@ Bool CameraTag::SetDParameter(GeListNode* node, const DescID& id, const GeData& 
   return TagData::SetDParameter(node, id, data, flags);
 }
 
-Bool CameraTag::Draw(BaseTag* tag, BaseObject* op, BaseDraw* bd, BaseDrawHelp* /*bh*/) {
+Bool CameraTag::Draw(PluginTag* tag, BaseObject* op, BaseDraw* bd, BaseDrawHelp* /*bh*/) {
   BaseDocument* doc = tag ? tag->GetDocument() : nullptr;
   RenderData* rd = doc ? doc->GetActiveRenderData() : nullptr;
   const BaseContainer* render = rd ? rd->GetDataInstance() : nullptr;
@@ -226,8 +226,8 @@ Bool CameraTag::Draw(BaseTag* tag, BaseObject* op, BaseDraw* bd, BaseDrawHelp* /
   return TRUE;
 }
 
-LONG CameraTag::Execute(BaseTag* /*tag*/, BaseDocument* /*doc*/, BaseObject* /*op*/, LONG /*priority*/,
-                        LONG /*flags*/) {
+LONG CameraTag::Execute(PluginTag* /*tag*/, BaseDocument* /*doc*/, BaseObject* /*op*/, BaseThread* /*bt*/,
+                        LONG /*priority*/, LONG /*flags*/) {
   return EXECUTION_OK;
 }
 

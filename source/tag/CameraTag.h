@@ -20,8 +20,9 @@ class CameraTag : public TagData {
                     const BaseContainer* itemDescription) override;
   Bool SetDParameter(GeListNode* node, const DescID& id, const GeData& data, LONG& flags) override;
   // The render region as a red frame, when the region is on and the tag's camera is the view's camera.
-  Bool Draw(BaseTag* tag, BaseObject* op, BaseDraw* bd, BaseDrawHelp* bh) override;
-  LONG Execute(BaseTag* tag, BaseDocument* doc, BaseObject* op, LONG priority, LONG flags) override;
+  Bool Draw(PluginTag* tag, BaseObject* op, BaseDraw* bd, BaseDrawHelp* bh) override;
+  LONG Execute(PluginTag* tag, BaseDocument* doc, BaseObject* op, BaseThread* /*bt*/, LONG priority,
+               LONG flags) override;
 
   // Draws the plane in focus, distance units in front of the camera, as wide as the field of view (radians)
   // shows it and as high as the aspect ratio gives. Kept for a focus display; nothing calls it.

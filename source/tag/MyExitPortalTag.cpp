@@ -17,8 +17,8 @@ Bool MyExitPortalTag::GetDDescription(GeListNode* /*node*/, Description* descrip
   return description && description->LoadDescription(ID_EXIT_PORTAL_TAG) ? TRUE : FALSE;
 }
 
-LONG MyExitPortalTag::Execute(BaseTag* /*tag*/, BaseDocument* /*doc*/, BaseObject* /*op*/, LONG /*priority*/,
-                              LONG /*flags*/) {
+LONG MyExitPortalTag::Execute(PluginTag* /*tag*/, BaseDocument* /*doc*/, BaseObject* /*op*/, BaseThread* /*bt*/,
+                              LONG /*priority*/, LONG /*flags*/) {
   return EXECUTION_OK;
 }
 

@@ -11,7 +11,8 @@ class MyExitPortalTag : public TagData {
 
   Bool Init(GeListNode* node) override;
   Bool GetDDescription(GeListNode* node, Description* description, LONG& flags) override;
-  LONG Execute(BaseTag* tag, BaseDocument* doc, BaseObject* op, LONG priority, LONG flags) override;
+  LONG Execute(PluginTag* tag, BaseDocument* doc, BaseObject* op, BaseThread* /*bt*/, LONG priority,
+               LONG flags) override;
 
  protected:
   // Made through Alloc only, as the guarded class the host holds.

@@ -145,8 +145,8 @@ Bool MyLightTag::SetDParameter(GeListNode* /*node*/, const DescID& id, const GeD
   return TRUE;
 }
 
-LONG MyLightTag::Execute(BaseTag* /*tag*/, BaseDocument* /*doc*/, BaseObject* /*op*/, LONG /*priority*/,
-                         LONG /*flags*/) {
+LONG MyLightTag::Execute(PluginTag* /*tag*/, BaseDocument* /*doc*/, BaseObject* /*op*/, BaseThread* /*bt*/,
+                         LONG /*priority*/, LONG /*flags*/) {
   return EXECUTION_OK;
 }
 

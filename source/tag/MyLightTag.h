@@ -19,7 +19,8 @@ class MyLightTag : public TagData {
   // The preview display is a bitmap button whose value the tag makes itself; nothing is stored for it.
   Bool GetDParameter(GeListNode* node, const DescID& id, GeData& data, LONG& flags) override;
   Bool SetDParameter(GeListNode* node, const DescID& id, const GeData& data, LONG& flags) override;
-  LONG Execute(BaseTag* tag, BaseDocument* doc, BaseObject* op, LONG priority, LONG flags) override;
+  LONG Execute(PluginTag* tag, BaseDocument* doc, BaseObject* op, BaseThread* /*bt*/, LONG priority,
+               LONG flags) override;
 
  protected:
   // Made through Alloc only, as the guarded class the host holds.

@@ -28,8 +28,8 @@ Bool SubdivisionTag::GetDEnabling(GeListNode* node, const DescID& id, const GeDa
   return TagData::GetDEnabling(node, id, data, flags, itemDescription);
 }
 
-LONG SubdivisionTag::Execute(BaseTag* /*tag*/, BaseDocument* /*doc*/, BaseObject* /*op*/, LONG /*priority*/,
-                             LONG /*flags*/) {
+LONG SubdivisionTag::Execute(PluginTag* /*tag*/, BaseDocument* /*doc*/, BaseObject* /*op*/, BaseThread* /*bt*/,
+                             LONG /*priority*/, LONG /*flags*/) {
   return EXECUTION_OK;
 }
 

@@ -14,7 +14,8 @@ class SubdivisionTag : public TagData {
   // The pixel threshold can be edited only while view-dependent subdivision is on.
   Bool GetDEnabling(GeListNode* node, const DescID& id, const GeData& data, LONG flags,
                     const BaseContainer* itemDescription) override;
-  LONG Execute(BaseTag* tag, BaseDocument* doc, BaseObject* op, LONG priority, LONG flags) override;
+  LONG Execute(PluginTag* tag, BaseDocument* doc, BaseObject* op, BaseThread* /*bt*/, LONG priority,
+               LONG flags) override;
 
  protected:
   // Made through Alloc only, as the guarded class the host holds.

@@ -19,8 +19,8 @@ Bool ZorvanCompositingTag::GetDDescription(GeListNode* /*node*/, Description* de
   return description && description->LoadDescription(ID_COMPOSITING_TAG) ? TRUE : FALSE;
 }
 
-LONG ZorvanCompositingTag::Execute(BaseTag* /*tag*/, BaseDocument* /*doc*/, BaseObject* /*op*/, LONG /*priority*/,
-                                   LONG /*flags*/) {
+LONG ZorvanCompositingTag::Execute(PluginTag* /*tag*/, BaseDocument* /*doc*/, BaseObject* /*op*/, BaseThread* /*bt*/,
+                                   LONG /*priority*/, LONG /*flags*/) {
   return EXECUTION_OK;
 }
 

@@ -151,8 +151,12 @@ TEST_F(EntryGuardTest, EveryRegisteredClassAnswersTheHostWhenItsMemoryRunsOut) {
         carrier->InsertTag(tag);
         calls = nodeCalls(tag);
         auto* data = static_cast<TagData*>(tag->GetNodeData());
-        calls.push_back({"Execute", [=] { return arm(), data->Execute(tag, doc, carrier, 0, 0) == EXECUTION_FAILED; }});
-        calls.push_back({"Draw", [=, &bh] { return arm(), !data->Draw(tag, carrier, bd, &bh); }});
+        calls.push_back({"Execute", [=] {
+                           return arm(), data->Execute(static_cast<PluginTag*>(tag), doc, carrier, nullptr, 0, 0) ==
+                                             EXECUTION_FAILED;
+                         }});
+        calls.push_back(
+            {"Draw", [=, &bh] { return arm(), !data->Draw(static_cast<PluginTag*>(tag), carrier, bd, &bh); }});
         break;
       }
       case PluginKind::Object: {
@@ -164,15 +168,17 @@ TEST_F(EntryGuardTest, EveryRegisteredClassAnswersTheHostWhenItsMemoryRunsOut) {
         calls.push_back({"GetDimension", [=] {
                            Vector mp(1.0f), rad(1.0f);
                            arm();
-                           data->GetDimension(object, &mp, &rad);
+                           data->GetDimension(static_cast<PluginObject*>(object), &mp, &rad);
                            return mp == Vector() && rad == Vector();
                          }});
-        calls.push_back(
-            {"Draw", [=, &bh] { return arm(), data->Draw(object, DRAWPASS_OBJECT, bd, &bh) == DRAW_ERROR; }});
+        calls.push_back({"Draw", [=, &bh] {
+                           return arm(),
+                                  data->Draw(static_cast<PluginObject*>(object), DRAWPASS_OBJECT, bd, &bh) == FALSE;
+                         }});
         calls.push_back({"GetVirtualObjects", [=] {
                            HierarchyHelp hh(doc, HIERARCHY_EDITOR);
                            arm();
-                           BaseObject* made = data->GetVirtualObjects(object, &hh);
+                           BaseObject* made = data->GetVirtualObjects(static_cast<PluginObject*>(object), &hh);
                            if (made) BaseObject::Free(made);
                            return made == nullptr;
                          }});
@@ -188,16 +194,16 @@ TEST_F(EntryGuardTest, EveryRegisteredClassAnswersTheHostWhenItsMemoryRunsOut) {
                            InitRenderStruct irs;
                            irs.doc = doc;
                            arm();
-                           return data->InitRender(shader, irs) == LOAD_UNKNOWN;
+                           return data->InitRender(static_cast<PluginShader*>(shader), &irs) == LOAD_UNKNOWN;
                          }});
         calls.push_back({"Output", [=] {
                            ChannelData cd;
                            arm();
-                           return data->Output(shader, &cd) == Vector(0.0f);
+                           return data->Output(static_cast<PluginShader*>(shader), &cd) == Vector(0.0f);
                          }});
         calls.push_back({"FreeRender", [=] {
                            arm();
-                           data->FreeRender(shader);
+                           data->FreeRender(static_cast<PluginShader*>(shader));
                            return true;
                          }});
         break;
@@ -208,28 +214,29 @@ TEST_F(EntryGuardTest, EveryRegisteredClassAnswersTheHostWhenItsMemoryRunsOut) {
         doc->InsertMaterial(material);
         calls = nodeCalls(material);
         auto* data = static_cast<MaterialData*>(material->GetNodeData());
-        calls.push_back({"GetRenderInfo", [=] { return arm(), data->GetRenderInfo(material) == 0; }});
+        calls.push_back(
+            {"GetRenderInfo", [=] { return arm(), data->GetRenderInfo(static_cast<PluginMaterial*>(material)) == 0; }});
         calls.push_back({"InitRender", [=] {
                            InitRenderStruct irs;
                            irs.doc = doc;
                            arm();
-                           return data->InitRender(material, irs) == LOAD_UNKNOWN;
+                           return data->InitRender(static_cast<PluginMaterial*>(material), &irs) == LOAD_UNKNOWN;
                          }});
         calls.push_back({"FreeRender", [=] {
                            arm();
-                           data->FreeRender(material);
+                           data->FreeRender(static_cast<PluginMaterial*>(material));
                            return true;
                          }});
         calls.push_back({"CalcSurface", [=] {
                            VolumeData vd;
                            arm();
-                           data->CalcSurface(material, &vd);
+                           data->CalcSurface(static_cast<PluginMaterial*>(material), &vd);
                            return true;
                          }});
         calls.push_back({"CalcTransparency", [=] {
                            VolumeData vd;
                            arm();
-                           data->CalcTransparency(material, &vd);
+                           data->CalcTransparency(static_cast<PluginMaterial*>(material), &vd);
                            return true;
                          }});
         calls.push_back({"EditorImage", [=] {
@@ -237,7 +244,8 @@ TEST_F(EntryGuardTest, EveryRegisteredClassAnswersTheHostWhenItsMemoryRunsOut) {
                            bitmap->Init(8, 8);
                            BaseThread thread;
                            arm();
-                           const bool failed = !data->EditorImage(material, doc, &thread, bitmap);
+                           const bool failed =
+                               !data->EditorImage(static_cast<PluginMaterial*>(material), doc, &thread, bitmap);
                            BaseBitmap::Free(bitmap);
                            return failed;
                          }});

@@ -127,7 +127,7 @@ TEST_F(HostAnimationTest, AnimatingAnObjectMovesItsHierarchyOnly) {
   EXPECT_EQ(sibling->GetMl(), Matrix());
 
   // Keys travel with copies.
-  auto* copy = static_cast<BaseObject*>(op->GetClone());
+  auto* copy = static_cast<BaseObject*>(op->GetClone(0, nullptr));
   EXPECT_EQ(copy->HostKeys(), op->HostKeys());
   BaseObject::Free(copy);
 }

@@ -171,7 +171,7 @@ TEST(StandardMaterialTest, ChannelsAreSwitchedPerStandardMaterial) {
   SetChannelState(standard, MATERIAL_CHANNEL_TRANSPARENCY, TRUE);
   EXPECT_TRUE(GetChannelState(standard, MATERIAL_CHANNEL_TRANSPARENCY));
   EXPECT_FALSE(GetChannelState(standard, MATERIAL_CHANNEL_REFLECTION));
-  BaseMaterial* copy = static_cast<BaseMaterial*>(standard->GetClone());
+  BaseMaterial* copy = static_cast<BaseMaterial*>(standard->GetClone(0, nullptr));
   EXPECT_TRUE(GetChannelState(copy, MATERIAL_CHANNEL_TRANSPARENCY));
   EXPECT_FALSE(GetChannelState(nullptr, MATERIAL_CHANNEL_TRANSPARENCY));
   BaseMaterial::Free(copy);

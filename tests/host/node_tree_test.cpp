@@ -122,7 +122,7 @@ TEST_F(HostNodeTreeTest, TagsAndTextureTags) {
   auto* tex = static_cast<TextureTag*>(second);
   tex->SetMaterial(mat);
   EXPECT_EQ(tex->GetMaterial(), mat);
-  auto* copy = static_cast<TextureTag*>(tex->GetClone());
+  auto* copy = static_cast<TextureTag*>(tex->GetClone(0, nullptr));
   EXPECT_EQ(copy->GetMaterial(), mat);
   EXPECT_EQ(copy->GetObject(), nullptr);
   BaseTag* copyTag = copy;
@@ -149,7 +149,7 @@ TEST_F(HostNodeTreeTest, PluginTagDataLivesWithItsNode) {
   EXPECT_FALSE(tag->GetParameter(DescID(4), value));
 
   // A copy gets its own data object (without Init) and the settings.
-  BaseTag* copy = static_cast<BaseTag*>(tag->GetClone());
+  BaseTag* copy = static_cast<BaseTag*>(tag->GetClone(0, nullptr));
   EXPECT_NE(copy->GetNodeData(), tag->GetNodeData());
   EXPECT_EQ(copy->GetDataInstance()->GetReal(3), 0.5f);
 
@@ -194,7 +194,7 @@ TEST_F(HostNodeTreeTest, ClonesCarryTagsChildrenAndShaders) {
   op->GetDataInstance()->SetString(1, "x");
   op->SetBit(BIT_ACTIVE);
 
-  BaseObject* copy = static_cast<BaseObject*>(op->GetClone());
+  BaseObject* copy = static_cast<BaseObject*>(op->GetClone(0, nullptr));
   EXPECT_EQ(copy->GetName(), String("op"));
   EXPECT_EQ(copy->GetDataInstance()->GetString(1), String("x"));
   EXPECT_EQ(copy->GetAllBits(), BIT_ACTIVE);

@@ -63,7 +63,7 @@ TEST_F(HostPolygonObjectTest, AllocatingAPolygonTypeGivesAnEmptyPolygonObject) {
 TEST_F(HostPolygonObjectTest, ClonesCopyTheGeometry) {
   PolygonObject* op = PolygonObject::Alloc(1, 1);
   op->GetPoints()[0] = Vector(4, 5, 6);
-  auto* copy = dynamic_cast<PolygonObject*>(static_cast<BaseObject*>(op->GetClone()));
+  auto* copy = dynamic_cast<PolygonObject*>(static_cast<BaseObject*>(op->GetClone(0, nullptr)));
   ASSERT_NE(copy, nullptr);
   op->GetPoints()[0] = Vector();
   EXPECT_EQ(copy->GetPointCount(), 1);
@@ -87,15 +87,14 @@ TEST_F(HostPolygonObjectTest, UvwTagHoldsFourCoordinatesPerPolygon) {
   UVWTag::Get(tag->GetDataAddressR(), 0, read);
   EXPECT_EQ(read, UVWStruct());  // a new tag's coordinates are zero
 
-  auto* copy = static_cast<UVWTag*>(tag->GetClone());
+  auto* copy = static_cast<UVWTag*>(tag->GetClone(0, nullptr));
   UVWTag::Get(copy->GetDataAddressR(), 1, read);
   EXPECT_EQ(read, uvw);
   EXPECT_EQ(UVWTag::Alloc(-1), nullptr);
   // Allocated by type, a UVW tag is the host's UVW tag.
   BaseTag* byType = BaseTag::Alloc(Tuvw);
   EXPECT_NE(dynamic_cast<UVWTag*>(byType), nullptr);
-  for (BaseTag* t : {static_cast<BaseTag*>(tag), static_cast<BaseTag*>(other), static_cast<BaseTag*>(copy), byType})
-    BaseTag::Free(t);
+  for (BaseTag* t : {static_cast<BaseTag*>(tag), static_cast<BaseTag*>(copy), byType}) BaseTag::Free(t);
 }
 
 // A Phong-tagged cube whose corner normals are compared with its face normals.

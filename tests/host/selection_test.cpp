@@ -96,7 +96,7 @@ TEST(HostSelectionTagTest, TagCarriesItsSelection) {
   tag->SetName("Top");
   // The object has no polygons at all: the selection keeps what it is given.
   tag->GetBaseSelect()->SelectAll(2, 4);
-  auto* copy = static_cast<SelectionTag*>(tag->GetClone());
+  auto* copy = static_cast<SelectionTag*>(tag->GetClone(0, nullptr));
   tag->GetBaseSelect()->DeselectAll();
   EXPECT_EQ(ranges(copy->GetBaseSelect()), (Ranges{{2, 4}}));
   EXPECT_EQ(ToUtf8(copy->GetName()), "Top");

@@ -95,7 +95,7 @@ TEST_F(HostUvwProjectionTest, ProjectionFollowsTheTagMatrixAndPlacements) {
   t = flat;
   BaseTag::Free(t);
   // The copy of a texture tag keeps its projection matrix.
-  auto* copy = static_cast<TextureTag*>(tag->GetClone());
+  auto* copy = static_cast<TextureTag*>(tag->GetClone(0, nullptr));
   EXPECT_EQ(copy->GetMl(), tag->GetMl());
   t = copy;
   BaseTag::Free(t);

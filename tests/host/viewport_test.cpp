@@ -63,7 +63,7 @@ TEST_F(HostViewportTest, DrawingCallsAreRecorded) {
   bd->Line3D(Vector(0, 0, 0), Vector(0, 0, 5));
   bh.SetMg(placed);
   bd->SetPen(bh.GetObjectColor(op));
-  EXPECT_EQ(bd->DrawPolygonObject(&bh, op, DRAW_HOST_POLYGON_OBJECT), DRAW_OK);
+  EXPECT_EQ(bd->DrawPolygonObject(&bh, op, DRAW_HOST_POLYGON_OBJECT), TRUE);
 
   const std::vector<DrawRecord>& log = bd->HostDrawLog();
   ASSERT_EQ(log.size(), 9u);
@@ -116,7 +116,7 @@ TEST_F(HostViewportTest, ObjectModesLayersAndSwitch) {
   op->SetRenderMode(MODE_OFF);
   op->SetEditorMode(MODE_ON);
   op->SetEnabled(FALSE);
-  auto* copy = static_cast<BaseObject*>(op->GetClone());
+  auto* copy = static_cast<BaseObject*>(op->GetClone(0, nullptr));
   EXPECT_EQ(copy->GetRenderMode(), MODE_OFF);
   EXPECT_EQ(copy->GetEditorMode(), MODE_ON);
   EXPECT_FALSE(copy->GetEnabled());
@@ -158,11 +158,11 @@ LONG gLastHierarchyFlags = 0;
 class BoxGenerator : public ObjectData {
  public:
   static NodeData* Alloc() { return new BoxGenerator; }
-  void GetDimension(BaseObject*, Vector* mp, Vector* rad) override {
+  void GetDimension(PluginObject*, Vector* mp, Vector* rad) override {
     *mp = Vector(1, 2, 3);
     *rad = Vector(4, 5, 6);
   }
-  BaseObject* GetVirtualObjects(BaseObject*, HierarchyHelp* hh) override {
+  BaseObject* GetVirtualObjects(PluginObject*, HierarchyHelp* hh) override {
     gLastHierarchyFlags = hh->GetFlags();
     return BaseObject::Alloc(Oplane);
   }
@@ -207,7 +207,7 @@ TEST_F(HostViewportTest, BoundsAndCachesOfObjects) {
 
   // A deformed copy hangs below the object like a cache and is placed by it.
   sphere->SetMl(Matrix(Vector(0, 10, 0), Vector(1, 0, 0), Vector(0, 1, 0), Vector(0, 0, 1)));
-  auto* deformed = static_cast<BaseObject*>(sphereCache->GetClone());
+  auto* deformed = static_cast<BaseObject*>(sphereCache->GetClone(0, nullptr));
   sphere->HostSetDeformCache(deformed);
   EXPECT_EQ(sphere->GetDeformCache(), deformed);
   EXPECT_EQ(deformed->GetCacheParent(), sphere);

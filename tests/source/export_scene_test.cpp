@@ -245,10 +245,10 @@ class RecordingWalker final : public Hierarchy {
  public:
   void* Alloc() override { return new int(0); }
   void Free(void* data) override { delete static_cast<int*>(data); }
-  void CopyData(void* source, void* destination) override {
+  void CopyTo(void* source, void* destination) override {
     *static_cast<int*>(destination) = *static_cast<int*>(source) + 1;
   }
-  Bool Do(void* data, BaseObject* op, const Matrix& mg) override {
+  Bool Do(void* data, BaseObject* op, const Matrix& mg, Bool /*controlObject*/) override {
     visits.push_back(ToUtf8(op->GetName()) + "@" + std::to_string(*static_cast<int*>(data)) + ":" +
                      std::to_string(int(mg.off.x)));
     return op->GetName() != String(stopAt.c_str());
@@ -276,15 +276,15 @@ TEST_F(ExportSceneTest, HostWalkOffersObjectsDepthFirstUntilDoEndsIt) {
 
   RecordingWalker walker;
   int start = 0;
-  EXPECT_EQ(walker.Run(nullptr, TRUE, 1.0f, 20, 0, &start), FALSE);
-  EXPECT_EQ(walker.Run(doc(), TRUE, 1.0f, 20, 0, &start), TRUE);
+  EXPECT_EQ(walker.Run(nullptr, TRUE, 1.0f, 20, &start, 0), FALSE);
+  EXPECT_EQ(walker.Run(doc(), TRUE, 1.0f, 20, &start, 0), TRUE);
   EXPECT_EQ(walker.document(), doc());
   EXPECT_EQ(walker.startData(), &start);
   EXPECT_THAT(walker.visits, ElementsAre("a@0:1", "a1@1:11", "a2@1:21", "b@0:2"));
 
   walker.visits.clear();
   walker.stopAt = "a1";
-  walker.Run(doc(), TRUE, 1.0f, 20, 0, nullptr);
+  walker.Run(doc(), TRUE, 1.0f, 20, nullptr, 0);
   EXPECT_THAT(walker.visits, ElementsAre("a@0:1", "a1@1:11"));
 }
 

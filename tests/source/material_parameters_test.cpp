@@ -321,7 +321,7 @@ TEST_F(MaterialParametersTest, RegistrationAndRenderInfo) {
 
   BaseMaterial* mat = material();
   auto* data = static_cast<CustomZorvanMaterial*>(mat->GetNodeData());
-  EXPECT_EQ(data->GetRenderInfo(mat), 0x06000006);
+  EXPECT_EQ(data->GetRenderInfo(static_cast<PluginMaterial*>(mat)), 0x06000006);
   EXPECT_FALSE(data->previewGivenUp());
   EXPECT_EQ(data->Get(), mat);
 }

@@ -32,12 +32,12 @@ ShaderCalls gShaderCalls;
 class RecordingShader : public ShaderData {
  public:
   static NodeData* Alloc() { return new RecordingShader(); }
-  LONG InitRender(BaseShader* /*sh*/, const InitRenderStruct& /*irs*/) override {
+  LONG InitRender(PluginShader* /*sh*/, InitRenderStruct* /*irs*/) override {
     ++gShaderCalls.inits;
     return gShaderCalls.failInit ? LOAD_UNKNOWN : LOAD_OK;
   }
-  void FreeRender(BaseShader* /*sh*/) override { ++gShaderCalls.frees; }
-  Vector Output(BaseShader* /*sh*/, ChannelData* cd) override { return Vector(0.5f, 0.25f, cd->p.x); }
+  void FreeRender(PluginShader* /*sh*/) override { ++gShaderCalls.frees; }
+  Vector Output(PluginShader* /*sh*/, ChannelData* cd) override { return Vector(0.5f, 0.25f, cd->p.x); }
 };
 
 class MaterialShadingTest : public shadertest::ShaderPluginTest {
@@ -53,7 +53,7 @@ class MaterialShadingTest : public shadertest::ShaderPluginTest {
   LONG initRender(BaseMaterial* mat) {
     InitRenderStruct irs;
     irs.doc = doc();
-    return data(mat)->InitRender(mat, irs);
+    return data(mat)->InitRender(static_cast<PluginMaterial*>(mat), &irs);
   }
 
   // A sample lit by half-grey diffuse light, with a mirror that shows (1, 0.5, 0.25), reflections wanted.
@@ -72,8 +72,8 @@ class MaterialShadingTest : public shadertest::ShaderPluginTest {
   // One shading sample of the material between InitRender and FreeRender.
   VolumeData shade(BaseMaterial* mat, VolumeData vd = litSample()) {
     EXPECT_EQ(initRender(mat), LOAD_OK);
-    data(mat)->CalcSurface(mat, &vd);
-    data(mat)->FreeRender(mat);
+    data(mat)->CalcSurface(static_cast<PluginMaterial*>(mat), &vd);
+    data(mat)->FreeRender(static_cast<PluginMaterial*>(mat));
     return vd;
   }
 };
@@ -167,7 +167,7 @@ TEST_F(MaterialShadingTest, AShaderThatCannotBePreparedFailsInitRender) {
   linkedShader(mat, ZMAT_EMISSION_SHADER, ID_RECORDING_SHADER);
   gShaderCalls.failInit = true;
   EXPECT_EQ(initRender(mat), LOAD_UNKNOWN);
-  data(mat)->FreeRender(mat);
+  data(mat)->FreeRender(static_cast<PluginMaterial*>(mat));
   EXPECT_EQ(gShaderCalls.frees, 1);
 }
 
@@ -180,7 +180,7 @@ TEST_F(MaterialShadingTest, WithThePluginsOwnEngineInitRenderLeavesTheMaterialAl
 
   EXPECT_EQ(initRender(mat), LOAD_OK);
   VolumeData vd = litSample();
-  data(mat)->CalcSurface(mat, &vd);
+  data(mat)->CalcSurface(static_cast<PluginMaterial*>(mat), &vd);
   // Nothing was read: no albedo, no emission, no shader prepared.
   expectNear(vd.colour, Vector(), "colour");
   EXPECT_EQ(gShaderCalls.inits, 0);
@@ -254,7 +254,7 @@ class EditorImageTest : public MaterialShadingTest {
   // The material's editor image at 64 x 64.
   bool editorImage(BaseMaterial* mat) {
     if (bitmap_->Init(64, 64) != IMAGE_OK) return false;
-    return data(mat)->EditorImage(mat, doc(), &thread_, bitmap_) != FALSE;
+    return data(mat)->EditorImage(static_cast<PluginMaterial*>(mat), doc(), &thread_, bitmap_) != FALSE;
   }
 
   std::vector<LONG> pixel(LONG x, LONG y) const {
@@ -336,9 +336,9 @@ TEST_F(EditorImageTest, FailsWithoutItsInputsOrWhenAShaderCannotBePrepared) {
   BaseMaterial* mat = material();
   MaterialData* d = data(mat);
   EXPECT_FALSE(d->EditorImage(nullptr, doc(), &thread_, bitmap_));
-  EXPECT_FALSE(d->EditorImage(mat, nullptr, &thread_, bitmap_));
-  EXPECT_FALSE(d->EditorImage(mat, doc(), nullptr, bitmap_));
-  EXPECT_FALSE(d->EditorImage(mat, doc(), &thread_, nullptr));
+  EXPECT_FALSE(d->EditorImage(static_cast<PluginMaterial*>(mat), nullptr, &thread_, bitmap_));
+  EXPECT_FALSE(d->EditorImage(static_cast<PluginMaterial*>(mat), doc(), nullptr, bitmap_));
+  EXPECT_FALSE(d->EditorImage(static_cast<PluginMaterial*>(mat), doc(), &thread_, nullptr));
 
   gShaderCalls.failInit = true;
   linkedShader(mat, ZMAT_ALBEDO_SHADER, ID_RECORDING_SHADER);

@@ -34,13 +34,13 @@ constexpr LONG ID_TEST_FAILING_SHADER = 1900102;
 class TestColourShader : public ShaderData {
  public:
   static NodeData* Alloc() { return new TestColourShader(); }
-  Vector Output(BaseShader* /*sh*/, ChannelData* /*cd*/) override { return Vector(1.0f, 0.5f, 0.25f); }
+  Vector Output(PluginShader* /*sh*/, ChannelData* /*cd*/) override { return Vector(1.0f, 0.5f, 0.25f); }
 };
 
 class TestFailingShader : public ShaderData {
  public:
   static NodeData* Alloc() { return new TestFailingShader(); }
-  Vector Output(BaseShader* /*sh*/, ChannelData* /*cd*/) override { throw std::runtime_error("sampling failed"); }
+  Vector Output(PluginShader* /*sh*/, ChannelData* /*cd*/) override { throw std::runtime_error("sampling failed"); }
 };
 
 class MaterialExportTest : public shadertest::ShaderPluginTest {

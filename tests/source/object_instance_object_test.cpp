@@ -67,7 +67,7 @@ class InstanceObjectTest : public tagtest::TagPluginTest {
     BaseDrawHelp bh(bd_, doc());
     bd_->HostClearDrawLog();
     bd_->HostBeginDraw();
-    return static_cast<ObjectData*>(op->GetNodeData())->Draw(op, pass, bd_, &bh);
+    return static_cast<ObjectData*>(op->GetNodeData())->Draw(static_cast<PluginObject*>(op), pass, bd_, &bh);
   }
 
   // The drawn 3-D lines as a set of edges.
@@ -157,7 +157,7 @@ TEST_F(InstanceObjectTest, BoxesAreDrawnAtTheInstancesPlace) {
   PolygonObject* target = polygon(Vector(500, 0, 0));
   BaseObject* op = instance(target, ZORVAN_INSTANCE_DISPLAY_BOX);
   op->SetMl(kAt(Vector(10, 20, 30)));
-  EXPECT_EQ(draw(op), DRAW_OK);
+  EXPECT_EQ(draw(op), TRUE);
   EXPECT_EQ(lines(), box(Vector(10, 20, 30), Vector(1, 2, 3)));
   EXPECT_EQ(count(DrawCall::Line3D), 12u);
   // The pen is the host's colour for the object, set before its lines.
@@ -268,15 +268,15 @@ TEST_F(InstanceObjectTest, NestedInstancesAreFollowedUnlessTheyLeadBack) {
   BaseObject* a = instance(nullptr);
   BaseObject* b = instance(a);
   a->GetDataInstance()->SetLink(ZORVAN_INSTANCE_LINK, b);
-  EXPECT_EQ(draw(a), DRAW_OK);
-  EXPECT_EQ(draw(b), DRAW_OK);
+  EXPECT_EQ(draw(a), TRUE);
+  EXPECT_EQ(draw(b), TRUE);
   EXPECT_THAT(bd_->HostDrawLog(), IsEmpty());
 }
 
 TEST_F(InstanceObjectTest, NothingIsDrawnWithoutALinkWhenOffOrInAnotherPass) {
   PolygonObject* target = polygon(Vector());
   BaseObject* op = instance(target);
-  EXPECT_EQ(draw(op, 1), DRAW_OK);
+  EXPECT_EQ(draw(op, 1), TRUE);
   EXPECT_THAT(bd_->HostDrawLog(), IsEmpty());
   op->SetEnabled(FALSE);
   draw(op);
@@ -290,7 +290,7 @@ TEST_F(InstanceObjectTest, NothingIsDrawnWithoutALinkWhenOffOrInAnotherPass) {
   draw(op);
   EXPECT_EQ(count(DrawCall::Line3D), 0u);
   EXPECT_EQ(count(DrawCall::Pen), 1u);
-  EXPECT_EQ(draw(instance(nullptr)), DRAW_OK);
+  EXPECT_EQ(draw(instance(nullptr)), TRUE);
   EXPECT_THAT(bd_->HostDrawLog(), IsEmpty());
 }
 
@@ -301,7 +301,7 @@ TEST_F(InstanceObjectTest, EditorGetsACopyOfTheLinkedObjectAtTheOrigin) {
   ZorvanInstanceObject* data = static_cast<ZorvanInstanceObject*>(op->GetNodeData());
 
   HierarchyHelp editor(doc(), HIERARCHY_EDITOR);
-  BaseObject* copy = data->GetVirtualObjects(op, &editor);
+  BaseObject* copy = data->GetVirtualObjects(static_cast<PluginObject*>(op), &editor);
   ASSERT_NE(copy, nullptr);
   EXPECT_NE(copy, target);
   EXPECT_EQ(copy->GetType(), Opolygon);
@@ -311,14 +311,14 @@ TEST_F(InstanceObjectTest, EditorGetsACopyOfTheLinkedObjectAtTheOrigin) {
   BaseObject::Free(copy);
 
   HierarchyHelp render(doc(), HIERARCHY_RENDER | HIERARCHY_EDITOR);
-  EXPECT_EQ(data->GetVirtualObjects(op, &render), nullptr);
+  EXPECT_EQ(data->GetVirtualObjects(static_cast<PluginObject*>(op), &render), nullptr);
   HierarchyHelp neither(doc(), 0);
-  EXPECT_EQ(data->GetVirtualObjects(op, &neither), nullptr);
+  EXPECT_EQ(data->GetVirtualObjects(static_cast<PluginObject*>(op), &neither), nullptr);
   op->SetEnabled(FALSE);
-  EXPECT_EQ(data->GetVirtualObjects(op, &editor), nullptr);
+  EXPECT_EQ(data->GetVirtualObjects(static_cast<PluginObject*>(op), &editor), nullptr);
   op->SetEnabled(TRUE);
   op->GetDataInstance()->SetLink(ZORVAN_INSTANCE_LINK, nullptr);
-  EXPECT_EQ(data->GetVirtualObjects(op, &editor), nullptr);
+  EXPECT_EQ(data->GetVirtualObjects(static_cast<PluginObject*>(op), &editor), nullptr);
 }
 
 }  // namespace

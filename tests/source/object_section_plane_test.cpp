@@ -44,7 +44,9 @@ TEST_F(SectionPlaneTest, DrawsOneWhiteSquareInItsPlane) {
   BaseDraw* bd = host_.document()->GetActiveBaseDraw();
   BaseDrawHelp bh(bd, doc());
   bd->HostBeginDraw();
-  EXPECT_EQ(static_cast<ObjectData*>(plane_->GetNodeData())->Draw(plane_, DRAWPASS_OBJECT, bd, &bh), DRAW_OK);
+  EXPECT_EQ(static_cast<ObjectData*>(plane_->GetNodeData())
+                ->Draw(static_cast<PluginObject*>(plane_), DRAWPASS_OBJECT, bd, &bh),
+            TRUE);
 
   const std::vector<DrawRecord>& log = bd->HostDrawLog();
   ASSERT_EQ(log.size(), 3u);
@@ -60,7 +62,8 @@ TEST_F(SectionPlaneTest, DrawsOneWhiteSquareInItsPlane) {
   EXPECT_THAT(log[2].normals, ElementsAre(Vector(0, 0, 1), Vector(0, 0, 1), Vector(0, 0, 1), Vector(0, 0, 1)));
 
   bd->HostClearDrawLog();
-  EXPECT_EQ(static_cast<ObjectData*>(plane_->GetNodeData())->Draw(plane_, 2, bd, &bh), DRAW_OK);
+  EXPECT_EQ(static_cast<ObjectData*>(plane_->GetNodeData())->Draw(static_cast<PluginObject*>(plane_), 2, bd, &bh),
+            TRUE);
   EXPECT_THAT(bd->HostDrawLog(), IsEmpty());
 }
 
@@ -68,7 +71,9 @@ TEST_F(SectionPlaneTest, HasNoSizeAndGeneratesNothing) {
   EXPECT_EQ(plane_->GetRad(), Vector());
   EXPECT_EQ(plane_->GetMp(), Vector());
   HierarchyHelp editor(doc(), HIERARCHY_EDITOR);
-  EXPECT_EQ(static_cast<ObjectData*>(plane_->GetNodeData())->GetVirtualObjects(plane_, &editor), nullptr);
+  EXPECT_EQ(
+      static_cast<ObjectData*>(plane_->GetNodeData())->GetVirtualObjects(static_cast<PluginObject*>(plane_), &editor),
+      nullptr);
   EXPECT_TRUE(plane_->Message(1));
 }
 

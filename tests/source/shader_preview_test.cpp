@@ -34,7 +34,7 @@ class ShaderPreviewTest : public ShaderPluginTest {
   static LONG initRender(BaseShader* s) {
     InitRenderStruct irs;
     irs.doc = s->GetDocument();
-    return static_cast<ShaderData*>(s->GetNodeData())->InitRender(s, irs);
+    return static_cast<ShaderData*>(s->GetNodeData())->InitRender(static_cast<PluginShader*>(s), &irs);
   }
   // The colour at texture coordinates (u, v, w) with the normal n and, when given, the renderer's hit.
   static Vector sample(BaseShader* s, Vector uvw, Vector n = Vector(0, 0, 1), VolumeData* vd = nullptr) {
@@ -42,7 +42,7 @@ class ShaderPreviewTest : public ShaderPluginTest {
     cd.p = uvw;
     cd.n = n;
     cd.vd = vd;
-    return static_cast<ShaderData*>(s->GetNodeData())->Output(s, &cd);
+    return static_cast<ShaderData*>(s->GetNodeData())->Output(static_cast<PluginShader*>(s), &cd);
   }
 
   BaseMaterial* mat_;
@@ -128,7 +128,7 @@ TEST_F(ShaderPreviewTest, InitialParameters) {
 
   for (LONG type : {ID_ZSL_NOISE, ID_ZSL_BLEND, ID_ZSL_GRADIENT, ID_ZSL_NORMAL}) {
     BaseShader* s = node(type);
-    EXPECT_EQ(static_cast<ShaderData*>(s->GetNodeData())->GetRenderInfo(s), 16) << type;
+    EXPECT_EQ(static_cast<ShaderData*>(s->GetNodeData())->GetRenderInfo(static_cast<PluginShader*>(s)), 16) << type;
     EXPECT_EQ(initRender(s), LOAD_OK) << type;
   }
 }
@@ -272,7 +272,7 @@ TEST_F(ShaderPreviewTest, BlendPreview) {
   // Gradient at u 0.25: 0.75 white; normal: black for a unit normal.
   expectColour(sample(blend, Vector(0.25f, 0.5f, 0.0f)), Vector(0.375f));
 
-  data->FreeRender(blend);
+  data->FreeRender(static_cast<PluginShader*>(blend));
   EXPECT_EQ(data->subShaderA(), nullptr);
   EXPECT_EQ(data->subShaderB(), nullptr);
 }
@@ -288,7 +288,7 @@ TEST_F(ShaderPreviewTest, BlendsLinkedInACircleStillPreview) {
   // a = b + 1, b = (a, met again: white) + 1 = 2.
   expectColour(sample(a, Vector()), Vector(3.0f));
   expectColour(sample(b, Vector()), Vector(3.0f));
-  static_cast<ShaderData*>(a->GetNodeData())->FreeRender(a);
+  static_cast<ShaderData*>(a->GetNodeData())->FreeRender(static_cast<PluginShader*>(a));
   EXPECT_EQ(static_cast<ZslBlendShader*>(a->GetNodeData())->subShaderA(), nullptr);
   EXPECT_EQ(static_cast<ZslBlendShader*>(b->GetNodeData())->subShaderA(), nullptr);
 }
@@ -334,7 +334,7 @@ TEST_F(ShaderPreviewTest, DroppedShaderBecomesSubShaderA) {
 TEST_F(ShaderPreviewTest, ZslChannelShaderPreviewsWhite) {
   BaseShader* zsl = node(ID_ZSL_SHADER);
   auto* data = static_cast<ShaderData*>(zsl->GetNodeData());
-  EXPECT_EQ(data->GetRenderInfo(zsl), 0);
+  EXPECT_EQ(data->GetRenderInfo(static_cast<PluginShader*>(zsl)), 0);
   EXPECT_EQ(initRender(zsl), LOAD_OK);
   expectColour(sample(zsl, Vector(0.3f, 0.6f, 0.0f)), Vector(1.0f));
 }

@@ -170,7 +170,7 @@ TEST_F(CameraTagTest, ObstacleMapFileIsEditableOnlyWithTheMap) {
   ASSERT_TRUE(tag->SetParameter(DescID(CAMERATAG_F_NUMBER), GeData(Real(2.8f))));
   EXPECT_EQ(tag->GetDataInstance()->GetReal(CAMERATAG_F_NUMBER), 2.8f);
   EXPECT_TRUE(tag->Message(12345));
-  EXPECT_EQ(data->Execute(tag, doc(), camera_, 0, 0), EXECUTION_OK);
+  EXPECT_EQ(data->Execute(static_cast<PluginTag*>(tag), doc(), camera_, nullptr, 0, 0), EXECUTION_OK);
 }
 
 class CameraTagDrawTest : public CameraTagTest {
@@ -196,7 +196,8 @@ class CameraTagDrawTest : public CameraTagTest {
   Bool draw(BaseObject* op = nullptr) {
     BaseDrawHelp bh(bd_, doc());
     bd_->HostBeginDraw();
-    return static_cast<CameraTag*>(tag_->GetNodeData())->Draw(tag_, op ? op : camera_, bd_, &bh);
+    return static_cast<CameraTag*>(tag_->GetNodeData())
+        ->Draw(static_cast<PluginTag*>(tag_), op ? op : camera_, bd_, &bh);
   }
 
   // The four lines of the frame, or a note of what else was drawn.
@@ -286,7 +287,7 @@ TEST_F(CameraTagDrawTest, NoRenderDataOrNoDocumentIsAFailure) {
   RenderData::Free(rd);
   BaseTag* loose = BaseTag::Alloc(ID_CAMERA_TAG);
   BaseDrawHelp bh(bd_, doc());
-  EXPECT_FALSE(static_cast<CameraTag*>(loose->GetNodeData())->Draw(loose, camera_, bd_, &bh));
+  EXPECT_FALSE(static_cast<CameraTag*>(loose->GetNodeData())->Draw(static_cast<PluginTag*>(loose), camera_, bd_, &bh));
   BaseTag::Free(loose);
   EXPECT_TRUE(bd_->HostDrawLog().empty());
 }

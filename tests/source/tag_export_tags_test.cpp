@@ -57,7 +57,9 @@ TEST_F(ExportTagsTest, InitWritesTheDefaults) {
     BaseTag* tag = polygon_->MakeTag(c.type);
     ASSERT_NE(tag, nullptr) << c.type;
     EXPECT_EQ(tagtest::containerLines(tag->GetData()), c.lines) << c.type;
-    EXPECT_EQ(static_cast<TagData*>(tag->GetNodeData())->Execute(tag, doc(), polygon_, 0, 0), EXECUTION_OK);
+    EXPECT_EQ(static_cast<TagData*>(tag->GetNodeData())
+                  ->Execute(static_cast<PluginTag*>(tag), doc(), polygon_, nullptr, 0, 0),
+              EXECUTION_OK);
     // Their descriptions come from the resource as it stands.
     Description d = describe(tag);
     EXPECT_FALSE(d.HostElements().empty()) << c.type;

@@ -60,7 +60,7 @@ class TestVideoPost : public VideoPostData {
 class TestShader : public ShaderData {
  public:
   static NodeData* Alloc() { return new TestShader; }
-  Vector Output(BaseShader* /*sh*/, ChannelData* /*cd*/) override { return Vector(0.5f); }
+  Vector Output(PluginShader* /*sh*/, ChannelData* /*cd*/) override { return Vector(0.5f); }
 };
 
 class TestMaterial : public MaterialData {
