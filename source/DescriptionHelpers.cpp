@@ -22,15 +22,15 @@ void setParameter(Description* description, LONG id, LONG type, const BaseContai
 void addCycleParameter(Description* description, LONG id, const String& name, LONG parentGroup,
                        const BaseContainer& cycle) {
   BaseContainer bc = GetCustomDataTypeDefault(DTYPE_LONG);
-  bc.SetString(DESCSET_NAME, name);
-  bc.SetContainer(DESCSET_CYCLE, cycle);
+  bc.SetString(DESC_NAME, name);
+  bc.SetContainer(DESC_CYCLE, cycle);
   setParameter(description, id, DTYPE_LONG, bc, parentGroup);
 }
 
 void setHidden(Description* description, std::initializer_list<LONG> ids, bool hidden) {
   for (LONG id : ids) {
     if (BaseContainer* element = description->GetParameterI(DescID(DescLevel(id))))
-      element->SetBool(DESCSET_HIDE, hidden ? TRUE : FALSE);
+      element->SetBool(DESC_HIDE, hidden ? TRUE : FALSE);
   }
 }
 
@@ -40,21 +40,21 @@ void addGroupParameter(Description* description, LONG id, LONG parentGroup) {
 
 void addBoolParameter(Description* description, LONG id, const String& name, LONG parentGroup) {
   BaseContainer bc = GetCustomDataTypeDefault(DTYPE_BOOL);
-  bc.SetString(DESCSET_NAME, name);
+  bc.SetString(DESC_NAME, name);
   setParameter(description, id, DTYPE_BOOL, bc, parentGroup);
 }
 
 void addSeparator(Description* description, LONG parentGroup) {
   BaseContainer bc = GetCustomDataTypeDefault(DTYPE_SEPARATOR);
-  bc.SetLong(DESCSET_CUSTOMGUI, DTYPE_SEPARATOR);
-  bc.SetBool(DESCSET_SEPARATORLINE, TRUE);
+  bc.SetLong(DESC_CUSTOMGUI, DTYPE_SEPARATOR);
+  bc.SetBool(DESC_SEPARATORLINE, TRUE);
   setParameter(description, 0, DTYPE_SEPARATOR, bc, parentGroup);
 }
 
 void addShaderLinkParameter(Description* description, LONG id, const String& name, LONG parentGroup) {
   BaseContainer bc = GetCustomDataTypeDefault(DTYPE_BASELISTLINK);
-  bc.SetString(DESCSET_NAME, name);
-  bc.SetLong(DESCSET_CUSTOMGUI, HOST_CUSTOMGUI_LINKBOX);
+  bc.SetString(DESC_NAME, name);
+  bc.SetLong(DESC_CUSTOMGUI, HOST_CUSTOMGUI_LINKBOX);
   bc.SetBool(kLinkBoxShaderSetting, TRUE);
   setParameter(description, id, DTYPE_BASELISTLINK, bc, parentGroup);
 }
@@ -62,32 +62,32 @@ void addShaderLinkParameter(Description* description, LONG id, const String& nam
 void addRealSliderParameter(Description* description, LONG id, const String& name, LONG parentGroup, LONG unit,
                             Real min, Real max, Real step, Real sliderMin, Real sliderMax) {
   BaseContainer bc = GetCustomDataTypeDefault(DTYPE_REAL);
-  bc.SetString(DESCSET_NAME, name);
-  bc.SetReal(DESCSET_MIN, min);
-  bc.SetReal(DESCSET_MAX, max);
-  bc.SetReal(DESCSET_STEP, step);
-  bc.SetLong(DESCSET_UNIT, unit);
-  bc.SetLong(DESCSET_CUSTOMGUI, HOST_CUSTOMGUI_REALSLIDER);
-  bc.SetReal(DESCSET_MINSLIDER, sliderMin);
-  bc.SetReal(DESCSET_MAXSLIDER, sliderMax);
+  bc.SetString(DESC_NAME, name);
+  bc.SetReal(DESC_MIN, min);
+  bc.SetReal(DESC_MAX, max);
+  bc.SetReal(DESC_STEP, step);
+  bc.SetLong(DESC_UNIT, unit);
+  bc.SetLong(DESC_CUSTOMGUI, HOST_CUSTOMGUI_REALSLIDER);
+  bc.SetReal(DESC_MINSLIDER, sliderMin);
+  bc.SetReal(DESC_MAXSLIDER, sliderMax);
   setParameter(description, id, DTYPE_REAL, bc, parentGroup);
 }
 
 void addRealParameter(Description* description, LONG id, const String& name, LONG parentGroup, LONG unit, Real min,
                       Real max, Real step) {
   BaseContainer bc = GetCustomDataTypeDefault(DTYPE_REAL);
-  bc.SetString(DESCSET_NAME, name);
-  bc.SetReal(DESCSET_MIN, min);
-  bc.SetReal(DESCSET_MAX, max);
-  bc.SetReal(DESCSET_STEP, step);
-  bc.SetLong(DESCSET_UNIT, unit);
+  bc.SetString(DESC_NAME, name);
+  bc.SetReal(DESC_MIN, min);
+  bc.SetReal(DESC_MAX, max);
+  bc.SetReal(DESC_STEP, step);
+  bc.SetLong(DESC_UNIT, unit);
   setParameter(description, id, DTYPE_REAL, bc, parentGroup);
 }
 
 void addColorParameter(Description* description, LONG id, const String& name, LONG parentGroup) {
   BaseContainer bc = GetCustomDataTypeDefault(DTYPE_COLOR);
-  bc.SetString(DESCSET_NAME, name);
-  bc.SetBool(DESCSET_GUIOPEN, TRUE);
+  bc.SetString(DESC_NAME, name);
+  bc.SetBool(DESC_GUIOPEN, TRUE);
   setParameter(description, id, DTYPE_COLOR, bc, parentGroup);
 }
 
@@ -95,7 +95,7 @@ bool fillLightLayerCycle(Description* description, BaseContainer* data, LONG id,
   if (!description || !data || !document) return false;
   BaseContainer* element = description->GetParameterI(DescID(DescLevel(id)));
   if (!element) return true;
-  String name = element->GetString(DESCSET_NAME);
+  String name = element->GetString(DESC_NAME);
   LONG current = data->GetLong(id, 0);
 
   const BaseContainer* renderSettings = findRenderSettings(document);
@@ -112,8 +112,8 @@ bool fillLightLayerCycle(Description* description, BaseContainer* data, LONG id,
   if (current < 0 || current > kLayerCount - 1) current = 0;
 
   BaseContainer bc = GetCustomDataTypeDefault(DTYPE_LONG);
-  bc.SetString(DESCSET_NAME, name);
-  bc.SetContainer(DESCSET_CYCLE, cycle);
+  bc.SetString(DESC_NAME, name);
+  bc.SetContainer(DESC_CYCLE, cycle);
   data->SetLong(id, current);
   return description->SetParameter(DescID(DescLevel(id, DTYPE_LONG, 0)), bc, DescID(kLightLayerGroup)) != FALSE;
 }

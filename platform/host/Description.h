@@ -10,18 +10,18 @@
 class AtomArray;
 
 // Setting ids of description elements.
-constexpr LONG DESCSET_NAME = 1;
-constexpr LONG DESCSET_MIN = 5;
-constexpr LONG DESCSET_MAX = 6;
-constexpr LONG DESCSET_STEP = 9;
-constexpr LONG DESCSET_UNIT = 12;
-constexpr LONG DESCSET_CYCLE = 14;
-constexpr LONG DESCSET_HIDE = 15;
-constexpr LONG DESCSET_SEPARATORLINE = 18;
-constexpr LONG DESCSET_CUSTOMGUI = 21;
-constexpr LONG DESCSET_GUIOPEN = 25;
-constexpr LONG DESCSET_MINSLIDER = 27;
-constexpr LONG DESCSET_MAXSLIDER = 28;
+constexpr LONG DESC_NAME = 1;
+constexpr LONG DESC_MIN = 5;
+constexpr LONG DESC_MAX = 6;
+constexpr LONG DESC_STEP = 9;
+constexpr LONG DESC_UNIT = 12;
+constexpr LONG DESC_CYCLE = 14;
+constexpr LONG DESC_HIDE = 15;
+constexpr LONG DESC_SEPARATORLINE = 18;
+constexpr LONG DESC_CUSTOMGUI = 21;
+constexpr LONG DESC_GUIOPEN = 25;
+constexpr LONG DESC_MINSLIDER = 27;
+constexpr LONG DESC_MAXSLIDER = 28;
 
 struct DescriptionElement {
   DescID id;

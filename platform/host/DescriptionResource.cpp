@@ -133,7 +133,7 @@ class Builder {
   bool settings(const ResourceBlock& b, size_t index, LONG id, LONG type) {
     BaseContainer bc = out_[index].settings;
     if (auto label = strings_.find(b.name); label != strings_.end())
-      bc.SetString(DESCSET_NAME, String(label->second.c_str()));
+      bc.SetString(DESC_NAME, String(label->second.c_str()));
     for (const ResourceItem& item : b.items) {
       if (!item.block.empty()) {
         const ResourceBlock& inner = item.block[0];
@@ -157,11 +157,11 @@ class Builder {
   }
 
   bool setting(const ResourceStatement& s, const ResourceBlock& b, LONG type, BaseContainer& bc) {
-    static const std::map<std::string, LONG> numbers = {{"MIN", DESCSET_MIN},
-                                                        {"MAX", DESCSET_MAX},
-                                                        {"STEP", DESCSET_STEP},
-                                                        {"MINSLIDER", DESCSET_MINSLIDER},
-                                                        {"MAXSLIDER", DESCSET_MAXSLIDER}};
+    static const std::map<std::string, LONG> numbers = {{"MIN", DESC_MIN},
+                                                        {"MAX", DESC_MAX},
+                                                        {"STEP", DESC_STEP},
+                                                        {"MINSLIDER", DESC_MINSLIDER},
+                                                        {"MAXSLIDER", DESC_MAXSLIDER}};
     static const std::map<std::string, LONG> units = {{"REAL", DESC_UNIT_REAL}, {"PERCENT", DESC_UNIT_PERCENT}};
     static const std::map<std::string, LONG> guis = {{"REALSLIDER", CUSTOMGUI_REALSLIDER},
                                                      {"LINKBOX", CUSTOMGUI_LINKBOX}};
@@ -174,18 +174,18 @@ class Builder {
       bc.SetReal(it->second, value);
       return true;
     }
-    if (s.keyword == "UNIT" && number) return named(s, units, DESCSET_UNIT, bc);
-    if (s.keyword == "CUSTOMGUI") return named(s, guis, DESCSET_CUSTOMGUI, bc);
+    if (s.keyword == "UNIT" && number) return named(s, units, DESC_UNIT, bc);
+    if (s.keyword == "CUSTOMGUI") return named(s, guis, DESC_CUSTOMGUI, bc);
     const bool flag = s.arguments.empty();
     if (s.keyword == "HIDDEN" && flag) {
-      bc.SetBool(DESCSET_HIDE, TRUE);
+      bc.SetBool(DESC_HIDE, TRUE);
     } else if (s.keyword == "OPEN" && flag) {
-      bc.SetBool(DESCSET_GUIOPEN, TRUE);
+      bc.SetBool(DESC_GUIOPEN, TRUE);
     } else if (s.keyword == "LINE" && flag && type == DTYPE_SEPARATOR) {
-      bc.SetBool(DESCSET_SEPARATORLINE, TRUE);
+      bc.SetBool(DESC_SEPARATORLINE, TRUE);
     } else if (s.keyword == "DEFAULT" && type == DTYPE_GROUP && s.arguments.size() == 1 &&
                std::holds_alternative<double>(s.arguments[0])) {
-      bc.SetBool(DESCSET_GUIOPEN, std::get<double>(s.arguments[0]) != 0.0);
+      bc.SetBool(DESC_GUIOPEN, std::get<double>(s.arguments[0]) != 0.0);
     } else {
       return fail(s.line, "unknown setting " + s.keyword + " of " + b.kind + " " + b.name);
     }
@@ -202,7 +202,7 @@ class Builder {
   }
 
   bool cycle(const ResourceBlock& b, BaseContainer& bc) {
-    BaseContainer choices = bc.GetContainer(DESCSET_CYCLE);
+    BaseContainer choices = bc.GetContainer(DESC_CYCLE);
     for (const ResourceItem& item : b.items) {
       const ResourceStatement& s = item.statement;
       if (!item.block.empty() || !s.arguments.empty()) return fail(b.line, "CYCLE holds only the ids of its choices");
@@ -212,7 +212,7 @@ class Builder {
       if (text == strings_.end()) return fail(s.line, "no string for the choice " + s.keyword);
       choices.SetString(value, String(text->second.c_str()));
     }
-    bc.SetContainer(DESCSET_CYCLE, choices);
+    bc.SetContainer(DESC_CYCLE, choices);
     return true;
   }
 

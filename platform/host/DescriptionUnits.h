@@ -1,4 +1,4 @@
-// Units of real description elements (DESCSET_UNIT): the host shows and edits the value in that unit.
+// Units of real description elements (DESC_UNIT): the host shows and edits the value in that unit.
 #pragma once
 
 #include "platform/host/HostTypes.h"

@@ -93,7 +93,7 @@ void ZorvanRenderSettings::addGpuDeviceCycle(Description* description, BaseConta
   if (!description || !data || !document) return;
   const BaseContainer* element = description->GetParameterI(DescID(DescLevel(ZORVAN_RS_GPU_DEVICE)));
   if (!element) return;
-  const String label = element->GetString(DESCSET_NAME);
+  const String label = element->GetString(DESC_NAME);
 
   LONG selected = data->GetLong(ZORVAN_RS_GPU_DEVICE, 0);
   BaseContainer cycle;
@@ -106,8 +106,8 @@ void ZorvanRenderSettings::addGpuDeviceCycle(Description* description, BaseConta
   if (selected < 0 || selected >= count) selected = 0;
 
   BaseContainer settings = GetCustomDataTypeDefault(DTYPE_LONG);
-  settings.SetString(DESCSET_NAME, label);
-  settings.SetContainer(DESCSET_CYCLE, cycle);
+  settings.SetString(DESC_NAME, label);
+  settings.SetContainer(DESC_CYCLE, cycle);
   data->SetLong(ZORVAN_RS_GPU_DEVICE, selected);
   description->SetParameter(DescID(DescLevel(ZORVAN_RS_GPU_DEVICE, DTYPE_LONG, 0)), settings,
                             DescID(DescLevel(HOST_DESC_VIDEOPOST_GROUP)));

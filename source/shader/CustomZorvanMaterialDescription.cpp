@@ -68,7 +68,7 @@ constexpr Real kHuge = 1000000.0f;
 String label(LONG stringId) { return GeLoadString(stringId); }
 
 void setHidden(Description* description, LONG id, bool hidden) {
-  if (BaseContainer* bc = description->GetParameterI(DescID(DescLevel(id)))) bc->SetBool(DESCSET_HIDE, hidden);
+  if (BaseContainer* bc = description->GetParameterI(DescID(DescLevel(id)))) bc->SetBool(DESC_HIDE, hidden);
 }
 
 // Shows the subgroup of the spectrum kind and hides the other four; a value that is no kind changes nothing.
@@ -147,7 +147,7 @@ bool fillNkDataCycle(Description* description, BaseContainer* data) {
   if (!description || !data) return false;
   BaseContainer* element = description->GetParameterI(DescID(DescLevel(ZMAT_PHONG_NK_DATA)));
   if (!element) return true;
-  String name = element->GetString(DESCSET_NAME);
+  String name = element->GetString(DESC_NAME);
   LONG index = data->GetLong(ZMAT_PHONG_NK_DATA, 0);
   const bool hasFileName = data->GetDataPointer(ZMAT_PHONG_NK_NAME) != nullptr;
   String fileName = data->GetString(ZMAT_PHONG_NK_NAME).ToLower();
@@ -161,8 +161,8 @@ bool fillNkDataCycle(Description* description, BaseContainer* data) {
   if (index < 0 || index >= NK_DATA_COUNT) index = 0;
 
   BaseContainer bc = GetCustomDataTypeDefault(DTYPE_LONG);
-  bc.SetString(DESCSET_NAME, name);
-  bc.SetContainer(DESCSET_CYCLE, cycle);
+  bc.SetString(DESC_NAME, name);
+  bc.SetContainer(DESC_CYCLE, cycle);
   if (!description->SetParameter(DescID(DescLevel(ZMAT_PHONG_NK_DATA, DTYPE_LONG, 0)), bc,
                                  DescID(DescLevel(ZMAT_PHONG_NK_GROUP))))
     return false;

@@ -64,7 +64,7 @@ bool buildResponseFunctionCycle(Description* description, BaseContainer* data) {
   if (!description || !data) return false;
   const BaseContainer* element = description->GetParameterI(DescID(DescLevel(CAMERATAG_CRF)));
   if (!element) return true;
-  String name = element->GetString(DESCSET_NAME);
+  String name = element->GetString(DESC_NAME);
 
   LONG selected = data->GetLong(CAMERATAG_CRF, 0);
   String picked;

@@ -139,17 +139,17 @@ TEST(HostHarnessTest, PluginNodesUseTheirDataAndDescriptions) {
   ASSERT_EQ(desc.HostElements().size(), 5u);
   BaseContainer* strength = desc.GetParameterI(DescLevel(TESTTAG_STRENGTH));
   ASSERT_NE(strength, nullptr);
-  EXPECT_EQ(ToUtf8(strength->GetString(DESCSET_NAME)), "Strength");
-  EXPECT_EQ(strength->GetBool(DESCSET_HIDE), FALSE);
+  EXPECT_EQ(ToUtf8(strength->GetString(DESC_NAME)), "Strength");
+  EXPECT_EQ(strength->GetBool(DESC_HIDE), FALSE);
   tag->GetDataInstance()->SetBool(TESTTAG_ENABLED, FALSE);
   ASSERT_TRUE(host.describe(tag, desc));
-  EXPECT_EQ(desc.GetParameterI(DescLevel(TESTTAG_STRENGTH))->GetBool(DESCSET_HIDE), TRUE);
+  EXPECT_EQ(desc.GetParameterI(DescLevel(TESTTAG_STRENGTH))->GetBool(DESC_HIDE), TRUE);
 
   // Without its own GetDDescription the host loads the registered description.
   BaseShader* shader = BaseShader::Alloc(ID_TEST_SHADER);
   ASSERT_TRUE(host.describe(shader, desc));
   ASSERT_EQ(desc.HostElements().size(), 1u);
-  EXPECT_EQ(ToUtf8(desc.HostElements()[0].settings.GetString(DESCSET_NAME)), "Code");
+  EXPECT_EQ(ToUtf8(desc.HostElements()[0].settings.GetString(DESC_NAME)), "Code");
   BaseShader::Free(shader);
 }
 

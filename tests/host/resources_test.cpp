@@ -130,43 +130,43 @@ TEST_F(HostResourcesTest, DescriptionLoadsElementsWithSettings) {
   ASSERT_EQ(el.size(), 6u);
   // The base's group first, named by the plug-in's strings, then the plug-in's group and what it holds.
   EXPECT_EQ(el[0].id, DescID(DescLevel(998, DTYPE_GROUP, 0)));
-  EXPECT_EQ(ToUtf8(el[0].settings.GetString(DESCSET_NAME)), "Basics");
+  EXPECT_EQ(ToUtf8(el[0].settings.GetString(DESC_NAME)), "Basics");
   EXPECT_EQ(el[1].id, DescID(DescLevel(1000, DTYPE_GROUP, 0)));
   EXPECT_EQ(el[1].group, DescID(0));
-  EXPECT_EQ(el[1].settings.GetBool(DESCSET_GUIOPEN), TRUE);
+  EXPECT_EQ(el[1].settings.GetBool(DESC_GUIOPEN), TRUE);
   EXPECT_EQ(el[2].id, DescID(DescLevel(1101, DTYPE_REAL, 0)));
   EXPECT_EQ(el[2].group, DescID(1000));
-  EXPECT_EQ(ToUtf8(el[2].settings.GetString(DESCSET_NAME)), "Gain");
-  EXPECT_EQ(el[2].settings.GetReal(DESCSET_MAX), 10.5f);
-  EXPECT_EQ(el[2].settings.GetReal(DESCSET_STEP), 0.1f);
-  EXPECT_EQ(el[2].settings.GetReal(DESCSET_MINSLIDER), -1.0f);
-  EXPECT_EQ(el[2].settings.GetReal(DESCSET_MAXSLIDER), 20.0f);
-  EXPECT_EQ(el[2].settings.GetLong(DESCSET_UNIT), DESC_UNIT_PERCENT);
-  EXPECT_EQ(el[2].settings.GetLong(DESCSET_CUSTOMGUI), CUSTOMGUI_REALSLIDER);
-  BaseContainer cycle = el[3].settings.GetContainer(DESCSET_CYCLE);
+  EXPECT_EQ(ToUtf8(el[2].settings.GetString(DESC_NAME)), "Gain");
+  EXPECT_EQ(el[2].settings.GetReal(DESC_MAX), 10.5f);
+  EXPECT_EQ(el[2].settings.GetReal(DESC_STEP), 0.1f);
+  EXPECT_EQ(el[2].settings.GetReal(DESC_MINSLIDER), -1.0f);
+  EXPECT_EQ(el[2].settings.GetReal(DESC_MAXSLIDER), 20.0f);
+  EXPECT_EQ(el[2].settings.GetLong(DESC_UNIT), DESC_UNIT_PERCENT);
+  EXPECT_EQ(el[2].settings.GetLong(DESC_CUSTOMGUI), CUSTOMGUI_REALSLIDER);
+  BaseContainer cycle = el[3].settings.GetContainer(DESC_CYCLE);
   EXPECT_EQ(cycle.GetEntryCount(), 2);
   EXPECT_EQ(ToUtf8(cycle.GetString(1)), "Layer 2");
-  EXPECT_EQ(el[3].settings.GetDataPointer(DESCSET_NAME), nullptr);
-  EXPECT_EQ(el[3].settings.GetBool(DESCSET_HIDE), TRUE);
-  EXPECT_EQ(el[4].settings.GetLong(DESCSET_CUSTOMGUI), CUSTOMGUI_LINKBOX);
+  EXPECT_EQ(el[3].settings.GetDataPointer(DESC_NAME), nullptr);
+  EXPECT_EQ(el[3].settings.GetBool(DESC_HIDE), TRUE);
+  EXPECT_EQ(el[4].settings.GetLong(DESC_CUSTOMGUI), CUSTOMGUI_LINKBOX);
   EXPECT_EQ(el[4].settings.GetBool(65), TRUE);
-  EXPECT_EQ(el[5].settings.GetBool(DESCSET_SEPARATORLINE), TRUE);
+  EXPECT_EQ(el[5].settings.GetBool(DESC_SEPARATORLINE), TRUE);
 
   // The plug-in reads and changes element settings in place, and adds elements.
   BaseContainer* gain = desc.GetParameterI(DescLevel(1101));
   ASSERT_NE(gain, nullptr);
-  gain->SetString(DESCSET_NAME, "Power");
-  EXPECT_EQ(ToUtf8(desc.GetParameterI(DescID(DescLevel(1101, DTYPE_REAL, 0)))->GetString(DESCSET_NAME)), "Power");
+  gain->SetString(DESC_NAME, "Power");
+  EXPECT_EQ(ToUtf8(desc.GetParameterI(DescID(DescLevel(1101, DTYPE_REAL, 0)))->GetString(DESC_NAME)), "Power");
   EXPECT_EQ(desc.GetParameterI(DescID(DescLevel(1101, DTYPE_LONG, 0))), nullptr);
   EXPECT_EQ(desc.GetParameterI(DescLevel(4242)), nullptr);
   BaseContainer flag = GetCustomDataTypeDefault(DTYPE_BOOL);
-  flag.SetString(DESCSET_NAME, "Flag");
+  flag.SetString(DESC_NAME, "Flag");
   EXPECT_TRUE(desc.SetParameter(DescLevel(1300, DTYPE_BOOL, 0), flag, DescID(1000)));
   EXPECT_EQ(desc.HostElements().size(), 7u);
   // Loading again replaces the loaded elements and keeps the added one.
   ASSERT_TRUE(desc.LoadDescription(String("tMyTag")));
   EXPECT_EQ(desc.HostElements().size(), 7u);
-  EXPECT_EQ(ToUtf8(desc.GetParameterI(DescLevel(1101))->GetString(DESCSET_NAME)), "Gain");
+  EXPECT_EQ(ToUtf8(desc.GetParameterI(DescLevel(1101))->GetString(DESC_NAME)), "Gain");
 
   // Another language's labels, where it has the file.
   write("res/strings_de/description/tMyTag.str",
@@ -175,7 +175,7 @@ TEST_F(HostResourcesTest, DescriptionLoadsElementsWithSettings) {
   HostState::get().setLanguage("de");
   Description german;
   ASSERT_TRUE(german.LoadDescription(String("tMyTag")));
-  EXPECT_EQ(ToUtf8(german.GetParameterI(DescLevel(1101))->GetString(DESCSET_NAME)), "Verstärkung");
+  EXPECT_EQ(ToUtf8(german.GetParameterI(DescLevel(1101))->GetString(DESC_NAME)), "Verstärkung");
   EXPECT_TRUE(host.console().empty());
 }
 

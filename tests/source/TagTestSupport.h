@@ -65,7 +65,7 @@ inline std::vector<std::string> containerLines(const BaseContainer& bc) {
 inline std::vector<LONG> hiddenElements(const Description& description) {
   std::vector<LONG> ids;
   for (const DescriptionElement& e : description.HostElements())
-    if (e.settings.GetBool(DESCSET_HIDE)) ids.push_back(e.id[0].id);
+    if (e.settings.GetBool(DESC_HIDE)) ids.push_back(e.id[0].id);
   return ids;
 }
 

@@ -261,13 +261,13 @@ class LightLayerCycleTest : public DocumentHelpersTest {
 
   LightLayerCycleTest() {
     BaseContainer element = GetCustomDataTypeDefault(DTYPE_LONG);
-    element.SetString(DESCSET_NAME, "Light Layer");
+    element.SetString(DESC_NAME, "Light Layer");
     description_.SetParameter(DescID(DescLevel(kId, DTYPE_LONG, 0)), element, DescID(803));
   }
   std::vector<std::string> choices() {
     const BaseContainer* element = description_.GetParameterI(DescID(kId));
     std::vector<std::string> out;
-    BaseContainer cycle = element->GetContainer(DESCSET_CYCLE);
+    BaseContainer cycle = element->GetContainer(DESC_CYCLE);
     for (LONG i = 0; i < cycle.GetEntryCount(); ++i)
       out.push_back(std::to_string(cycle.GetIndexId(i)) + "=" + toStdString(cycle.GetIndexData(i)->GetString()));
     return out;
@@ -288,7 +288,7 @@ TEST_F(LightLayerCycleTest, ChoicesNamedAfterTheRenderSettingsLayers) {
                                      "4=Layer 5: Layer 5", "5=Layer 6: Layer 6", "6=Layer 7: Layer 7",
                                      "7=Layer 8: Layer 8", "8=Layer 9: Layer 9", "9=Layer 10: Last"));
   EXPECT_EQ(data_.GetLong(kId), 9);
-  EXPECT_EQ(toStdString(description_.GetParameterI(DescID(kId))->GetString(DESCSET_NAME)), "Light Layer");
+  EXPECT_EQ(toStdString(description_.GetParameterI(DescID(kId))->GetString(DESC_NAME)), "Light Layer");
 }
 
 TEST_F(LightLayerCycleTest, WithoutRenderSettingsPlainNamesAndOutOfRangeValuesBecomeTheFirst) {
@@ -331,21 +331,21 @@ TEST(DescriptionElementsTest, ElementsCarryTheirSettings) {
   for (const DescriptionElement& el : e) types.push_back(el.id[0].dtype);
   EXPECT_THAT(types, ElementsAre(DTYPE_LONG, DTYPE_GROUP, DTYPE_BOOL, DTYPE_SEPARATOR, DTYPE_BASELISTLINK, DTYPE_REAL,
                                  DTYPE_REAL, DTYPE_COLOR));
-  EXPECT_EQ(e[0].settings.GetContainer(DESCSET_CYCLE), cycle);
+  EXPECT_EQ(e[0].settings.GetContainer(DESC_CYCLE), cycle);
   EXPECT_EQ(e[0].group, DescID(1));
   EXPECT_EQ(e[3].id[0].id, 0);
-  EXPECT_EQ(e[3].settings.GetLong(DESCSET_CUSTOMGUI), DTYPE_SEPARATOR);
-  EXPECT_TRUE(e[3].settings.GetBool(DESCSET_SEPARATORLINE));
-  EXPECT_EQ(e[4].settings.GetLong(DESCSET_CUSTOMGUI), CUSTOMGUI_LINKBOX);
+  EXPECT_EQ(e[3].settings.GetLong(DESC_CUSTOMGUI), DTYPE_SEPARATOR);
+  EXPECT_TRUE(e[3].settings.GetBool(DESC_SEPARATORLINE));
+  EXPECT_EQ(e[4].settings.GetLong(DESC_CUSTOMGUI), CUSTOMGUI_LINKBOX);
   EXPECT_TRUE(e[4].settings.GetBool(65));
   const BaseContainer& slider = e[5].settings;
-  EXPECT_EQ(slider.GetLong(DESCSET_CUSTOMGUI), CUSTOMGUI_REALSLIDER);
-  EXPECT_EQ(slider.GetReal(DESCSET_MAXSLIDER), 5.0f);
-  EXPECT_EQ(slider.GetLong(DESCSET_UNIT), 2);
-  EXPECT_EQ(e[6].settings.GetReal(DESCSET_STEP), 0.1f);
-  EXPECT_EQ(e[6].settings.GetDataPointer(DESCSET_CUSTOMGUI), nullptr);
-  EXPECT_TRUE(e[7].settings.GetBool(DESCSET_GUIOPEN));
-  EXPECT_EQ(toStdString(e[7].settings.GetString(DESCSET_NAME)), "Colour");
+  EXPECT_EQ(slider.GetLong(DESC_CUSTOMGUI), CUSTOMGUI_REALSLIDER);
+  EXPECT_EQ(slider.GetReal(DESC_MAXSLIDER), 5.0f);
+  EXPECT_EQ(slider.GetLong(DESC_UNIT), 2);
+  EXPECT_EQ(e[6].settings.GetReal(DESC_STEP), 0.1f);
+  EXPECT_EQ(e[6].settings.GetDataPointer(DESC_CUSTOMGUI), nullptr);
+  EXPECT_TRUE(e[7].settings.GetBool(DESC_GUIOPEN));
+  EXPECT_EQ(toStdString(e[7].settings.GetString(DESC_NAME)), "Colour");
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ class MaterialDescriptionTest : public ShaderPluginTest {
   Shown state(LONG id) {
     const BaseContainer* bc = description_.GetParameterI(DescID(DescLevel(id)));
     if (!bc) return Shown::Absent;
-    return bc->GetBool(DESCSET_HIDE) ? Shown::Hidden : Shown::Yes;
+    return bc->GetBool(DESC_HIDE) ? Shown::Hidden : Shown::Yes;
   }
 
   const DescriptionElement* element(LONG id) const {
@@ -186,7 +186,7 @@ TEST_F(MaterialDescriptionTest, LightLayerChoiceIsBuilt) {
   ASSERT_TRUE(describe(mat));
   const DescriptionElement* layer = element(ZMAT_EMISSION_LAYER);
   ASSERT_NE(layer, nullptr);
-  BaseContainer cycle = layer->settings.GetContainer(DESCSET_CYCLE);
+  BaseContainer cycle = layer->settings.GetContainer(DESC_CYCLE);
   EXPECT_EQ(cycle.GetEntryCount(), 10);
   EXPECT_EQ(utf8(cycle.GetString(0)), "Layer 1");
   EXPECT_EQ(utf8(cycle.GetString(9)), "Layer 10");
@@ -234,15 +234,15 @@ TEST_F(MaterialDescriptionTest, ParameterGroupsAreBuiltInCode) {
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->id[0].dtype, c.dtype);
     EXPECT_EQ(e->group[0].id, c.parent);
-    EXPECT_EQ(utf8(e->settings.GetString(DESCSET_NAME)), c.label);
-    EXPECT_EQ(e->settings.GetLong(DESCSET_UNIT), c.unit);
-    EXPECT_EQ(e->settings.GetReal(DESCSET_MIN), c.min);
-    EXPECT_EQ(e->settings.GetReal(DESCSET_MAX), c.max);
-    EXPECT_EQ(e->settings.GetReal(DESCSET_STEP), c.step);
-    EXPECT_EQ(e->settings.GetReal(DESCSET_MINSLIDER), c.sliderMin);
-    EXPECT_EQ(e->settings.GetReal(DESCSET_MAXSLIDER), c.sliderMax);
+    EXPECT_EQ(utf8(e->settings.GetString(DESC_NAME)), c.label);
+    EXPECT_EQ(e->settings.GetLong(DESC_UNIT), c.unit);
+    EXPECT_EQ(e->settings.GetReal(DESC_MIN), c.min);
+    EXPECT_EQ(e->settings.GetReal(DESC_MAX), c.max);
+    EXPECT_EQ(e->settings.GetReal(DESC_STEP), c.step);
+    EXPECT_EQ(e->settings.GetReal(DESC_MINSLIDER), c.sliderMin);
+    EXPECT_EQ(e->settings.GetReal(DESC_MAXSLIDER), c.sliderMax);
   }
-  BaseContainer kinds = element(10001)->settings.GetContainer(DESCSET_CYCLE);
+  BaseContainer kinds = element(10001)->settings.GetContainer(DESC_CYCLE);
   ASSERT_EQ(kinds.GetEntryCount(), 5);
   const std::pair<LONG, const char*> expected[] = {
       {6104, "RGB"}, {6105, "Blackbody"}, {6106, "Peak"}, {6107, "Uniform"}, {6108, "Tabulated"}};
@@ -281,8 +281,8 @@ TEST_F(MaterialDescriptionTest, NkChoiceTakesAStoredFileNameOnce) {
   ASSERT_NE(nk, nullptr);
   EXPECT_EQ(nk->id[0].dtype, DTYPE_LONG);
   EXPECT_EQ(nk->group[0].id, ZMAT_PHONG_NK_GROUP);
-  EXPECT_EQ(utf8(nk->settings.GetString(DESCSET_NAME)), "n/k Data");
-  BaseContainer cycle = nk->settings.GetContainer(DESCSET_CYCLE);
+  EXPECT_EQ(utf8(nk->settings.GetString(DESC_NAME)), "n/k Data");
+  BaseContainer cycle = nk->settings.GetContainer(DESC_CYCLE);
   ASSERT_EQ(cycle.GetEntryCount(), 203);
   EXPECT_EQ(utf8(cycle.GetString(0)), "Ag.nk");
   EXPECT_EQ(utf8(cycle.GetString(39)), "Au.nk");

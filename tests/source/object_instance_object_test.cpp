@@ -112,7 +112,7 @@ TEST_F(InstanceObjectTest, InitDescriptionAndRegistration) {
   Description d = describe(op);
   const BaseContainer* display = d.GetParameterI(DescID(ZORVAN_INSTANCE_DISPLAY));
   ASSERT_NE(display, nullptr);
-  BaseContainer cycle = display->GetContainer(DESCSET_CYCLE);
+  BaseContainer cycle = display->GetContainer(DESC_CYCLE);
   EXPECT_EQ(cycle.GetEntryCount(), 3);
   EXPECT_EQ(ToUtf8(cycle.GetString(ZORVAN_INSTANCE_DISPLAY_WIRE)), "Wireframe");
   EXPECT_NE(d.GetParameterI(DescID(ZORVAN_INSTANCE_LINK)), nullptr);

@@ -205,8 +205,8 @@ TEST_F(RenderSettingsTest, GpuDeviceChoiceListsTheDevicesAndKeepsAValidIndex) {
     ASSERT_NE(it, elements.end());
     EXPECT_EQ(it->group[0].id, DESC_VIDEOPOST_GROUP);
     EXPECT_EQ(it->id[0].dtype, DTYPE_LONG);
-    EXPECT_EQ(ToUtf8(it->settings.GetString(DESCSET_NAME)), "GPU Device");
-    const BaseContainer cycle = it->settings.GetContainer(DESCSET_CYCLE);
+    EXPECT_EQ(ToUtf8(it->settings.GetString(DESC_NAME)), "GPU Device");
+    const BaseContainer cycle = it->settings.GetContainer(DESC_CYCLE);
     EXPECT_THAT(tagtest::containerLines(cycle), ElementsAre("0 string \"A CUDA\"", "1 string \"B OpenCL\""));
   }
 }
@@ -218,7 +218,7 @@ TEST_F(RenderSettingsTest, WithoutDevicesTheChoiceIsEmptyAndTheIndexZero) {
   EXPECT_EQ(vp->GetDataInstance()->GetLong(ZORVAN_RS_GPU_DEVICE), 0);
   const BaseContainer* element = d.GetParameterI(DescID(DescLevel(ZORVAN_RS_GPU_DEVICE)));
   ASSERT_NE(element, nullptr);
-  EXPECT_EQ(element->GetContainer(DESCSET_CYCLE).GetEntryCount(), 0);
+  EXPECT_EQ(element->GetContainer(DESC_CYCLE).GetEntryCount(), 0);
 }
 
 TEST_F(RenderSettingsTest, EnablingFollowsTheSwitches) {

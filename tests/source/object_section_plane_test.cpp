@@ -30,8 +30,7 @@ TEST_F(SectionPlaneTest, InitDescriptionAndRegistration) {
   EXPECT_THAT(tagtest::containerLines(plane_->GetData()), ElementsAre("10016 long 1"));
   Description d = describe(plane_);
   ASSERT_NE(d.GetParameterI(DescID(ZORVAN_SECTIONPLANE_CULL_GEOMETRY)), nullptr);
-  EXPECT_EQ(ToUtf8(d.GetParameterI(DescID(ZORVAN_SECTIONPLANE_CULL_GEOMETRY))->GetString(DESCSET_NAME)),
-            "Cull Geometry");
+  EXPECT_EQ(ToUtf8(d.GetParameterI(DescID(ZORVAN_SECTIONPLANE_CULL_GEOMETRY))->GetString(DESC_NAME)), "Cull Geometry");
   std::vector<std::string> lines;
   for (const PluginRecord& r : host_.registrations()) lines.push_back(HostHarness::describeRegistration(r));
   EXPECT_THAT(lines, ElementsAre("object 1028908 \"Zorvan Section Plane\" info 0 icon \"instance.tif\" description "

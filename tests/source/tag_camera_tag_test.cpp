@@ -84,8 +84,8 @@ TEST_F(CameraTagTest, ResponseFunctionsAreTheChoicesUnderTheirGroup) {
   Description d = describe(tag);
   const BaseContainer* element = d.GetParameterI(DescID(CAMERATAG_CRF));
   ASSERT_NE(element, nullptr);
-  EXPECT_EQ(ToUtf8(element->GetString(DESCSET_NAME)), "Response Function");
-  BaseContainer cycle = element->GetContainer(DESCSET_CYCLE);
+  EXPECT_EQ(ToUtf8(element->GetString(DESC_NAME)), "Response Function");
+  BaseContainer cycle = element->GetContainer(DESC_CYCLE);
   ASSERT_EQ(cycle.GetEntryCount(), 58);
   for (LONG i = 0; i < 58; ++i) {
     EXPECT_EQ(cycle.GetIndexId(i), i);

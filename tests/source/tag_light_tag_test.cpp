@@ -103,7 +103,7 @@ TEST_F(LightTagTest, LightLayersAreNamedAfterTheRenderSettings) {
   Description d = describe(tag);
   const BaseContainer* layer = d.GetParameterI(DescID(LIGHTTAG_LIGHT_LAYER));
   ASSERT_NE(layer, nullptr);
-  BaseContainer cycle = layer->GetContainer(DESCSET_CYCLE);
+  BaseContainer cycle = layer->GetContainer(DESC_CYCLE);
   ASSERT_EQ(cycle.GetEntryCount(), 10);
   EXPECT_EQ(ToUtf8(cycle.GetString(0)), "Layer 1: Layer 1");
   EXPECT_EQ(ToUtf8(cycle.GetString(2)), "Layer 3: Windows");

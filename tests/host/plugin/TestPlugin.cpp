@@ -24,7 +24,7 @@ class TestTag : public TagData {
     if (!description->LoadDescription(ID_TEST_TAG)) return FALSE;
     if (BaseContainer* strength = description->GetParameterI(DescLevel(TESTTAG_STRENGTH))) {
       Bool enabled = static_cast<BaseTag*>(node)->GetDataInstance()->GetBool(TESTTAG_ENABLED);
-      strength->SetBool(DESCSET_HIDE, enabled ? FALSE : TRUE);
+      strength->SetBool(DESC_HIDE, enabled ? FALSE : TRUE);
     }
     flags |= DESCFLAGS_DESC_LOADED;
     return TRUE;
