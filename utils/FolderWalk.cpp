@@ -107,7 +107,7 @@ FolderWalk::FolderWalk(const std::string& path, bool followLast) {
       }
       if (text[0] == '/') {
         ::close(current);
-        walked = "/";
+        walked.assign(1, '/');  // GCC 12 at -O2 misreads the literal's assignment (-Wrestrict)
         if (!openFolder("/", current, currentStatus)) {
           error_ = errno;
           break;
