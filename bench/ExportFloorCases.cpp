@@ -22,6 +22,7 @@
 #include "PlainFileIo.h"
 #include "RatioSummary.h"
 #include "platform/host/BaseDocument.h"
+#include "platform/host/Memory.h"
 #include "platform/host/PolygonObject.h"
 #include "tools/hostsim/SceneExport.h"
 

@@ -59,6 +59,8 @@ struct ShadingScene {
     gPluginPath = Filename();
   }
   MaterialData* data() const { return static_cast<MaterialData*>(material->GetNodeData()); }
+  // The host makes a plug-in's material as its plug-in node and hands that to the plug-in's calls.
+  PluginMaterial* node() const { return static_cast<PluginMaterial*>(material); }
 };
 
 Vector gradientAt(Real u) { return kDark + (kBright - kDark) * u; }
@@ -73,7 +75,7 @@ void BM_ShadingSample(benchmark::State& state) {
   ShadingScene scene;
   InitRenderStruct irs;
   irs.doc = scene.host.document();
-  scene.data()->InitRender(scene.material, irs);
+  scene.data()->InitRender(scene.node(), &irs);
   VolumeData vd;
   vd.n = LVector(0.0, 1.0, 0.0);
   vd.ray.v = LVector(0.0, -1.0, 0.0);
@@ -84,7 +86,7 @@ void BM_ShadingSample(benchmark::State& state) {
       [&] {
         for (int64_t i = 0; i < kSamples; ++i) {
           vd.hostUvw = Vector(Real(i) / Real(kSamples), 0.5f, 0.0f);
-          scene.data()->CalcSurface(scene.material, &vd);
+          scene.data()->CalcSurface(scene.node(), &vd);
           sum += vd.colour;
         }
       },
@@ -96,7 +98,7 @@ void BM_ShadingSample(benchmark::State& state) {
         }
       });
   benchmark::DoNotOptimize(sum);
-  scene.data()->FreeRender(scene.material);
+  scene.data()->FreeRender(scene.node());
   state.SetItemsProcessed(state.iterations() * kSamples);
 }
 
@@ -109,7 +111,7 @@ void BM_EditorImagePixel(benchmark::State& state) {
   plain->Init(kImageSide, kImageSide);
   timeSideBySide(
       state, measurements().at("editor image pixel", kOurs),
-      [&] { scene.data()->EditorImage(scene.material, scene.host.document(), &thread, image); },
+      [&] { scene.data()->EditorImage(scene.node(), scene.host.document(), &thread, image); },
       measurements().at("editor image pixel", kPlain),
       [&] {
         for (LONG x = 0; x < kImageSide; ++x) {
