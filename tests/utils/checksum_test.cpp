@@ -114,6 +114,10 @@ uint32_t crcOfZeros(uint64_t n) {
 }
 
 TEST(Checksum, BufferLongerThanZlibsLengthArgumentIsCoveredWhole) {
+#ifdef __SANITIZE_THREAD__
+  // ThreadSanitizer's shadow of every byte read is real memory: 4 GiB of reads took 13 GB and the machine's OOM killer.
+  GTEST_SKIP() << "a 4 GiB read costs ThreadSanitizer gigabytes of shadow memory; the other builds cover it";
+#endif
   // Pages of a read-only anonymous mapping are all the shared zero page, so this costs no memory.
   const uint64_t length = 0x100000000ull + 13;
   void* zeros = mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
