@@ -19,6 +19,8 @@ namespace {
 
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
+bool deleteFolderTree(int parent, const std::string& name, const std::string& path);
+
 // Removes everything in the folder open as folder (path names it in messages), through handles: a link is removed
 // as a link, and a folder is gone into only as the folder looked at, whatever takes its name meanwhile. An entry
 // gone by the time it is removed is no failure.
@@ -37,21 +39,27 @@ void deleteEverythingIn(int folder, const std::string& path) {
 
   for (const std::string& name : names) {
     const std::string child = join(path, name);
-    const int inner = ::openat(folder, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (inner >= 0) {
-      try {
-        deleteEverythingIn(inner, child);
-      } catch (...) {
-        ::close(inner);
-        throw;
-      }
-      ::close(inner);
-      if (::unlinkat(folder, name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT)
-        throw FileUtilsExcep("Failed to delete directory '" + child + "': " + systemReason(errno) + ".");
-    } else if (errno != ENOENT && ::unlinkat(folder, name.c_str(), 0) != 0 && errno != ENOENT) {
+    if (!deleteFolderTree(folder, name, child) && errno != ENOENT && ::unlinkat(folder, name.c_str(), 0) != 0 &&
+        errno != ENOENT)
       throw FileUtilsExcep("Failed to delete file '" + child + "': " + systemReason(errno) + ".");
-    }
   }
+}
+
+// Deletes the folder named name in parent with everything in it (path names it in messages); false, with errno
+// from the open, when name is no folder that opens as one (a file, a link, nothing).
+bool deleteFolderTree(int parent, const std::string& name, const std::string& path) {
+  const int folder = ::openat(parent, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (folder < 0) return false;
+  try {
+    deleteEverythingIn(folder, path);
+  } catch (...) {
+    ::close(folder);
+    throw;
+  }
+  ::close(folder);
+  if (::unlinkat(parent, name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT)
+    throw FileUtilsExcep("Failed to delete directory '" + path + "': " + systemReason(errno) + ".");
+  return true;
 }
 
 }  // namespace
@@ -171,17 +179,7 @@ void deleteEmptyDir(const std::string& path) {
 
 void deleteDirectoryRecursive(const std::string& path) {
   const FolderWalk walk(path, false);
-  if (!walk.reached()) return;
-  const int folder = ::openat(walk.folder(), walk.name().c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (folder < 0) return;
-  try {
-    deleteEverythingIn(folder, path);
-  } catch (...) {
-    ::close(folder);
-    throw;
-  }
-  ::close(folder);
-  if (::unlinkat(walk.folder(), walk.name().c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT) deleteEmptyDir(path);
+  if (walk.reached()) deleteFolderTree(walk.folder(), walk.name(), path);
 }
 
 void moveFile(const std::string& src, const std::string& dest) {
