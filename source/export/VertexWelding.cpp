@@ -112,6 +112,13 @@ class ScratchList {
   std::size_t size_ = 0;
 };
 
+// The slots of a table for so many values: a power of two, at most half of them taken.
+std::size_t tableSlotsFor(std::size_t values) {
+  std::size_t size = 32;
+  while (size < 2 * values) size *= 2;
+  return size;
+}
+
 // The first index of every value: a hash table (open addressing, linear probing) of each value with its first
 // index. Either the indices come in ascending order (firstOf answers each at once), or in any order, all kept first
 // (keepLowest) and then asked for (keptFor). A table serves one share of the values after another (restart, with
@@ -126,12 +133,7 @@ class FirstOfValue {
     Value value;
   };
 
-  // The slots of a table for so many values.
-  static std::size_t slotsFor(std::size_t values) {
-    std::size_t size = 32;
-    while (size < 2 * values) size *= 2;
-    return size;
-  }
+  static std::size_t slotsFor(std::size_t values) { return tableSlotsFor(values); }
 
   explicit FirstOfValue(Slot* room) : slots_(room) {}
 
@@ -184,16 +186,59 @@ class FirstOfValue {
   std::size_t mask_ = 0;
 };
 
+// The first point of every position, for the points of one share after another, as FirstOfValue does for its
+// values; a slot holds the point and the low bits of its position's hash, not the position. Only a point whose bits
+// match is compared by position, read from the points then: a slot takes half the room (the table stays nearer the
+// core), and a look-up reads no point but the rare one it compares with.
+class FirstPointOfPosition {
+ public:
+  struct Slot {
+    // 0 in an empty slot, otherwise the point + 1.
+    std::uint32_t pointAfter;
+    std::uint32_t hash;
+  };
+
+  static std::size_t slotsFor(std::size_t points) { return tableSlotsFor(points); }
+
+  explicit FirstPointOfPosition(Slot* room) : slots_(room) {}
+
+  void restart(std::size_t points) {
+    const std::size_t size = slotsFor(points);
+    mask_ = size - 1;
+    std::fill(slots_, slots_ + size, Slot{});
+  }
+
+  // The first point that came with the position of point i (whose hash bits are given): i itself when it is the
+  // first. same(j) tells whether point j is at point i's position.
+  template <class Same>
+  std::uint32_t firstOf(std::uint32_t i, std::uint32_t hash, const Same& same) {
+    for (std::size_t k = hash & mask_;; k = (k + 1) & mask_) {
+      Slot& slot = slots_[k];
+      if (slot.pointAfter == 0) {
+        slot = Slot{i + 1, hash};
+        return i;
+      }
+      if (slot.hash == hash && same(slot.pointAfter - 1)) return slot.pointAfter - 1;
+    }
+  }
+
+  void prefetch(std::uint32_t hash) const { __builtin_prefetch(&slots_[hash & mask_]); }
+
+ private:
+  Slot* const slots_;
+  std::size_t mask_ = 0;
+};
+
 // The welding parts' tables in one block: each part's room has the slots for the largest share.
-template <class Value>
+template <class Table>
 class TableRoom {
  public:
   TableRoom(std::size_t largestShare, unsigned parts)
-      : slots_(FirstOfValue<Value>::slotsFor(largestShare)), block_(Slots::forOverwrite(slots_ * parts)) {}
-  FirstOfValue<Value> tableFor(std::size_t part) { return FirstOfValue<Value>(block_.data() + part * slots_); }
+      : slots_(Table::slotsFor(largestShare)), block_(Slots::forOverwrite(slots_ * parts)) {}
+  Table tableFor(std::size_t part) { return Table(block_.data() + part * slots_); }
 
  private:
-  using Slots = ZeroedArray<typename FirstOfValue<Value>::Slot>;
+  using Slots = ZeroedArray<typename Table::Slot>;
   const std::size_t slots_;
   Slots block_;
 };
@@ -504,7 +549,7 @@ void weldUvCandidates(const UvCandidates& candidates, unsigned parts, std::size_
   };
   std::size_t largest = 0;
   for (std::size_t share = 0; share < shares; ++share) largest = std::max(largest, candidatesIn(share));
-  TableRoom<Vec2f> room(largest, parts);
+  TableRoom<FirstOfValue<Vec2f>> room(largest, parts);
   runner.run(parts, [&](std::size_t part) {
     FirstOfValue<Vec2f> table = room.tableFor(part);
     for (std::size_t share = part; share < shares; share += parts) {
@@ -585,20 +630,17 @@ ZeroedArray<std::uint32_t> positionClasses(const Vector* points, std::size_t poi
   std::size_t largest = 0;
   for (std::size_t share = 0; share < shares; ++share)
     largest = std::max(largest, shareStart[share + 1] - shareStart[share]);
-  TableRoom<Vec3f> room(largest, parts);
+  TableRoom<FirstPointOfPosition> room(largest, parts);
   runner.run(parts, [&](std::size_t part) {
-    FirstOfValue<Vec3f> table = room.tableFor(part);
+    FirstPointOfPosition table = room.tableFor(part);
     for (std::size_t share = part; share < shares; share += parts) {
       const std::size_t begin = shareStart[share], end = shareStart[share + 1];
       table.restart(end - begin);
       for (std::size_t n = begin; n < end; ++n) {
-        if (n + lookAhead < end) {
-          const Listed& ahead = byShare[n + lookAhead];
-          __builtin_prefetch(&points[ahead.point]);
-          table.prefetch(ahead.hash);
-        }
+        if (n + lookAhead < end) table.prefetch(byShare[n + lookAhead].hash);
         const std::uint32_t i = byShare[n].point;
-        const std::uint32_t first = table.firstOf(i, position(i), byShare[n].hash);
+        const std::uint32_t first =
+            table.firstOf(i, byShare[n].hash, [&](std::uint32_t j) { return sameValue(position(j), position(i)); });
         // The points of one position are all in this share: no other part writes these entries.
         if (first != i) {
           classes[i] = first;
