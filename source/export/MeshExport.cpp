@@ -96,18 +96,12 @@ class PointNormals {
         if (point >= 0 && point < pointCount) visit(c, std::size_t(point));
       }
     };
-    // Per point, a corner of it + 1 (0 before one is met): the first one a piece meets, or another piece's. Any
-    // corner serves, since each corner reads back its own host bits either way.
+    // Per point, a corner of it + 1 (0 before one is met): the first corner of it that some piece claims, whose
+    // normal becomes the point's. Any corner serves, since each corner reads back its own host bits either way.
+    // The point's other corners with other host bits are listed apart by piece (other bits may still give the same
+    // normal; listed apart, it reads back as it is). The pieces give up together once more than the most allowed
+    // are listed.
     ZeroedArray<std::uint32_t> firstCorner(points);
-    runner.run(pieces, [&](std::size_t piece) {
-      forEachCorner(piece, [&](std::uint32_t c, std::size_t p) {
-        std::atomic_ref<std::uint32_t> first(firstCorner[p]);
-        if (first.load(std::memory_order_relaxed) == 0) first.store(c + 1, std::memory_order_relaxed);
-      });
-    });
-    // Each point's normal from that corner; its other corners with other host bits listed apart by piece
-    // (other bits may still give the same normal; listed apart, it reads back as it is). The pieces give up
-    // together once more than the most allowed are listed.
     normals_ = ZeroedArray<Vec3f>::forOverwrite(points);
     apart_ = ZeroedArray<std::uint64_t>((points + 63) / 64);
     const std::uint64_t most = corners / 8;
@@ -118,11 +112,13 @@ class PointNormals {
       constexpr std::uint64_t countedTogether = 256;
       std::uint64_t uncounted = 0;
       forEachCorner(piece, [&](std::uint32_t c, std::size_t p) {
-        const std::uint32_t first = firstCorner[p] - 1;
-        if (first == c) {
+        std::atomic_ref<std::uint32_t> claimed(firstCorner[p]);
+        std::uint32_t firstAfter = claimed.load(std::memory_order_relaxed);
+        if (firstAfter == 0 && claimed.compare_exchange_strong(firstAfter, c + 1, std::memory_order_relaxed)) {
           normals_[p] = rendererNormal(host[c]);
           return;
         }
+        const std::uint32_t first = firstAfter - 1;
         if (std::memcmp(&host[c], &host[first], sizeof(Vector)) == 0 || listed.load(std::memory_order_relaxed) > most)
           return;
         if (++uncounted == countedTogether) listed.fetch_add(std::exchange(uncounted, 0), std::memory_order_relaxed);
