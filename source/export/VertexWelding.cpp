@@ -4,6 +4,7 @@
 #include "utils/ZeroedArray.h"
 
 #include <algorithm>
+#include <atomic>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -156,17 +157,18 @@ class FirstOfValue {
     }
   }
 
-  // Keeps i as the index of the value (whose hash is given) when it is lower than the one kept, or the first.
-  void keepLowest(std::uint32_t i, const Value& value, std::uint64_t hash) {
+  // Keeps i as the index of the value (whose hash is given) when it is lower than the one kept, or the first;
+  // true when the value was in the table already.
+  bool keepLowest(std::uint32_t i, const Value& value, std::uint64_t hash) {
     for (std::size_t k = std::size_t(hash) & mask_;; k = (k + 1) & mask_) {
       Slot& slot = slots_[k];
       if (slot.indexAfter == 0) {
         slot = Slot{i + 1, value};
-        return;
+        return false;
       }
       if (sameValue(slot.value, value)) {
         slot.indexAfter = std::min(slot.indexAfter, i + 1);
-        return;
+        return true;
       }
     }
   }
@@ -538,8 +540,9 @@ void findUvCandidates(const WeldingInput& input, const ClassOwners& owners, unsi
 
 // The first corner of every candidate's uv pair, in place of the candidate in its entry. A part takes every so
 // many shares, one after another, with one table: the candidates of a share from every welding part's list go
-// in with the lowest corner of each pair kept, and are then answered with it.
-void weldUvCandidates(const UvCandidates& candidates, unsigned parts, std::size_t shares, ThreadRunner& runner,
+// in with the lowest corner of each pair kept, and are then answered with it. False when no pair came twice, so
+// that every candidate names its own pair's first corner already.
+bool weldUvCandidates(const UvCandidates& candidates, unsigned parts, std::size_t shares, ThreadRunner& runner,
                       ZeroedArray<std::uint32_t>& uvOf) {
   auto candidatesIn = [&](std::size_t share) {
     std::size_t count = 0;
@@ -550,15 +553,20 @@ void weldUvCandidates(const UvCandidates& candidates, unsigned parts, std::size_
   std::size_t largest = 0;
   for (std::size_t share = 0; share < shares; ++share) largest = std::max(largest, candidatesIn(share));
   TableRoom<FirstOfValue<Vec2f>> room(largest, parts);
+  std::atomic<bool> anyMet{false};
   runner.run(parts, [&](std::size_t part) {
     FirstOfValue<Vec2f> table = room.tableFor(part);
     for (std::size_t share = part; share < shares; share += parts) {
       table.restart(candidatesIn(share));
+      bool met = false;
       for (unsigned owner = 0; owner < parts; ++owner)
         for (std::size_t n = candidates.start[owner][share]; n < candidates.start[owner][share + 1]; ++n) {
           const UvCandidate& candidate = candidates.list[n];
-          table.keepLowest(candidate.corner, candidate.uv, candidate.hash);
+          met |= table.keepLowest(candidate.corner, candidate.uv, candidate.hash);
         }
+      // A share whose pairs each came once (as most do) keeps every candidate as the first of its pair.
+      if (!met) continue;
+      anyMet.store(true, std::memory_order_relaxed);
       for (unsigned owner = 0; owner < parts; ++owner)
         for (std::size_t n = candidates.start[owner][share]; n < candidates.start[owner][share + 1]; ++n) {
           const UvCandidate& candidate = candidates.list[n];
@@ -568,6 +576,7 @@ void weldUvCandidates(const UvCandidates& candidates, unsigned parts, std::size_
         }
     }
   });
+  return anyMet.load();
 }
 
 // Every corner's entry from its candidate to the first corner of its uv pair. A candidate's entry names that
@@ -669,7 +678,7 @@ WeldedCorners weldCorners(const WeldingInput& input, unsigned threads, ThreadRun
   {
     UvCandidates candidates;
     listByShare(std::move(found), parts, uvShares, runner, candidates);
-    weldUvCandidates(candidates, parts, uvShares, runner, welded.uvOf);
+    if (!weldUvCandidates(candidates, parts, uvShares, runner, welded.uvOf)) return welded;
   }
   followUvCandidates(runner, welded.uvOf);
   return welded;
