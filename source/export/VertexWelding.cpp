@@ -15,11 +15,12 @@
 
 // Welding by host point first: every point gets its position class, and the corners of a class are welded by
 // the one part of the work that owns the class, which compares a corner's normal only with the vertices of its
-// own position (a class whose chain of vertices grows long moves to a table of its own); a class of one point
-// whose corners all bring one normal is one vertex, which its corners take without their normals or a chain. In
-// a pass of its own, after the vertices' chains are gone (so that the two passes' lists take turns in one stretch
-// of memory), that part keeps the last uv pair its class took; a corner with another one is a uv candidate, and
-// the candidates are welded by uv in a last pass. Positions and uv pairs are looked up in shares by their hash,
+// own position (a class whose chain of vertices grows long moves to a table of its own); that pass runs only when
+// some class may have more than one vertex. In a pass of its own, after the vertices' chains are gone (so that the
+// two passes' lists take turns in one stretch of memory), that part keeps the last uv pair its class took; a
+// corner with another one is a uv candidate, and the candidates are welded by uv in a last pass. A class of one
+// point whose corners all bring one normal is one vertex, which its corners take in the uv pass, without their
+// normals or a chain. Positions and uv pairs are looked up in shares by their hash,
 // each share's table small enough to stay in a core's cache, and a part takes one share after another.
 //
 // Each part is taken whole by one thread, and there are about twice as many parts as threads: a thread the system
@@ -438,13 +439,32 @@ ZeroedArray<std::uint32_t> noneFor(std::size_t count, ThreadRunner& runner) {
   return array;
 }
 
-// Every corner's vertex: the first corner of equal position and normal. The part that owns a class chains its
-// vertices.
-ZeroedArray<std::uint32_t> weldVertices(const WeldingInput& input, const ClassOwners& owners, unsigned parts,
-                                        ThreadRunner& runner) {
-  auto vertexOf = ZeroedArray<std::uint32_t>::forOverwrite(input.cornerCount);
-  // Every class's first vertex starts as none.
-  ZeroedArray<std::uint32_t> classFirst = noneFor(input.pointCount, runner);
+// Whether the class of a point (given when the point is alone in it, else noIndex) has one vertex, that of its
+// first corner: a class of one point whose corners all bring one normal. Its corners need neither their normals
+// nor a chain.
+bool oneVertex(const WeldingInput& input, std::uint32_t point) {
+  if (point == noIndex) return false;
+  if (!input.withNormals) return true;
+  return input.normalsApart && !(input.normalsApart[point >> 6] >> (point & 63) & 1u);
+}
+
+// Whether some class may have more than one vertex: a point shares its position with another, or a corner of a
+// point may bring another normal than its others.
+bool someClassChains(const WeldingInput& input, const ZeroedArray<std::uint32_t>& classes) {
+  if (input.withNormals && !input.normalsApart) return true;
+  for (std::size_t point = 0; point < classes.size(); ++point)
+    if (classes[point] != point) return true;
+  if (input.withNormals)
+    for (std::size_t w = 0; w < (input.pointCount + 63) / 64; ++w)
+      if (input.normalsApart[w] != 0) return true;
+  return false;
+}
+
+// The vertex of every corner of a class that may have more than one: the first corner of equal position and
+// normal. The part that owns a class chains its vertices; classFirst holds each class's first vertex. The corners
+// of classes of one vertex are left to the uv pass.
+void chainVertices(const WeldingInput& input, const ClassOwners& owners, unsigned parts, ThreadRunner& runner,
+                   ZeroedArray<std::uint32_t>& classFirst, ZeroedArray<std::uint32_t>& vertexOf) {
   const std::array<std::size_t, maxParts + 1> room = owners.roomStarts();
   auto chainRoom = ZeroedArray<VertexChain>::forOverwrite(room[parts]);
   runner.run(parts, [&](std::size_t owner) {
@@ -453,13 +473,6 @@ ZeroedArray<std::uint32_t> weldVertices(const WeldingInput& input, const ClassOw
     auto crowdedVertex = [&](std::uint32_t positionClass, const Vec3f& normal, std::uint32_t corner) {
       const CrowdedKey key{positionClass, {floatKey(normal.x), floatKey(normal.y), floatKey(normal.z)}};
       return crowdedVertices.emplace(key, corner).first->second;
-    };
-    // A class of one point whose corners all bring one normal has one vertex, that of its first corner:
-    // classFirst holds that corner, and its corners need neither their normals nor a chain.
-    auto oneVertex = [&](std::uint32_t point) {
-      if (point == noIndex) return false;
-      if (!input.withNormals) return true;
-      return input.normalsApart && !(input.normalsApart[point >> 6] >> (point & 63) & 1u);
     };
     // The normals of the polygon whose corners are visited, fetched for the first corner that compares them.
     Vec3f normals[4]{};
@@ -472,12 +485,8 @@ ZeroedArray<std::uint32_t> weldVertices(const WeldingInput& input, const ClassOw
           fetched = false;
         },
         [&](std::uint32_t c, int k, std::uint32_t positionClass, std::uint32_t point) {
+          if (oneVertex(input, point)) return;
           std::uint32_t& first = classFirst[positionClass];
-          if (oneVertex(point)) {
-            if (first == noIndex) first = c;
-            vertexOf[c] = first;
-            return;
-          }
           if (input.withNormals && !fetched) {
             input.normalsOf(polygonVisited, normals);
             fetched = true;
@@ -505,12 +514,13 @@ ZeroedArray<std::uint32_t> weldVertices(const WeldingInput& input, const ClassOw
           vertexOf[c] = c;
         });
   });
-  return vertexOf;
 }
 
 // Every corner's uv candidate: the last corner of its class that brought another uv pair than the one before, or
-// itself; the candidates listed as found.
+// itself; the candidates listed as found. In the same pass, the vertex of every corner of a class of one vertex:
+// its first corner, which classFirst holds.
 void findUvCandidates(const WeldingInput& input, const ClassOwners& owners, unsigned parts, ThreadRunner& runner,
+                      ZeroedArray<std::uint32_t>& classFirst, ZeroedArray<std::uint32_t>& vertexOf,
                       ZeroedArray<std::uint32_t>& uvOf, FoundCandidates& candidates) {
   uvOf = ZeroedArray<std::uint32_t>::forOverwrite(input.cornerCount);
   // Every class's last candidate, by its place in the owner's list, starts as none.
@@ -523,7 +533,12 @@ void findUvCandidates(const WeldingInput& input, const ClassOwners& owners, unsi
     Vec2f uvs[4]{};
     owners.forEachOwnedCorner(
         unsigned(owner), [&](LONG polygon) { input.uvsOf(polygon, uvs); },
-        [&](std::uint32_t c, int k, std::uint32_t positionClass, std::uint32_t) {
+        [&](std::uint32_t c, int k, std::uint32_t positionClass, std::uint32_t point) {
+          if (oneVertex(input, point)) {
+            std::uint32_t& first = classFirst[positionClass];
+            if (first == noIndex) first = c;
+            vertexOf[c] = first;
+          }
           const Vec2f& uv = uvs[k];
           std::uint32_t& last = classLast[positionClass];
           if (last != noIndex && sameValue(found[last].uv, uv)) {
@@ -670,8 +685,11 @@ WeldedCorners weldCorners(const WeldingInput& input, unsigned threads, ThreadRun
     const ZeroedArray<std::uint32_t> classes =
         positionClasses(input.points, input.pointCount, input.unitScale, threads, runner);
     const ClassOwners owners(input, classes, parts, runner);
-    welded.vertexOf = weldVertices(input, owners, parts, runner);
-    findUvCandidates(input, owners, parts, runner, welded.uvOf, found);
+    welded.vertexOf = ZeroedArray<std::uint32_t>::forOverwrite(input.cornerCount);
+    // Every class's first vertex starts as none.
+    ZeroedArray<std::uint32_t> classFirst = noneFor(input.pointCount, runner);
+    if (someClassChains(input, classes)) chainVertices(input, owners, parts, runner, classFirst, welded.vertexOf);
+    findUvCandidates(input, owners, parts, runner, classFirst, welded.vertexOf, welded.uvOf, found);
   }
   // Most classes of points bring one uv pair.
   const std::size_t uvShares = sharesFor(input.pointCount, parts);
