@@ -33,7 +33,7 @@ constexpr std::uint32_t noIndex = 0xffffffffu;
 // The parts a polygon's owner bits can name (one of its 16 bits tells triangles).
 constexpr unsigned maxParts = 15;
 // Points whose class one part owns come in blocks of neighbours.
-constexpr unsigned pointsPerOwnerBlock = 1u << 12;
+constexpr unsigned pointsPerOwnerBlock = 1u << 14;
 // The vertices one class may chain before it moves to a table of its own.
 constexpr unsigned maxChain = 16;
 // The first vertex of a class that moved to that table.
