@@ -31,18 +31,12 @@ DrawRecord& BaseDraw::record(DrawCall call) {
   DrawRecord& r = log_.emplace_back();
   r.call = call;
   r.pen = pen_;
-  r.matrix = matrix_;
   return r;
 }
 
 void BaseDraw::SetPen(const Vector& colour) {
   pen_ = colour;
   record(DrawCall::Pen);
-}
-
-void BaseDraw::SetMatrix(const Matrix& mg) {
-  matrix_ = mg;
-  record(DrawCall::Matrix);
 }
 
 void BaseDraw::SetTransparency(LONG value) { record(DrawCall::Transparency).value = value; }
@@ -58,12 +52,11 @@ void BaseDraw::Line2D(const Vector& p1, const Vector& p2) { record(DrawCall::Lin
 
 void BaseDraw::Line3D(const Vector& p1, const Vector& p2) { record(DrawCall::Line3D).points = {p1, p2}; }
 
-void BaseDraw::Polygon3D(const Vector* points, const Vector* colours, const Vector* normals, Bool quad) {
+void BaseDraw::Polygon3D(Vector* p, Vector* f, Bool quad) {
   DrawRecord& r = record(DrawCall::Polygon3D);
-  size_t n = quad ? 4 : 3;
-  if (points) r.points.assign(points, points + n);
-  if (colours) r.colours.assign(colours, colours + n);
-  if (normals) r.normals.assign(normals, normals + n);
+  const size_t n = quad ? 4 : 3;
+  if (p) r.points.assign(p, p + n);
+  if (f) r.colours.assign(f, f + n);
 }
 
 Bool BaseDraw::DrawPolygonObject(BaseDrawHelp* bh, BaseObject* op, LONG flags) {
@@ -87,10 +80,7 @@ void BaseDraw::HostSetSafeFrame(LONG from, LONG to, LONG orientation) {
   safeFrame_[2] = orientation;
 }
 
-void BaseDraw::HostBeginDraw() {
-  matrix_ = Matrix();
-  pen_ = Vector();
-}
+void BaseDraw::HostBeginDraw() { pen_ = Vector(); }
 
 C4DAtom* BaseDraw::cloneAtom(LONG flags) const {
   auto* bd = new BaseDraw();

@@ -18,17 +18,17 @@ constexpr LONG SAFEFRAME_HEIGHT = 2;
 // Flag the host adds when it draws a polygon object for a plug-in.
 constexpr LONG DRAW_HOST_POLYGON_OBJECT = 0x40000000;
 
-enum class DrawCall { Pen, Matrix, Transparency, DrawParam, Line2D, Line3D, Polygon3D, PolygonObject };
+enum class DrawCall { Pen, Transparency, DrawParam, Line2D, Line3D, Polygon3D, PolygonObject };
 
-// One drawing call. Pen and matrix are those in force for the call (the new ones for SetPen and
-// SetMatrix). Points are as given: 2-D calls in view pixels, 3-D calls in the coordinates of the matrix.
+// One drawing call. The pen is the one in force for the call (the new one for SetPen). Points are as given:
+// 2-D calls in view pixels, 3-D calls in world coordinates.
 struct DrawRecord {
   DrawCall call = DrawCall::Pen;
   Vector pen;
+  // The matrix the host draws a polygon object with.
   Matrix matrix;
   std::vector<Vector> points;
   std::vector<Vector> colours;
-  std::vector<Vector> normals;
   // Transparency value, view-setting id, or the flags of a polygon object drawn by the host.
   LONG value = 0;
   // The view setting's value.
@@ -49,20 +49,19 @@ class BaseDraw : public BaseList2D {
   void GetSafeFrame(LONG* from, LONG* to, LONG* orientation) const;
 
   void SetPen(const Vector& colour);
-  // The matrix 3-D drawing calls are placed with (identity at the start of each draw).
-  void SetMatrix(const Matrix& mg);
   void SetTransparency(LONG value);
   // Sets one of the view's settings; it is kept in the view's settings container.
   void SetDrawParam(LONG id, const GeData& value);
   void Line2D(const Vector& p1, const Vector& p2);
+  // 3-D calls take world coordinates.
   void Line3D(const Vector& p1, const Vector& p2);
-  // A filled triangle or quadrangle with per-corner colours and normals (either may be null).
-  void Polygon3D(const Vector* points, const Vector* colours, const Vector* normals, Bool quad);
+  // A filled triangle or quadrangle (quad) with a colour at each corner (f may be null).
+  void Polygon3D(Vector* p, Vector* f, Bool quad);
   // The host draws a polygon object at the draw help's matrix; TRUE.
   Bool DrawPolygonObject(BaseDrawHelp* bh, BaseObject* op, LONG flags);
 
-  // Host side: the view's geometry, the record of calls, and the start of a new draw (identity matrix,
-  // black pen), which the host makes before it asks an object or tag to draw.
+  // Host side: the view's geometry, the record of calls, and the start of a new draw (black pen), which the
+  // host makes before it asks an object or tag to draw.
   void HostSetFrame(LONG left, LONG top, LONG right, LONG bottom);
   void HostSetSafeFrame(LONG from, LONG to, LONG orientation);
   const std::vector<DrawRecord>& HostDrawLog() const { return log_; }
@@ -81,7 +80,6 @@ class BaseDraw : public BaseList2D {
   LONG frame_[4] = {0, 0, 639, 479};
   LONG safeFrame_[3] = {0, 639, SAFEFRAME_WIDTH};
   Vector pen_;
-  Matrix matrix_;
   std::vector<DrawRecord> log_;
 };
 

@@ -34,14 +34,13 @@ void ZorvanSectionPlaneObject::GetDimension(PluginObject* /*op*/, Vector* /*mp*/
 
 Bool ZorvanSectionPlaneObject::Draw(PluginObject* op, LONG drawPass, BaseDraw* bd, BaseDrawHelp* bh) {
   if (drawPass == DRAWPASS_OBJECT && op && bd) {
-    const Vector corners[4] = {Vector(-kHalfSize, -kHalfSize, 0.0f), Vector(-kHalfSize, kHalfSize, 0.0f),
-                               Vector(kHalfSize, kHalfSize, 0.0f), Vector(kHalfSize, -kHalfSize, 0.0f)};
-    const Vector white[4] = {Vector(1.0f), Vector(1.0f), Vector(1.0f), Vector(1.0f)};
-    const Vector facing(0.0f, 0.0f, 1.0f);
-    const Vector normals[4] = {facing, facing, facing, facing};
-    bd->SetMatrix(op->GetMg());
+    // The square in the object's own plane, placed in the world as the view draws in world coordinates.
+    const Matrix mg = op->GetMg();
+    Vector corners[4] = {mg * Vector(-kHalfSize, -kHalfSize, 0.0f), mg * Vector(-kHalfSize, kHalfSize, 0.0f),
+                         mg * Vector(kHalfSize, kHalfSize, 0.0f), mg * Vector(kHalfSize, -kHalfSize, 0.0f)};
+    Vector white[4] = {Vector(1.0f), Vector(1.0f), Vector(1.0f), Vector(1.0f)};
     bd->SetTransparency(kTransparency);
-    bd->Polygon3D(corners, white, normals, TRUE);
+    bd->Polygon3D(corners, white, TRUE);
   }
   return ObjectData::Draw(op, drawPass, bd, bh);
 }

@@ -238,11 +238,11 @@ void CameraTag::drawFocusPlane(BaseDraw* bd, Real distance, Real fov, Real aspec
   const Vector centre = camera.off + camera.v3 * distance;
   const Vector across = camera.v1 * (w / 2.0f);
   const Vector up = camera.v2 * (h / 2.0f);
-  const Vector corners[4] = {centre - across - up, centre - across + up, centre + across + up, centre + across - up};
+  Vector corners[4] = {centre - across - up, centre - across + up, centre + across + up, centre + across - up};
   const Vector colour(0.29412f, 0.0f, 0.5098f);
-  const Vector colours[4] = {colour, colour, colour, colour};
+  Vector colours[4] = {colour, colour, colour, colour};
   bd->SetDrawParam(kViewSetting, GeData(kFocusPlaneViewSetting));
-  bd->Polygon3D(corners, colours, nullptr, TRUE);
+  bd->Polygon3D(corners, colours, TRUE);
 }
 
 bool registerCameraTag() {

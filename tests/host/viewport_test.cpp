@@ -55,11 +55,11 @@ TEST_F(HostViewportTest, DrawingCallsAreRecorded) {
   bd->SetDrawParam(7, GeData(LONG(20)));
   bd->SetPen(Vector(1, 0, 0));
   bd->Line2D(Vector(1, 2, 0), Vector(3, 4, 0));
-  bd->SetMatrix(placed);
   bd->SetTransparency(-200);
-  const Vector quad[4] = {Vector(-1, -1, 0), Vector(-1, 1, 0), Vector(1, 1, 0), Vector(1, -1, 0)};
-  const Vector white[4] = {Vector(1), Vector(1), Vector(1), Vector(1)};
-  bd->Polygon3D(quad, white, nullptr, TRUE);
+  Vector quad[4] = {Vector(-1, -1, 0), Vector(-1, 1, 0), Vector(1, 1, 0), Vector(1, -1, 0)};
+  Vector white[4] = {Vector(1), Vector(1), Vector(1), Vector(1)};
+  bd->Polygon3D(quad, white, TRUE);
+  bd->Polygon3D(quad, nullptr, FALSE);
   bd->Line3D(Vector(0, 0, 0), Vector(0, 0, 5));
   bh.SetMg(placed);
   bd->SetPen(bh.GetObjectColor(op));
@@ -69,20 +69,21 @@ TEST_F(HostViewportTest, DrawingCallsAreRecorded) {
   ASSERT_EQ(log.size(), 9u);
   std::vector<DrawCall> calls;
   for (const DrawRecord& r : log) calls.push_back(r.call);
-  EXPECT_THAT(calls, ::testing::ElementsAre(DrawCall::DrawParam, DrawCall::Pen, DrawCall::Line2D, DrawCall::Matrix,
-                                            DrawCall::Transparency, DrawCall::Polygon3D, DrawCall::Line3D,
-                                            DrawCall::Pen, DrawCall::PolygonObject));
+  EXPECT_THAT(calls, ::testing::ElementsAre(DrawCall::DrawParam, DrawCall::Pen, DrawCall::Line2D,
+                                            DrawCall::Transparency, DrawCall::Polygon3D, DrawCall::Polygon3D,
+                                            DrawCall::Line3D, DrawCall::Pen, DrawCall::PolygonObject));
   EXPECT_EQ(log[0].value, 7);
   EXPECT_EQ(log[0].data, GeData(LONG(20)));
   EXPECT_EQ(bd->GetDataInstance()->GetLong(7), 20);
   EXPECT_EQ(log[2].pen, Vector(1, 0, 0));
-  EXPECT_EQ(log[2].matrix, Matrix());
   EXPECT_THAT(log[2].points, ::testing::ElementsAre(Vector(1, 2, 0), Vector(3, 4, 0)));
-  EXPECT_EQ(log[4].value, -200);
-  EXPECT_EQ(log[5].matrix, placed);
-  EXPECT_EQ(log[5].points.size(), 4u);
-  EXPECT_EQ(log[5].colours.size(), 4u);
-  EXPECT_TRUE(log[5].normals.empty());
+  EXPECT_EQ(log[3].value, -200);
+  // A quadrangle takes four corners and their colours, a triangle three, here without colours.
+  EXPECT_THAT(log[4].points,
+              ::testing::ElementsAre(Vector(-1, -1, 0), Vector(-1, 1, 0), Vector(1, 1, 0), Vector(1, -1, 0)));
+  EXPECT_EQ(log[4].colours.size(), 4u);
+  EXPECT_THAT(log[5].points, ::testing::ElementsAre(Vector(-1, -1, 0), Vector(-1, 1, 0), Vector(1, 1, 0)));
+  EXPECT_TRUE(log[5].colours.empty());
   EXPECT_EQ(log[8].object, op);
   EXPECT_EQ(log[8].value, DRAW_HOST_POLYGON_OBJECT);
   EXPECT_EQ(log[8].matrix, placed);
@@ -91,7 +92,6 @@ TEST_F(HostViewportTest, DrawingCallsAreRecorded) {
   EXPECT_TRUE(bd->HostDrawLog().empty());
   bd->HostBeginDraw();
   bd->Line3D(Vector(), Vector(1, 0, 0));
-  EXPECT_EQ(bd->HostDrawLog()[0].matrix, Matrix());
   EXPECT_EQ(bd->HostDrawLog()[0].pen, Vector());
 }
 

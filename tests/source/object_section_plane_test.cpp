@@ -47,18 +47,16 @@ TEST_F(SectionPlaneTest, DrawsOneWhiteSquareInItsPlane) {
                 ->Draw(static_cast<PluginObject*>(plane_), DRAWPASS_OBJECT, bd, &bh),
             TRUE);
 
+  // The square of side 2000 about the object's origin, in world coordinates: the object's x axis is the world's
+  // y, its y axis the world's -x, both scaled by 2.
   const std::vector<DrawRecord>& log = bd->HostDrawLog();
-  ASSERT_EQ(log.size(), 3u);
-  EXPECT_EQ(log[0].call, DrawCall::Matrix);
-  EXPECT_EQ(log[0].matrix, placed);
-  EXPECT_EQ(log[1].call, DrawCall::Transparency);
-  EXPECT_EQ(log[1].value, -200);
-  EXPECT_EQ(log[2].call, DrawCall::Polygon3D);
-  EXPECT_EQ(log[2].matrix, placed);
-  EXPECT_THAT(log[2].points, ElementsAre(Vector(-1000, -1000, 0), Vector(-1000, 1000, 0), Vector(1000, 1000, 0),
-                                         Vector(1000, -1000, 0)));
-  EXPECT_THAT(log[2].colours, ElementsAre(Vector(1), Vector(1), Vector(1), Vector(1)));
-  EXPECT_THAT(log[2].normals, ElementsAre(Vector(0, 0, 1), Vector(0, 0, 1), Vector(0, 0, 1), Vector(0, 0, 1)));
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].call, DrawCall::Transparency);
+  EXPECT_EQ(log[0].value, -200);
+  EXPECT_EQ(log[1].call, DrawCall::Polygon3D);
+  EXPECT_THAT(log[1].points, ElementsAre(Vector(2005, -1994, 7), Vector(-1995, -1994, 7), Vector(-1995, 2006, 7),
+                                         Vector(2005, 2006, 7)));
+  EXPECT_THAT(log[1].colours, ElementsAre(Vector(1), Vector(1), Vector(1), Vector(1)));
 
   bd->HostClearDrawLog();
   EXPECT_EQ(static_cast<ObjectData*>(plane_->GetNodeData())->Draw(static_cast<PluginObject*>(plane_), 2, bd, &bh),
