@@ -224,7 +224,7 @@ C4DAtom* BaseDocument::cloneAtom(LONG flags) const {
 
 BaseDocument* GetActiveDocument() { return HostState::get().activeDocument(); }
 
-Bool BaseDocument::ExecutePasses(C4DThread* /*thread*/, Bool animation, Bool /*expressions*/, Bool caches) {
+Bool BaseDocument::ExecutePasses(BaseThread* /*bt*/, Bool animation, Bool /*expressions*/, Bool caches) {
   if (animation)
     for (BaseObject* op = GetFirstObject(); op; op = op->GetNext()) AnimateObject(op, GetTime(), 0);
   if (caches) HostBuildCaches(this, HIERARCHY_RENDER);

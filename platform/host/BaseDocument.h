@@ -11,9 +11,9 @@
 class AtomArray;
 class BaseDraw;
 class GeListHead;
-class C4DThread;
 class BaseMaterial;
 class BaseObject;
+class BaseThread;
 class LayerObject;
 class RenderData;
 
@@ -77,8 +77,8 @@ class BaseDocument : public BaseList2D {
 
   // The host's evaluation of the document at its current time, as before a render: with animation, the key
   // frames of every object; with caches, the generators' caches for rendering. Expressions are not modelled.
-  // The thread is the evaluating one (null: the main thread).
-  Bool ExecutePasses(C4DThread* thread, Bool animation, Bool expressions, Bool caches);
+  // bt is the host's handle of the evaluating thread (null: the main thread).
+  Bool ExecutePasses(BaseThread* bt, Bool animation, Bool expressions, Bool caches);
 
   // The layers of the document, in order, and the list that holds the top-level ones.
   LayerObject* GetFirstLayer() const;

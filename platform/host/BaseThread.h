@@ -10,8 +10,9 @@ class BaseThread {
  public:
   Bool TestBreak() const { return breakRequested_.load() ? TRUE : FALSE; }
 
-  // Host side: the user asks the thread to stop.
+  // Host side: the user asks the thread to stop; a thread that starts again begins without that request.
   void HostRequestBreak() { breakRequested_ = true; }
+  void HostClearBreak() { breakRequested_ = false; }
 
  private:
   std::atomic<bool> breakRequested_{false};

@@ -50,7 +50,7 @@ Bool C4DThread::Start() {
   std::lock_guard<std::mutex> lock(joinMutex_);
   if (running_.load()) return FALSE;
   if (thread_.joinable()) thread_.join();
-  breakRequested_.store(false);
+  base_.HostClearBreak();
   running_.store(true);
   ThreadActivity& a = activity();
   {
@@ -81,7 +81,7 @@ Bool C4DThread::Start() {
 Bool C4DThread::Start(Bool /*background*/, LONG /*priority*/, LONG /*flags*/) { return Start(); }
 
 void C4DThread::End(Bool wait) {
-  breakRequested_.store(true);
+  base_.HostRequestBreak();
   if (wait) Wait();
 }
 

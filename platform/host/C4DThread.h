@@ -2,6 +2,7 @@
 // thread in their own destructor, since Main must not outlive the object it runs on.
 #pragma once
 
+#include "platform/host/BaseThread.h"
 #include "platform/host/HostTypes.h"
 
 #include <atomic>
@@ -25,7 +26,9 @@ class C4DThread {
   void Wait();
   Bool IsRunning() const { return running_.load() ? TRUE : FALSE; }
   // TRUE once End was called or TestDBreak answers TRUE; Main polls it.
-  Bool TestBreak() { return breakRequested_.load() || TestDBreak() ? TRUE : FALSE; }
+  Bool TestBreak() { return base_.TestBreak() || TestDBreak() ? TRUE : FALSE; }
+  // The host's handle of this thread, for the host's calls that Main makes (its break turns with End's).
+  BaseThread* Get() { return &base_; }
 
   virtual void Main() = 0;
   virtual const CHAR* GetThreadName() = 0;
@@ -36,7 +39,7 @@ class C4DThread {
   std::thread thread_;
   std::mutex joinMutex_;
   std::atomic<bool> running_{false};
-  std::atomic<bool> breakRequested_{false};
+  BaseThread base_;
 };
 
 // Host side. While held, threads that start wait before their Main, so that a modal dialog can take the

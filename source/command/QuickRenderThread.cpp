@@ -65,7 +65,7 @@ LReal frameAt(const BaseTime& time, LONG fps) { return std::floor(time.Get() * L
 int64_t frameCount(const RunPlan& plan) { return int64_t(plan.lastFrame) - int64_t(plan.firstFrame) + 1; }
 
 // The document in its state at a time, as the host evaluates it for a render.
-void evaluate(BaseDocument* document, C4DThread* thread) { document->ExecutePasses(thread, TRUE, TRUE, TRUE); }
+void evaluate(BaseDocument* document, C4DThread* thread) { document->ExecutePasses(thread->Get(), TRUE, TRUE, TRUE); }
 
 // Puts the document's frame rate and time back, and evaluates it again, however the export ends.
 class DocumentTimeRestorer {
