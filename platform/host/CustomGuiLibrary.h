@@ -5,10 +5,11 @@
 #pragma once
 
 #include "platform/host/CustomGuiDialog.h"
+#include "platform/host/Libraries.h"
 
 constexpr LONG CUSTOMGUI_LIBRARY_VERSION = 1000;
 
-struct CustomGuiLibrary {
+struct CustomGuiLibrary : public C4DLibrary {
   CustomGuiDialog* (*dialog)(void* handle);
   Bool (*setData)(void* handle, const TriStateData& value);
   TriStateData (*getData)(void* handle);

@@ -19,6 +19,7 @@
 #include <vector>
 
 class BaseDocument;
+struct C4DLibrary;
 class GeDialog;
 
 // A local date and time as the host reports it.
@@ -55,7 +56,7 @@ struct PostedEvent {
 
 struct InstalledLibrary {
   LONG id;
-  void* table;
+  C4DLibrary* table;
   LONG version;
   LONG size;
 };

@@ -3,8 +3,8 @@
 #include "platform/host/FileOps.h"
 #include "platform/host/HostState.h"
 
-Bool InstallLibrary(LONG id, void* table, LONG version, LONG size) {
-  return HostState::get().installLibrary({id, table, version, size});
+Bool InstallLibrary(LONG id, C4DLibrary* lib, LONG version, LONG size) {
+  return HostState::get().installLibrary({id, lib, version, size});
 }
 
 Bool AddUserPreviewScene(const Filename& file, LONG pluginId, const String* name) {

@@ -151,10 +151,12 @@ TEST(HostServicesTest, FileOperations) {
 
 TEST(HostServicesTest, LibrariesAndPreviewScenes) {
   HostHarness host;
-  char table[520] = {};
-  EXPECT_TRUE(InstallLibrary(1024271, table, 1000, 520));
+  struct Table : public C4DLibrary {
+    char entries[520];
+  } table{};
+  EXPECT_TRUE(InstallLibrary(1024271, &table, 1000, LONG(sizeof table)));
   HostState::get().refuseLibrary(1011188);
-  EXPECT_FALSE(InstallLibrary(1011188, table, 1000, 520));
+  EXPECT_FALSE(InstallLibrary(1011188, &table, 1000, LONG(sizeof table)));
   EXPECT_FALSE(InstallLibrary(1, nullptr, 1000, 520));
   ASSERT_EQ(HostState::get().libraries().size(), 1u);
 

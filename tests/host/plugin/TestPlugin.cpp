@@ -3,7 +3,6 @@
 #include "c4d.h"
 #include "tests/host/plugin/TestPluginIds.h"
 
-#include <array>
 #include <cstdint>
 
 namespace {
@@ -87,7 +86,11 @@ class TestMessage : public MessageData {
   }
 };
 
-std::array<char, 520> gCustomGuiTable{};
+// A library table of the size the host expects of custom GUIs, its entries left empty.
+struct TestCustomGuiTable : public C4DLibrary {
+  char entries[520];
+};
+TestCustomGuiTable gCustomGuiTable{};
 
 Bool registerAll() {
   if (!RegisterTagPlugin(ID_TEST_TAG, GeLoadString(IDS_TEST_TAG), 1, TestTag::Alloc, "Thosttesttag", "testtag.tif", 0))
@@ -106,7 +109,7 @@ Bool registerAll() {
   if (!RegisterMaterialPlugin(ID_TEST_MATERIAL, GeLoadString(IDS_TEST_MATERIAL), 0, TestMaterial::Alloc,
                               "Mhosttestmaterial", 0))
     return FALSE;
-  if (!InstallLibrary(ID_TEST_CUSTOM_GUI, gCustomGuiTable.data(), 1000, LONG(gCustomGuiTable.size()))) return FALSE;
+  if (!InstallLibrary(ID_TEST_CUSTOM_GUI, &gCustomGuiTable, 1000, LONG(sizeof gCustomGuiTable))) return FALSE;
   if (!RegisterCustomGuiPlugin("Host Test GUI", 0, new TestCustomGui)) return FALSE;
   return RegisterMessagePlugin(ID_TEST_MESSAGE, "Host Test Message", 0, new TestMessage);
 }
