@@ -76,9 +76,11 @@ void BM_ShadingSample(benchmark::State& state) {
   InitRenderStruct irs;
   irs.doc = scene.host.document();
   scene.data()->InitRender(scene.node(), &irs);
+  Ray ray;
+  ray.v = LVector(0.0, -1.0, 0.0);
   VolumeData vd;
+  vd.ray = &ray;
   vd.n = LVector(0.0, 1.0, 0.0);
-  vd.ray.v = LVector(0.0, -1.0, 0.0);
   vd.hostDiffuse = kLight;
   Vector sum;
   timeSideBySide(
@@ -87,7 +89,7 @@ void BM_ShadingSample(benchmark::State& state) {
         for (int64_t i = 0; i < kSamples; ++i) {
           vd.hostUvw = Vector(Real(i) / Real(kSamples), 0.5f, 0.0f);
           scene.data()->CalcSurface(scene.node(), &vd);
-          sum += vd.colour;
+          sum += vd.col;
         }
       },
       measurements().at("shading sample", kPlain),

@@ -46,12 +46,12 @@ struct VolumeData {
   LVector p;
   // The surface normal at the hit.
   LVector n;
-  // The ray that hit the surface.
-  Ray ray;
+  // The ray that hit the surface; the host keeps it for as long as it shades the hit.
+  Ray* ray = nullptr;
   // The host's id of the hit polygon.
-  LONG hit = 0;
-  // The ray's flag byte (HOST_RAYFLAG_ bits) and how many bounces lie behind it (0 for a camera ray).
-  UCHAR rayFlags = 0;
+  LONG lhit = 0;
+  // The ray's flag byte (RAYFLAG_ bits) and how many bounces lie behind it (0 for a camera ray).
+  UCHAR raybits = 0;
   LONG rayDepth = 0;
   LONG reflectionMode = RAYMODE_OFF;
   LONG transparencyMode = RAYMODE_OFF;
@@ -62,7 +62,7 @@ struct VolumeData {
   Ray reflectionRay;
 
   // What the material answers: the surface colour, its reflected colour and its transparency.
-  Vector colour;
+  Vector col;
   Vector reflection;
   Vector transparency;
   // The material-colour buffer of a multi-pass render; null when the render has none.

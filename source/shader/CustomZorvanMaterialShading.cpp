@@ -99,7 +99,7 @@ void CustomZorvanMaterial::FreeRender(PluginMaterial* /*mat*/) {
 void CustomZorvanMaterial::setTransparencyRay(VolumeData* vd) const {
   Ray* out = vd->transparencyRay;
   if (!out) return;
-  const LVector& d = vd->ray.v;
+  const LVector& d = vd->ray->v;
   if (vd->transparencyMode == HOST_RAYMODE_STRAIGHT) {
     out->v = d;
     return;
@@ -109,7 +109,7 @@ void CustomZorvanMaterial::setTransparencyRay(VolumeData* vd) const {
   const LVector& n = vd->n;
   const LReal cosine = Dot(n, d);
   const bool entering = cosine < 0.0;
-  LReal eta = vd->ray.ior;
+  LReal eta = vd->ray->ior;
   if (entering) eta /= refractiveIndex_;
   const LReal k = 1.0 - eta * eta * (1.0 - cosine * cosine);
   LVector direction;
@@ -130,7 +130,7 @@ void CustomZorvanMaterial::setTransparencyRay(VolumeData* vd) const {
 void CustomZorvanMaterial::CalcSurface(PluginMaterial* mat, VolumeData* vd) {
   if (!vd) return;
   ChannelData cd;
-  cd.p = vd->TextureCoordinates(vd->hit, &vd->ray, vd->p, vd->n);
+  cd.p = vd->TextureCoordinates(vd->lhit, vd->ray, vd->p, vd->n);
   cd.n = toVector(vd->n);
   cd.texFlag = 1;
   cd.vd = vd;
@@ -141,9 +141,9 @@ void CustomZorvanMaterial::CalcSurface(PluginMaterial* mat, VolumeData* vd) {
   else if (!specular_)
     albedo = albedoSampler_ ? albedoSampler_->map(albedoSampler_->shader->Sample(&cd)) : albedoPreviewColour_;
 
-  if (vd->reflectionMode == HOST_RAYMODE_BENT && !(vd->rayFlags & HOST_RAYFLAG_NO_REFLECTION) &&
+  if (vd->reflectionMode == HOST_RAYMODE_BENT && !(vd->raybits & HOST_RAYFLAG_NO_REFLECTION) &&
       vd->rayDepth <= kMaxReflectionDepth && specular_) {
-    const LVector& d = vd->ray.v;
+    const LVector& d = vd->ray->v;
     vd->reflectionRay.v = d - vd->n * (2.0 * Dot(d, vd->n));
     vd->reflection = vd->TraceRay(&vd->reflectionRay, kReflectionDistance) * kMirrorShare;
   }
@@ -154,7 +154,7 @@ void CustomZorvanMaterial::CalcSurface(PluginMaterial* mat, VolumeData* vd) {
   Vector colour = multiply(albedo, diffuse);
   colour += emissionSampler_ ? emissionSampler_->map(emissionSampler_->shader->Sample(&cd)) : emissionPreviewColour_;
 
-  vd->colour = colour;
+  vd->col = colour;
   CalcTransparency(mat, vd);
   if (vd->materialColour) *vd->materialColour = colour;
 }

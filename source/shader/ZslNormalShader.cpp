@@ -37,7 +37,7 @@ void ZslNormalShader::FreeRender(PluginShader* /*sh*/) {}
 Vector ZslNormalShader::Output(PluginShader* /*sh*/, ChannelData* cd) {
   Real t;
   if (cd->vd)
-    t = Real(std::fabs(Dot(cd->vd->n, cd->vd->ray.v)));
+    t = Real(std::fabs(Dot(cd->vd->n, cd->vd->ray->v)));
   else
     t = std::fabs(Dot(cd->n, cd->n));
   return colour1_ + (colour2_ - colour1_) * t;

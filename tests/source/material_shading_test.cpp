@@ -57,10 +57,13 @@ class MaterialShadingTest : public shadertest::ShaderPluginTest {
   }
 
   // A sample lit by half-grey diffuse light, with a mirror that shows (1, 0.5, 0.25), reflections wanted.
-  static VolumeData litSample() {
+  // The hit's ray is the fixture's, as the host keeps its own while it shades.
+  VolumeData litSample() {
+    ray_ = Ray();
+    ray_.v = LVector(0.0, -1.0, 0.0);
     VolumeData vd;
+    vd.ray = &ray_;
     vd.n = LVector(0.0, 1.0, 0.0);
-    vd.ray.v = LVector(0.0, -1.0, 0.0);
     vd.hostUvw = Vector(0.75f, 0.5f, 0.0f);
     vd.hostDiffuse = Vector(0.5f);
     vd.hostSpecular = Vector(0.9f);
@@ -70,12 +73,15 @@ class MaterialShadingTest : public shadertest::ShaderPluginTest {
   }
 
   // One shading sample of the material between InitRender and FreeRender.
-  VolumeData shade(BaseMaterial* mat, VolumeData vd = litSample()) {
+  VolumeData shade(BaseMaterial* mat) { return shade(mat, litSample()); }
+  VolumeData shade(BaseMaterial* mat, VolumeData vd) {
     EXPECT_EQ(initRender(mat), LOAD_OK);
     data(mat)->CalcSurface(static_cast<PluginMaterial*>(mat), &vd);
     data(mat)->FreeRender(static_cast<PluginMaterial*>(mat));
     return vd;
   }
+
+  Ray ray_;
 };
 
 void expectNear(const Vector& actual, const Vector& expected, const std::string& what) {
@@ -134,7 +140,7 @@ TEST_F(MaterialShadingTest, EachMaterialTypeShadesItsLikeness) {
     VolumeData vd = litSample();
     vd.materialColour = &buffer;
     vd = shade(mat, vd);
-    expectNear(vd.colour, c.colour, c.name);
+    expectNear(vd.col, c.colour, c.name);
     expectNear(buffer, c.colour, std::string(c.name) + ": multi-pass buffer");
     expectNear(vd.transparency, c.transparency, c.name);
     expectNear(vd.reflection, c.reflection, c.name);
@@ -156,7 +162,7 @@ TEST_F(MaterialShadingTest, ChannelShadersAreSampledAtTheHitsTextureCoordinatesT
 
   const VolumeData vd = shade(mat);
   // u = 0.75: albedo (0.25, 0.0625, 0.5625) under half light, emission (1.1, 0.6, 1.6).
-  expectNear(vd.colour, Vector(0.125f + 1.1f, 0.03125f + 0.6f, 0.28125f + 1.6f), "shaded");
+  expectNear(vd.col, Vector(0.125f + 1.1f, 0.03125f + 0.6f, 0.28125f + 1.6f), "shaded");
   EXPECT_EQ(gShaderCalls.inits, 2);
   EXPECT_EQ(gShaderCalls.frees, 2);
 }
@@ -182,7 +188,7 @@ TEST_F(MaterialShadingTest, WithThePluginsOwnEngineInitRenderLeavesTheMaterialAl
   VolumeData vd = litSample();
   data(mat)->CalcSurface(static_cast<PluginMaterial*>(mat), &vd);
   // Nothing was read: no albedo, no emission, no shader prepared.
-  expectNear(vd.colour, Vector(), "colour");
+  expectNear(vd.col, Vector(), "colour");
   EXPECT_EQ(gShaderCalls.inits, 0);
 }
 
@@ -213,8 +219,8 @@ TEST_F(MaterialShadingTest, TransparentMaterialsRefractTheHostsTransparencyRay) 
     VolumeData vd = litSample();
     vd.reflectionMode = RAYMODE_OFF;
     vd.transparencyMode = c.mode;
-    vd.ray.v = c.direction;
-    vd.ray.ior = c.rayIor;
+    vd.ray->v = c.direction;
+    vd.ray->ior = c.rayIor;
     Ray through;
     vd.transparencyRay = &through;
     vd = shade(mat, vd);
@@ -232,14 +238,14 @@ TEST_F(MaterialShadingTest, ReflectionsAreTracedOnlyWhereTheHostWantsThem) {
   const std::vector<Case> cases = {
       {"third bounce", [](VolumeData& vd) { vd.rayDepth = 3; }, true},
       {"fourth bounce", [](VolumeData& vd) { vd.rayDepth = 4; }, false},
-      {"ray without reflections", [](VolumeData& vd) { vd.rayFlags = RAYFLAG_NO_REFLECTION; }, false},
+      {"ray without reflections", [](VolumeData& vd) { vd.raybits = RAYFLAG_NO_REFLECTION; }, false},
       {"reflections straight", [](VolumeData& vd) { vd.reflectionMode = RAYMODE_STRAIGHT; }, false},
   };
   BaseMaterial* mat = material();
   mat->GetDataInstance()->SetLong(ZMAT_TYPE, ZMAT_TYPE_PHONG);
   for (const Case& c : cases) {
     VolumeData vd = litSample();
-    vd.ray.v = LVector(0.6, -0.8, 0.0);
+    vd.ray->v = LVector(0.6, -0.8, 0.0);
     c.setup(vd);
     vd = shade(mat, vd);
     ASSERT_EQ(vd.hostTraces.size(), c.traced ? 1u : 0u) << c.name;

@@ -231,11 +231,13 @@ TEST_F(ShaderPreviewTest, NormalPreview) {
   // Without the renderer's hit, a unit normal shows colour 2.
   expectColour(sample(normal, Vector(), Vector(0.0f, 0.0f, 1.0f)), Vector(0.0f, 1.0f, 0.0f));
 
+  Ray ray;
+  ray.v = LVector(0.0, 0.6, -0.8);
   VolumeData vd;
+  vd.ray = &ray;
   vd.n = LVector(0.0, 0.0, 1.0);
-  vd.ray.v = LVector(0.0, 0.6, -0.8);
   expectColour(sample(normal, Vector(), Vector(0, 0, 1), &vd), Vector(0.2f, 0.8f, 0.0f));
-  vd.ray.v = LVector(1.0, 0.0, 0.0);
+  ray.v = LVector(1.0, 0.0, 0.0);
   expectColour(sample(normal, Vector(), Vector(0, 0, 1), &vd), Vector(1.0f, 0.0f, 0.0f));
 
   // Colours missing from the container read as white.
