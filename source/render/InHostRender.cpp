@@ -79,7 +79,7 @@ LONG InHostRender::execute(PluginVideoPost* node, VideoPostStruct* vps) {
   }
   if (gZorvanContext.isNull() || !gZorvanContext->isValid()) return RENDER_OK;
 
-  if (vps->stage == VIDEOPOST_STAGE_FRAME && vps->open) {
+  if (vps->vp == VP_FRAME && vps->open) {
     try {
       return exportPhase(*vps);
     } catch (...) {
@@ -88,8 +88,8 @@ LONG InHostRender::execute(PluginVideoPost* node, VideoPostStruct* vps) {
       throw;
     }
   }
-  if (vps->stage == VIDEOPOST_STAGE_IMAGE && !vps->open) return renderPhase(node, *vps);
-  if (vps->stage == VIDEOPOST_STAGE_RENDER && !vps->open) return closePhase();
+  if (vps->vp == VP_IMAGE && !vps->open) return renderPhase(node, *vps);
+  if (vps->vp == VP_RENDER && !vps->open) return closePhase();
   return RENDER_OK;
 }
 

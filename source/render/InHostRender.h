@@ -1,4 +1,4 @@
-// The in-host render of the render-settings video post, driven by the host's stage calls: when a frame begins it
+// The in-host render of the render-settings video post, driven by the host's VP_* calls: when a frame begins it
 // exports the document into a scene (the image size and crop from the render and the active view's safe frame,
 // adjusted for previews and interactive regions); when the host's image is done it runs the renderer library on
 // that scene and puts the tonemapped picture into the host's output buffer; when the render ends it drops the

@@ -305,7 +305,7 @@ TEST_F(EntryGuardTest, EveryRegisteredClassAnswersTheHostWhenItsMemoryRunsOut) {
                            RenderJob job(RenderParameters{8, 6, 0, 0, 7, 5});
                            RenderOutput output(8, 6);
                            VideoPostStruct vps;
-                           vps.stage = VIDEOPOST_STAGE_FRAME;
+                           vps.vp = VP_FRAME;
                            vps.open = TRUE;
                            vps.job = &job;
                            vps.doc = doc;

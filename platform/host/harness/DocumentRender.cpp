@@ -35,8 +35,7 @@ struct StageCall {
   Bool open;
 };
 constexpr StageCall kStageCalls[] = {
-    {VIDEOPOST_STAGE_RENDER, TRUE}, {VIDEOPOST_STAGE_FRAME, TRUE},  {VIDEOPOST_STAGE_IMAGE, TRUE},
-    {VIDEOPOST_STAGE_IMAGE, FALSE}, {VIDEOPOST_STAGE_FRAME, FALSE}, {VIDEOPOST_STAGE_RENDER, FALSE},
+    {VP_RENDER, TRUE}, {VP_FRAME, TRUE}, {VP_IMAGE, TRUE}, {VP_IMAGE, FALSE}, {VP_FRAME, FALSE}, {VP_RENDER, FALSE},
 };
 
 }  // namespace
@@ -82,7 +81,7 @@ void DocumentRender::runCalls() {
       auto* data = static_cast<VideoPostData*>(vp->GetNodeData());
       if (!data || (vp->GetAllBits() & BIT_VIDEOPOST_DISABLED)) continue;
       VideoPostStruct vps;
-      vps.stage = stage.stage;
+      vps.vp = stage.stage;
       vps.open = stage.open;
       vps.job = &job_;
       vps.doc = doc_;
