@@ -104,8 +104,8 @@ bool fillLightLayerCycle(Description* description, BaseContainer* data, LONG id,
     String text = String("Layer ") + LongToString(k);
     if (renderSettings) {
       const GeData* layerName = renderSettings->GetDataPointer(ZORVAN_RS_LIGHT_LAYER_NAME_1 + k - 1);
-      text += String(": ") + (layerName && layerName->GetType() == DTYPE_STRING ? layerName->GetString()
-                                                                                : String("Layer ") + LongToString(k));
+      text += String(": ") + (layerName && layerName->GetType() == DA_STRING ? layerName->GetString()
+                                                                             : String("Layer ") + LongToString(k));
     }
     cycle.SetString(k - 1, text);
   }

@@ -70,7 +70,7 @@ void BaseList2D::copyBaseTo(BaseList2D* dst, LONG flags) const {
   }
   for (LONG i = 0; !copies.empty() && i < dst->data_.GetEntryCount(); ++i) {
     GeData* value = dst->data_.GetIndexData(i);
-    if (value->GetType() != DTYPE_BASELISTLINK) continue;
+    if (value->GetType() != DA_BASELISTLINK) continue;
     const BaseList2D* target = value->GetLink(nullptr);
     for (const auto& [original, copy] : copies)
       if (original == target) value->SetBaseList2D(copy);

@@ -40,29 +40,29 @@ GeData::GeData(const BaseContainer& v) : value_(ContainerValue(v)) {}
 LONG GeData::GetType() const {
   switch (value_.index()) {
     case 1:
-      return DTYPE_LONG;
+      return DA_LONG;
     case 2:
-      return DTYPE_REAL;
+      return DA_REAL;
     case 3:
-      return DTYPE_LREAL;
+      return DA_LREAL;
     case 4:
-      return DTYPE_VECTOR;
+      return DA_VECTOR;
     case 5:
-      return DTYPE_MATRIX;
+      return DA_MATRIX;
     case 6:
-      return DTYPE_STRING;
+      return DA_STRING;
     case 7:
-      return DTYPE_FILENAME;
+      return DA_FILENAME;
     case 8:
-      return DTYPE_TIME;
+      return DA_TIME;
     case 9:
-      return DTYPE_CONTAINER;
+      return DA_CONTAINER;
     case 10:
-      return DTYPE_BASELISTLINK;
+      return DA_BASELISTLINK;
     case 11:
-      return DTYPE_VOID;
+      return DA_VOID;
     default:
-      return DTYPE_NONE;
+      return DA_NONE;
   }
 }
 

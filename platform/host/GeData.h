@@ -31,8 +31,8 @@ class GeData {
   GeData(const BaseContainer& v);                          // NOLINT
   GeData(const BaseList2D* link) { SetBaseList2D(link); }  // NOLINT
 
-  // One of the DTYPE_* kinds: DTYPE_NONE, DTYPE_LONG, DTYPE_REAL, DTYPE_LREAL, DTYPE_VECTOR,
-  // DTYPE_MATRIX, DTYPE_STRING, DTYPE_FILENAME, DTYPE_TIME, DTYPE_CONTAINER, DTYPE_BASELISTLINK or DTYPE_VOID.
+  // One of the DA_* kinds: DA_NONE, DA_LONG, DA_REAL, DA_LREAL, DA_VECTOR, DA_MATRIX, DA_STRING, DA_FILENAME,
+  // DA_TIME, DA_CONTAINER, DA_BASELISTLINK or DA_VOID.
   LONG GetType() const;
 
   // Numbers convert between integer and real (reals are truncated); any other kind reads as the

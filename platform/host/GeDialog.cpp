@@ -477,7 +477,7 @@ Bool GeDialog::HostEnter(LONG id, const GeData& value) {
   if (g->kind == GadgetKind::EditNumber && g->ranged) {
     const double v = g->ranged2 ? std::clamp(double(value.GetLReal()), g->minimum2, g->maximum2)
                                 : std::clamp(double(value.GetLReal()), g->minimum, g->maximum);
-    entered = value.GetType() == DTYPE_LONG ? GeData(LONG(v)) : GeData(Real(v));
+    entered = value.GetType() == DA_LONG ? GeData(LONG(v)) : GeData(Real(v));
   }
   if (hasChildren(g->kind)) {
     const LONG chosen = value.GetLong();

@@ -10,7 +10,7 @@ Bool SearchMenuResource(const BaseContainer* menu, const String& text) {
     const GeData* d = menu->GetIndexData(i);
     if (const BaseContainer* sub = d->GetContainer()) {
       if (SearchMenuResource(sub, text)) return TRUE;
-    } else if (d->GetType() == DTYPE_STRING && d->GetString() == text) {
+    } else if (d->GetType() == DA_STRING && d->GetString() == text) {
       return TRUE;
     }
   }

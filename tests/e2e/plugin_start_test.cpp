@@ -45,7 +45,7 @@ std::vector<std::string> commandsOf(const BaseContainer& menu) {
   std::vector<std::string> out;
   for (LONG i = 0; i < menu.GetEntryCount(); ++i) {
     const GeData* d = menu.GetIndexData(i);
-    if (d->GetType() == DTYPE_STRING) out.push_back(std::to_string(menu.GetIndexId(i)) + " " + ToUtf8(d->GetString()));
+    if (d->GetType() == DA_STRING) out.push_back(std::to_string(menu.GetIndexId(i)) + " " + ToUtf8(d->GetString()));
     if (const BaseContainer* sub = d->GetContainer())
       out.push_back(std::to_string(menu.GetIndexId(i)) + " [" + ToUtf8(sub->GetString(MENU_ENTRY_TITLE)) + "]");
   }

@@ -18,7 +18,7 @@ TEST(BaseContainerTest, RealIsStoredAsFloat) {
   // Widened, the value is the float nearest 0.4, not the double 0.4.
   EXPECT_EQ(LReal(bc.GetReal(1)), LReal(0.4f));
   EXPECT_NE(LReal(bc.GetReal(1)), 0.4);
-  EXPECT_EQ(bc.GetData(1).GetType(), DTYPE_REAL);
+  EXPECT_EQ(bc.GetData(1).GetType(), DA_REAL);
 }
 
 TEST(BaseContainerTest, BoolCarriesAnyInteger) {

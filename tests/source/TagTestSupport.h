@@ -35,21 +35,21 @@ inline std::vector<std::string> containerLines(const BaseContainer& bc) {
     const GeData& d = *bc.GetIndexData(i);
     std::string line = std::to_string(bc.GetIndexId(i));
     switch (d.GetType()) {
-      case DTYPE_LONG:
+      case DA_LONG:
         line += " long " + std::to_string(d.GetLong());
         break;
-      case DTYPE_REAL:
+      case DA_REAL:
         line += " real " + realText(d.GetReal());
         break;
-      case DTYPE_VECTOR: {
+      case DA_VECTOR: {
         Vector v = d.GetVector();
         line += " vector " + realText(v.x) + " " + realText(v.y) + " " + realText(v.z);
         break;
       }
-      case DTYPE_STRING:
+      case DA_STRING:
         line += " string \"" + ToUtf8(d.GetString()) + "\"";
         break;
-      case DTYPE_FILENAME:
+      case DA_FILENAME:
         line += " filename \"" + ToUtf8(d.GetFilename().GetString()) + "\"";
         break;
       default:

@@ -308,9 +308,9 @@ TEST_F(BakeTest, LayoutDefaultsAndSettings) {
   std::vector<std::pair<LONG, std::string>> entries;
   for (LONG i = 0; i < settings.GetEntryCount(); ++i) {
     const GeData* v = settings.GetIndexData(i);
-    entries.emplace_back(settings.GetIndexId(i), v->GetType() == DTYPE_STRING ? shadertest::utf8(v->GetString())
-                                                 : v->GetType() == DTYPE_REAL ? std::to_string(v->GetReal())
-                                                                              : std::to_string(v->GetLong()));
+    entries.emplace_back(settings.GetIndexId(i), v->GetType() == DA_STRING ? shadertest::utf8(v->GetString())
+                                                 : v->GetType() == DA_REAL ? std::to_string(v->GetReal())
+                                                                           : std::to_string(v->GetLong()));
   }
   std::vector<std::pair<LONG, std::string>> expected = {{1012, "1"},        {1020, "1024"},     {1021, "1024"},
                                                         {1030, "0"},        {1024, "0.000000"}, {1025, "1.000000"},

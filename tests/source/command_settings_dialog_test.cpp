@@ -35,11 +35,11 @@ class ProbedSettingsDialog : public SettingsDialog {
 std::string gadgetLine(const DialogGadget& g) {
   const std::string id = std::to_string(g.id) + " ";
   switch (g.value.GetType()) {
-    case DTYPE_LONG:
+    case DA_LONG:
       if (!g.ranged) return id + std::to_string(g.value.GetLong());
       return id + std::to_string(g.value.GetLong()) + " [" + std::to_string(LONG(g.minimum)) + " " +
              std::to_string(LONG(g.maximum)) + " " + std::to_string(LONG(g.step)) + "]";
-    case DTYPE_REAL:
+    case DA_REAL:
       return id + tagtest::realText(g.value.GetReal()) + " [" + tagtest::realText(Real(g.minimum)) + " " +
              tagtest::realText(Real(g.maximum)) + " " + tagtest::realText(Real(g.step)) + " " +
              std::to_string(g.format) + "]";

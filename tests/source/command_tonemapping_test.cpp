@@ -100,7 +100,7 @@ class TonemappingTest : public tagtest::TagPluginTest {
         lines.push_back(std::to_string(id) + " missing");
         continue;
       }
-      const bool real = g->value.GetType() == DTYPE_REAL;
+      const bool real = g->value.GetType() == DA_REAL;
       lines.push_back(std::to_string(id) + " " +
                       (real ? tagtest::realText(g->value.GetReal()) : std::to_string(g->value.GetLong())));
     }
