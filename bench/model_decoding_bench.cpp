@@ -37,6 +37,7 @@
 #include "sdk/loader/FormatDecoderObj.h"
 #include "sdk/scene/Mesh.h"
 #include "utils/FileContents.h"
+#include "utils/LargeArrayReuse.h"
 
 namespace {
 
@@ -166,7 +167,11 @@ constexpr size_t kFreedBeforeRun = size_t(1536) << 20;
 // One run of one reader in a process of its own, counted in its usage. Returns the run's wall time.
 double runOnce(const Reader& reader, const std::string& path, uint64_t expected, Usage& usage,
                benchmark::State& state) {
-  const ProcessRun run = runInFreshProcess(kFreedBeforeRun, [&] { return reader.decode(path); });
+  // The child starts without the large-array blocks this process kept from its own decodes (the mesh builders'
+  // reference): it would share their pages with this process and copy each one it writes, which a process's first
+  // decode never does.
+  const ProcessRun run = runInFreshProcess(
+      kFreedBeforeRun, [&] { return reader.decode(path); }, [] { LargeArrayMemory::releaseKept(); });
   if (!run.ok || run.result != expected) {
     state.SkipWithError((reader.name + (run.ok ? " read " + std::to_string(run.result) + " triangles, expected " +
                                                      std::to_string(expected)
