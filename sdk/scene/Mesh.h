@@ -83,9 +83,12 @@ class Mesh : public RefCounted {
     const Vec3f a{r.x - p.x, r.y - p.y, r.z - p.z};
     const Vec3f b{q.x - p.x, q.y - p.y, q.z - p.z};
     const Vec3f n{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-    const float area = 0.5f * std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
-    return !(area < 1e-20f);
+    return !(n.x * n.x + n.y * n.y + n.z * n.z < minKeptSquaredNormal);
   }
+  // The area 0.5f * sqrt(s) of a squared cross product s (never negative) is below 1e-20f exactly when s is below
+  // this float (0x00045b0a): the area grows with s, and the float just before this one gives an area below 1e-20f,
+  // this one not. Comparing s spares the square root of every triangle.
+  static constexpr float minKeptSquaredNormal = 4.00000647e-40f;
   void addQuad(const uint32_t vertex_indices[4], const uint32_t uv_indices[4], uint32_t material_index);
   // What endOfModel computes from the vertices and polygons (the box, the radius, the materials referenced),
   // gathered as they are added, or in stretches that are then added in the mesh's order. The values are

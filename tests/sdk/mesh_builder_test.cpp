@@ -171,6 +171,21 @@ TEST(MeshBuilders, DegenerateTrianglesAreDroppedButTheSameQuadIsKept) {
   EXPECT_EQ(mesh.triangles.size(), 1u);
 }
 
+// The area test is made on the squared cross product; it must drop exactly the triangles whose area, half the
+// cross product's length in float, is below 1e-20. Right triangles with legs 1 and h, for every float h from
+// well below the edge to well above it (the squares are subnormal there, so every step of h matters).
+TEST(MeshBuilders, TrianglesAreDroppedExactlyBelowAnAreaOf1eMinus20) {
+  int kept = 0, dropped = 0;
+  for (float h = 1.99990e-20f; h < 2.00010e-20f; h = std::nextafter(h, 1.0f)) {
+    const float squared = h * h;
+    const bool expected = !(0.5f * std::sqrt(squared) < 1e-20f);
+    EXPECT_EQ(Mesh::keepsTriangle(Vec3f{0, 0, 0}, Vec3f{1, 0, 0}, Vec3f{0, h, 0}), expected) << h;
+    (expected ? kept : dropped)++;
+  }
+  EXPECT_GT(kept, 0);
+  EXPECT_GT(dropped, 0);
+}
+
 TEST(MeshEndOfModel, RefusesInconsistentArraySizes) {
   Mesh uvs;
   uvs.setMaxNumUVMappings(2);
