@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 #include <type_traits>
-#include <vector>
 
+#include "sdk/loader/InPlaceAppend.h"
 #include "sdk/loader/ModelFormatDecoderExcep.h"
 #include "sdk/loader/PlyFaces.h"
 #include "sdk/scene/Mesh.h"
@@ -102,27 +102,76 @@ bool readLayout(p_ply ply, Layout& layout) {
   throw ModelFormatDecoderExcep("read of body failed. " + ply_at_row(message, element, row));
 }
 
+bool isFinite(float value) { return (std::bit_cast<uint32_t>(value) & 0x7F800000u) != 0x7F800000u; }
+
+// The vertex rows as the callback path reads them, one coordinate set at a time: the first x, y and z of each,
+// scaled, written from out on and added to the bounds, up to the first that is not finite. Returns the rows
+// taken. The common layouts get a loop of their own, with nothing but their bytes to look at.
+template <class ReadCoordinates>
+[[gnu::noinline]] uint64_t readVertexRows(const unsigned char* p, size_t stride, uint64_t rows, float scale, Vec3f* out,
+                                          Zorvan::Mesh::Bounds& bounds, const ReadCoordinates& read) {
+  Zorvan::Mesh::Bounds gathered = bounds;
+  Vec3f low = gathered.box.min, high = gathered.box.max;
+  float max_squared_radius = gathered.max_squared_radius;
+  uint64_t v = 0;
+  for (; v < rows; ++v, p += stride) {
+    float c[3];
+    read(p, c);
+    const Vec3f position{scale * c[0], scale * c[1], scale * c[2]};
+    if (!(isFinite(position.x) & isFinite(position.y) & isFinite(position.z))) break;
+    out[v] = position;
+    // As Bounds::addVertex, on values kept in registers.
+    low.x = std::min(low.x, position.x);
+    low.y = std::min(low.y, position.y);
+    low.z = std::min(low.z, position.z);
+    high.x = std::max(high.x, position.x);
+    high.y = std::max(high.y, position.y);
+    high.z = std::max(high.z, position.z);
+    max_squared_radius =
+        std::max(max_squared_radius, position.x * position.x + position.y * position.y + position.z * position.z);
+  }
+  gathered.box.min = low;
+  gathered.box.max = high;
+  gathered.max_squared_radius = max_squared_radius;
+  bounds = gathered;
+  return v;
+}
+
 void readVertices(const Layout& layout, const unsigned char*& p, const unsigned char* end, Zorvan::Mesh& mesh,
                   float scale, Zorvan::Mesh::Bounds& bounds) {
   // The rows that fit are read before the body's end is reported, as the callback path reads them.
   const uint64_t fitting = static_cast<uint64_t>(end - p) / layout.vertex_bytes;
-  const long rows = static_cast<long>(std::min<uint64_t>(static_cast<uint64_t>(layout.num_vertices), fitting));
+  const uint64_t rows = std::min<uint64_t>(static_cast<uint64_t>(layout.num_vertices), fitting);
+  InPlaceAppend<Vec3f> verts(mesh.verts);
+  verts.reserveRoom(rows);
+  const size_t stride = layout.vertex_bytes;
+  uint64_t taken = 0;
   // Floats, by far the most common, are taken as they are: widening them to double and back changes nothing.
-  const bool floats =
-      layout.types[0] == PLY_FLOAT32 && layout.types[1] == PLY_FLOAT32 && layout.types[2] == PLY_FLOAT32;
-  for (long v = 0; v < rows; ++v, p += layout.vertex_bytes) {
-    float c[3];
-    if (floats)
-      for (int k = 0; k < 3; ++k) std::memcpy(&c[k], p + layout.offsets[k], 4);
+  if (layout.types[0] == PLY_FLOAT32 && layout.types[1] == PLY_FLOAT32 && layout.types[2] == PLY_FLOAT32) {
+    const size_t x = layout.offsets[0], y = layout.offsets[1], z = layout.offsets[2];
+    if (x == 0 && y == 4 && z == 8)
+      taken = readVertexRows(p, stride, rows, scale, verts.end(), bounds,
+                             [](const unsigned char* row, float(&c)[3]) { std::memcpy(c, row, sizeof c); });
     else
-      for (int k = 0; k < 3; ++k) c[k] = static_cast<float>(valueAt(p + layout.offsets[k], layout.types[k]));
-    const Vec3f position{scale * c[0], scale * c[1], scale * c[2]};
-    if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z))
-      throw ModelFormatDecoderExcep("number out of range in vertex " + StringUtils::int64ToString(v) + ".");
-    mesh.addVertex(position);
-    bounds.addVertex(position);
+      taken = readVertexRows(p, stride, rows, scale, verts.end(), bounds,
+                             [x, y, z](const unsigned char* row, float(&c)[3]) {
+                               std::memcpy(&c[0], row + x, 4);
+                               std::memcpy(&c[1], row + y, 4);
+                               std::memcpy(&c[2], row + z, 4);
+                             });
+  } else {
+    taken =
+        readVertexRows(p, stride, rows, scale, verts.end(), bounds, [&layout](const unsigned char* row, float(&c)[3]) {
+          for (int k = 0; k < 3; ++k) c[k] = static_cast<float>(valueAt(row + layout.offsets[k], layout.types[k]));
+        });
   }
-  if (rows < layout.num_vertices) bodyFailed(ply_truncated_body_message(), "vertex", rows);
+  verts.added(taken);
+  p += taken * stride;
+  // Infinite or NaN values (stored so, or a double beyond the float range) would give the model infinite bounds.
+  if (taken < rows)
+    throw ModelFormatDecoderExcep("number out of range in vertex " + StringUtils::int64ToString(long(taken)) + ".");
+  if (rows < static_cast<uint64_t>(layout.num_vertices))
+    bodyFailed(ply_truncated_body_message(), "vertex", static_cast<long>(rows));
 }
 
 // A face's corners as the callback path reads them: widened to double, refused when negative.
@@ -137,48 +186,75 @@ uint32_t cornerAt(const unsigned char* p, long face) {
   return static_cast<uint32_t>(value);
 }
 
-// The faces' fans. A triangle the mesh takes as it is goes straight into its array; one it would refuse goes
-// through addTriangle, which refuses it with its own message.
+// A run of faces of three corners in range, 13 bytes each (the length 3, then the corners), as many as follow
+// one another from p, at most faces of them, whose kept triangles fit in the room from out on. Returns the faces
+// read; p is past them and kept counts the triangles written.
+template <class Index>
+[[gnu::noinline]] uint64_t readTriangleRun(const unsigned char*& p, const unsigned char* end, uint64_t faces,
+                                           const Vec3f* verts, uint64_t num_verts, Zorvan::Mesh::Triangle* out,
+                                           uint64_t room, uint64_t& kept) {
+  const unsigned char* q = p;
+  uint64_t f = 0, written = 0;
+  // Each face read may add one triangle.
+  const uint64_t limit = std::min(faces, room);
+  for (; f < limit && end - q >= 13 && q[0] == 3; ++f, q += 13) {
+    Index corner[3];
+    std::memcpy(corner, q + 1, sizeof corner);
+    // A negative index widens to a number beyond every vertex.
+    if (!((static_cast<uint64_t>(corner[0]) < num_verts) & (static_cast<uint64_t>(corner[1]) < num_verts) &
+          (static_cast<uint64_t>(corner[2]) < num_verts)))
+      break;
+    const uint32_t a = static_cast<uint32_t>(corner[0]), b = static_cast<uint32_t>(corner[1]),
+                   c = static_cast<uint32_t>(corner[2]);
+    if (Zorvan::Mesh::keepsTriangle(verts[a], verts[b], verts[c]))
+      out[written++] = Zorvan::Mesh::Triangle{{a, b, c}, {0, 0, 0}, 0};
+  }
+  p = q;
+  kept = written;
+  return f;
+}
+
+// The faces' fans, appended in place. A triangle the mesh takes as it is goes straight into its array; one it
+// would refuse goes through addTriangle, which refuses it with its own message.
 template <class Index>
 void readFacesOf(const Layout& layout, const unsigned char*& p, const unsigned char* end, Zorvan::Mesh& mesh) {
-  std::vector<uint32_t> corners(256);
+  uint32_t corners[256];
   const bool checks_uvs = mesh.num_uv_mappings != 0;
-  for (long f = 0; f < layout.num_faces; ++f) {
-    // Most faces are triangles whose corners are all in range: they take the short way. Any other face, and one
-    // the mesh would refuse, goes the long way below, which reports what is wrong.
-    if (!checks_uvs && end - p >= 13 && p[0] == 3) {
-      Index corner[3];
-      std::memcpy(corner, p + 1, sizeof corner);
-      const uint64_t num_verts = mesh.verts.size();
-      // A negative index widens to a number beyond every vertex.
-      if (static_cast<uint64_t>(corner[0]) < num_verts && static_cast<uint64_t>(corner[1]) < num_verts &&
-          static_cast<uint64_t>(corner[2]) < num_verts) {
-        p += 13;
-        const uint32_t a = static_cast<uint32_t>(corner[0]), b = static_cast<uint32_t>(corner[1]),
-                       c = static_cast<uint32_t>(corner[2]);
-        if (Zorvan::Mesh::keepsTriangle(mesh.verts[a], mesh.verts[b], mesh.verts[c]))
-          mesh.triangles.push_back(Zorvan::Mesh::Triangle{{a, b, c}, {0, 0, 0}, 0});
-        continue;
-      }
+  const Vec3f* verts = mesh.verts.data();
+  const uint64_t num_verts = mesh.verts.size();
+  const uint64_t num_faces = static_cast<uint64_t>(layout.num_faces);
+  InPlaceAppend<Zorvan::Mesh::Triangle> triangles(mesh.triangles);
+  for (uint64_t f = 0; f < num_faces;) {
+    // Most faces are triangles whose corners are all in range: they take the short way, in runs. Any other face,
+    // and one the mesh would refuse, goes the long way below, which reports what is wrong.
+    if (!checks_uvs) {
+      if (triangles.room() == 0) triangles.reserveRoom(1);
+      uint64_t kept = 0;
+      const uint64_t run =
+          readTriangleRun<Index>(p, end, num_faces - f, verts, num_verts, triangles.end(), triangles.room(), kept);
+      triangles.added(kept);
+      f += run;
+      if (run > 0) continue;
     }
-    if (p == end) bodyFailed(ply_truncated_body_message(), "face", f);
+    const long row = static_cast<long>(f++);
+    if (p == end) bodyFailed(ply_truncated_body_message(), "face", row);
     const double length = valueAt(p, layout.length_type);
     ++p;
-    if (length < 0) bodyFailed(ply_negative_list_length_message(), "face", f);
+    if (length < 0) bodyFailed(ply_negative_list_length_message(), "face", row);
     const size_t count = static_cast<size_t>(length);
-    if (count > static_cast<size_t>(end - p) / 4) bodyFailed(ply_long_list_message(), "face", f);
-    for (size_t i = 0; i < count; ++i, p += 4) corners[i] = cornerAt<Index>(p, f);
-    const uint64_t num_verts = mesh.verts.size();
+    if (count > static_cast<size_t>(end - p) / 4) bodyFailed(ply_long_list_message(), "face", row);
+    for (size_t i = 0; i < count; ++i, p += 4) corners[i] = cornerAt<Index>(p, row);
     for (size_t i = 1; i + 1 < count; ++i) {
       const uint32_t triangle[3] = {corners[0], corners[i], corners[i + 1]};
       if (checks_uvs || triangle[0] >= num_verts || triangle[1] >= num_verts || triangle[2] >= num_verts) {
         // The mesh refuses it, with its own message and the face's row.
-        addPlyFaceFan(mesh, triangle, 3, f);
+        triangles.settle();
+        addPlyFaceFan(mesh, triangle, 3, row);
+        triangles.take();
         continue;
       }
-      if (!Zorvan::Mesh::keepsTriangle(mesh.verts[triangle[0]], mesh.verts[triangle[1]], mesh.verts[triangle[2]]))
-        continue;
-      mesh.triangles.push_back(Zorvan::Mesh::Triangle{{triangle[0], triangle[1], triangle[2]}, {0, 0, 0}, 0});
+      if (Zorvan::Mesh::keepsTriangle(verts[triangle[0]], verts[triangle[1]], verts[triangle[2]]))
+        triangles.push_back(Zorvan::Mesh::Triangle{{triangle[0], triangle[1], triangle[2]}, {0, 0, 0}, 0});
     }
   }
 }

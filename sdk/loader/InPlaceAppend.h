@@ -1,0 +1,63 @@
+// Appending to one of the mesh's arrays from a decoder's inner loop. Elements are written straight into the room
+// the array holds past its end (reserved from the counts a file announces), with no check of anything but that
+// room; the array takes them, its size set, when the appender goes or before the array is used any other way
+// (settle). Arrays of zero-filled records only: their unused slots are zero already, so setting the size is all
+// that is left to do.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "utils/ZorvanVector.h"
+
+template <class T>
+class InPlaceAppend {
+ public:
+  explicit InPlaceAppend(Zorvan::Vector<T>& array) : array_(array) { take(); }
+  InPlaceAppend(const InPlaceAppend&) = delete;
+  InPlaceAppend& operator=(const InPlaceAppend&) = delete;
+  // A failure leaves the array holding what was appended before it.
+  ~InPlaceAppend() { settle(); }
+
+  void push_back(const T& value) {
+    if (size_ == capacity_) grow();
+    data_[size_++] = value;
+  }
+  // A loop of its own may write up to room() elements from end() on, then tell how many it wrote.
+  T* end() const { return data_ + size_; }
+  uint64_t room() const { return capacity_ - size_; }
+  void added(uint64_t n) { size_ += n; }
+  // Room for at least n more elements, grown as push_back would grow the array.
+  void reserveRoom(uint64_t n) {
+    if (room() < n) grow(n);
+  }
+
+  uint64_t size() const { return size_; }
+  // The element at index, appended or not.
+  const T& operator[](uint64_t index) const { return data_[index]; }
+  T* data() const { return data_; }
+
+  // The array takes what was appended, for its other users; appending may go on afterwards.
+  void settle() { array_.resize(size_); }
+  // Appending goes on from what the array holds now, after others added to it.
+  void take() {
+    data_ = array_.data();
+    size_ = array_.size();
+    capacity_ = array_.capacity();
+  }
+
+ private:
+  static_assert(Zorvan::ZeroBytesAreDefault<T>::value, "the slots past the end must hold zero bytes already");
+
+  // The array's own growth rule, as its push_back would have grown it.
+  [[gnu::noinline]] void grow(uint64_t n = 1) {
+    settle();
+    array_.reserve(std::max<uint64_t>(size_ + n, capacity_ + capacity_ / 2));
+    take();
+  }
+
+  Zorvan::Vector<T>& array_;
+  T* data_ = nullptr;
+  uint64_t size_ = 0;
+  uint64_t capacity_ = 0;
+};
