@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sdk/loader/InPlaceAppend.h"
 #include "sdk/loader/ModelFormatDecoderExcep.h"
 #include "sdk/loader/NameMap.h"
 #include "sdk/loader/ObjCornerNormals.h"
@@ -35,12 +36,20 @@ class MeshSink {
     positions_.reserve(counts.positions);
     unit_normals_.reserve(counts.normals);
     mesh_.uv_pairs.reserve(counts.tex_coords);
-    mesh_.verts.reserve(room.corners_per_face * room.faces);
-    if (counts.normals > 0) mesh_.normals.reserve(room.corners_per_face * room.faces);
+    verts_.reserveRoom(room.corners_per_face * room.faces);
+    if (counts.normals > 0) normals_.reserveRoom(room.corners_per_face * room.faces);
     if (room.corners_per_face == 4)
-      mesh_.quads.reserve(room.faces);
+      quads_.reserveRoom(room.faces);
     else
-      mesh_.triangles.reserve(room.faces);
+      triangles_.reserveRoom(room.faces);
+  }
+
+  // The mesh's arrays take what was appended to them, before the mesh is finished.
+  void settle() {
+    verts_.settle();
+    normals_.settle();
+    triangles_.settle();
+    quads_.settle();
   }
 
   void position(const Vec3f& scaled) { positions_.push_back(scaled); }
@@ -71,65 +80,111 @@ class MeshSink {
     current_material_ = index;
   }
 
-  ObjCornerCheck corner(const ObjCorner& c) {
-    if (c.position >= positions_.size()) return ObjCornerCheck::positionOutOfBounds;
-    if (c.has_normal && c.normal >= unit_normals_.size()) return ObjCornerCheck::normalOutOfBounds;
-    // The mesh takes normals for every corner or for none.
-    if (!mesh_.verts.empty() && c.has_normal != !mesh_.normals.empty()) return ObjCornerCheck::normalsMixed;
-    // A failure to grow ends the decode, which leaves the mesh as it is then: a vertex without its normal
-    // needs no undoing.
-    mesh_.verts.push_back(positions_[c.position]);
-    bounds_.addVertex(positions_[c.position]);
-    if (c.has_normal) {
-      const Vec3f& unit = unit_normals_[c.normal];
-      face_lacks_normal_ |= objHasNoNormal(unit);
-      mesh_.normals.push_back(unit);
+  ObjCornerCheck checkCorners(const ObjCorner* corners, int count, int& failed) const {
+    // The mesh takes normals for every corner or for none: the first of an empty mesh decides.
+    const bool with_normals = verts_.size() == 0 ? count > 0 && corners[0].has_normal : normals_.size() > 0;
+    for (int j = 0; j < count; ++j) {
+      const ObjCorner& c = corners[j];
+      failed = j;
+      if (c.position >= positions_.size()) return ObjCornerCheck::positionOutOfBounds;
+      if (c.has_normal && c.normal >= unit_normals_.size()) return ObjCornerCheck::normalOutOfBounds;
+      if (c.has_normal != with_normals) return ObjCornerCheck::normalsMixed;
     }
     return ObjCornerCheck::ok;
   }
 
-  void face(int k, const uint32_t* t) {
+  // A mesh vertex for each corner, then the face's polygons. Triangles and quads, nearly every face, get a copy of
+  // their own with the corners' loops unrolled.
+  void face(int k, const ObjCorner* corners) {
+    if (k == 3)
+      addFace<3>(k, corners);
+    else if (k == 4)
+      addFace<4>(k, corners);
+    else
+      addFace<0>(k, corners);
+  }
+
+ private:
+  // K is the number of corners, or 0 for any.
+  template <int K>
+  void addFace(int count, const ObjCorner* corners) {
+    const int k = K > 0 ? K : count;
     if (current_material_ < 0) {
       material_indices_.insert("default", 0);
       mesh_.addUsedMaterial(Zorvan::String("default"));
       current_material_ = 0;
     }
     const uint32_t b = vertex_base_;
-    if (face_lacks_normal_) {
-      objFillMissingNormals(mesh_.verts.data() + b, mesh_.normals.data() + b, k);
-      face_lacks_normal_ = false;
+    const uint64_t n = static_cast<uint64_t>(k);
+    // A failure to grow ends the decode, which leaves the mesh as it is then.
+    verts_.reserveRoom(n);
+    Vec3f* verts = verts_.end();
+    addVertices(corners, k, verts);
+    verts_.added(n);
+    if (corners[0].has_normal) {
+      normals_.reserveRoom(n);
+      if (addNormals(corners, k, normals_.end())) objFillMissingNormals(verts, normals_.end(), k);
+      normals_.added(n);
     }
+    vertex_base_ += static_cast<uint32_t>(k);
+
     const uint32_t material = static_cast<uint32_t>(current_material_);
-    // The face's vertices are the ones its corners just added, so only tex coord indices can be out of range;
-    // a face with one goes through the mesh's builders, which refuse it with their own message. The others are
-    // appended as the builders append them.
-    if (!texCoordsInRange(k, t)) {
-      addThroughBuilders(k, t, material);
+    // The face's vertices are the ones just added, so only tex coord indices can be out of range; a face with
+    // one goes through the mesh's builders, which refuse it with their own message. The others are appended as
+    // the builders append them.
+    auto t = [corners](uint32_t j) { return corners[j].tex_coord; };
+    if (!texCoordsInRange(k, corners)) {
+      addThroughBuilders(k, corners, material, b);
     } else if (k == 4) {
-      mesh_.quads.push_back(Zorvan::Mesh::Quad{{b, b + 1, b + 2, b + 3}, {t[0], t[1], t[2], t[3]}, material});
+      quads_.push_back(Zorvan::Mesh::Quad{{b, b + 1, b + 2, b + 3}, {t(0), t(1), t(2), t(3)}, material});
       bounds_.addPolygon(material);
     } else {
-      const Vec3f* verts = mesh_.verts.data() + b;
       for (uint32_t i = 1; i + 1 < uint32_t(k); ++i)
         if (Zorvan::Mesh::keepsTriangle(verts[0], verts[i], verts[i + 1])) {
-          mesh_.triangles.push_back(Zorvan::Mesh::Triangle{{b, b + i, b + i + 1}, {t[0], t[i], t[i + 1]}, material});
+          triangles_.push_back(Zorvan::Mesh::Triangle{{b, b + i, b + i + 1}, {t(0), t(i), t(i + 1)}, material});
           bounds_.addPolygon(material);
         }
     }
-    vertex_base_ += static_cast<uint32_t>(k);
   }
 
- private:
-  bool texCoordsInRange(int k, const uint32_t* t) const {
-    if (mesh_.num_uv_mappings == 0) return true;
-    const uint64_t num_uvs = mesh_.uv_pairs.size() / mesh_.num_uv_mappings;
+  bool texCoordsInRange(int k, const ObjCorner* corners) const {
+    const uint32_t mappings = mesh_.num_uv_mappings;
+    if (mappings == 0) return true;
+    const uint64_t num_uvs = mappings == 1 ? mesh_.uv_pairs.size() : mesh_.uv_pairs.size() / mappings;
     for (int j = 0; j < k; ++j)
-      if (t[j] >= num_uvs) return false;
+      if (corners[j].tex_coord >= num_uvs) return false;
     return true;
   }
 
-  [[gnu::noinline]] void addThroughBuilders(int k, const uint32_t* t, uint32_t material) {
-    const uint32_t b = vertex_base_;
+  // The corners' positions, added to the bounds, on values kept in registers.
+  void addVertices(const ObjCorner* corners, int k, Vec3f* out) {
+    Zorvan::Mesh::Bounds gathered = bounds_;
+    const Vec3f* positions = positions_.data();
+    for (int j = 0; j < k; ++j) {
+      const Vec3f position = positions[corners[j].position];
+      out[j] = position;
+      gathered.addVertex(position);
+    }
+    bounds_ = gathered;
+  }
+
+  // The corners' unit normals; true when one of them has none.
+  bool addNormals(const ObjCorner* corners, int k, Vec3f* out) const {
+    const Vec3f* unit_normals = unit_normals_.data();
+    bool lacks_normal = false;
+    for (int j = 0; j < k; ++j) {
+      const Vec3f unit = unit_normals[corners[j].normal];
+      lacks_normal |= objHasNoNormal(unit);
+      out[j] = unit;
+    }
+    return lacks_normal;
+  }
+
+  [[gnu::noinline]] void addThroughBuilders(int k, const ObjCorner* corners, uint32_t material, uint32_t b) {
+    uint32_t t[ObjStatementReader<MeshSink>::maxFaceCorners];
+    for (int j = 0; j < k; ++j) t[j] = corners[j].tex_coord;
+    // The builders see the arrays as they are.
+    settle();
     const uint64_t polygons = mesh_.triangles.size() + mesh_.quads.size();
     if (k == 4) {
       const uint32_t vertices[4] = {b, b + 1, b + 2, b + 3};
@@ -142,6 +197,10 @@ class MeshSink {
       }
     }
     if (mesh_.triangles.size() + mesh_.quads.size() > polygons) bounds_.addPolygon(material);
+    verts_.take();
+    normals_.take();
+    triangles_.take();
+    quads_.take();
   }
 
   Zorvan::Mesh& mesh_;
@@ -150,12 +209,15 @@ class MeshSink {
   // Zero-filled arrays from fresh pages: large ones cost few page faults and no clearing.
   Zorvan::Vector<Vec3f> positions_;
   Zorvan::Vector<Vec3f> unit_normals_;
+  // The mesh's arrays, appended in place.
+  InPlaceAppend<Vec3f> verts_{mesh_.verts};
+  InPlaceAppend<Vec3f> normals_{mesh_.normals};
+  InPlaceAppend<Zorvan::Mesh::Triangle> triangles_{mesh_.triangles};
+  InPlaceAppend<Zorvan::Mesh::Quad> quads_{mesh_.quads};
   NameMap<int> material_indices_;
   int current_material_ = -1;
   bool tex_coords_seen_ = false;
   uint32_t vertex_base_ = 0;
-  // A corner of the face being read uses a normal of zero length.
-  bool face_lacks_normal_ = false;
 };
 
 // One decode over the bytes of one file, read in place in a single pass.
@@ -166,6 +228,7 @@ void decodeWholeText(const char* text, uint32_t size, Zorvan::Mesh& mesh, float 
   ObjStatementReader<MeshSink> reader(text, size, scale, sink);
   reader.readLines(begin, size);
   reader.checkTexCoordsOfEarlyFaces();
+  sink.settle();
   mesh.endOfModel(sink.bounds());
 }
 

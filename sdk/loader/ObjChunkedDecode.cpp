@@ -162,32 +162,10 @@ class Chunk {
   void texCoord(const Vec2f& uv) { uvs.add(uv); }
   void normal(const Vec3f& normal) { unit_normals.add(objUnitNormalOrNone(normal)); }
   void useMaterial(std::string_view name) { changes.push_back(MaterialChange{face_sizes.size(), std::string(name)}); }
-  ObjCornerCheck corner(const ObjCorner& c) {
-    position_reach.note(c.position, positions.read());
-    // Tex coord indices are checked only once the mesh has tex coords; a face before the stretch's first tex
-    // coord depends on whether the stretches before it had any.
-    (uvs.read() == 0 ? uv_reach_before_own : uv_reach_after_own).note(c.tex_coord, uvs.read());
-    if (c.has_normal) {
-      normal_reach.note(c.normal, unit_normals.read());
-      with_normal = true;
-    } else {
-      without_normal = true;
-    }
-    // Tex coord and normal indices are kept only once a corner has one, and then for every corner.
-    if (c.tex_coord != 0 && !keeps_tex_coords) {
-      corner_tex_coords.reserve(corner_positions.capacity());
-      corner_tex_coords.resize(corner_positions.size());
-      keeps_tex_coords = true;
-    }
-    if (keeps_tex_coords) corner_tex_coords.push_back(c.tex_coord);
-    if (c.has_normal) {
-      if (corner_normals.capacity() == 0) corner_normals.reserve(corner_positions.capacity());
-      corner_normals.push_back(c.normal);
-    }
-    corner_positions.push_back(c.position);
-    return ObjCornerCheck::ok;
-  }
-  void face(int num_corners, const uint32_t*) {
+  // Indices are checked once the stretches are placed (see placeFaces).
+  ObjCornerCheck checkCorners(const ObjCorner*, int, int&) const { return ObjCornerCheck::ok; }
+  void face(int num_corners, const ObjCorner* corners) {
+    for (int j = 0; j < num_corners; ++j) corner(corners[j]);
     face_sizes.push_back(static_cast<uint16_t>(num_corners));
     if (num_corners == 4)
       ++num_quads;
@@ -232,6 +210,32 @@ class Chunk {
   std::vector<uint32_t> change_materials;
   uint64_t num_triangles_kept = 0;
   Mesh::Bounds bounds;
+
+ private:
+  void corner(const ObjCorner& c) {
+    position_reach.note(c.position, positions.read());
+    // Tex coord indices are checked only once the mesh has tex coords; a face before the stretch's first tex
+    // coord depends on whether the stretches before it had any.
+    (uvs.read() == 0 ? uv_reach_before_own : uv_reach_after_own).note(c.tex_coord, uvs.read());
+    if (c.has_normal) {
+      normal_reach.note(c.normal, unit_normals.read());
+      with_normal = true;
+    } else {
+      without_normal = true;
+    }
+    // Tex coord and normal indices are kept only once a corner has one, and then for every corner.
+    if (c.tex_coord != 0 && !keeps_tex_coords) {
+      corner_tex_coords.reserve(corner_positions.capacity());
+      corner_tex_coords.resize(corner_positions.size());
+      keeps_tex_coords = true;
+    }
+    if (keeps_tex_coords) corner_tex_coords.push_back(c.tex_coord);
+    if (c.has_normal) {
+      if (corner_normals.capacity() == 0) corner_normals.reserve(corner_positions.capacity());
+      corner_normals.push_back(c.normal);
+    }
+    corner_positions.push_back(c.position);
+  }
 };
 
 // Where the line that holds text[at] ends: just after its LF, its CR, or its CR LF; the size at the end of the

@@ -8,11 +8,14 @@
 //   void texCoord(const Vec2f& uv);            // finite
 //   void normal(const Vec3f& normal);          // finite, as written
 //   void useMaterial(std::string_view name);
-//   ObjCornerCheck corner(const ObjCorner& c); // after the corner's own checks; may refuse its indices
-//   void face(int num_corners, const uint32_t* tex_coords);  // 3 to 256 corners, after their corner calls;
-//                                                            // may throw the mesh's ZorvanException
+//   // The first of the count corners (in order) whose indices it refuses, at failed; ok when none. Called
+//   // before face with the face's corners, and with those read before a corner the reader cannot read.
+//   ObjCornerCheck checkCorners(const ObjCorner* corners, int count, int& failed) const;
+//   void face(int num_corners, const ObjCorner* corners);  // 3 to 256 corners that checkCorners took;
+//                                                          // may throw the mesh's ZorvanException
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -48,11 +51,16 @@ class ObjStatementReader {
   // or a CR that no LF follows), so no line is cut. Numbers may look past end (never past the text) as they do when the whole text is read.
   void readLines(uint32_t begin, uint32_t end) {
     pos_ = begin;
+    int64_t line = line_;
     while (pos_ < end) {
-      ++line_;
+      line_ = ++line;
       skipBlanks();
       if (pos_ < size_ && text_[pos_] != '#') statement();
-      skipRestOfLine();
+      // Nearly every statement stops at its line's end.
+      if (pos_ < size_ && text_[pos_] == '\n')
+        ++pos_;
+      else
+        skipRestOfLine();
     }
   }
 
@@ -86,6 +94,15 @@ class ObjStatementReader {
 
   void statement() {
     const uint32_t start = pos_;
+    // Keywords of one letter, those of nearly every line, are told at once.
+    if (isLetter(text_[start]) && (size_ - start < 2 || !isLetter(text_[start + 1]))) {
+      pos_ = start + 1;
+      if (text_[start] == 'v')
+        position();
+      else if (text_[start] == 'f')
+        face();
+      return;
+    }
     while (pos_ < size_ && isLetter(text_[pos_])) ++pos_;
     const uint32_t length = pos_ - start;
     const char* keyword = text_ + start;
@@ -101,16 +118,18 @@ class ObjStatementReader {
       useMaterial();
   }
 
-  bool readFloat(float& out) {
-    skipBlanks();
-    return ModelNumberParser::parseFloat(text_, size_, pos_, out);
-  }
-
-  // Reads every number of the statement before looking at the results.
+  // Reads every number of the statement before looking at the results. The position is kept here meanwhile.
   template <int N>
   bool readFloats(float (&out)[N]) {
+    const char* const text = text_;
+    const uint32_t size = size_;
+    uint32_t at = pos_;
     bool ok = true;
-    for (float& value : out) ok &= readFloat(value);
+    for (float& value : out) {
+      while (at < size && (text[at] == ' ' || text[at] == '\t')) ++at;
+      ok &= ModelNumberParser::parseFloat(text, size, at, value);
+    }
+    pos_ = at;
     return ok;
   }
 
@@ -118,9 +137,12 @@ class ObjStatementReader {
   // such a value would give infinite bounds and a scene that cannot be framed.
   template <int N>
   void requireFinite(const float (&values)[N], const char* what) const {
-    for (float value : values)
-      if (!std::isfinite(value))
-        fail(std::string("Number out of range while reading ") + what + " on line " + lineText());
+    bool finite = true;
+    for (float value : values) finite &= (std::bit_cast<uint32_t>(value) & 0x7F800000u) != 0x7F800000u;
+    if (!finite) failNotFinite(what);
+  }
+  [[noreturn, gnu::noinline]] void failNotFinite(const char* what) const {
+    fail(std::string("Number out of range while reading ") + what + " on line " + lineText());
   }
 
   void position() {
@@ -154,39 +176,41 @@ class ObjStatementReader {
     sink_.useMaterial(std::string_view(text_ + start, pos_ - start));
   }
 
-  // A run of decimal digits; false when there is none. A value that does not fit in 32 bits is an error, not
-  // wrapped onto some other vertex.
-  bool readIndex(uint32_t& out) {
+  // A run of decimal digits: where it ends (where it starts when there is none) and its value.
+  struct DigitRun {
+    uint32_t end;
+    uint32_t value;
+  };
+
+  // The run of digits at `at`. A value that does not fit in 32 bits is an error, not wrapped onto some other
+  // vertex; it fails once the face's corners read before it (count of them) are checked.
+  DigitRun readIndex(const char* text, uint32_t size, uint32_t at, int count) const {
     // Runs of up to seven digits, nearly every index of every file, are read here in one step; the rest by the
     // long way, kept out of line so that this one stays small enough to be inlined.
-    if (size_ - pos_ >= 8) {
-      uint32_t count = 0;
-      const uint64_t value = ModelNumberParser::leadingDigits8(text_ + pos_, count);
-      if (count < 8) {
-        pos_ += count;
-        out = static_cast<uint32_t>(value);
-        return count > 0;
-      }
+    if (size - at >= 8) {
+      uint32_t digits = 0;
+      const uint64_t value = ModelNumberParser::leadingDigits8(text + at, digits);
+      if (digits < 8) return DigitRun{at + digits, static_cast<uint32_t>(value)};
     }
-    return readLongIndex(out);
+    return readLongIndex(at, count);
   }
 
   // Digit by digit: runs of eight digits and more, and the last bytes of the text.
-  [[gnu::noinline]] bool readLongIndex(uint32_t& out) {
-    const uint32_t start = pos_;
+  [[gnu::noinline]] DigitRun readLongIndex(uint32_t start, int count) const {
+    uint32_t at = start;
     uint64_t value = 0;
-    while (pos_ < size_ && isDigit(text_[pos_])) {
-      value = value * 10 + static_cast<uint64_t>(text_[pos_] - '0');
-      ++pos_;
+    while (at < size_ && isDigit(text_[at])) {
+      value = value * 10 + static_cast<uint64_t>(text_[at] - '0');
+      ++at;
       if (value > 0xFFFFFFFFu) {
-        while (pos_ < size_ && isDigit(text_[pos_]) && pos_ - start < 40) ++pos_;
-        const bool cut = pos_ < size_ && isDigit(text_[pos_]);
-        fail("Index too large. (index '" + std::string(text_ + start, pos_ - start) + (cut ? "..." : "") +
+        while (at < size_ && isDigit(text_[at]) && at - start < 40) ++at;
+        const bool cut = at < size_ && isDigit(text_[at]);
+        failOnCheck(count);
+        fail("Index too large. (index '" + std::string(text_ + start, at - start) + (cut ? "..." : "") +
              "' does not fit in 32 bits, on line " + lineText() + ")");
       }
     }
-    out = static_cast<uint32_t>(value);
-    return pos_ > start;
+    return DigitRun{at, static_cast<uint32_t>(value)};
   }
 
   // The index as the file writes it, counted from 1, so that the user finds it in the line.
@@ -198,59 +222,96 @@ class ObjStatementReader {
            lineText(line) + ")";
   }
 
+  // The corners are read first, then checked in order, so that the sink handles the whole face at once. A
+  // corner the reader cannot read fails only once the corners before it are checked: the first fault in the
+  // line is the one reported, as when each corner was checked as it was read.
   void face() {
+    // The text and the position are kept here while the corners are read, where stores to the corners cannot
+    // reach them.
+    const char* const text = text_;
+    const uint32_t size = size_;
+    uint32_t at = pos_;
     int k = 0;
-    while (k < maxFaceCorners) {
-      skipBlanks();
-      if (pos_ >= size_ || text_[pos_] == '\r' || text_[pos_] == '\n') break;
+    for (; k < maxFaceCorners; ++k) {
+      while (at < size && (text[at] == ' ' || text[at] == '\t')) ++at;
+      if (at >= size || text[at] == '\r' || text[at] == '\n') break;
 
       ObjCorner corner;
-      if (!readIndex(corner.position)) fail("syntax error: no integer following 'f' (line " + lineText() + ")");
-      if (corner.position == 0) fail(outOfBounds("Position index invalid.", 0));
-      --corner.position;
+      DigitRun run = readIndex(text, size, at, k);
+      if (run.end == at) {
+        failOnCheck(k);
+        fail("syntax error: no integer following 'f' (line " + lineText() + ")");
+      }
+      at = run.end;
+      if (run.value == 0) {
+        failOnCheck(k);
+        fail(outOfBounds("Position index invalid.", 0));
+      }
+      corner.position = run.value - 1;
 
-      if (pos_ < size_ && text_[pos_] == '/') {
-        ++pos_;
-        if (readIndex(corner.tex_coord)) {
-          if (corner.tex_coord == 0) fail(outOfBounds("Invalid tex coord index.", 0));
-          --corner.tex_coord;
+      if (at < size && text[at] == '/') {
+        ++at;
+        run = readIndex(text, size, at, k);
+        if (run.end != at) {
+          at = run.end;
+          if (run.value == 0) {
+            failOnCheck(k);
+            fail(outOfBounds("Invalid tex coord index.", 0));
+          }
+          corner.tex_coord = run.value - 1;
           if (tex_coords_read_ == 0 && corner.tex_coord > early_tex_coord_max_) {
             early_tex_coord_max_ = corner.tex_coord;
             early_tex_coord_line_ = line_;
           }
         }
-        if (pos_ < size_ && text_[pos_] == '/') {
-          ++pos_;
-          if (!readIndex(corner.normal)) fail("syntax error: no integer following '/' (line " + lineText() + ")");
-          if (corner.normal == 0) fail(outOfBounds("Invalid normal index.", 0));
-          --corner.normal;
+        if (at < size && text[at] == '/') {
+          ++at;
+          run = readIndex(text, size, at, k);
+          if (run.end == at) {
+            failOnCheck(k);
+            fail("syntax error: no integer following '/' (line " + lineText() + ")");
+          }
+          at = run.end;
+          if (run.value == 0) {
+            failOnCheck(k);
+            fail(outOfBounds("Invalid normal index.", 0));
+          }
+          corner.normal = run.value - 1;
           corner.has_normal = true;
         }
       }
-
-      switch (sink_.corner(corner)) {
-        case ObjCornerCheck::ok:
-          break;
-        case ObjCornerCheck::positionOutOfBounds:
-          fail(outOfBounds("Position index invalid.", corner.position + 1));
-        case ObjCornerCheck::normalOutOfBounds:
-          fail(outOfBounds("Normal index invalid.", corner.normal + 1));
-        case ObjCornerCheck::normalsMixed:
-          fail(std::string(corner.has_normal ? "Normal index on a corner, where the corners before have none"
-                                             : "Corner without a normal index, where the corners before have one") +
-               " (line " + lineText() + ")");
-      }
-      corner_tex_coords_[k] = corner.tex_coord;
-      ++k;
+      corners_[k] = corner;
     }
+    pos_ = at;
 
+    failOnCheck(k);
     if (k < 3)
       fail("Invalid number of vertices in face: " + StringUtils::int32ToString(k) + " (line " + lineText() + ")");
     try {
-      sink_.face(k, corner_tex_coords_);
+      sink_.face(k, corners_);
     } catch (const Zorvan::ZorvanException& e) {
       // The mesh's refusal (a tex coord index beyond those read) keeps its kind and gains the line.
       throw Zorvan::ZorvanException(e.what() + Zorvan::String(" (line " + lineText() + ")"));
+    }
+  }
+
+  // Fails with the sink's refusal of the first of the count corners it refuses, if any.
+  void failOnCheck(int count) const {
+    int failed = 0;
+    const ObjCornerCheck check = sink_.checkCorners(corners_, count, failed);
+    if (check != ObjCornerCheck::ok) failCheck(check, corners_[failed]);
+  }
+
+  [[noreturn]] void failCheck(ObjCornerCheck check, const ObjCorner& corner) const {
+    switch (check) {
+      case ObjCornerCheck::positionOutOfBounds:
+        fail(outOfBounds("Position index invalid.", corner.position + 1));
+      case ObjCornerCheck::normalOutOfBounds:
+        fail(outOfBounds("Normal index invalid.", corner.normal + 1));
+      default:
+        fail(std::string(corner.has_normal ? "Normal index on a corner, where the corners before have none"
+                                           : "Corner without a normal index, where the corners before have one") +
+             " (line " + lineText() + ")");
     }
   }
 
@@ -259,7 +320,7 @@ class ObjStatementReader {
   uint32_t pos_ = 0;
   float scale_;
   Sink& sink_;
-  uint32_t corner_tex_coords_[maxFaceCorners] = {};
+  ObjCorner corners_[maxFaceCorners] = {};
   int64_t line_ = 0;
   uint64_t tex_coords_read_ = 0;
   // The largest texture-coordinate index of the faces before the first "vt" line, and the line of the first face

@@ -160,6 +160,13 @@ TEST(ObjDecoder, FailureMessages) {
       {"f 1/4294967296 2 3", "Index too large. (index '4294967296' does not fit in 32 bits, on line 5)"},
       {"f 1//12345678901234567890123456789012345678901234567890 2 3",
        "Index too large. (index '1234567890123456789012345678901234567890...' does not fit in 32 bits, on line 5)"},
+      // The first fault of the line is the one named, whichever kind comes after it.
+      {"f 1 9 x", "Position index invalid. (index '9' out of bounds, on line 5)"},
+      {"f 1 9 0", "Position index invalid. (index '9' out of bounds, on line 5)"},
+      {"f 1 9 4294967297", "Position index invalid. (index '9' out of bounds, on line 5)"},
+      {"f 1 2 9", "Position index invalid. (index '9' out of bounds, on line 5)"},
+      {"f 1 x 9", "syntax error: no integer following 'f' (line 5)"},
+      {"f 1//1 2 3/0", "Normal index invalid. (index '1' out of bounds, on line 5)"},
   };
   for (const Case& c : cases) EXPECT_EQ(failure(square + c.line + "\n"), c.message) << c.line;
 
