@@ -36,6 +36,7 @@ namespace detail {
 
 inline constexpr double exactPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
 inline constexpr uint64_t powersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+inline constexpr double reciprocalPowersOfTen[] = {1e0, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7, 1e-8};
 
 // The common short form, read in two 8-byte steps: an optional '-', 1 to 7 digits, and optionally '.' and 1 to
 // 7 digits, with 18 bytes readable from pos. The mantissa (below 10^14) and the power of ten are exact doubles,
@@ -56,11 +57,21 @@ inline bool parseShortDecimal(const char* text, uint32_t size, uint32_t pos, uin
     const uint64_t fraction = leadingDigits8(text + i + 1, fraction_digits);
     if (fraction_digits == 0 || fraction_digits == 8) return false;
     i += 1 + fraction_digits;
-    value = static_cast<double>(integer * powersOfTen[fraction_digits] + fraction) / exactPowersOfTen[fraction_digits];
-    // Rounding the rounded double to float is the correctly rounded float unless the double lies exactly
-    // halfway between two floats; that rare case goes the long way.
-    if constexpr (sizeof(Real) == 4)
-      if ((std::bit_cast<uint64_t>(value) & 0x1FFFFFFFu) == 0x10000000u) return false;
+    const double mantissa = static_cast<double>(integer * powersOfTen[fraction_digits] + fraction);
+    if constexpr (sizeof(Real) == 4) {
+      // A float needs no correctly rounded double: the product with the power's rounded reciprocal lies within
+      // two units in the last place of the exact quotient, so away from the values halfway between two floats
+      // (whose low 29 bits are 0x10000000) it rounds to the same float as the quotient, and no division waits.
+      value = mantissa * reciprocalPowersOfTen[fraction_digits];
+      if (((std::bit_cast<uint64_t>(value) + 2 - 0x10000000u) & 0x1FFFFFFFu) <= 4) {
+        // Near such a value: the correctly rounded quotient, which rounds to the correct float unless it lies
+        // exactly halfway; that rare case goes the long way.
+        value = mantissa / exactPowersOfTen[fraction_digits];
+        if ((std::bit_cast<uint64_t>(value) & 0x1FFFFFFFu) == 0x10000000u) return false;
+      }
+    } else {
+      value = mantissa / exactPowersOfTen[fraction_digits];
+    }
   }
   if (text[i] == '.' || text[i] == 'e' || text[i] == 'E') return false;
   if (negative) value = -value;
@@ -74,12 +85,21 @@ inline bool parseShortDecimal(const char* text, uint32_t size, uint32_t pos, uin
 
 // On success out is the value and pos is past the number (and past one 'f' or 'F' right after it); on failure
 // both are left as they were.
+// The long way gets a copy of the position, so that the caller's can stay in a register.
 inline bool parseFloat(const char* text, uint32_t size, uint32_t& pos, float& out) {
-  return detail::parseShortDecimal(text, size, pos, pos, out) || parseFloatGeneral(text, size, pos, out);
+  if (detail::parseShortDecimal(text, size, pos, pos, out)) return true;
+  uint32_t end = pos;
+  if (!parseFloatGeneral(text, size, end, out)) return false;
+  pos = end;
+  return true;
 }
 
 inline bool parseDouble(const char* text, uint32_t size, uint32_t& pos, double& out) {
-  return detail::parseShortDecimal(text, size, pos, pos, out) || parseDoubleGeneral(text, size, pos, out);
+  if (detail::parseShortDecimal(text, size, pos, pos, out)) return true;
+  uint32_t end = pos;
+  if (!parseDoubleGeneral(text, size, end, out)) return false;
+  pos = end;
+  return true;
 }
 
 }  // namespace ModelNumberParser

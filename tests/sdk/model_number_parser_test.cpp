@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -116,6 +118,20 @@ TEST(ModelNumberParser, RandomDecimalsMatchParser) {
     expectBothSameAsParser(digits);
     if (::testing::Test::HasFailure()) break;
   }
+}
+
+// Decimals at and next to the values halfway between two floats (from 2^17 on such a value has at most seven
+// fraction digits), where a float taken from anything but the exact quotient could round the other way.
+TEST(ModelNumberParser, DecimalsHalfwayBetweenFloatsMatchParser) {
+  char text[32];
+  for (int exponent = 17; exponent <= 23; ++exponent)
+    for (int k = 0; k < 500; ++k) {
+      const double halfway = std::ldexp(1.0, exponent) + std::ldexp(1.0, exponent - 23) * (k + 0.5);
+      for (int step = -2; step <= 2; ++step) {
+        std::snprintf(text, sizeof text, "%.7f", halfway + step * 1e-7);
+        expectBothSameAsParser(text);
+      }
+    }
 }
 
 }  // namespace
