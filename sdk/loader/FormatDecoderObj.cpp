@@ -17,6 +17,10 @@
 #include "utils/Exception.h"
 #include "utils/FileContents.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Positions in the text are 32-bit, so the text must be smaller than 4 GiB.
@@ -156,16 +160,38 @@ class MeshSink {
     return true;
   }
 
-  // The corners' positions, added to the bounds, on values kept in registers.
+  // The corners' positions, added to the bounds. Where the processor has vector registers of four floats (every
+  // x86-64 one), the box's corners are kept in two of them: a lane takes the value when it is smaller (larger),
+  // which is Bounds::addVertex's choice, the same bits.
   void addVertices(const ObjCorner* corners, int k, Vec3f* out) {
-    Zorvan::Mesh::Bounds gathered = bounds_;
     const Vec3f* positions = positions_.data();
+#if defined(__SSE2__)
+    Zorvan::Mesh::AABB& box = bounds_.box;
+    __m128 low = _mm_setr_ps(box.min.x, box.min.y, box.min.z, 0.0f);
+    __m128 high = _mm_setr_ps(box.max.x, box.max.y, box.max.z, 0.0f);
+    float max_squared_radius = bounds_.max_squared_radius;
     for (int j = 0; j < k; ++j) {
-      const Vec3f position = positions[corners[j].position];
-      out[j] = position;
-      gathered.addVertex(position);
+      const Vec3f p = positions[corners[j].position];
+      out[j] = p;
+      const __m128 v = _mm_setr_ps(p.x, p.y, p.z, 0.0f);
+      low = _mm_min_ps(v, low);
+      high = _mm_max_ps(v, high);
+      max_squared_radius = std::max(max_squared_radius, p.x * p.x + p.y * p.y + p.z * p.z);
+    }
+    alignas(16) float l[4], h[4];
+    _mm_store_ps(l, low);
+    _mm_store_ps(h, high);
+    box.min = Vec3f{l[0], l[1], l[2]};
+    box.max = Vec3f{h[0], h[1], h[2]};
+    bounds_.max_squared_radius = max_squared_radius;
+#else
+    Zorvan::Mesh::Bounds gathered = bounds_;
+    for (int j = 0; j < k; ++j) {
+      out[j] = positions[corners[j].position];
+      gathered.addVertex(out[j]);
     }
     bounds_ = gathered;
+#endif
   }
 
   // The corners' unit normals; true when one of them has none.

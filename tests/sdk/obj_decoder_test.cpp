@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <bit>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -121,6 +123,30 @@ TEST(ObjDecoder, ByteOrderMarkBeforeTheFirstLineIsSkipped) {
   EXPECT_EQ(failure(square + "\xEF\xBB\xBF"
                              "v 5 5 5\nf 1 2 5\n"),
             "Position index invalid. (index '5' out of bounds, on line 6)");
+}
+
+// The box and radius the decoder gathers as it adds vertices are those endOfModel finds over the finished vertices,
+// bit for bit: of two equal coordinates (0 and -0) the box keeps the first in vertex order.
+TEST(ObjDecoder, BoundsAreThoseOfAPassOverTheVertices) {
+  const char* const texts[] = {
+      "v -0 0 -0\nv 0 -0 0\nv 0 1 1\nv -0 1 -0\nf 1 2 3\nf 4 3 2\n",
+      "v 0 0 0\nv -0 -0 -0\nv 0 1 1\nf 1 2 3\nf 2 1 3\n",
+      "v 1 1 1\nv -0 -0 -0\nv 0 0 0\nf 3 2 1\nf 1 3 2 2\n",
+      "v -1 -2 -3\nv 4 5 6\nv 0.5 -0.25 8\nv -0 -0 -0\nf 1 2 3 4\nf 4 3 2\n",
+  };
+  auto bits = [](float value) { return std::bit_cast<uint32_t>(value); };
+  for (const char* text : texts) {
+    const Zorvan::Mesh decoded = decode(text);
+    Zorvan::Mesh passed = decoded;
+    passed.endOfModel();
+    const Vec3f corners[] = {decoded.aabb.min, decoded.aabb.max, passed.aabb.min, passed.aabb.max};
+    for (int c = 0; c < 2; ++c) {
+      EXPECT_EQ(bits(corners[c].x), bits(corners[c + 2].x)) << text;
+      EXPECT_EQ(bits(corners[c].y), bits(corners[c + 2].y)) << text;
+      EXPECT_EQ(bits(corners[c].z), bits(corners[c + 2].z)) << text;
+    }
+    EXPECT_EQ(bits(decoded.bounding_radius), bits(passed.bounding_radius)) << text;
+  }
 }
 
 TEST(ObjDecoder, FailureMessages) {
