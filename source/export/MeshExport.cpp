@@ -553,6 +553,8 @@ class MeshBuilder {
     std::uint64_t triangle = stretch.triangle;
     std::uint64_t quad = stretch.quad;
     std::uint32_t c = std::uint32_t(stretch.corner);
+    // A stretch of quads only (as most are) need not read its polygons.
+    const bool onlyQuads = (s + 1 < stretches_.size() ? stretches_[s + 1].triangle : triangles_) == triangle;
     // The last run that starts at or before the stretch's first polygon (a run of an empty group starts where
     // the next one does, and the next one wins).
     auto startsAfter = [](std::size_t e, const SlotRun& r) { return e < r.first; };
@@ -562,7 +564,7 @@ class MeshBuilder {
     for (std::size_t e = stretch.first; e < stretch.end; ++e) {
       while (run + 1 < slotRuns_.size() && slotRuns_[run + 1].first <= e) ++run;
       const std::uint32_t slot = slotRuns_[run].slot;
-      const bool isTriangle = polygons_[polygonOf_[e]].IsTriangle();
+      const bool isTriangle = !onlyQuads && polygons_[polygonOf_[e]].IsTriangle();
       std::uint32_t v[4], u[4];
       for (int k = 0; k < (isTriangle ? 3 : 4); ++k, ++c) {
         v[k] = welded ? firstVertices_.numberOf(vertexOf_[c]) : c;
