@@ -365,27 +365,36 @@ class MeshBuilder {
       rangeStart[r + 1] = rangeStart[r] + std::size_t(ranges[r].second - ranges[r].first + 1);
     constexpr std::size_t polygonsPerPiece = std::size_t(1) << 16;
     const std::size_t pieces = (rangeStart.back() + polygonsPerPiece - 1) / polygonsPerPiece;
-    // Calls visit(i) for the placeable polygons of a piece of the group, in order.
-    auto forEachInPiece = [&](std::size_t piece, auto&& visit) {
-      const std::size_t begin = piece * polygonsPerPiece, end = std::min(rangeStart.back(), begin + polygonsPerPiece);
+    auto pieceSize = [&](std::size_t piece) {
+      return std::min(rangeStart.back(), (piece + 1) * polygonsPerPiece) - piece * polygonsPerPiece;
+    };
+    // Calls visit(i) for the placeable polygons of a piece of the group, in order (for every one when they are
+    // known to be placeable).
+    auto forEachInPiece = [&](std::size_t piece, bool allPlaceable, auto&& visit) {
+      const std::size_t begin = piece * polygonsPerPiece, end = begin + pieceSize(piece);
       std::size_t r =
           std::size_t(std::upper_bound(rangeStart.begin(), rangeStart.end(), begin) - rangeStart.begin()) - 1;
       for (std::size_t place = begin; place < end; ++r)
         for (LONG i = ranges[r].first + LONG(place - rangeStart[r]); place < std::min(end, rangeStart[r + 1]);
              ++i, ++place)
-          if (placeable(i)) visit(i);
+          if (allPlaceable || placeable(i)) visit(i);
     };
     std::vector<std::size_t> listedBefore(pieces + 1, 0);
     runner_->run(pieces, [&](std::size_t piece) {
       std::size_t count = 0;
-      forEachInPiece(piece, [&](LONG) { ++count; });
+      forEachInPiece(piece, false, [&](LONG) { ++count; });
       listedBefore[piece + 1] = count;
     });
-    for (std::size_t piece = 0; piece < pieces; ++piece) listedBefore[piece + 1] += listedBefore[piece];
+    // A piece whose polygons were all counted lists them without reading them again.
+    std::vector<bool> allPlaceable(pieces);
+    for (std::size_t piece = 0; piece < pieces; ++piece) {
+      allPlaceable[piece] = listedBefore[piece + 1] == pieceSize(piece);
+      listedBefore[piece + 1] += listedBefore[piece];
+    }
     polygonOf_.resize(listedBefore.back());
     runner_->run(pieces, [&](std::size_t piece) {
       LONG* placed = polygonOf_.data() + listedBefore[piece];
-      forEachInPiece(piece, [&](LONG i) { *placed++ = i; });
+      forEachInPiece(piece, allPlaceable[piece], [&](LONG i) { *placed++ = i; });
     });
   }
 
