@@ -11,17 +11,12 @@
 #include <cerrno>
 #include <limits>
 #include <new>
+#include <utility>
 
 namespace {
 
 // Large enough that a file costs few calls, small enough that a change between two reads is seen.
 constexpr uint64_t readBlock = uint64_t(8) << 20;
-
-// The descriptor, closed however the read ends.
-struct OpenFile {
-  int descriptor;
-  ~OpenFile() { ::close(descriptor); }
-};
 
 // Reads up to count bytes, going on after interruptions and partial reads; the bytes read, or -1 with errno.
 int64_t readUpTo(int file, char* into, uint64_t count) {
@@ -38,33 +33,46 @@ int64_t readUpTo(int file, char* into, uint64_t count) {
 
 }  // namespace
 
-FileContents::FileContents(const std::string& path, uint64_t maxBytes) {
-  std::string whyNot;
-  const OpenFile file{FileUtils::openRegularFileDescriptor(path, whyNot)};
-  if (file.descriptor < 0) throw Zorvan::Exception("File open failed: " + whyNot + ".");
-  struct stat opened {};
-  if (::fstat(file.descriptor, &opened) != 0)
-    throw Zorvan::Exception("File open failed: " + FileUtils::systemReason(errno) + ".");
-  size_ = uint64_t(opened.st_size);
-  if (const std::string over = FileUtils::sizeOverAdmitted(size_, maxBytes); !over.empty())
-    throw Zorvan::Exception("File open failed: " + over + ".");
+OpenedFile::OpenedFile(std::string path) : path_(std::move(path)) {
+  descriptor_ = FileUtils::openRegularFileDescriptor(path_, whyNot_, &status_);
+  if (descriptor_ >= 0) FileSteps::reached(FileSteps::Step::AfterOpeningForReading, path_);
+}
+
+OpenedFile::~OpenedFile() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+}
+
+OpenedFile::OpenedFile(OpenedFile&& other) noexcept
+    : path_(std::move(other.path_)),
+      descriptor_(std::exchange(other.descriptor_, -1)),
+      whyNot_(std::move(other.whyNot_)),
+      status_(other.status_) {}
+
+int OpenedFile::takeDescriptor() { return std::exchange(descriptor_, -1); }
+
+FileContents::FileContents(const std::string& path) : FileContents(OpenedFile(path)) {}
+
+FileContents::FileContents(OpenedFile file) {
+  if (!file.isOpen()) throw Zorvan::Exception("File open failed: " + file.whyNot() + ".");
+  size_ = file.size();
   if (size_ > std::numeric_limits<size_t>::max() / 2) throw std::bad_alloc();
 
   const auto readFailure = [](const std::string& reason) {
     return Zorvan::Exception("File read failed: " + reason + ".");
   };
+  const int descriptor = file.descriptor();
   if (size_ > 0) bytes_ = ZeroedArray<char>::forOverwrite(size_t(size_));
   const uint64_t first = std::min(size_, readBlock);
-  int64_t got = readUpTo(file.descriptor, bytes_.data(), first);
+  int64_t got = readUpTo(descriptor, bytes_.data(), first);
   if (got >= 0 && uint64_t(got) == first) {
-    FileSteps::reached(FileSteps::Step::BetweenReads, path);
-    got = readUpTo(file.descriptor, bytes_.data() + first, size_ - first);
+    FileSteps::reached(FileSteps::Step::BetweenReads, file.path());
+    got = readUpTo(descriptor, bytes_.data() + first, size_ - first);
     if (got >= 0) got += int64_t(first);
   }
   if (got < 0) throw readFailure(FileUtils::systemReason(errno));
   // The file held as many bytes as its size said, and none after them: it did not shrink or grow meanwhile.
   char beyond;
-  const int64_t more = uint64_t(got) == size_ ? readUpTo(file.descriptor, &beyond, 1) : 0;
+  const int64_t more = uint64_t(got) == size_ ? readUpTo(descriptor, &beyond, 1) : 0;
   if (more < 0) throw readFailure(FileUtils::systemReason(errno));
   if (uint64_t(got) != size_ || more != 0) throw readFailure("it changed while it was read");
 }

@@ -5,7 +5,6 @@
 #include "utils/FileReplacement.h"
 #include "utils/FileSteps.h"
 #include "utils/FileUtils.h"
-#include "utils/StringUtils.h"
 #include "utils/WriteStop.h"
 
 #include <fcntl.h>
@@ -111,7 +110,7 @@ FILE* openRegularFileForReading(const std::string& path, std::string& whyNot) {
   return nullptr;
 }
 
-int openRegularFileDescriptor(const std::string& path, std::string& whyNot) {
+int openRegularFileDescriptor(const std::string& path, std::string& whyNot, struct stat* openedStatus) {
   // Looked at through a handle that opens nothing: opening a device can have effects of its own (a tape rewinds, a
   // terminal becomes the controlling one), so what is no regular file is never opened. The file read is then the
   // one looked at, opened again through that handle, whatever another process puts at the path meanwhile.
@@ -146,16 +145,11 @@ int openRegularFileDescriptor(const std::string& path, std::string& whyNot) {
              flags < 0 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     whyNot = systemReason(errno);
   } else {
+    if (openedStatus) *openedStatus = opened;
     return descriptor;
   }
   ::close(descriptor);
   return -1;
-}
-
-std::string sizeOverAdmitted(uint64_t size, uint64_t maxBytes) {
-  if (size <= maxBytes) return {};
-  return "it holds " + StringUtils::uInt64ToString(size) + " bytes, more than the " +
-         StringUtils::uInt64ToString(maxBytes) + " it held when its read was counted";
 }
 
 int writeAll(int file, const void* bytes, size_t count) {

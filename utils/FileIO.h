@@ -3,6 +3,7 @@
 // (utils/FileUtils.h includes it); every failure throws FileUtils::FileUtilsExcep.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/uio.h>
 
@@ -47,11 +48,9 @@ FILE* openRegularFileForReading(const std::string& path);
 // The same, with why not when it gives null: the system's reason ("No such file or directory") or what stands
 // there ("it is a FIFO, not a regular file").
 FILE* openRegularFileForReading(const std::string& path, std::string& whyNot);
-// The same as an open descriptor (blocking again), -1 with why not.
-int openRegularFileDescriptor(const std::string& path, std::string& whyNot);
-// Why a file opened with size bytes may not be read by a reader allowed maxBytes (it was counted smaller before
-// it was opened: it grew, or another file took its place); empty when it may.
-std::string sizeOverAdmitted(uint64_t size, uint64_t maxBytes);
+// The same as an open descriptor (blocking again), -1 with why not; the opened file's status in *opened when
+// given.
+int openRegularFileDescriptor(const std::string& path, std::string& whyNot, struct stat* opened = nullptr);
 
 // Writes all bytes to the open file, going on after partial writes and interruptions; 0, or the errno of the
 // write that failed (ENOSPC for one that wrote nothing: the file takes no more), or ECANCELED once a stop is asked

@@ -10,6 +10,7 @@ namespace FileSteps {
 
 enum class Step {
   BeforeOpeningForReading,  // a reader looked at the file and is about to open it
+  AfterOpeningForReading,   // a reader opened the file and took its size, and is about to read it
   BetweenReads,             // a reader read the first block of the file and is about to read on
   OnTheWay,                 // a write looked at a link or folder on its way and is about to use it
   BeforeRename,             // a commit looked at the file it replaces for the last time and is about to rename

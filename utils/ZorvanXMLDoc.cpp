@@ -35,26 +35,24 @@ void ZorvanXMLDoc::keepTextWhiteSpace() {
   std::call_once(once, [] { TiXmlBase::SetCondenseWhiteSpace(false); });
 }
 
-ZorvanXMLDoc::ZorvanXMLDoc(const std::string& path, uint64_t maxBytes) : path_(path) {
-  parse(readFile(path, maxBytes));
-}
+ZorvanXMLDoc::ZorvanXMLDoc(const std::string& path) : ZorvanXMLDoc(OpenedFile(path)) {}
+
+ZorvanXMLDoc::ZorvanXMLDoc(OpenedFile file) : path_(file.path()) { parse(readFile(std::move(file))); }
 
 ZorvanXMLDoc::ZorvanXMLDoc(FromText, const std::string& name, std::string_view text) : path_(name) {
   parse(std::string(text));
 }
 
-std::string ZorvanXMLDoc::readFile(const std::string& path, uint64_t maxBytes) {
-  // Opened without blocking and checked as opened: a FIFO would hold the reader, and a folder reports a bogus size.
-  std::string whyNot;
-  const std::unique_ptr<FILE, int (*)(FILE*)> file(FileUtils::openRegularFileForReading(path, whyNot), &std::fclose);
-  if (!file) throw ZorvanXMLDocExcep("Failed to open file '" + path + "': " + whyNot + ".");
+std::string ZorvanXMLDoc::readFile(const std::string& path) { return readFile(OpenedFile(path)); }
 
-  struct stat info {};
-  if (fstat(fileno(file.get()), &info) != 0)
-    throw ZorvanXMLDocExcep("Failed to open file '" + path + "': " + FileUtils::systemReason(errno) + ".");
-  const uint64_t size = static_cast<uint64_t>(info.st_size);
-  if (const std::string over = FileUtils::sizeOverAdmitted(size, maxBytes); !over.empty())
-    throw ZorvanXMLDocExcep("Failed to read '" + path + "': " + over + ".");
+std::string ZorvanXMLDoc::readFile(OpenedFile opened) {
+  // Opened without blocking and checked as opened: a FIFO would hold the reader, and a folder reports a bogus size.
+  const std::string path = opened.path();
+  if (!opened.isOpen()) throw ZorvanXMLDocExcep("Failed to open file '" + path + "': " + opened.whyNot() + ".");
+  const uint64_t size = opened.size();
+  const std::unique_ptr<FILE, int (*)(FILE*)> file(fdopen(opened.descriptor(), "rb"), &std::fclose);
+  if (!file) throw ZorvanXMLDocExcep("Failed to open file '" + path + "': " + FileUtils::systemReason(errno) + ".");
+  opened.takeDescriptor();
   // The text is held once more as the tree parsed from it.
   const uint64_t room = PlatformUtils::getMemoryTheProcessMayUse();
   if (size > room / 2)

@@ -9,6 +9,8 @@
 
 #include <tinyxml.h>
 
+#include "utils/FileContents.h"
+
 class ZorvanXMLDocExcep {
  public:
   explicit ZorvanXMLDocExcep(const std::string& message) : message_(message) {}
@@ -23,7 +25,8 @@ class ZorvanXMLDoc {
  public:
   // Loads and parses the file, read as readFile reads it; throws ZorvanXMLDocExcep when it cannot be read or does
   // not parse.
-  explicit ZorvanXMLDoc(const std::string& path, uint64_t maxBytes = UINT64_MAX);
+  explicit ZorvanXMLDoc(const std::string& path);
+  explicit ZorvanXMLDoc(OpenedFile file);
   // Parses a document held in memory; name stands for the path in messages.
   struct FromText {};
   ZorvanXMLDoc(FromText, const std::string& name, std::string_view text);
@@ -45,11 +48,11 @@ class ZorvanXMLDoc {
   // bytes, so that no step TinyXML takes over a malformed character can leave the buffer. An empty result means
   // TinyXML parsed it; its own verdict is then in document.Error().
   static std::string parseInto(TiXmlDocument& document, std::string text);
-  // The whole content of a regular file, read up to the size it gives when opened. Throws ZorvanXMLDocExcep
-  // naming the path when it cannot be read, when that size is over maxBytes, when the text and the tree parsed
-  // from it cannot fit in the memory the process may use (refused before anything is read), or when the file
-  // yields more than its size.
-  static std::string readFile(const std::string& path, uint64_t maxBytes = UINT64_MAX);
+  // The whole content of a regular file, read up to the size it gave when opened. Throws ZorvanXMLDocExcep
+  // naming the path when it cannot be opened or read, when the text and the tree parsed from it cannot fit in the
+  // memory the process may use (refused before anything is read), or when the file yields more than its size.
+  static std::string readFile(const std::string& path);
+  static std::string readFile(OpenedFile file);
 
   // TinyXML condenses runs of whitespace in element text by default, which would destroy multi-line shader code
   // and any value written with significant blanks. This turns condensing off for the whole process, once, from

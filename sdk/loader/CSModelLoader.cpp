@@ -8,6 +8,8 @@
 #include "sdk/loader/ZorvanMeshDecoder.h"
 #include "utils/FileUtils.h"
 
+#include <utility>
+
 CSModelLoader::CSModelLoader() : decoders_(std::make_unique<ModelFormatDecoder>()) {
   decoders_->registerDecoder(std::make_unique<FormatDecoderPLY>());
   decoders_->registerDecoder(std::make_unique<FormatDecoderObj>());
@@ -16,9 +18,13 @@ CSModelLoader::CSModelLoader() : decoders_(std::make_unique<ModelFormatDecoder>(
 
 CSModelLoader::~CSModelLoader() = default;
 
-void CSModelLoader::loadModel(const std::string& path, Zorvan::Mesh& mesh, float scale, uint64_t maxBytes) {
+void CSModelLoader::loadModel(const std::string& path, Zorvan::Mesh& mesh, float scale) {
+  loadModel(path, OpenedFile(FileUtils::toPlatformSlashes(path)), mesh, scale);
+}
+
+void CSModelLoader::loadModel(const std::string& path, OpenedFile file, Zorvan::Mesh& mesh, float scale) {
   try {
-    decoders_->decodeFile(FileUtils::toPlatformSlashes(path), mesh, scale, maxBytes);
+    decoders_->decodeFile(std::move(file), mesh, scale);
   } catch (const ModelFormatDecoderExcep& e) {
     throw CSModelLoaderExcep("Error loading model '" + path + "': " + e.what());
   } catch (const ModelLoadingStreamHandlerExcep& e) {

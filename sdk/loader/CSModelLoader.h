@@ -2,7 +2,6 @@
 // messages that name the file. Callers build a loader, load one file and destroy it.
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -22,9 +21,11 @@ class CSModelLoader {
   // Fills mesh (a new, empty mesh) from the file at path, picked by its extension without regard to case;
   // backslashes in the path count as slashes. On return the mesh is finished, bounds included. Throws
   // CSModelLoaderExcep "Error loading model '<path>': <reason>" for every failure of the file or its format; a
-  // ZorvanException of the mesh builders passes through as it is. The mesh is left as far as the decoder got. A
-  // file that holds more than maxBytes when it is opened is refused.
-  void loadModel(const std::string& path, Zorvan::Mesh& mesh, float scale, uint64_t maxBytes = UINT64_MAX);
+  // ZorvanException of the mesh builders passes through as it is. The mesh is left as far as the decoder got.
+  void loadModel(const std::string& path, Zorvan::Mesh& mesh, float scale);
+  // The same from the file opened already by that path (its backslashes as slashes), read up to its size as
+  // opened.
+  void loadModel(const std::string& path, OpenedFile file, Zorvan::Mesh& mesh, float scale);
 
  private:
   std::unique_ptr<ModelFormatDecoder> decoders_;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "sdk/loader/InPlaceAppend.h"
@@ -288,9 +289,9 @@ void reportingAsDecoder(const Decode& decode) {
 
 }  // namespace
 
-void FormatDecoderObj::decode(const std::string& path, Zorvan::Mesh& mesh, float scale, uint64_t maxBytes) {
+void FormatDecoderObj::decode(OpenedFile opened, Zorvan::Mesh& mesh, float scale) {
   reportingAsDecoder([&] {
-    const FileContents file(path, maxBytes);
+    const FileContents file(std::move(opened));
     refuseTooLarge(file.size());
     decodeText(file.data(), file.size(), mesh, scale, ObjChunkingLimits());
   });

@@ -17,7 +17,7 @@ class FormatDecoderObj : public ModelDecoder {
   std::string getExtension() const override { return "obj"; }
   // Positions are multiplied by scale. Throws ModelFormatDecoderExcep for a file it cannot read, naming the
   // line; a ZorvanException of the mesh builders passes through.
-  void decode(const std::string& path, Zorvan::Mesh& mesh, float scale, uint64_t maxBytes) override;
+  void decode(OpenedFile file, Zorvan::Mesh& mesh, float scale) override;
   // The same over the size bytes of an OBJ file at data, cut for threads as limits say.
   static void decodeBuffer(const char* data, size_t size, Zorvan::Mesh& mesh, float scale,
                            const ObjChunkingLimits& limits = {});

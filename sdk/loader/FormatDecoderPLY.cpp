@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "sdk/loader/ModelFormatDecoderExcep.h"
@@ -191,10 +192,11 @@ void startMesh(Zorvan::Mesh& mesh) {
 
 }  // namespace
 
-void FormatDecoderPLY::decode(const std::string& path, Zorvan::Mesh& mesh, float scale, uint64_t maxBytes) {
+void FormatDecoderPLY::decode(OpenedFile file, Zorvan::Mesh& mesh, float scale) {
   startMesh(mesh);
   PlyErrorText errors;
-  p_ply ply = ply_open(path.c_str(), keepPlyError, 0, &errors, maxBytes);
+  const std::string path = file.path();
+  p_ply ply = ply_open(std::move(file), keepPlyError, 0, &errors);
   // The reader's words repeat the path; only the reason after them is taken.
   if (!ply) {
     const size_t reason = errors.last.rfind(": ");

@@ -16,7 +16,7 @@ class FormatDecoderPLY : public ModelDecoder {
   std::string getExtension() const override { return "ply"; }
   // Positions are multiplied by scale. Throws ModelFormatDecoderExcep for a file it cannot read; a
   // ZorvanException of the mesh builders (a face naming a vertex the file does not have) passes through.
-  void decode(const std::string& path, Zorvan::Mesh& mesh, float scale, uint64_t maxBytes) override;
+  void decode(OpenedFile file, Zorvan::Mesh& mesh, float scale) override;
   // The same over the size bytes of a PLY file at data.
   static void decodeBuffer(const void* data, size_t size, Zorvan::Mesh& mesh, float scale);
 };

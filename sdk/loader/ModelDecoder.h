@@ -2,8 +2,9 @@
 // calls; it fills the mesh it is given and finishes it with Zorvan::Mesh::endOfModel.
 #pragma once
 
-#include <cstdint>
 #include <string>
+
+#include "utils/FileContents.h"
 
 namespace Zorvan {
 class Mesh;
@@ -15,10 +16,10 @@ class ModelDecoder {
 
   // The extension the decoder handles, without the dot.
   virtual std::string getExtension() const = 0;
-  // Fills mesh (empty when called) from the file at path, with positions multiplied by scale where the format
-  // has no fixed size. Throws ModelFormatDecoderExcep for a file it cannot read, one that holds more than maxBytes
-  // included.
-  virtual void decode(const std::string& path, Zorvan::Mesh& mesh, float scale, uint64_t maxBytes) = 0;
+  // Fills mesh (empty when called) from the file opened, read up to its size as opened, with positions multiplied
+  // by scale where the format has no fixed size. Throws ModelFormatDecoderExcep for a file it cannot read, one
+  // that did not open included.
+  virtual void decode(OpenedFile file, Zorvan::Mesh& mesh, float scale) = 0;
 
  protected:
   ModelDecoder() = default;

@@ -3,6 +3,8 @@
 #include "sdk/loader/ModelFormatDecoderExcep.h"
 #include "utils/StringUtils.h"
 
+#include <utility>
+
 ModelFormatDecoder::ModelFormatDecoder() = default;
 
 ModelFormatDecoder::~ModelFormatDecoder() { clear(); }
@@ -12,7 +14,8 @@ void ModelFormatDecoder::registerDecoder(std::unique_ptr<ModelDecoder> decoder) 
   decoders_.insert(key, std::move(decoder));
 }
 
-void ModelFormatDecoder::decodeFile(const std::string& path, Zorvan::Mesh& mesh, float scale, uint64_t maxBytes) {
+void ModelFormatDecoder::decodeFile(OpenedFile file, Zorvan::Mesh& mesh, float scale) {
+  const std::string& path = file.path();
   if (path.size() <= 3) throw ModelFormatDecoderExcep("filename too short: '" + path + "'");
 
   const std::string extension = StringUtils::getExtension(path);
@@ -22,7 +25,7 @@ void ModelFormatDecoder::decodeFile(const std::string& path, Zorvan::Mesh& mesh,
   } catch (const NameMapExcep&) {
     throw ModelFormatDecoderExcep("unsupported model format: " + extension);
   }
-  decoder->decode(path, mesh, scale, maxBytes);
+  decoder->decode(std::move(file), mesh, scale);
 }
 
 void ModelFormatDecoder::clear() {

@@ -17,10 +17,10 @@ class ModelFormatDecoder {
 
   // Takes ownership; a decoder registered later for the same extension replaces the earlier one.
   void registerDecoder(std::unique_ptr<ModelDecoder> decoder);
-  // Runs the decoder of the path's extension. Throws ModelFormatDecoderExcep "filename too short: '<path>'" for
-  // paths of 3 bytes or fewer and "unsupported model format: <extension>" when no decoder matches; whatever
-  // the decoder throws passes on.
-  void decodeFile(const std::string& path, Zorvan::Mesh& mesh, float scale, uint64_t maxBytes);
+  // Runs the decoder of the extension of the path the file was opened by. Throws ModelFormatDecoderExcep "filename
+  // too short: '<path>'" for paths of 3 bytes or fewer and "unsupported model format: <extension>" when no
+  // decoder matches; whatever the decoder throws passes on.
+  void decodeFile(OpenedFile file, Zorvan::Mesh& mesh, float scale);
   // Deletes every decoder, in ascending key order.
   void clear();
 

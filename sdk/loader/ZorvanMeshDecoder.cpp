@@ -4,9 +4,11 @@
 #include "sdk/scene/Mesh.h"
 #include "sdk/scene/ZorvanException.h"
 
-void ZorvanMeshDecoder::decode(const std::string& path, Zorvan::Mesh& mesh, float /*scale*/, uint64_t maxBytes) {
+#include <utility>
+
+void ZorvanMeshDecoder::decode(OpenedFile file, Zorvan::Mesh& mesh, float /*scale*/) {
   try {
-    Zorvan::Mesh::readFromFile(Zorvan::String(path), mesh, maxBytes);
+    Zorvan::Mesh::readFromFile(std::move(file), mesh);
   } catch (const Zorvan::ZorvanException& e) {
     throw ModelFormatDecoderExcep(e.message.toStdString());
   }

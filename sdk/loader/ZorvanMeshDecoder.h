@@ -12,5 +12,5 @@ class ZorvanMeshDecoder : public ModelDecoder {
   std::string getExtension() const override { return "zvmesh"; }
   // A binary mesh is loaded at its stored size: scale is not used. The reader's ZorvanException comes out as
   // ModelFormatDecoderExcep with the same message.
-  void decode(const std::string& path, Zorvan::Mesh& mesh, float scale, uint64_t maxBytes) override;
+  void decode(OpenedFile file, Zorvan::Mesh& mesh, float scale) override;
 };

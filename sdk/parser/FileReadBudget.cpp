@@ -6,17 +6,17 @@
 
 namespace Zorvan {
 
-std::optional<uint64_t> FileReadBudget::admit(const std::string& path) {
-  struct stat info;
-  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return 0;
-  const uint64_t bytes = static_cast<uint64_t>(info.st_size);
+bool FileReadBudget::admit(const OpenedFile& file) {
+  if (!file.isOpen()) return true;
+  const struct stat& info = file.status();
+  const uint64_t bytes = file.size();
   const bool first = !seen_.count({info.st_dev, info.st_ino});
   const uint64_t different = differentBytes_ + (first ? bytes : 0);
-  if (readBytes_ + bytes > std::max(kFreeBytes, kTimesTheDifferentBytes * different)) return std::nullopt;
+  if (readBytes_ + bytes > std::max(kFreeBytes, kTimesTheDifferentBytes * different)) return false;
   if (first) seen_.insert({info.st_dev, info.st_ino});
   differentBytes_ = different;
   readBytes_ += bytes;
-  return bytes;
+  return true;
 }
 
 void FileReadBudget::clear() {

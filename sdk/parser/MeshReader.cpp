@@ -1,6 +1,7 @@
 #include "sdk/parser/MeshReader.h"
 
 #include <cmath>
+#include <utility>
 
 #include "sdk/loader/CSModelLoader.h"
 #include "sdk/loader/CSModelLoaderExcep.h"
@@ -102,8 +103,9 @@ Reference<SceneNodeMesh> parseMesh(SceneParserContext& context, const TiXmlEleme
       node->mesh = Reference<Mesh>(new Mesh());
       const std::string path = FileUtils::join(baseDirectory.toStdString(), node->external_path.toStdString());
       // Counted like a document: a file named under many mesh elements is read (and held) once for each.
-      const uint64_t admitted = context.countFileRead(String(path), "load mesh file");
-      readGeometry(element, [&] { CSModelLoader().loadModel(path, *node->mesh, scale, admitted); });
+      OpenedFile file(FileUtils::toPlatformSlashes(path));
+      context.countFileRead(file, "load mesh file");
+      readGeometry(element, [&] { CSModelLoader().loadModel(path, std::move(file), *node->mesh, scale); });
     } else {
       // Loaded later by the scene graph's external-data pass, which applies the scale then.
       node->scale = writtenScale;

@@ -57,10 +57,9 @@ class SceneParserContext {
   // The bytes a load has read from its documents and mesh files so far, a file counted each time it is read.
   FileReadBudget fileReads;
 
-  // Counts a read of the file at path in fileReads before it is read, and gives the bytes its reader may read;
-  // refuses it, saying what the read was for (what: "include", "load mesh file", ...), when it would take the load
-  // over its budget.
-  uint64_t countFileRead(const String& path, const char* what);
+  // Counts a read of the file opened in fileReads before it is read; refuses it, saying what the read was for
+  // (what: "include", "load mesh file", ...), when it would take the load over its budget.
+  void countFileRead(const OpenedFile& file, const char* what);
 };
 
 }  // namespace Zorvan

@@ -1,6 +1,7 @@
 #include "sdk/parser/WholeSceneLoader.h"
 
 #include <cstring>
+#include <utility>
 
 #include "sdk/parser/RenderSettingsReaders.h"
 #include "sdk/parser/SceneLevelReaders.h"
@@ -107,13 +108,14 @@ Reference<SceneNodeRoot> loadScene(SceneParserContext& context, const String& pa
   context.rectangleLightCount = 0;
   context.includedDocuments = 0;
   context.fileReads.clear();
-  const uint64_t admitted = context.countFileRead(path, "load");
+  OpenedFile file(path.toStdString());
+  context.countFileRead(file, "load");
   Reference<SceneNodeRoot> root(new SceneNodeRoot());
   root->setUID(0);
 
   convertingDocumentFailures([&] {
     const OpenDocument open(context, documentIdentity(path.toStdString()));
-    ZorvanXMLDoc doc(path.toStdString(), admitted);
+    ZorvanXMLDoc doc(std::move(file));
     const TiXmlElement& scene = *doc.getRootElement();
     if (std::strcmp(scene.Value(), "scene") != 0)
       throw SceneParserExcep(String("Invalid root element '") + String(scene.Value()) + String("'"));
@@ -179,12 +181,13 @@ void parseInclude(SceneParserContext& context, const TiXmlElement& element, cons
   const std::string fullPath = FileUtils::join(directories.baseDirectory.toStdString(), pathname.toStdString());
   const String identity = documentIdentity(fullPath);
   refuseRepeatedOrExcessInclude(context, String(fullPath), identity);
-  const uint64_t admitted = context.countFileRead(String(fullPath), "include");
+  OpenedFile file(fullPath);
+  context.countFileRead(file, "include");
   ++context.includedDocuments;
 
   convertingDocumentFailures([&] {
     const OpenDocument open(context, identity);
-    ZorvanXMLDoc doc(fullPath, admitted);
+    ZorvanXMLDoc doc(std::move(file));
     const ParseDirectories included{String(FileUtils::getDirectory(fullPath)), directories.settingsDirectory};
     parseSceneChildElements(context, *doc.getRootElementNamed("scenedata"), included, root, offset);
   });

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
 #include <limits>
 #include <new>
 #include <string>
@@ -15,6 +15,7 @@
 
 #include "sdk/scene/ZorvanException.h"
 #include "utils/Checksum.h"
+#include "utils/FileContents.h"
 #include "utils/FileReplacement.h"
 #include "utils/FileUtils.h"
 #include "utils/GatheringFileWriter.h"
@@ -172,12 +173,15 @@ class MeshFileReader {
   uint64_t remaining_;
 };
 
-// A mesh file open for reading, with its size; null when the path names no regular file that opens, with why.
+// A mesh file open for reading, with its size as opened; null when the file did not open, with why.
 struct OpenedMeshFile {
-  explicit OpenedMeshFile(const String& path)
-      : file(FileUtils::openRegularFileForReading(FileUtils::toFStreamPath(path.toStdString()), whyNot)) {
-    struct stat info {};
-    if (file && ::fstat(fileno(file), &info) == 0) size = static_cast<uint64_t>(info.st_size);
+  explicit OpenedMeshFile(OpenedFile opened) : whyNot(opened.whyNot()), size(opened.size()) {
+    if (!opened.isOpen()) return;
+    file = fdopen(opened.descriptor(), "rb");
+    if (file)
+      opened.takeDescriptor();
+    else
+      whyNot = FileUtils::systemReason(errno);
   }
   ~OpenedMeshFile() {
     if (file) std::fclose(file);
@@ -186,7 +190,7 @@ struct OpenedMeshFile {
   OpenedMeshFile& operator=(const OpenedMeshFile&) = delete;
 
   std::string whyNot;
-  FILE* file;
+  FILE* file = nullptr;
   uint64_t size = 0;
 };
 
@@ -357,7 +361,7 @@ uint64_t Mesh::getFileSize() const {
 }
 
 bool Mesh::isStoredIn(const String& path) const {
-  const OpenedMeshFile in(path);
+  const OpenedMeshFile in(OpenedFile(path.toStdString()));
   if (!in.file || in.size != getFileSize()) return false;
 
   bool same = true;
@@ -407,11 +411,13 @@ void Mesh::writeToFile(const String& path, const Mesh& mesh) {
   if (!replacement.commit()) failWith("Failed to open file '", "' for writing: ");
 }
 
-void Mesh::readFromFile(const String& path, Mesh& mesh, uint64_t maxBytes) {
-  const OpenedMeshFile in(path);
-  std::string whyNot = in.file ? FileUtils::sizeOverAdmitted(in.size, maxBytes) : in.whyNot;
-  if (!whyNot.empty())
-    fail(String("Failed to open file '") + path + String("' for reading: ") + String(whyNot) + String("."));
+void Mesh::readFromFile(const String& path, Mesh& mesh) { readFromFile(OpenedFile(path.toStdString()), mesh); }
+
+void Mesh::readFromFile(OpenedFile file, Mesh& mesh) {
+  const String path(file.path());
+  const OpenedMeshFile in(std::move(file));
+  if (!in.file)
+    fail(String("Failed to open file '") + path + String("' for reading: ") + String(in.whyNot) + String("."));
 
   try {
     MeshFileReader reader(in.file, in.size);

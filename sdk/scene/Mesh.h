@@ -15,6 +15,8 @@
 #include "utils/ZorvanString.h"
 #include "utils/ZorvanVector.h"
 
+class OpenedFile;
+
 namespace Zorvan {
 
 class Mesh : public RefCounted {
@@ -138,9 +140,10 @@ class Mesh : public RefCounted {
   // complete, so a failure never leaves a truncated mesh file where a scene expects one.
   static void writeToFile(const String& path, const Mesh& mesh);
   // Reads a version 1, 2 or 3 file into mesh (meant to be new) and finishes it with endOfModel. Nothing in the
-  // file is trusted: counts must fit in the bytes that remain, indices must lie inside their arrays. A file that
-  // holds more than maxBytes when opened is refused.
-  static void readFromFile(const String& path, Mesh& mesh, uint64_t maxBytes = UINT64_MAX);
+  // file is trusted: counts must fit in the bytes that remain, indices must lie inside their arrays. The bytes
+  // read are at most the file's size as opened.
+  static void readFromFile(const String& path, Mesh& mesh);
+  static void readFromFile(OpenedFile file, Mesh& mesh);
   // The size of the file writeToFile writes for this mesh.
   uint64_t getFileSize() const;
   // True when the file at path holds exactly the bytes writeToFile would write for this mesh; false too when

@@ -35,7 +35,8 @@ class RecordingDecoder : public ModelDecoder {
   ~RecordingDecoder() override { log_->push_back("deleted " + extension_); }
 
   std::string getExtension() const override { return extension_; }
-  void decode(const std::string& path, Zorvan::Mesh&, float, uint64_t) override {
+  void decode(OpenedFile file, Zorvan::Mesh&, float) override {
+    const std::string& path = file.path();
     if (path == "builder.fail") throw Zorvan::ZorvanException(Zorvan::String("Invalid normal"));
     log_->push_back(extension_ + " " + path);
   }
@@ -77,7 +78,7 @@ TEST(ModelFormatDecoder, PicksTheDecoderByExtensionWithoutRegardToCase) {
     log.clear();
     Zorvan::Mesh mesh;
     try {
-      registry.decodeFile(c.path, mesh, 1.0f, UINT64_MAX);
+      registry.decodeFile(OpenedFile(c.path), mesh, 1.0f);
       ASSERT_EQ(log.size(), 1u) << c.path;
       EXPECT_EQ(log[0], c.result);
     } catch (const ModelFormatDecoderExcep& e) {
@@ -92,7 +93,7 @@ TEST(ModelFormatDecoder, DecoderFailuresPassUnchanged) {
   registry.registerDecoder(std::make_unique<RecordingDecoder>("fail", &log));
   Zorvan::Mesh mesh;
   try {
-    registry.decodeFile("builder.fail", mesh, 1.0f, UINT64_MAX);
+    registry.decodeFile(OpenedFile("builder.fail"), mesh, 1.0f);
     FAIL() << "nothing thrown";
   } catch (const Zorvan::ZorvanException& e) {
     EXPECT_EQ(e.message, "Invalid normal");
@@ -158,7 +159,7 @@ TEST(ZorvanMeshDecoder, ReaderMessageBecomesTheDecoderMessage) {
   EXPECT_EQ(decoder.getExtension(), "zvmesh");
   Zorvan::Mesh mesh;
   try {
-    decoder.decode(dataDir + "README.md", mesh, 1.0f, UINT64_MAX);
+    decoder.decode(OpenedFile(dataDir + "README.md"), mesh, 1.0f);
     FAIL() << "nothing thrown";
   } catch (const ModelFormatDecoderExcep& e) {
     EXPECT_EQ(e.what(), "Invalid magic number.");

@@ -15,6 +15,7 @@
 #include "parser_test_support.h"
 #include "sdk/parser/WholeSceneLoader.h"
 #include "sdk/scene/SceneNodeBackgroundSettings.h"
+#include "sdk/scene/SceneNodeMesh.h"
 #include "sdk/scene/SceneNodeModel.h"
 #include "sdk/scene/SceneNodeRenderSettings.h"
 #include "sdk/scene/SceneNodeRoot.h"
@@ -263,46 +264,103 @@ TEST_F(WholeSceneLoaderTest, MeshFilesCountInTheBytesOneLoadReads) {
                                         "reads (or 1 MiB where that is more), counting a file each time it is read.");
 }
 
-// A file is read up to the size it had when its read was counted, and no further: one of the system's files of
-// size 0 whose content never ends, or a document or mesh file that has grown by the time it is opened, is
-// refused instead of read until memory runs out.
-TEST_F(WholeSceneLoaderTest, NoFileIsReadBeyondTheSizeItWasCountedAt) {
-  EXPECT_EQ(load(scene(includeOf("/proc/self/pagemap"))),
-            "SceneParserExcep: Failed to read '/proc/self/pagemap': it holds more than the 0 bytes its size says.");
+// One small file of each kind a load reads: a document, and a mesh file of each format. The body of a scene that
+// reads one (a mesh named apart for each load: the loads share one parser context).
+class FileOfEachKind : public WholeSceneLoaderTest {
+ protected:
+  FileOfEachKind() {
+    Mesh triangle;
+    triangle.addUsedMaterial(String("m"));
+    for (const Vec3f& p : {Vec3f{0, 0, 0}, Vec3f{1, 0, 0}, Vec3f{0, 1, 0}}) triangle.addVertex(p);
+    const uint32_t corners[3] = {0, 1, 2};
+    triangle.addTriangle(corners, corners, 0);
+    Mesh::writeToFile(String(folder_ / "m.zvmesh"), triangle);
+    folder_.write("m.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    folder_.write("m.ply",
+                  "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\nproperty float z\n"
+                  "element face 1\nproperty list uchar int vertex_indices\nend_header\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n");
+    folder_.write("d.zvm", sceneData(sphereWithUID5));
+  }
 
-  Mesh triangle;
-  triangle.addUsedMaterial(String("m"));
-  for (const Vec3f& p : {Vec3f{0, 0, 0}, Vec3f{1, 0, 0}, Vec3f{0, 1, 0}}) triangle.addVertex(p);
-  const uint32_t corners[3] = {0, 1, 2};
-  triangle.addTriangle(corners, corners, 0);
-  Mesh::writeToFile(String(folder_ / "m.zvmesh"), triangle);
-  folder_.write("m.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
-  folder_.write("m.ply",
-                "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\nproperty float z\n"
-                "element face 1\nproperty list uchar int vertex_indices\nend_header\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n");
-  folder_.write("d.zvm", sceneData(sphereWithUID5));
-  // Named apart for each load: the loads share one parser context.
-  const auto body = [](const std::string& file, const std::string& load) {
+  static std::string body(const std::string& file, const std::string& load) {
     if (file == "d.zvm") return includeOf(file);
     return "<mesh><name>" + file + load + "</name><normal_smoothing>false</normal_smoothing><external><path>" + file +
            "</path></external></mesh>";
+  }
+};
+
+// A file is counted once it is opened, at the size of the file opened, and read up to that size and no further:
+// one of the system's files of size 0 whose content never ends, or a document or mesh file that grows after it was
+// counted, is refused instead of read until memory runs out, or read only as far as it was counted.
+TEST_F(FileOfEachKind, NoFileIsReadBeyondTheSizeItWasCountedAt) {
+  EXPECT_EQ(load(scene(includeOf("/proc/self/pagemap"))),
+            "SceneParserExcep: Failed to read '/proc/self/pagemap': it holds more than the 0 bytes its size says.");
+
+  const struct {
+    std::string file;
+    std::string outcome;  // what the failure says after the file's name; empty: the counted bytes are read
+  } cases[] = {
+      {"d.zvm", "': it holds more than the "},
+      {"m.obj", "': File read failed: it changed while it was read."},
+      {"m.ply", "' for reading: it changed while it was read."},
+      {"m.zvmesh", ""},
   };
-  for (const std::string file : {"d.zvm", "m.obj", "m.ply", "m.zvmesh"}) {
-    SCOPED_TRACE(file);
-    ASSERT_EQ(load(scene(body(file, "1"))), ok);
-    const uint64_t size = std::filesystem::file_size(folder_ / file);
-    // The file grows by a comment as its reader opens it: its read was counted at the size before.
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    ASSERT_EQ(load(scene(body(c.file, "1"))), ok);
+    const std::string grown = folder_ / c.file;
+    // The file grows by a comment once its reader opened it and its read was counted.
     std::string failure;
     {
-      const testsupport::ScopedFileStep grow([grown = folder_ / file](FileSteps::Step step, const std::string& path) {
-        if (step == FileSteps::Step::BeforeOpeningForReading && path == grown)
+      const testsupport::ScopedFileStep grow([&](FileSteps::Step step, const std::string& path) {
+        if (step == FileSteps::Step::AfterOpeningForReading && path == grown)
           std::ofstream(path, std::ios::app) << "<!-- grown -->";
       });
-      failure = load(scene(body(file, "2")));
+      failure = load(scene(body(c.file, "2")));
     }
-    EXPECT_THAT(failure, testing::HasSubstr("'" + (folder_ / file) + "'"));
-    EXPECT_THAT(failure, testing::HasSubstr("it holds " + std::to_string(size + 14) + " bytes, more than the " +
-                                            std::to_string(size) + " it held when its read was counted"));
+    if (c.outcome.empty())
+      EXPECT_EQ(failure, ok);
+    else
+      EXPECT_THAT(failure, testing::HasSubstr("'" + grown + c.outcome));
+  }
+}
+
+// The file counted is the file read: another file put at the path while the reader opens it (here one that the
+// load has read twice already, so that a third read of it would go over the budget) is neither counted nor read.
+TEST_F(FileOfEachKind, AFileIsCountedAsTheFileItsReaderOpened) {
+  std::string big = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nf 1 2 3\nf 2 4 3\n";
+  big.resize(600000, '\n');
+  folder_.write("big.obj", big);
+  const auto twice = [](const std::string& load) { return body("big.obj", load + "a") + body("big.obj", load + "b"); };
+  ASSERT_EQ(load(scene(twice("") + body("big.obj", "c"))),
+            "SceneParserExcep: Refused to load mesh file '" + (folder_ / "big.obj") +
+                "': one scene load reads at most twice the bytes of the different files it reads (or 1 MiB where "
+                "that is more), counting a file each time it is read.");
+  for (const std::string file : {"d.zvm", "m.obj", "m.ply", "m.zvmesh"}) {
+    SCOPED_TRACE(file);
+    const std::string named = folder_ / file;
+    const std::string kept = named + ".kept";
+    ASSERT_EQ(::link(named.c_str(), kept.c_str()), 0);
+    bool swapped = false;
+    std::string failure;
+    {
+      const testsupport::ScopedFileStep swap([&](FileSteps::Step step, const std::string& path) {
+        if (step != FileSteps::Step::BeforeOpeningForReading || path != named || swapped) return;
+        const std::string aside = named + ".big";
+        swapped =
+            ::link((folder_ / "big.obj").c_str(), aside.c_str()) == 0 && ::rename(aside.c_str(), named.c_str()) == 0;
+      });
+      failure = load(scene(twice(file) + body(file, "swapped")));
+    }
+    EXPECT_TRUE(swapped);
+    EXPECT_EQ(failure, ok);
+    // The triangle of the file opened, not the two of the one put in its place.
+    if (file != "d.zvm") {
+      const Reference<SceneNodeMesh>* read = context_.meshes.find(String(file + "swapped"));
+      ASSERT_NE(read, nullptr);
+      EXPECT_EQ((*read)->mesh->triangles.size(), 1u);
+    }
+    ASSERT_EQ(::rename(kept.c_str(), named.c_str()), 0);
   }
 }
 

@@ -426,7 +426,10 @@ bool readBody(t_ply_& ply, Input& input) {
 
 }  // namespace
 
-p_ply ply_open(const char* name, p_ply_error_cb error_cb, long idata, void* pdata, uint64_t max_bytes) {
+namespace {
+
+// The file opened (when given) or the one at name, read whole.
+p_ply openFile(const char* name, OpenedFile* opened, p_ply_error_cb error_cb, long idata, void* pdata) {
   std::unique_ptr<t_ply_> ply;
   try {
     ply = std::make_unique<t_ply_>();
@@ -434,7 +437,7 @@ p_ply ply_open(const char* name, p_ply_error_cb error_cb, long idata, void* pdat
     ply->idata = idata;
     ply->pdata = pdata;
     if (!name) fail("No file name given.");
-    ply->file = std::make_unique<FileContents>(name, max_bytes);
+    ply->file = std::make_unique<FileContents>(opened ? std::move(*opened) : OpenedFile(name));
     ply->data = reinterpret_cast<const unsigned char*>(ply->file->data());
     ply->size = static_cast<size_t>(ply->file->size());
   } catch (const PlyFailure& failure) {
@@ -448,6 +451,17 @@ p_ply ply_open(const char* name, p_ply_error_cb error_cb, long idata, void* pdat
     return nullptr;
   }
   return ply.release();
+}
+
+}  // namespace
+
+p_ply ply_open(const char* name, p_ply_error_cb error_cb, long idata, void* pdata) {
+  return openFile(name, nullptr, error_cb, idata, pdata);
+}
+
+p_ply ply_open(OpenedFile file, p_ply_error_cb error_cb, long idata, void* pdata) {
+  const std::string name = file.path();  // the file's own is moved away as it is read
+  return openFile(name.c_str(), &file, error_cb, idata, pdata);
 }
 
 p_ply ply_open_from_memory(const void* data, size_t size, p_ply_error_cb error_cb, long idata, void* pdata) {

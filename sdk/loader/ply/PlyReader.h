@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 
+#include "utils/FileContents.h"
+
 enum e_ply_storage_mode { PLY_BIG_ENDIAN, PLY_LITTLE_ENDIAN, PLY_ASCII };
 
 // The scalar kinds of the format (each header spelling, old and new, maps to one) and the list kind.
@@ -53,9 +55,11 @@ struct t_ply_argument_ {
   long idata = 0;
 };
 
-// Opens the file at name. Null (after reporting through error_cb, when given) when it cannot be opened or read,
-// or holds more than max_bytes. idata and pdata are kept for the caller; a null error_cb reports nothing.
-p_ply ply_open(const char* name, p_ply_error_cb error_cb, long idata, void* pdata, uint64_t max_bytes = UINT64_MAX);
+// Opens the file at name. Null (after reporting through error_cb, when given) when it cannot be opened or read.
+// idata and pdata are kept for the caller; a null error_cb reports nothing.
+p_ply ply_open(const char* name, p_ply_error_cb error_cb, long idata, void* pdata);
+// The same for a file opened already, read up to its size as opened.
+p_ply ply_open(OpenedFile file, p_ply_error_cb error_cb, long idata, void* pdata);
 // The same over size bytes at data, which are not copied and must outlive the handle.
 p_ply ply_open_from_memory(const void* data, size_t size, p_ply_error_cb error_cb, long idata, void* pdata);
 // Reads and checks the header. 1 on success, 0 on failure.
