@@ -130,7 +130,40 @@ void createDir(const std::string& path) {
 }
 
 void createDirIfDoesNotExist(const std::string& path) {
-  if (!fileExists(path)) createDir(path);
+  if (const std::string why = makeFolder(path); !why.empty())
+    throw FileUtilsExcep("Failed to create directory '" + path + "': " + why);
+}
+
+std::string makeFolder(const std::string& path) {
+  const FolderWalk walk(path, true);
+  if (!walk.reached()) {
+    if (walk.refusal() != FolderWalk::Refusal::None) return walk.refusalText();
+    // The root, or a path that ends in "..": a folder stands there.
+    return walk.error() == EISDIR ? std::string() : systemReason(walk.error());
+  }
+  struct stat standing = walk.status();
+  if (!walk.exists()) {
+    // The umask decides who else may enter, as it decides who may read the files written into the folder.
+    if (::mkdirat(walk.folder(), walk.name().c_str(), 0777) == 0) return {};
+    // Another process may have made it meanwhile.
+    const int error = errno;
+    if (error != EEXIST || ::fstatat(walk.folder(), walk.name().c_str(), &standing, AT_SYMLINK_NOFOLLOW) != 0)
+      return systemReason(error);
+  }
+  return S_ISDIR(standing.st_mode) ? std::string() : "something that is no folder is in its place";
+}
+
+std::string makeFolders(const std::string& path) {
+  const std::string why = makeFolder(path);
+  if (why != systemReason(ENOENT)) return why;
+  // A folder above is missing: made first, from the top down.
+  std::string above = path;
+  while (above.size() > 1 && above.back() == '/') above.pop_back();
+  const size_t slash = above.rfind('/');
+  if (slash == std::string::npos || slash == 0) return why;
+  above.resize(slash);
+  if (const std::string whyNotAbove = makeFolders(above); !whyNotAbove.empty()) return whyNotAbove;
+  return makeFolder(path);
 }
 
 void createDirsForPath(const std::string& path) {

@@ -43,10 +43,20 @@ std::string getCanonicalPath(const std::string& path);
 // One level, mode 0777 less the umask, made in the folder its path leads to as a write walks it (see FolderWalk);
 // throws "Failed to create directory '<path>': <reason>" (an existing directory included, or the walk's refusal).
 void createDir(const std::string& path);
+// Throws makeFolder's reason as createDir does.
 void createDirIfDoesNotExist(const std::string& path);
-// Creates the missing directories of the path's directory part; the last component, a file name, is never
-// created, nor is a drive component such as "C:". Empty components inside the path are skipped.
+// Creates the missing directories of the path's directory part, each as createDir makes it; the last component, a
+// file name, is never created, nor is a drive component such as "C:". Empty components inside the path are skipped.
 void createDirsForPath(const std::string& path);
+// Makes the folder at path unless one stands there already, in the folder its path leads to as a write walks it (see
+// FolderWalk): a link on the way or at the end is followed only as a write follows it. Nothing thrown: empty when a
+// folder stands there then, else why not: the walk's refusal ("it lies past 'L', a symbolic link of another user in
+// a shared sticky folder, which is not followed"), the system's reason, or "something that is no folder is in its
+// place".
+std::string makeFolder(const std::string& path);
+// The same for the folder and the missing folders above it, made from the top down: why not for the first one that
+// could not be made.
+std::string makeFolders(const std::string& path);
 
 // Bare entry names in the order the directory lists them, "." and ".." included; throws
 // "Failed to open dir '<dir>': <reason>".

@@ -3,7 +3,6 @@
 #include "platform/host/HostPath.h"
 #include "utils/FileUtils.h"
 
-#include <cerrno>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,7 +42,5 @@ Bool GeFCopyFile(const Filename& source, const Filename& destination, LONG flags
 }
 
 Bool GeFCreateDir(const Filename& name) {
-  if (!name.Content()) return FALSE;
-  if (::mkdir(HostPath(name).c_str(), 0777) == 0) return TRUE;
-  return errno == EEXIST ? GeFExist(name, TRUE) : FALSE;
+  return name.Content() && FileUtils::makeFolder(HostPath(name)).empty() ? TRUE : FALSE;
 }

@@ -193,18 +193,13 @@ RunPlan planRun(BaseDocument* document, const Filename& defaultSceneFile) {
   return plan;
 }
 
-// Makes the folder through the host; when the host cannot, the system is asked once more, for its reason (the
-// host's call keeps none).
+// Makes the folder through the host; when the host cannot, it is made once more as every write of ours makes one,
+// for its reason (the host's call keeps none).
 bool makeFolder(const Filename& folder, String& whyNot) {
   if (GeFCreateDir(folder)) return true;
-  const std::string path = toStdString(folder);
-  if (::mkdir(path.c_str(), 0777) == 0) return true;
-  const int error = errno;
-  struct stat info {};
-  whyNot = error == EEXIST && ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)
-               ? String("something that is no folder is in its place")
-               : toHostString(FileUtils::systemReason(error));
-  return false;
+  const std::string why = FileUtils::makeFolder(toStdString(folder));
+  whyNot = toHostString(why);
+  return why.empty();
 }
 
 // The quick-render folder, emptied and made afresh on every run, also when the scene goes elsewhere.

@@ -18,6 +18,7 @@
 #include "platform/preview/PngFile.h"
 #include "tests/source/ArchiveWriting.h"
 #include "tests/support/FileReading.h"
+#include "tests/support/OtherUser.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScopedFileSizeLimit.h"
@@ -140,6 +141,19 @@ class HostsimRoadsTest : public testing::Test {
         fs::permissions(folder_ / made, fs::perms::all);
         EXPECT_EQ(::chown((folder_ / made).c_str(), 12345, 12345), 0);
       }
+    // A shared sticky folder on the way to an output folder, with a link another user planted there to a folder
+    // that must stay empty, and the user's own link beside it.
+    if (::geteuid() == 0) {
+      fs::create_directories(folder_ / "sticky-links");
+      fs::permissions(folder_ / "sticky-links", fs::perms::all | fs::perms::sticky_bit);
+      for (const char* name : {"theirs", "mine"}) {
+        fs::create_directory(folder_ / (std::string(name) + "-target"));
+        fs::create_directory_symlink(folder_ / (std::string(name) + "-target"),
+                                     folder_ / ("sticky-links/" + std::string(name)));
+      }
+      EXPECT_EQ(
+          ::lchown((folder_ / "sticky-links/theirs").c_str(), testsupport::otherUser, testsupport::otherUsersGroup), 0);
+    }
     // Read-only folders: one empty, and a settings folder that keeps the renderer folder but takes no file.
     fs::create_directory(folder_ / "readonly");
     fs::permissions(folder_ / "readonly", fs::perms::owner_read | fs::perms::owner_exec);
@@ -615,6 +629,21 @@ TEST_F(HostsimRoadsTest, EveryRoadTellsWhetherItDidItsJob) {
        "hostsim: export failed: The mesh folder '@/sticky-meshes/box_meshes' is not written into: "
        "'@/sticky-meshes/box_meshes' is a folder of another user in a shared sticky folder.",
        nothingAt("sticky-meshes/box.zvs")},
+      // The output folder is made as every write makes its folders: never through another user's link in a
+      // shared sticky folder, always through the user's own.
+      {"export through another user's link in a shared sticky folder",
+       {"export", plugin, "%plugin", "--out", "@/sticky-links/theirs/out", "@/box.obj"},
+       1,
+       Stream::err,
+       "hostsim: cannot create the output folder '@/sticky-links/theirs/out': it lies past '@/sticky-links/theirs', "
+       "a symbolic link of another user in a shared sticky folder, which is not followed.",
+       [](const std::string& folder) { EXPECT_TRUE(fs::is_empty(folder + "/theirs-target")); }},
+      {"export through the user's own link beside another user's in a shared sticky folder",
+       {"export", plugin, "%plugin", "--out", "@/sticky-links/mine/out", "@/box.obj"},
+       0,
+       Stream::out,
+       "Exported the models in ",
+       present("mine-target/out/box.zvs")},
       {"materials of a name longer than the system takes",
        {"materials", plugin, "%plugin", "--out", "@/" + std::string(300, 'n') + ".zvm", "@/cube.obj"},
        1,

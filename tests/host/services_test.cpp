@@ -4,10 +4,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/OtherUser.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace {
@@ -147,6 +150,28 @@ TEST(HostServicesTest, FileOperations) {
   EXPECT_FALSE(GeFKill(file));
   EXPECT_TRUE(GeFKill(dir));
   EXPECT_TRUE(GeFKill(root));
+}
+
+// A folder is made as every write makes one: not through a link that another user planted in a shared sticky
+// folder on the way, and through the user's own link there.
+TEST(HostServicesTest, AFolderIsNotMadeThroughAnotherUsersLinkInASharedStickyFolder) {
+  if (const std::string why = testsupport::whyNotActAsOtherUser(); !why.empty()) GTEST_SKIP() << why;
+  HostHarness host;
+  const testsupport::TemporaryFolder folder("hostfolders");
+  const fs::path shared = folder / "shared";
+  ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+  fs::create_directory(shared);
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  fs::create_directory(folder / "theirs");
+  fs::permissions(folder / "theirs", fs::perms::all);
+  fs::create_directory(folder / "mine");
+  fs::create_directory_symlink(folder / "mine", shared / "mine");
+  ASSERT_TRUE(testsupport::asOtherUser([&] { fs::create_directory_symlink(folder / "theirs", shared / "theirs"); }));
+
+  EXPECT_FALSE(GeFCreateDir(Filename((shared / "theirs" / "made").c_str())));
+  EXPECT_TRUE(fs::is_empty(folder / "theirs"));
+  EXPECT_TRUE(GeFCreateDir(Filename((shared / "mine" / "made").c_str())));
+  EXPECT_TRUE(fs::is_directory(fs::path(folder / "mine") / "made"));
 }
 
 TEST(HostServicesTest, LibrariesAndPreviewScenes) {

@@ -121,6 +121,32 @@ TEST_F(FileUtilsFs, CreateDirsForPathCreatesTheDirectoryPartOnly) {
   EXPECT_EQ(sorted(FileUtils::getFilesInDir(dir_)), (std::vector<std::string>{".", "..", "r", "x"}));
 }
 
+// A folder that stands already, the user's own link to one included, is fine; what is no folder is not.
+TEST_F(FileUtilsFs, MakeFolderLeavesAFolderThatStandsAndSaysWhyNot) {
+  writeText("plain", "");
+  FileUtils::createDir(path("real"));
+  ASSERT_EQ(symlink(path("real").c_str(), path("link").c_str()), 0);
+  const struct {
+    std::string folder;
+    std::string single;  // makeFolder's answer
+    std::string all;     // makeFolders' answer
+  } cases[] = {
+      {path("real"), "", ""},
+      {path("link"), "", ""},
+      {"/", "", ""},
+      {path("real/.."), "", ""},
+      {path("plain"), "something that is no folder is in its place", "something that is no folder is in its place"},
+      {path("plain/a"), "Not a directory", "Not a directory"},
+      {path("new/a/b/"), "No such file or directory", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    EXPECT_EQ(FileUtils::makeFolder(c.folder), c.single);
+    EXPECT_EQ(FileUtils::makeFolders(c.folder), c.all);
+  }
+  EXPECT_TRUE(FileUtils::isDirectory(path("new/a/b")));
+}
+
 TEST_F(FileUtilsFs, CreateDirsForPathSkipsADoubledSeparatorInsteadOfStartingAtTheRoot) {
   const std::string unique = FileUtils::getFilename(dir_) + "-doubled";
   FileUtils::createDirsForPath(dir_ + "//" + unique + "//inner/file");

@@ -93,6 +93,10 @@ TEST_F(SharedFolderWrites, LinksOfAMemberOnTheWayOrAtTheTargetAreNotFollowed) {
                                            "', a symbolic link of another user in a shared sticky folder, which is "
                                            "not followed");
     }
+    EXPECT_EQ(FileUtils::makeFolders(meshes + "/sub/deeper"),
+              "it lies past '" + meshes +
+                  "', a symbolic link of another user in a shared sticky folder, which is "
+                  "not followed");
     EXPECT_TRUE(fs::is_empty(theirs_));
     EXPECT_EQ(readFile(secret_), "secret");
   }
@@ -193,6 +197,8 @@ TEST_F(SharedFolderWrites, WhatTheUserAskedForIsWritten) {
     EXPECT_EQ(readFile(target), "new");
   }
   EXPECT_EQ(readFile((dir_ / "private/real/scene.zvs").string()), "new");
+  EXPECT_EQ(FileUtils::makeFolders((dir_ / "world/mine/made/deeper").string()), "");
+  EXPECT_TRUE(fs::is_directory(dir_ / "private/real/made/deeper"));
   EXPECT_EQ(readFile((theirs_ / "mesh.zvmesh").string()), "new");
   ::unlink(inTmp.c_str());
 }

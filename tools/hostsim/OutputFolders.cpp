@@ -1,6 +1,7 @@
 #include "tools/hostsim/OutputFolders.h"
 
 #include "tools/hostsim/HostPaths.h"
+#include "utils/FileUtils.h"
 #include "utils/RemovedOnExit.h"
 
 #include <unistd.h>
@@ -30,13 +31,7 @@ OutputFolders::~OutputFolders() {
   for (const std::string& path : absent_) RemovedOnExit::forget(path);
 }
 
-std::string OutputFolders::make(const fs::path& folder) {
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  // A file in its place gives no error of its own when it is the folder itself.
-  if (!ec && !fs::is_directory(folder, ec)) return ec ? ec.message() : "a file of that name is in its place";
-  return ec ? ec.message() : std::string();
-}
+std::string OutputFolders::make(const fs::path& folder) { return FileUtils::makeFolders(folder.string()); }
 
 void OutputFolders::removeEmpty() const {
   // Only an empty folder is removed: rmdir refuses any other.

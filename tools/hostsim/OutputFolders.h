@@ -17,7 +17,8 @@ class OutputFolders {
   OutputFolders(const OutputFolders&) = delete;
   OutputFolders& operator=(const OutputFolders&) = delete;
 
-  // Makes the folder with those above it. Empty when it stands, else why it cannot be made.
+  // Makes the folder with those above it, as every write makes its folders (FileUtils::makeFolders). Empty when it
+  // stands, else why it cannot be made.
   static std::string make(const std::filesystem::path& folder);
 
   // Removes each noted folder that is empty now, the deepest first.
