@@ -12,7 +12,7 @@
 #include <vector>
 
 // The benchmarks measure CPU time with the clock module's threadCpuSeconds and processCpuSeconds.
-#include "utils/Clock.h"
+#include "utils/system/Clock.h"
 
 struct Measurement {
   double seconds = 0.0;     // mean per iteration

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "MeasurementTable.h"
-#include "utils/StringUtils.h"
+#include "utils/text/StringUtils.h"
 
 namespace {
 

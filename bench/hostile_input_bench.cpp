@@ -29,7 +29,7 @@
 #include "sdk/parser/WholeSceneLoader.h"
 #include "tools/hostsim/ModelImport.h"
 #include "tools/hostsim/PluginSession.h"
-#include "utils/ZorvanXMLDoc.h"
+#include "utils/xml/ZorvanXMLDoc.h"
 
 namespace {
 

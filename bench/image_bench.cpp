@@ -18,8 +18,8 @@
 #include "sdk/image/GaussianBlur.h"
 #include "sdk/image/Image.h"
 #include "sdk/image/MasterBuffer.h"
-#include "utils/AlignedAllocation.h"
-#include "utils/TaskManager.h"
+#include "utils/memory/AlignedAllocation.h"
+#include "utils/threads/TaskManager.h"
 
 namespace {
 

@@ -36,8 +36,8 @@
 #include "sdk/loader/CSModelLoader.h"
 #include "sdk/loader/FormatDecoderObj.h"
 #include "sdk/scene/Mesh.h"
-#include "utils/FileContents.h"
-#include "utils/LargeArrayReuse.h"
+#include "utils/files/FileContents.h"
+#include "utils/memory/LargeArrayReuse.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include "sdk/parser/WholeSceneLoader.h"
 #include "tools/hostsim/PluginSession.h"
 #include "tools/hostsim/SceneExport.h"
-#include "utils/ZorvanXMLDoc.h"
+#include "utils/xml/ZorvanXMLDoc.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "sdk/scene/ModelRunWriter.h"
 #include "sdk/scene/SceneNodeModel.h"
 #include "sdk/scene/WriteOptions.h"
-#include "utils/OFStream.h"
+#include "utils/streams/OFStream.h"
 
 namespace {
 

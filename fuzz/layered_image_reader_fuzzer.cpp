@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "sdk/image/LayeredImage.h"
-#include "utils/Exception.h"
-#include "utils/MemoryInStream.h"
+#include "utils/errors/Exception.h"
+#include "utils/streams/MemoryInStream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MemoryInStream stream(data, size);

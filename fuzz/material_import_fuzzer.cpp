@@ -22,9 +22,9 @@
 #include "source/shader/ZslNoiseShader.h"
 #include "source/shader/ZslNormalShader.h"
 #include "source/shader/ZslShader.h"
-#include "utils/FileUtils.h"
-#include "utils/PlatformUtils.h"
-#include "utils/PrivateFolder.h"
+#include "utils/files/FileUtils.h"
+#include "utils/system/PlatformUtils.h"
+#include "utils/files/PrivateFolder.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "sdk/loader/ModelNumberParser.h"
 #include "sdk/scene/Mesh.h"
 #include "sdk/scene/ZorvanException.h"
-#include "utils/Parser.h"
+#include "utils/text/Parser.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "platform/host/GeDialog.h"
 #include "platform/host/HostState.h"
 #include "platform/host/ResourceFile.h"
-#include "utils/FileUtils.h"
-#include "utils/PlatformUtils.h"
-#include "utils/PrivateFolder.h"
+#include "utils/files/FileUtils.h"
+#include "utils/system/PlatformUtils.h"
+#include "utils/files/PrivateFolder.h"
 
 namespace {
 

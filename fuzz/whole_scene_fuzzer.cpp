@@ -10,9 +10,9 @@
 #include "sdk/parser/WholeSceneLoader.h"
 #include "sdk/scene/SceneNodeRoot.h"
 #include "sdk/scene/ZorvanException.h"
-#include "utils/FileUtils.h"
-#include "utils/PlatformUtils.h"
-#include "utils/PrivateFolder.h"
+#include "utils/files/FileUtils.h"
+#include "utils/system/PlatformUtils.h"
+#include "utils/files/PrivateFolder.h"
 
 namespace {
 

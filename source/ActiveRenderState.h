@@ -5,7 +5,7 @@
 
 #include "sdk/render/Renderer.h"
 #include "sdk/scene/SceneNodeRoot.h"
-#include "utils/Reference.h"
+#include "utils/refcounting/Reference.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 #include "source/HostConstants.h"
 #include "source/HostStringConversion.h"
 #include "source/PluginIds.h"
-#include "utils/FileReplacement.h"
+#include "utils/files/FileReplacement.h"
 
 #include <algorithm>
 #include <functional>

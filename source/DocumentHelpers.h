@@ -3,8 +3,8 @@
 #pragma once
 
 #include "c4d.h"
-#include "utils/IndexTable.h"
-#include "utils/LargeArrayAllocator.h"
+#include "utils/containers/IndexTable.h"
+#include "utils/memory/LargeArrayAllocator.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,9 +4,9 @@
 #include "sdk/loader/SceneParserExcep.h"
 #include "sdk/scene/ZorvanException.h"
 #include "source/HostStringConversion.h"
-#include "utils/Exception.h"
-#include "utils/FileUtils.h"
-#include "utils/PlatformUtils.h"
+#include "utils/errors/Exception.h"
+#include "utils/files/FileUtils.h"
+#include "utils/system/PlatformUtils.h"
 
 #include <new>
 #include <string>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "c4d.h"
-#include "utils/ZorvanString.h"
+#include "utils/text/ZorvanString.h"
 
 #include <string>
 

@@ -6,9 +6,9 @@
 #include "sdk/render/GpuDeviceInfo.h"
 #include "sdk/render/ZorvanContext.h"
 #include "source/ActiveRenderState.h"
-#include "utils/Reference.h"
-#include "utils/ZorvanMutex.h"
-#include "utils/ZorvanVector.h"
+#include "utils/refcounting/Reference.h"
+#include "utils/threads/ZorvanMutex.h"
+#include "utils/containers/ZorvanVector.h"
 
 #include <atomic>
 

@@ -11,10 +11,10 @@
 #include "source/PluginVersion.h"
 #include "source/RendererLaunch.h"
 #include "source/command/QuickRenderFolder.h"
-#include "utils/Exception.h"
-#include "utils/FileUtils.h"
-#include "utils/LargeArrayReuse.h"
-#include "utils/PlatformUtils.h"
+#include "utils/errors/Exception.h"
+#include "utils/files/FileUtils.h"
+#include "utils/memory/LargeArrayReuse.h"
+#include "utils/system/PlatformUtils.h"
 
 #include <exception>
 #include <string>

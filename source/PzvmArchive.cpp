@@ -2,7 +2,7 @@
 
 #include "c4d.h"
 #include "source/HostStringConversion.h"
-#include "utils/FileUtils.h"
+#include "utils/files/FileUtils.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -3,8 +3,8 @@
 #include "c4d.h"
 #include "source/HostStringConversion.h"
 #include "source/RendererLocation.h"
-#include "utils/FileUtils.h"
-#include "utils/PlatformUtils.h"
+#include "utils/files/FileUtils.h"
+#include "utils/system/PlatformUtils.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -4,8 +4,8 @@
 #include "source/HostStringConversion.h"
 #include "source/PluginGlobals.h"
 #include "source/XmlElementHelpers.h"
-#include "utils/FileUtils.h"
-#include "utils/PlatformUtils.h"
+#include "utils/files/FileUtils.h"
+#include "utils/system/PlatformUtils.h"
 
 namespace {
 

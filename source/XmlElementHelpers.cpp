@@ -1,8 +1,8 @@
 #include "source/XmlElementHelpers.h"
 
 #include "source/HostStringConversion.h"
-#include "utils/FileReplacement.h"
-#include "utils/ZorvanXMLDoc.h"
+#include "utils/files/FileReplacement.h"
+#include "utils/xml/ZorvanXMLDoc.h"
 
 #include <charconv>
 #include <cerrno>

@@ -5,7 +5,7 @@
 #include "platform/host/HostPath.h"
 #include "platform/host/ImageFile.h"
 #include "platform/host/PngReading.h"
-#include "utils/FileUtils.h"
+#include "utils/files/FileUtils.h"
 
 #include <algorithm>
 #include <csetjmp>

@@ -1,7 +1,7 @@
 #include "platform/host/FileOps.h"
 
 #include "platform/host/HostPath.h"
-#include "utils/FileUtils.h"
+#include "utils/files/FileUtils.h"
 
 #include <filesystem>
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
 #include "platform/host/Memory.h"
 
-#include "utils/LargeArrayMemory.h"
-#include "utils/LargeArrayReuse.h"
+#include "utils/memory/LargeArrayMemory.h"
+#include "utils/memory/LargeArrayReuse.h"
 
 #include <cstring>
 

@@ -3,8 +3,8 @@
 #include "platform/host/HostIds.h"
 #include "platform/host/Memory.h"
 #include "platform/host/VariableTag.h"
-#include "utils/LargeArrayReuse.h"
-#include "utils/ZeroedArray.h"
+#include "utils/memory/LargeArrayReuse.h"
+#include "utils/memory/ZeroedArray.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "platform/host/FileOps.h"
 #include "platform/host/HostPath.h"
 #include "platform/host/HostState.h"
-#include "utils/FileIO.h"
+#include "utils/files/FileIO.h"
 
 #include <unistd.h>
 

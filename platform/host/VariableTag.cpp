@@ -2,7 +2,7 @@
 
 #include "platform/host/HostIds.h"
 #include "platform/host/UVWTag.h"
-#include "utils/LargeArrayMemory.h"
+#include "utils/memory/LargeArrayMemory.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/host/BaseTag.h"
-#include "utils/LargeArrayMemory.h"
+#include "utils/memory/LargeArrayMemory.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "utils/FileReplacement.h"
-#include "utils/FileUtils.h"
+#include "utils/files/FileReplacement.h"
+#include "utils/files/FileUtils.h"
 
 namespace Preview {
 

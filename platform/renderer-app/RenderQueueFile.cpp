@@ -3,9 +3,9 @@
 #include <stdexcept>
 
 #include "platform/renderer-app/CommandLine.h"
-#include "utils/FileUtils.h"
-#include "utils/StringUtils.h"
-#include "utils/ZorvanXMLDoc.h"
+#include "utils/files/FileUtils.h"
+#include "utils/text/StringUtils.h"
+#include "utils/xml/ZorvanXMLDoc.h"
 
 namespace RendererApp {
 

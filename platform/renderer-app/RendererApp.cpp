@@ -16,7 +16,7 @@
 #include "platform/renderer-app/CommandLine.h"
 #include "platform/renderer-app/RenderQueueFile.h"
 #include "platform/renderer-app/ScenePicture.h"
-#include "utils/TerminalText.h"
+#include "utils/text/TerminalText.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "sdk/parser/SceneParserContext.h"
 #include "sdk/parser/WholeSceneLoader.h"
 #include "sdk/scene/ZorvanException.h"
-#include "utils/FileUtils.h"
+#include "utils/files/FileUtils.h"
 
 namespace RendererApp {
 

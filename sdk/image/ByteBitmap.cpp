@@ -5,8 +5,8 @@
 #include <new>
 
 #include "sdk/image/RegionWalk.h"
-#include "utils/AlignedAllocation.h"
-#include "utils/Checksum.h"
+#include "utils/memory/AlignedAllocation.h"
+#include "utils/hashing/Checksum.h"
 
 namespace {
 

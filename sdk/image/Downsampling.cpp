@@ -7,7 +7,7 @@
 #include "sdk/image/FilterFunction.h"
 #include "sdk/image/Image.h"
 #include "sdk/image/ImageExcep.h"
-#include "utils/AlignedAllocation.h"
+#include "utils/memory/AlignedAllocation.h"
 
 namespace {
 

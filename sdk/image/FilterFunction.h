@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "utils/RefCounted.h"
+#include "utils/refcounting/RefCounted.h"
 
 class FilterFunction : public RefCounted {
  public:

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "sdk/image/Image.h"
-#include "utils/Task.h"
-#include "utils/TaskManager.h"
+#include "utils/threads/Task.h"
+#include "utils/threads/TaskManager.h"
 
 namespace {
 

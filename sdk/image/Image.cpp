@@ -14,10 +14,10 @@
 #include "sdk/image/GaussianBlur.h"
 #include "sdk/image/ImageExcep.h"
 #include "sdk/image/RegionWalk.h"
-#include "utils/AlignedAllocation.h"
-#include "utils/Exception.h"
-#include "utils/InStream.h"
-#include "utils/OutStream.h"
+#include "utils/memory/AlignedAllocation.h"
+#include "utils/errors/Exception.h"
+#include "utils/streams/InStream.h"
+#include "utils/streams/OutStream.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "sdk/image/BilinearCell.h"
 #include "sdk/image/GaussianBlur.h"
 #include "sdk/image/Image.h"
-#include "utils/AlignedAllocation.h"
-#include "utils/Exception.h"
-#include "utils/InStream.h"
-#include "utils/OutStream.h"
+#include "utils/memory/AlignedAllocation.h"
+#include "utils/errors/Exception.h"
+#include "utils/streams/InStream.h"
+#include "utils/streams/OutStream.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "sdk/image/ImageExcep.h"
-#include "utils/Exception.h"
-#include "utils/InStream.h"
-#include "utils/OutStream.h"
+#include "utils/errors/Exception.h"
+#include "utils/streams/InStream.h"
+#include "utils/streams/OutStream.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "sdk/image/Colour3f.h"
-#include "utils/RefCounted.h"
-#include "utils/Reference.h"
+#include "utils/refcounting/RefCounted.h"
+#include "utils/refcounting/Reference.h"
 
 class Image;
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "sdk/image/LayeredImage.h"
-#include "utils/Mutex.h"
+#include "utils/threads/Mutex.h"
 
 class MasterBuffer {
  public:

@@ -6,7 +6,7 @@
 #include "sdk/loader/ModelFormatDecoderExcep.h"
 #include "sdk/loader/ModelLoadingStreamHandlerExcep.h"
 #include "sdk/loader/ZorvanMeshDecoder.h"
-#include "utils/FileUtils.h"
+#include "utils/files/FileUtils.h"
 
 #include <utility>
 

@@ -15,8 +15,8 @@
 #include "sdk/loader/ObjStatementCounts.h"
 #include "sdk/loader/ObjStatementReader.h"
 #include "sdk/scene/Mesh.h"
-#include "utils/Exception.h"
-#include "utils/FileContents.h"
+#include "utils/errors/Exception.h"
+#include "utils/files/FileContents.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

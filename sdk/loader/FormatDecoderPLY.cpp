@@ -12,7 +12,7 @@
 #include "sdk/loader/PlyFaces.h"
 #include "sdk/loader/ply/PlyReader.h"
 #include "sdk/scene/Mesh.h"
-#include "utils/StringUtils.h"
+#include "utils/text/StringUtils.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "utils/ZorvanVector.h"
+#include "utils/containers/ZorvanVector.h"
 
 template <class T>
 class InPlaceAppend {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "utils/FileContents.h"
+#include "utils/files/FileContents.h"
 
 namespace Zorvan {
 class Mesh;

@@ -1,7 +1,7 @@
 #include "sdk/loader/ModelFormatDecoder.h"
 
 #include "sdk/loader/ModelFormatDecoderExcep.h"
-#include "utils/StringUtils.h"
+#include "utils/text/StringUtils.h"
 
 #include <utility>
 

@@ -3,7 +3,7 @@
 #include <bit>
 #include <type_traits>
 
-#include "utils/Parser.h"
+#include "utils/text/Parser.h"
 
 namespace ModelNumberParser {
 

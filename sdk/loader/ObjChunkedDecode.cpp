@@ -15,9 +15,9 @@
 #include "sdk/loader/ObjStatementCounts.h"
 #include "sdk/loader/ObjStatementReader.h"
 #include "sdk/scene/ZorvanException.h"
-#include "utils/LargeArrayMemory.h"
-#include "utils/LargeArrayReuse.h"
-#include "utils/ThreadRunner.h"
+#include "utils/memory/LargeArrayMemory.h"
+#include "utils/memory/LargeArrayReuse.h"
+#include "utils/threads/ThreadRunner.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "sdk/scene/Mesh.h"
 #include "sdk/scene/ZorvanException.h"
-#include "utils/VectorTypes.h"
+#include "utils/math/VectorTypes.h"
 
 // The normal at unit length, or NaN in every component when it cannot be brought to unit length (the decoder's
 // lines are finite already, so that is a normal of zero length).

@@ -25,8 +25,8 @@
 #include "sdk/loader/ModelFormatDecoderExcep.h"
 #include "sdk/loader/ModelNumberParser.h"
 #include "sdk/scene/ZorvanException.h"
-#include "utils/StringUtils.h"
-#include "utils/VectorTypes.h"
+#include "utils/text/StringUtils.h"
+#include "utils/math/VectorTypes.h"
 
 // One face corner, indices zero-based; normal is meaningful only when has_normal.
 struct ObjCorner {

@@ -12,7 +12,7 @@
 #include "sdk/loader/ModelFormatDecoderExcep.h"
 #include "sdk/loader/PlyFaces.h"
 #include "sdk/scene/Mesh.h"
-#include "utils/StringUtils.h"
+#include "utils/text/StringUtils.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // external model file reports its failures with it too.
 #pragma once
 
-#include "utils/ZorvanString.h"
+#include "utils/text/ZorvanString.h"
 
 namespace Zorvan {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "sdk/material/Medium.h"
-#include "utils/VectorTypes.h"
+#include "utils/math/VectorTypes.h"
 
 namespace Zorvan {
 

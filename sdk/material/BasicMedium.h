@@ -7,7 +7,7 @@
 #include "sdk/material/Medium.h"
 #include "sdk/material/SubsurfaceScattering.h"
 #include "sdk/material/VolumeParam.h"
-#include "utils/Reference.h"
+#include "utils/refcounting/Reference.h"
 
 namespace Zorvan {
 

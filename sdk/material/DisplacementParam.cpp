@@ -2,7 +2,7 @@
 
 #include "sdk/material/IndentedLine.h"
 #include "sdk/material/ParamForms.h"
-#include "utils/StringUtils.h"
+#include "utils/text/StringUtils.h"
 
 namespace Zorvan {
 

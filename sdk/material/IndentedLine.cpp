@@ -1,7 +1,7 @@
 #include "sdk/material/IndentedLine.h"
 
-#include "utils/XMLEscape.h"
-#include "utils/ZorvanString.h"
+#include "utils/xml/XMLEscape.h"
+#include "utils/text/ZorvanString.h"
 
 namespace Zorvan {
 

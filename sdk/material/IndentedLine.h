@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "utils/OStream.h"
+#include "utils/streams/OStream.h"
 
 namespace Zorvan {
 

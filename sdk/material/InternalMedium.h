@@ -7,9 +7,9 @@
 #include "sdk/material/MaterialNodeReference.h"
 #include "sdk/scene/SceneNode.h"
 #include "sdk/scene/WriteOptions.h"
-#include "utils/OStream.h"
-#include "utils/ZorvanString.h"
-#include "utils/ZorvanVector.h"
+#include "utils/streams/OStream.h"
+#include "utils/text/ZorvanString.h"
+#include "utils/containers/ZorvanVector.h"
 
 namespace Zorvan {
 

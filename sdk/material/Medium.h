@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "utils/OStream.h"
-#include "utils/RefCounted.h"
-#include "utils/ZorvanString.h"
+#include "utils/streams/OStream.h"
+#include "utils/refcounting/RefCounted.h"
+#include "utils/text/ZorvanString.h"
 
 namespace Zorvan {
 

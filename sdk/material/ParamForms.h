@@ -8,8 +8,8 @@
 #include "sdk/material/ShaderInfo.h"
 #include "sdk/material/Spectrum.h"
 #include "sdk/scene/XMLElementWriters.h"
-#include "utils/OStream.h"
-#include "utils/Reference.h"
+#include "utils/streams/OStream.h"
+#include "utils/refcounting/Reference.h"
 
 namespace Zorvan {
 

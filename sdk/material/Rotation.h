@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
-#include "utils/OStream.h"
-#include "utils/RefCounted.h"
-#include "utils/Reference.h"
-#include "utils/VectorTypes.h"
+#include "utils/streams/OStream.h"
+#include "utils/refcounting/RefCounted.h"
+#include "utils/refcounting/Reference.h"
+#include "utils/math/VectorTypes.h"
 
 namespace Zorvan {
 

@@ -4,7 +4,7 @@
 
 #include "sdk/material/IndentedLine.h"
 #include "sdk/scene/XMLElementWriters.h"
-#include "utils/StringUtils.h"
+#include "utils/text/StringUtils.h"
 
 namespace Zorvan {
 

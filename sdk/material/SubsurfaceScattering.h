@@ -3,9 +3,9 @@
 
 #include "sdk/material/PhaseFunction.h"
 #include "sdk/material/VolumeParam.h"
-#include "utils/OStream.h"
-#include "utils/RefCounted.h"
-#include "utils/Reference.h"
+#include "utils/streams/OStream.h"
+#include "utils/refcounting/RefCounted.h"
+#include "utils/refcounting/Reference.h"
 
 namespace Zorvan {
 

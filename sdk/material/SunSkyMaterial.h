@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "sdk/material/Material.h"
-#include "utils/VectorTypes.h"
+#include "utils/math/VectorTypes.h"
 
 namespace Zorvan {
 

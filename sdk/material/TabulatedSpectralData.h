@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "utils/OStream.h"
-#include "utils/RefCounted.h"
-#include "utils/ZorvanVector.h"
+#include "utils/streams/OStream.h"
+#include "utils/refcounting/RefCounted.h"
+#include "utils/containers/ZorvanVector.h"
 
 namespace Zorvan {
 

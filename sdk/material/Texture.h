@@ -8,9 +8,9 @@
 
 #include "sdk/material/TexCoordGenerator.h"
 #include "sdk/scene/WriteOptions.h"
-#include "utils/OStream.h"
-#include "utils/Reference.h"
-#include "utils/ZorvanString.h"
+#include "utils/streams/OStream.h"
+#include "utils/refcounting/Reference.h"
+#include "utils/text/ZorvanString.h"
 
 namespace Zorvan {
 

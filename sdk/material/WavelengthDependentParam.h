@@ -6,9 +6,9 @@
 
 #include "sdk/material/ShaderInfo.h"
 #include "sdk/material/Spectrum.h"
-#include "utils/OStream.h"
-#include "utils/RefCounted.h"
-#include "utils/Reference.h"
+#include "utils/streams/OStream.h"
+#include "utils/refcounting/RefCounted.h"
+#include "utils/refcounting/Reference.h"
 
 namespace Zorvan {
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "sdk/material/ShaderInfo.h"
-#include "utils/OStream.h"
-#include "utils/RefCounted.h"
-#include "utils/Reference.h"
+#include "utils/streams/OStream.h"
+#include "utils/refcounting/RefCounted.h"
+#include "utils/refcounting/Reference.h"
 
 namespace Zorvan {
 

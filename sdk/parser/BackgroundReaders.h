@@ -8,7 +8,7 @@
 
 #include "sdk/parser/SceneParser.h"
 #include "sdk/scene/SceneNode.h"
-#include "utils/Reference.h"
+#include "utils/refcounting/Reference.h"
 
 namespace Zorvan {
 

@@ -7,8 +7,8 @@
 #include "sdk/parser/SceneParser.h"
 #include "sdk/scene/ApertureShape.h"
 #include "sdk/scene/SceneNode.h"
-#include "utils/Reference.h"
-#include "utils/ZorvanString.h"
+#include "utils/refcounting/Reference.h"
+#include "utils/text/ZorvanString.h"
 
 namespace Zorvan {
 

@@ -5,7 +5,7 @@
 #include <tinyxml.h>
 
 #include "sdk/parser/SceneParseUtils.h"
-#include "utils/ZorvanString.h"
+#include "utils/text/ZorvanString.h"
 
 namespace Zorvan::ChildElementChecks {
 

@@ -7,7 +7,7 @@
 
 #include "sdk/material/Material.h"
 #include "sdk/parser/SceneParser.h"
-#include "utils/Reference.h"
+#include "utils/refcounting/Reference.h"
 
 namespace Zorvan {
 

@@ -7,8 +7,8 @@
 
 #include "sdk/scene/EmissionScale.h"
 #include "sdk/scene/IESProfile.h"
-#include "utils/Reference.h"
-#include "utils/ZorvanString.h"
+#include "utils/refcounting/Reference.h"
+#include "utils/text/ZorvanString.h"
 
 namespace Zorvan::SceneParser {
 

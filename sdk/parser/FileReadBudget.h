@@ -14,7 +14,7 @@
 #include <string>
 #include <utility>
 
-#include "utils/FileContents.h"
+#include "utils/files/FileContents.h"
 
 namespace Zorvan {
 

@@ -5,8 +5,8 @@
 #include <tinyxml.h>
 
 #include "sdk/scene/KeyFrame.h"
-#include "utils/VectorTypes.h"
-#include "utils/ZorvanVector.h"
+#include "utils/math/VectorTypes.h"
+#include "utils/containers/ZorvanVector.h"
 
 namespace Zorvan::SceneParser {
 

@@ -11,7 +11,7 @@
 #include "sdk/parser/MaterialReaders.h"
 #include "sdk/parser/ParamReaders.h"
 #include "sdk/parser/SceneParser.h"
-#include "utils/Reference.h"
+#include "utils/refcounting/Reference.h"
 
 namespace Zorvan::SceneParser {
 

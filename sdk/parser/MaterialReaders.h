@@ -13,8 +13,8 @@
 #include "sdk/material/WavelengthDependentParam.h"
 #include "sdk/parser/SceneParser.h"
 #include "sdk/scene/SceneNode.h"
-#include "utils/Reference.h"
-#include "utils/ZorvanVector.h"
+#include "utils/refcounting/Reference.h"
+#include "utils/containers/ZorvanVector.h"
 
 namespace Zorvan {
 

@@ -16,7 +16,7 @@
 #include "sdk/material/VolumeParam.h"
 #include "sdk/parser/SceneParser.h"
 #include "sdk/scene/SceneNode.h"
-#include "utils/Reference.h"
+#include "utils/refcounting/Reference.h"
 
 namespace Zorvan {
 

@@ -10,7 +10,7 @@
 #include "sdk/parser/ZorvanModelParser.h"
 #include "sdk/parser/ZorvanModelParser2.h"
 #include "sdk/scene/ZorvanException.h"
-#include "utils/FileUtils.h"
+#include "utils/files/FileUtils.h"
 
 namespace Zorvan::SceneParser {
 

@@ -6,8 +6,8 @@
 #include <tinyxml.h>
 
 #include "sdk/scene/SceneNodeMesh.h"
-#include "utils/Reference.h"
-#include "utils/ZorvanString.h"
+#include "utils/refcounting/Reference.h"
+#include "utils/text/ZorvanString.h"
 
 namespace Zorvan {
 

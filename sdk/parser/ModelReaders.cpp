@@ -8,7 +8,7 @@
 #include "sdk/scene/SceneNodeParametricSurface.h"
 #include "sdk/scene/SceneNodeScatter.h"
 #include "sdk/scene/SceneNodeSphere.h"
-#include "utils/StringUtils.h"
+#include "utils/text/StringUtils.h"
 
 namespace Zorvan::SceneParser {
 

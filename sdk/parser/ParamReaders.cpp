@@ -3,8 +3,8 @@
 #include "sdk/material/Spectrum.h"
 #include "sdk/parser/SceneParserContext.h"
 #include "sdk/parser/SpectrumReaders.h"
-#include "utils/FileUtils.h"
-#include "utils/StringUtils.h"
+#include "utils/files/FileUtils.h"
+#include "utils/text/StringUtils.h"
 
 namespace Zorvan::SceneParser {
 

@@ -12,8 +12,8 @@
 #include "sdk/material/WavelengthDependentParam.h"
 #include "sdk/material/WavelengthIndependentParam.h"
 #include "sdk/parser/SceneParser.h"
-#include "utils/Reference.h"
-#include "utils/ZorvanVector.h"
+#include "utils/refcounting/Reference.h"
+#include "utils/containers/ZorvanVector.h"
 
 namespace Zorvan {
 

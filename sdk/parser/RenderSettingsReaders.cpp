@@ -3,8 +3,8 @@
 #include <string>
 
 #include "sdk/parser/SceneParser.h"
-#include "utils/StringUtils.h"
-#include "utils/ZorvanXMLDoc.h"
+#include "utils/text/StringUtils.h"
+#include "utils/xml/ZorvanXMLDoc.h"
 
 namespace Zorvan::SceneParser {
 

@@ -10,8 +10,8 @@
 #include "sdk/scene/RenderRegion.h"
 #include "sdk/scene/SceneNodeRenderSettings.h"
 #include "sdk/scene/SplatFilter.h"
-#include "utils/Reference.h"
-#include "utils/ZorvanString.h"
+#include "utils/refcounting/Reference.h"
+#include "utils/text/ZorvanString.h"
 
 namespace Zorvan {
 

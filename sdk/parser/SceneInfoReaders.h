@@ -5,7 +5,7 @@
 #include <tinyxml.h>
 
 #include "sdk/scene/SceneNode.h"
-#include "utils/Reference.h"
+#include "utils/refcounting/Reference.h"
 
 namespace Zorvan {
 

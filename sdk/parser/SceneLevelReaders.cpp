@@ -12,7 +12,7 @@
 #include "sdk/scene/SceneNodeMesh.h"
 #include "sdk/scene/SceneNodeModel.h"
 #include "sdk/scene/ZorvanException.h"
-#include "utils/StringUtils.h"
+#include "utils/text/StringUtils.h"
 
 namespace Zorvan::SceneParser {
 

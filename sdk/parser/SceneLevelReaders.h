@@ -9,9 +9,9 @@
 #include "sdk/scene/SceneNode.h"
 #include "sdk/scene/SceneNodeMaterial.h"
 #include "sdk/scene/SceneNodeRenderSettings.h"
-#include "utils/Reference.h"
-#include "utils/ZorvanString.h"
-#include "utils/ZorvanVector.h"
+#include "utils/refcounting/Reference.h"
+#include "utils/text/ZorvanString.h"
+#include "utils/containers/ZorvanVector.h"
 
 namespace Zorvan {
 

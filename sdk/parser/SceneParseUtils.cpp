@@ -6,9 +6,9 @@
 #include <string>
 
 #include "sdk/parser/ChildElementChecks.h"
-#include "utils/Parser.h"
-#include "utils/StringUtils.h"
-#include "utils/TinyXMLWrapper.h"
+#include "utils/text/Parser.h"
+#include "utils/text/StringUtils.h"
+#include "utils/xml/TinyXMLWrapper.h"
 
 namespace Zorvan::SceneParseUtils {
 

@@ -10,9 +10,9 @@
 
 #include "sdk/material/Rotation.h"
 #include "sdk/parser/SceneParseUtilsExcep.h"
-#include "utils/Reference.h"
-#include "utils/VectorTypes.h"
-#include "utils/ZorvanString.h"
+#include "utils/refcounting/Reference.h"
+#include "utils/math/VectorTypes.h"
+#include "utils/text/ZorvanString.h"
 
 namespace Zorvan {
 

@@ -2,7 +2,7 @@
 // into its own exception with the same text.
 #pragma once
 
-#include "utils/ZorvanString.h"
+#include "utils/text/ZorvanString.h"
 
 namespace Zorvan {
 

@@ -5,10 +5,10 @@
 
 #include "sdk/parser/ChildElementChecks.h"
 #include "sdk/parser/SceneParserContext.h"
-#include "utils/Exception.h"
-#include "utils/FileUtils.h"
-#include "utils/StringUtils.h"
-#include "utils/ZorvanXMLDoc.h"
+#include "utils/errors/Exception.h"
+#include "utils/files/FileUtils.h"
+#include "utils/text/StringUtils.h"
+#include "utils/xml/ZorvanXMLDoc.h"
 
 namespace Zorvan::SceneParser {
 

@@ -20,10 +20,10 @@
 #include "sdk/scene/SceneNode.h"
 #include "sdk/scene/SceneNodeMaterial.h"
 #include "sdk/scene/SceneNodeRenderSettings.h"
-#include "utils/Reference.h"
-#include "utils/VectorTypes.h"
-#include "utils/ZorvanString.h"
-#include "utils/ZorvanVector.h"
+#include "utils/refcounting/Reference.h"
+#include "utils/math/VectorTypes.h"
+#include "utils/text/ZorvanString.h"
+#include "utils/containers/ZorvanVector.h"
 
 namespace Zorvan {
 

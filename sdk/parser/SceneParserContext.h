@@ -12,11 +12,11 @@
 #include "sdk/scene/SceneNodeMaterial.h"
 #include "sdk/scene/SceneNodeMedium.h"
 #include "sdk/scene/SceneNodeMesh.h"
-#include "utils/HashMap.h"
-#include "utils/KeyedHash.h"
-#include "utils/Reference.h"
-#include "utils/ZorvanString.h"
-#include "utils/ZorvanVector.h"
+#include "utils/containers/HashMap.h"
+#include "utils/hashing/KeyedHash.h"
+#include "utils/refcounting/Reference.h"
+#include "utils/text/ZorvanString.h"
+#include "utils/containers/ZorvanVector.h"
 
 namespace Zorvan {
 

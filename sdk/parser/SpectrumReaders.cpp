@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "sdk/parser/SceneParser.h"
-#include "utils/Parser.h"
-#include "utils/StringUtils.h"
+#include "utils/text/Parser.h"
+#include "utils/text/StringUtils.h"
 
 namespace Zorvan::SceneParser {
 

@@ -6,7 +6,7 @@
 
 #include "sdk/material/Spectrum.h"
 #include "sdk/material/TabulatedSpectralData.h"
-#include "utils/Reference.h"
+#include "utils/refcounting/Reference.h"
 
 namespace Zorvan {
 

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "utils/HashMap.h"
-#include "utils/KeyedHash.h"
-#include "utils/ZorvanString.h"
+#include "utils/containers/HashMap.h"
+#include "utils/hashing/KeyedHash.h"
+#include "utils/text/ZorvanString.h"
 
 namespace Zorvan {
 

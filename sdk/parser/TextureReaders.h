@@ -9,7 +9,7 @@
 #include "sdk/material/Texture.h"
 #include "sdk/parser/SceneParser.h"
 #include "sdk/scene/AxisAngle.h"
-#include "utils/Reference.h"
+#include "utils/refcounting/Reference.h"
 
 namespace Zorvan {
 

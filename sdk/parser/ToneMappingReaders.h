@@ -6,7 +6,7 @@
 #include "sdk/parser/SceneParser.h"
 #include "sdk/scene/SceneNode.h"
 #include "sdk/scene/SceneNodeTonemapping.h"
-#include "utils/Reference.h"
+#include "utils/refcounting/Reference.h"
 
 namespace Zorvan {
 

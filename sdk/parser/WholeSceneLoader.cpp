@@ -10,9 +10,9 @@
 #include "sdk/scene/SceneNodeBackgroundSettings.h"
 #include "sdk/scene/SceneNodeRenderSettings.h"
 #include "sdk/scene/ZorvanException.h"
-#include "utils/FileUtils.h"
-#include "utils/StringUtils.h"
-#include "utils/ZorvanXMLDoc.h"
+#include "utils/files/FileUtils.h"
+#include "utils/text/StringUtils.h"
+#include "utils/xml/ZorvanXMLDoc.h"
 
 namespace Zorvan::SceneParser {
 

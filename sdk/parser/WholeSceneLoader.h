@@ -12,8 +12,8 @@
 #include "sdk/parser/SceneParser.h"
 #include "sdk/scene/SceneNode.h"
 #include "sdk/scene/SceneNodeRoot.h"
-#include "utils/Reference.h"
-#include "utils/ZorvanString.h"
+#include "utils/refcounting/Reference.h"
+#include "utils/text/ZorvanString.h"
 
 namespace Zorvan {
 

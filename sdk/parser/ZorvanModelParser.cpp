@@ -6,7 +6,7 @@
 #include "sdk/loader/SceneParserExcep.h"
 #include "sdk/parser/EmbeddedMeshAttributes.h"
 #include "sdk/parser/SceneParser.h"
-#include "utils/TinyXMLWrapper.h"
+#include "utils/xml/TinyXMLWrapper.h"
 
 ZorvanModelParser::ZorvanModelParser() = default;
 ZorvanModelParser::~ZorvanModelParser() = default;

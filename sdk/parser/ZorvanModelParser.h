@@ -9,8 +9,8 @@
 #include <tinyxml.h>
 
 #include "sdk/scene/Mesh.h"
-#include "utils/VectorTypes.h"
-#include "utils/ZorvanVector.h"
+#include "utils/math/VectorTypes.h"
+#include "utils/containers/ZorvanVector.h"
 
 class ZorvanModelParserExcep {
  public:

@@ -4,7 +4,7 @@
 
 #include "sdk/parser/EmbeddedMeshAttributes.h"
 #include "sdk/parser/SceneParser.h"
-#include "utils/TinyXMLWrapper.h"
+#include "utils/xml/TinyXMLWrapper.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <type_traits>
 
 #include "sdk/render/LibraryObject.h"
-#include "utils/ZorvanString.h"
-#include "utils/ZorvanVector.h"
+#include "utils/text/ZorvanString.h"
+#include "utils/containers/ZorvanVector.h"
 
 struct GpuDeviceInfo {
   // Device kinds; the library may report others, which are treated as OpenCL.

@@ -8,8 +8,8 @@
 #include "sdk/render/GpuDeviceInfo.h"
 #include "sdk/render/LibraryObject.h"
 #include "sdk/render/ZorvanContext.h"
-#include "utils/RefCounted.h"
-#include "utils/Reference.h"
+#include "utils/refcounting/RefCounted.h"
+#include "utils/refcounting/Reference.h"
 
 namespace Zorvan {
 

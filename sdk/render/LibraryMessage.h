@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "sdk/render/LibraryObject.h"
-#include "utils/ZorvanString.h"
+#include "utils/text/ZorvanString.h"
 
 namespace Zorvan {
 

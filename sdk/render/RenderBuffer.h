@@ -3,8 +3,8 @@
 #pragma once
 
 #include "sdk/image/MasterBuffer.h"
-#include "utils/RefCounted.h"
-#include "utils/Reference.h"
+#include "utils/refcounting/RefCounted.h"
+#include "utils/refcounting/Reference.h"
 
 namespace Zorvan {
 

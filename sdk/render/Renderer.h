@@ -7,10 +7,10 @@
 #pragma once
 
 #include "sdk/render/LibraryObject.h"
-#include "utils/RefCounted.h"
-#include "utils/Reference.h"
-#include "utils/ZorvanString.h"
-#include "utils/ZorvanVector.h"
+#include "utils/refcounting/RefCounted.h"
+#include "utils/refcounting/Reference.h"
+#include "utils/text/ZorvanString.h"
+#include "utils/containers/ZorvanVector.h"
 
 namespace Zorvan {
 

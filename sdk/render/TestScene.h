@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "sdk/scene/SceneNodeRoot.h"
-#include "utils/Reference.h"
+#include "utils/refcounting/Reference.h"
 
 namespace Zorvan {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "sdk/image/ByteBitmap.h"
-#include "utils/Mutex.h"
-#include "utils/RefCounted.h"
+#include "utils/threads/Mutex.h"
+#include "utils/refcounting/RefCounted.h"
 
 namespace Zorvan {
 

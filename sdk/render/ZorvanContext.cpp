@@ -2,7 +2,7 @@
 
 #include <dlfcn.h>
 
-#include "utils/FileUtils.h"
+#include "utils/files/FileUtils.h"
 
 namespace Zorvan {
 

@@ -8,8 +8,8 @@
 #include <type_traits>
 
 #include "sdk/render/LibraryObject.h"
-#include "utils/RefCounted.h"
-#include "utils/ZorvanString.h"
+#include "utils/refcounting/RefCounted.h"
+#include "utils/text/ZorvanString.h"
 
 // The library reads the module's strings in place: data pointer, length and capacity, 8 bytes each, no
 // terminating zero.

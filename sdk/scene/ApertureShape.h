@@ -6,10 +6,10 @@
 #include <cstdint>
 
 #include "sdk/scene/WriteOptions.h"
-#include "utils/OStream.h"
-#include "utils/RefCounted.h"
-#include "utils/Reference.h"
-#include "utils/ZorvanString.h"
+#include "utils/streams/OStream.h"
+#include "utils/refcounting/RefCounted.h"
+#include "utils/refcounting/Reference.h"
+#include "utils/text/ZorvanString.h"
 
 namespace Zorvan {
 

@@ -1,7 +1,7 @@
 // A rotation by angle (radians) about axis, as the scene document writes and reads it.
 #pragma once
 
-#include "utils/VectorTypes.h"
+#include "utils/math/VectorTypes.h"
 
 namespace Zorvan {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "sdk/scene/XMLElementWriters.h"
-#include "utils/OStream.h"
+#include "utils/streams/OStream.h"
 
 namespace Zorvan {
 

@@ -7,10 +7,10 @@
 #include "sdk/scene/SceneNode.h"
 #include "sdk/scene/SceneNodeMaterial.h"
 #include "sdk/scene/WriteOptions.h"
-#include "utils/OStream.h"
-#include "utils/RefCounted.h"
-#include "utils/Reference.h"
-#include "utils/ZorvanString.h"
+#include "utils/streams/OStream.h"
+#include "utils/refcounting/RefCounted.h"
+#include "utils/refcounting/Reference.h"
+#include "utils/text/ZorvanString.h"
 
 namespace Zorvan {
 

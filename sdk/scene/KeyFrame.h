@@ -3,7 +3,7 @@
 // order is fixed.
 #pragma once
 
-#include "utils/VectorTypes.h"
+#include "utils/math/VectorTypes.h"
 
 namespace Zorvan {
 

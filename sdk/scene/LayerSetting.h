@@ -2,11 +2,11 @@
 // settings' layer list.
 #pragma once
 
-#include "utils/OStream.h"
-#include "utils/RefCounted.h"
-#include "utils/Reference.h"
-#include "utils/VectorTypes.h"
-#include "utils/ZorvanString.h"
+#include "utils/streams/OStream.h"
+#include "utils/refcounting/RefCounted.h"
+#include "utils/refcounting/Reference.h"
+#include "utils/math/VectorTypes.h"
+#include "utils/text/ZorvanString.h"
 
 namespace Zorvan {
 

@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "sdk/scene/ZorvanException.h"
-#include "utils/Checksum.h"
-#include "utils/FileContents.h"
-#include "utils/FileReplacement.h"
-#include "utils/FileUtils.h"
-#include "utils/GatheringFileWriter.h"
-#include "utils/StringUtils.h"
+#include "utils/hashing/Checksum.h"
+#include "utils/files/FileContents.h"
+#include "utils/files/FileReplacement.h"
+#include "utils/files/FileUtils.h"
+#include "utils/files/GatheringFileWriter.h"
+#include "utils/text/StringUtils.h"
 
 namespace Zorvan {
 

@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <limits>
 
-#include "utils/RefCounted.h"
-#include "utils/VectorTypes.h"
-#include "utils/ZorvanString.h"
-#include "utils/ZorvanVector.h"
+#include "utils/refcounting/RefCounted.h"
+#include "utils/math/VectorTypes.h"
+#include "utils/text/ZorvanString.h"
+#include "utils/containers/ZorvanVector.h"
 
 class OpenedFile;
 

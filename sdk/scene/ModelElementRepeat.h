@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "utils/OStream.h"
+#include "utils/streams/OStream.h"
 
 namespace Zorvan {
 

@@ -14,8 +14,8 @@
 #include "sdk/scene/SceneNodeModel.h"
 #include "sdk/scene/WriteOptions.h"
 #include "sdk/scene/XMLElementWriters.h"
-#include "utils/LargeArrayReuse.h"
-#include "utils/ThreadRunner.h"
+#include "utils/memory/LargeArrayReuse.h"
+#include "utils/threads/ThreadRunner.h"
 
 namespace Zorvan {
 

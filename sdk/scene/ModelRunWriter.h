@@ -9,8 +9,8 @@
 #include <cstdint>
 
 #include "sdk/scene/SceneNode.h"
-#include "utils/OStream.h"
-#include "utils/ZorvanVector.h"
+#include "utils/streams/OStream.h"
+#include "utils/containers/ZorvanVector.h"
 
 namespace Zorvan {
 

@@ -5,8 +5,8 @@
 #include "sdk/scene/KeyFrame.h"
 #include "sdk/scene/NodeVisitor.h"
 #include "sdk/scene/TransformPath.h"
-#include "utils/AlignedVector.h"
-#include "utils/ZorvanVector.h"
+#include "utils/memory/AlignedVector.h"
+#include "utils/containers/ZorvanVector.h"
 
 namespace Zorvan {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "utils/ZorvanString.h"
+#include "utils/text/ZorvanString.h"
 
 namespace Zorvan {
 

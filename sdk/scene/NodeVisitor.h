@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <limits>
 
-#include "utils/HashMap.h"
-#include "utils/VectorTypes.h"
-#include "utils/ZorvanString.h"
-#include "utils/ZorvanVector.h"
+#include "utils/containers/HashMap.h"
+#include "utils/math/VectorTypes.h"
+#include "utils/text/ZorvanString.h"
+#include "utils/containers/ZorvanVector.h"
 
 namespace Zorvan {
 

@@ -6,8 +6,8 @@
 #include "sdk/scene/SceneNodeRoot.h"
 #include "sdk/scene/WriteOptions.h"
 #include "sdk/scene/XMLElementWriters.h"
-#include "utils/BufferOStream.h"
-#include "utils/StringUtils.h"
+#include "utils/streams/BufferOStream.h"
+#include "utils/text/StringUtils.h"
 
 namespace Zorvan {
 

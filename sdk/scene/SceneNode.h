@@ -7,11 +7,11 @@
 #include <cstdint>
 
 #include "sdk/scene/NodeType.h"
-#include "utils/HashMap.h"
-#include "utils/Reference.h"
-#include "utils/ZorvanString.h"
-#include "utils/ZorvanThreadSafeRefCounted.h"
-#include "utils/ZorvanVector.h"
+#include "utils/containers/HashMap.h"
+#include "utils/refcounting/Reference.h"
+#include "utils/text/ZorvanString.h"
+#include "utils/refcounting/ZorvanThreadSafeRefCounted.h"
+#include "utils/containers/ZorvanVector.h"
 
 namespace Zorvan {
 

@@ -7,7 +7,7 @@
 #include "sdk/material/Material.h"
 #include "sdk/scene/EmissionScale.h"
 #include "sdk/scene/SceneNode.h"
-#include "utils/Reference.h"
+#include "utils/refcounting/Reference.h"
 
 namespace Zorvan {
 

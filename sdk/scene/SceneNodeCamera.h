@@ -10,10 +10,10 @@
 #include "sdk/scene/ApertureShape.h"
 #include "sdk/scene/KeyFrame.h"
 #include "sdk/scene/SceneNode.h"
-#include "utils/Reference.h"
-#include "utils/VectorTypes.h"
-#include "utils/ZorvanString.h"
-#include "utils/ZorvanVector.h"
+#include "utils/refcounting/Reference.h"
+#include "utils/math/VectorTypes.h"
+#include "utils/text/ZorvanString.h"
+#include "utils/containers/ZorvanVector.h"
 
 namespace Zorvan {
 

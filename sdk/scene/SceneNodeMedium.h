@@ -6,7 +6,7 @@
 
 #include "sdk/material/Medium.h"
 #include "sdk/scene/SceneNode.h"
-#include "utils/Reference.h"
+#include "utils/refcounting/Reference.h"
 
 namespace Zorvan {
 

@@ -10,9 +10,9 @@
 #include "sdk/scene/NodeVisitor.h"
 #include "sdk/scene/XMLElementWriters.h"
 #include "sdk/scene/ZorvanException.h"
-#include "utils/FileUtils.h"
-#include "utils/StickyFolders.h"
-#include "utils/StringUtils.h"
+#include "utils/files/FileUtils.h"
+#include "utils/files/StickyFolders.h"
+#include "utils/text/StringUtils.h"
 
 namespace Zorvan {
 

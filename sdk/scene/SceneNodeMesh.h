@@ -8,8 +8,8 @@
 
 #include "sdk/scene/Mesh.h"
 #include "sdk/scene/SceneNode.h"
-#include "utils/Reference.h"
-#include "utils/ZorvanString.h"
+#include "utils/refcounting/Reference.h"
+#include "utils/text/ZorvanString.h"
 
 namespace Zorvan {
 

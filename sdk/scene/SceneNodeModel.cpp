@@ -12,7 +12,7 @@
 #include "sdk/scene/TransformPath.h"
 #include "sdk/scene/XMLElementWriters.h"
 #include "sdk/scene/ZorvanException.h"
-#include "utils/Matrix3f.h"
+#include "utils/math/Matrix3f.h"
 
 namespace Zorvan {
 

@@ -5,7 +5,7 @@
 #include "sdk/scene/NodeNameCounter.h"
 #include "sdk/scene/NodeVisitor.h"
 #include "sdk/scene/XMLElementWriters.h"
-#include "utils/StringUtils.h"
+#include "utils/text/StringUtils.h"
 
 namespace Zorvan {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "sdk/scene/SceneNode.h"
-#include "utils/ZorvanString.h"
+#include "utils/text/ZorvanString.h"
 
 namespace Zorvan {
 

@@ -12,7 +12,7 @@
 #include "sdk/scene/SplatFilter.h"
 #include "sdk/scene/TypedSetting.h"
 #include "sdk/scene/WhitePoint.h"
-#include "utils/HashMap.h"
+#include "utils/containers/HashMap.h"
 
 namespace Zorvan {
 

@@ -12,9 +12,9 @@
 #include "sdk/scene/WriteOptions.h"
 #include "sdk/scene/XMLElementWriters.h"
 #include "sdk/scene/ZorvanException.h"
-#include "utils/FileUtils.h"
-#include "utils/FileReplacement.h"
-#include "utils/OFStream.h"
+#include "utils/files/FileUtils.h"
+#include "utils/files/FileReplacement.h"
+#include "utils/streams/OFStream.h"
 
 namespace Zorvan {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "sdk/scene/SceneNode.h"
-#include "utils/ZorvanMutex.h"
+#include "utils/threads/ZorvanMutex.h"
 
 namespace Zorvan {
 

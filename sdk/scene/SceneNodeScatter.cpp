@@ -7,7 +7,7 @@
 #include "sdk/scene/SceneNodeRoot.h"
 #include "sdk/scene/XMLElementWriters.h"
 #include "sdk/scene/ZorvanException.h"
-#include "utils/StringUtils.h"
+#include "utils/text/StringUtils.h"
 
 namespace Zorvan {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "sdk/scene/SceneNode.h"
-#include "utils/VectorTypes.h"
+#include "utils/math/VectorTypes.h"
 
 namespace Zorvan {
 

@@ -7,8 +7,8 @@
 #include "sdk/scene/NodeVisitor.h"
 #include "sdk/scene/SceneNode.h"
 #include "sdk/scene/SceneNodeMaterial.h"
-#include "utils/Reference.h"
-#include "utils/ZorvanVector.h"
+#include "utils/refcounting/Reference.h"
+#include "utils/containers/ZorvanVector.h"
 
 namespace Zorvan {
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "utils/AlignedVector.h"
-#include "utils/Matrix3f.h"
-#include "utils/Matrix4f.h"
+#include "utils/memory/AlignedVector.h"
+#include "utils/math/Matrix3f.h"
+#include "utils/math/Matrix4f.h"
 
 struct alignas(16) Vec4f {
   float x = 0.0f;

@@ -1,6 +1,6 @@
 #include "sdk/scene/TypedSetting.h"
 
-#include "utils/StringUtils.h"
+#include "utils/text/StringUtils.h"
 
 namespace Zorvan {
 

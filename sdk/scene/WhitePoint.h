@@ -4,9 +4,9 @@
 
 #include <utility>
 
-#include "utils/OStream.h"
-#include "utils/RefCounted.h"
-#include "utils/ZorvanString.h"
+#include "utils/streams/OStream.h"
+#include "utils/refcounting/RefCounted.h"
+#include "utils/text/ZorvanString.h"
 
 namespace Zorvan {
 

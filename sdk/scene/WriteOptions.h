@@ -1,7 +1,7 @@
 // What every writeXML of a node or material is told about the document being written.
 #pragma once
 
-#include "utils/ZorvanString.h"
+#include "utils/text/ZorvanString.h"
 
 namespace Zorvan {
 

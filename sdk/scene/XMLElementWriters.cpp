@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "sdk/scene/KeyframeElementParts.h"
-#include "utils/FileUtils.h"
-#include "utils/StringUtils.h"
-#include "utils/XMLEscape.h"
+#include "utils/files/FileUtils.h"
+#include "utils/text/StringUtils.h"
+#include "utils/xml/XMLEscape.h"
 
 namespace Zorvan {
 

@@ -17,10 +17,10 @@
 #include "sdk/scene/AxisAngle.h"
 #include "sdk/scene/KeyFrame.h"
 #include "sdk/scene/WriteOptions.h"
-#include "utils/OStream.h"
-#include "utils/StringUtils.h"
-#include "utils/VectorTypes.h"
-#include "utils/ZorvanString.h"
+#include "utils/streams/OStream.h"
+#include "utils/text/StringUtils.h"
+#include "utils/math/VectorTypes.h"
+#include "utils/text/ZorvanString.h"
 
 namespace Zorvan {
 

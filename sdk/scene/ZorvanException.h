@@ -2,7 +2,7 @@
 // meshes, the render settings and the scene writer throw it; catchers read the message directly.
 #pragma once
 
-#include "utils/ZorvanString.h"
+#include "utils/text/ZorvanString.h"
 
 namespace Zorvan {
 

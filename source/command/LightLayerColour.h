@@ -3,7 +3,7 @@
 #pragma once
 
 #include "c4d.h"
-#include "utils/VectorTypes.h"
+#include "utils/math/VectorTypes.h"
 
 // The colour (components 0 to 1, gamma 2.2) in linear sRGB primaries, scaled so that white gives X = Y = Z = 1,
 // turned into XYZ and multiplied by the brightness. Single precision up to the last step, as the renderer's

@@ -1,7 +1,7 @@
 #include "source/command/QuickRenderFolder.h"
 
 #include "source/HostStringConversion.h"
-#include "utils/FileUtils.h"
+#include "utils/files/FileUtils.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

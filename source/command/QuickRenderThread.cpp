@@ -14,8 +14,8 @@
 #include "source/export/RenderSettingsIds.h"
 #include "source/export/SceneExporter.h"
 #include "source/export/SceneFileNames.h"
-#include "utils/FileReplacement.h"
-#include "utils/FileUtils.h"
+#include "utils/files/FileReplacement.h"
+#include "utils/files/FileUtils.h"
 
 #include <sys/stat.h>
 

@@ -8,7 +8,7 @@
 #include "sdk/render/ToneMapper.h"
 #include "sdk/render/UInt8Buffer.h"
 #include "sdk/scene/SceneNodeRoot.h"
-#include "utils/Reference.h"
+#include "utils/refcounting/Reference.h"
 
 #include <map>
 

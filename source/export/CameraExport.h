@@ -5,7 +5,7 @@
 
 #include "sdk/scene/SceneNodeCamera.h"
 #include "sdk/scene/SceneNodeRenderSettings.h"
-#include "utils/Reference.h"
+#include "utils/refcounting/Reference.h"
 
 class ExportContext;
 

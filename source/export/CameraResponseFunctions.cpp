@@ -1,6 +1,6 @@
 #include "source/export/CameraResponseFunctions.h"
 
-#include "utils/StringUtils.h"
+#include "utils/text/StringUtils.h"
 
 #include <algorithm>
 

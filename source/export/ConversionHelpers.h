@@ -2,7 +2,7 @@
 #pragma once
 
 #include "c4d.h"
-#include "utils/VectorTypes.h"
+#include "utils/math/VectorTypes.h"
 
 // The renderer's z axis points up where the host's y axis does: with exchangeYZ the result is (x, z, y).
 // Components are widened to double.

@@ -4,7 +4,7 @@
 
 #include "c4d.h"
 #include "sdk/material/Spectrum.h"
-#include "utils/Reference.h"
+#include "utils/refcounting/Reference.h"
 
 class BaseObject;
 class SceneExporter;

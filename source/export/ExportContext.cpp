@@ -7,8 +7,8 @@
 #include "source/export/SceneFileNames.h"
 #include "source/export/TemporaryTextureFolder.h"
 #include "sdk/scene/ZorvanException.h"
-#include "utils/PlatformUtils.h"
-#include "utils/StickyFolders.h"
+#include "utils/system/PlatformUtils.h"
+#include "utils/files/StickyFolders.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "c4d.h"
 #include "sdk/scene/SceneNode.h"
 #include "source/export/SceneCameraInfo.h"
-#include "utils/Reference.h"
+#include "utils/refcounting/Reference.h"
 
 #include <cstdint>
 #include <map>

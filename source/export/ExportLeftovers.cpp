@@ -3,7 +3,7 @@
 #include "sdk/scene/SceneNodeMesh.h"
 #include "source/HostStringConversion.h"
 #include "source/export/SceneFileNames.h"
-#include "utils/FileUtils.h"
+#include "utils/files/FileUtils.h"
 
 #include <sys/stat.h>
 

@@ -6,9 +6,9 @@
 #include "source/export/MaterialGroups.h"
 #include "source/export/ObjectTags.h"
 #include "source/tag/SubdivisionTag.h"
-#include "utils/Checksum.h"
-#include "utils/KeyedHash.h"
-#include "utils/ThreadRunner.h"
+#include "utils/hashing/Checksum.h"
+#include "utils/hashing/KeyedHash.h"
+#include "utils/threads/ThreadRunner.h"
 
 #include <openssl/core_names.h>
 #include <openssl/evp.h>

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "c4d.h"
-#include "utils/LargeArrayAllocator.h"
+#include "utils/memory/LargeArrayAllocator.h"
 
 #include <array>
 #include <cstddef>
@@ -39,7 +39,7 @@ class GeometryKey {
 
   std::size_t dataSize() const { return size_; }
   // The digest of the data, in two steps under two keys of their own, both drawn from the process's random key
-  // (utils/KeyedHash.h): the GMAC under the first key of each piece of dataChunkBytes of the data in turn (the
+  // (utils/hashing/KeyedHash.h): the GMAC under the first key of each piece of dataChunkBytes of the data in turn (the
   // last one shorter), then the GMAC under the second key of a 16-byte block holding the data's length (8 bytes,
   // little-endian, then zeros) followed by the pieces' GMACs. GMAC's hash is a polynomial in its key's secret
   // point; were both steps under one key, a change in one piece and the same change one block earlier in the next

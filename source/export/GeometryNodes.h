@@ -5,8 +5,8 @@
 
 #include "c4d.h"
 #include "sdk/scene/Mesh.h"
-#include "utils/Reference.h"
-#include "utils/ZorvanVector.h"
+#include "utils/refcounting/Reference.h"
+#include "utils/containers/ZorvanVector.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 
 #include "c4d.h"
 #include "sdk/scene/SceneNodeRenderSettings.h"
-#include "utils/Reference.h"
+#include "utils/refcounting/Reference.h"
 
 class SceneExporter;
 

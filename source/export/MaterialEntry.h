@@ -6,7 +6,7 @@
 #include "c4d.h"
 #include "sdk/material/Material.h"
 #include "sdk/scene/SceneNodeRoot.h"
-#include "utils/Reference.h"
+#include "utils/refcounting/Reference.h"
 
 #include <cstdint>
 

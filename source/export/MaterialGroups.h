@@ -7,9 +7,9 @@
 #include "sdk/scene/SceneNode.h"
 #include "source/DocumentHelpers.h"
 #include "source/export/ObjectTags.h"
-#include "utils/LargeArrayAllocator.h"
-#include "utils/Reference.h"
-#include "utils/ZorvanVector.h"
+#include "utils/memory/LargeArrayAllocator.h"
+#include "utils/refcounting/Reference.h"
+#include "utils/containers/ZorvanVector.h"
 
 #include <cstdint>
 #include <map>

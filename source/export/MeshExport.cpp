@@ -6,8 +6,8 @@
 #include "source/export/ObjectTags.h"
 #include "source/export/UvTransform.h"
 #include "source/export/VertexWelding.h"
-#include "utils/LargeArrayAllocator.h"
-#include "utils/ThreadRunner.h"
+#include "utils/memory/LargeArrayAllocator.h"
+#include "utils/threads/ThreadRunner.h"
 
 #include <emmintrin.h>
 

@@ -6,7 +6,7 @@
 
 #include "c4d.h"
 #include "sdk/scene/Mesh.h"
-#include "utils/Reference.h"
+#include "utils/refcounting/Reference.h"
 
 #include <cstdint>
 

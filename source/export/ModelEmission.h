@@ -5,8 +5,8 @@
 #include "c4d.h"
 #include "sdk/scene/EmissionScale.h"
 #include "sdk/scene/SceneNodeModel.h"
-#include "utils/Reference.h"
-#include "utils/ZorvanString.h"
+#include "utils/refcounting/Reference.h"
+#include "utils/text/ZorvanString.h"
 
 #include <cstdint>
 #include <vector>

@@ -6,8 +6,8 @@
 #include "c4d.h"
 #include "sdk/scene/KeyFrame.h"
 #include "sdk/scene/SceneNodeModel.h"
-#include "utils/Reference.h"
-#include "utils/ZorvanVector.h"
+#include "utils/refcounting/Reference.h"
+#include "utils/containers/ZorvanVector.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "sdk/scene/SceneNodeRenderSettings.h"
-#include "utils/Reference.h"
+#include "utils/refcounting/Reference.h"
 
 class ExportContext;
 

@@ -7,8 +7,8 @@
 #include "sdk/scene/LayerSetting.h"
 #include "sdk/scene/SceneNodeRoot.h"
 #include "source/export/SharedMeshTable.h"
-#include "utils/Reference.h"
-#include "utils/ZorvanVector.h"
+#include "utils/refcounting/Reference.h"
+#include "utils/containers/ZorvanVector.h"
 
 #include <cstdint>
 #include <exception>

@@ -14,7 +14,7 @@
 
 #include "source/export/GeometryFingerprint.h"
 #include "source/export/ObjectTags.h"
-#include "utils/KeyedHash.h"
+#include "utils/hashing/KeyedHash.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "utils/PrivateFolder.h"
+#include "utils/files/PrivateFolder.h"
 
 class TemporaryTextureFolder {
  public:

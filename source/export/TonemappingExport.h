@@ -3,7 +3,7 @@
 #pragma once
 
 #include "sdk/scene/SceneNodeTonemapping.h"
-#include "utils/Reference.h"
+#include "utils/refcounting/Reference.h"
 
 class ExportContext;
 

@@ -3,7 +3,7 @@
 #include "c4d.h"
 #include "source/DocumentHelpers.h"
 #include "source/HostConstants.h"
-#include "utils/IndexTable.h"
+#include "utils/containers/IndexTable.h"
 
 #include <cstring>
 #include <utility>

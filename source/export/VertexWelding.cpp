@@ -1,7 +1,7 @@
 #include "source/export/VertexWelding.h"
 
-#include "utils/WordHash.h"
-#include "utils/ZeroedArray.h"
+#include "utils/hashing/WordHash.h"
+#include "utils/memory/ZeroedArray.h"
 
 #include <algorithm>
 #include <atomic>

@@ -9,9 +9,9 @@
 #include <functional>
 
 #include "c4d.h"
-#include "utils/ThreadRunner.h"
-#include "utils/ZeroedArray.h"
-#include "utils/VectorTypes.h"
+#include "utils/threads/ThreadRunner.h"
+#include "utils/memory/ZeroedArray.h"
+#include "utils/math/VectorTypes.h"
 
 // The position a host point is written at, in renderer axes and units.
 inline Vec3f rendererPosition(const Vector& point, Real unitScale) {

@@ -15,7 +15,7 @@
 #include "source/shader/CustomZorvanMaterial.h"
 #include "source/shader/CustomZorvanMaterialIds.h"
 #include "source/shader/ZslShader.h"
-#include "utils/FileUtils.h"
+#include "utils/files/FileUtils.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "c4d.h"
-#include "utils/ZorvanVector.h"
+#include "utils/containers/ZorvanVector.h"
 
 // One channel of the custom material as the import fills it: its switch, its shader link (followed by the
 // texture exponent, a, b and c) and its texture smooth flag (0: the channel has none).

@@ -12,7 +12,7 @@
 #include "source/HostStringConversion.h"
 #include "source/PluginIds.h"
 #include "source/shader/CustomZorvanMaterial.h"
-#include "utils/StringUtils.h"
+#include "utils/text/StringUtils.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include "sdk/material/WavelengthIndependentParam.h"
 #include "sdk/scene/SceneNode.h"
 #include "source/import/ImportChannels.h"
-#include "utils/KeyedHash.h"
-#include "utils/Reference.h"
-#include "utils/ZorvanString.h"
-#include "utils/ZorvanVector.h"
+#include "utils/hashing/KeyedHash.h"
+#include "utils/refcounting/Reference.h"
+#include "utils/text/ZorvanString.h"
+#include "utils/containers/ZorvanVector.h"
 
 #include <cstdint>
 #include <map>

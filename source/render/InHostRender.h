@@ -9,7 +9,7 @@
 #include "sdk/scene/SceneNodeRoot.h"
 #include "source/export/ExportContext.h"
 #include "source/render/RenderFrame.h"
-#include "utils/Reference.h"
+#include "utils/refcounting/Reference.h"
 
 #include <memory>
 

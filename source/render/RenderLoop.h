@@ -12,7 +12,7 @@
 #include "sdk/render/UInt8Buffer.h"
 #include "sdk/scene/SceneNodeRoot.h"
 #include "source/render/RenderFrame.h"
-#include "utils/Reference.h"
+#include "utils/refcounting/Reference.h"
 
 class OutputBuffer;
 class RenderJob;

@@ -10,8 +10,8 @@
 #include "sdk/material/Vec3Param.h"
 #include "sdk/material/WavelengthDependentParam.h"
 #include "sdk/material/WavelengthIndependentParam.h"
-#include "utils/Reference.h"
-#include "utils/ZorvanVector.h"
+#include "utils/refcounting/Reference.h"
+#include "utils/containers/ZorvanVector.h"
 
 class BaseContainer;
 class CustomZorvanMaterial;

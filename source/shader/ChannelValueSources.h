@@ -7,8 +7,8 @@
 #include "sdk/material/ShaderInfo.h"
 #include "sdk/material/Texture.h"
 #include "sdk/material/WavelengthDependentParam.h"
-#include "utils/Reference.h"
-#include "utils/ZorvanVector.h"
+#include "utils/refcounting/Reference.h"
+#include "utils/containers/ZorvanVector.h"
 
 class BaseContainer;
 class BaseShader;

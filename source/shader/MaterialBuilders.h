@@ -13,7 +13,7 @@
 #include "sdk/material/PhongMaterial.h"
 #include "sdk/material/SpecularMaterial.h"
 #include "sdk/scene/SceneNodeRoot.h"
-#include "utils/Reference.h"
+#include "utils/refcounting/Reference.h"
 
 class BaseMaterial;
 class CustomZorvanMaterial;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "utils/Checksum.h"
+#include "utils/hashing/Checksum.h"
 
 namespace {
 

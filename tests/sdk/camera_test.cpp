@@ -12,7 +12,7 @@
 #include "sdk/scene/TransformPath.h"
 #include "sdk/scene/WriteOptions.h"
 #include "sdk/scene/ZorvanException.h"
-#include "utils/BufferOStream.h"
+#include "utils/streams/BufferOStream.h"
 #include "tests/support/NodeXml.h"
 
 namespace Zorvan {

@@ -10,7 +10,7 @@
 #include "sdk/image/Image.h"
 #include "sdk/image/ImageMap.h"
 #include "tests/support/FailingAllocation.h"
-#include "utils/TaskManager.h"
+#include "utils/threads/TaskManager.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "sdk/render/GpuDeviceInfo.h"
 #include "sdk/render/HardwareInfo.h"
 #include "sdk/render/ZorvanContext.h"
-#include "utils/Reference.h"
-#include "utils/ZorvanVector.h"
+#include "utils/refcounting/Reference.h"
+#include "utils/containers/ZorvanVector.h"
 #include "tests/support/FileReading.h"
 #include "tests/support/TemporaryFolder.h"
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "sdk/image/Image.h"
-#include "utils/TaskManager.h"
-#include "utils/Exception.h"
-#include "utils/MemoryInStream.h"
-#include "utils/MemoryOutStream.h"
+#include "utils/threads/TaskManager.h"
+#include "utils/errors/Exception.h"
+#include "utils/streams/MemoryInStream.h"
+#include "utils/streams/MemoryOutStream.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 
 #include "sdk/image/ByteBitmap.h"
 #include "sdk/image/ImageExcep.h"
-#include "utils/Exception.h"
-#include "utils/MemoryInStream.h"
-#include "utils/MemoryOutStream.h"
+#include "utils/errors/Exception.h"
+#include "utils/streams/MemoryInStream.h"
+#include "utils/streams/MemoryOutStream.h"
 
 namespace {
 

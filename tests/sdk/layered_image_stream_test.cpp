@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "sdk/image/LayeredImage.h"
-#include "utils/Exception.h"
-#include "utils/MemoryInStream.h"
-#include "utils/MemoryOutStream.h"
+#include "utils/errors/Exception.h"
+#include "utils/streams/MemoryInStream.h"
+#include "utils/streams/MemoryOutStream.h"
 
 namespace {
 

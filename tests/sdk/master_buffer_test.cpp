@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "utils/Exception.h"
+#include "utils/errors/Exception.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "sdk/scene/SceneNode.h"
 #include "sdk/scene/WriteOptions.h"
 #include "sdk/scene/XMLElementWriters.h"
-#include "utils/BufferOStream.h"
+#include "utils/streams/BufferOStream.h"
 #include "tests/support/NodeXml.h"
 
 namespace testsupport {

@@ -20,7 +20,7 @@
 #include "sdk/scene/SceneNodeRoot.h"
 #include "sdk/scene/WriteOptions.h"
 #include "sdk/scene/ZorvanException.h"
-#include "utils/BufferOStream.h"
+#include "utils/streams/BufferOStream.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/NodeXml.h"
 #include "tests/support/FailureText.h"

@@ -8,7 +8,7 @@
 #include "sdk/scene/SceneNodeMetaData.h"
 #include "sdk/scene/SceneNodeTonemapping.h"
 #include "sdk/scene/WriteOptions.h"
-#include "utils/BufferOStream.h"
+#include "utils/streams/BufferOStream.h"
 #include "tests/support/NodeXml.h"
 
 namespace Zorvan {

@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 
-#include "utils/Parser.h"
+#include "utils/text/Parser.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "sdk/scene/XMLElementWriters.h"
 #include "sdk/scene/ZorvanException.h"
 #include "tests/support/FailureText.h"
-#include "utils/BufferOStream.h"
+#include "utils/streams/BufferOStream.h"
 
 namespace Zorvan {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "sdk/scene/Mesh.h"
-#include "utils/StringUtils.h"
+#include "utils/text/StringUtils.h"
 
 namespace model_test {
 

@@ -15,7 +15,7 @@
 #include "sdk/scene/Mesh.h"
 #include "sdk/scene/ZorvanException.h"
 #include "tests/support/FailureText.h"
-#include "utils/ThreadRunner.h"
+#include "utils/threads/ThreadRunner.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "sdk/parser/SceneParser.h"
 #include "sdk/parser/SceneParserContext.h"
 #include "tests/support/FailureText.h"
-#include "utils/ZorvanXMLDoc.h"
+#include "utils/xml/ZorvanXMLDoc.h"
 
 namespace Zorvan {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "utils/StringUtils.h"
+#include "utils/text/StringUtils.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "sdk/render/LibraryObject.h"
 #include "sdk/render/ZorvanContext.h"
-#include "utils/Reference.h"
+#include "utils/refcounting/Reference.h"
 #include "tests/support/FileReading.h"
 #include "tests/support/TemporaryFolder.h"
 

@@ -11,7 +11,7 @@
 #include "sdk/scene/SceneNode.h"
 #include "sdk/scene/ZorvanException.h"
 #include "tests/support/FailureText.h"
-#include "utils/ZorvanVector.h"
+#include "utils/containers/ZorvanVector.h"
 
 namespace testsupport {
 

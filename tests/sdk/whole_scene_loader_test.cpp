@@ -24,7 +24,7 @@
 #include "tests/support/ScopedFileStep.h"
 #include "tests/support/ScopedMemoryRoom.h"
 #include "tests/support/TemporaryFolder.h"
-#include "utils/FileUtils.h"
+#include "utils/files/FileUtils.h"
 
 namespace Zorvan {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "sdk/scene/NodeVisitor.h"
 #include "sdk/scene/SceneNode.h"
-#include "utils/BufferOStream.h"
+#include "utils/streams/BufferOStream.h"
 #include "tests/support/NodeXml.h"
 
 namespace Zorvan {

@@ -18,7 +18,7 @@
 #include "source/export/SceneExporter.h"
 #include "source/tag/LightTagIds.h"
 #include "tests/source/PluginTestSupport.h"
-#include "utils/BufferOStream.h"
+#include "utils/streams/BufferOStream.h"
 #include "tests/support/NodeXml.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "sdk/render/UInt8Buffer.h"
 #include "source/render/HostBufferCopy.h"
 #include "source/render/RenderFrame.h"
-#include "utils/Reference.h"
+#include "utils/refcounting/Reference.h"
 
 #include <gtest/gtest.h>
 

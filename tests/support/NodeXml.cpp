@@ -4,7 +4,7 @@
 
 #include "sdk/scene/SceneNode.h"
 #include "tests/support/WindowedOStream.h"
-#include "utils/BufferOStream.h"
+#include "utils/streams/BufferOStream.h"
 
 namespace testsupport {
 

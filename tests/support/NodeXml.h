@@ -5,7 +5,7 @@
 #include <string>
 
 #include "sdk/scene/WriteOptions.h"
-#include "utils/OStream.h"
+#include "utils/streams/OStream.h"
 
 namespace Zorvan {
 class SceneNode;

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "utils/FileUtils.h"
+#include "utils/files/FileUtils.h"
 
 namespace testsupport {
 

@@ -14,7 +14,7 @@
 #include "tests/support/FileReading.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TextReplacement.h"
-#include "utils/FileUtils.h"
+#include "utils/files/FileUtils.h"
 
 namespace testsupport {
 

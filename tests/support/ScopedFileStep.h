@@ -1,11 +1,11 @@
-// Acts at the file code's named steps (utils/FileSteps.h) while it lives, as another process could at those
+// Acts at the file code's named steps (utils/files/FileSteps.h) while it lives, as another process could at those
 // moments: a file put in the place of one looked at, a link flipped, a file truncated between two reads.
 #pragma once
 
 #include <functional>
 #include <string>
 
-#include "utils/FileSteps.h"
+#include "utils/files/FileSteps.h"
 
 namespace testsupport {
 

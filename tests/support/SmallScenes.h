@@ -9,8 +9,8 @@
 #include "sdk/scene/SceneNodeMaterial.h"
 #include "sdk/scene/SceneNodeModel.h"
 #include "sdk/scene/SceneNodeRoot.h"
-#include "utils/Reference.h"
-#include "utils/VectorTypes.h"
+#include "utils/refcounting/Reference.h"
+#include "utils/math/VectorTypes.h"
 
 namespace testsupport {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "utils/OStream.h"
+#include "utils/streams/OStream.h"
 
 namespace testsupport {
 

@@ -1,5 +1,5 @@
-#include "utils/AlignedAllocation.h"
-#include "utils/AlignedVector.h"
+#include "utils/memory/AlignedAllocation.h"
+#include "utils/memory/AlignedVector.h"
 
 #include <gtest/gtest.h>
 

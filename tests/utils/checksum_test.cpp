@@ -1,4 +1,4 @@
-#include "utils/Checksum.h"
+#include "utils/hashing/Checksum.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>

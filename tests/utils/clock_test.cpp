@@ -1,4 +1,4 @@
-#include "utils/Clock.h"
+#include "utils/system/Clock.h"
 
 #include <gtest/gtest.h>
 

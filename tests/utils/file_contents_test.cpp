@@ -1,8 +1,8 @@
 // FileContents: every byte of the file, the empty file, refusals that must not block or leak a descriptor, and a
 // file that changes size while it is read.
-#include "utils/FileContents.h"
+#include "utils/files/FileContents.h"
 
-#include "utils/Exception.h"
+#include "utils/errors/Exception.h"
 
 #include <gtest/gtest.h>
 

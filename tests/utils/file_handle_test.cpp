@@ -1,7 +1,7 @@
 // FileHandle: owns one fopen stream and reports a file that cannot be opened.
-#include "utils/FileHandle.h"
+#include "utils/files/FileHandle.h"
 
-#include "utils/Exception.h"
+#include "utils/errors/Exception.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "utils/FileReplacement.h"
+#include "utils/files/FileReplacement.h"
 
 #include <gtest/gtest.h>
 

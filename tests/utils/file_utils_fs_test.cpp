@@ -1,5 +1,5 @@
 // FileUtils against the real file system, inside a private temporary folder per test.
-#include "utils/FileUtils.h"
+#include "utils/files/FileUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +21,9 @@
 #include "tests/support/NonRegularFiles.h"
 #include "tests/support/ScopedFileSizeLimit.h"
 #include "tests/support/TemporaryFolder.h"
-#include "utils/Exception.h"
-#include "utils/FileHandle.h"
-#include "utils/FileContents.h"
+#include "utils/errors/Exception.h"
+#include "utils/files/FileHandle.h"
+#include "utils/files/FileContents.h"
 
 namespace {
 

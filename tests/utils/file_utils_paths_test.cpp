@@ -1,5 +1,5 @@
 // Path rules of FileUtils: pure string functions, one table per rule.
-#include "utils/FileUtils.h"
+#include "utils/files/FileUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "utils/HashMap.h"
+#include "utils/containers/HashMap.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "utils/RefCounted.h"
-#include "utils/Reference.h"
-#include "utils/ZorvanString.h"
+#include "utils/refcounting/RefCounted.h"
+#include "utils/refcounting/Reference.h"
+#include "utils/text/ZorvanString.h"
 
 using Zorvan::HashMap;
 using Zorvan::String;

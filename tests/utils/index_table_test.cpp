@@ -1,4 +1,4 @@
-#include "utils/IndexTable.h"
+#include "utils/containers/IndexTable.h"
 
 #include <gtest/gtest.h>
 

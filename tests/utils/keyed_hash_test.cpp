@@ -1,4 +1,4 @@
-#include "utils/KeyedHash.h"
+#include "utils/hashing/KeyedHash.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "utils/HashMap.h"
-#include "utils/SipHash.h"
-#include "utils/WordHash.h"
+#include "utils/containers/HashMap.h"
+#include "utils/hashing/SipHash.h"
+#include "utils/hashing/WordHash.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 // block comes with its pages present. A released mapped block is kept, within a limit, for the next block of its size,
 // joined with the kept blocks beside it. Vectors over the large-array allocator behave as vectors; zeroed arrays read
 // as zeros, small, mid-sized or mapped.
-#include "utils/LargeArrayMemory.h"
+#include "utils/memory/LargeArrayMemory.h"
 
-#include "utils/LargeArrayAllocator.h"
-#include "utils/LargeArrayReuse.h"
-#include "utils/ZeroedArray.h"
+#include "utils/memory/LargeArrayAllocator.h"
+#include "utils/memory/LargeArrayReuse.h"
+#include "utils/memory/ZeroedArray.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>

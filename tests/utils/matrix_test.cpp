@@ -1,5 +1,5 @@
-#include "utils/Matrix3f.h"
-#include "utils/Matrix4f.h"
+#include "utils/math/Matrix3f.h"
+#include "utils/math/Matrix4f.h"
 
 #include <gtest/gtest.h>
 

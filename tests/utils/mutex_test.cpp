@@ -1,4 +1,4 @@
-#include "utils/Mutex.h"
+#include "utils/threads/Mutex.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <chrono>
 #include <thread>
 
-#include "utils/Condition.h"
-#include "utils/ZorvanMutex.h"
+#include "utils/threads/Condition.h"
+#include "utils/threads/ZorvanMutex.h"
 
 namespace {
 

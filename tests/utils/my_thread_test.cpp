@@ -1,4 +1,4 @@
-#include "utils/MyThread.h"
+#include "utils/threads/MyThread.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "utils/Reference.h"
+#include "utils/refcounting/Reference.h"
 
 namespace {
 

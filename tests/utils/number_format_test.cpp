@@ -1,7 +1,7 @@
 // Numbers to text and back: the shortest double and float forms, the printf-style forms, integers, hexadecimal
 // and byte sizes, and the round trip through the readers.
-#include "utils/Parser.h"
-#include "utils/StringUtils.h"
+#include "utils/text/Parser.h"
+#include "utils/text/StringUtils.h"
 
 #include <double-conversion/double-conversion.h>
 #include <gtest/gtest.h>

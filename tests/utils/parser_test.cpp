@@ -1,5 +1,5 @@
 // The read cursor: numbers, literals and tokens, the position it leaves, and that it stays inside its buffer.
-#include "utils/Parser.h"
+#include "utils/text/Parser.h"
 
 #include <gtest/gtest.h>
 

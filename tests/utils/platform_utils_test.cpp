@@ -1,4 +1,4 @@
-#include "utils/PlatformUtils.h"
+#include "utils/system/PlatformUtils.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

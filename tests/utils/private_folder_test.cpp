@@ -1,6 +1,6 @@
 // Private folders: made where asked, gone with their content when the object goes, and a folder that cannot be
 // made says where and why.
-#include "utils/PrivateFolder.h"
+#include "utils/files/PrivateFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "tests/support/FailureText.h"
 #include "tests/support/TemporaryFolder.h"
-#include "utils/Exception.h"
+#include "utils/errors/Exception.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "utils/Reference.h"
+#include "utils/refcounting/Reference.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <thread>
 #include <vector>
 
-#include "utils/RefCounted.h"
-#include "utils/ThreadSafeRefCounted.h"
-#include "utils/ZorvanThreadSafeRefCounted.h"
+#include "utils/refcounting/RefCounted.h"
+#include "utils/refcounting/ThreadSafeRefCounted.h"
+#include "utils/refcounting/ZorvanThreadSafeRefCounted.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // A process that ends at once (a second Ctrl-C) removes the temporary files and folders it made first: the hidden
 // file of a replacement in hand and its private folders, wherever the replacement has got to, and it makes no new
 // one after. Each case runs in a child process that ends as hostsim does then, without unwinding.
-#include "utils/RemovedOnExit.h"
+#include "utils/files/RemovedOnExit.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@
 #include "tests/support/FileReading.h"
 #include "tests/support/ScopedFileStep.h"
 #include "tests/support/TemporaryFolder.h"
-#include "utils/FileReplacement.h"
-#include "utils/PrivateFolder.h"
+#include "utils/files/FileReplacement.h"
+#include "utils/files/PrivateFolder.h"
 
 namespace {
 

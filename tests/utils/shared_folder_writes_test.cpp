@@ -2,7 +2,7 @@
 // the way or flipped in at the commit, a group's sticky project folder with a member's link, file and folder. And
 // what the user asked for that keeps working: a private folder, the user's own links, a group folder without the
 // sticky bit, /tmp itself.
-#include "utils/FileReplacement.h"
+#include "utils/files/FileReplacement.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,8 @@
 #include "tests/support/OtherUser.h"
 #include "tests/support/ScopedFileStep.h"
 #include "tests/support/TemporaryFolder.h"
-#include "utils/FileUtils.h"
-#include "utils/StickyFolders.h"
+#include "utils/files/FileUtils.h"
+#include "utils/files/StickyFolders.h"
 
 namespace {
 

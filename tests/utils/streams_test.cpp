@@ -22,11 +22,11 @@
 #include "tests/support/NonRegularFiles.h"
 #include "tests/support/ScopedFileSizeLimit.h"
 #include "tests/support/TemporaryFolder.h"
-#include "utils/BufferOStream.h"
-#include "utils/InStream.h"
-#include "utils/OFStream.h"
-#include "utils/OStream.h"
-#include "utils/ZorvanString.h"
+#include "utils/streams/BufferOStream.h"
+#include "utils/streams/InStream.h"
+#include "utils/streams/OFStream.h"
+#include "utils/streams/OStream.h"
+#include "utils/text/ZorvanString.h"
 
 using Zorvan::BufferOStream;
 using Zorvan::OFStream;

@@ -1,5 +1,5 @@
 // Text to numbers with their failure messages, hexadecimal, and the string, path, line and quoted-text helpers.
-#include "utils/StringUtils.h"
+#include "utils/text/StringUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,16 @@
 // The task manager is one class however it is reached: here the SDK's mutex handle (which every scene header
 // brings) is declared before the task manager's header, and a manager built in this file must be the one its
 // own code builds and runs.
-#include "utils/ZorvanMutex.h"
+#include "utils/threads/ZorvanMutex.h"
 
-#include "utils/TaskManager.h"
+#include "utils/threads/TaskManager.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstddef>
 
-#include "utils/Task.h"
+#include "utils/threads/Task.h"
 
 namespace {
 

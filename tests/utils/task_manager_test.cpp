@@ -1,4 +1,4 @@
-#include "utils/TaskManager.h"
+#include "utils/threads/TaskManager.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "utils/MyThread.h"
-#include "utils/PlatformUtils.h"
-#include "utils/Task.h"
+#include "utils/threads/MyThread.h"
+#include "utils/system/PlatformUtils.h"
+#include "utils/threads/Task.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Text printed on a terminal: control characters and bytes that are no UTF-8 show as escapes, everything else
 // as it is.
-#include "utils/TerminalText.h"
+#include "utils/text/TerminalText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Work on a few threads: every item runs once, round after round on the same threads, and the first failure of a
 // round reaches its caller as it was thrown.
-#include "utils/ThreadRunner.h"
+#include "utils/threads/ThreadRunner.h"
 
 #include "tests/support/ScopedAffinity.h"
 

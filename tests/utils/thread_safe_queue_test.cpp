@@ -1,4 +1,4 @@
-#include "utils/ThreadSafeQueue.h"
+#include "utils/threads/ThreadSafeQueue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // TinyXMLWrapper: element text, child lookups with their messages, attributes and numbers read from child text.
-#include "utils/TinyXMLWrapper.h"
+#include "utils/xml/TinyXMLWrapper.h"
 
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -13,7 +13,7 @@
 
 #include "tests/support/FailureText.h"
 #include "tests/support/TemporaryFolder.h"
-#include "utils/ZorvanXMLDoc.h"
+#include "utils/xml/ZorvanXMLDoc.h"
 
 extern char** environ;
 

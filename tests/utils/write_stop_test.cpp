@@ -1,7 +1,7 @@
 // A stop asked for during a long write: the write ends within a slice of bytes with ECANCELED, and a replaced file
 // keeps its old content with no temporary file left beside it. The stop cannot be taken back, so this program
 // holds these tests alone.
-#include "utils/WriteStop.h"
+#include "utils/files/WriteStop.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@
 
 #include "tests/support/FileReading.h"
 #include "tests/support/TemporaryFolder.h"
-#include "utils/FileReplacement.h"
-#include "utils/FileUtils.h"
+#include "utils/files/FileReplacement.h"
+#include "utils/files/FileUtils.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The XML text escaper and the CDATA helper: the escape table, and both forms read back unchanged by TinyXML.
-#include "utils/XMLEscape.h"
+#include "utils/xml/XMLEscape.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
 #include <string>
 
-#include "utils/TinyXMLWrapper.h"
-#include "utils/ZorvanXMLDoc.h"
+#include "utils/xml/TinyXMLWrapper.h"
+#include "utils/xml/ZorvanXMLDoc.h"
 
 namespace {
 

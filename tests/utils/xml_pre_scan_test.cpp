@@ -3,7 +3,7 @@
 // follow counts every remaining '<' as a level and every '=' as an attribute (markup where TinyXML's parse ends
 // with an error counts nothing after it), character references end inside their text, and text TinyXML reads as
 // UTF-8 holds no multi-byte sequence cut off before its end.
-#include "utils/XMLPreScan.h"
+#include "utils/xml/XMLPreScan.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "utils/ZorvanString.h"
+#include "utils/text/ZorvanString.h"
 
 #include <gtest/gtest.h>
 

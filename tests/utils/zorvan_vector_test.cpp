@@ -1,4 +1,4 @@
-#include "utils/ZorvanVector.h"
+#include "utils/containers/ZorvanVector.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,11 @@
 #include <stdexcept>
 #include <vector>
 
-#include "utils/LargeArrayMemory.h"
-#include "utils/RefCounted.h"
-#include "utils/Reference.h"
-#include "utils/VectorTypes.h"
-#include "utils/ZorvanString.h"
+#include "utils/memory/LargeArrayMemory.h"
+#include "utils/refcounting/RefCounted.h"
+#include "utils/refcounting/Reference.h"
+#include "utils/math/VectorTypes.h"
+#include "utils/text/ZorvanString.h"
 
 using Zorvan::Vector;
 

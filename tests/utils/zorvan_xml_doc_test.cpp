@@ -1,5 +1,5 @@
 // ZorvanXMLDoc: loading with its exact failure messages, root lookups, element text kept as written, and saving.
-#include "utils/ZorvanXMLDoc.h"
+#include "utils/xml/ZorvanXMLDoc.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -17,7 +17,7 @@
 #include "tests/support/FileReading.h"
 #include "tests/support/NonRegularFiles.h"
 #include "tests/support/TemporaryFolder.h"
-#include "utils/TinyXMLWrapper.h"
+#include "utils/xml/TinyXMLWrapper.h"
 
 using testsupport::readFile;
 

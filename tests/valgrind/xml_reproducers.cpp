@@ -4,7 +4,7 @@
 // or to fail to parse; the exit status is 1 when one loads whole.
 #include <cstdio>
 
-#include "utils/ZorvanXMLDoc.h"
+#include "utils/xml/ZorvanXMLDoc.h"
 
 int main(int argc, char** argv) {
   int status = 0;

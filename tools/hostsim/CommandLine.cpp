@@ -1,7 +1,7 @@
 #include "tools/hostsim/CommandLine.h"
 
 #include "source/PluginVersion.h"
-#include "utils/TerminalText.h"
+#include "utils/text/TerminalText.h"
 
 #include <algorithm>
 #include <cctype>

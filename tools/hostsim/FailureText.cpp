@@ -4,9 +4,9 @@
 #include "sdk/loader/ModelFormatDecoderExcep.h"
 #include "sdk/loader/SceneParserExcep.h"
 #include "sdk/scene/ZorvanException.h"
-#include "utils/Exception.h"
-#include "utils/FileUtils.h"
-#include "utils/StringUtils.h"
+#include "utils/errors/Exception.h"
+#include "utils/files/FileUtils.h"
+#include "utils/text/StringUtils.h"
 
 #include <exception>
 #include <new>

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "utils/FileIO.h"
+#include "utils/files/FileIO.h"
 
 FileStart howFileStarts(const std::string& path) {
   std::FILE* file = FileUtils::openRegularFileForReading(path);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "utils/StringUtils.h"
+#include "utils/text/StringUtils.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "tools/hostsim/FailureText.h"
 #include "tools/hostsim/HostPaths.h"
 #include "tools/hostsim/SceneExport.h"
-#include "utils/BufferOStream.h"
+#include "utils/streams/BufferOStream.h"
 #include "source/export/ExportLeftovers.h"
-#include "utils/FileReplacement.h"
+#include "utils/files/FileReplacement.h"
 
 #include <filesystem>
 

@@ -1,7 +1,7 @@
 #include "tools/hostsim/ObjMaterialLibraries.h"
 
-#include "utils/FileIO.h"
-#include "utils/TerminalText.h"
+#include "utils/files/FileIO.h"
+#include "utils/text/TerminalText.h"
 
 #include <algorithm>
 #include <cstdio>

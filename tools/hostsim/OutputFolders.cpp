@@ -1,8 +1,8 @@
 #include "tools/hostsim/OutputFolders.h"
 
 #include "tools/hostsim/HostPaths.h"
-#include "utils/FileUtils.h"
-#include "utils/RemovedOnExit.h"
+#include "utils/files/FileUtils.h"
+#include "utils/files/RemovedOnExit.h"
 
 #include <unistd.h>
 

@@ -10,7 +10,7 @@
 #include "source/RendererLocation.h"
 #include "source/export/RenderSettingsIds.h"
 #include "tools/hostsim/HostPaths.h"
-#include "utils/FileReplacement.h"
+#include "utils/files/FileReplacement.h"
 
 #include <unistd.h>
 

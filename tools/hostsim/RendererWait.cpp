@@ -5,7 +5,7 @@
 #include "platform/renderer-app/ScenePicture.h"
 #include "tools/hostsim/StopRequest.h"
 #include "tools/hostsim/TerminalLines.h"
-#include "utils/PlatformUtils.h"
+#include "utils/system/PlatformUtils.h"
 
 #include <sys/wait.h>
 

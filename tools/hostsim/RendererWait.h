@@ -3,7 +3,7 @@
 // prints each picture as it appears, and says how the application ended.
 #pragma once
 
-#include "utils/PrivateFolder.h"
+#include "utils/files/PrivateFolder.h"
 
 #include <chrono>
 #include <filesystem>

@@ -30,8 +30,8 @@
 #include "sdk/scene/SceneNodeSectionPlane.h"
 #include "sdk/scene/SceneNodeSphere.h"
 #include "tools/hostsim/FailureText.h"
-#include "utils/FileIO.h"
-#include "utils/FileUtils.h"
+#include "utils/files/FileIO.h"
+#include "utils/files/FileUtils.h"
 
 namespace {
 

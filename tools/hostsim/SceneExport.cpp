@@ -15,8 +15,8 @@
 #include "tools/hostsim/FailureText.h"
 #include "tools/hostsim/HostPaths.h"
 #include "tools/hostsim/TerminalLines.h"
-#include "utils/Clock.h"
-#include "utils/FileUtils.h"
+#include "utils/system/Clock.h"
+#include "utils/files/FileUtils.h"
 
 #include <chrono>
 #include <filesystem>

@@ -2,8 +2,8 @@
 
 #include "platform/host/C4DThread.h"
 #include "tools/hostsim/TerminalLines.h"
-#include "utils/RemovedOnExit.h"
-#include "utils/WriteStop.h"
+#include "utils/files/RemovedOnExit.h"
+#include "utils/files/WriteStop.h"
 
 #include <pthread.h>
 #include <signal.h>

@@ -1,6 +1,6 @@
 #include "tools/hostsim/TerminalLines.h"
 
-#include "utils/TerminalText.h"
+#include "utils/text/TerminalText.h"
 
 #include <unistd.h>
 

@@ -19,7 +19,7 @@
 #include "tools/hostsim/SceneExport.h"
 #include "tools/hostsim/StopRequest.h"
 #include "tools/hostsim/TerminalLines.h"
-#include "utils/FileReplacement.h"
+#include "utils/files/FileReplacement.h"
 
 #include <signal.h>
 #include <sys/stat.h>

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "sdk/loader/ModelNumberParser.h"
-#include "utils/Exception.h"
-#include "utils/FileContents.h"
+#include "utils/errors/Exception.h"
+#include "utils/files/FileContents.h"
 
 struct t_ply_property_ {
   std::string name;

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "utils/FileContents.h"
+#include "utils/files/FileContents.h"
 
 enum e_ply_storage_mode { PLY_BIG_ENDIAN, PLY_LITTLE_ENDIAN, PLY_ASCII };
 

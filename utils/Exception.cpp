@@ -1,7 +1,0 @@
-#include "utils/Exception.h"
-
-namespace Zorvan {
-
-Exception::Exception(const std::string& message) : message_(message) {}
-
-}  // namespace Zorvan

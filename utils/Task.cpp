@@ -1,9 +1,0 @@
-#include "utils/Task.h"
-
-namespace Zorvan {
-
-Task::Task() = default;
-
-Task::~Task() = default;
-
-}  // namespace Zorvan

@@ -1,0 +1,7 @@
+#include "utils/errors/Exception.h"
+
+namespace Zorvan {
+
+Exception::Exception(const std::string& message) : message_(message) {}
+
+}  // namespace Zorvan

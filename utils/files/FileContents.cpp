@@ -1,0 +1,78 @@
+#include "utils/files/FileContents.h"
+
+#include "utils/errors/Exception.h"
+#include "utils/files/FileSteps.h"
+#include "utils/files/FileUtils.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+#include <new>
+#include <utility>
+
+namespace {
+
+// Large enough that a file costs few calls, small enough that a change between two reads is seen.
+constexpr uint64_t readBlock = uint64_t(8) << 20;
+
+// Reads up to count bytes, going on after interruptions and partial reads; the bytes read, or -1 with errno.
+int64_t readUpTo(int file, char* into, uint64_t count) {
+  uint64_t done = 0;
+  while (done < count) {
+    const ssize_t got = ::read(file, into + done, size_t(std::min(count - done, readBlock)));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return -1;
+    if (got == 0) break;
+    done += uint64_t(got);
+  }
+  return int64_t(done);
+}
+
+}  // namespace
+
+OpenedFile::OpenedFile(std::string path) : path_(std::move(path)) {
+  descriptor_ = FileUtils::openRegularFileDescriptor(path_, whyNot_, &status_);
+  if (descriptor_ >= 0) FileSteps::reached(FileSteps::Step::AfterOpeningForReading, path_);
+}
+
+OpenedFile::~OpenedFile() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+}
+
+OpenedFile::OpenedFile(OpenedFile&& other) noexcept
+    : path_(std::move(other.path_)),
+      descriptor_(std::exchange(other.descriptor_, -1)),
+      whyNot_(std::move(other.whyNot_)),
+      status_(other.status_) {}
+
+int OpenedFile::takeDescriptor() { return std::exchange(descriptor_, -1); }
+
+FileContents::FileContents(const std::string& path) : FileContents(OpenedFile(path)) {}
+
+FileContents::FileContents(OpenedFile file) {
+  if (!file.isOpen()) throw Zorvan::Exception("File open failed: " + file.whyNot() + ".");
+  size_ = file.size();
+  if (size_ > std::numeric_limits<size_t>::max() / 2) throw std::bad_alloc();
+
+  const auto readFailure = [](const std::string& reason) {
+    return Zorvan::Exception("File read failed: " + reason + ".");
+  };
+  const int descriptor = file.descriptor();
+  if (size_ > 0) bytes_ = ZeroedArray<char>::forOverwrite(size_t(size_));
+  const uint64_t first = std::min(size_, readBlock);
+  int64_t got = readUpTo(descriptor, bytes_.data(), first);
+  if (got >= 0 && uint64_t(got) == first) {
+    FileSteps::reached(FileSteps::Step::BetweenReads, file.path());
+    got = readUpTo(descriptor, bytes_.data() + first, size_ - first);
+    if (got >= 0) got += int64_t(first);
+  }
+  if (got < 0) throw readFailure(FileUtils::systemReason(errno));
+  // The file held as many bytes as its size said, and none after them: it did not shrink or grow meanwhile.
+  char beyond;
+  const int64_t more = uint64_t(got) == size_ ? readUpTo(descriptor, &beyond, 1) : 0;
+  if (more < 0) throw readFailure(FileUtils::systemReason(errno));
+  if (uint64_t(got) != size_ || more != 0) throw readFailure("it changed while it was read");
+}

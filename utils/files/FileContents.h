@@ -1,0 +1,61 @@
+// The whole content of a regular file, read into memory. Readers of outside files (model files that another user
+// may hand over, or change while they are read) take a copy rather than a map of the file: a copy cannot change or
+// vanish under the reader, where a map of a file truncated meanwhile ends the process with a signal. The decoders
+// hold the whole mesh anyway.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <string>
+
+#include "utils/memory/ZeroedArray.h"
+
+// A regular file opened for reading as readers of outside files open one (FileUtils::openRegularFileDescriptor),
+// not read yet, with its status as opened: what a read of it will cost is known before a byte is read, and a
+// reader that takes it reads that file, up to that size, whatever stands at the path by then.
+class OpenedFile {
+ public:
+  // Never throws: a path that cannot be opened, or names no regular file, gives a file that is not open, with why.
+  explicit OpenedFile(std::string path);
+  ~OpenedFile();
+  OpenedFile(OpenedFile&& other) noexcept;
+  OpenedFile& operator=(OpenedFile&&) = delete;
+  OpenedFile(const OpenedFile&) = delete;
+
+  bool isOpen() const { return descriptor_ >= 0; }
+  const std::string& path() const { return path_; }
+  // The system's reason ("No such file or directory") or what stands there ("it is a FIFO, not a regular file").
+  const std::string& whyNot() const { return whyNot_; }
+  // The status of the file opened; zeros when none is.
+  const struct stat& status() const { return status_; }
+  uint64_t size() const { return uint64_t(status_.st_size); }
+  // The descriptor, -1 when not open; the file keeps it (and closes it) until it is taken.
+  int descriptor() const { return descriptor_; }
+  int takeDescriptor();
+
+ private:
+  std::string path_;
+  int descriptor_ = -1;
+  std::string whyNot_;
+  struct stat status_ {};
+};
+
+class FileContents {
+ public:
+  // Throws Zorvan::Exception "File open failed: <reason>." when the file is not open (its whyNot()), and "File read
+  // failed: <reason>." when a read fails or the file yields fewer or more bytes than its size as opened ("it
+  // changed while it was read").
+  explicit FileContents(OpenedFile file);
+  // The file at path, opened as OpenedFile opens it.
+  explicit FileContents(const std::string& path);
+
+  // Null for an empty file.
+  const char* data() const { return bytes_.data(); }
+  uint64_t size() const { return size_; }
+
+ private:
+  // Large arrays' memory: huge pages, and blocks kept from earlier reads, so that the copy costs few page faults.
+  ZeroedArray<char> bytes_;
+  uint64_t size_ = 0;
+};

@@ -1,0 +1,150 @@
+#include "utils/hashing/Checksum.h"
+
+#include <immintrin.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "utils/threads/ThreadRunner.h"
+
+namespace {
+
+// zlib takes a 32-bit length, so larger buffers go through in the largest pieces it accepts. Each piece continues
+// from the previous value, which gives the CRC of the whole buffer. A count of 0 must never reach crc32: with a
+// null buffer it answers the initial value instead of the running one.
+uint32_t updateWithZlib(uint32_t runningValue, const Bytef* bytes, uint64_t numBytes) {
+  constexpr uint64_t maxPiece = 0xFFFFFFFFull;
+  uLong crc = runningValue;
+  while (numBytes > 0) {
+    const uint64_t piece = numBytes < maxPiece ? numBytes : maxPiece;
+    crc = crc32(crc, bytes, static_cast<uInt>(piece));
+    bytes += piece;
+    numBytes -= piece;
+  }
+  return static_cast<uint32_t>(crc);
+}
+
+// --- Folding with carry-less multiplication. ---
+// The CRC register (the running value inverted, as the bits are reflected) is folded forward over the data 64
+// bytes at a time in four 128-bit lanes: multiplying a lane by x^(512+64) and x^512 mod P (the constants below, in
+// the reflected domain, each shifted left by one) moves it 512 bits on, where it is added to the data found there.
+// The lanes are then folded into one, that one over the remaining 16-byte blocks, and the final 128 bits reduced
+// to 64, then to 32 by Barrett reduction.
+
+// x^(4*128+32) and x^(4*128-32) mod P: folds a lane 512 bits on.
+constexpr uint64_t foldBy4Low = 0x154442bd4ull, foldBy4High = 0x1c6e41596ull;
+// x^(128+32) and x^(128-32) mod P: folds 128 bits on.
+constexpr uint64_t foldBy1Low = 0x1751997d0ull, foldBy1High = 0x0ccaa009eull;
+// x^64 mod P: reduces 96 bits to 64.
+constexpr uint64_t fold64 = 0x163cd6124ull;
+// P (x^32 + the reflected polynomial) and floor(x^64 / P), reflected: Barrett's two constants.
+constexpr uint64_t polynomial = 0x1db710641ull, barrettMu = 0x1f7011641ull;
+
+__attribute__((target("pclmul,sse4.1"))) __m128i foldInto(__m128i lane, __m128i constants, __m128i data) {
+  const __m128i low = _mm_clmulepi64_si128(lane, constants, 0x00);
+  const __m128i high = _mm_clmulepi64_si128(lane, constants, 0x11);
+  return _mm_xor_si128(_mm_xor_si128(low, high), data);
+}
+
+// The CRC register after the bytes; numBytes is at least 64 and a multiple of 16.
+__attribute__((target("pclmul,sse4.1"))) uint32_t foldRegister(uint32_t crcRegister, const unsigned char* bytes,
+                                                               uint64_t numBytes) {
+  auto load = [](const unsigned char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
+  __m128i x1 = _mm_xor_si128(load(bytes), _mm_cvtsi32_si128(int(crcRegister)));
+  __m128i x2 = load(bytes + 16), x3 = load(bytes + 32), x4 = load(bytes + 48);
+  bytes += 64;
+  numBytes -= 64;
+
+  const __m128i by4 = _mm_set_epi64x(static_cast<long long>(foldBy4High), static_cast<long long>(foldBy4Low));
+  for (; numBytes >= 64; bytes += 64, numBytes -= 64) {
+    x1 = foldInto(x1, by4, load(bytes));
+    x2 = foldInto(x2, by4, load(bytes + 16));
+    x3 = foldInto(x3, by4, load(bytes + 32));
+    x4 = foldInto(x4, by4, load(bytes + 48));
+  }
+
+  const __m128i by1 = _mm_set_epi64x(static_cast<long long>(foldBy1High), static_cast<long long>(foldBy1Low));
+  x1 = foldInto(x1, by1, x2);
+  x1 = foldInto(x1, by1, x3);
+  x1 = foldInto(x1, by1, x4);
+  for (; numBytes >= 16; bytes += 16, numBytes -= 16) x1 = foldInto(x1, by1, load(bytes));
+
+  // 128 bits to 64: the low half moved on by x^64 and added to the high half; then the low 32 bits of that moved
+  // on by x^32.
+  const __m128i low32 = _mm_setr_epi32(-1, 0, -1, 0);
+  x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), _mm_clmulepi64_si128(x1, by1, 0x10));
+  const __m128i k5 = _mm_set_epi64x(0, static_cast<long long>(fold64));
+  x1 = _mm_xor_si128(_mm_srli_si128(x1, 4), _mm_clmulepi64_si128(_mm_and_si128(x1, low32), k5, 0x00));
+
+  // Barrett reduction of the 64 bits left to the 32-bit register.
+  const __m128i barrett = _mm_set_epi64x(static_cast<long long>(barrettMu), static_cast<long long>(polynomial));
+  __m128i t = _mm_clmulepi64_si128(_mm_and_si128(x1, low32), barrett, 0x10);
+  t = _mm_clmulepi64_si128(_mm_and_si128(t, low32), barrett, 0x00);
+  return uint32_t(_mm_extract_epi32(_mm_xor_si128(x1, t), 1));
+}
+
+bool canFold() {
+  static const bool supported = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+  return supported;
+}
+
+// The whole 16-byte blocks folded where the processor can (several times faster than zlib's tables), the rest by
+// zlib.
+uint32_t updateInOneGo(uint32_t runningValue, const Bytef* bytes, uint64_t numBytes) {
+  if (numBytes >= 64 && canFold()) {
+    const uint64_t folded = numBytes & ~uint64_t(15);
+    runningValue = ~foldRegister(~runningValue, bytes, folded);
+    bytes += folded;
+    numBytes -= folded;
+  }
+  return updateWithZlib(runningValue, bytes, numBytes);
+}
+
+// Large data is checksummed in pieces of this size on several threads, and the pieces' values combined.
+constexpr uint64_t pieceBytes = uint64_t(4) << 20;
+constexpr uint64_t inPiecesFrom = 4 * pieceBytes;
+
+}  // namespace
+
+uint32_t initChecksum() { return static_cast<uint32_t>(crc32(0L, Z_NULL, 0)); }
+
+uint32_t updateChecksum(uint32_t runningValue, const void* data, uint64_t numBytes) {
+  const ChecksumBytes buffer{data, numBytes};
+  return updateChecksum(runningValue, std::span<const ChecksumBytes>(&buffer, 1));
+}
+
+uint32_t updateChecksum(uint32_t runningValue, std::span<const ChecksumBytes> buffers) {
+  uint64_t total = 0;
+  for (const ChecksumBytes& buffer : buffers) total += buffer.numBytes;
+  if (total < inPiecesFrom) {
+    for (const ChecksumBytes& buffer : buffers)
+      runningValue = updateInOneGo(runningValue, static_cast<const Bytef*>(buffer.data), buffer.numBytes);
+    return runningValue;
+  }
+  // Every buffer cut into pieces of pieceBytes, its last one shorter; all of them checksummed in one round.
+  struct Piece {
+    const Bytef* bytes;
+    uint64_t numBytes;
+  };
+  std::vector<Piece> pieces;
+  pieces.reserve(total / pieceBytes + buffers.size());
+  for (const ChecksumBytes& buffer : buffers) {
+    const Bytef* bytes = static_cast<const Bytef*>(buffer.data);
+    for (uint64_t at = 0; at < buffer.numBytes; at += pieceBytes)
+      pieces.push_back({bytes + at, std::min(pieceBytes, buffer.numBytes - at)});
+  }
+  std::vector<uint32_t> values(pieces.size());
+  runOnThreads(pieces.size(), usefulRunnerThreads(),
+               [&](size_t i) { values[i] = updateInOneGo(initChecksum(), pieces[i].bytes, pieces[i].numBytes); });
+  // Appending a piece's value to the running one; most pieces have the same length.
+  const uLong appendPiece = crc32_combine_gen64(static_cast<z_off64_t>(pieceBytes));
+  uLong crc = runningValue;
+  for (size_t i = 0; i < pieces.size(); ++i)
+    crc = pieces[i].numBytes == pieceBytes
+              ? crc32_combine_op(crc, values[i], appendPiece)
+              : crc32_combine64(crc, values[i], static_cast<z_off64_t>(pieces[i].numBytes));
+  return static_cast<uint32_t>(crc);
+}
+
+uint32_t checksum(const void* data, uint64_t numBytes) { return updateChecksum(initChecksum(), data, numBytes); }

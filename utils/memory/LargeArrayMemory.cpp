@@ -1,0 +1,309 @@
+#include "utils/memory/LargeArrayMemory.h"
+
+#include "utils/memory/LargeArrayReuse.h"
+
+#include <sys/mman.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <type_traits>
+
+// The advice came with Linux 5.14; older C libraries do not name it. A kernel that does not know it refuses the
+// call, and the pages are faulted in on first touch instead.
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+
+namespace LargeArrayMemory {
+
+namespace {
+
+constexpr uint64_t hugePage = uint64_t(2) << 20;
+
+// The most this copy of the code keeps. The host stand-in's library builds one that keeps nothing, so that a
+// process holds one store of kept blocks, the plug-in's, as it would in the real host.
+#ifdef ZV_LARGE_ARRAYS_KEEP_NONE
+constexpr uint64_t keptHere = 0;
+#else
+constexpr uint64_t keptHere = keptAtMost;
+#endif
+
+uint64_t mappedSize(uint64_t bytes) { return (bytes + hugePage - 1) & ~(hugePage - 1); }
+
+// Makes the whole pages of the block present, as writable zero pages where none was yet, in one call; a kernel
+// that cannot do so leaves them to be faulted in on first touch.
+void populate(void* block, uint64_t bytes) {
+  constexpr uintptr_t page = 4096;
+  const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + page - 1) & ~(page - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(page - 1);
+  if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+}
+
+// The released mapped blocks kept for reuse, oldest first, by their mapped size. Fresh pages are mapped only once
+// as many kept bytes have gone back (oldest first), or all of them: while anything is kept, the large arrays never
+// hold more memory than they did already, so keeping never raises a piece of work's peak above what it would be
+// without, however large the work before it was. A kept block's pages are the kernel's to take back under memory
+// pressure (they then read as zero); until it does, they come back present.
+class KeptBlocks {
+ public:
+  // The smallest kept block of at least that mapped size, taken out and cut to the size (the rest stays kept, a
+  // block of its own); null when there is none. Blocks freed early in a piece of work thus serve its later arrays
+  // too.
+  void* take(uint64_t size) noexcept {
+    std::lock_guard<std::mutex> lock(mutex_);
+    unsigned best = count_;
+    for (unsigned i = 0; i < count_; ++i)
+      if (blocks_[i].size >= size && (best == count_ || blocks_[i].size < blocks_[best].size)) best = i;
+    if (best == count_) return nullptr;
+    const Kept taken = blocks_[best];
+    removeAt(best);
+    if (taken.size > size) {
+      // Sizes are whole huge pages, so the rest starts on a huge-page boundary as every kept block does.
+      blocks_[count_++] = Kept{static_cast<unsigned char*>(taken.data) + size, taken.size - size};
+      bytes_ += taken.size - size;
+    }
+    return taken.data;
+  }
+
+  // The largest kept block, taken out; {null, 0} when none is kept.
+  Block takeLargest() noexcept {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (count_ == 0) return Block();
+    unsigned largest = 0;
+    for (unsigned i = 1; i < count_; ++i)
+      if (blocks_[i].size > blocks_[largest].size) largest = i;
+    const Kept taken = blocks_[largest];
+    removeAt(largest);
+    return Block{taken.data, taken.size, true};
+  }
+
+  // Fresh pages of that many bytes are about to be mapped for a block in use: kept blocks go back, oldest first,
+  // until as many bytes have gone, or all.
+  void makeRoomFor(uint64_t fresh) noexcept {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (uint64_t gone = 0; count_ > 0 && gone < fresh;) {
+      gone += blocks_[0].size;
+      ::munmap(blocks_[0].data, blocks_[0].size);
+      removeAt(0);
+    }
+  }
+
+  // A block in use is released: kept, giving the oldest back while the kept ones would hold too much, or given
+  // back itself when it is larger than all that may be kept. It joins the kept blocks right before and after it
+  // (the rest of a block it was cut from, mostly), so that a large block cut up by the arrays of one piece of work
+  // is whole again for the next.
+  void release(void* data, uint64_t size) noexcept {
+    if (size > keptHere) {
+      ::munmap(data, size);
+      return;
+    }
+    // Its content is of no more use: the kernel may take the pages whenever it runs short.
+    ::madvise(data, size, MADV_FREE);
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (unsigned i = 0; i < count_;) {
+      unsigned char* const start = static_cast<unsigned char*>(blocks_[i].data);
+      const bool before = start + blocks_[i].size == data;
+      if ((!before && static_cast<unsigned char*>(data) + size != start) || size + blocks_[i].size > keptHere) {
+        ++i;
+        continue;
+      }
+      if (before) data = start;
+      size += blocks_[i].size;
+      removeAt(i);
+      i = 0;
+    }
+    while (count_ > 0 && (count_ == maxBlocks || bytes_ + size > keptHere)) {
+      ::munmap(blocks_[0].data, blocks_[0].size);
+      removeAt(0);
+    }
+    blocks_[count_++] = Kept{data, size};
+    bytes_ += size;
+  }
+
+  // Every kept block given back.
+  void releaseAll() noexcept {
+    std::lock_guard<std::mutex> lock(mutex_);
+    while (count_ > 0) {
+      ::munmap(blocks_[0].data, blocks_[0].size);
+      removeAt(0);
+    }
+  }
+
+  uint64_t bytes() noexcept {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return bytes_;
+  }
+
+ private:
+  struct Kept {
+    void* data;
+    uint64_t size;
+  };
+  static constexpr unsigned maxBlocks = 64;
+
+  void removeAt(unsigned i) noexcept {
+    bytes_ -= blocks_[i].size;
+    std::memmove(&blocks_[i], &blocks_[i + 1], (count_ - i - 1) * sizeof(Kept));
+    --count_;
+  }
+
+  std::mutex mutex_;
+  Kept blocks_[maxBlocks]{};
+  unsigned count_ = 0;
+  uint64_t bytes_ = 0;
+};
+
+// Made before any code runs and never destroyed (it has nothing to destroy): blocks are released until the
+// process ends, and a module that holds this code leaves nothing allocated when it is unloaded.
+static_assert(std::is_trivially_destructible_v<KeptBlocks>);
+constinit KeptBlocks kept;
+
+KeptBlocks& keptBlocks() { return kept; }
+
+// The first huge-page boundary in a range mapped one huge page larger than the block it is for.
+void* hugePageStart(void* range) {
+  const uintptr_t start = reinterpret_cast<uintptr_t>(range);
+  return reinterpret_cast<void*>((start + hugePage - 1) & ~(uintptr_t(hugePage) - 1));
+}
+
+// Unmaps the slack of such a range on either side of the size bytes kept from block on.
+void unmapAround(void* range, void* block, uint64_t size) {
+  const uintptr_t start = reinterpret_cast<uintptr_t>(range), kept = reinterpret_cast<uintptr_t>(block);
+  if (kept > start) ::munmap(range, kept - start);
+  const uintptr_t end = start + size + hugePage;
+  if (end > kept + size) ::munmap(reinterpret_cast<void*>(kept + size), end - (kept + size));
+}
+
+// Makes the mapped block hold new_bytes (more) by remapping its pages: in place, or moved whole; the pages added
+// are fresh. False, with the block as it was, when its pages cannot move as one (kept blocks of two mappings
+// joined); throws std::bad_alloc when no addresses are free for it.
+bool remapLarger(Block& block, uint64_t new_bytes) {
+  const uint64_t old_size = mappedSize(block.bytes);
+  const uint64_t new_size = mappedSize(new_bytes);
+  if (new_size == old_size) {
+    block.bytes = new_bytes;
+    return true;
+  }
+  keptBlocks().makeRoomFor(new_size - old_size);
+  // In place when the addresses after the block are free.
+  if (::mremap(block.data, old_size, new_size, 0) != MAP_FAILED) {
+    ::madvise(block.data, new_size, MADV_HUGEPAGE);
+    block.bytes = new_bytes;
+    return true;
+  }
+  // Else onto a free range that starts on a huge-page boundary, so the huge pages move whole.
+  void* reserved = ::mmap(nullptr, new_size + hugePage, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (reserved == MAP_FAILED) throw std::bad_alloc();
+  void* moved = ::mremap(block.data, old_size, new_size, MREMAP_MAYMOVE | MREMAP_FIXED, hugePageStart(reserved));
+  if (moved == MAP_FAILED) {
+    ::munmap(reserved, new_size + hugePage);
+    return false;
+  }
+  unmapAround(reserved, moved, new_size);
+  ::madvise(moved, new_size, MADV_HUGEPAGE);
+  block.data = moved;
+  block.bytes = new_bytes;
+  return true;
+}
+
+// A mapped block of bytes: a kept one when there is one of its mapped size (cleared when asked), else fresh pages.
+Block mapBlock(uint64_t bytes, bool cleared) {
+  if (bytes > UINT64_MAX - 2 * hugePage) throw std::bad_alloc();
+  const uint64_t size = mappedSize(bytes);
+  if (void* kept = keptBlocks().take(size)) {
+    // A block grown within its mapping counts on the bytes after its end being zero too.
+    const uint64_t from = cleared ? 0 : bytes;
+    std::memset(static_cast<unsigned char*>(kept) + from, 0, size - from);
+    return Block{kept, bytes, true};
+  }
+  // None is large enough: the largest grows to the size, its pages kept and fresh ones added after them (moved
+  // whole when it cannot grow where it lies).
+  Block largest = keptBlocks().takeLargest();
+  if (largest.data) {
+    const uint64_t keptSize = largest.bytes;
+    bool grown = false;
+    try {
+      grown = remapLarger(largest, bytes);
+    } catch (const std::bad_alloc&) {
+    }
+    if (grown) {
+      // The kept pages lie within the bytes asked for (they were too few), so an array written in full needs
+      // none of them cleared; the pages added are fresh, hence zero.
+      if (cleared) std::memset(largest.data, 0, keptSize);
+      return largest;
+    }
+    // Its pages given back rather than copied: fresh ones are cheaper than a copy of bytes nobody reads.
+    ::munmap(largest.data, keptSize);
+  }
+  keptBlocks().makeRoomFor(size);
+  // One huge page more than needed, so the block can start on a huge-page boundary; the slack is unmapped.
+  void* mapped = ::mmap(nullptr, size + hugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) throw std::bad_alloc();
+  void* const aligned = hugePageStart(mapped);
+  unmapAround(mapped, aligned, size);
+  // Only advice: a kernel without huge pages gives ordinary ones.
+  ::madvise(aligned, size, MADV_HUGEPAGE);
+  return Block{aligned, bytes, true};
+}
+
+}  // namespace
+
+Block allocateZeroed(uint64_t bytes, uint64_t mapFrom) {
+  if (!mapsOnItsOwn(bytes, mapFrom)) {
+    if (bytes < populatedFrom) {
+      void* block = std::calloc(bytes > 0 ? bytes : 1, 1);
+      if (!block) throw std::bad_alloc();
+      return Block{block, bytes, false};
+    }
+    // The pages are made present first, so that clearing them faults none in.
+    Block block = allocateForOverwrite(bytes, mapFrom);
+    std::memset(block.data, 0, bytes);
+    return block;
+  }
+  return mapBlock(bytes, true);
+}
+
+Block allocateForOverwrite(uint64_t bytes, uint64_t mapFrom) {
+  if (mapsOnItsOwn(bytes, mapFrom)) return mapBlock(bytes, false);
+  // From the C heap, not cleared; a mid-sized block has its pages made present in one call all the same.
+  void* block = std::malloc(bytes > 0 ? bytes : 1);
+  if (!block) throw std::bad_alloc();
+  if (bytes >= populatedFrom) populate(block, bytes);
+  return Block{block, bytes, false};
+}
+
+namespace {
+
+// The block's content copied into a new block of new_bytes made as allocateZeroed makes one: for a block from the
+// C heap, or a mapped one whose pages cannot move as one.
+void growByCopying(Block& block, uint64_t new_bytes) {
+  Block grown = allocateZeroed(new_bytes);
+  if (block.bytes > 0) std::memcpy(grown.data, block.data, block.bytes);
+  release(block);
+  block = grown;
+}
+
+}  // namespace
+
+void growZeroed(Block& block, uint64_t new_bytes) {
+  if (!block.mapped || new_bytes > UINT64_MAX - 2 * hugePage || !remapLarger(block, new_bytes))
+    growByCopying(block, new_bytes);
+}
+
+void release(Block& block) noexcept {
+  if (!block.data) return;
+  if (block.mapped) {
+    keptBlocks().release(block.data, mappedSize(block.bytes));
+  } else {
+    std::free(block.data);
+  }
+  block = Block();
+}
+
+void releaseKept() noexcept { keptBlocks().releaseAll(); }
+
+uint64_t keptBytes() noexcept { return keptBlocks().bytes(); }
+
+}  // namespace LargeArrayMemory

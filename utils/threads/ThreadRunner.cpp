@@ -1,0 +1,116 @@
+#include "utils/threads/ThreadRunner.h"
+
+#include <sched.h>
+
+#include <cerrno>
+#include <new>
+
+namespace {
+
+// The processors in the calling thread's affinity mask; 0 when the system does not say.
+unsigned processorsWeMayRunOn() {
+  // A mask as large as the kernel's: start with room for 1024 processors and double while it asks for more.
+  for (int processors = 1024; processors <= (1 << 20); processors *= 2) {
+    cpu_set_t* const mask = CPU_ALLOC(processors);
+    if (!mask) return 0;
+    const std::size_t bytes = CPU_ALLOC_SIZE(processors);
+    const bool read = sched_getaffinity(0, bytes, mask) == 0;
+    const int error = errno;
+    const unsigned count = read ? unsigned(CPU_COUNT_S(bytes, mask)) : 0;
+    CPU_FREE(mask);
+    if (read || error != EINVAL) return count;
+  }
+  return 0;
+}
+
+}  // namespace
+
+unsigned usefulRunnerThreads() {
+  const unsigned processors = processorsWeMayRunOn();
+  return std::clamp(processors ? processors : std::thread::hardware_concurrency(), 1u, maxRunnerThreads);
+}
+
+ThreadRunner::ThreadRunner(unsigned threads) {
+  if (threads <= 1) return;
+  pthread_attr_t attributes;
+  if (pthread_attr_init(&attributes) != 0) return;
+  pthread_attr_setstacksize(&attributes, stackBytes);
+  try {
+    helpers_.reserve(threads - 1);
+    for (unsigned i = 1; i < threads; ++i) {
+      pthread_t thread;
+      if (pthread_create(&thread, &attributes, &ThreadRunner::help, this) != 0) break;
+      helpers_.push_back(thread);
+    }
+  } catch (const std::bad_alloc&) {
+    // No room to keep the handles: the calling thread does the work alone.
+  }
+  pthread_attr_destroy(&attributes);
+}
+
+ThreadRunner::~ThreadRunner() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ending_ = true;
+  }
+  roundBegins_.notify_all();
+  for (const pthread_t thread : helpers_) pthread_join(thread, nullptr);
+}
+
+void ThreadRunner::run(size_t count, const std::function<void(size_t)>& work) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    work_ = &work;
+    count_ = count;
+    failure_ = nullptr;
+    next_.store(0);
+    failed_.store(false);
+    helpersDone_ = 0;
+    ++round_;
+  }
+  roundBegins_.notify_all();
+  takeItems(work, count);
+  // Every helper has left the round before it ends: none can take an item of the next with this one's work.
+  std::exception_ptr failure;
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    helperDone_.wait(lock, [&] { return helpersDone_ == helpers_.size(); });
+    work_ = nullptr;
+    failure.swap(failure_);
+  }
+  if (failure) std::rethrow_exception(failure);
+}
+
+void* ThreadRunner::help(void* self) noexcept {
+  static_cast<ThreadRunner*>(self)->helpRounds();
+  return nullptr;
+}
+
+void ThreadRunner::helpRounds() {
+  unsigned seen = 0;
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    roundBegins_.wait(lock, [&] { return ending_ || round_ != seen; });
+    if (ending_) return;
+    seen = round_;
+    // The round's work and count stay put until every helper is done with it.
+    const std::function<void(size_t)>& work = *work_;
+    const size_t count = count_;
+    lock.unlock();
+    takeItems(work, count);
+    lock.lock();
+    if (++helpersDone_ == helpers_.size()) helperDone_.notify_one();
+  }
+}
+
+void ThreadRunner::takeItems(const std::function<void(size_t)>& work, size_t count) {
+  for (size_t i = next_.fetch_add(1); i < count && !failed_.load(std::memory_order_relaxed); i = next_.fetch_add(1)) {
+    try {
+      work(i);
+    } catch (...) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!failure_) failure_ = std::current_exception();
+      failed_.store(true, std::memory_order_relaxed);
+    }
+  }
+}
