@@ -23,6 +23,7 @@
 #include "source/shader/ZslNormalShader.h"
 #include "source/shader/ZslShader.h"
 #include "utils/files/FileUtils.h"
+#include "utils/files/FileIO.h"
 #include "utils/system/PlatformUtils.h"
 #include "utils/files/PrivateFolder.h"
 
@@ -61,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   startOnce();
   const bool archive = size >= 2 && data[0] == 'P' && data[1] == 'K';
   const std::string file = folder().path() + (archive ? "/input.pzvm" : "/input.zvm");
-  FileUtils::writeEntireFile(file, data, size);
+  FileIO::writeEntireFile(file, data, size);
   {
     HostHarness host;
     registerPlugins();

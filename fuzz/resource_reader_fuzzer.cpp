@@ -13,6 +13,7 @@
 #include "platform/host/HostState.h"
 #include "platform/host/ResourceFile.h"
 #include "utils/files/FileUtils.h"
+#include "utils/files/FileIO.h"
 #include "utils/system/PlatformUtils.h"
 #include "utils/files/PrivateFolder.h"
 
@@ -73,9 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FileUtils::createDirIfDoesNotExist(res + "/dialogs");
     FileUtils::createDirIfDoesNotExist(res + "/strings_us");
     FileUtils::createDirIfDoesNotExist(res + "/strings_us/dialogs");
-    FileUtils::writeEntireFile(res + "/c4d_symbols.h", header);
-    FileUtils::writeEntireFile(res + "/dialogs/" + block.name + ".res", text);
-    FileUtils::writeEntireFile(res + "/strings_us/dialogs/" + block.name + ".str",
+    FileIO::writeEntireFile(res + "/c4d_symbols.h", header);
+    FileIO::writeEntireFile(res + "/dialogs/" + block.name + ".res", text);
+    FileIO::writeEntireFile(res + "/strings_us/dialogs/" + block.name + ".str",
                                "DIALOGSTRINGS " + block.name + " {\n" + table + "}\n");
     HostState::get().addResourceFolder(Filename(res.c_str()));
     ResourceSymbols numbers;

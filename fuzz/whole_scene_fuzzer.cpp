@@ -11,6 +11,7 @@
 #include "sdk/scene/SceneNodeRoot.h"
 #include "sdk/scene/ZorvanException.h"
 #include "utils/files/FileUtils.h"
+#include "utils/files/FileIO.h"
 #include "utils/system/PlatformUtils.h"
 #include "utils/files/PrivateFolder.h"
 
@@ -21,7 +22,7 @@ const PrivateFolder& folder() {
   static const PrivateFolder folder(PlatformUtils::getTempDirPath(), "whole_scene_fuzz_",
                                     "Failed to create the fuzzer's folder.");
   static const bool settingsWritten =
-      (FileUtils::writeEntireFile(folder.path() + "/inifile.xml", "<config><renderer_settings/></config>"), true);
+      (FileIO::writeEntireFile(folder.path() + "/inifile.xml", "<config><renderer_settings/></config>"), true);
   (void)settingsWritten;
   return folder;
 }
@@ -31,7 +32,7 @@ const PrivateFolder& folder() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string& dir = folder().path();
   const std::string scene = dir + "/scene.zvs";
-  FileUtils::writeEntireFile(scene, data, size);
+  FileIO::writeEntireFile(scene, data, size);
   Zorvan::SceneParserContext context;
   try {
     Zorvan::SceneParser::loadScene(context, Zorvan::String(scene), {Zorvan::String(dir), Zorvan::String(dir)},

@@ -3,6 +3,7 @@
 #include "c4d.h"
 #include "source/HostStringConversion.h"
 #include "utils/files/FileUtils.h"
+#include "utils/files/FileIO.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -85,16 +86,16 @@ bool isSymbolicLink(zip_t* archive, zip_uint64_t index) {
 
 // The archive opened from a regular file only: a FIFO would block the open, a folder is no archive.
 ZipArchive openArchive(const std::string& path) {
-  FILE* file = FileUtils::openRegularFileForReading(path);
+  FILE* file = FileIO::openRegularFileForReading(path);
   if (!file) {
     const int reason = errno;
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) throw Refusal{"it is not a regular file"};
-    throw Refusal{"it cannot be opened: " + FileUtils::systemReason(reason)};
+    throw Refusal{"it cannot be opened: " + FileIO::systemReason(reason)};
   }
   const int descriptor = ::dup(fileno(file));
   std::fclose(file);
-  if (descriptor < 0) throw Refusal{"it cannot be opened: " + FileUtils::systemReason(errno)};
+  if (descriptor < 0) throw Refusal{"it cannot be opened: " + FileIO::systemReason(errno)};
   int error = 0;
   zip_t* archive = zip_fdopen(descriptor, ZIP_RDONLY, &error);
   if (!archive) {
@@ -187,7 +188,7 @@ std::string makeOwnFolder(const std::string& destination, ExtractionTrace& trace
   for (size_t i = 1; i < destination.size(); ++i)
     if (const int error = destination[i] == '/' ? makeFolder(destination.substr(0, i), trace) : 0; error != 0)
       throw Refusal{"the folder " + quoted(destination.substr(0, i)) +
-                    " cannot be made: " + FileUtils::systemReason(error)};
+                    " cannot be made: " + FileIO::systemReason(error)};
   for (int attempt = 1; attempt <= 1000; ++attempt) {
     const std::string folder = attempt == 1 ? destination : destination + "-" + std::to_string(attempt);
     if (::mkdir(folder.c_str(), 0777) == 0) {
@@ -195,7 +196,7 @@ std::string makeOwnFolder(const std::string& destination, ExtractionTrace& trace
       return folder;
     }
     if (errno != EEXIST)
-      throw Refusal{"the folder " + quoted(folder) + " cannot be made: " + FileUtils::systemReason(errno)};
+      throw Refusal{"the folder " + quoted(folder) + " cannot be made: " + FileIO::systemReason(errno)};
   }
   throw Refusal{"no new folder can be made beside " + quoted(destination)};
 }
@@ -210,7 +211,7 @@ void makeFolders(const std::string& base, const Entry& entry, size_t count, Extr
     if (error == EEXIST) throw Refusal{"the entry " + quoted(entry.name) + " clashes with an earlier entry"};
     if (error != 0)
       throw Refusal{"the entry " + quoted(entry.name) + " cannot be unpacked: its folder " + quoted(path) +
-                    " cannot be made: " + FileUtils::systemReason(error)};
+                    " cannot be made: " + FileIO::systemReason(error)};
   }
 }
 
@@ -222,7 +223,7 @@ void extractFile(zip_t* archive, const Entry& entry, const std::string& path, Ex
   if (fd < 0) {
     if (errno == EEXIST) throw Refusal{"the entry " + quoted(entry.name) + " clashes with an earlier entry"};
     throw Refusal{"the entry " + quoted(entry.name) + " cannot be written to " + quoted(path) + ": " +
-                  FileUtils::systemReason(errno)};
+                  FileIO::systemReason(errno)};
   }
   trace.files.push_back(path);
   std::optional<Refusal> refusal;
@@ -241,13 +242,13 @@ void extractFile(zip_t* archive, const Entry& entry, const std::string& path, Ex
                         std::to_string(entry.declaredSize) + " bytes it declares"};
       break;
     }
-    if (const int error = FileUtils::writeAll(fd, buffer, size_t(got)); error != 0)
+    if (const int error = FileIO::writeAll(fd, buffer, size_t(got)); error != 0)
       refusal = Refusal{"the entry " + quoted(entry.name) + " cannot be written to " + quoted(path) + ": " +
-                        FileUtils::systemReason(error)};
+                        FileIO::systemReason(error)};
   }
   if (::close(fd) != 0 && !refusal)
     refusal = Refusal{"the entry " + quoted(entry.name) + " cannot be written to " + quoted(path) + ": " +
-                      FileUtils::systemReason(errno)};
+                      FileIO::systemReason(errno)};
   if (refusal) throw *refusal;
 }
 
@@ -266,7 +267,7 @@ std::string unpackArchive(const std::string& archivePath, const std::string& des
     for (const std::string& c : entry.components) length += 1 + c.size();
     if (length >= PATH_MAX)
       throw Refusal{"the entry " + quoted(entry.name) + " cannot be unpacked: its path in " + quoted(folder) +
-                    " would be " + std::to_string(length) + " bytes long: " + FileUtils::systemReason(ENAMETOOLONG)};
+                    " would be " + std::to_string(length) + " bytes long: " + FileIO::systemReason(ENAMETOOLONG)};
   }
   for (const Entry& entry : entries) {
     const size_t folders = entry.directory ? entry.components.size() : entry.components.size() - 1;

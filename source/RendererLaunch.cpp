@@ -4,6 +4,7 @@
 #include "source/HostStringConversion.h"
 #include "source/RendererLocation.h"
 #include "utils/files/FileUtils.h"
+#include "utils/files/FileIO.h"
 #include "utils/system/PlatformUtils.h"
 
 #include <algorithm>
@@ -69,7 +70,7 @@ bool runApplication(const std::vector<std::string>& arguments, std::string* whyN
   int error = 0;
   const pid_t pid = PlatformUtils::startProgram(argv, PlatformUtils::ProgramLookup::AsGiven, error);
   if (pid < 0) {
-    if (whyNot) *whyNot = "'" + argv[0] + "' cannot be started: " + FileUtils::systemReason(error);
+    if (whyNot) *whyNot = "'" + argv[0] + "' cannot be started: " + FileIO::systemReason(error);
     return false;
   }
   gStarted.push_back(pid);

@@ -6,6 +6,7 @@
 #include "platform/host/ImageFile.h"
 #include "platform/host/PngReading.h"
 #include "utils/files/FileUtils.h"
+#include "utils/files/FileIO.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -264,7 +265,7 @@ LONG BaseBitmap::Save(const Filename& file, LONG format, const BaseContainer* da
     return IMAGE_DISKERROR;
   // Through the one write path: a file that stood there stays as it was unless the new one is written whole.
   try {
-    FileUtils::writeEntireFile(HostPath(file), bytes);
+    FileIO::writeEntireFile(HostPath(file), bytes);
   } catch (const FileUtils::FileUtilsExcep&) {
     return IMAGE_DISKERROR;
   }

@@ -2,6 +2,7 @@
 
 #include "platform/host/HostPath.h"
 #include "utils/files/FileUtils.h"
+#include "utils/files/FileIO.h"
 
 #include <filesystem>
 #include <sys/stat.h>
@@ -34,7 +35,7 @@ Bool GeFCopyFile(const Filename& source, const Filename& destination, LONG flags
   // Only a regular file is read, looked at before it is opened; the copy is written through the one write path,
   // so that a copy that fails leaves what stood at the destination as it was.
   try {
-    FileUtils::copyFile(HostPath(source), HostPath(destination));
+    FileIO::copyFile(HostPath(source), HostPath(destination));
   } catch (...) {
     return FALSE;
   }

@@ -22,14 +22,14 @@ bool ReadResourceFile(const Filename& file, ResourceText& out, ResourceError& er
   error = {HostPath(file), 0, {}};
   out.file = error.file;
   std::string& text = out.text;
-  const int descriptor = FileUtils::openRegularFileDescriptor(error.file, error.what);
+  const int descriptor = FileIO::openRegularFileDescriptor(error.file, error.what);
   if (descriptor < 0) return false;
   text.clear();
   char chunk[16384];
   for (;;) {
     const ssize_t got = ::read(descriptor, chunk, sizeof chunk);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) error.what = FileUtils::systemReason(errno);
+    if (got < 0) error.what = FileIO::systemReason(errno);
     if (got <= 0) break;
     if (text.size() + size_t(got) > kMaxResourceFileBytes) {
       error.what = "it holds more than " + std::to_string(kMaxResourceFileBytes) + " bytes";

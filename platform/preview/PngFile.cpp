@@ -9,6 +9,7 @@
 
 #include "utils/files/FileReplacement.h"
 #include "utils/files/FileUtils.h"
+#include "utils/files/FileIO.h"
 
 namespace Preview {
 
@@ -58,7 +59,7 @@ RgbPicture readPng(const std::string& path) {
   const std::runtime_error failure("Could not read the picture '" + path + "'.");
   std::vector<unsigned char> bytes;
   {
-    FILE* file = FileUtils::openRegularFileForReading(path);
+    FILE* file = FileIO::openRegularFileForReading(path);
     if (!file) throw failure;
     unsigned char chunk[65536];
     for (size_t got; (got = std::fread(chunk, 1, sizeof(chunk), file)) > 0;)

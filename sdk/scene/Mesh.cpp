@@ -18,6 +18,7 @@
 #include "utils/files/FileContents.h"
 #include "utils/files/FileReplacement.h"
 #include "utils/files/FileUtils.h"
+#include "utils/files/FileIO.h"
 #include "utils/files/GatheringFileWriter.h"
 #include "utils/text/StringUtils.h"
 
@@ -181,7 +182,7 @@ struct OpenedMeshFile {
     if (file)
       opened.takeDescriptor();
     else
-      whyNot = FileUtils::systemReason(errno);
+      whyNot = FileIO::systemReason(errno);
   }
   ~OpenedMeshFile() {
     if (file) std::fclose(file);

@@ -2,6 +2,7 @@
 
 #include "source/HostStringConversion.h"
 #include "utils/files/FileUtils.h"
+#include "utils/files/FileIO.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -38,7 +39,7 @@ int lockFolder(const std::string& folder, std::string& whyNot) {
   const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) {
     whyNot =
-        "The quick render's lock file '" + lockFile + "' cannot be opened: " + FileUtils::systemReason(errno) + ".";
+        "The quick render's lock file '" + lockFile + "' cannot be opened: " + FileIO::systemReason(errno) + ".";
     return -1;
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

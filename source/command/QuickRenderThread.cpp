@@ -16,6 +16,7 @@
 #include "source/export/SceneFileNames.h"
 #include "utils/files/FileReplacement.h"
 #include "utils/files/FileUtils.h"
+#include "utils/files/FileIO.h"
 
 #include <sys/stat.h>
 
@@ -133,7 +134,7 @@ RunPlan planRun(BaseDocument* document, const Filename& defaultSceneFile) {
           struct stat info {};
           if (plan.sceneFile.Content() && ::stat(folder.c_str(), &info) != 0 && errno != ENOENT && errno != ENOTDIR)
             throw RunFailure{toHostString("The folder of the export filename, '" + folder +
-                                          "', cannot be reached: " + FileUtils::systemReason(errno) + ".")};
+                                          "', cannot be reached: " + FileIO::systemReason(errno) + ".")};
           throw RunFailure{"Export filename is empty or directory does not exist."};
         }
       }

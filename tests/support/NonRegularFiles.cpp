@@ -10,13 +10,14 @@
 #include <stdexcept>
 
 #include "utils/files/FileUtils.h"
+#include "utils/files/FileIO.h"
 
 namespace testsupport {
 
 namespace {
 
 void check(bool done, const std::string& what, const std::string& path) {
-  if (!done) throw std::runtime_error("could not make " + what + " '" + path + "': " + FileUtils::systemReason(errno));
+  if (!done) throw std::runtime_error("could not make " + what + " '" + path + "': " + FileIO::systemReason(errno));
 }
 
 void makeSocket(const std::string& path) {

@@ -1,5 +1,6 @@
 // FileUtils against the real file system, inside a private temporary folder per test.
 #include "utils/files/FileUtils.h"
+#include "utils/files/FileIO.h"
 
 #include <gtest/gtest.h>
 
@@ -220,41 +221,41 @@ TEST_F(FileUtilsFs, DeleteAndMoveReportTheirFailures) {
 
 TEST_F(FileUtilsFs, WholeFileReadAndWriteKeepEveryByte) {
   const std::string bytes("a\0b\r\n\xFF", 6);
-  FileUtils::writeEntireFile(path("s"), bytes);
+  FileIO::writeEntireFile(path("s"), bytes);
   std::string text;
-  FileUtils::readEntireFile(path("s"), text);
+  FileIO::readEntireFile(path("s"), text);
   EXPECT_EQ(text, bytes);
 
   const std::vector<unsigned char> vec = {0, 1, 2, 255, '\n'};
-  FileUtils::writeEntireFile(path("v"), vec);
+  FileIO::writeEntireFile(path("v"), vec);
   std::vector<unsigned char> back = {9, 9};
-  FileUtils::readEntireFile(path("v"), back);
+  FileIO::readEntireFile(path("v"), back);
   EXPECT_EQ(back, vec);
 
   // A shorter write truncates; no bytes at all only truncates.
-  FileUtils::writeEntireFile(path("s"), vec.data(), 2);
-  FileUtils::readEntireFile(path("s"), text);
+  FileIO::writeEntireFile(path("s"), vec.data(), 2);
+  FileIO::readEntireFile(path("s"), text);
   EXPECT_EQ(text, std::string("\0\1", 2));
-  FileUtils::writeEntireFile(path("s"), nullptr, 0);
+  FileIO::writeEntireFile(path("s"), nullptr, 0);
   text = "old";
-  FileUtils::readEntireFile(path("s"), text);
+  FileIO::readEntireFile(path("s"), text);
   EXPECT_EQ(text, "");
-  EXPECT_EQ(FileUtils::getFileSize(path("v")), 5);
-  EXPECT_EQ(FileUtils::getFileSize(path("s")), 0);
+  EXPECT_EQ(FileIO::getFileSize(path("v")), 5);
+  EXPECT_EQ(FileIO::getFileSize(path("s")), 0);
 
-  FileUtils::copyFile(path("v"), path("copy"));
-  FileUtils::readEntireFile(path("copy"), back);
+  FileIO::copyFile(path("v"), path("copy"));
+  FileIO::readEntireFile(path("copy"), back);
   EXPECT_EQ(back, vec);
 }
 
 TEST_F(FileUtilsFs, TextModeReadEndsEveryLineWithANewline) {
-  FileUtils::writeEntireFileTextMode(path("t"), "a\nb");
+  FileIO::writeEntireFileTextMode(path("t"), "a\nb");
   std::string text = "old";
-  FileUtils::readEntireFileTextMode(path("t"), text);
+  FileIO::readEntireFileTextMode(path("t"), text);
   EXPECT_EQ(text, "a\nb\n");
 
-  FileUtils::writeEntireFileTextMode(path("t"), "");
-  FileUtils::readEntireFileTextMode(path("t"), text);
+  FileIO::writeEntireFileTextMode(path("t"), "");
+  FileIO::readEntireFileTextMode(path("t"), text);
   EXPECT_EQ(text, "");
 }
 
@@ -262,22 +263,22 @@ TEST_F(FileUtilsFs, MissingFilesGiveTheirExactMessages) {
   const std::string missing = path("missing.txt");
   std::string text;
   std::vector<unsigned char> bytes;
-  EXPECT_EQ(messageOf([&] { FileUtils::readEntireFile(missing, text); }),
+  EXPECT_EQ(messageOf([&] { FileIO::readEntireFile(missing, text); }),
             "Could not open '" + missing + "' for reading: File open failed: No such file or directory.");
-  EXPECT_EQ(messageOf([&] { FileUtils::readEntireFile(missing, bytes); }),
+  EXPECT_EQ(messageOf([&] { FileIO::readEntireFile(missing, bytes); }),
             "Could not open '" + missing + "' for reading: File open failed: No such file or directory.");
-  EXPECT_EQ(messageOf([&] { FileUtils::readEntireFileTextMode(missing, text); }),
+  EXPECT_EQ(messageOf([&] { FileIO::readEntireFileTextMode(missing, text); }),
             "could not open '" + missing + "' for reading.");
-  EXPECT_EQ(messageOf([&] { FileUtils::getFileSize(missing); }), "File open failed: No such file or directory.");
-  EXPECT_EQ(messageOf([&] { FileUtils::copyFile(missing, path("dest")); }),
+  EXPECT_EQ(messageOf([&] { FileIO::getFileSize(missing); }), "File open failed: No such file or directory.");
+  EXPECT_EQ(messageOf([&] { FileIO::copyFile(missing, path("dest")); }),
             "Could not open '" + missing + "' for reading: File open failed: No such file or directory.");
   EXPECT_FALSE(FileUtils::fileExists(path("dest")));
   EXPECT_EQ(messageOf([&] { FileUtils::getCanonicalPath(missing); }),
             "Failed to resolve path '" + missing + "': No such file or directory.");
-  EXPECT_EQ(FileUtils::openFile(missing, "rb"), nullptr);
+  EXPECT_EQ(FileIO::openFile(missing, "rb"), nullptr);
 
   // A directory is not a file to read.
-  EXPECT_EQ(messageOf([&] { FileUtils::readEntireFile(dir_, text); }),
+  EXPECT_EQ(messageOf([&] { FileIO::readEntireFile(dir_, text); }),
             "Could not open '" + dir_ + "' for reading: File open failed: it is a folder, not a regular file.");
 }
 
@@ -294,7 +295,7 @@ TEST_F(FileUtilsFs, OnlyARegularFileHasASize) {
                         Case{testsupport::NonRegular::Socket, "it is a socket, not a regular file"}}) {
     const std::string target = path("target" + std::to_string(int(c.kind)));
     testsupport::makeNonRegular(target, c.kind);
-    EXPECT_EQ(messageOf([&] { FileUtils::getFileSize(target); }), "File open failed: " + c.reason + ".") << int(c.kind);
+    EXPECT_EQ(messageOf([&] { FileIO::getFileSize(target); }), "File open failed: " + c.reason + ".") << int(c.kind);
   }
 }
 
@@ -302,15 +303,15 @@ TEST_F(FileUtilsFs, WritersThatCannotOpenOrFinishThrow) {
   const std::string unopenable = path("no/such/dir/f");
   const std::vector<unsigned char> bytes = {1, 2, 3};
   const std::string expected = "Could not open '" + unopenable + "' for writing: No such file or directory.";
-  EXPECT_EQ(messageOf([&] { FileUtils::writeEntireFile(unopenable, "abc"); }), expected);
-  EXPECT_EQ(messageOf([&] { FileUtils::writeEntireFile(unopenable, bytes); }), expected);
-  EXPECT_EQ(messageOf([&] { FileUtils::writeEntireFile(unopenable, bytes.data(), bytes.size()); }), expected);
-  EXPECT_EQ(messageOf([&] { FileUtils::writeEntireFileTextMode(unopenable, "abc"); }), expected);
-  EXPECT_EQ(messageOf([&] { FileUtils::writeEntireFile(dir_, "abc"); }),
+  EXPECT_EQ(messageOf([&] { FileIO::writeEntireFile(unopenable, "abc"); }), expected);
+  EXPECT_EQ(messageOf([&] { FileIO::writeEntireFile(unopenable, bytes); }), expected);
+  EXPECT_EQ(messageOf([&] { FileIO::writeEntireFile(unopenable, bytes.data(), bytes.size()); }), expected);
+  EXPECT_EQ(messageOf([&] { FileIO::writeEntireFileTextMode(unopenable, "abc"); }), expected);
+  EXPECT_EQ(messageOf([&] { FileIO::writeEntireFile(dir_, "abc"); }),
             "Could not open '" + dir_ + "' for writing: it is a folder, not a regular file.");
 
   writeText("src", "abc");
-  EXPECT_EQ(messageOf([&] { FileUtils::copyFile(path("src"), unopenable); }), expected);
+  EXPECT_EQ(messageOf([&] { FileIO::copyFile(path("src"), unopenable); }), expected);
 }
 
 // A whole-file write that cannot complete fails with the system's reason and leaves the old file as it was.
@@ -319,13 +320,13 @@ TEST_F(FileUtilsFs, AWriteThatCannotCompleteIsNotReportedAsSuccess) {
   const std::string big(1 << 16, 'x');
   {
     const testsupport::ScopedFileSizeLimit full(1000);
-    EXPECT_EQ(messageOf([&] { FileUtils::writeEntireFile(path("f"), big); }),
+    EXPECT_EQ(messageOf([&] { FileIO::writeEntireFile(path("f"), big); }),
               "Write to '" + path("f") + "' failed: File too large.");
-    EXPECT_EQ(messageOf([&] { FileUtils::writeEntireFileTextMode(path("f"), big); }),
+    EXPECT_EQ(messageOf([&] { FileIO::writeEntireFileTextMode(path("f"), big); }),
               "Write to '" + path("f") + "' failed: File too large.");
   }
   std::string text;
-  FileUtils::readEntireFile(path("f"), text);
+  FileIO::readEntireFile(path("f"), text);
   EXPECT_EQ(text, "old");
 }
 
@@ -338,7 +339,7 @@ TEST_F(FileUtilsFs, WholeFileWritersLeaveWhatIsNoRegularFileAlone) {
     std::string kind;
   };
   for (const Case& c : {Case{fifo, "a FIFO"}, Case{"/dev/full", "a character device"}}) {
-    EXPECT_EQ(messageOf([&] { FileUtils::writeEntireFile(c.target, "abc"); }),
+    EXPECT_EQ(messageOf([&] { FileIO::writeEntireFile(c.target, "abc"); }),
               "Could not open '" + c.target + "' for writing: it is " + c.kind + ", not a regular file.");
   }
   EXPECT_EQ(testsupport::kindAt(fifo), "FIFO");
@@ -374,7 +375,7 @@ TEST_F(FileUtilsFs, GetCanonicalPathResolvesDotsAndLinks) {
 
 TEST_F(FileUtilsFs, OpenFileGivesAStreamTheCallerCloses) {
   writeText("f", "hello");
-  FILE* const file = FileUtils::openFile(path("f"), "rb");
+  FILE* const file = FileIO::openFile(path("f"), "rb");
   ASSERT_NE(file, nullptr);
   char buffer[8] = {};
   EXPECT_EQ(fread(buffer, 1, sizeof(buffer), file), 5u);
@@ -395,7 +396,7 @@ TEST_F(FileUtilsFs, TextAndHandleReadersRefuseWhatIsNoRegularFile) {
   } readers[] = {{"readEntireFileTextMode",
                   [](const std::string& target) {
                     std::string text;
-                    return messageOf([&] { FileUtils::readEntireFileTextMode(target, text); });
+                    return messageOf([&] { FileIO::readEntireFileTextMode(target, text); });
                   },
                   "could not open '@' for reading."},
                  {"FileHandle",
@@ -443,13 +444,13 @@ TEST_F(FileUtilsFs, ReadersNeverOpenWhatIsNoRegularFile) {
       {"openRegularFileForReading",
        [&] {
          std::string whyNot;
-         EXPECT_EQ(FileUtils::openRegularFileForReading(fifo, whyNot), nullptr);
+         EXPECT_EQ(FileIO::openRegularFileForReading(fifo, whyNot), nullptr);
          return whyNot;
        }},
       {"FileContents", [&] { return testsupport::failureText<Zorvan::Exception>([&] { FileContents file(fifo); }); }},
       {"readEntireFile", [&] {
          std::string bytes;
-         return messageOf([&] { FileUtils::readEntireFile(fifo, bytes); });
+         return messageOf([&] { FileIO::readEntireFile(fifo, bytes); });
        }}};
   for (const auto& r : readers) {
     EXPECT_NE(r.read().find("it is a FIFO, not a regular file"), std::string::npos) << r.reader;

@@ -17,6 +17,7 @@
 #include "tests/support/TemporaryFolder.h"
 #include "utils/files/FileReplacement.h"
 #include "utils/files/FileUtils.h"
+#include "utils/files/FileIO.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ TEST(WriteStop, ALongWriteEndsWithinASliceAndTheReplacedFileStays) {
     }
   });
   const std::vector<char> bytes(8 * WriteStop::kSliceBytes, 'x');
-  const int error = FileUtils::writeAll(ends[1], bytes.data(), bytes.size());
+  const int error = FileIO::writeAll(ends[1], bytes.data(), bytes.size());
   ::close(ends[1]);
   reader.join();
   ::close(ends[0]);
@@ -48,7 +49,7 @@ TEST(WriteStop, ALongWriteEndsWithinASliceAndTheReplacedFileStays) {
     FileReplacement replacement(path);
     ASSERT_TRUE(replacement.isOpen());
     EXPECT_FALSE(replacement.write("new", 3));
-    EXPECT_EQ(replacement.reason(), FileUtils::systemReason(ECANCELED));
+    EXPECT_EQ(replacement.reason(), FileIO::systemReason(ECANCELED));
     EXPECT_FALSE(replacement.commit());
   }
   EXPECT_EQ(testsupport::readFile(path), "old");

@@ -5,7 +5,7 @@
 #include "utils/files/FileIO.h"
 
 FileStart howFileStarts(const std::string& path) {
-  std::FILE* file = FileUtils::openRegularFileForReading(path);
+  std::FILE* file = FileIO::openRegularFileForReading(path);
   if (!file) return FileStart::unreadable;
   unsigned char head[512];
   const size_t count = std::fread(head, 1, sizeof head, file);

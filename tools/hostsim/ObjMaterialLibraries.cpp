@@ -82,7 +82,7 @@ std::vector<std::string> libraryLines(std::FILE* file) {
 }  // namespace
 
 std::vector<std::string> missingMaterialLibraries(const std::string& objPath) {
-  std::FILE* file = FileUtils::openRegularFileForReading(objPath);
+  std::FILE* file = FileIO::openRegularFileForReading(objPath);
   if (!file) return {};
   const std::vector<std::string> texts = libraryLines(file);
   std::fclose(file);

@@ -317,7 +317,7 @@ SceneCheckReport checkScene(const std::string& scenePath) {
   const std::string settings = std::string(kSettingsFolder) + "/inifile.xml";
   if (::access(settings.c_str(), R_OK) != 0) {
     report.notRun =
-        "hostsim's render settings '" + settings + "' cannot be read: " + FileUtils::systemReason(errno) + ".";
+        "hostsim's render settings '" + settings + "' cannot be read: " + FileIO::systemReason(errno) + ".";
     return report;
   }
   Reference<SceneNodeRoot> root;

@@ -3,6 +3,7 @@
 #include "utils/errors/Exception.h"
 #include "utils/files/FileSteps.h"
 #include "utils/files/FileUtils.h"
+#include "utils/files/FileIO.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,7 +35,7 @@ int64_t readUpTo(int file, char* into, uint64_t count) {
 }  // namespace
 
 OpenedFile::OpenedFile(std::string path) : path_(std::move(path)) {
-  descriptor_ = FileUtils::openRegularFileDescriptor(path_, whyNot_, &status_);
+  descriptor_ = FileIO::openRegularFileDescriptor(path_, whyNot_, &status_);
   if (descriptor_ >= 0) FileSteps::reached(FileSteps::Step::AfterOpeningForReading, path_);
 }
 
@@ -69,10 +70,10 @@ FileContents::FileContents(OpenedFile file) {
     got = readUpTo(descriptor, bytes_.data() + first, size_ - first);
     if (got >= 0) got += int64_t(first);
   }
-  if (got < 0) throw readFailure(FileUtils::systemReason(errno));
+  if (got < 0) throw readFailure(FileIO::systemReason(errno));
   // The file held as many bytes as its size said, and none after them: it did not shrink or grow meanwhile.
   char beyond;
   const int64_t more = uint64_t(got) == size_ ? readUpTo(descriptor, &beyond, 1) : 0;
-  if (more < 0) throw readFailure(FileUtils::systemReason(errno));
+  if (more < 0) throw readFailure(FileIO::systemReason(errno));
   if (uint64_t(got) != size_ || more != 0) throw readFailure("it changed while it was read");
 }

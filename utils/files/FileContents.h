@@ -11,7 +11,7 @@
 
 #include "utils/memory/ZeroedArray.h"
 
-// A regular file opened for reading as readers of outside files open one (FileUtils::openRegularFileDescriptor),
+// A regular file opened for reading as readers of outside files open one (FileIO::openRegularFileDescriptor),
 // not read yet, with its status as opened: what a read of it will cost is known before a byte is read, and a
 // reader that takes it reads that file, up to that size, whatever stands at the path by then.
 class OpenedFile {

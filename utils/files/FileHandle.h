@@ -16,7 +16,7 @@ class FileHandle {
 
   // fopen of path with mode; throws Zorvan::Exception "Failed to open file '<path>'." when that fails, in which
   // case a stream opened earlier stays open and owned. A mode that only reads ("r", "rb") opens a regular file
-  // only, as FileUtils::openRegularFileForReading does: anything else there (a FIFO, a folder) fails at once.
+  // only, as FileIO::openRegularFileForReading does: anything else there (a FIFO, a folder) fails at once.
   void open(const std::string& path, const std::string& mode);
 
   // Null when no file is open.

@@ -16,7 +16,9 @@
 #include <climits>
 #include <system_error>
 
-namespace FileUtils {
+namespace FileIO {
+
+using FileUtils::FileUtilsExcep;
 
 namespace {
 
@@ -200,4 +202,4 @@ std::string kindOfFile(mode_t mode) {
   return "a file of an unknown kind";
 }
 
-}  // namespace FileUtils
+}  // namespace FileIO

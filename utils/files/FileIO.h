@@ -1,6 +1,6 @@
 // Opening, reading and writing files: the regular-file opener, whole-file reads and writes, the loop that writes
-// all bytes to an open file, and the words that say why a system call failed. Part of the FileUtils namespace
-// (utils/files/FileUtils.h includes it); every failure throws FileUtils::FileUtilsExcep.
+// all bytes to an open file, and the words that say why a system call failed. Every failure throws
+// FileUtils::FileUtilsExcep.
 #pragma once
 
 #include <sys/stat.h>
@@ -14,7 +14,7 @@
 
 #include "utils/files/FileUtilsExcep.h"
 
-namespace FileUtils {
+namespace FileIO {
 
 // The size of a regular file (a link to one counts) from seeking to its end; throws "File open failed:
 // <reason>.", where the reason may be what stands there ("it is a FIFO, not a regular file").
@@ -65,4 +65,4 @@ std::string systemReason(int error);
 // block device", "a symbolic link", "a regular file".
 std::string kindOfFile(mode_t mode);
 
-}  // namespace FileUtils
+}  // namespace FileIO

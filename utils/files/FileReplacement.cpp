@@ -2,6 +2,7 @@
 
 #include "utils/files/FileSteps.h"
 #include "utils/files/FileUtils.h"
+#include "utils/files/FileIO.h"
 #include "utils/files/RemovedOnExit.h"
 
 #include <fcntl.h>
@@ -107,7 +108,7 @@ FileReplacement::FileReplacement(std::string target) : target_(std::move(target)
     const struct stat& existing = walk_.status();
     const std::string where = walk_.followedLinks() ? "it leads to '" + replaced_ + "', which is " : "it is ";
     if (!S_ISREG(existing.st_mode)) {
-      refusal_ = where + FileUtils::kindOfFile(existing.st_mode) + ", not a regular file";
+      refusal_ = where + FileIO::kindOfFile(existing.st_mode) + ", not a regular file";
       return;
     }
     if (!walk_.mayUse(existing)) {
@@ -139,14 +140,14 @@ FileReplacement::~FileReplacement() {
 
 std::string FileReplacement::reason() const {
   if (!refusal_.empty()) return refusal_;
-  return error_ != 0 ? FileUtils::systemReason(error_) : std::string();
+  return error_ != 0 ? FileIO::systemReason(error_) : std::string();
 }
 
 int FileReplacement::takeDescriptor() { return std::exchange(descriptor_, -1); }
 
 bool FileReplacement::write(const void* bytes, size_t count) {
   if (descriptor_ < 0) return failWith(EBADF);
-  const int error = FileUtils::writeAll(descriptor_, bytes, count);
+  const int error = FileIO::writeAll(descriptor_, bytes, count);
   return error == 0 || failWith(error);
 }
 
@@ -212,7 +213,7 @@ bool FileReplacement::commit() {
     const bool exists = lookAt(walk_.name(), standing);
     if (!exists && errno != ENOENT) return failWith(errno);
     if (exists && !S_ISREG(standing.st_mode))
-      return refuse("it became " + FileUtils::kindOfFile(standing.st_mode) + " while it was written");
+      return refuse("it became " + FileIO::kindOfFile(standing.st_mode) + " while it was written");
     if (exists && !walk_.mayUse(standing))
       return refuse("it became a file of another user in a shared sticky folder while it was written");
     if (const int error = exists ? writeProtection(folder, walk_.name(), standing) : 0) return failWith(error);
@@ -258,7 +259,7 @@ bool FileReplacement::commit() {
     }
     if (!holdsNewFile(temporaryName_)) return refuseAfterMoves("other files into its place");
     if (!S_ISREG(out.st_mode))
-      return refuse("it became " + FileUtils::kindOfFile(out.st_mode) + " while it was written");
+      return refuse("it became " + FileIO::kindOfFile(out.st_mode) + " while it was written");
   }
   return refuse("it kept changing while it was written");
 }

@@ -1,4 +1,5 @@
 #include "utils/files/FileUtils.h"
+#include "utils/files/FileIO.h"
 
 #include "utils/files/FolderWalk.h"
 #include "utils/text/StringUtils.h"
@@ -30,7 +31,7 @@ void deleteEverythingIn(int folder, const std::string& path) {
   if (!handle) {
     const int error = errno;
     if (listing >= 0) ::close(listing);
-    throw FileUtilsExcep("Failed to open dir '" + path + "': " + systemReason(error));
+    throw FileUtilsExcep("Failed to open dir '" + path + "': " + FileIO::systemReason(error));
   }
   std::vector<std::string> names;
   while (const dirent* entry = ::readdir(handle))
@@ -41,7 +42,7 @@ void deleteEverythingIn(int folder, const std::string& path) {
     const std::string child = join(path, name);
     if (!deleteFolderTree(folder, name, child) && errno != ENOENT && ::unlinkat(folder, name.c_str(), 0) != 0 &&
         errno != ENOENT)
-      throw FileUtilsExcep("Failed to delete file '" + child + "': " + systemReason(errno) + ".");
+      throw FileUtilsExcep("Failed to delete file '" + child + "': " + FileIO::systemReason(errno) + ".");
   }
 }
 
@@ -58,7 +59,7 @@ bool deleteFolderTree(int parent, const std::string& name, const std::string& pa
   }
   ::close(folder);
   if (::unlinkat(parent, name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT)
-    throw FileUtilsExcep("Failed to delete directory '" + path + "': " + systemReason(errno) + ".");
+    throw FileUtilsExcep("Failed to delete directory '" + path + "': " + FileIO::systemReason(errno) + ".");
   return true;
 }
 
@@ -113,7 +114,7 @@ std::string getFilename(const std::string& path) {
 std::string getCanonicalPath(const std::string& path) {
   char buffer[PATH_MAX];
   if (!realpath(path.c_str(), buffer))
-    throw FileUtilsExcep("Failed to resolve path '" + path + "': " + systemReason(errno) + ".");
+    throw FileUtilsExcep("Failed to resolve path '" + path + "': " + FileIO::systemReason(errno) + ".");
   return std::string(buffer);
 }
 
@@ -122,11 +123,11 @@ void createDir(const std::string& path) {
   if (!walk.reached()) {
     const std::string refusal = walk.refusalText();
     throw FileUtilsExcep("Failed to create directory '" + path +
-                         "': " + (refusal.empty() ? systemReason(walk.error()) : refusal));
+                         "': " + (refusal.empty() ? FileIO::systemReason(walk.error()) : refusal));
   }
   // The umask decides who else may enter, as it decides who may read the files written into the folder.
   if (::mkdirat(walk.folder(), walk.name().c_str(), 0777) != 0)
-    throw FileUtilsExcep("Failed to create directory '" + path + "': " + systemReason(errno));
+    throw FileUtilsExcep("Failed to create directory '" + path + "': " + FileIO::systemReason(errno));
 }
 
 void createDirIfDoesNotExist(const std::string& path) {
@@ -139,7 +140,7 @@ std::string makeFolder(const std::string& path) {
   if (!walk.reached()) {
     if (walk.refusal() != FolderWalk::Refusal::None) return walk.refusalText();
     // The root, or a path that ends in "..": a folder stands there.
-    return walk.error() == EISDIR ? std::string() : systemReason(walk.error());
+    return walk.error() == EISDIR ? std::string() : FileIO::systemReason(walk.error());
   }
   struct stat standing = walk.status();
   if (!walk.exists()) {
@@ -148,14 +149,14 @@ std::string makeFolder(const std::string& path) {
     // Another process may have made it meanwhile.
     const int error = errno;
     if (error != EEXIST || ::fstatat(walk.folder(), walk.name().c_str(), &standing, AT_SYMLINK_NOFOLLOW) != 0)
-      return systemReason(error);
+      return FileIO::systemReason(error);
   }
   return S_ISDIR(standing.st_mode) ? std::string() : "something that is no folder is in its place";
 }
 
 std::string makeFolders(const std::string& path) {
   const std::string why = makeFolder(path);
-  if (why != systemReason(ENOENT)) return why;
+  if (why != FileIO::systemReason(ENOENT)) return why;
   // A folder above is missing: made first, from the top down.
   std::string above = path;
   while (above.size() > 1 && above.back() == '/') above.pop_back();
@@ -187,7 +188,7 @@ void createDirsForPath(const std::string& path) {
 
 std::vector<std::string> getFilesInDir(const std::string& dir) {
   DIR* const handle = opendir(dir.c_str());
-  if (!handle) throw FileUtilsExcep("Failed to open dir '" + dir + "': " + systemReason(errno));
+  if (!handle) throw FileUtilsExcep("Failed to open dir '" + dir + "': " + FileIO::systemReason(errno));
 
   std::vector<std::string> names;
   try {
@@ -202,12 +203,12 @@ std::vector<std::string> getFilesInDir(const std::string& dir) {
 
 void deleteFile(const std::string& path) {
   if (remove(path.c_str()) != 0)
-    throw FileUtilsExcep("Failed to delete file '" + path + "': " + systemReason(errno) + ".");
+    throw FileUtilsExcep("Failed to delete file '" + path + "': " + FileIO::systemReason(errno) + ".");
 }
 
 void deleteEmptyDir(const std::string& path) {
   if (rmdir(path.c_str()) != 0)
-    throw FileUtilsExcep("Failed to delete directory '" + path + "': " + systemReason(errno) + ".");
+    throw FileUtilsExcep("Failed to delete directory '" + path + "': " + FileIO::systemReason(errno) + ".");
 }
 
 void deleteDirectoryRecursive(const std::string& path) {
@@ -217,7 +218,7 @@ void deleteDirectoryRecursive(const std::string& path) {
 
 void moveFile(const std::string& src, const std::string& dest) {
   if (rename(src.c_str(), dest.c_str()) != 0)
-    throw FileUtilsExcep("Failed to move file '" + src + "' to '" + dest + "': " + systemReason(errno) + ".");
+    throw FileUtilsExcep("Failed to move file '" + src + "' to '" + dest + "': " + FileIO::systemReason(errno) + ".");
 }
 
 std::string findPathIgnoringCase(const std::string& path) {

@@ -1,13 +1,12 @@
 // Paths and directories. Paths are byte strings handed to the operating system as they are; the slash is the
 // separator written, and several functions also accept the backslash on input. Every failure throws
 // FileUtils::FileUtilsExcep with a whole-sentence message that quotes the path. Opening, reading and writing
-// files are in utils/files/FileIO.h, included here so that one include gives the whole namespace.
+// files are FileIO's (utils/files/FileIO.h).
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "utils/files/FileIO.h"
 #include "utils/files/FileUtilsExcep.h"
 
 // The separator that join() and createDirsForPath() insert between components.

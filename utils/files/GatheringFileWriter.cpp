@@ -2,6 +2,7 @@
 
 #include "utils/files/FileReplacement.h"
 #include "utils/files/FileUtils.h"
+#include "utils/files/FileIO.h"
 
 #include <sys/uio.h>
 #include <unistd.h>
@@ -40,7 +41,7 @@ void GatheringFileWriter::add(const void* bytes, uint64_t count) {
 // The gathered bytes and the large piece in one write where the system takes them so.
 void GatheringFileWriter::writeOut(const void* large, uint64_t count) {
   iovec pieces[2] = {{gathered_.data(), gathered_.size()}, {const_cast<void*>(large), static_cast<size_t>(count)}};
-  if (const int error = FileUtils::writeAll(file_, pieces, 2); error != 0) {
+  if (const int error = FileIO::writeAll(file_, pieces, 2); error != 0) {
     failed_ = true;
     error_ = error;
   }

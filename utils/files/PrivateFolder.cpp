@@ -6,6 +6,7 @@
 
 #include "utils/errors/Exception.h"
 #include "utils/files/FileUtils.h"
+#include "utils/files/FileIO.h"
 #include "utils/files/RemovedOnExit.h"
 
 PrivateFolder::PrivateFolder(const std::string& parent, const std::string& prefix, const std::string& failureMessage) {
@@ -16,7 +17,7 @@ PrivateFolder::PrivateFolder(const std::string& parent, const std::string& prefi
     return ::mkdtemp(buffer.data()) != nullptr ? std::string(buffer.data()) : std::string();
   });
   if (path_.empty()) {
-    const std::string reason = errno == ECANCELED ? "the process is ending" : FileUtils::systemReason(errno);
+    const std::string reason = errno == ECANCELED ? "the process is ending" : FileIO::systemReason(errno);
     std::string message = failureMessage;
     if (!message.empty() && message.back() == '.') message.pop_back();
     throw Zorvan::Exception(message + ": " + reason + ".");

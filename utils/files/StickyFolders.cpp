@@ -1,6 +1,7 @@
 #include "utils/files/StickyFolders.h"
 
 #include "utils/files/FileUtils.h"
+#include "utils/files/FileIO.h"
 #include "utils/files/FolderWalk.h"
 
 #include <unistd.h>
@@ -28,7 +29,7 @@ std::string whyNotWrittenInto(const std::string& folder, const std::string& what
   else if (walk.refusal() == FolderWalk::Refusal::EndlessLinks)
     why = "its symbolic links lead on without end.";
   else if (!walk.reached() && walk.error() != ENOENT)
-    why = "it could not be looked at: " + FileUtils::systemReason(walk.error()) + ".";
+    why = "it could not be looked at: " + FileIO::systemReason(walk.error()) + ".";
   else if (walk.exists() && S_ISDIR(walk.status().st_mode) && !walk.mayUse(walk.status()))
     why = "'" + walk.path() + "' is a folder of another user in a shared sticky folder.";
   if (why.empty()) return why;

@@ -13,6 +13,7 @@
 
 #include "utils/files/FileReplacement.h"
 #include "utils/files/FileUtils.h"
+#include "utils/files/FileIO.h"
 #include "utils/system/PlatformUtils.h"
 #include "utils/text/StringUtils.h"
 #include "utils/xml/XMLPreScan.h"
@@ -51,7 +52,7 @@ std::string ZorvanXMLDoc::readFile(OpenedFile opened) {
   if (!opened.isOpen()) throw ZorvanXMLDocExcep("Failed to open file '" + path + "': " + opened.whyNot() + ".");
   const uint64_t size = opened.size();
   const std::unique_ptr<FILE, int (*)(FILE*)> file(fdopen(opened.descriptor(), "rb"), &std::fclose);
-  if (!file) throw ZorvanXMLDocExcep("Failed to open file '" + path + "': " + FileUtils::systemReason(errno) + ".");
+  if (!file) throw ZorvanXMLDocExcep("Failed to open file '" + path + "': " + FileIO::systemReason(errno) + ".");
   opened.takeDescriptor();
   // The text is held once more as the tree parsed from it.
   const uint64_t room = PlatformUtils::getMemoryTheProcessMayUse();
@@ -67,7 +68,7 @@ std::string ZorvanXMLDoc::readFile(OpenedFile opened) {
   text.resize(static_cast<size_t>(size));
   const size_t got = fread(text.data(), 1, text.size(), file.get());
   if (ferror(file.get()))
-    throw ZorvanXMLDocExcep("Failed to open XML doc from path '" + path + "': " + FileUtils::systemReason(errno));
+    throw ZorvanXMLDocExcep("Failed to open XML doc from path '" + path + "': " + FileIO::systemReason(errno));
   text.resize(got);
   if (got == size && std::fgetc(file.get()) != EOF)
     throw ZorvanXMLDocExcep("Failed to read '" + path + "': it holds more than the " +
@@ -127,7 +128,7 @@ void ZorvanXMLDoc::saveDoc(const std::string& path) {
   if (!file) {
     const int error = errno;
     ::close(descriptor);
-    throw ZorvanXMLDocExcep("Failed to open file '" + path + "' for writing: " + FileUtils::systemReason(error) + ".");
+    throw ZorvanXMLDocExcep("Failed to open file '" + path + "' for writing: " + FileIO::systemReason(error) + ".");
   }
   // The data must be on disk before the rename, or a crash could leave an empty document in place.
   errno = 0;
