@@ -10,17 +10,10 @@
 #include "utils/hashing/KeyedHash.h"
 #include "utils/threads/ThreadRunner.h"
 
-#include <openssl/core_names.h>
-#include <openssl/evp.h>
-#include <openssl/params.h>
-
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <optional>
 #include <span>
-#include <stdexcept>
-#include <string_view>
 #include <unordered_map>
 
 namespace {
@@ -28,68 +21,15 @@ namespace {
 // The key's data digested on one thread per so many chunks at most.
 constexpr std::size_t chunksPerThread = 4;
 
-// The two steps of a key's digest, each under a key of its own.
+// The two steps of a key's digest, each under a key of its own (see GeometryKey::digest), set up once for the
+// process.
 enum class DigestStep { piece, whole };
-
-// A keyed digest of bytes added in pieces: GMAC (AES-128-GCM over the bytes as associated data, with no text to
-// encrypt) under a key drawn from the process's random key and an all-zero nonce, through the system's
-// cryptographic library, which uses the processor's AES and carry-less multiplication instructions (several times
-// faster than SHA-256 with the SHA instructions). GMAC's hash is a polynomial in a secret point of GF(2^128): two
-// different inputs of at most n 16-byte blocks get the same digest with a chance of at most n / 2^128 for any
-// choice of them made without the key, which never leaves the process.
-class KeyedDigest {
- public:
-  // A copy of the step's keyed context made once: setting the key up costs several times more than a small key's
-  // data.
-  explicit KeyedDigest(DigestStep step) : context_(EVP_MAC_CTX_dup(keyed(step))) {
-    if (!context_) throw std::bad_alloc();
-  }
-  ~KeyedDigest() { EVP_MAC_CTX_free(context_); }
-  KeyedDigest(const KeyedDigest&) = delete;
-  KeyedDigest& operator=(const KeyedDigest&) = delete;
-
-  void add(const void* data, std::size_t count) {
-    if (count > 0 && EVP_MAC_update(context_, static_cast<const unsigned char*>(data), count) != 1) fail();
-  }
-  GeometryKey::Digest finish() {
-    GeometryKey::Digest digest;
-    std::size_t length = 0;
-    if (EVP_MAC_final(context_, digest.data(), &length, digest.size()) != 1 || length != digest.size()) fail();
-    return digest;
-  }
-
- private:
-  [[noreturn]] static void fail() { throw std::runtime_error("the digest of a mesh's geometry failed"); }
-
-  // The context every digest of the step starts from, set up once for the process and only read (copied) after
-  // that. Its AES key is drawn from the process's hash key for the step alone, so that no two keys are the same
-  // bits.
-  static const EVP_MAC_CTX* keyed(DigestStep step) {
-    static const EVP_MAC_CTX* const pieces = made("geometry digest of a piece");
-    static const EVP_MAC_CTX* const whole = made("geometry digest of the pieces");
-    return step == DigestStep::piece ? pieces : whole;
-  }
-  static const EVP_MAC_CTX* made(std::string_view purpose) {
-    EVP_MAC* const gmac = EVP_MAC_fetch(nullptr, "GMAC", nullptr);
-    EVP_MAC_CTX* const context = gmac ? EVP_MAC_CTX_new(gmac) : nullptr;
-    EVP_MAC_free(gmac);
-    if (!context) fail();
-    unsigned char key[16];
-    Zorvan::deriveProcessKey(purpose, key, sizeof key);
-    unsigned char nonce[12] = {};
-    char cipher[] = "AES-128-GCM";
-    const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_CIPHER, cipher, 0),
-                                 OSSL_PARAM_construct_octet_string(OSSL_MAC_PARAM_IV, nonce, sizeof nonce),
-                                 OSSL_PARAM_construct_end()};
-    if (EVP_MAC_init(context, key, sizeof key, params) != 1) {
-      EVP_MAC_CTX_free(context);
-      fail();
-    }
-    return context;
-  }
-
-  EVP_MAC_CTX* context_;
-};
+const Zorvan::KeyedDigest::Key& digestKey(DigestStep step) {
+  constexpr const char* failure = "the digest of a mesh's geometry failed";
+  static const Zorvan::KeyedDigest::Key pieces("geometry digest of a piece", failure);
+  static const Zorvan::KeyedDigest::Key whole("geometry digest of the pieces", failure);
+  return step == DigestStep::piece ? pieces : whole;
+}
 
 // Feeds the fingerprint's bytes to the CRC-32 or, when a key is being built, them and everything else the key
 // covers to the key's data.
@@ -333,7 +273,7 @@ const GeometryKey::Digest& GeometryKey::digest() const {
     runOnThreads(chunks, runnerThreadsFor(chunks, chunksPerThread), digestChunk);
   else
     for (std::size_t chunk = 0; chunk < chunks; ++chunk) digestChunk(chunk);
-  KeyedDigest whole(DigestStep::whole);
+  Zorvan::KeyedDigest whole(digestKey(DigestStep::whole));
   // A whole block, so that each piece's digest fills a block of the hash's own.
   unsigned char length[16] = {};
   for (int i = 0; i < 8; ++i) length[i] = static_cast<unsigned char>(std::uint64_t(size_) >> (8 * i));
@@ -344,7 +284,7 @@ const GeometryKey::Digest& GeometryKey::digest() const {
 }
 
 GeometryKey::Digest GeometryKey::digestOfStretch(std::size_t offset, std::size_t count) const {
-  KeyedDigest digest(DigestStep::piece);
+  Zorvan::KeyedDigest digest(digestKey(DigestStep::piece));
   // The piece the stretch starts in, found by walking the pieces: a key has a few of them.
   auto piece = pieces_.begin();
   while (piece != pieces_.end() && offset >= piece->size) offset -= piece++->size;

@@ -5,9 +5,9 @@
 #pragma once
 
 #include "c4d.h"
+#include "utils/hashing/KeyedHash.h"
 #include "utils/memory/LargeArrayAllocator.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -35,7 +35,7 @@ std::uint32_t computeGeometryFingerprint(BaseObject* object, LONG emitter, BaseD
 class GeometryKey {
  public:
   // A keyed digest of the data (see digest()).
-  using Digest = std::array<std::uint8_t, 16>;
+  using Digest = Zorvan::KeyedDigest::Digest;
 
   std::size_t dataSize() const { return size_; }
   // The digest of the data, in two steps under two keys of their own, both drawn from the process's random key

@@ -1,6 +1,6 @@
 #include "source/export/VertexWelding.h"
 
-#include "utils/hashing/WordHash.h"
+#include "utils/hashing/KeyedHash.h"
 #include "utils/memory/ZeroedArray.h"
 
 #include <algorithm>

@@ -12,8 +12,6 @@
 #include <vector>
 
 #include "utils/containers/HashMap.h"
-#include "utils/hashing/SipHash.h"
-#include "utils/hashing/WordHash.h"
 
 namespace {
 

@@ -1,13 +1,15 @@
 #include "utils/hashing/KeyedHash.h"
 
-#include "utils/hashing/SipHash.h"
-
+#include <immintrin.h>
+#include <openssl/core_names.h>
+#include <openssl/evp.h>
+#include <openssl/params.h>
 #include <sys/random.h>
 #include <unistd.h>
 
-#include <bit>
 #include <chrono>
-#include <cstring>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 namespace Zorvan {
@@ -29,6 +31,15 @@ SipHashKey drawKey() {
   const auto wall = uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
   return SipHashKey{now ^ (uint64_t(getpid()) << 32), wall ^ uint64_t(reinterpret_cast<uintptr_t>(&key))};
 }
+
+WordHashKeys drawRoundKeys() {
+  WordHashKeys keys{};
+  deriveProcessKey("word hash rounds", keys.rounds, sizeof keys.rounds);
+  keys.aes = __builtin_cpu_supports("aes");
+  return keys;
+}
+
+[[noreturn]] void digestFailed(const char* failure) { throw std::runtime_error(failure); }
 
 }  // namespace
 
@@ -64,6 +75,60 @@ uint64_t keyedHash(uint64_t value) {
   unsigned char bytes[8];
   for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(value >> (8 * i));
   return sipHash24(processHashKey(), bytes, sizeof bytes);
+}
+
+const WordHashKeys& wordHashKeys() {
+  static const WordHashKeys keys = drawRoundKeys();
+  return keys;
+}
+
+__attribute__((target("aes"))) uint64_t aesWordHash(const WordHashKeys& keys, uint32_t w0, uint32_t w1, uint32_t w2,
+                                                    uint32_t w3) {
+  auto key = [&](int i) {
+    return _mm_set_epi64x(static_cast<long long>(keys.rounds[i][1]), static_cast<long long>(keys.rounds[i][0]));
+  };
+  __m128i state = _mm_xor_si128(_mm_setr_epi32(int(w0), int(w1), int(w2), int(w3)), key(0));
+  for (int i = 1; i < 5; ++i) state = _mm_aesenc_si128(state, key(i));
+  return uint64_t(_mm_cvtsi128_si64(state)) ^ uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(state, state)));
+}
+
+KeyedDigest::Key::Key(std::string_view purpose, const char* failure) : failure_(failure) {
+  EVP_MAC* const gmac = EVP_MAC_fetch(nullptr, "GMAC", nullptr);
+  EVP_MAC_CTX* const context = gmac ? EVP_MAC_CTX_new(gmac) : nullptr;
+  EVP_MAC_free(gmac);
+  if (!context) digestFailed(failure);
+  unsigned char key[16];
+  deriveProcessKey(purpose, key, sizeof key);
+  unsigned char nonce[12] = {};
+  char cipher[] = "AES-128-GCM";
+  const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_CIPHER, cipher, 0),
+                               OSSL_PARAM_construct_octet_string(OSSL_MAC_PARAM_IV, nonce, sizeof nonce),
+                               OSSL_PARAM_construct_end()};
+  if (EVP_MAC_init(context, key, sizeof key, params) != 1) {
+    EVP_MAC_CTX_free(context);
+    digestFailed(failure);
+  }
+  context_ = context;
+}
+
+// A copy of the key's context: setting the key up again would cost several times more than a small digest's data.
+KeyedDigest::KeyedDigest(const Key& key) : context_(EVP_MAC_CTX_dup(key.context_)), failure_(key.failure_) {
+  if (!context_) throw std::bad_alloc();
+}
+
+KeyedDigest::~KeyedDigest() { EVP_MAC_CTX_free(context_); }
+
+void KeyedDigest::add(const void* data, size_t count) {
+  if (count > 0 && EVP_MAC_update(context_, static_cast<const unsigned char*>(data), count) != 1)
+    digestFailed(failure_);
+}
+
+KeyedDigest::Digest KeyedDigest::finish() {
+  Digest digest;
+  size_t length = 0;
+  if (EVP_MAC_final(context_, digest.data(), &length, digest.size()) != 1 || length != digest.size())
+    digestFailed(failure_);
+  return digest;
 }
 
 }  // namespace Zorvan
