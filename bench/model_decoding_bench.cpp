@@ -37,7 +37,7 @@
 #include "sdk/loader/FormatDecoderObj.h"
 #include "sdk/scene/Mesh.h"
 #include "utils/files/FileContents.h"
-#include "utils/memory/LargeArrayReuse.h"
+#include "utils/memory/LargeArrayMemory.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "source/command/QuickRenderFolder.h"
 #include "utils/errors/Exception.h"
 #include "utils/files/FileUtils.h"
-#include "utils/memory/LargeArrayReuse.h"
+#include "utils/memory/LargeArrayMemory.h"
 #include "utils/system/PlatformUtils.h"
 
 #include <exception>

@@ -1,7 +1,6 @@
 #include "platform/host/Memory.h"
 
 #include "utils/memory/LargeArrayMemory.h"
-#include "utils/memory/LargeArrayReuse.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 #include "platform/host/HostIds.h"
 #include "platform/host/Memory.h"
 #include "platform/host/VariableTag.h"
-#include "utils/memory/LargeArrayReuse.h"
+#include "utils/memory/LargeArrayMemory.h"
 #include "utils/memory/ZeroedArray.h"
 
 #include <algorithm>

@@ -16,7 +16,6 @@
 #include "sdk/loader/ObjStatementReader.h"
 #include "sdk/scene/ZorvanException.h"
 #include "utils/memory/LargeArrayMemory.h"
-#include "utils/memory/LargeArrayReuse.h"
 #include "utils/threads/ThreadRunner.h"
 
 namespace {

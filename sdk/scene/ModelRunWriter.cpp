@@ -14,7 +14,7 @@
 #include "sdk/scene/SceneNodeModel.h"
 #include "sdk/scene/WriteOptions.h"
 #include "sdk/scene/XMLElementWriters.h"
-#include "utils/memory/LargeArrayReuse.h"
+#include "utils/memory/LargeArrayMemory.h"
 #include "utils/threads/ThreadRunner.h"
 
 namespace Zorvan {
@@ -70,7 +70,7 @@ class BlockStream : public OStream {
 };
 
 // The slots' room: mapped blocks of the large arrays' memory, which keeps them for the process's next runs when a
-// run is over (LargeArrayReuse.h), so that the kernel need not clear fresh pages for every run, and may take them
+// run is over (LargeArrayMemory.h), so that the kernel need not clear fresh pages for every run, and may take them
 // back when it runs short. A slot's text is always written before it is read, so a kept block serves as it is.
 class SlotMemory {
  public:

@@ -1,6 +1,6 @@
 #include "c4d.h"
 #include "platform/host/harness/HostHarness.h"
-#include "utils/memory/LargeArrayReuse.h"
+#include "utils/memory/LargeArrayMemory.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

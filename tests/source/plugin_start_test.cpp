@@ -7,7 +7,7 @@
 #include "source/PluginIds.h"
 #include "source/PluginVersion.h"
 #include "tests/source/PluginTestSupport.h"
-#include "utils/memory/LargeArrayReuse.h"
+#include "utils/memory/LargeArrayMemory.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -6,7 +6,6 @@
 #include "utils/memory/LargeArrayMemory.h"
 
 #include "utils/memory/LargeArrayAllocator.h"
-#include "utils/memory/LargeArrayReuse.h"
 #include "utils/memory/ZeroedArray.h"
 
 #include <gtest/gtest.h>

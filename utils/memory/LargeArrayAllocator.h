@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "utils/memory/LargeArrayMemory.h"
-#include "utils/memory/LargeArrayReuse.h"
 
 template <class T>
 struct LargeArrayAllocator {

@@ -1,7 +1,5 @@
 #include "utils/memory/LargeArrayMemory.h"
 
-#include "utils/memory/LargeArrayReuse.h"
-
 #include <sys/mman.h>
 
 #include <cstdlib>

@@ -14,7 +14,6 @@
 #include <utility>
 
 #include "utils/memory/LargeArrayMemory.h"
-#include "utils/memory/LargeArrayReuse.h"
 
 template <class T>
 class ZeroedArray {
