@@ -1,6 +1,7 @@
-// The renderer SDK's chained hash map: a vector of buckets, each a vector of entries in the order their keys were
-// first set. The hash and the growth rule are part of the output: the render settings are written in this map's
-// iteration order, so neither may change.
+// The renderer SDK's chained hash map, whose iteration order is part of the output.
+//
+// A vector of buckets, each a vector of entries in the order their keys were first set. The hash and the growth rule
+// are part of the output: the render settings are written in this map's iteration order, so neither may change.
 #pragma once
 
 #include <cstddef>

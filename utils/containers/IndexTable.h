@@ -1,6 +1,8 @@
-// A hash table of indices into a list the caller keeps: it stores no keys, only each entry's index and 32 bits
-// of its hash, in one flat array probed linearly. Finding an entry asks the caller whether the entry at an index
-// has the key looked for, so a list of many entries is indexed with one allocation and no copies of its keys.
+// A hash table of indices into a list the caller keeps, for indexing many entries without copying their keys.
+//
+// It stores no keys, only each entry's index and 32 bits of its hash, in one flat array probed linearly. Finding an
+// entry asks the caller whether the entry at an index has the key looked for, so a list of many entries is indexed with
+// one allocation and no copies of its keys.
 #pragma once
 
 #include <cstddef>

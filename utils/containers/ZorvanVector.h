@@ -1,6 +1,8 @@
-// The renderer SDK's own dynamic array. Every one of its `capacity` elements is constructed when the array is
-// created; those past `size` hold their type's default value (null references, zero vectors), so the array never
-// keeps an object alive through a slot it no longer uses.
+// The renderer SDK's own dynamic array.
+//
+// Every one of its `capacity` elements is constructed when the array is created; those past `size` hold their type's
+// default value (null references, zero vectors), so the array never keeps an object alive through a slot it no longer
+// uses.
 //
 // Arrays of plain records whose default value is all zero bytes (numbers, the vector records, mesh polygons)
 // take their storage zero-filled from LargeArrayMemory: a large one comes as fresh pages that nobody clears by

@@ -1,5 +1,7 @@
-// The plain exception of the utility layer: file handles and memory-mapped files throw it, and the modules above
-// catch it and rethrow its message under their own exception classes.
+// The plain exception of the utility layer.
+//
+// File handles and memory-mapped files throw it, and the modules above catch it and rethrow its message under their own
+// exception classes.
 #pragma once
 
 #include <string>

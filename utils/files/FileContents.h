@@ -1,7 +1,8 @@
-// The whole content of a regular file, read into memory. Readers of outside files (model files that another user
-// may hand over, or change while they are read) take a copy rather than a map of the file: a copy cannot change or
-// vanish under the reader, where a map of a file truncated meanwhile ends the process with a signal. The decoders
-// hold the whole mesh anyway.
+// The whole content of a regular file, read into memory.
+//
+// Readers of outside files (model files that another user may hand over, or change while they are read) take a copy
+// rather than a map of the file: a copy cannot change or vanish under the reader, where a map of a file truncated
+// meanwhile ends the process with a signal. The decoders hold the whole mesh anyway.
 #pragma once
 
 #include <sys/stat.h>

@@ -1,5 +1,6 @@
-// Owns one open standard I/O stream and closes it when destroyed, so a reader that throws half-way cannot leak
-// the file.
+// Owns one open standard I/O stream and closes it when destroyed.
+//
+// So a reader that throws half-way cannot leak the file.
 #pragma once
 
 #include <cstdio>

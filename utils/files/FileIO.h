@@ -1,6 +1,7 @@
-// Opening, reading and writing files: the regular-file opener, whole-file reads and writes, the loop that writes
-// all bytes to an open file, and the words that say why a system call failed. Every failure throws
-// FileUtils::FileUtilsExcep.
+// Opening, reading and writing files.
+//
+// The regular-file opener, whole-file reads and writes, the loop that writes all bytes to an open file, and the words
+// that say why a system call failed. Every failure throws FileUtils::FileUtilsExcep.
 #pragma once
 
 #include <sys/stat.h>

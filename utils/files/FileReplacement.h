@@ -1,7 +1,8 @@
-// Replaces a file safely: the new content goes to a temporary file created beside the target, and only a
-// completed write is renamed over the target, so a failed write never leaves a truncated file where the old
-// one stood. The temporary file is removed unless the replacement was committed, also by a process that ends at
-// once (see RemovedOnExit).
+// Replaces a file safely, so that a failed write never leaves a truncated file where the old one stood.
+//
+// The new content goes to a temporary file created beside the target, and only a completed write is renamed over the
+// target. The temporary file is removed unless the replacement was committed, also by a process that ends at once (see
+// RemovedOnExit).
 //
 // The new file keeps the permission bits of the file it replaces, and its owner and group where the process may
 // give them; a file that did not exist gets a new file's usual mode (0666 less the umask). Until the commit the

@@ -1,7 +1,8 @@
-// Named moments of the file code at which another process could change what stands in a folder: between a look
-// and the use of what was looked at, or while a file is read. The product does nothing at them; the test-support
-// library gives reached() a body of its own, through which a test acts at one of these moments as another process
-// might (see tests/support/ScopedFileStep.h).
+// Named moments of the file code at which another process could change what stands in a folder.
+//
+// Between a look and the use of what was looked at, or while a file is read. The product does nothing at them; the
+// test-support library gives reached() a body of its own, through which a test acts at one of these moments as another
+// process might (see tests/support/ScopedFileStep.h).
 #pragma once
 
 #include <string>

@@ -1,7 +1,8 @@
-// Paths and directories. Paths are byte strings handed to the operating system as they are; the slash is the
-// separator written, and several functions also accept the backslash on input. Every failure throws
-// FileUtils::FileUtilsExcep with a whole-sentence message that quotes the path. Opening, reading and writing
-// files are FileIO's (utils/files/FileIO.h).
+// Paths and directories.
+//
+// Paths are byte strings handed to the operating system as they are; the slash is the separator written, and several
+// functions also accept the backslash on input. Every failure throws FileUtils::FileUtilsExcep with a whole-sentence
+// message that quotes the path. Opening, reading and writing files are FileIO's (utils/files/FileIO.h).
 #pragma once
 
 #include <string>

@@ -1,10 +1,11 @@
-// Walks a path that a write goes through one component at a time from descriptors, as the system resolves it,
-// with the rules the system keeps in shared sticky folders (see StickyFolders) applied in every folder of the
-// path, not only the last: a symbolic link is followed only where it belongs to this user, or lies in a folder
-// that is not a shared sticky one, or belongs to that folder's owner; a folder of another user in a shared sticky
-// folder is not gone into. The folder that holds the last component is then held open, so that what the write
-// makes, looks at, renames and removes there is found relative to it and never through a path that another user
-// could change meanwhile. A look that fails stops the walk.
+// Walks the path a write goes through, one component at a time from descriptors, as the system resolves it.
+//
+// The rules the system keeps in shared sticky folders (see StickyFolders) are applied in every folder of the path, not
+// only the last: a symbolic link is followed only where it belongs to this user, or lies in a folder that is not a
+// shared sticky one, or belongs to that folder's owner; a folder of another user in a shared sticky folder is not gone
+// into. The folder that holds the last component is then held open, so that what the write makes, looks at, renames and
+// removes there is found relative to it and never through a path that another user could change meanwhile. A look that
+// fails stops the walk.
 #pragma once
 
 #include <sys/stat.h>

@@ -1,6 +1,7 @@
-// Writes a file from pieces of very different sizes (header words, then arrays of many megabytes) with few
-// system calls: small pieces are gathered in a buffer, and each large piece goes to the file in the same call
-// as the gathered ones before it, straight from where it lies, without a copy.
+// Writes a file from pieces of very different sizes with few system calls.
+//
+// Small pieces (header words) are gathered in a buffer, and each large piece (arrays of many megabytes) goes to the
+// file in the same call as the gathered ones before it, straight from where it lies, without a copy.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
-// A folder only this process knows of: made with mkdtemp, so no other process can place or read files at a name it
-// guessed, and removed with everything in it when the object goes (or, for a process that ends at once, by
-// RemovedOnExit::removeEverythingForExit).
+// A folder only this process knows of, removed with everything in it when the object goes.
+//
+// Made with mkdtemp, so no other process can place or read files at a name it guessed; for a process that ends at once,
+// removed by RemovedOnExit::removeEverythingForExit.
 #pragma once
 
 #include <string>

@@ -1,7 +1,9 @@
-// The temporary files and folders this process has made and removes itself, kept in one list so that a process
-// about to end at once, without unwinding (a second Ctrl-C), removes them first and leaves none behind. Each is
-// made under the list's lock, so that one made at the moment of the end is either removed with the others or never
-// made; a removal, which can take long for a folder, runs outside it, so that an end at once never waits for one.
+// The temporary files and folders this process has made and removes itself, also when it ends at once.
+//
+// They are kept in one list so that a process about to end at once, without unwinding (a second Ctrl-C), removes them
+// first and leaves none behind. Each is made under the list's lock, so that one made at the moment of the end is either
+// removed with the others or never made; a removal, which can take long for a folder, runs outside it, so that an end
+// at once never waits for one.
 #pragma once
 
 #include <functional>

@@ -1,8 +1,9 @@
-// The rules the system keeps in a shared sticky folder: one that others may write to (its group, or everyone),
-// where the sticky bit lets only an entry's owner (or the folder's) rename or remove it, such as /tmp or a group's
-// project folder. Another user may leave anything there beforehand under any name, so a link, a regular file or a
-// folder found there is used only when it belongs to this user or to the folder's owner, as the system follows
-// links and opens files there when it protects them.
+// The rules the system keeps in a shared sticky folder, such as /tmp or a group's project folder.
+//
+// A shared sticky folder is one that others may write to (its group, or everyone), where the sticky bit lets only an
+// entry's owner (or the folder's) rename or remove it. Another user may leave anything there beforehand under any name,
+// so a link, a regular file or a folder found there is used only when it belongs to this user or to the folder's owner,
+// as the system follows links and opens files there when it protects them.
 #pragma once
 
 #include <sys/stat.h>

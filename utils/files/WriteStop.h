@@ -1,7 +1,8 @@
-// A stop asked for while files are written: once it is asked, every write through FileIO::writeAll fails with
-// ECANCELED before its next slice of bytes, so that a long write ends within a slice and the writer abandons its
-// file as it abandons one on a full disk. Nothing in the plug-in asks for it; a command-line host that is told to
-// stop (Ctrl-C) does.
+// A stop asked for while files are written, which ends a long write within a slice of bytes.
+//
+// Once it is asked, every write through FileIO::writeAll fails with ECANCELED before its next slice of bytes, and the
+// writer abandons its file as it abandons one on a full disk. Nothing in the plug-in asks for it; a command-line host
+// that is told to stop (Ctrl-C) does.
 #pragma once
 
 #include <cstddef>

@@ -1,8 +1,9 @@
-// CRC-32 checksums (zlib's polynomial and conventions) over byte buffers of any length. A running value can be
-// carried from call to call, so data fed in pieces gives the same value as one call over all of it. Where the
-// processor multiplies without carries, the bytes are folded that way, several times faster than zlib's tables.
-// Data of 16 MB or more, in one buffer or in several fed together, is worked through in pieces on several threads,
-// with the same value.
+// CRC-32 checksums (zlib's polynomial and conventions) over byte buffers of any length.
+//
+// A running value can be carried from call to call, so data fed in pieces gives the same value as one call over all of
+// it. Where the processor multiplies without carries, the bytes are folded that way, several times faster than zlib's
+// tables. Data of 16 MB or more, in one buffer or in several fed together, is worked through in pieces on several
+// threads, with the same value.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
-// A single-precision 3x3 matrix in row-major order: element (row r, column c) is e[3r + c]. It carries the
-// rotation and scale part of a transform; Matrix4f takes it as its upper-left block.
+// A single-precision 3x3 matrix, the rotation and scale part of a transform.
+//
+// Row-major order: element (row r, column c) is e[3r + c]. Matrix4f takes it as its upper-left block.
 #pragma once
 
 #include <string>

@@ -1,6 +1,8 @@
-// A single-precision 4x4 matrix in column-major order: element (row r, column c) is e[4c + r], so each column is
-// four consecutive floats. Column 3 holds the translation; an affine matrix has (0, 0, 0, 1) as its last row.
-// The motion-bounds code builds its transforms from a 3x3 matrix and a translation and chains them with mul().
+// A single-precision 4x4 matrix, an affine transform of the motion-bounds code.
+//
+// Column-major order: element (row r, column c) is e[4c + r], so each column is four consecutive floats. Column 3 holds
+// the translation; an affine matrix has (0, 0, 0, 1) as its last row. The motion-bounds code builds its transforms from
+// a 3x3 matrix and a translation and chains them with mul().
 #pragma once
 
 #include <string>

@@ -1,6 +1,8 @@
-// Plain vector records of the renderer SDK. The renderer library reads them inside nodes and meshes, so their
-// layouts are fixed: Vec3d for scene-graph positions, directions and colours, Vec3f for mesh vertices and
-// normals, Vec2f for mesh texture coordinates. A default record is the zero vector.
+// Plain vector records of the renderer SDK.
+//
+// The renderer library reads them inside nodes and meshes, so their layouts are fixed: Vec3d for scene-graph positions,
+// directions and colours, Vec3f for mesh vertices and normals, Vec2f for mesh texture coordinates. A default record is
+// the zero vector.
 #pragma once
 
 struct Vec3d {

@@ -1,5 +1,7 @@
-// Raw storage at a chosen alignment, for buffers read with aligned SIMD loads (transform-path frames, images and
-// bitmaps). It comes straight from the system allocator and must go back through alignedFree.
+// Raw storage at a chosen alignment, for buffers read with aligned SIMD loads.
+//
+// For transform-path frames, images and bitmaps. It comes straight from the system allocator and must go back through
+// alignedFree.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,8 @@
-// A growable array of plain records in storage aligned for their type (16 bytes for the transform-path frames),
-// so that their four-float members can be read with aligned SIMD loads. Elements are copied member by member
-// and never destroyed one by one, which is why they must be trivially destructible.
+// A growable array of plain records in storage aligned for their type, for aligned SIMD loads.
+//
+// 16 bytes for the transform-path frames, so that their four-float members can be read with aligned SIMD loads.
+// Elements are copied member by member and never destroyed one by one, which is why they must be trivially
+// destructible.
 #pragma once
 
 #include <cstddef>

@@ -1,10 +1,10 @@
-// A standard allocator over LargeArrayMemory, for std::vector and its kin holding the large scratch arrays of
-// one piece of work: a block of a megabyte or more comes as fresh huge pages, so its first touch costs a page
-// fault per 2 MB instead of one per 4 KB (a block of 1 MB may take a whole huge page). A vector over it behaves as
-// any vector: an element made without a value (resize(n), vector(n)) is value-initialised, zero for a plain
-// record. The vector makes every element it holds, so its storage is asked for as that of an array written in full:
-// a block kept from an earlier array is not cleared first. An array that is to start as zeros on fresh storage,
-// untouched until it is filled, is a ZeroedArray.
+// A standard allocator over LargeArrayMemory, for vectors holding the large scratch arrays of one piece of work.
+//
+// A block of a megabyte or more comes as fresh huge pages, so its first touch costs a page fault per 2 MB instead of
+// one per 4 KB (a block of 1 MB may take a whole huge page). A vector over it behaves as any vector: an element made
+// without a value (resize(n), vector(n)) is value-initialised, zero for a plain record. The vector makes every element
+// it holds, so its storage is asked for as that of an array written in full: a block kept from an earlier array is not
+// cleared first. An array that is to start as zeros on fresh storage, untouched until it is filled, is a ZeroedArray.
 #pragma once
 
 #include <cstddef>

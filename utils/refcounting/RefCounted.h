@@ -1,5 +1,6 @@
-// Reference-count base with a plain, unlocked count: the base of the SDK's value objects (materials, spectra,
-// meshes, ...). Callers that share one such object between threads hold their own lock.
+// Reference-count base with a plain, unlocked count, for the SDK's value objects.
+//
+// The base of materials, spectra, meshes, ...; callers that share one such object between threads hold their own lock.
 #pragma once
 
 class RefCounted {

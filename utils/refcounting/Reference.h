@@ -1,5 +1,7 @@
-// The intrusive smart pointer of the whole system: one pointer wide, owning one count of its target. Works with
-// any class derived from RefCounted, ThreadSafeRefCounted or Zorvan::ThreadSafeRefCounted.
+// The intrusive smart pointer of the whole system.
+//
+// One pointer wide, owning one count of its target. Works with any class derived from RefCounted, ThreadSafeRefCounted
+// or Zorvan::ThreadSafeRefCounted.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,7 @@
-// The renderer SDK's thread-safe reference-count base (base of every scene node): the count is changed only
-// under the object's own Zorvan::Mutex, so the building thread and the render thread may share nodes.
+// The renderer SDK's thread-safe reference-count base (base of every scene node).
+//
+// The count is changed only under the object's own Zorvan::Mutex, so the building thread and the render thread may
+// share nodes.
 #pragma once
 
 #include "utils/threads/ZorvanMutex.h"

@@ -1,5 +1,6 @@
-// Output stream into a growing memory buffer (growth rule of Zorvan::String); the owner reads the text through
-// data() and size().
+// Output stream into a growing memory buffer.
+//
+// The buffer grows by the rule of Zorvan::String; the owner reads the text through data() and size().
 #pragma once
 
 #include <cstdint>

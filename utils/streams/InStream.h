@@ -1,5 +1,6 @@
-// Abstract binary reader for length-prefixed data (a layered-image reader is declared on it). How a short read is
-// reported is up to each implementation.
+// Abstract binary reader for length-prefixed data.
+//
+// A layered-image reader is declared on it. How a short read is reported is up to each implementation.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
-// An InStream over bytes held in memory (integers in host byte order). Reading past the end throws InStreamExcep
-// and leaves the position where it was.
+// An InStream over bytes held in memory (integers in host byte order).
+//
+// Reading past the end throws InStreamExcep and leaves the position where it was.
 #pragma once
 
 #include <cstdint>

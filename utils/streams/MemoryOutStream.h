@@ -1,5 +1,6 @@
-// An OutStream that appends to a byte array in memory (integers in host byte order), so MemoryInStream reads
-// back what it wrote.
+// An OutStream that appends to a byte array in memory (integers in host byte order).
+//
+// MemoryInStream reads back what it wrote.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,8 @@
-// File output stream of the scene writer. It never throws: a file that cannot be opened leaves the stream failed
-// and later writes are dropped, so a writer that must report failure tests isOpen()/good()/close().
-// Output collects in a window of one megabyte and goes to the file a block at a time (larger pieces go straight
-// through), so the writers' many small appends cost no system call each.
+// File output stream of the scene writer.
+//
+// It never throws: a file that cannot be opened leaves the stream failed and later writes are dropped, so a writer that
+// must report failure tests isOpen()/good()/close(). Output collects in a window of one megabyte and goes to the file a
+// block at a time (larger pieces go straight through), so the writers' many small appends cost no system call each.
 // Numbers are written in the classic locale whatever the process locale is.
 #pragma once
 

@@ -1,5 +1,6 @@
-// The output stream every scene and material writer writes to: a file (OFStream) or a memory buffer
-// (BufferOStream).
+// The output stream every scene and material writer writes to.
+//
+// A file (OFStream) or a memory buffer (BufferOStream).
 //
 // Besides the two virtual writes, the element writers append their lines piece by piece straight into the
 // stream's window of free room (append, appendTabs), so a line costs no string of its own: only when the window

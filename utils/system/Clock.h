@@ -1,5 +1,7 @@
-// Wall-clock time, the calendar date and readable time stamps and durations. Calendar values are in the local
-// time zone and are computed with the re-entrant conversions, so any thread may call these.
+// Wall-clock time, the calendar date and readable time stamps and durations.
+//
+// Calendar values are in the local time zone and are computed with the re-entrant conversions, so any thread may call
+// these.
 #pragma once
 
 #include <cstdint>

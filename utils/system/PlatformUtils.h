@@ -1,6 +1,7 @@
-// Operating-system queries and actions: the user's data folders, the temporary folder, processor and memory
-// facts, environment variables, the executable's path, sleeping and starting programs. Failures throw
-// PlatformUtils::PlatformUtilsExcep with a whole-sentence message.
+// Operating-system queries and actions.
+//
+// The user's data folders, the temporary folder, processor and memory facts, environment variables, the executable's
+// path, sleeping and starting programs. Failures throw PlatformUtils::PlatformUtilsExcep with a whole-sentence message.
 #pragma once
 
 #include <sys/types.h>

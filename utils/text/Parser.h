@@ -1,6 +1,7 @@
-// A read cursor over a character buffer that it does not own: the scene reader, the XML value readers and the
-// model readers pull integers, floats, doubles and tokens out of element text and model files with it.
-// It never reads at or beyond textSize and never looks for a terminating zero.
+// A read cursor over a character buffer that it does not own.
+//
+// The scene reader, the XML value readers and the model readers pull integers, floats, doubles and tokens out of
+// element text and model files with it. It never reads at or beyond textSize and never looks for a terminating zero.
 #pragma once
 
 #include <cstdint>

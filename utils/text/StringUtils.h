@@ -1,6 +1,7 @@
-// Text and number conversion under every reader and writer: numbers to text (doubles and floats as the shortest
-// text that reads back to the same value), text to numbers with reported errors, and the small string helpers
-// of paths, tokens and quoted strings. Nothing here depends on the process locale.
+// Text and number conversion under every reader and writer, independent of the process locale.
+//
+// Numbers to text (doubles and floats as the shortest text that reads back to the same value), text to numbers with
+// reported errors, and the small string helpers of paths, tokens and quoted strings.
 #pragma once
 
 #include <charconv>

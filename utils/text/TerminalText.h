@@ -1,5 +1,6 @@
-// Text from documents, paths and other programs made safe to print on a terminal: what it shows is the text, and
-// nothing in it can move the cursor, change colours or start a line of its own.
+// Text from documents, paths and other programs made safe to print on a terminal.
+//
+// What it shows is the text, and nothing in it can move the cursor, change colours or start a line of its own.
 #pragma once
 
 #include <string>

@@ -1,5 +1,7 @@
-// The utility layer's recursive mutex (held inline) and its scoped lock. Every mutex in the system is recursive,
-// so code that already holds a lock may call back into code that takes it again.
+// The utility layer's recursive mutex (held inline) and its scoped lock.
+//
+// Every mutex in the system is recursive, so code that already holds a lock may call back into code that takes it
+// again.
 #pragma once
 
 #include <pthread.h>

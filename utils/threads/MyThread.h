@@ -1,6 +1,7 @@
-// A reference-counted POSIX thread whose body is the virtual run(). While the thread runs it holds a reference
-// to its own object, so the object lives at least until run() has returned, and a thread whose owners have all
-// let go deletes its object itself.
+// A reference-counted POSIX thread whose body is the virtual run().
+//
+// While the thread runs it holds a reference to its own object, so the object lives at least until run() has returned,
+// and a thread whose owners have all let go deletes its object itself.
 #pragma once
 
 #include <pthread.h>

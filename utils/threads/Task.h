@@ -1,5 +1,7 @@
-// A job for the task pool. Once added to a Zorvan::TaskManager the manager owns the task: a worker runs it once
-// and deletes it through the virtual destructor.
+// A job for the task pool.
+//
+// Once added to a Zorvan::TaskManager the manager owns the task: a worker runs it once and deletes it through the
+// virtual destructor.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,6 @@
-// A fixed pool of worker threads fed from one first-in, first-out queue of tasks. Callers add tasks, which the
-// manager owns from then on, and wait until every added task has run and been deleted.
+// A fixed pool of worker threads fed from one first-in, first-out queue of tasks.
+//
+// Callers add tasks, which the manager owns from then on, and wait until every added task has run and been deleted.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,6 @@
-// One worker of a Zorvan::TaskManager: takes tasks from the manager's queue, runs and deletes them, until it
-// takes the stop signal (a null task).
+// One worker of a Zorvan::TaskManager.
+//
+// It takes tasks from the manager's queue, runs and deletes them, until it takes the stop signal (a null task).
 #pragma once
 
 #include <cstddef>

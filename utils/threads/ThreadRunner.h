@@ -1,9 +1,10 @@
-// How work is shared out over threads here (the task manager aside, whose record the renderer library shares): a
-// few threads, the calling one among them, kept for rounds of numbered items. Each item of a round is taken by one
-// thread only; the caller keeps what the items write apart. A round returns when every item is done, and an item's
-// failure reaches the caller: the first exception thrown in a round is rethrown by it, once the other threads have
-// stopped taking items. The threads have small stacks of their own: item work calls nothing deep, and a thread
-// with a default stack of several megabytes costs far more to start.
+// How work is shared out over threads: a few threads, the calling one among them, kept for rounds of numbered items.
+//
+// The task manager aside, whose record the renderer library shares. Each item of a round is taken by one thread only;
+// the caller keeps what the items write apart. A round returns when every item is done, and an item's failure reaches
+// the caller: the first exception thrown in a round is rethrown by it, once the other threads have stopped taking
+// items. The threads have small stacks of their own: item work calls nothing deep, and a thread with a default stack of
+// several megabytes costs far more to start.
 #pragma once
 
 #include <pthread.h>

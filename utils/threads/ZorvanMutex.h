@@ -1,5 +1,6 @@
-// The renderer SDK's mutex: a handle to a recursive Mutex on the heap, and its scoped lock. Every scene node
-// carries one, so its own size stays one pointer.
+// The renderer SDK's mutex: a handle to a recursive Mutex on the heap, and its scoped lock.
+//
+// Every scene node carries one, so its own size stays one pointer.
 #pragma once
 
 #include "utils/threads/Mutex.h"

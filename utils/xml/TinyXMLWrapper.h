@@ -1,6 +1,7 @@
-// Values pulled out of TinyXML elements for the document readers: element text (CDATA included), a named child's
-// text, attributes and numbers read from a child's text. Failures are TinyXMLWrapperExcep with messages that name
-// the element and its line.
+// Values pulled out of TinyXML elements for the document readers.
+//
+// Element text (CDATA included), a named child's text, attributes and numbers read from a child's text. Failures are
+// TinyXMLWrapperExcep with messages that name the element and its line.
 #pragma once
 
 #include <string>

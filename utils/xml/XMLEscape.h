@@ -1,5 +1,7 @@
-// Text escaping for XML written by hand: element text that an XML reader gives back byte for byte, and CDATA
-// sections that cannot be ended early by their own contents.
+// Text escaping for XML written by hand.
+//
+// Element text that an XML reader gives back byte for byte, and CDATA sections that cannot be ended early by their own
+// contents.
 #pragma once
 
 #include <string>

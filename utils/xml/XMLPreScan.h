@@ -1,4 +1,5 @@
-// What must keep an XML text from TinyXML, found by one walk over the text before TinyXML parses it:
+// What must keep an XML text from TinyXML, found by one walk over the text before TinyXML parses it.
+//
 // - elements nested too deeply: TinyXML parses and frees elements recursively, so a hostile document nested
 //   deeply enough would overflow the stack;
 // - an element with a great many attributes: TinyXML compares each new attribute's name with all before it;

@@ -1,6 +1,7 @@
-// An XML document loaded from a file, for the readers of scene, material and settings documents: the root-element
-// lookups and a save. Failures are ZorvanXMLDocExcep, whose messages name the file and, for a document that does
-// not parse, TinyXML's line and column of the error.
+// An XML document loaded from a file, for the readers of scene, material and settings documents.
+//
+// The root-element lookups and a save. Failures are ZorvanXMLDocExcep, whose messages name the file and, for a document
+// that does not parse, TinyXML's line and column of the error.
 #pragma once
 
 #include <cstdint>
