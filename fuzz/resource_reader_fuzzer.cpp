@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FileIO::writeEntireFile(res + "/c4d_symbols.h", header);
     FileIO::writeEntireFile(res + "/dialogs/" + block.name + ".res", text);
     FileIO::writeEntireFile(res + "/strings_us/dialogs/" + block.name + ".str",
-                               "DIALOGSTRINGS " + block.name + " {\n" + table + "}\n");
+                            "DIALOGSTRINGS " + block.name + " {\n" + table + "}\n");
     HostState::get().addResourceFolder(Filename(res.c_str()));
     ResourceSymbols numbers;
     ParseResourceHeader(header, "fuzz.h", numbers, error);

@@ -38,8 +38,7 @@ int lockFolder(const std::string& folder, std::string& whyNot) {
   const std::string lockFile = folder + ".lock";
   const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) {
-    whyNot =
-        "The quick render's lock file '" + lockFile + "' cannot be opened: " + FileIO::systemReason(errno) + ".";
+    whyNot = "The quick render's lock file '" + lockFile + "' cannot be opened: " + FileIO::systemReason(errno) + ".";
     return -1;
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

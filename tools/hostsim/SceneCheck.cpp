@@ -316,8 +316,7 @@ SceneCheckReport checkScene(const std::string& scenePath) {
   // What hostsim itself needs, and the machine's memory, are no part of the scene: the check then does not run.
   const std::string settings = std::string(kSettingsFolder) + "/inifile.xml";
   if (::access(settings.c_str(), R_OK) != 0) {
-    report.notRun =
-        "hostsim's render settings '" + settings + "' cannot be read: " + FileIO::systemReason(errno) + ".";
+    report.notRun = "hostsim's render settings '" + settings + "' cannot be read: " + FileIO::systemReason(errno) + ".";
     return report;
   }
   Reference<SceneNodeRoot> root;

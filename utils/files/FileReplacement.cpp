@@ -258,8 +258,7 @@ bool FileReplacement::commit() {
       return failWith(error);
     }
     if (!holdsNewFile(temporaryName_)) return refuseAfterMoves("other files into its place");
-    if (!S_ISREG(out.st_mode))
-      return refuse("it became " + FileIO::kindOfFile(out.st_mode) + " while it was written");
+    if (!S_ISREG(out.st_mode)) return refuse("it became " + FileIO::kindOfFile(out.st_mode) + " while it was written");
   }
   return refuse("it kept changing while it was written");
 }
