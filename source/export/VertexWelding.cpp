@@ -121,23 +121,17 @@ std::size_t tableSlotsFor(std::size_t values) {
   return size;
 }
 
-// The first index of every value: a hash table (open addressing, linear probing) of each value with its first
-// index. Either the indices come in ascending order (firstOf answers each at once), or in any order, all kept first
-// (keepLowest) and then asked for (keptFor). A table serves one share of the values after another (restart, with
-// the count of the share, which it never holds more than, so it is at most half full), so that it stays in a
-// core's cache and is cleared there. Its slots lie in room lent to it (TableRoom).
-template <class Value>
-class FirstOfValue {
+// A table of open addressing with linear probing over slots lent to it (TableRoom): a table serves one share of
+// the values after another (restart, with the count of the share, which it never holds more than, so it is at most
+// half full), so that it stays in a core's cache and is cleared there. An empty slot is all zero bytes.
+template <class SlotType>
+class ShareTable {
  public:
-  struct Slot {
-    // 0 in an empty slot, otherwise the index + 1.
-    std::uint32_t indexAfter;
-    Value value;
-  };
+  using Slot = SlotType;
 
   static std::size_t slotsFor(std::size_t values) { return tableSlotsFor(values); }
 
-  explicit FirstOfValue(Slot* room) : slots_(room) {}
+  explicit ShareTable(Slot* room) : slots_(room) {}
 
   // Empties the table for the values of the next share, whose slots its room has.
   void restart(std::size_t values) {
@@ -145,6 +139,34 @@ class FirstOfValue {
     mask_ = size - 1;
     std::fill(slots_, slots_ + size, Slot{});
   }
+
+  // Brings the slot where a value of the hash is looked for into the cache, a few look-ups ahead: the keyed
+  // hashes scatter neighbouring values over the table.
+  void prefetch(std::uint64_t hash) const { __builtin_prefetch(&slots_[std::size_t(hash) & mask_]); }
+
+ protected:
+  Slot* const slots_;
+  std::size_t mask_ = 0;
+};
+
+template <class Value>
+struct IndexOfValue {
+  // 0 in an empty slot, otherwise the index + 1.
+  std::uint32_t indexAfter;
+  Value value;
+};
+
+// The first index of every value: a share table of each value with its first index. Either the indices come in
+// ascending order (firstOf answers each at once), or in any order, all kept first (keepLowest) and then asked for
+// (keptFor).
+template <class Value>
+class FirstOfValue : public ShareTable<IndexOfValue<Value>> {
+  using ShareTable<IndexOfValue<Value>>::slots_;
+  using ShareTable<IndexOfValue<Value>>::mask_;
+
+ public:
+  using Slot = IndexOfValue<Value>;
+  using ShareTable<Slot>::ShareTable;
 
   // The first index that came with the value (whose hash is given) of index i: i itself when it is the first.
   std::uint32_t firstOf(std::uint32_t i, const Value& value, std::uint64_t hash) {
@@ -179,37 +201,21 @@ class FirstOfValue {
     for (std::size_t k = std::size_t(hash) & mask_;; k = (k + 1) & mask_)
       if (sameValue(slots_[k].value, value) && slots_[k].indexAfter != 0) return slots_[k].indexAfter - 1;
   }
-
-  // Brings the slot where a value of the hash is looked for into the cache, a few look-ups ahead: the keyed
-  // hashes scatter neighbouring values over the table.
-  void prefetch(std::uint64_t hash) const { __builtin_prefetch(&slots_[std::size_t(hash) & mask_]); }
-
- private:
-  Slot* const slots_;
-  std::size_t mask_ = 0;
 };
 
 // The first point of every position, for the points of one share after another, as FirstOfValue does for its
 // values; a slot holds the point and the low bits of its position's hash, not the position. Only a point whose bits
 // match is compared by position, read from the points then: a slot takes half the room (the table stays nearer the
 // core), and a look-up reads no point but the rare one it compares with.
-class FirstPointOfPosition {
+struct PointOfPosition {
+  // 0 in an empty slot, otherwise the point + 1.
+  std::uint32_t pointAfter;
+  std::uint32_t hash;
+};
+
+class FirstPointOfPosition : public ShareTable<PointOfPosition> {
  public:
-  struct Slot {
-    // 0 in an empty slot, otherwise the point + 1.
-    std::uint32_t pointAfter;
-    std::uint32_t hash;
-  };
-
-  static std::size_t slotsFor(std::size_t points) { return tableSlotsFor(points); }
-
-  explicit FirstPointOfPosition(Slot* room) : slots_(room) {}
-
-  void restart(std::size_t points) {
-    const std::size_t size = slotsFor(points);
-    mask_ = size - 1;
-    std::fill(slots_, slots_ + size, Slot{});
-  }
+  using ShareTable::ShareTable;
 
   // The first point that came with the position of point i (whose hash bits are given): i itself when it is the
   // first. same(j) tells whether point j is at point i's position.
@@ -224,12 +230,6 @@ class FirstPointOfPosition {
       if (slot.hash == hash && same(slot.pointAfter - 1)) return slot.pointAfter - 1;
     }
   }
-
-  void prefetch(std::uint32_t hash) const { __builtin_prefetch(&slots_[hash & mask_]); }
-
- private:
-  Slot* const slots_;
-  std::size_t mask_ = 0;
 };
 
 // The welding parts' tables in one block: each part's room has the slots for the largest share.
