@@ -250,6 +250,14 @@ void printExportFloorRows() {
     const double own = host > 0.0 && host < ours->seconds ? ours->seconds - host : ours->seconds;
     const double plainCpu = table.seconds(kFloor, kPlain);
     const double cpu = plainCpu > 0.0 ? own / plainCpu : 0.0, wall = ratio(kFloor, "ours wall", "plain wall");
+    // The host's Phong normals hold up the export on its calling thread while nothing of ours runs: the
+    // plug-in's own wall is the export's less theirs, measured alone.
+    const double exportWall = table.seconds(kFloor, "ours wall"), hostWall = table.seconds(kFloor, "host Phong wall");
+    const double ownWall = hostWall > 0.0 && hostWall < exportWall ? exportWall - hostWall : exportWall;
+    const double plainWall = table.seconds(kFloor, "plain wall");
+    const double ownWallRatio = plainWall > 0.0 ? ownWall / plainWall : 0.0;
+    double load[1] = {0.0};
+    if (getloadavg(load, 1) != 1) load[0] = -1.0;
     const SideRuns& plainRuns = floorRuns(kPlain);
     const double cpuSpread = spreadOf(plainRuns.cpu), wallSpread = spreadOf(plainRuns.wall);
     const double perPolygon = double(ours->peak_bytes) / double(kPolygons);
@@ -258,11 +266,12 @@ void printExportFloorRows() {
         "MB %.1f ms CPU, %.1f ms wall\n"
         "  own CPU/plain %.2f (at most 12); beside it the host stand-in's Phong normals %.1f ms CPU, %.1f ms wall "
         "(%.0f%% of the whole export's %.1f ms CPU)\n"
-        "  whole export %.1f ms wall, wall ours/plain %.2f (at most 5 at load 6 or less), peak rise %.0f bytes a "
-        "polygon (at most 100)\n",
+        "  whole export %.1f ms wall, wall ours/plain %.2f; the plug-in's own wall (the host's Phong normals left "
+        "out) %.1f ms, own wall/plain %.2f (at most 5 at load 6 or less; load %.1f); peak rise %.0f bytes a polygon "
+        "(at most 100)\n",
         own * 1e3, double(ours->bytes) / 1e6, plainCpu * 1e3, table.seconds(kFloor, "plain wall") * 1e3, cpu,
         host * 1e3, table.seconds(kFloor, "host Phong wall") * 1e3, 100.0 * host / ours->seconds, ours->seconds * 1e3,
-        table.seconds(kFloor, "ours wall") * 1e3, wall, perPolygon);
+        exportWall * 1e3, wall, ownWall * 1e3, ownWallRatio, load[0], perPolygon);
     std::printf(
         "  each side in a process of its own, %zu rounds; the plain write's spread: CPU %.0f%%, wall %.0f%%%s\n",
         plainRuns.cpu.size(), cpuSpread * 100.0, wallSpread * 100.0,
@@ -274,7 +283,10 @@ void printExportFloorRows() {
     recordRatio(program, "export 1e6 host stand-in's share of the CPU", host / ours->seconds,
                 "the host's Phong normals/whole export");
     recordRatio(program, "export 1e6 wall/plain write", ratioOverFloor(wall, wallSpread),
-                "at most 5 at load <= 6; " + floorSpreadText(wallSpread, plainRuns.wall.size()));
+                "host's Phong normals in; " + floorSpreadText(wallSpread, plainRuns.wall.size()));
+    recordRatio(
+        program, "export 1e6 own wall/plain write", ratioOverFloor(ownWallRatio, wallSpread),
+        "host's Phong normals left out; at most 5 at load <= 6; " + floorSpreadText(wallSpread, plainRuns.wall.size()));
     recordRatio(program, "export 1e6 peak rise bytes/polygon (later)", perPolygon, "bytes; at most 100");
   }
   if (const Measurement* first = table.find(kFirst, "first"); first && first->seconds > 0.0) {
