@@ -54,15 +54,19 @@ std::uint32_t floatKey(float value) {
 
 // The values come from the user's file, so they are hashed under the process's key: no file can choose values
 // that all land in one stretch of a table (or in one thread's share) and make every look-up walk them all. Only
-// first indices are kept, never the order of a table, so the output does not depend on the key.
-std::uint64_t hashOf(const Vec3f& v) {
-  const std::uint32_t bits[3] = {floatKey(v.x), floatKey(v.y), floatKey(v.z)};
-  return Zorvan::wordHash(bits);
+// first indices are kept, never the order of a table, so the output does not depend on the key. Values are hashed
+// so many at a time, from their keys: the words of their floats as compared.
+constexpr std::size_t valuesHashedTogether = 64;
+
+void keyOf(const Vec3f& v, std::uint32_t (&key)[3]) {
+  key[0] = floatKey(v.x);
+  key[1] = floatKey(v.y);
+  key[2] = floatKey(v.z);
 }
 
-std::uint64_t hashOf(const Vec2f& uv) {
-  const std::uint32_t bits[2] = {floatKey(uv.x), floatKey(uv.y)};
-  return Zorvan::wordHash(bits);
+void keyOf(const Vec2f& uv, std::uint32_t (&key)[2]) {
+  key[0] = floatKey(uv.x);
+  key[1] = floatKey(uv.y);
 }
 
 // Whether two floats have one key: they compare equal, or both are NaN.
@@ -283,8 +287,8 @@ struct VertexChain {
 struct UvCandidate {
   std::uint32_t corner;
   Vec2f uv;
-  // The low bits of the pair's hash: its share (the high ones of these) and its slot in the share's table (the
-  // low ones).
+  // The low bits of the pair's hash, set when the candidates are listed by share: its share (the high ones of
+  // these) and its slot in the share's table (the low ones).
   std::uint32_t hash;
 };
 
@@ -308,18 +312,28 @@ struct UvCandidates {
   std::array<std::vector<std::size_t>, maxParts> start;
 };
 
-// Each welding part's candidates as found, put in order of share, the parts' one after another; the lists as
-// found are given back.
+// Each welding part's candidates as found, hashed and put in order of share, the parts' one after another; the
+// lists as found are given back.
 void listByShare(FoundCandidates&& found, unsigned parts, std::size_t shares, ThreadRunner& runner,
                  UvCandidates& candidates) {
   std::array<std::size_t, maxParts + 1> base{};
   for (unsigned owner = 0; owner < parts; ++owner) base[owner + 1] = base[owner] + found.lists[owner]->size();
   candidates.list = ZeroedArray<UvCandidate>::forOverwrite(base[parts]);
   runner.run(parts, [&](std::size_t owner) {
-    const ScratchList<UvCandidate>& list = *found.lists[owner];
+    ScratchList<UvCandidate>& list = *found.lists[owner];
     std::vector<std::size_t>& start = candidates.start[owner];
     start.assign(shares + 1, 0);
-    for (const UvCandidate& candidate : list) ++start[shareOf(candidate, shares) + 1];
+    for (std::size_t first = 0; first < list.size(); first += valuesHashedTogether) {
+      const std::size_t count = std::min(valuesHashedTogether, list.size() - first);
+      std::uint32_t keys[valuesHashedTogether][2];
+      std::uint64_t hashes[valuesHashedTogether];
+      for (std::size_t n = 0; n < count; ++n) keyOf(list[first + n].uv, keys[n]);
+      Zorvan::wordHashes(keys, count, hashes);
+      for (std::size_t n = 0; n < count; ++n) {
+        list[first + n].hash = std::uint32_t(hashes[n]);
+        ++start[shareOf(list[first + n], shares) + 1];
+      }
+    }
     start[0] = base[owner];
     for (std::size_t share = 0; share < shares; ++share) start[share + 1] += start[share];
     std::vector<std::size_t> next(start.begin(), start.end() - 1);
@@ -547,7 +561,7 @@ void findUvCandidates(const WeldingInput& input, const ClassOwners& owners, unsi
           }
           uvOf[c] = c;
           last = std::uint32_t(found.size());
-          found.push_back(UvCandidate{c, uv, std::uint32_t(hashOf(uv))});
+          found.push_back(UvCandidate{c, uv, 0});
         });
     candidates.lists[owner].emplace(std::move(found));
   });
@@ -624,10 +638,15 @@ ZeroedArray<std::uint32_t> positionClasses(const Vector* points, std::size_t poi
   runner.run(pieces, [&](std::size_t piece) {
     const std::size_t end = std::min(pointCount, (piece + 1) * pointsPerPiece);
     std::size_t* counts = next.data() + piece * shares;
-    for (std::size_t i = piece * pointsPerPiece; i < end; ++i) {
-      classes[i] = std::uint32_t(i);
-      hashes[i] = hashOf(position(i));
-      ++counts[shareOf(hashes[i], shares)];
+    for (std::size_t first = piece * pointsPerPiece; first < end; first += valuesHashedTogether) {
+      const std::size_t count = std::min(valuesHashedTogether, end - first);
+      std::uint32_t keys[valuesHashedTogether][3];
+      for (std::size_t n = 0; n < count; ++n) {
+        classes[first + n] = std::uint32_t(first + n);
+        keyOf(position(first + n), keys[n]);
+      }
+      Zorvan::wordHashes(keys, count, hashes.data() + first);
+      for (std::size_t n = 0; n < count; ++n) ++counts[shareOf(hashes[first + n], shares)];
     }
   });
   // The points then listed share by share, each share's in ascending order, with the low bits of their hashes.

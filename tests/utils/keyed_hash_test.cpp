@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <memory>
 #include <cstdint>
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <type_traits>
 #include <vector>
 
 #include "utils/containers/HashMap.h"
@@ -125,6 +127,30 @@ TEST(KeyedHash, WordHashSpreadsNeighbouringPositionsInEitherForm) {
     // 4,096 keys in 1,024 buckets: four a bucket on average.
     EXPECT_LE(fullestBucket(hashes, 1024), 16u) << form.name;
   }
+}
+
+TEST(KeyedHash, WordHashesGiveWordHashOfEachKey) {
+  const std::vector<std::array<uint32_t, 3>> positions = gridPositions();
+  auto check = [&]<size_t Count>(std::integral_constant<size_t, Count>) {
+    std::vector<std::array<uint32_t, Count>> keys;
+    for (const auto& p : positions) {
+      std::array<uint32_t, Count> key{};
+      for (size_t i = 0; i < Count; ++i) key[i] = i < 3 ? p[i] : p[0] ^ p[2];
+      keys.push_back(key);
+    }
+    // A few keys and many, so that any grouping of the keys inside is crossed.
+    for (const size_t count : {size_t(1), size_t(7), keys.size()}) {
+      const auto words = std::make_unique<uint32_t[][Count]>(count);
+      for (size_t n = 0; n < count; ++n) std::copy(keys[n].begin(), keys[n].end(), words[n]);
+      std::vector<uint64_t> hashes(count);
+      wordHashes(words.get(), count, hashes.data());
+      for (size_t n = 0; n < count; ++n) ASSERT_EQ(hashes[n], wordHash(words[n])) << Count << " words, key " << n;
+    }
+  };
+  check(std::integral_constant<size_t, 1>());
+  check(std::integral_constant<size_t, 2>());
+  check(std::integral_constant<size_t, 3>());
+  check(std::integral_constant<size_t, 4>());
 }
 
 TEST(KeyedHash, WordHashsAesFormDependsOnItsKeys) {

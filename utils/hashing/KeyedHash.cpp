@@ -92,6 +92,43 @@ __attribute__((target("aes"))) uint64_t aesWordHash(const WordHashKeys& keys, ui
   return uint64_t(_mm_cvtsi128_si64(state)) ^ uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(state, state)));
 }
 
+namespace {
+
+// The AES form over keys of Count words each, the words put in a register directly (through memory, a load of
+// all four just after the smaller stores would stall).
+template <size_t Count>
+__attribute__((target("aes"), always_inline)) inline void aesWordHashesOf(const __m128i (&key)[5],
+                                                                          const uint32_t* words, size_t count,
+                                                                          uint64_t* hashes) {
+  for (size_t n = 0; n < count; ++n, words += Count) {
+    const int w1 = Count > 1 ? int(words[Count > 1 ? 1 : 0]) : 0;
+    const int w2 = Count > 2 ? int(words[Count > 2 ? 2 : 0]) : 0;
+    const int w3 = Count > 3 ? int(words[Count > 3 ? 3 : 0]) : 0;
+    __m128i state = _mm_xor_si128(_mm_setr_epi32(int(words[0]), w1, w2, w3), key[0]);
+    for (int i = 1; i < 5; ++i) state = _mm_aesenc_si128(state, key[i]);
+    hashes[n] = uint64_t(_mm_cvtsi128_si64(state)) ^ uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(state, state)));
+  }
+}
+
+}  // namespace
+
+__attribute__((target("aes"))) void aesWordHashes(const WordHashKeys& keys, const uint32_t* words, size_t wordsPerKey,
+                                                  size_t count, uint64_t* hashes) {
+  __m128i key[5];
+  for (int i = 0; i < 5; ++i)
+    key[i] = _mm_set_epi64x(static_cast<long long>(keys.rounds[i][1]), static_cast<long long>(keys.rounds[i][0]));
+  switch (wordsPerKey) {
+    case 1:
+      return aesWordHashesOf<1>(key, words, count, hashes);
+    case 2:
+      return aesWordHashesOf<2>(key, words, count, hashes);
+    case 3:
+      return aesWordHashesOf<3>(key, words, count, hashes);
+    default:
+      return aesWordHashesOf<4>(key, words, count, hashes);
+  }
+}
+
 KeyedDigest::Key::Key(std::string_view purpose, const char* failure) : failure_(failure) {
   EVP_MAC* const gmac = EVP_MAC_fetch(nullptr, "GMAC", nullptr);
   EVP_MAC_CTX* const context = gmac ? EVP_MAC_CTX_new(gmac) : nullptr;

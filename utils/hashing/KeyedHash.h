@@ -124,6 +124,10 @@ const WordHashKeys& wordHashKeys();
 // The AES form over four words (needs the processor's AES rounds).
 uint64_t aesWordHash(const WordHashKeys& keys, uint32_t w0, uint32_t w1, uint32_t w2, uint32_t w3);
 
+// The AES form of each of count keys of wordsPerKey words (at most four; those left out count as 0), laid one after
+// another at words, into hashes.
+void aesWordHashes(const WordHashKeys& keys, const uint32_t* words, size_t wordsPerKey, size_t count, uint64_t* hashes);
+
 template <size_t Count>
 uint64_t wordHash(const uint32_t (&words)[Count]) {
   static_assert(Count >= 1 && Count <= 4);
@@ -132,6 +136,16 @@ uint64_t wordHash(const uint32_t (&words)[Count]) {
   uint32_t filled[4] = {};
   for (size_t i = 0; i < Count; ++i) filled[i] = words[i];
   return aesWordHash(keys, filled[0], filled[1], filled[2], filled[3]);
+}
+
+// wordHash of each of count keys, into hashes: the same values, several times cheaper a key than one call each, as
+// the keys are hashed side by side with the round keys kept at hand.
+template <size_t Count>
+void wordHashes(const uint32_t (*keys)[Count], size_t count, uint64_t* hashes) {
+  static_assert(Count >= 1 && Count <= 4);
+  const WordHashKeys& roundKeys = wordHashKeys();
+  if (roundKeys.aes) return aesWordHashes(roundKeys, keys[0], Count, count, hashes);
+  for (size_t i = 0; i < count; ++i) hashes[i] = sipHash13(processHashKey(), keys[i]);
 }
 
 // A keyed digest of bytes added in pieces: GMAC (AES-128-GCM over the bytes as associated data, with no text to
