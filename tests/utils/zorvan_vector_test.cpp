@@ -176,6 +176,41 @@ TEST(ZorvanVector, ZeroFilledStorageIsMadeAsItsCapacityTells) {
   }
 }
 
+TEST(ZorvanVector, ResizedForOverwriteHoldsExactlyWhatIsAskedAndGrowsAsAnyOther) {
+  constexpr uint64_t firstMapped = (LargeArrayMemory::mappedFrom + sizeof(Vec3f) - 1) / sizeof(Vec3f);
+  for (const uint64_t count : {uint64_t(1), uint64_t(1000), firstMapped - 1, firstMapped, 2 * firstMapped}) {
+    // A block kept from an array before it, full of other bits.
+    {
+      Vector<Vec3f> before;
+      before.resize(count);
+      for (uint64_t i = 0; i < count; ++i) before[i] = Vec3f{1.0f, 2.0f, 3.0f};
+    }
+    Vector<Vec3f> v;
+    v.resizeForOverwrite(count);
+    ASSERT_EQ(v.size(), count);
+    ASSERT_EQ(v.capacity(), count);
+    const uint64_t bytes = count * sizeof(Vec3f);
+    if (LargeArrayMemory::mapsOnItsOwn(bytes, LargeArrayMemory::mappedFrom))
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(v.data()) % (uintptr_t(2) << 20), 0u) << count;
+    else
+      EXPECT_GE(malloc_usable_size(v.data()), bytes) << count;
+    for (uint64_t i = 0; i < count; ++i) v[i] = Vec3f{float(i), 0.0f, 0.0f};
+    v.push_back(Vec3f{-1.0f, 0.0f, 0.0f});
+    ASSERT_EQ(v.size(), count + 1);
+    EXPECT_EQ(v[count - 1].x, float(count - 1));
+    EXPECT_EQ(v[count].x, -1.0f);
+    // Past the elements, the grown array holds the default value, as any grown array does.
+    for (uint64_t i = count + 1; i < v.capacity(); ++i) ASSERT_EQ(v.data()[i].x, 0.0f) << count;
+  }
+  // An array that holds elements already is resized as resize does.
+  Vector<int> held;
+  held.push_back(7);
+  held.resizeForOverwrite(3);
+  ASSERT_EQ(held.size(), 3u);
+  EXPECT_EQ(held[0], 7);
+  EXPECT_EQ(held[1], 0);
+}
+
 TEST(ZorvanVector, EraseKeepsTheOrderOfTheOthers) {
   Vector<int> v;
   for (int i : {10, 20, 30, 40}) v.push_back(i);

@@ -113,6 +113,21 @@ class Vector {
     for (uint64_t i = n; i < size_; ++i) resetSlot(i);
     size_ = n;
   }
+  // Makes an empty array of plain records hold exactly n elements, each of which the caller writes before any is
+  // read: storage kept from an earlier array comes back as that array left it, not cleared. A non-empty array is
+  // resized as resize does.
+  void resizeForOverwrite(uint64_t n) {
+    if constexpr (zeroFilled) {
+      if (capacity_ == 0 && n > 0) {
+        if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+        data_ = static_cast<T*>(LargeArrayMemory::allocateForOverwrite(n * sizeof(T)).data);
+        size_ = capacity_ = n;
+        return;
+      }
+    }
+    reserve(n);
+    resize(n);
+  }
   // Makes room for exactly n elements when there is less, so a known number of push_backs allocates once.
   void reserve(uint64_t n) {
     if (n > capacity_) Storage old = reallocate(n);
