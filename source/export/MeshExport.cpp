@@ -214,6 +214,9 @@ class FirstCorners {
     for (std::size_t w = 0; w < words; ++w) counted += std::exchange(before_[w], counted);
   }
 
+  // Whether the corner brings its value first.
+  bool isFirst(std::uint32_t corner) const { return bits_[corner / 64] >> (corner % 64) & 1u; }
+
   // The number of the value the corner brings first; for the count of corners, the count of values.
   std::uint32_t numberOf(std::uint32_t corner) const {
     const std::size_t w = corner / 64;
@@ -242,11 +245,11 @@ struct Stretch {
   std::uint64_t uv = 0;
 };
 
-// Makes the array hold exactly count elements (resize alone may leave room to grow).
+// Makes the empty array hold exactly count elements (resize alone may leave room to grow), every one of which is
+// written before the mesh is read: its storage is not cleared first.
 template <class T>
 void sizeExactly(Zorvan::Vector<T>& array, std::uint64_t count) {
-  array.reserve(count);
-  array.resize(count);
+  array.resizeForOverwrite(count);
 }
 
 // Turns per-stretch counts, kept in field, into where each stretch starts; returns the total.
@@ -289,13 +292,13 @@ class MeshBuilder {
     if (weld_) weld();
     countFirstAppearances();
     // The faces first, while the corners' entries are there; the entries go before the vertices and uv pairs
-    // take their memory.
+    // take their memory, which are written where their first corners are.
     writeFaces();
     vertexOf_ = {};
     uvOf_ = {};
+    writeValues();
     firstVertices_ = {};
     firstUvs_ = {};
-    writeValues();
     phong_.release();
     pointNormals_.reset();
     uvws_.reset();
@@ -493,8 +496,8 @@ class MeshBuilder {
     uvs_ = numberOf(firstUvs_, corners_);
   }
 
-  // The vertices and uv pairs, in the order they first appear, read back from the faces: numbers are given in
-  // that order, so a corner brings its value first when its number is the next one.
+  // The vertices and uv pairs, in the order they first appear: numbers are given in that order, so each corner
+  // that brings its value first (every corner without welding) writes the next one.
   void writeValues() {
     sizeExactly(mesh_.verts, vertices_);
     if (withNormals_) sizeExactly(mesh_.normals, vertices_);
@@ -503,33 +506,19 @@ class MeshBuilder {
       const Stretch& stretch = stretches_[s];
       std::uint64_t vertex = stretch.vertex;
       std::uint64_t uv = stretch.uv;
-      std::uint64_t triangle = stretch.triangle;
-      std::uint64_t quad = stretch.quad;
+      std::uint32_t c = std::uint32_t(stretch.corner);
       for (std::size_t e = stretch.first; e < stretch.end; ++e) {
         const LONG polygon = polygonOf_[e];
         const CPolygon& indices = polygons_[polygon];
-        const bool isTriangle = indices.IsTriangle();
-        const int corners = isTriangle ? 3 : 4;
-        // The face holds its corners turned around.
-        const std::uint32_t* vertices = nullptr;
-        const std::uint32_t* uvs = nullptr;
-        if (isTriangle) {
-          const Zorvan::Mesh::Triangle& face = mesh_.triangles[triangle++];
-          vertices = face.vertex_indices;
-          uvs = face.uv_indices;
-        } else {
-          const Zorvan::Mesh::Quad& face = mesh_.quads[quad++];
-          vertices = face.vertex_indices;
-          uvs = face.uv_indices;
-        }
+        const int corners = indices.IsTriangle() ? 3 : 4;
         std::optional<UVWStruct> uvw;
-        for (int k = 0; k < corners; ++k) {
-          if (vertices[corners - 1 - k] == vertex) {
+        for (int k = 0; k < corners; ++k, ++c) {
+          if (!weld_ || firstVertices_.isFirst(c)) {
             mesh_.verts[vertex] = positionOf(pointOf(indices, k));
             if (withNormals_) mesh_.normals[vertex] = normalOf(polygon, k);
             ++vertex;
           }
-          if (uvs[corners - 1 - k] == uv) {
+          if (!weld_ || firstUvs_.isFirst(c)) {
             if (!uvw) uvw = uvws_->get(polygon);
             mesh_.uv_pairs[uv++] = uvOf(*uvw, k);
           }

@@ -34,7 +34,7 @@ class PolygonUvws {
 
   // False when the tag of their own could not be made; nothing may be asked then.
   bool ready() const { return ready_; }
-  UVWStruct get(LONG polygon) const {
+  [[gnu::always_inline]] UVWStruct get(LONG polygon) const {
     // Read through the tag's handle where the tag holds the polygon (0 outside it).
     UVWStruct read;
     if (polygon >= 0 && polygon < readCount_) UVWTag::Get(read_, polygon, read);
