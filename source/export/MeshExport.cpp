@@ -28,7 +28,7 @@
 namespace {
 
 // Corner normals of the host, normalised once more in single precision: near-zero ones point along x.
-Vec3f rendererNormal(const Vector& hostNormal) {
+[[gnu::always_inline]] inline Vec3f rendererNormal(const Vector& hostNormal) {
   Vector n = hostNormal;
   const Real length = n.Len();
   if (std::fabs(length) < 1e-7)
@@ -214,8 +214,13 @@ class FirstCorners {
     for (std::size_t w = 0; w < words; ++w) counted += std::exchange(before_[w], counted);
   }
 
-  // Whether the corner brings its value first.
-  bool isFirst(std::uint32_t corner) const { return bits_[corner / 64] >> (corner % 64) & 1u; }
+  // Whether each of the four corners from this one on brings its value first, a bit each (the lowest for this one).
+  unsigned fourFrom(std::uint32_t corner) const {
+    const std::size_t w = corner / 64, shift = corner % 64;
+    std::uint64_t bits = bits_[w] >> shift;
+    if (shift > 60 && w + 1 < bits_.size()) bits |= bits_[w + 1] << (64 - shift);
+    return unsigned(bits & 0xfu);
+  }
 
   // The number of the value the corner brings first; for the count of corners, the count of values.
   std::uint32_t numberOf(std::uint32_t corner) const {
@@ -502,6 +507,9 @@ class MeshBuilder {
     sizeExactly(mesh_.verts, vertices_);
     if (withNormals_) sizeExactly(mesh_.normals, vertices_);
     sizeExactly(mesh_.uv_pairs, uvs_);
+    Vec3f* const verts = mesh_.verts.data();
+    Vec3f* const normals = withNormals_ ? mesh_.normals.data() : nullptr;
+    Vec2f* const uvPairs = mesh_.uv_pairs.data();
     runner_->run(stretches_.size(), [&](std::size_t s) {
       const Stretch& stretch = stretches_[s];
       std::uint64_t vertex = stretch.vertex;
@@ -510,19 +518,22 @@ class MeshBuilder {
       for (std::size_t e = stretch.first; e < stretch.end; ++e) {
         const LONG polygon = polygonOf_[e];
         const CPolygon& indices = polygons_[polygon];
+        const LONG points[4] = {indices.a, indices.b, indices.c, indices.d};
         const int corners = indices.IsTriangle() ? 3 : 4;
-        std::optional<UVWStruct> uvw;
-        for (int k = 0; k < corners; ++k, ++c) {
-          if (!weld_ || firstVertices_.isFirst(c)) {
-            mesh_.verts[vertex] = positionOf(pointOf(indices, k));
-            if (withNormals_) mesh_.normals[vertex] = normalOf(polygon, k);
-            ++vertex;
-          }
-          if (!weld_ || firstUvs_.isFirst(c)) {
-            if (!uvw) uvw = uvws_->get(polygon);
-            mesh_.uv_pairs[uv++] = uvOf(*uvw, k);
-          }
+        // The corners that bring their vertex or uv pair first, a bit each.
+        const unsigned all = (1u << corners) - 1;
+        const unsigned newVertices = weld_ ? firstVertices_.fourFrom(c) & all : all;
+        const unsigned newUvs = weld_ ? firstUvs_.fourFrom(c) & all : all;
+        c += std::uint32_t(corners);
+        for (unsigned bits = newVertices; bits != 0; bits &= bits - 1) {
+          const int k = std::countr_zero(bits);
+          verts[vertex] = positionOf(points[k]);
+          if (normals) normals[vertex] = normalOf(polygon, k);
+          ++vertex;
         }
+        if (newUvs == 0) continue;
+        const UVWStruct uvw = uvws_->get(polygon);
+        for (unsigned bits = newUvs; bits != 0; bits &= bits - 1) uvPairs[uv++] = uvOf(uvw, std::countr_zero(bits));
       }
     });
   }
