@@ -545,21 +545,28 @@ void findUvCandidates(const WeldingInput& input, const ClassOwners& owners, unsi
     // Filled where no other part writes (the lists' records lie side by side), then handed over.
     ScratchList<UvCandidate> found(candidates.room.data() + room[owner], room[owner + 1] - room[owner]);
     Vec2f uvs[4]{};
+    std::uint32_t* const firsts = classFirst.data();
+    std::uint32_t* const lasts = classLast.data();
+    std::uint32_t* const vertices = vertexOf.data();
+    std::uint32_t* const uvEntries = uvOf.data();
     owners.forEachOwnedCorner(
         unsigned(owner), [&](LONG polygon) { input.uvsOf(polygon, uvs); },
         [&](std::uint32_t c, int k, std::uint32_t positionClass, std::uint32_t point) {
           if (oneVertex(input, point)) {
-            std::uint32_t& first = classFirst[positionClass];
+            std::uint32_t& first = firsts[positionClass];
             if (first == noIndex) first = c;
-            vertexOf[c] = first;
+            vertices[c] = first;
           }
-          const Vec2f& uv = uvs[k];
-          std::uint32_t& last = classLast[positionClass];
-          if (last != noIndex && sameValue(found[last].uv, uv)) {
-            uvOf[c] = found[last].corner;
-            return;
+          const Vec2f uv = uvs[k];
+          std::uint32_t& last = lasts[positionClass];
+          if (last != noIndex) {
+            const UvCandidate& candidate = found[last];
+            if (sameValue(candidate.uv, uv)) {
+              uvEntries[c] = candidate.corner;
+              return;
+            }
           }
-          uvOf[c] = c;
+          uvEntries[c] = c;
           last = std::uint32_t(found.size());
           found.push_back(UvCandidate{c, uv, 0});
         });
