@@ -78,8 +78,12 @@ bool sameValue(const Vec3f& a, const Vec3f& b) {
 
 bool sameValue(const Vec2f& a, const Vec2f& b) { return sameFloat(a.x, b.x) && sameFloat(a.y, b.y); }
 
-// The share of a hash among so many (its high bits scaled to the count, no division).
-std::size_t shareOf(std::uint64_t hash, std::size_t shares) { return std::size_t(((hash >> 32) * shares) >> 32); }
+// The share of a value among so many by the low 32 bits of its hash, which the value keeps: the high ones of these
+// scaled to the count (no division). The shares times their tables' slots stay below 2^32, so the low bits that
+// pick a slot in a share's table spread evenly in each share.
+std::size_t shareOf(std::uint32_t hash, std::size_t shares) {
+  return std::size_t((std::uint64_t(hash) * shares) >> 32);
+}
 
 std::size_t piecesOf(std::size_t count, std::size_t perPiece) { return (count + perPiece - 1) / perPiece; }
 
@@ -292,11 +296,7 @@ struct UvCandidate {
   std::uint32_t hash;
 };
 
-// The share of a candidate's value among so many (the high bits of the hash it keeps, scaled to the count). The
-// shares times their tables' slots stay below 2^32, so the low bits that pick a slot spread evenly in each share.
-std::size_t shareOf(const UvCandidate& candidate, std::size_t shares) {
-  return std::size_t((std::uint64_t(candidate.hash) * shares) >> 32);
-}
+std::size_t shareOf(const UvCandidate& candidate, std::size_t shares) { return shareOf(candidate.hash, shares); }
 
 // The uv candidates each welding part found, in lists that start in one block, each part's room sized from
 // the classes it owns.
@@ -640,7 +640,7 @@ ZeroedArray<std::uint32_t> positionClasses(const Vector* points, std::size_t poi
   // of positions met before.
   const std::size_t shares = sharesFor(pointCount, parts);
   const std::size_t pieces = piecesOf(pointCount, pointsPerPiece);
-  auto hashes = ZeroedArray<std::uint64_t>::forOverwrite(pointCount);
+  auto hashes = ZeroedArray<std::uint32_t>::forOverwrite(pointCount);
   ZeroedArray<std::size_t> next(pieces * shares);
   runner.run(pieces, [&](std::size_t piece) {
     const std::size_t end = std::min(pointCount, (piece + 1) * pointsPerPiece);
@@ -648,15 +648,19 @@ ZeroedArray<std::uint32_t> positionClasses(const Vector* points, std::size_t poi
     for (std::size_t first = piece * pointsPerPiece; first < end; first += valuesHashedTogether) {
       const std::size_t count = std::min(valuesHashedTogether, end - first);
       std::uint32_t keys[valuesHashedTogether][3];
+      std::uint64_t hashed[valuesHashedTogether];
       for (std::size_t n = 0; n < count; ++n) {
         classes[first + n] = std::uint32_t(first + n);
         keyOf(position(first + n), keys[n]);
       }
-      Zorvan::wordHashes(keys, count, hashes.data() + first);
-      for (std::size_t n = 0; n < count; ++n) ++counts[shareOf(hashes[first + n], shares)];
+      Zorvan::wordHashes(keys, count, hashed);
+      for (std::size_t n = 0; n < count; ++n) {
+        hashes[first + n] = std::uint32_t(hashed[n]);
+        ++counts[shareOf(hashes[first + n], shares)];
+      }
     }
   });
-  // The points then listed share by share, each share's in ascending order, with the low bits of their hashes.
+  // The points then listed share by share, each share's in ascending order, with their hashes' bits.
   std::vector<std::size_t> shareStart(shares + 1);
   std::size_t listed = 0;
   for (std::size_t share = 0; share < shares; ++share) {
@@ -673,7 +677,7 @@ ZeroedArray<std::uint32_t> positionClasses(const Vector* points, std::size_t poi
     const std::size_t end = std::min(pointCount, (piece + 1) * pointsPerPiece);
     std::size_t* at = next.data() + piece * shares;
     for (std::size_t i = piece * pointsPerPiece; i < end; ++i)
-      byShare[at[shareOf(hashes[i], shares)]++] = Listed{std::uint32_t(i), std::uint32_t(hashes[i])};
+      byShare[at[shareOf(hashes[i], shares)]++] = Listed{std::uint32_t(i), hashes[i]};
   });
   hashes = {};
   // Each part takes every so many shares, one after another, with one table.
