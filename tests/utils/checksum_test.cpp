@@ -99,6 +99,25 @@ TEST(Checksum, EveryLengthAndAlignmentMatchesZlib) {
       }
 }
 
+TEST(Checksum, LengthsAroundTheReductionMatchZlib) {
+  // From 64 KB large data is reduced 32 bytes at a time down to its last 300 blocks, and the bytes after the last
+  // whole block are left to zlib: lengths just below and at that size with every remainder of a block, and longer
+  // ones whose last blocks begin at other places in the ring of 300, at every alignment of a block (every seventh
+  // for the two longest), from two running values.
+  const size_t from = size_t(64) << 10, longest = (size_t(3) << 20) + 77;
+  std::vector<size_t> lengths = {from - 1, from + 300 * 32, from + 301 * 32 + 5, size_t(1) << 20, longest};
+  for (size_t rest = 0; rest < 32; ++rest) lengths.push_back(from + rest);
+  std::string bytes(longest + 32, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char((i * 2654435761u) >> 11);
+  for (const size_t length : lengths)
+    for (size_t offset = 0; offset < 32; offset += length < (size_t(1) << 20) ? 1 : 7)
+      for (const uint32_t running : {0u, 0xdeadbeefu}) {
+        const auto* data = reinterpret_cast<const Bytef*>(bytes.data() + offset);
+        ASSERT_EQ(updateChecksum(running, data, length), crc32(running, data, static_cast<uInt>(length)))
+            << length << " bytes at offset " << offset << " from " << running;
+      }
+}
+
 // The CRC of n zero bytes, built by doubling with zlib's combine so that no buffer of that size is needed.
 uint32_t crcOfZeros(uint64_t n) {
   const unsigned char zero = 0;

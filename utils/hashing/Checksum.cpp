@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "utils/threads/ThreadRunner.h"
@@ -84,14 +85,87 @@ __attribute__((target("pclmul,sse4.1"))) uint32_t foldRegister(uint32_t crcRegis
   return uint32_t(_mm_extract_epi32(_mm_xor_si128(x1, t), 1));
 }
 
+// --- Reducing with XORs. ---
+// P divides x^300 + x^155 + x^117 + x^89 + 1 and, squaring being linear over GF(2), so the same sum in y = x^256.
+// With the data seen as a polynomial in y, one coefficient per 32-byte block and the first block the highest
+// power, a block 300 or more from the end can thus be taken out and added to the blocks 145, 183, 211 and 300
+// after it without changing the CRC. Done from the first block on, each block taking what the ones 145, 183, 211
+// and 300 before it pass on, that leaves the last 300 blocks, whose fold gives the CRC of all the data. Per 32
+// bytes that is five loads, four XORs and a store in place of four multiplications, fast enough for the data to
+// come as quickly as the memory gives it.
+constexpr uint64_t spanBlocks = 300;
+constexpr uint64_t lags[] = {spanBlocks - 155, spanBlocks - 117, spanBlocks - 89, spanBlocks};
+// Data is read this far ahead of the block at hand. It is read once, so it is asked for without a place in the
+// outer caches.
+constexpr uint64_t readAhead = 8192;
+
+__attribute__((target("avx2"))) __m256i loadBlock(const unsigned char* at) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+}
+
+// The CRC register after numBlocks 32-byte blocks, at least 2 * spanBlocks of them.
+__attribute__((target("avx2,pclmul,sse4.1"))) uint32_t reduceRegister(uint32_t crcRegister, const unsigned char* bytes,
+                                                                      uint64_t numBlocks) {
+  // Block i once reduced is kept at ring[i % spanBlocks] until block i + 300 takes its place; the blocks before the
+  // first read as zero. The running register is added to the first block's first four bytes.
+  alignas(32) __m256i ring[spanBlocks];
+  std::memset(ring, 0, sizeof ring);
+  const uint64_t reduced = numBlocks - spanBlocks;
+  ring[0] = _mm256_xor_si256(loadBlock(bytes), _mm256_zextsi128_si256(_mm_cvtsi32_si128(int(crcRegister))));
+  // In stretches where none of the ring positions read or written wraps round.
+  for (uint64_t i = 1; i < reduced;) {
+    uint64_t stretch = reduced - i;
+    const __m256i* from[4];
+    for (int k = 0; k < 4; ++k) {
+      const uint64_t slot = (i + spanBlocks - lags[k]) % spanBlocks;
+      from[k] = ring + slot;
+      stretch = std::min(stretch, spanBlocks - slot);
+    }
+    // The lag of 300 reads the slot the block is written to.
+    __m256i* to = ring + (i % spanBlocks);
+    const unsigned char* data = bytes + i * 32;
+    for (uint64_t j = 0; j < stretch; ++j, data += 32) {
+      if (j % 2 == 0) _mm_prefetch(reinterpret_cast<const char*>(data + readAhead), _MM_HINT_NTA);
+      const __m256i near = _mm256_xor_si256(loadBlock(data), from[0][j]);
+      to[j] = _mm256_xor_si256(_mm256_xor_si256(near, from[1][j]), _mm256_xor_si256(from[2][j], from[3][j]));
+    }
+    i += stretch;
+  }
+  // The last blocks with what the reduced ones add to them.
+  alignas(32) __m256i last[spanBlocks];
+  const unsigned char* data = bytes + reduced * 32;
+  for (uint64_t at = reduced; at < numBlocks; ++at, data += 32) {
+    __m256i block = _mm256_xor_si256(loadBlock(data), ring[at % spanBlocks]);
+    for (int k = 0; k < 3; ++k)
+      if (at - lags[k] < reduced) block = _mm256_xor_si256(block, ring[(at - lags[k]) % spanBlocks]);
+    last[at - reduced] = block;
+  }
+  return foldRegister(0, reinterpret_cast<const unsigned char*>(last), sizeof last);
+}
+
 bool canFold() {
   static const bool supported = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
   return supported;
 }
 
-// The whole 16-byte blocks folded where the processor can (several times faster than zlib's tables), the rest by
-// zlib.
+bool canReduce() {
+  static const bool supported = canFold() && __builtin_cpu_supports("avx2");
+  return supported;
+}
+
+// Below this the fold is as fast: the reduction ends with a fold of its last 300 blocks.
+constexpr uint64_t reduceFrom = 64 << 10;
+static_assert(reduceFrom >= 2 * spanBlocks * 32);
+
+// The data reduced and folded where the processor can (several times faster than zlib's tables), the bytes left
+// by zlib.
 uint32_t updateInOneGo(uint32_t runningValue, const Bytef* bytes, uint64_t numBytes) {
+  if (numBytes >= reduceFrom && canReduce()) {
+    const uint64_t blocks = numBytes / 32;
+    runningValue = ~reduceRegister(~runningValue, bytes, blocks);
+    bytes += blocks * 32;
+    numBytes -= blocks * 32;
+  }
   if (numBytes >= 64 && canFold()) {
     const uint64_t folded = numBytes & ~uint64_t(15);
     runningValue = ~foldRegister(~runningValue, bytes, folded);
@@ -104,6 +178,9 @@ uint32_t updateInOneGo(uint32_t runningValue, const Bytef* bytes, uint64_t numBy
 // Large data is checksummed in pieces of this size on several threads, and the pieces' values combined.
 constexpr uint64_t pieceBytes = uint64_t(4) << 20;
 constexpr uint64_t inPiecesFrom = 4 * pieceBytes;
+// The reduction reads data as fast as one thread can draw it from memory, and four threads draw nearly all the
+// memory gives: more only wait for it, each slower, the CPU time of all growing by half for little less wall time.
+constexpr unsigned maxThreads = 4;
 
 }  // namespace
 
@@ -135,7 +212,7 @@ uint32_t updateChecksum(uint32_t runningValue, std::span<const ChecksumBytes> bu
       pieces.push_back({bytes + at, std::min(pieceBytes, buffer.numBytes - at)});
   }
   std::vector<uint32_t> values(pieces.size());
-  runOnThreads(pieces.size(), usefulRunnerThreads(),
+  runOnThreads(pieces.size(), std::min(usefulRunnerThreads(), maxThreads),
                [&](size_t i) { values[i] = updateInOneGo(initChecksum(), pieces[i].bytes, pieces[i].numBytes); });
   // Appending a piece's value to the running one; most pieces have the same length.
   const uLong appendPiece = crc32_combine_gen64(static_cast<z_off64_t>(pieceBytes));
