@@ -387,11 +387,21 @@ class MeshBuilder {
              ++i, ++place)
           if (allPlaceable || placeable(i)) visit(i);
     };
+    // The triangles among the placeable polygons of every stretch's worth of the group, counted on the way: the
+    // stretches' own when every polygon is placeable.
+    static_assert(polygonsPerPiece % polygonsPerStretch == 0);
+    constexpr std::size_t stretchesPerPiece = polygonsPerPiece / polygonsPerStretch;
+    std::vector<std::uint64_t> triangles(pieces * stretchesPerPiece, 0);
     std::vector<std::size_t> listedBefore(pieces + 1, 0);
     runner_->run(pieces, [&](std::size_t piece) {
       std::size_t count = 0;
-      forEachInPiece(piece, false, [&](LONG) { ++count; });
+      std::uint64_t inStretch[stretchesPerPiece] = {};
+      forEachInPiece(piece, false, [&](LONG i) {
+        inStretch[count / polygonsPerStretch] += polygons_[i].IsTriangle();
+        ++count;
+      });
       listedBefore[piece + 1] = count;
+      std::copy(inStretch, inStretch + stretchesPerPiece, triangles.begin() + piece * stretchesPerPiece);
     });
     // A piece whose polygons were all counted lists them without reading them again.
     std::vector<bool> allPlaceable(pieces);
@@ -399,6 +409,8 @@ class MeshBuilder {
       allPlaceable[piece] = listedBefore[piece + 1] == pieceSize(piece);
       listedBefore[piece + 1] += listedBefore[piece];
     }
+    if (std::all_of(allPlaceable.begin(), allPlaceable.end(), [](bool all) { return all; }))
+      trianglesByStretch_ = std::move(triangles);
     polygonOf_.resize(listedBefore.back());
     runner_->run(pieces, [&](std::size_t piece) {
       LONG* placed = polygonOf_.data() + listedBefore[piece];
@@ -426,7 +438,10 @@ class MeshBuilder {
     runner_->run(stretches_.size(), [&](std::size_t s) {
       Stretch& stretch = stretches_[s];
       std::uint64_t triangles = 0;
-      for (std::size_t e = stretch.first; e < stretch.end; ++e) triangles += polygons_[polygonOf_[e]].IsTriangle();
+      if (trianglesByStretch_ && s < trianglesByStretch_->size())
+        triangles = (*trianglesByStretch_)[s];
+      else
+        for (std::size_t e = stretch.first; e < stretch.end; ++e) triangles += polygons_[polygonOf_[e]].IsTriangle();
       stretch.triangle = triangles;
       stretch.quad = stretch.end - stretch.first - triangles;
       stretch.corner = 3 * triangles + 4 * stretch.quad;
@@ -607,6 +622,8 @@ class MeshBuilder {
   LargeArray<LONG> polygonOf_;
   std::vector<SlotRun> slotRuns_;
   std::vector<Stretch> stretches_;
+  // The triangles of each stretch, when the listing counted them.
+  std::optional<std::vector<std::uint64_t>> trianglesByStretch_;
   std::uint64_t corners_ = 0;
   std::uint64_t triangles_ = 0;
   std::uint64_t quads_ = 0;
