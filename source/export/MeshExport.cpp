@@ -214,6 +214,9 @@ class FirstCorners {
     for (std::size_t w = 0; w < words; ++w) counted += std::exchange(before_[w], counted);
   }
 
+  // Whether the corner brings its value first.
+  bool isFirst(std::uint32_t corner) const { return bits_[corner / 64] >> (corner % 64) & 1u; }
+
   // Whether each of the four corners from this one on brings its value first, a bit each (the lowest for this one).
   unsigned fourFrom(std::uint32_t corner) const {
     const std::size_t w = corner / 64, shift = corner % 64;
@@ -296,6 +299,7 @@ class MeshBuilder {
     cutIntoStretches(object);
     if (weld_) weld();
     countFirstAppearances();
+    if (weld_) writeWeldedUvs();
     // The faces first, while the corners' entries are there; the entries go before the vertices and uv pairs
     // take their memory, which are written where their first corners are.
     writeFaces();
@@ -497,6 +501,7 @@ class MeshBuilder {
     WeldedCorners welded = weldCorners(input, threads_, *runner_);
     vertexOf_ = std::move(welded.vertexOf);
     uvOf_ = std::move(welded.uvOf);
+    uvCandidates_ = std::move(welded.uvCandidates);
   }
 
   // Where each stretch's first new vertex and uv pair are numbered, and how many there are.
@@ -516,12 +521,26 @@ class MeshBuilder {
     uvs_ = numberOf(firstUvs_, corners_);
   }
 
-  // The vertices and uv pairs, in the order they first appear: numbers are given in that order, so each corner
-  // that brings its value first (every corner without welding) writes the next one.
+  // The welded uv pairs, from the weld's uv candidates, among which is every corner that brings its pair first:
+  // the pair takes the number of that corner. A list of candidates goes in ascending corner order, so it writes
+  // the pairs in ascending order too. The candidates go then.
+  void writeWeldedUvs() {
+    sizeExactly(mesh_.uv_pairs, uvs_);
+    Vec2f* const uvPairs = mesh_.uv_pairs.data();
+    const std::vector<std::span<const UvCandidate>> lists = uvCandidates_.lists();
+    runner_->run(lists.size(), [&](std::size_t list) {
+      for (const UvCandidate& candidate : lists[list])
+        if (firstUvs_.isFirst(candidate.corner)) uvPairs[firstUvs_.numberOf(candidate.corner)] = candidate.uv;
+    });
+    uvCandidates_ = UvCandidateLists();
+  }
+
+  // The vertices, and without welding the uv pairs, in the order they first appear: numbers are given in that
+  // order, so each corner that brings its value first (every corner without welding) writes the next one.
   void writeValues() {
     sizeExactly(mesh_.verts, vertices_);
     if (withNormals_) sizeExactly(mesh_.normals, vertices_);
-    sizeExactly(mesh_.uv_pairs, uvs_);
+    if (!weld_) sizeExactly(mesh_.uv_pairs, uvs_);
     Vec3f* const verts = mesh_.verts.data();
     Vec3f* const normals = withNormals_ ? mesh_.normals.data() : nullptr;
     Vec2f* const uvPairs = mesh_.uv_pairs.data();
@@ -538,7 +557,7 @@ class MeshBuilder {
         // The corners that bring their vertex or uv pair first, a bit each.
         const unsigned all = (1u << corners) - 1;
         const unsigned newVertices = weld_ ? firstVertices_.fourFrom(c) & all : all;
-        const unsigned newUvs = weld_ ? firstUvs_.fourFrom(c) & all : all;
+        const unsigned newUvs = weld_ ? 0 : all;
         c += std::uint32_t(corners);
         for (unsigned bits = newVertices; bits != 0; bits &= bits - 1) {
           const int k = std::countr_zero(bits);
@@ -634,6 +653,8 @@ class MeshBuilder {
   ZeroedArray<std::uint32_t> uvOf_;
   FirstCorners firstVertices_;
   FirstCorners firstUvs_;
+  // The weld's uv candidates, until the uv pairs are written from them.
+  UvCandidateLists uvCandidates_;
 };
 
 bool buildMesh(MeshExportInfo& info, BaseObject* object, LONG light, MaterialSlots& slots, bool weld) {

@@ -287,23 +287,32 @@ struct VertexChain {
   Vec3f normal;
 };
 
-// A corner that brings a uv pair its class did not have just before, and the pair.
-struct UvCandidate {
-  std::uint32_t corner;
-  Vec2f uv;
-  // The low bits of the pair's hash, set when the candidates are listed by share: its share (the high ones of
-  // these) and its slot in the share's table (the low ones).
-  std::uint32_t hash;
-};
-
 std::size_t shareOf(const UvCandidate& candidate, std::size_t shares) { return shareOf(candidate.hash, shares); }
+
+}  // namespace
 
 // The uv candidates each welding part found, in lists that start in one block, each part's room sized from
 // the classes it owns.
-struct FoundCandidates {
+struct FoundUvCandidates {
   ZeroedArray<UvCandidate> room;
   std::array<std::optional<ScratchList<UvCandidate>>, maxParts> lists;
 };
+
+UvCandidateLists::UvCandidateLists() = default;
+UvCandidateLists::UvCandidateLists(std::unique_ptr<FoundUvCandidates> found) : found_(std::move(found)) {}
+UvCandidateLists::~UvCandidateLists() = default;
+UvCandidateLists::UvCandidateLists(UvCandidateLists&&) noexcept = default;
+UvCandidateLists& UvCandidateLists::operator=(UvCandidateLists&&) noexcept = default;
+
+std::vector<std::span<const UvCandidate>> UvCandidateLists::lists() const {
+  std::vector<std::span<const UvCandidate>> lists;
+  if (found_)
+    for (const std::optional<ScratchList<UvCandidate>>& list : found_->lists)
+      if (list) lists.emplace_back(list->begin(), list->size());
+  return lists;
+}
+
+namespace {
 
 // The uv candidates of every welding part, by the share of their value: owner's candidates of share s lie from
 // start[owner][s] to start[owner][s + 1] in one list.
@@ -312,9 +321,8 @@ struct UvCandidates {
   std::array<std::vector<std::size_t>, maxParts> start;
 };
 
-// Each welding part's candidates as found, hashed and put in order of share, the parts' one after another; the
-// lists as found are given back.
-void listByShare(FoundCandidates&& found, unsigned parts, std::size_t shares, ThreadRunner& runner,
+// Each welding part's candidates as found, hashed and put in order of share, the parts' one after another.
+void listByShare(FoundUvCandidates& found, unsigned parts, std::size_t shares, ThreadRunner& runner,
                  UvCandidates& candidates) {
   std::array<std::size_t, maxParts + 1> base{};
   for (unsigned owner = 0; owner < parts; ++owner) base[owner + 1] = base[owner] + found.lists[owner]->size();
@@ -339,7 +347,6 @@ void listByShare(FoundCandidates&& found, unsigned parts, std::size_t shares, Th
     std::vector<std::size_t> next(start.begin(), start.end() - 1);
     for (const UvCandidate& candidate : list) candidates.list[next[shareOf(candidate, shares)]++] = candidate;
   });
-  found = FoundCandidates();
 }
 
 // Which welding part owns the class of each point (classes come in blocks of neighbours, dealt out in turn),
@@ -535,7 +542,7 @@ void chainVertices(const WeldingInput& input, const ClassOwners& owners, unsigne
 // its first corner, which classFirst holds.
 void findUvCandidates(const WeldingInput& input, const ClassOwners& owners, unsigned parts, ThreadRunner& runner,
                       ZeroedArray<std::uint32_t>& classFirst, ZeroedArray<std::uint32_t>& vertexOf,
-                      ZeroedArray<std::uint32_t>& uvOf, FoundCandidates& candidates) {
+                      ZeroedArray<std::uint32_t>& uvOf, FoundUvCandidates& candidates) {
   uvOf = ZeroedArray<std::uint32_t>::forOverwrite(input.cornerCount);
   // Every class's last candidate, by its place in the owner's list, starts as none.
   ZeroedArray<std::uint32_t> classLast = noneFor(input.pointCount, runner);
@@ -709,7 +716,7 @@ ZeroedArray<std::uint32_t> positionClasses(const Vector* points, std::size_t poi
 WeldedCorners weldCorners(const WeldingInput& input, unsigned threads, ThreadRunner& runner) {
   const unsigned parts = partsFor(threads);
   WeldedCorners welded;
-  FoundCandidates found;
+  auto found = std::make_unique<FoundUvCandidates>();
   {
     // The classes and their owners go before the candidates are listed by share.
     const ZeroedArray<std::uint32_t> classes =
@@ -719,15 +726,17 @@ WeldedCorners weldCorners(const WeldingInput& input, unsigned threads, ThreadRun
     // Every class's first vertex starts as none.
     ZeroedArray<std::uint32_t> classFirst = noneFor(input.pointCount, runner);
     if (someClassChains(input, classes)) chainVertices(input, owners, parts, runner, classFirst, welded.vertexOf);
-    findUvCandidates(input, owners, parts, runner, classFirst, welded.vertexOf, welded.uvOf, found);
+    findUvCandidates(input, owners, parts, runner, classFirst, welded.vertexOf, welded.uvOf, *found);
   }
   // Most classes of points bring one uv pair.
   const std::size_t uvShares = sharesFor(input.pointCount, parts);
+  bool anyMet = false;
   {
     UvCandidates candidates;
-    listByShare(std::move(found), parts, uvShares, runner, candidates);
-    if (!weldUvCandidates(candidates, parts, uvShares, runner, welded.uvOf)) return welded;
+    listByShare(*found, parts, uvShares, runner, candidates);
+    anyMet = weldUvCandidates(candidates, parts, uvShares, runner, welded.uvOf);
   }
-  followUvCandidates(runner, welded.uvOf);
+  if (anyMet) followUvCandidates(runner, welded.uvOf);
+  welded.uvCandidates = UvCandidateLists(std::move(found));
   return welded;
 }

@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <span>
+#include <vector>
 
 #include "c4d.h"
 #include "utils/threads/ThreadRunner.h"
@@ -39,10 +42,39 @@ struct WeldingInput {
   std::function<void(LONG polygon, Vec2f (&uvs)[4])> uvsOf;
 };
 
-// Per corner, the first corner of its vertex and the first corner of its uv pair.
+// A corner that brings a uv pair its class did not have just before, and the pair.
+struct UvCandidate {
+  std::uint32_t corner;
+  Vec2f uv;
+  // The low bits of the pair's hash, set when the candidates are listed by share: its share (the high ones of
+  // these) and its slot in the share's table (the low ones).
+  std::uint32_t hash;
+};
+
+struct FoundUvCandidates;
+
+// The uv candidates of a weld as its parts found them: every corner that brings its uv pair first is one, so the
+// pairs can be written from them without reading the polygons' uv coordinates again.
+class UvCandidateLists {
+ public:
+  UvCandidateLists();
+  explicit UvCandidateLists(std::unique_ptr<FoundUvCandidates> found);
+  ~UvCandidateLists();
+  UvCandidateLists(UvCandidateLists&&) noexcept;
+  UvCandidateLists& operator=(UvCandidateLists&&) noexcept;
+
+  // The lists, each in ascending corner order; none once the lists are gone.
+  std::vector<std::span<const UvCandidate>> lists() const;
+
+ private:
+  std::unique_ptr<FoundUvCandidates> found_;
+};
+
+// Per corner, the first corner of its vertex and the first corner of its uv pair; and the uv candidates.
 struct WeldedCorners {
   ZeroedArray<std::uint32_t> vertexOf;
   ZeroedArray<std::uint32_t> uvOf;
+  UvCandidateLists uvCandidates;
 };
 
 // Marks the entry of a class's first point when other points share the class.
