@@ -236,6 +236,23 @@ class FirstCorners {
   ZeroedArray<std::uint32_t> before_;
 };
 
+// Calls body(i), compiled with the processor's instruction that counts bits, which numbering the values of first
+// corners asks for at every corner.
+template <class Body>
+[[gnu::target("popcnt"), gnu::flatten]] void withCountingBits(const Body& body, std::size_t i) {
+  body(i);
+}
+
+// Runs body on the runner's threads as ThreadRunner::run does, with that instruction where the processor has it
+// (nearly every one does).
+template <class Body>
+void runCountingBits(ThreadRunner& runner, std::size_t count, const Body& body) {
+  if (__builtin_cpu_supports("popcnt"))
+    runner.run(count, [&](std::size_t i) { withCountingBits(body, i); });
+  else
+    runner.run(count, body);
+}
+
 // The emitted polygons of one material group start at `first`; they take its slot.
 struct SlotRun {
   std::size_t first = 0;
@@ -528,7 +545,7 @@ class MeshBuilder {
     sizeExactly(mesh_.uv_pairs, uvs_);
     Vec2f* const uvPairs = mesh_.uv_pairs.data();
     const std::vector<std::span<const UvCandidate>> lists = uvCandidates_.lists();
-    runner_->run(lists.size(), [&](std::size_t list) {
+    runCountingBits(*runner_, lists.size(), [&](std::size_t list) {
       for (const UvCandidate& candidate : lists[list])
         if (firstUvs_.isFirst(candidate.corner)) uvPairs[firstUvs_.numberOf(candidate.corner)] = candidate.uv;
     });
@@ -578,16 +595,8 @@ class MeshBuilder {
     sizeExactly(mesh_.quads, quads_);
     if (!weld_)
       runner_->run(stretches_.size(), [&](std::size_t s) { writeStretchFaces<false>(s); });
-    else if (__builtin_cpu_supports("popcnt"))
-      runner_->run(stretches_.size(), [&](std::size_t s) { writeWeldedFacesCountingBits(s); });
     else
-      runner_->run(stretches_.size(), [&](std::size_t s) { writeStretchFaces<true>(s); });
-  }
-
-  // A welded stretch's faces with the processor's instruction that counts bits (nearly every one has it), which
-  // every index of a corner asks for.
-  [[gnu::target("popcnt"), gnu::flatten]] void writeWeldedFacesCountingBits(std::size_t s) {
-    writeStretchFaces<true>(s);
+      runCountingBits(*runner_, stretches_.size(), [&](std::size_t s) { writeStretchFaces<true>(s); });
   }
 
   template <bool welded>
