@@ -90,10 +90,12 @@ class PointNormals {
     // Calls visit(c, point) for every corner of a piece's polygons that names a point of the object (a polygon
     // that names a point the object lacks is never emitted).
     auto forEachCorner = [&](std::size_t piece, auto&& visit) {
-      const std::uint32_t end = std::uint32_t(std::min(corners, 4 * (piece + 1) * polygonsPerPiece));
-      for (std::uint32_t c = std::uint32_t(4 * piece * polygonsPerPiece); c < end; ++c) {
-        const LONG point = pointOf(polygons[c / 4], int(c % 4));
-        if (point >= 0 && point < pointCount) visit(c, std::size_t(point));
+      const std::uint32_t end = std::uint32_t(std::min(corners / 4, (piece + 1) * polygonsPerPiece));
+      for (std::uint32_t polygon = std::uint32_t(piece * polygonsPerPiece); polygon < end; ++polygon) {
+        const CPolygon& indices = polygons[polygon];
+        const LONG points[4] = {indices.a, indices.b, indices.c, indices.d};
+        for (std::uint32_t k = 0; k < 4; ++k)
+          if (points[k] >= 0 && points[k] < pointCount) visit(4 * polygon + k, std::size_t(points[k]));
       }
     };
     // Per point, a corner of it + 1 (0 before one is met): the first corner of it that some piece claims, whose

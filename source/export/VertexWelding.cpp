@@ -262,11 +262,6 @@ std::size_t sharesFor(std::size_t values, unsigned parts) {
   return std::clamp<std::size_t>(values / valuesPerShare, parts, std::max<std::size_t>(parts, mostShares));
 }
 
-LONG pointOf(const CPolygon& polygon, int k) {
-  const LONG points[4] = {polygon.a, polygon.b, polygon.c, polygon.d};
-  return points[k];
-}
-
 // A vertex of a crowded class, by its class and the bits of its normal.
 struct CrowdedKey {
   std::uint32_t positionClass;
@@ -373,9 +368,11 @@ class ClassOwners {
         for (std::size_t e = first; e < std::min(end, first + polygonsPerRun); ++e) {
           const CPolygon& polygon = input.polygons[input.listed[e]];
           const bool isTriangle = polygon.IsTriangle();
+          const std::size_t points[4] = {std::size_t(polygon.a), std::size_t(polygon.b), std::size_t(polygon.c),
+                                         std::size_t(polygon.d)};
           std::uint16_t owners = isTriangle ? triangleBit : 0;
           for (int k = 0; k < (isTriangle ? 3 : 4); ++k)
-            owners |= std::uint16_t(1u << ownerOf(classOf(classes[std::size_t(pointOf(polygon, k))])));
+            owners |= std::uint16_t(1u << ownerOf(classOf(classes[points[k]])));
           polygonOwners_[e] = owners;
           runOwners |= owners;
           runCorners += isTriangle ? 3 : 4;
@@ -420,9 +417,11 @@ class ClassOwners {
         if (!(polygonOwners_[e] >> owner & 1u)) continue;
         const LONG polygon = input_.listed[e];
         const CPolygon& indices = input_.polygons[polygon];
+        const std::uint32_t points[4] = {std::uint32_t(indices.a), std::uint32_t(indices.b), std::uint32_t(indices.c),
+                                         std::uint32_t(indices.d)};
         fetch(polygon);
         for (int k = 0; k < (polygonOwners_[e] & triangleBit ? 3 : 4); ++k) {
-          const std::uint32_t point = std::uint32_t(pointOf(indices, k));
+          const std::uint32_t point = points[k];
           const std::uint32_t entry = classes_[point];
           const std::uint32_t positionClass = classOf(entry);
           if (ownerOf(positionClass) == owner)
