@@ -3,6 +3,7 @@
 #include "c4d.h"
 #include "source/HostStringConversion.h"
 #include "source/export/MaterialGroups.h"
+#include "source/export/StreamedRecords.h"
 #include "source/export/ObjectTags.h"
 #include "source/export/UvTransform.h"
 #include "source/export/VertexWelding.h"
@@ -604,17 +605,17 @@ class MeshBuilder {
   template <bool welded>
   void writeStretchFaces(std::size_t s) {
     const Stretch& stretch = stretches_[s];
-    std::uint64_t triangle = stretch.triangle;
-    std::uint64_t quad = stretch.quad;
     std::uint32_t c = std::uint32_t(stretch.corner);
     // A stretch of quads only (as most are) need not read its polygons.
-    const bool onlyQuads = (s + 1 < stretches_.size() ? stretches_[s + 1].triangle : triangles_) == triangle;
+    const bool onlyQuads = (s + 1 < stretches_.size() ? stretches_[s + 1].triangle : triangles_) == stretch.triangle;
     // The last run that starts at or before the stretch's first polygon (a run of an empty group starts where
     // the next one does, and the next one wins).
     auto startsAfter = [](std::size_t e, const SlotRun& r) { return e < r.first; };
     std::size_t run = std::size_t(std::upper_bound(slotRuns_.begin(), slotRuns_.end(), stretch.first, startsAfter) -
                                   slotRuns_.begin());
     --run;
+    StreamedRecords<Zorvan::Mesh::Triangle> triangles(mesh_.triangles.data() + stretch.triangle);
+    StreamedRecords<Zorvan::Mesh::Quad> quads(mesh_.quads.data() + stretch.quad);
     for (std::size_t e = stretch.first; e < stretch.end; ++e) {
       while (run + 1 < slotRuns_.size() && slotRuns_[run + 1].first <= e) ++run;
       const std::uint32_t slot = slotRuns_[run].slot;
@@ -625,10 +626,12 @@ class MeshBuilder {
         u[k] = welded ? firstUvs_.numberOf(uvOf_[c]) : c;
       }
       if (isTriangle)
-        mesh_.triangles[triangle++] = Zorvan::Mesh::Triangle{{v[2], v[1], v[0]}, {u[2], u[1], u[0]}, slot};
+        triangles.push(Zorvan::Mesh::Triangle{{v[2], v[1], v[0]}, {u[2], u[1], u[0]}, slot});
       else
-        mesh_.quads[quad++] = Zorvan::Mesh::Quad{{v[3], v[2], v[1], v[0]}, {u[3], u[2], u[1], u[0]}, slot};
+        quads.push(Zorvan::Mesh::Quad{{v[3], v[2], v[1], v[0]}, {u[3], u[2], u[1], u[0]}, slot});
     }
+    triangles.finish();
+    quads.finish();
   }
 
   MeshExportInfo& info_;
