@@ -1,15 +1,15 @@
 #include "sdk/scene/ModelRunWriter.h"
 
+#include <sched.h>
+
 #include <algorithm>
-#include <condition_variable>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <new>
-#include <thread>
 #include <utility>
-#include <vector>
 
 #include "sdk/scene/SceneNodeModel.h"
 #include "sdk/scene/WriteOptions.h"
@@ -21,15 +21,16 @@ namespace Zorvan {
 
 namespace {
 
-// Nodes of a block: a block is handed to the stream by the thread that formatted it, which wakes the other thread
-// for the next one, and each waking lies on the path of the writes; blocks of this many keep the stream busier
-// than blocks of half as many, and are about two megabytes of text for the models of an export.
-constexpr uint64_t nodesPerBlock = 4096;
-constexpr unsigned maxThreads = 2;
+// Nodes of a full block, about 850 KB of text for the models of an export. The first blocks of a run are
+// smaller, doubling up to a full one, so that the stream gets its first block soon after the run starts.
+constexpr uint64_t nodesPerBlock = 2048;
+constexpr unsigned rampBlocks = 3;
+constexpr uint64_t firstBlockNodes = nodesPerBlock >> rampBlocks;
+constexpr unsigned maxThreads = 3;
 // The blocks a thread of its own is worth.
 constexpr uint64_t blocksPerThread = 1;
 // Room of each slot; a block that needs more moves to a buffer of its own.
-constexpr size_t slotRoom = size_t(2) << 20;
+constexpr size_t slotRoom = size_t(1) << 20;
 
 // The text of one block of nodes, in memory: appends fill the slot's room, and a block too long for it moves to
 // a buffer of its own that doubles when full.
@@ -42,12 +43,12 @@ class BlockStream : public OStream {
 
   const char* data() const { return start_; }
   size_t size() const { return static_cast<size_t>(windowNext() - start_); }
-  // Empties the block and starts it over in room (slotRoom bytes).
-  void reset(char* room) {
+  // Empties the block and starts it over in room (bytes long).
+  void reset(char* room, size_t bytes) {
     grown_.reset();
     start_ = room;
-    capacity_ = slotRoom;
-    setWindow(room, room + slotRoom);
+    capacity_ = bytes;
+    setWindow(room, room + bytes);
   }
 
  private:
@@ -69,32 +70,30 @@ class BlockStream : public OStream {
   std::unique_ptr<char[]> grown_;
 };
 
-// The slots' room: mapped blocks of the large arrays' memory, which keeps them for the process's next runs when a
+// The slots' room: one mapped block of the large arrays' memory, which keeps it for the process's next runs when a
 // run is over (LargeArrayMemory.h), so that the kernel need not clear fresh pages for every run, and may take them
-// back when it runs short. A slot's text is always written before it is read, so a kept block serves as it is.
+// back when it runs short. It is of whole mapped units, shared out evenly, so that none of it is cleared when it is
+// taken: a slot's text is always written before it is read, so a kept block serves as it is.
 class SlotMemory {
  public:
-  explicit SlotMemory(size_t slots) {
-    rooms_.reserve(slots);
-    try {
-      while (rooms_.size() < slots) rooms_.push_back(LargeArrayMemory::allocateForOverwrite(slotRoom, slotRoom));
-    } catch (...) {
-      releaseAll();
-      throw;
-    }
-  }
-  ~SlotMemory() { releaseAll(); }
+  explicit SlotMemory(size_t slots)
+      : block_(LargeArrayMemory::allocateForOverwrite(wholeUnits(slots * slotRoom), wholeUnits(slots * slotRoom))),
+        room_(block_.bytes / slots / 64 * 64) {}
+  ~SlotMemory() { LargeArrayMemory::release(block_); }
   SlotMemory(const SlotMemory&) = delete;
   SlotMemory& operator=(const SlotMemory&) = delete;
 
-  char* room(size_t slot) const { return static_cast<char*>(rooms_[slot].data); }
+  char* room(size_t slot) const { return static_cast<char*>(block_.data) + slot * room_; }
+  // The bytes of each slot's room, slotRoom at least.
+  size_t roomBytes() const { return room_; }
 
  private:
-  void releaseAll() noexcept {
-    for (LargeArrayMemory::Block& room : rooms_) LargeArrayMemory::release(room);
+  static uint64_t wholeUnits(uint64_t bytes) {
+    return (bytes + LargeArrayMemory::mappedUnit - 1) / LargeArrayMemory::mappedUnit * LargeArrayMemory::mappedUnit;
   }
 
-  std::vector<LargeArrayMemory::Block> rooms_;
+  LargeArrayMemory::Block block_;
+  size_t room_;
 };
 
 // The nodes of a run lie scattered in memory, each with blocks of its own, and writing one takes less time than
@@ -134,10 +133,42 @@ uint64_t runEnd(const Vector<Reference<SceneNode>>& children, uint64_t from, uin
   return from;
 }
 
+// The nodes before block b of a run.
+uint64_t blockStart(uint64_t b) {
+  if (b <= rampBlocks) return firstBlockNodes * ((uint64_t(1) << b) - 1);
+  return blockStart(rampBlocks) + (b - rampBlocks) * nodesPerBlock;
+}
+
+// The blocks of a run of so many nodes.
+uint64_t blocksFor(uint64_t nodes) {
+  uint64_t b = 0;
+  while (b < rampBlocks && blockStart(b) < nodes) ++b;
+  if (blockStart(b) >= nodes) return b;
+  return rampBlocks + (nodes - blockStart(rampBlocks) + nodesPerBlock - 1) / nodesPerBlock;
+}
+
+// A thread waiting for its turn at the stream does not sleep at first: its waits are mostly shorter than the write
+// of a block, and a sleeping thread can take far longer to wake (on a virtual machine whose idle processors halt, a
+// millisecond or more). It spins for spinFor, then gives its processor to any other thread that is ready to run
+// between looks, and sleeps after lookFor. A waiting thread writes the block whose turn it is when that block has
+// been formatted for takeAfter and its own thread has not come for it: on a busy machine, that thread may have
+// lost its processor.
+constexpr std::chrono::microseconds spinFor(50);
+constexpr std::chrono::microseconds takeAfter(30);
+constexpr std::chrono::microseconds lookFor(2000);
+
+void pauseOnce() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
 // The run is cut into blocks of nodes. Each thread (the calling one among them) formats one block at a time into a
 // slot of its own and, in its turn, when the blocks before it are in the stream, hands it to the stream itself:
-// the text goes out from the cache of the core that made it, while the other thread formats the next block. A
-// thread waiting for its turn sleeps (the pipeline shares the machine with the host).
+// the text goes out from the cache of the core that made it, which the system copies from far faster than from
+// another core's, while the other threads format the next blocks. A thread waiting for its turn takes the block
+// before it when the thread that formatted it does not come; that block's slot is then the one more than a thread
+// each.
 //
 // Where the run ends is found as the blocks are formatted: a block stops at the first node that is not a model,
 // and the run ends with that block. Blocks formatted past the end are dropped, failures in them included; the
@@ -152,16 +183,16 @@ class BlockPipeline {
         depth_(depth),
         options_(options),
         stream_(stream),
-        num_blocks_((limit_ - first + nodesPerBlock - 1) / nodesPerBlock),
-        num_slots_(std::min<uint64_t>(threads, num_blocks_)),
+        num_blocks_(blocksFor(limit_ - first)),
+        num_slots_(std::min<uint64_t>(threads + 1, num_blocks_)),
         slots_(new Slot[num_slots_]),
         memory_(num_slots_),
-        runner_(static_cast<unsigned>(num_slots_)) {}
+        runner_(static_cast<unsigned>(std::min<uint64_t>(threads, num_blocks_))) {}
 
   // Writes the run and returns the index after it; throws the failure of its first failing node (or the
   // stream's).
   uint64_t write() {
-    runner_.run(num_blocks_, [this](size_t block) { formatAndHandOver(block); });
+    runner_.run(num_blocks_, [this](size_t block) { formatAndWrite(block); });
     return end_;
   }
 
@@ -172,42 +203,31 @@ class BlockPipeline {
     // The block's failure, and the first node it met that is not a model (limit_ when there was none).
     std::exception_ptr failure;
     uint64_t run_end = 0;
+    // The block in the slot plus one once it is formatted: the fields above are then read by the thread that
+    // takes it.
+    std::atomic<uint64_t> formatted{0};
   };
 
-  void formatAndHandOver(uint64_t block) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (ended_) return;
-    lock.unlock();
-    // The blocks in hand are those from written_ on, one a thread at most: each has a slot of its own.
-    Slot& slot = slots_[block % num_slots_];
+  // The run is over: no block's turn comes any more.
+  static constexpr uint64_t ended = UINT64_MAX;
+
+  Slot& slotOf(uint64_t block) { return slots_[block % num_slots_]; }
+
+  // The blocks in hand are those from turn_ on, each in a slot of its own: one a thread, and the one taken from a
+  // thread that did not come for it, in the stream.
+  void formatAndWrite(uint64_t block) {
+    if (turn_.load() == ended) return;
+    Slot& slot = slotOf(block);
     format(block, slot);
-    lock.lock();
-    turn_.wait(lock, [&] { return ended_ || written_ == block; });
-    if (ended_) return;
-    lock.unlock();
-    // The stream is this thread's until written_ moves on. The last block of the children always ends the run.
-    const bool last = slot.failure || slot.run_end < limit_ || block + 1 == num_blocks_;
-    try {
-      if (slot.failure) std::rethrow_exception(slot.failure);
-      stream_.appendBlock(slot.text.data(), slot.text.size());
-    } catch (...) {
-      endRun(slot.run_end);
-      throw;
-    }
-    if (last) {
-      endRun(slot.run_end);
-      return;
-    }
-    lock.lock();
-    written_ = block + 1;
-    turn_.notify_all();
+    slot.formatted.store(block + 1);
+    waitToWrite(block);
   }
 
   void format(uint64_t block, Slot& slot) {
-    slot.text.reset(memory_.room(block % num_slots_));
+    slot.text.reset(memory_.room(block % num_slots_), memory_.roomBytes());
     slot.failure = nullptr;
-    const uint64_t from = first_ + block * nodesPerBlock;
-    const uint64_t to = std::min(limit_, from + nodesPerBlock);
+    const uint64_t from = first_ + blockStart(block);
+    const uint64_t to = std::min(limit_, first_ + blockStart(block + 1));
     slot.run_end = limit_;
     try {
       for (uint64_t i = from; i < to; ++i) {
@@ -224,12 +244,76 @@ class BlockPipeline {
     }
   }
 
-  // Wakes the thread waiting for its turn, which drops its block; the blocks after it are not formatted.
+  // Waits for the turn of this thread's block and writes it, unless another thread took it; writes a block before it
+  // whose thread does not come for it. Returns once the block is taken or the run has ended.
+  void waitToWrite(uint64_t own) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    uint64_t seen = ended;  // the turn looked at, since seenAt
+    Clock::time_point seenAt = start;
+    bool yielding = false;
+    for (unsigned n = 1;; ++n) {
+      const uint64_t turn = turn_.load();
+      if (turn == ended || turn > own) return;
+      if (turn == own) {
+        if (take(own)) handOver(own);
+        return;
+      }
+      if (n % 64 != 0) {
+        if (yielding)
+          sched_yield();
+        else
+          pauseOnce();
+        continue;
+      }
+      const Clock::time_point now = Clock::now();
+      if (turn != seen || slotOf(turn).formatted.load() != turn + 1) {
+        seen = slotOf(turn).formatted.load() == turn + 1 ? turn : ended;
+        seenAt = now;
+      } else if (now - seenAt >= takeAfter && take(turn)) {
+        handOver(turn);
+        continue;
+      }
+      yielding = now - start >= spinFor;
+      if (now - start < lookFor) continue;
+      sleepers_.fetch_add(1);
+      turn_.wait(turn);
+      sleepers_.fetch_sub(1);
+    }
+  }
+
+  // The right to write the block whose turn it is, for one thread only.
+  bool take(uint64_t block) {
+    uint64_t expected = block;
+    return taken_.compare_exchange_strong(expected, block + 1);
+  }
+
+  // The stream is this thread's until turn_ moves on. The last block of the children always ends the run.
+  void handOver(uint64_t block) {
+    Slot& slot = slotOf(block);
+    const bool last = slot.failure || slot.run_end < limit_ || block + 1 == num_blocks_;
+    try {
+      if (slot.failure) std::rethrow_exception(slot.failure);
+      stream_.appendBlock(slot.text.data(), slot.text.size());
+    } catch (...) {
+      endRun(slot.run_end);
+      throw;
+    }
+    if (last)
+      endRun(slot.run_end);
+    else
+      passTurn(block + 1);
+  }
+
+  void passTurn(uint64_t turn) {
+    turn_.store(turn);
+    if (sleepers_.load() > 0) turn_.notify_all();
+  }
+
+  // The threads waiting for their turn drop their blocks; the blocks after them are not formatted.
   void endRun(uint64_t end) {
-    std::lock_guard<std::mutex> lock(mutex_);
     end_ = end;
-    ended_ = true;
-    turn_.notify_all();
+    passTurn(ended);
   }
 
   const Vector<Reference<SceneNode>>& children_;
@@ -241,11 +325,11 @@ class BlockPipeline {
   const uint64_t num_slots_;
   std::unique_ptr<Slot[]> slots_;
   SlotMemory memory_;
-  std::mutex mutex_;
-  std::condition_variable turn_;
-  // Under mutex_: the blocks in the stream, and whether the run has ended and where.
-  uint64_t written_ = 0;
-  bool ended_ = false;
+  // The next block to go into the stream (ended once the run is over, where end_, set before, says), and the
+  // blocks taken to be written: turn_ or one more.
+  std::atomic<uint64_t> turn_{0};
+  std::atomic<uint64_t> taken_{0};
+  std::atomic<unsigned> sleepers_{0};
   uint64_t end_ = 0;
   ThreadRunner runner_;
 };
@@ -260,7 +344,7 @@ uint64_t writeModelRun(const Vector<Reference<SceneNode>>& children, uint64_t fi
   // A run shorter than the threaded length is written here; a longer one is only known to be that long.
   uint64_t end = runEnd(children, first, std::min(limit, first + minThreadedModelRun));
   // The nodes from first on are at most that many blocks.
-  const uint64_t blocks = (limit - first + nodesPerBlock - 1) / nodesPerBlock;
+  const uint64_t blocks = blocksFor(limit - first);
   const unsigned threads = std::min({workers, maxThreads, runnerThreadsFor(blocks, blocksPerThread)});
   std::unique_ptr<BlockPipeline> pipeline;
   if (end - first == minThreadedModelRun && threads >= 2) {

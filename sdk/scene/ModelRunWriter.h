@@ -20,12 +20,13 @@ struct WriteOptions;
 inline constexpr uint64_t minThreadedModelRun = 4096;
 
 // The workers a long run is formatted on unless told otherwise, the calling thread one of them: one fewer than the
-// processors, leaving one to the host, and at most two; a run takes no more of them than the thread-count rule
+// processors, leaving one to the host, and at most three; a run takes no more of them than the thread-count rule
 // (runnerThreadsFor) gives for its blocks of nodes. The stream takes the blocks one at a time, each worker handing
-// over its own block in its turn. A third worker saves no time on a busy machine and costs a tenth more CPU: the
-// workers mostly wait for the nodes' scattered memory, and more of them only share the same memory paths. Each
-// worker holds a block of text in two megabytes of room while the run is written, taken from the large arrays'
-// memory, which keeps it for the next runs, as fresh memory costs the kernel a clearing of every page.
+// over its own block in its turn, from the cache of the core that made it, which the system copies into the file
+// fastest. A worker takes about one and a half times as long to format a block as the stream takes to write it, so
+// three keep the stream busy where two leave it waiting; more would only wait for their turns. Each worker holds a
+// block of text in a megabyte and more of room while the run is written, taken from the large arrays' memory,
+// which keeps it for the next runs, as fresh memory costs the kernel a clearing of every page.
 unsigned defaultModelRunWorkers();
 
 // Writes the run of model nodes that starts at children[first] (one of them) at depth, each followed by a line

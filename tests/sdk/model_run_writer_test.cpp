@@ -106,9 +106,13 @@ TEST(ModelRunWriter, TheSameTextAsNodeByNode) {
     uint32_t first, short_run, last;
   };
   // Runs below and above the length that takes threads, the last model last in the scene or not; a shorter
-  // threaded run after a longer one.
-  const Case cases[] = {
-      {10, 3, 0}, {minThreadedModelRun, 5, minThreadedModelRun - 1}, {9000, 1, 5000}, {minThreadedModelRun, 0, 0}};
+  // threaded run after a longer one; a run that ends where one of the writer's blocks of nodes ends (the first
+  // blocks of a run are 256, 512, 1024 nodes, the others 2048).
+  const Case cases[] = {{10, 3, 0},
+                        {minThreadedModelRun, 5, minThreadedModelRun - 1},
+                        {9000, 1, 5000},
+                        {minThreadedModelRun, 0, 0},
+                        {5888, 2, 0}};
   for (const Case& c : cases) {
     const Reference<SceneNodeRoot> root = scene(c.first, c.short_run, c.last);
     const std::string expected = nodeByNode(*root);

@@ -18,7 +18,7 @@ namespace LargeArrayMemory {
 
 namespace {
 
-constexpr uint64_t hugePage = uint64_t(2) << 20;
+constexpr uint64_t hugePage = mappedUnit;
 
 // The most this copy of the code keeps. The host stand-in's library builds one that keeps nothing, so that a
 // process holds one store of kept blocks, the plug-in's, as it would in the real host.

@@ -27,6 +27,10 @@ namespace LargeArrayMemory {
 // is cheaper.
 inline constexpr uint64_t mappedFrom = uint64_t(4) << 20;
 
+// Mapped blocks are made of whole units of this size (huge pages); a block of whole units asked for with
+// allocateForOverwrite comes with no slack after its end to clear.
+inline constexpr uint64_t mappedUnit = uint64_t(2) << 20;
+
 // From this size on a block from the C heap has its whole pages made present before it is cleared.
 inline constexpr uint64_t populatedFrom = uint64_t(64) << 10;
 
