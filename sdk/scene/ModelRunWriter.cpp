@@ -165,10 +165,10 @@ void pauseOnce() {
 
 // The run is cut into blocks of nodes. Each thread (the calling one among them) formats one block at a time into a
 // slot of its own and, in its turn, when the blocks before it are in the stream, hands it to the stream itself:
-// the text goes out from the cache of the core that made it, which the system copies from far faster than from
-// another core's, while the other threads format the next blocks. A thread waiting for its turn takes the block
-// before it when the thread that formatted it does not come; that block's slot is then the one more than a thread
-// each.
+// the text goes out from the cache of the core that made it, which the system copies from about a fifth faster
+// than from another core's, while the other threads format the next blocks. A thread waiting for its turn takes the
+// block before it when the thread that formatted it does not come; that block's slot is then the one more than a
+// thread each.
 //
 // Where the run ends is found as the blocks are formatted: a block stops at the first node that is not a model,
 // and the run ends with that block. Blocks formatted past the end are dropped, failures in them included; the
