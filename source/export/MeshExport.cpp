@@ -179,6 +179,23 @@ const Vector& cornerOf(const UVWStruct& uvw, int corner) {
   }
 }
 
+// Calls body(i), compiled with the processor's instruction that counts bits, which numbering the values of first
+// corners asks for at every corner.
+template <class Body>
+[[gnu::target("popcnt"), gnu::flatten]] void withCountingBits(const Body& body, std::size_t i) {
+  body(i);
+}
+
+// Runs body on the runner's threads as ThreadRunner::run does, with that instruction where the processor has it
+// (nearly every one does).
+template <class Body>
+void runCountingBits(ThreadRunner& runner, std::size_t count, const Body& body) {
+  if (__builtin_cpu_supports("popcnt"))
+    runner.run(count, [&](std::size_t i) { withCountingBits(body, i); });
+  else
+    runner.run(count, body);
+}
+
 // The corners that bring a value first (whose entry names the corner itself), a bit each, with the count of such
 // corners before each word of 64: values are numbered in the order they first appear, so a value's number is the
 // count of first corners before the corner that brings it first. Far smaller than the entries, it stays in the
@@ -193,7 +210,7 @@ class FirstCorners {
     bits_ = ZeroedArray<std::uint64_t>::forOverwrite(words);
     before_ = ZeroedArray<std::uint32_t>::forOverwrite(words);
     constexpr std::size_t wordsPerPiece = 1024;
-    runner.run((words + wordsPerPiece - 1) / wordsPerPiece, [&](std::size_t piece) {
+    runCountingBits(runner, (words + wordsPerPiece - 1) / wordsPerPiece, [&](std::size_t piece) {
       const std::size_t end = std::min(words, (piece + 1) * wordsPerPiece);
       for (std::size_t w = piece * wordsPerPiece; w < end; ++w) {
         const std::size_t first = 64 * w, last = std::min(corners, first + 64);
@@ -238,23 +255,6 @@ class FirstCorners {
   ZeroedArray<std::uint64_t> bits_;
   ZeroedArray<std::uint32_t> before_;
 };
-
-// Calls body(i), compiled with the processor's instruction that counts bits, which numbering the values of first
-// corners asks for at every corner.
-template <class Body>
-[[gnu::target("popcnt"), gnu::flatten]] void withCountingBits(const Body& body, std::size_t i) {
-  body(i);
-}
-
-// Runs body on the runner's threads as ThreadRunner::run does, with that instruction where the processor has it
-// (nearly every one does).
-template <class Body>
-void runCountingBits(ThreadRunner& runner, std::size_t count, const Body& body) {
-  if (__builtin_cpu_supports("popcnt"))
-    runner.run(count, [&](std::size_t i) { withCountingBits(body, i); });
-  else
-    runner.run(count, body);
-}
 
 // The emitted polygons of one material group start at `first`; they take its slot.
 struct SlotRun {
@@ -478,9 +478,10 @@ class MeshBuilder {
 
   Vec3f positionOf(LONG point) const { return rendererPosition(points_[point], info_.unitScale); }
 
-  Vec3f normalOf(LONG polygon, int k) const {
+  // The normal of the polygon's corner k, whose point is given.
+  Vec3f normalOf(LONG polygon, int k, LONG point) const {
     const std::size_t corner = 4 * std::size_t(polygon) + std::size_t(k);
-    if (pointNormals_) return pointNormals_->of(corner, pointOf(polygons_[polygon], k));
+    if (pointNormals_) return pointNormals_->of(corner, point);
     return withNormals_ ? rendererNormal(phong_.normals[corner]) : Vec3f{0.0f, 0.0f, 0.0f};
   }
 
@@ -488,7 +489,7 @@ class MeshBuilder {
   void normalsOf(LONG polygon, Vec3f (&normals)[4]) const {
     const std::size_t corner = 4 * std::size_t(polygon);
     if (!pointNormals_) {
-      for (int k = 0; k < 4; ++k) normals[k] = normalOf(polygon, k);
+      for (int k = 0; k < 4; ++k) normals[k] = normalOf(polygon, k, pointOf(polygons_[polygon], k));
       return;
     }
     const CPolygon& indices = polygons_[polygon];
@@ -582,7 +583,7 @@ class MeshBuilder {
         for (unsigned bits = newVertices; bits != 0; bits &= bits - 1) {
           const int k = std::countr_zero(bits);
           verts[vertex] = positionOf(points[k]);
-          if (normals) normals[vertex] = normalOf(polygon, k);
+          if (normals) normals[vertex] = normalOf(polygon, k, points[k]);
           ++vertex;
         }
         if (newUvs == 0) continue;
