@@ -9,6 +9,7 @@
 #include "FreshProcessRun.h"
 #include "GridDocument.h"
 #include "MeasurementTable.h"
+#include "SpentTime.h"
 #include "PlainFileIo.h"
 #include "platform/host/BaseDocument.h"
 #include "tools/hostsim/SceneExport.h"
@@ -16,16 +17,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Spent {
-  double wall = 0.0;
-  double cpu = 0.0;
-
-  void add(double moreWall, double moreCpu) {
-    wall += moreWall;
-    cpu += moreCpu;
-  }
-};
 
 struct Parts {
   double build = 0.0;

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "MeasurementTable.h"
+#include "SpentTime.h"
 #include "RatioSummary.h"
 #include "sdk/scene/Mesh.h"
 #include "utils/threads/ThreadRunner.h"
@@ -25,19 +26,6 @@ namespace {
 const std::string kSubject = "mesh checksum, 10^6 quads";
 const std::string kThreaded = "threaded";
 const std::string kOneThread = "one thread";
-
-struct Spent {
-  double wall = 0.0;
-  double cpu = 0.0;
-};
-
-template <class Body>
-Spent measure(Body body) {
-  const double cpu = processCpuSeconds();
-  const auto start = std::chrono::steady_clock::now();
-  body();
-  return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), processCpuSeconds() - cpu};
-}
 
 // A gently waved grid of 1000 x 1000 quads with a normal and a uv pair per vertex, as the export builds it.
 void buildQuadGrid(Zorvan::Mesh& mesh) {
@@ -115,27 +103,24 @@ void BM_MeshChecksum(benchmark::State& state) {
       switch ((turn + count) % 3) {
         case 0: {
           uint32_t crc = 0;
-          const Spent spent = measure([&] { crc = mesh.computeChecksum(bytes); });
+          const Spent spent = spentOn([&] { crc = mesh.computeChecksum(bytes); });
           same = same && crc == expected;
-          threaded.wall += spent.wall;
-          threaded.cpu += spent.cpu;
+          threaded.add(spent);
           state.SetIterationTime(spent.wall);
           break;
         }
         case 1: {
           uint32_t crc = 0;
-          const Spent spent = measure([&] { crc = checksumOnOneProcessor(mesh, bytes); });
+          const Spent spent = spentOn([&] { crc = checksumOnOneProcessor(mesh, bytes); });
           same = same && crc == expected;
-          oneThread.wall += spent.wall;
-          oneThread.cpu += spent.cpu;
+          oneThread.add(spent);
           break;
         }
         default: {
           uint64_t sum = 0;
-          const Spent spent = measure([&] { sum = plainRead(mesh); });
+          const Spent spent = spentOn([&] { sum = plainRead(mesh); });
           benchmark::DoNotOptimize(sum);
-          plain.wall += spent.wall;
-          plain.cpu += spent.cpu;
+          plain.add(spent);
         }
       }
     }

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "MeasurementTable.h"
+#include "SpentTime.h"
 #include "PeakMemory.h"
 #include "PlainFileIo.h"
 #include "RatioSummary.h"
@@ -33,19 +34,6 @@ constexpr uint32_t kModels = 100000;
 const std::string kSubject = "scene writer, 100k models";
 const std::string kThreaded = "threaded";
 const std::string kOneThread = "one thread";
-
-struct Spent {
-  double wall = 0.0;
-  double cpu = 0.0;
-};
-
-template <class Body>
-Spent measure(Body body) {
-  const double cpu = processCpuSeconds();
-  const auto start = std::chrono::steady_clock::now();
-  body();
-  return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), processCpuSeconds() - cpu};
-}
 
 // Models as an export of placed copies leaves them: a name, a geometry, a material, a rotation and one keyframe.
 Zorvan::Vector<Reference<Zorvan::SceneNode>> models() {
@@ -94,24 +82,21 @@ void BM_SceneWriter(benchmark::State& state) {
       switch ((turn + count) % 3) {
         case 0: {
           const uint64_t before = PeakMemory::reset();
-          const Spent spent = measure([&] { writeRun(children, scene, workers); });
+          const Spent spent = spentOn([&] { writeRun(children, scene, workers); });
           const uint64_t after = PeakMemory::reset();
           if (after > before) residentAfter = std::max(residentAfter, after - before);
-          threaded.wall += spent.wall;
-          threaded.cpu += spent.cpu;
+          threaded.add(spent);
           state.SetIterationTime(spent.wall);
           break;
         }
         case 1: {
-          const Spent spent = measure([&] { writeRun(children, scene, 1); });
-          oneThread.wall += spent.wall;
-          oneThread.cpu += spent.cpu;
+          const Spent spent = spentOn([&] { writeRun(children, scene, 1); });
+          oneThread.add(spent);
           break;
         }
         default: {
-          const Spent spent = measure([&] { writeBytesReplacing(folder + "/plain.zvs", bytes); });
-          plain.wall += spent.wall;
-          plain.cpu += spent.cpu;
+          const Spent spent = spentOn([&] { writeBytesReplacing(folder + "/plain.zvs", bytes); });
+          plain.add(spent);
         }
       }
     }
