@@ -273,13 +273,6 @@ struct Stretch {
   std::uint64_t uv = 0;
 };
 
-// Makes the empty array hold exactly count elements (resize alone may leave room to grow), every one of which is
-// written before the mesh is read: its storage is not cleared first.
-template <class T>
-void sizeExactly(Zorvan::Vector<T>& array, std::uint64_t count) {
-  array.resizeForOverwrite(count);
-}
-
 // Turns per-stretch counts, kept in field, into where each stretch starts; returns the total.
 std::uint64_t startsFromCounts(std::vector<Stretch>& stretches, std::uint64_t Stretch::*field) {
   std::uint64_t total = 0;
@@ -546,7 +539,7 @@ class MeshBuilder {
   // the pair takes the number of that corner. A list of candidates goes in ascending corner order, so it writes
   // the pairs in ascending order too. The candidates go then.
   void writeWeldedUvs() {
-    sizeExactly(mesh_.uv_pairs, uvs_);
+    mesh_.uv_pairs.resizeForOverwrite(uvs_);
     Vec2f* const uvPairs = mesh_.uv_pairs.data();
     const std::vector<std::span<const UvCandidate>> lists = uvCandidates_.lists();
     runCountingBits(*runner_, lists.size(), [&](std::size_t list) {
@@ -559,9 +552,9 @@ class MeshBuilder {
   // The vertices, and without welding the uv pairs, in the order they first appear: numbers are given in that
   // order, so each corner that brings its value first (every corner without welding) writes the next one.
   void writeValues() {
-    sizeExactly(mesh_.verts, vertices_);
-    if (withNormals_) sizeExactly(mesh_.normals, vertices_);
-    if (!weld_) sizeExactly(mesh_.uv_pairs, uvs_);
+    mesh_.verts.resizeForOverwrite(vertices_);
+    if (withNormals_) mesh_.normals.resizeForOverwrite(vertices_);
+    if (!weld_) mesh_.uv_pairs.resizeForOverwrite(uvs_);
     Vec3f* const verts = mesh_.verts.data();
     Vec3f* const normals = withNormals_ ? mesh_.normals.data() : nullptr;
     Vec2f* const uvPairs = mesh_.uv_pairs.data();
@@ -595,8 +588,8 @@ class MeshBuilder {
 
   // Triangles and quads in the order they were listed, corners turned around.
   void writeFaces() {
-    sizeExactly(mesh_.triangles, triangles_);
-    sizeExactly(mesh_.quads, quads_);
+    mesh_.triangles.resizeForOverwrite(triangles_);
+    mesh_.quads.resizeForOverwrite(quads_);
     if (!weld_)
       runner_->run(stretches_.size(), [&](std::size_t s) { writeStretchFaces<false>(s); });
     else

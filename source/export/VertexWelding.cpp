@@ -69,6 +69,20 @@ void keyOf(const Vec2f& uv, std::uint32_t (&key)[2]) {
   key[1] = floatKey(uv.y);
 }
 
+// Calls keyOf(i, key) for every index from begin to end, then use(i, hash) with the hash of the key it filled,
+// the keys hashed so many at a time.
+template <std::size_t Words, class KeyOf, class Use>
+void hashTogether(std::size_t begin, std::size_t end, const KeyOf& keyOf, const Use& use) {
+  for (std::size_t first = begin; first < end; first += valuesHashedTogether) {
+    const std::size_t count = std::min(valuesHashedTogether, end - first);
+    std::uint32_t keys[valuesHashedTogether][Words];
+    std::uint64_t hashes[valuesHashedTogether];
+    for (std::size_t n = 0; n < count; ++n) keyOf(first + n, keys[n]);
+    Zorvan::wordHashes(keys, count, hashes);
+    for (std::size_t n = 0; n < count; ++n) use(first + n, hashes[n]);
+  }
+}
+
 // Whether two floats have one key: they compare equal, or both are NaN.
 bool sameFloat(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
@@ -326,17 +340,12 @@ void listByShare(FoundUvCandidates& found, unsigned parts, std::size_t shares, T
     ScratchList<UvCandidate>& list = *found.lists[owner];
     std::vector<std::size_t>& start = candidates.start[owner];
     start.assign(shares + 1, 0);
-    for (std::size_t first = 0; first < list.size(); first += valuesHashedTogether) {
-      const std::size_t count = std::min(valuesHashedTogether, list.size() - first);
-      std::uint32_t keys[valuesHashedTogether][2];
-      std::uint64_t hashes[valuesHashedTogether];
-      for (std::size_t n = 0; n < count; ++n) keyOf(list[first + n].uv, keys[n]);
-      Zorvan::wordHashes(keys, count, hashes);
-      for (std::size_t n = 0; n < count; ++n) {
-        list[first + n].hash = std::uint32_t(hashes[n]);
-        ++start[shareOf(list[first + n], shares) + 1];
-      }
-    }
+    hashTogether<2>(
+        0, list.size(), [&](std::size_t n, std::uint32_t(&key)[2]) { keyOf(list[n].uv, key); },
+        [&](std::size_t n, std::uint64_t hash) {
+          list[n].hash = std::uint32_t(hash);
+          ++start[shareOf(list[n], shares) + 1];
+        });
     start[0] = base[owner];
     for (std::size_t share = 0; share < shares; ++share) start[share + 1] += start[share];
     std::vector<std::size_t> next(start.begin(), start.end() - 1);
@@ -651,20 +660,16 @@ ZeroedArray<std::uint32_t> positionClasses(const Vector* points, std::size_t poi
   runner.run(pieces, [&](std::size_t piece) {
     const std::size_t end = std::min(pointCount, (piece + 1) * pointsPerPiece);
     std::size_t* counts = next.data() + piece * shares;
-    for (std::size_t first = piece * pointsPerPiece; first < end; first += valuesHashedTogether) {
-      const std::size_t count = std::min(valuesHashedTogether, end - first);
-      std::uint32_t keys[valuesHashedTogether][3];
-      std::uint64_t hashed[valuesHashedTogether];
-      for (std::size_t n = 0; n < count; ++n) {
-        classes[first + n] = std::uint32_t(first + n);
-        keyOf(position(first + n), keys[n]);
-      }
-      Zorvan::wordHashes(keys, count, hashed);
-      for (std::size_t n = 0; n < count; ++n) {
-        hashes[first + n] = std::uint32_t(hashed[n]);
-        ++counts[shareOf(hashes[first + n], shares)];
-      }
-    }
+    hashTogether<3>(
+        piece * pointsPerPiece, end,
+        [&](std::size_t i, std::uint32_t(&key)[3]) {
+          classes[i] = std::uint32_t(i);
+          keyOf(position(i), key);
+        },
+        [&](std::size_t i, std::uint64_t hash) {
+          hashes[i] = std::uint32_t(hash);
+          ++counts[shareOf(hashes[i], shares)];
+        });
   });
   // The points then listed share by share, each share's in ascending order, with their hashes' bits.
   std::vector<std::size_t> shareStart(shares + 1);
