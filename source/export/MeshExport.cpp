@@ -42,10 +42,13 @@ namespace {
 // Corners are numbered below this, in 32 bits with the top one to spare.
 constexpr std::uint32_t cornerLimit = 0x80000000u;
 
-// The threads for a conversion of so many corners: one for a small object, else up to eight.
+// The threads for a conversion of so many corners: one for a small object, else up to six. Its passes are bound by
+// memory: on eight processors, six threads convert a large object as fast as eight do, and the two more only wait
+// on memory, which costs CPU the host could use.
 unsigned threadsFor(std::uint64_t corners) {
   constexpr std::uint64_t cornersPerThread = std::uint64_t(1) << 17;
-  return runnerThreadsFor(corners, cornersPerThread);
+  constexpr unsigned mostThreads = 6;
+  return std::min(runnerThreadsFor(corners, cornersPerThread), mostThreads);
 }
 
 // The polygons already emitted, one bit each.
@@ -613,16 +616,18 @@ class MeshBuilder {
     for (std::size_t e = stretch.first; e < stretch.end; ++e) {
       while (run + 1 < slotRuns_.size() && slotRuns_[run + 1].first <= e) ++run;
       const std::uint32_t slot = slotRuns_[run].slot;
-      const bool isTriangle = !onlyQuads && polygons_[polygonOf_[e]].IsTriangle();
-      std::uint32_t v[4], u[4];
-      for (int k = 0; k < (isTriangle ? 3 : 4); ++k, ++c) {
-        v[k] = welded ? firstVertices_.numberOf(vertexOf_[c]) : c;
-        u[k] = welded ? firstUvs_.numberOf(uvOf_[c]) : c;
+      // Each face's numbers are worked out where they are written: with no array between, they stay in registers.
+      auto vertex = [&](std::uint32_t corner) { return welded ? firstVertices_.numberOf(vertexOf_[corner]) : corner; };
+      auto uv = [&](std::uint32_t corner) { return welded ? firstUvs_.numberOf(uvOf_[corner]) : corner; };
+      if (!onlyQuads && polygons_[polygonOf_[e]].IsTriangle()) {
+        triangles.push(
+            Zorvan::Mesh::Triangle{{vertex(c + 2), vertex(c + 1), vertex(c)}, {uv(c + 2), uv(c + 1), uv(c)}, slot});
+        c += 3;
+      } else {
+        quads.push(Zorvan::Mesh::Quad{
+            {vertex(c + 3), vertex(c + 2), vertex(c + 1), vertex(c)}, {uv(c + 3), uv(c + 2), uv(c + 1), uv(c)}, slot});
+        c += 4;
       }
-      if (isTriangle)
-        triangles.push(Zorvan::Mesh::Triangle{{v[2], v[1], v[0]}, {u[2], u[1], u[0]}, slot});
-      else
-        quads.push(Zorvan::Mesh::Quad{{v[3], v[2], v[1], v[0]}, {u[3], u[2], u[1], u[0]}, slot});
     }
     triangles.finish();
     quads.finish();
