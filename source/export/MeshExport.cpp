@@ -10,8 +10,6 @@
 #include "utils/memory/LargeArrayAllocator.h"
 #include "utils/threads/ThreadRunner.h"
 
-#include <emmintrin.h>
-
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -205,36 +203,15 @@ void runCountingBits(ThreadRunner& runner, std::size_t count, const Body& body) 
 // cache while the faces are written.
 class FirstCorners {
  public:
-  // Reads the entries of every corner, in pieces of words on the runner's threads.
-  void find(const ZeroedArray<std::uint32_t>& entries, ThreadRunner& runner) {
-    const std::size_t corners = entries.size();
-    // A word more than the corners fill, so that the count of all of them is a word's.
-    const std::size_t words = corners / 64 + 1;
-    bits_ = ZeroedArray<std::uint64_t>::forOverwrite(words);
-    before_ = ZeroedArray<std::uint32_t>::forOverwrite(words);
-    constexpr std::size_t wordsPerPiece = 1024;
-    runCountingBits(runner, (words + wordsPerPiece - 1) / wordsPerPiece, [&](std::size_t piece) {
-      const std::size_t end = std::min(words, (piece + 1) * wordsPerPiece);
-      for (std::size_t w = piece * wordsPerPiece; w < end; ++w) {
-        const std::size_t first = 64 * w, last = std::min(corners, first + 64);
-        std::uint64_t bits = 0;
-        if (last == first + 64) {
-          // Four entries at a time against their corners' numbers.
-          const __m128i step = _mm_set1_epi32(4);
-          __m128i numbers = _mm_add_epi32(_mm_set1_epi32(int(first)), _mm_setr_epi32(0, 1, 2, 3));
-          for (unsigned k = 0; k < 64; k += 4, numbers = _mm_add_epi32(numbers, step)) {
-            const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(entries.data() + first + k));
-            bits |= std::uint64_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(four, numbers)))) << k;
-          }
-        } else {
-          for (std::size_t c = first; c < last; ++c) bits |= std::uint64_t(entries[c] == c) << (c - first);
-        }
-        bits_[w] = bits;
-        before_[w] = std::uint32_t(std::popcount(bits));
-      }
-    });
+  // Takes the bits the weld set, a word more than the corners fill (so that the count of all corners is a word's).
+  void count(ZeroedArray<std::uint64_t> bits) {
+    bits_ = std::move(bits);
+    before_ = ZeroedArray<std::uint32_t>::forOverwrite(bits_.size());
     std::uint32_t counted = 0;
-    for (std::size_t w = 0; w < words; ++w) counted += std::exchange(before_[w], counted);
+    for (std::size_t w = 0; w < bits_.size(); ++w) {
+      before_[w] = counted;
+      counted += std::uint32_t(std::popcount(bits_[w]));
+    }
   }
 
   // Whether the corner brings its value first.
@@ -518,14 +495,16 @@ class MeshBuilder {
     WeldedCorners welded = weldCorners(input, threads_, *runner_);
     vertexOf_ = std::move(welded.vertexOf);
     uvOf_ = std::move(welded.uvOf);
+    firstVertexBits_ = std::move(welded.firstVertexBits);
+    firstUvBits_ = std::move(welded.firstUvBits);
     uvCandidates_ = std::move(welded.uvCandidates);
   }
 
   // Where each stretch's first new vertex and uv pair are numbered, and how many there are.
   void countFirstAppearances() {
     if (weld_) {
-      firstVertices_.find(vertexOf_, *runner_);
-      firstUvs_.find(uvOf_, *runner_);
+      firstVertices_.count(std::move(firstVertexBits_));
+      firstUvs_.count(std::move(firstUvBits_));
     }
     auto numberOf = [&](const FirstCorners& first, std::uint64_t corner) {
       return weld_ ? first.numberOf(std::uint32_t(corner)) : corner;
@@ -664,6 +643,9 @@ class MeshBuilder {
   // Per corner, welded: the first corner of its vertex and that of its uv pair; the corners that bring each first.
   ZeroedArray<std::uint32_t> vertexOf_;
   ZeroedArray<std::uint32_t> uvOf_;
+  // The weld's first-corner bits, until counted.
+  ZeroedArray<std::uint64_t> firstVertexBits_;
+  ZeroedArray<std::uint64_t> firstUvBits_;
   FirstCorners firstVertices_;
   FirstCorners firstUvs_;
   // The weld's uv candidates, until the uv pairs are written from them.

@@ -254,6 +254,40 @@ class FirstPointOfPosition : public ShareTable<PointOfPosition> {
   }
 };
 
+// Sets the bits of corners in words shared by the welding parts, for a part that visits its corners in ascending
+// order: the bits of one word are gathered and set together, since other parts may set others of the same word.
+class CornerBits {
+ public:
+  explicit CornerBits(ZeroedArray<std::uint64_t>& words) : words_(words.data()) {}
+  CornerBits(const CornerBits&) = delete;
+  CornerBits& operator=(const CornerBits&) = delete;
+  ~CornerBits() { flush(); }
+
+  void set(std::uint32_t corner) {
+    if (corner / 64 != word_) {
+      flush();
+      word_ = corner / 64;
+    }
+    gathered_ |= std::uint64_t(1) << (corner % 64);
+  }
+
+  // Clears one corner's bit at once (a rare change, after the parts that set bits are done).
+  static void clear(ZeroedArray<std::uint64_t>& words, std::uint32_t corner) {
+    std::atomic_ref<std::uint64_t>(words[corner / 64])
+        .fetch_and(~(std::uint64_t(1) << (corner % 64)), std::memory_order_relaxed);
+  }
+
+ private:
+  void flush() {
+    if (gathered_ != 0) std::atomic_ref<std::uint64_t>(words_[word_]).fetch_or(gathered_, std::memory_order_relaxed);
+    gathered_ = 0;
+  }
+
+  std::uint64_t* const words_;
+  std::size_t word_ = 0;
+  std::uint64_t gathered_ = 0;
+};
+
 // The welding parts' tables in one block: each part's room has the slots for the largest share.
 template <class Table>
 class TableRoom {
@@ -493,15 +527,22 @@ bool someClassChains(const WeldingInput& input, const ZeroedArray<std::uint32_t>
 // normal. The part that owns a class chains its vertices; classFirst holds each class's first vertex. The corners
 // of classes of one vertex are left to the uv pass.
 void chainVertices(const WeldingInput& input, const ClassOwners& owners, unsigned parts, ThreadRunner& runner,
-                   ZeroedArray<std::uint32_t>& classFirst, ZeroedArray<std::uint32_t>& vertexOf) {
+                   ZeroedArray<std::uint32_t>& classFirst, ZeroedArray<std::uint32_t>& vertexOf,
+                   ZeroedArray<std::uint64_t>& firstVertexBits) {
   const std::array<std::size_t, maxParts + 1> room = owners.roomStarts();
   auto chainRoom = ZeroedArray<VertexChain>::forOverwrite(room[parts]);
   runner.run(parts, [&](std::size_t owner) {
     ScratchList<VertexChain> chains(chainRoom.data() + room[owner], room[owner + 1] - room[owner]);
+    CornerBits firstVertices(firstVertexBits);
     std::unordered_map<CrowdedKey, std::uint32_t, CrowdedKeyHash> crowdedVertices;
     auto crowdedVertex = [&](std::uint32_t positionClass, const Vec3f& normal, std::uint32_t corner) {
       const CrowdedKey key{positionClass, {floatKey(normal.x), floatKey(normal.y), floatKey(normal.z)}};
       return crowdedVertices.emplace(key, corner).first->second;
+    };
+    // The vertex of corner c, a new one when it is c.
+    auto take = [&](std::uint32_t c, std::uint32_t vertex) {
+      vertexOf[c] = vertex;
+      if (vertex == c) firstVertices.set(c);
     };
     // The normals of the polygon whose corners are visited, fetched for the first corner that compares them.
     Vec3f normals[4]{};
@@ -522,25 +563,25 @@ void chainVertices(const WeldingInput& input, const ClassOwners& owners, unsigne
           }
           const Vec3f& normal = normals[k];
           if (first == crowded) {
-            vertexOf[c] = crowdedVertex(positionClass, normal, c);
+            take(c, crowdedVertex(positionClass, normal, c));
             return;
           }
           unsigned length = 0;
           for (std::uint32_t v = first; v != noIndex; v = chains[v].next, ++length)
             if (!input.withNormals || sameValue(chains[v].normal, normal)) {
-              vertexOf[c] = chains[v].corner;
+              take(c, chains[v].corner);
               return;
             }
           if (length == maxChain) {
             for (std::uint32_t v = first; v != noIndex; v = chains[v].next)
               crowdedVertex(positionClass, chains[v].normal, chains[v].corner);
             first = crowded;
-            vertexOf[c] = crowdedVertex(positionClass, normal, c);
+            take(c, crowdedVertex(positionClass, normal, c));
             return;
           }
           chains.push_back(VertexChain{c, first, normal});
           first = std::uint32_t(chains.size() - 1);
-          vertexOf[c] = c;
+          take(c, c);
         });
   });
 }
@@ -549,8 +590,8 @@ void chainVertices(const WeldingInput& input, const ClassOwners& owners, unsigne
 // itself; the candidates listed as found. In the same pass, the vertex of every corner of a class of one vertex:
 // its first corner, which classFirst holds.
 void findUvCandidates(const WeldingInput& input, const ClassOwners& owners, unsigned parts, ThreadRunner& runner,
-                      ZeroedArray<std::uint32_t>& classFirst, ZeroedArray<std::uint32_t>& vertexOf,
-                      ZeroedArray<std::uint32_t>& uvOf, FoundUvCandidates& candidates) {
+                      ZeroedArray<std::uint32_t>& classFirst, WeldedCorners& welded, FoundUvCandidates& candidates) {
+  ZeroedArray<std::uint32_t>& uvOf = welded.uvOf;
   uvOf = ZeroedArray<std::uint32_t>::forOverwrite(input.cornerCount);
   // Every class's last candidate, by its place in the owner's list, starts as none.
   ZeroedArray<std::uint32_t> classLast = noneFor(input.pointCount, runner);
@@ -559,17 +600,22 @@ void findUvCandidates(const WeldingInput& input, const ClassOwners& owners, unsi
   runner.run(parts, [&](std::size_t owner) {
     // Filled where no other part writes (the lists' records lie side by side), then handed over.
     ScratchList<UvCandidate> found(candidates.room.data() + room[owner], room[owner + 1] - room[owner]);
+    CornerBits firstVertices(welded.firstVertexBits);
+    CornerBits firstUvs(welded.firstUvBits);
     Vec2f uvs[4]{};
     std::uint32_t* const firsts = classFirst.data();
     std::uint32_t* const lasts = classLast.data();
-    std::uint32_t* const vertices = vertexOf.data();
+    std::uint32_t* const vertices = welded.vertexOf.data();
     std::uint32_t* const uvEntries = uvOf.data();
     owners.forEachOwnedCorner(
         unsigned(owner), [&](LONG polygon) { input.uvsOf(polygon, uvs); },
         [&](std::uint32_t c, int k, std::uint32_t positionClass, std::uint32_t point) {
           if (oneVertex(input, point)) {
             std::uint32_t& first = firsts[positionClass];
-            if (first == noIndex) first = c;
+            if (first == noIndex) {
+              first = c;
+              firstVertices.set(c);
+            }
             vertices[c] = first;
           }
           const Vec2f uv = uvs[k];
@@ -582,6 +628,7 @@ void findUvCandidates(const WeldingInput& input, const ClassOwners& owners, unsi
             }
           }
           uvEntries[c] = c;
+          firstUvs.set(c);
           last = std::uint32_t(found.size());
           found.push_back(UvCandidate{c, uv, 0});
         });
@@ -594,7 +641,7 @@ void findUvCandidates(const WeldingInput& input, const ClassOwners& owners, unsi
 // in with the lowest corner of each pair kept, and are then answered with it. False when no pair came twice, so
 // that every candidate names its own pair's first corner already.
 bool weldUvCandidates(const UvCandidates& candidates, unsigned parts, std::size_t shares, ThreadRunner& runner,
-                      ZeroedArray<std::uint32_t>& uvOf) {
+                      ZeroedArray<std::uint32_t>& uvOf, ZeroedArray<std::uint64_t>& firstUvBits) {
   auto candidatesIn = [&](std::size_t share) {
     std::size_t count = 0;
     for (unsigned owner = 0; owner < parts; ++owner)
@@ -623,7 +670,10 @@ bool weldUvCandidates(const UvCandidates& candidates, unsigned parts, std::size_
           const UvCandidate& candidate = candidates.list[n];
           // A candidate's entry names itself already: only one that another corner brought first changes.
           const std::uint32_t first = table.keptFor(candidate.uv, candidate.hash);
-          if (first != candidate.corner) uvOf[candidate.corner] = first;
+          if (first != candidate.corner) {
+            uvOf[candidate.corner] = first;
+            CornerBits::clear(firstUvBits, candidate.corner);
+          }
         }
     }
   });
@@ -727,10 +777,13 @@ WeldedCorners weldCorners(const WeldingInput& input, unsigned threads, ThreadRun
         positionClasses(input.points, input.pointCount, input.unitScale, threads, runner);
     const ClassOwners owners(input, classes, parts, runner);
     welded.vertexOf = ZeroedArray<std::uint32_t>::forOverwrite(input.cornerCount);
+    welded.firstVertexBits = ZeroedArray<std::uint64_t>(input.cornerCount / 64 + 1);
+    welded.firstUvBits = ZeroedArray<std::uint64_t>(input.cornerCount / 64 + 1);
     // Every class's first vertex starts as none.
     ZeroedArray<std::uint32_t> classFirst = noneFor(input.pointCount, runner);
-    if (someClassChains(input, classes)) chainVertices(input, owners, parts, runner, classFirst, welded.vertexOf);
-    findUvCandidates(input, owners, parts, runner, classFirst, welded.vertexOf, welded.uvOf, *found);
+    if (someClassChains(input, classes))
+      chainVertices(input, owners, parts, runner, classFirst, welded.vertexOf, welded.firstVertexBits);
+    findUvCandidates(input, owners, parts, runner, classFirst, welded, *found);
   }
   // Most classes of points bring one uv pair.
   const std::size_t uvShares = sharesFor(input.pointCount, parts);
@@ -738,7 +791,7 @@ WeldedCorners weldCorners(const WeldingInput& input, unsigned threads, ThreadRun
   {
     UvCandidates candidates;
     listByShare(*found, parts, uvShares, runner, candidates);
-    anyMet = weldUvCandidates(candidates, parts, uvShares, runner, welded.uvOf);
+    anyMet = weldUvCandidates(candidates, parts, uvShares, runner, welded.uvOf, welded.firstUvBits);
   }
   if (anyMet) followUvCandidates(runner, welded.uvOf);
   welded.uvCandidates = UvCandidateLists(std::move(found));

@@ -70,10 +70,14 @@ class UvCandidateLists {
   std::unique_ptr<FoundUvCandidates> found_;
 };
 
-// Per corner, the first corner of its vertex and the first corner of its uv pair; and the uv candidates.
+// Per corner, the first corner of its vertex and the first corner of its uv pair; the corners that bring their
+// vertex first (whose entry names themselves) and those that bring their uv pair first, a bit each in words of 64
+// (a word more than the corners fill); and the uv candidates.
 struct WeldedCorners {
   ZeroedArray<std::uint32_t> vertexOf;
   ZeroedArray<std::uint32_t> uvOf;
+  ZeroedArray<std::uint64_t> firstVertexBits;
+  ZeroedArray<std::uint64_t> firstUvBits;
   UvCandidateLists uvCandidates;
 };
 
