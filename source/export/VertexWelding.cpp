@@ -411,11 +411,10 @@ class ClassOwners {
         for (std::size_t e = first; e < std::min(end, first + polygonsPerRun); ++e) {
           const CPolygon& polygon = input.polygons[input.listed[e]];
           const bool isTriangle = polygon.IsTriangle();
-          const std::size_t points[4] = {std::size_t(polygon.a), std::size_t(polygon.b), std::size_t(polygon.c),
-                                         std::size_t(polygon.d)};
-          std::uint16_t owners = isTriangle ? triangleBit : 0;
-          for (int k = 0; k < (isTriangle ? 3 : 4); ++k)
-            owners |= std::uint16_t(1u << ownerOf(classOf(classes[points[k]])));
+          auto ownerBit = [&](LONG point) { return 1u << ownerOf(classOf(classes[std::size_t(point)])); };
+          // All four points at once, with no loop: a triangle's fourth point is its third.
+          const std::uint16_t owners = std::uint16_t((isTriangle ? triangleBit : 0u) | ownerBit(polygon.a) |
+                                                     ownerBit(polygon.b) | ownerBit(polygon.c) | ownerBit(polygon.d));
           polygonOwners_[e] = owners;
           runOwners |= owners;
           runCorners += isTriangle ? 3 : 4;
