@@ -495,17 +495,13 @@ class MeshBuilder {
     WeldedCorners welded = weldCorners(input, threads_, *runner_);
     vertexOf_ = std::move(welded.vertexOf);
     uvOf_ = std::move(welded.uvOf);
-    firstVertexBits_ = std::move(welded.firstVertexBits);
-    firstUvBits_ = std::move(welded.firstUvBits);
+    firstVertices_.count(std::move(welded.firstVertexBits));
+    firstUvs_.count(std::move(welded.firstUvBits));
     uvCandidates_ = std::move(welded.uvCandidates);
   }
 
   // Where each stretch's first new vertex and uv pair are numbered, and how many there are.
   void countFirstAppearances() {
-    if (weld_) {
-      firstVertices_.count(std::move(firstVertexBits_));
-      firstUvs_.count(std::move(firstUvBits_));
-    }
     auto numberOf = [&](const FirstCorners& first, std::uint64_t corner) {
       return weld_ ? first.numberOf(std::uint32_t(corner)) : corner;
     };
@@ -643,9 +639,6 @@ class MeshBuilder {
   // Per corner, welded: the first corner of its vertex and that of its uv pair; the corners that bring each first.
   ZeroedArray<std::uint32_t> vertexOf_;
   ZeroedArray<std::uint32_t> uvOf_;
-  // The weld's first-corner bits, until counted.
-  ZeroedArray<std::uint64_t> firstVertexBits_;
-  ZeroedArray<std::uint64_t> firstUvBits_;
   FirstCorners firstVertices_;
   FirstCorners firstUvs_;
   // The weld's uv candidates, until the uv pairs are written from them.
