@@ -22,6 +22,7 @@
 #include "PlainFileIo.h"
 #include "RatioSummary.h"
 #include "platform/host/BaseDocument.h"
+#include "platform/host/HostWorkTime.h"
 #include "platform/host/Memory.h"
 #include "platform/host/PolygonObject.h"
 #include "tools/hostsim/SceneExport.h"
@@ -81,14 +82,19 @@ std::vector<std::pair<std::string, std::string>> filesUnder(const std::string& f
   return files;
 }
 
+// Where a side's run puts the host's work within it (the export's Phong normals), measured in that run.
+constexpr int kHostWall = 0, kHostCpu = 1;
+
 // Each side's runs over the rounds, for their means and the floor's spread.
 struct SideRuns {
-  std::vector<double> cpu, wall;
+  std::vector<double> cpu, wall, hostCpu, hostWall;
   uint64_t peak_rise = 0;
 
   void add(const ProcessRun& run) {
     cpu.push_back(run.cpu);
     wall.push_back(run.wall);
+    hostCpu.push_back(run.figures[kHostCpu]);
+    hostWall.push_back(run.figures[kHostWall]);
     peak_rise = std::max(peak_rise, run.peak_rise);
   }
   static double mean(const std::vector<double>& values) {
@@ -122,17 +128,22 @@ void exportFloor(benchmark::State& state, const std::string& folder) {
     // export as the plug-in works between exports, with the memory it keeps, and the others alike.
     struct Side {
       const std::string& name;
-      std::function<uint64_t()> body;
+      std::function<uint64_t(ProcessRun&)> body;
       std::string folder;  // emptied before each run; none for the Phong normals
     };
     std::vector<Side> sides = {{kOurs,
-                                [&] {
+                                [&](ProcessRun& run) {
+                                  // The host's part of the export, from this very run.
+                                  const HostWorkTime before = hostWorkTime();
                                   exportFrame(document, scene);
+                                  const HostWorkTime after = hostWorkTime();
+                                  run.figures[kHostWall] = after.wallSeconds - before.wallSeconds;
+                                  run.figures[kHostCpu] = after.cpuSeconds - before.cpuSeconds;
                                   return uint64_t(1);
                                 },
                                 folder},
                                {kPlain,
-                                [&] {
+                                [&](ProcessRun&) {
                                   for (const auto& [name, content] : files)
                                     writeBytesReplacing(plainFolder + "/" + name, content);
                                   return uint64_t(1);
@@ -140,7 +151,7 @@ void exportFloor(benchmark::State& state, const std::string& folder) {
                                 plainFolder}};
     if (grid)
       sides.push_back({kPhong,
-                       [grid] {
+                       [grid](ProcessRun&) {
                          Vector* normals = grid->CreatePhongNormals();
                          GeFree(normals);
                          return uint64_t(1);
@@ -156,7 +167,8 @@ void exportFloor(benchmark::State& state, const std::string& folder) {
         };
         const ProcessRun run = runInFreshProcess(kFreedBeforeRun, side.body, [&] {
           emptied();
-          side.body();
+          ProcessRun untimed;
+          side.body(untimed);
           emptied();
         });
         if (!run.ok) throw std::runtime_error(side.name + " failed in its process");
@@ -177,6 +189,8 @@ void exportFloor(benchmark::State& state, const std::string& folder) {
     table.at(kFloor, side).peak_bytes = runs.peak_rise;
     table.at(kFloor, side + " wall").seconds = SideRuns::mean(runs.wall);
   }
+  table.at(kFloor, "ours' host CPU").seconds = SideRuns::mean(floorRuns(kOurs).hostCpu);
+  table.at(kFloor, "ours' host wall").seconds = SideRuns::mean(floorRuns(kOurs).hostWall);
   state.counters["cpu_s"] = table.seconds(kFloor, kOurs);
   state.counters["peak_MB"] = double(table.at(kFloor, kOurs).peak_bytes) / 1e6;
 }
@@ -245,14 +259,14 @@ void printExportFloorRows() {
   std::printf("\nThe export of 10^6 quads against its floor, both measured in this run:\n");
   if (const Measurement* ours = table.find(kFloor, kOurs); ours && ours->seconds > 0.0) {
     // The export's figure is the plug-in's own CPU: the host's Phong normals, which the export asks for, are the
-    // host's work, measured alone and shown beside it.
-    const double host = table.seconds(kFloor, kPhong);
+    // host's work, measured within the export's own runs and taken out; measured alone, they are shown beside it.
+    const double host = table.seconds(kFloor, "ours' host CPU");
     const double own = host > 0.0 && host < ours->seconds ? ours->seconds - host : ours->seconds;
     const double plainCpu = table.seconds(kFloor, kPlain);
     const double cpu = plainCpu > 0.0 ? own / plainCpu : 0.0, wall = ratio(kFloor, "ours wall", "plain wall");
     // The host's Phong normals hold up the export on its calling thread while nothing of ours runs: the
-    // plug-in's own wall is the export's less theirs, measured alone.
-    const double exportWall = table.seconds(kFloor, "ours wall"), hostWall = table.seconds(kFloor, "host Phong wall");
+    // plug-in's own wall is the export's less theirs in the same runs.
+    const double exportWall = table.seconds(kFloor, "ours wall"), hostWall = table.seconds(kFloor, "ours' host wall");
     const double ownWall = hostWall > 0.0 && hostWall < exportWall ? exportWall - hostWall : exportWall;
     const double plainWall = table.seconds(kFloor, "plain wall");
     const double ownWallRatio = plainWall > 0.0 ? ownWall / plainWall : 0.0;
@@ -264,14 +278,15 @@ void printExportFloorRows() {
     std::printf(
         "  the plug-in's own CPU %.1f ms (all threads, the host's Phong normals left out); plain write of its %.1f "
         "MB %.1f ms CPU, %.1f ms wall\n"
-        "  own CPU/plain %.2f (at most 12); beside it the host stand-in's Phong normals %.1f ms CPU, %.1f ms wall "
-        "(%.0f%% of the whole export's %.1f ms CPU)\n"
+        "  own CPU/plain %.2f (at most 12); the host stand-in's Phong normals in the export %.1f ms CPU, %.1f ms wall "
+        "(%.0f%% of the whole export's %.1f ms CPU), alone %.1f ms CPU, %.1f ms wall\n"
         "  whole export %.1f ms wall, wall ours/plain %.2f; the plug-in's own wall (the host's Phong normals left "
         "out) %.1f ms, own wall/plain %.2f (at most 5 at load 6 or less; load %.1f); peak rise %.0f bytes a polygon "
         "(at most 100)\n",
         own * 1e3, double(ours->bytes) / 1e6, plainCpu * 1e3, table.seconds(kFloor, "plain wall") * 1e3, cpu,
-        host * 1e3, table.seconds(kFloor, "host Phong wall") * 1e3, 100.0 * host / ours->seconds, ours->seconds * 1e3,
-        exportWall * 1e3, wall, ownWall * 1e3, ownWallRatio, load[0], perPolygon);
+        host * 1e3, hostWall * 1e3, 100.0 * host / ours->seconds, ours->seconds * 1e3,
+        table.seconds(kFloor, kPhong) * 1e3, table.seconds(kFloor, "host Phong wall") * 1e3, exportWall * 1e3, wall,
+        ownWall * 1e3, ownWallRatio, load[0], perPolygon);
     std::printf(
         "  each side in a process of its own, %zu rounds; the plain write's spread: CPU %.0f%%, wall %.0f%%%s\n",
         plainRuns.cpu.size(), cpuSpread * 100.0, wallSpread * 100.0,

@@ -1,6 +1,7 @@
 #include "platform/host/PolygonObject.h"
 
 #include "platform/host/HostIds.h"
+#include "platform/host/HostWorkTime.h"
 #include "platform/host/Memory.h"
 #include "platform/host/VariableTag.h"
 #include "utils/memory/LargeArrayMemory.h"
@@ -94,6 +95,7 @@ Vector unitLength(const Vec3d& sum) {
 }  // namespace
 
 Vector* PolygonObject::CreatePhongNormals() const {
+  const HostWorkTimer timer;
   const BaseTag* phong = GetTag(Tphong);
   const LONG polygonCount = GetPolygonCount();
   if (!phong || polygonCount <= 0) return nullptr;
