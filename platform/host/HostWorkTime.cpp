@@ -1,30 +1,24 @@
 #include "platform/host/HostWorkTime.h"
 
-#include <time.h>
+#include "utils/system/Clock.h"
 
 #include <atomic>
+#include <chrono>
 
 namespace {
 
-std::atomic<long long> wallNanoseconds{0};
-std::atomic<long long> cpuNanoseconds{0};
+std::atomic<double> wallSeconds{0.0};
+std::atomic<double> cpuSeconds{0.0};
 
-long long nanosecondsOf(clockid_t clock) {
-  timespec now{};
-  clock_gettime(clock, &now);
-  return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
+double wallNow() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 }  // namespace
 
-HostWorkTime hostWorkTime() {
-  return HostWorkTime{double(wallNanoseconds.load()) * 1e-9, double(cpuNanoseconds.load()) * 1e-9};
-}
+HostWorkTime hostWorkTime() { return HostWorkTime{wallSeconds.load(), cpuSeconds.load()}; }
 
-HostWorkTimer::HostWorkTimer()
-    : wallStart_(nanosecondsOf(CLOCK_MONOTONIC)), cpuStart_(nanosecondsOf(CLOCK_THREAD_CPUTIME_ID)) {}
+HostWorkTimer::HostWorkTimer() : wallStart_(wallNow()), cpuStart_(threadCpuSeconds()) {}
 
 HostWorkTimer::~HostWorkTimer() {
-  wallNanoseconds += nanosecondsOf(CLOCK_MONOTONIC) - wallStart_;
-  cpuNanoseconds += nanosecondsOf(CLOCK_THREAD_CPUTIME_ID) - cpuStart_;
+  wallSeconds.fetch_add(wallNow() - wallStart_);
+  cpuSeconds.fetch_add(threadCpuSeconds() - cpuStart_);
 }

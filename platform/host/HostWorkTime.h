@@ -21,6 +21,6 @@ class HostWorkTimer {
   HostWorkTimer& operator=(const HostWorkTimer&) = delete;
 
  private:
-  long long wallStart_;
-  long long cpuStart_;
+  double wallStart_;
+  double cpuStart_;
 };
