@@ -67,12 +67,6 @@ struct PhongNormals {
   void release() { GeFree(normals); }
 };
 
-// The point of a polygon's corner k.
-LONG pointOf(const CPolygon& polygon, int k) {
-  const LONG points[4] = {polygon.a, polygon.b, polygon.c, polygon.d};
-  return points[k];
-}
-
 // The host's Phong normals (four a polygon) in renderer axes, held as one normal a point, the one a corner of
 // it brings, with the corners whose normal has other bits listed apart: a smoothed surface has one normal a
 // point nearly everywhere, so this holds about a quarter of the host's array, which can then go before the weld.
@@ -451,18 +445,22 @@ class MeshBuilder {
 
   Vec3f positionOf(LONG point) const { return rendererPosition(points_[point], info_.unitScale); }
 
+  // A corner's normal from the host's array when it is kept (none without normals).
+  Vec3f hostNormal(std::size_t corner) const {
+    return withNormals_ ? rendererNormal(phong_.normals[corner]) : Vec3f{0.0f, 0.0f, 0.0f};
+  }
+
   // The normal of the polygon's corner k, whose point is given.
   Vec3f normalOf(LONG polygon, int k, LONG point) const {
     const std::size_t corner = 4 * std::size_t(polygon) + std::size_t(k);
-    if (pointNormals_) return pointNormals_->of(corner, point);
-    return withNormals_ ? rendererNormal(phong_.normals[corner]) : Vec3f{0.0f, 0.0f, 0.0f};
+    return pointNormals_ ? pointNormals_->of(corner, point) : hostNormal(corner);
   }
 
   // normalOf for the four corners of a polygon, read once.
   void normalsOf(LONG polygon, Vec3f (&normals)[4]) const {
     const std::size_t corner = 4 * std::size_t(polygon);
     if (!pointNormals_) {
-      for (int k = 0; k < 4; ++k) normals[k] = normalOf(polygon, k, pointOf(polygons_[polygon], k));
+      for (int k = 0; k < 4; ++k) normals[k] = hostNormal(corner + std::size_t(k));
       return;
     }
     const CPolygon& indices = polygons_[polygon];
