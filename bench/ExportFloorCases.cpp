@@ -25,7 +25,9 @@
 #include "platform/host/HostWorkTime.h"
 #include "platform/host/Memory.h"
 #include "platform/host/PolygonObject.h"
+#include "source/export/MeshExport.h"
 #include "tools/hostsim/SceneExport.h"
+#include "utils/threads/ThreadRunner.h"
 
 namespace {
 
@@ -35,6 +37,16 @@ const std::string kFloor = "export floor 1e6";
 const std::string kFirst = "first export 1e6";
 // The host stand-in's Phong normals of the grid, which an export asks for.
 const std::string kPhong = "host Phong";
+// Pure arithmetic on as many threads as the export's, in about as many rounds as the export's passes run and with
+// items as coarse (two a thread, each a few milliseconds at most). It touches no memory, so the processors it gets
+// (its CPU over its wall) are those the machine gives the export's threads at that moment, whatever the load says:
+// on a virtual machine a thread that waits between rounds wakes when the host lets its processor run again, after
+// 0.1 ms or 1.5 ms, and a round waits for it.
+const std::string kShare = "arithmetic on the export's threads";
+constexpr int kShareRounds = 18;
+constexpr std::size_t kShareItemsPerThread = 2;
+// About a millisecond and a half an item.
+constexpr uint64_t kShareSteps = uint64_t(1) << 19;
 constexpr int32_t kSide = 1000;
 constexpr uint64_t kPolygons = uint64_t(kSide) * kSide;
 
@@ -71,6 +83,20 @@ Run measure(const Body& body) {
   const uint64_t peak = PeakMemory::peak();
   run.rise = peak > resident ? peak - resident : 0;
   return run;
+}
+
+uint64_t arithmeticOnExportThreads() {
+  ThreadRunner runner(mostMeshConversionThreads);
+  const std::size_t items = kShareItemsPerThread * runner.threads();
+  std::vector<double> results(items);
+  for (int round = 0; round < kShareRounds; ++round)
+    runner.run(items, [&results](std::size_t item) {
+      double x = 1.0 + double(item);
+      for (uint64_t step = 0; step < kShareSteps; ++step) x = x * 1.0000001 + 1e-9;
+      results[item] = x;
+    });
+  benchmark::DoNotOptimize(results.data());
+  return 1;
 }
 
 // The files under the folder (the scene and its mesh files), by name, with their bytes.
@@ -149,6 +175,7 @@ void exportFloor(benchmark::State& state, const std::string& folder) {
                                   return uint64_t(1);
                                 },
                                 plainFolder}};
+    sides.push_back({kShare, [](ProcessRun&) { return arithmeticOnExportThreads(); }, ""});
     if (grid)
       sides.push_back({kPhong,
                        [grid](ProcessRun&) {
@@ -183,7 +210,7 @@ void exportFloor(benchmark::State& state, const std::string& folder) {
   BaseDocument::Free(document);
   fs::remove_all(plainFolder);
   MeasurementTable& table = measurements();
-  for (const std::string& side : {kOurs, kPlain, kPhong}) {
+  for (const std::string& side : {kOurs, kPlain, kPhong, kShare}) {
     const SideRuns& runs = floorRuns(side);
     table.at(kFloor, side).seconds = SideRuns::mean(runs.cpu);
     table.at(kFloor, side).peak_bytes = runs.peak_rise;
@@ -303,6 +330,16 @@ void printExportFloorRows() {
         program, "export 1e6 own wall/plain write", ratioOverFloor(ownWallRatio, wallSpread),
         "host's Phong normals left out; at most 5 at load <= 6; " + floorSpreadText(wallSpread, plainRuns.wall.size()));
     recordRatio(program, "export 1e6 peak rise bytes/polygon (later)", perPolygon, "bytes; at most 100");
+    if (const double shareWall = table.seconds(kFloor, kShare + " wall"); shareWall > 0.0) {
+      const double processors = table.seconds(kFloor, kShare) / shareWall;
+      std::printf(
+          "  beside it, pure arithmetic on the export's %u threads in %d rounds: %.1f ms CPU over %.1f ms wall, %.2f "
+          "processors (what the machine gives the export's threads now)\n",
+          mostMeshConversionThreads, kShareRounds, table.seconds(kFloor, kShare) * 1e3, shareWall * 1e3, processors);
+      recordRatio(program, "export's threads: processors pure arithmetic got", processors,
+                  "what the machine gives the export's threads in this run; " +
+                      std::to_string(mostMeshConversionThreads) + " when idle");
+    }
   }
   if (const Measurement* first = table.find(kFirst, "first"); first && first->seconds > 0.0) {
     const double cpu = ratio(kFirst, "first", "later"), wall = ratio(kFirst, "first wall", "later wall");

@@ -40,13 +40,10 @@ namespace {
 // Corners are numbered below this, in 32 bits with the top one to spare.
 constexpr std::uint32_t cornerLimit = 0x80000000u;
 
-// The threads for a conversion of so many corners: one for a small object, else up to four. Its passes are bound
-// by memory: on eight processors, four threads convert a large object about a tenth slower than six or eight do,
-// and the more only wait on memory, which costs CPU the host could use.
+// The threads for a conversion of so many corners: one for a small object, else up to the most it takes.
 unsigned threadsFor(std::uint64_t corners) {
   constexpr std::uint64_t cornersPerThread = std::uint64_t(1) << 17;
-  constexpr unsigned mostThreads = 4;
-  return std::min(runnerThreadsFor(corners, cornersPerThread), mostThreads);
+  return std::min(runnerThreadsFor(corners, cornersPerThread), mostMeshConversionThreads);
 }
 
 // The polygons already emitted, one bit each.

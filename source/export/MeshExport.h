@@ -16,6 +16,11 @@ class MaterialGroups;
 class String;
 struct MaterialSlots;
 
+// The most threads a conversion works on. Its passes are bound by memory: on eight processors, four threads
+// convert a large object about a tenth slower than six or eight do, and the more only wait on memory, which costs
+// CPU the host could use.
+constexpr unsigned mostMeshConversionThreads = 4;
+
 // The state of one conversion.
 struct MeshExportInfo {
   BaseDocument* document = nullptr;
