@@ -13,6 +13,7 @@
 
 #include "FreedMemory.h"
 #include "PeakMemory.h"
+#include "utils/memory/LargeArrayMemory.h"
 
 namespace {
 
@@ -21,6 +22,10 @@ double seconds(const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) *
 ProcessRun measureInThisProcess(std::size_t freedBytes, const std::function<uint64_t(ProcessRun&)>& body,
                                 const std::function<void()>& prepare) {
   ProcessRun run;
+  // Blocks the parent kept are pages this process shares with it until it writes them: arrays taken from them fault
+  // and are copied as they are written (a scene writer's run after the mesh file cases: four times the page faults,
+  // half again the time).
+  LargeArrayMemory::releaseKept();
   if (prepare) prepare();
   FreedMemory::touchAndFree(freedBytes);
   const uint64_t resident = PeakMemory::reset();

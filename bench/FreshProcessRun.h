@@ -1,9 +1,10 @@
 // One side of a side-by-side row, run in a process of its own. A process's memory state moves what a run costs:
 // fresh pages cost several times more to touch when the memory was handed back to the system a while ago than
 // when it was freed just before, and a process that kept blocks from an earlier run maps fewer. Each side of a
-// row therefore runs in a child forked for it alone, which touches and frees the same amount of memory before the
-// measured body (FreedMemory.h), so every side starts on memory in the same state, and nothing one side kept or
-// gave back reaches the next. The rows' floors (plain reads and writes of the same bytes) run the same way, and
+// row therefore runs in a child forked for it alone, which first gives back the blocks kept for reuse that it
+// inherited (LargeArrayMemory.h), then touches and frees the same amount of memory before the measured body
+// (FreedMemory.h), so every side starts on memory in the same state, and nothing one side or an earlier case kept
+// or gave back reaches the next. The rows' floors (plain reads and writes of the same bytes) run the same way, and
 // their spread over the rounds tells how far a ratio of the run can be trusted.
 #pragma once
 
