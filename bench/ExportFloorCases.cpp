@@ -40,8 +40,8 @@ const std::string kPhong = "host Phong";
 // Pure arithmetic on as many threads as the export's, in about as many rounds as the export's passes run and with
 // items as coarse (two a thread, each a few milliseconds at most). It touches no memory, so the processors it gets
 // (its CPU over its wall) are those the machine gives the export's threads at that moment, whatever the load says:
-// on a virtual machine a thread that waits between rounds wakes when the host lets its processor run again, after
-// 0.1 ms or 1.5 ms, and a round waits for it.
+// on a virtual machine a thread that waits between rounds wakes when the host lets its processor run again (here
+// after anything from 0.1 to 1.5 ms), and a round waits for it.
 const std::string kShare = "arithmetic on the export's threads";
 constexpr int kShareRounds = 18;
 constexpr std::size_t kShareItemsPerThread = 2;
