@@ -8,6 +8,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -86,11 +87,21 @@ void hashTogether(std::size_t begin, std::size_t end, const KeyOf& keyOf, const 
 // Whether two floats have one key: they compare equal, or both are NaN.
 bool sameFloat(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
-bool sameValue(const Vec3f& a, const Vec3f& b) {
-  return sameFloat(a.x, b.x) && sameFloat(a.y, b.y) && sameFloat(a.z, b.z);
+// Whether two values have the same bits: then they have one key, and a value met again nearly always has them.
+template <class Value>
+bool sameBits(const Value& a, const Value& b) {
+  return std::memcmp(&a, &b, sizeof(Value)) == 0;
 }
 
-bool sameValue(const Vec2f& a, const Vec2f& b) { return sameFloat(a.x, b.x) && sameFloat(a.y, b.y); }
+// Whether two values have one key: the same bits at once, else float by float. The welding passes ask this at
+// nearly every corner, and the compiler left it a call there unless told to inline it.
+[[gnu::always_inline]] inline bool sameValue(const Vec3f& a, const Vec3f& b) {
+  return sameBits(a, b) || (sameFloat(a.x, b.x) && sameFloat(a.y, b.y) && sameFloat(a.z, b.z));
+}
+
+[[gnu::always_inline]] inline bool sameValue(const Vec2f& a, const Vec2f& b) {
+  return sameBits(a, b) || (sameFloat(a.x, b.x) && sameFloat(a.y, b.y));
+}
 
 // The share of a value among so many by the low 32 bits of its hash, which the value keeps: the high ones of these
 // scaled to the count (no division). The shares times their tables' slots stay below 2^32, so the low bits that
