@@ -10,6 +10,7 @@
 #include "sdk/scene/KeyframeElementParts.h"
 #include "sdk/scene/SceneNodeModel.h"
 #include "sdk/scene/XMLElementWriters.h"
+#include "utils/math/SameBits.h"
 
 namespace Zorvan {
 
@@ -27,8 +28,6 @@ const double* keyValues(const KeyFrame& key) { return &key.time; }
 uint32_t geometryOf(const SceneNodeModel& model) {
   return model.geometry ? model.geometry->getUID() : model.geometry_uid;
 }
-
-bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // The parts between the marks: the uid, name and geometry uid lines, one position a key, and the materials.
 constexpr size_t kMarksBeforeKeys = 6;

@@ -4,16 +4,15 @@
 #include "source/DocumentHelpers.h"
 #include "source/HostConstants.h"
 #include "utils/containers/IndexTable.h"
+#include "utils/math/SameBits.h"
 
-#include <cstring>
 #include <utility>
 
 namespace {
 
 static_assert(sizeof(Matrix) == 12 * sizeof(Real), "a matrix is twelve floats without padding");
 
-// Matrices count as equal only bit for bit: a -0 or a NaN may project differently from its look-alike.
-bool sameBits(const Matrix& a, const Matrix& b) { return std::memcmp(&a, &b, sizeof(Matrix)) == 0; }
+// Matrices count as equal only bit for bit (sameBits): a -0 or a NaN may project differently from its look-alike.
 
 // The entries of a texture tag's settings in order, without the first restriction and the first material entry
 // (what is left once those two are removed).

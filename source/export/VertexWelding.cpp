@@ -1,6 +1,7 @@
 #include "source/export/VertexWelding.h"
 
 #include "utils/hashing/KeyedHash.h"
+#include "utils/math/SameBits.h"
 #include "utils/memory/ZeroedArray.h"
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 #include <array>
 #include <bit>
 #include <cmath>
-#include <cstring>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -87,13 +87,8 @@ void hashTogether(std::size_t begin, std::size_t end, const KeyOf& keyOf, const 
 // Whether two floats have one key: they compare equal, or both are NaN.
 bool sameFloat(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
-// Whether two values have the same bits: then they have one key, and a value met again nearly always has them.
-template <class Value>
-bool sameBits(const Value& a, const Value& b) {
-  return std::memcmp(&a, &b, sizeof(Value)) == 0;
-}
-
-// Whether two values have one key: the same bits at once, else float by float. The welding passes ask this at
+// Whether two values have one key: the same bits at once (then they have one key, and a value met again nearly
+// always has them), else float by float. The welding passes ask this at
 // nearly every corner, and the compiler left it a call there unless told to inline it.
 [[gnu::always_inline]] inline bool sameValue(const Vec3f& a, const Vec3f& b) {
   return sameBits(a, b) || (sameFloat(a.x, b.x) && sameFloat(a.y, b.y) && sameFloat(a.z, b.z));
