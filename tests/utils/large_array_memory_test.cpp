@@ -171,9 +171,9 @@ TEST(LargeArrayMemory, AReleasedMappedBlockIsKeptForTheSameSize) {
 }
 
 // The kept blocks hold at most keptAtMost bytes: the oldest go first, and a larger block is not kept at all. A
-// block larger than every kept one grows the largest of them; with the pages of the one it grew, it holds what was
-// written there. Before fresh pages are mapped, the oldest kept blocks go back, at least as many bytes as are
-// mapped (or all), however much more was held before.
+// block larger than every kept one takes the pages of kept blocks, the largest first, and holds what was written
+// there; fresh pages fill only the rest. Before fresh pages are mapped, the oldest kept blocks go back, at least as
+// many bytes as are mapped (or all), however much more was held before.
 TEST(LargeArrayMemory, KeptBlocksStayWithinTheirLimit) {
   LargeArrayMemory::releaseKept();
   const uint64_t half = LargeArrayMemory::keptAtMost / 2;
@@ -185,14 +185,14 @@ TEST(LargeArrayMemory, KeptBlocksStayWithinTheirLimit) {
   EXPECT_EQ(LargeArrayMemory::keptBytes(), 0u);
   for (LargeArrayMemory::Block& block : blocks) LargeArrayMemory::release(block);
   EXPECT_EQ(LargeArrayMemory::keptBytes(), LargeArrayMemory::keptAtMost);
-  // A block 4 MiB larger than either kept half grows one of them with fresh pages: the other half goes back
-  // first, although far less is held now than the two and a half halves before.
+  // A block 4 MiB larger than either kept half takes one of them and 4 MiB of the other, with no fresh pages.
   LargeArrayMemory::Block larger = LargeArrayMemory::allocateForOverwrite(half + 4 * MiB);
-  EXPECT_EQ(LargeArrayMemory::keptBytes(), 0u);
+  EXPECT_EQ(LargeArrayMemory::keptBytes(), half - 4 * MiB);
   LargeArrayMemory::release(larger);
   LargeArrayMemory::releaseKept();
 
-  // Kept blocks of 4 and 8 MiB, the larger written; a block of 20 MiB takes its pages.
+  // Kept blocks of 4 and 8 MiB, the larger written; a block of 20 MiB takes the pages of both, the larger first,
+  // and 8 MiB of fresh ones.
   LargeArrayMemory::Block small = LargeArrayMemory::allocateZeroed(4 * MiB);
   LargeArrayMemory::Block large = LargeArrayMemory::allocateZeroed(8 * MiB);
   fill(large.data, 8 * MiB);
@@ -210,15 +210,28 @@ TEST(LargeArrayMemory, KeptBlocksStayWithinTheirLimit) {
   LargeArrayMemory::releaseKept();
   EXPECT_EQ(LargeArrayMemory::keptBytes(), 0u);
 
-  // Kept blocks of 16, 8 and 4 MiB (oldest first). A block of 20 MiB grows the 16 MiB one by 4: the 8 MiB block
-  // goes back, which is enough, and the 4 MiB one stays.
+  // Kept blocks of 16, 8 and 4 MiB (oldest first), each written. A block of 20 MiB takes the 16 MiB one and the
+  // 4 MiB one, which covers the rest: the 8 MiB one stays whole. Its bytes are those the two blocks held, in order.
   LargeArrayMemory::Block held[3] = {LargeArrayMemory::allocateZeroed(16 * MiB),
                                      LargeArrayMemory::allocateZeroed(8 * MiB),
                                      LargeArrayMemory::allocateZeroed(4 * MiB)};
-  for (LargeArrayMemory::Block& block : held) LargeArrayMemory::release(block);
+  for (LargeArrayMemory::Block& block : held) {
+    std::memset(block.data, int(block.bytes / MiB), block.bytes);
+    LargeArrayMemory::release(block);
+  }
   LargeArrayMemory::Block partly = LargeArrayMemory::allocateForOverwrite(20 * MiB);
-  EXPECT_EQ(LargeArrayMemory::keptBytes(), 4 * MiB);
+  EXPECT_EQ(LargeArrayMemory::keptBytes(), 8 * MiB);
+  const auto* bytes = static_cast<const unsigned char*>(partly.data);
+  EXPECT_TRUE(std::all_of(bytes, bytes + 16 * MiB, [](unsigned char b) { return b == 16; }));
+  EXPECT_TRUE(std::all_of(bytes + 16 * MiB, bytes + 20 * MiB, [](unsigned char b) { return b == 4; }));
   LargeArrayMemory::release(partly);
+  // The block released is kept whole, and a block of 28 MiB takes it and the 8 MiB one: nothing fresh, nothing
+  // left kept.
+  ASSERT_EQ(LargeArrayMemory::keptBytes(), 28 * MiB);
+  LargeArrayMemory::Block joined = LargeArrayMemory::allocateZeroed(28 * MiB);
+  EXPECT_EQ(LargeArrayMemory::keptBytes(), 0u);
+  EXPECT_TRUE(holdsFillThenZeros(joined.data, 0, 28 * MiB));
+  LargeArrayMemory::release(joined);
   LargeArrayMemory::releaseKept();
   EXPECT_EQ(LargeArrayMemory::keptBytes(), 0u);
 }

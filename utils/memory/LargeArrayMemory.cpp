@@ -65,15 +65,24 @@ class KeptBlocks {
     return taken.data;
   }
 
-  // The largest kept block, taken out; {null, 0} when none is kept.
-  Block takeLargest() noexcept {
+  // Pages toward a block of `missing` more bytes (a mapped size): the smallest kept block that has them, cut to
+  // them as take cuts, else the largest kept block whole; {null, 0} when none is kept.
+  Block takeToward(uint64_t missing) noexcept {
     std::lock_guard<std::mutex> lock(mutex_);
     if (count_ == 0) return Block();
-    unsigned largest = 0;
-    for (unsigned i = 1; i < count_; ++i)
-      if (blocks_[i].size > blocks_[largest].size) largest = i;
-    const Kept taken = blocks_[largest];
-    removeAt(largest);
+    unsigned chosen = 0;
+    for (unsigned i = 1; i < count_; ++i) {
+      const uint64_t size = blocks_[i].size, best = blocks_[chosen].size;
+      const bool covers = size >= missing, bestCovers = best >= missing;
+      if (covers ? !bestCovers || size < best : !bestCovers && size > best) chosen = i;
+    }
+    Kept taken = blocks_[chosen];
+    removeAt(chosen);
+    if (taken.size > missing) {
+      blocks_[count_++] = Kept{static_cast<unsigned char*>(taken.data) + missing, taken.size - missing};
+      bytes_ += taken.size - missing;
+      taken.size = missing;
+    }
     return Block{taken.data, taken.size, true};
   }
 
@@ -206,6 +215,21 @@ bool remapLarger(Block& block, uint64_t new_bytes) {
   return true;
 }
 
+// Moves the pages of a kept block (whole huge pages) to the given address, whose range they replace, without
+// copying them; returns the bytes moved. A block joined from two mappings cannot move as one: it moves a huge page
+// at a time then. Pages that cannot move are given back rather than copied: fresh ones are cheaper than a copy of
+// bytes nobody reads.
+uint64_t movePages(void* from, uint64_t bytes, void* to) {
+  if (::mremap(from, bytes, bytes, MREMAP_MAYMOVE | MREMAP_FIXED, to) != MAP_FAILED) return bytes;
+  for (uint64_t done = 0; done < bytes; done += hugePage)
+    if (::mremap(static_cast<unsigned char*>(from) + done, hugePage, hugePage, MREMAP_MAYMOVE | MREMAP_FIXED,
+                 static_cast<unsigned char*>(to) + done) == MAP_FAILED) {
+      ::munmap(static_cast<unsigned char*>(from) + done, bytes - done);
+      return done;
+    }
+  return bytes;
+}
+
 // A mapped block of bytes: a kept one when there is one of its mapped size (cleared when asked), else fresh pages.
 Block mapBlock(uint64_t bytes, bool cleared) {
   if (bytes > UINT64_MAX - 2 * hugePage) throw std::bad_alloc();
@@ -216,34 +240,35 @@ Block mapBlock(uint64_t bytes, bool cleared) {
     std::memset(static_cast<unsigned char*>(kept) + from, 0, size - from);
     return Block{kept, bytes, true};
   }
-  // None is large enough: the largest grows to the size, its pages kept and fresh ones added after them (moved
-  // whole when it cannot grow where it lies).
-  Block largest = keptBlocks().takeLargest();
-  if (largest.data) {
-    const uint64_t keptSize = largest.bytes;
-    bool grown = false;
-    try {
-      grown = remapLarger(largest, bytes);
-    } catch (const std::bad_alloc&) {
-    }
-    if (grown) {
-      // The kept pages lie within the bytes asked for (they were too few), so an array written in full needs
-      // none of them cleared; the pages added are fresh, hence zero.
-      if (cleared) std::memset(largest.data, 0, keptSize);
-      return largest;
-    }
-    // Its pages given back rather than copied: fresh ones are cheaper than a copy of bytes nobody reads.
-    ::munmap(largest.data, keptSize);
+  // None is large enough: the pages of kept blocks are moved side by side into one range, and fresh pages are
+  // mapped only for what they cannot fill.
+  void* reserved = ::mmap(nullptr, size + hugePage, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (reserved == MAP_FAILED) throw std::bad_alloc();
+  unsigned char* const start = static_cast<unsigned char*>(hugePageStart(reserved));
+  unmapAround(reserved, start, size);
+  uint64_t filled = 0;
+  while (filled < size) {
+    const Block piece = keptBlocks().takeToward(size - filled);
+    if (!piece.data) break;
+    const uint64_t moved = movePages(piece.data, piece.bytes, start + filled);
+    filled += moved;
+    if (moved < piece.bytes) break;
   }
-  keptBlocks().makeRoomFor(size);
-  // One huge page more than needed, so the block can start on a huge-page boundary; the slack is unmapped.
-  void* mapped = ::mmap(nullptr, size + hugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (mapped == MAP_FAILED) throw std::bad_alloc();
-  void* const aligned = hugePageStart(mapped);
-  unmapAround(mapped, aligned, size);
+  if (filled < size) {
+    keptBlocks().makeRoomFor(size - filled);
+    if (::mmap(start + filled, size - filled, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1,
+               0) == MAP_FAILED) {
+      ::munmap(start, size);
+      throw std::bad_alloc();
+    }
+  }
   // Only advice: a kernel without huge pages gives ordinary ones.
-  ::madvise(aligned, size, MADV_HUGEPAGE);
-  return Block{aligned, bytes, true};
+  ::madvise(start, size, MADV_HUGEPAGE);
+  // The kept pages hold what their last arrays left there; fresh ones are zero. A block grown within its mapping
+  // counts on the bytes after its end being zero too.
+  const uint64_t from = cleared ? 0 : std::min(bytes, filled);
+  std::memset(start + from, 0, filled - from);
+  return Block{start, bytes, true};
 }
 
 }  // namespace

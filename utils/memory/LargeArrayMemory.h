@@ -11,9 +11,10 @@
 // for the same sizes, and takes its arrays back present instead of having the kernel map, clear and fault in fresh
 // pages (and gather huge pages for them) each time; within one export, the arrays of a step that is over serve the
 // next. A released block joins the kept blocks right before and after it, so a block cut up by the arrays of one
-// piece of work is whole again for the next. When no kept block is large enough, the largest grows to the size (its
-// pages kept, fresh ones added after them). Fresh pages are mapped only once as many kept bytes have gone back to the
-// system, oldest first (or all of them), so keeping never raises the memory a piece of work holds above what it would
+// piece of work is whole again for the next. When no kept block is large enough, the pages of kept blocks are moved
+// side by side into one range, without being copied (each time the smallest that covers what is still missing, cut
+// to it, else the largest), and fresh pages fill only what they cannot. Fresh pages are mapped only once as many
+// kept bytes have gone back to the system, oldest first (or all of them), so keeping never raises the memory a piece of work holds above what it would
 // hold without, whatever work came before. The kernel may take a kept block's pages back whenever it runs short of
 // memory. A kept block comes back cleared from allocateZeroed, and as it is for an array written in full before it
 // is read.
