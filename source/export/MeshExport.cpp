@@ -283,11 +283,17 @@ class MeshBuilder {
     cutIntoStretches(object);
     if (weld_) weld();
     countFirstAppearances();
-    if (weld_) writeWeldedUvs();
+    if (weld_) {
+      writeWeldedUvs();
+      numberPoints();
+    }
     // The faces first, while the corners' entries are there; the entries go before the vertices and uv pairs
     // take their memory, which are written where their first corners are.
     writeFaces();
+    pointVertex_ = {};
+    pointUv_ = {};
     vertexOf_ = {};
+    ownUvBits_ = {};
     uvOf_ = {};
     writeValues();
     firstVertices_ = {};
@@ -303,6 +309,7 @@ class MeshBuilder {
 
  private:
   static constexpr std::size_t polygonsPerStretch = std::size_t(1) << 14;
+  static constexpr std::size_t pointsPerPiece = std::size_t(1) << 16;
 
   void fetchNormals(BaseObject* object) {
     if (info_.hasPhong && object->GetType() == Opolygon)
@@ -488,7 +495,9 @@ class MeshBuilder {
       for (int k = 0; k < 4; ++k) uvs[k] = uvOf(uvw, k);
     };
     WeldedCorners welded = weldCorners(input, threads_, *runner_);
+    pointVertex_ = std::move(welded.pointFirst);
     vertexOf_ = std::move(welded.vertexOf);
+    ownUvBits_ = std::move(welded.ownUvBits);
     uvOf_ = std::move(welded.uvOf);
     firstVertices_.count(std::move(welded.firstVertexBits));
     firstUvs_.count(std::move(welded.firstUvBits));
@@ -520,6 +529,26 @@ class MeshBuilder {
         if (firstUvs_.isFirst(candidate.corner)) uvPairs[firstUvs_.numberOf(candidate.corner)] = candidate.uv;
     });
     uvCandidates_ = UvCandidateLists();
+  }
+
+  // Every point's vertex and uv pair by number where all its corners share them, in place of its first corner: a
+  // point alone at its position takes its first corner's uv pair, and its vertex too unless its corners bring
+  // more than one. Any other point is none in either.
+  void numberPoints() {
+    pointUv_ = ZeroedArray<std::uint32_t>::forOverwrite(pointVertex_.size());
+    runCountingBits(*runner_, (pointVertex_.size() + pointsPerPiece - 1) / pointsPerPiece, [&](std::size_t piece) {
+      const std::size_t end = std::min(pointVertex_.size(), (piece + 1) * pointsPerPiece);
+      for (std::size_t p = piece * pointsPerPiece; p < end; ++p) {
+        const std::uint32_t first = pointVertex_[p];
+        if (first == noCorner) {
+          pointUv_[p] = noCorner;
+          continue;
+        }
+        const std::uint32_t corner = first & ~vertexApart;
+        pointUv_[p] = firstUvs_.numberOf(uvOf_[corner]);
+        pointVertex_[p] = first & vertexApart ? noCorner : firstVertices_.numberOf(corner);
+      }
+    });
   }
 
   // The vertices, and without welding the uv pairs, in the order they first appear: numbers are given in that
@@ -583,19 +612,33 @@ class MeshBuilder {
     --run;
     StreamedRecords<Zorvan::Mesh::Triangle> triangles(mesh_.triangles.data() + stretch.triangle);
     StreamedRecords<Zorvan::Mesh::Quad> quads(mesh_.quads.data() + stretch.quad);
+    // Each face's numbers are worked out where they are written: with no array between, they stay in registers.
+    // Welded, a corner takes its point's numbers unless the weld answered it on its own.
+    auto vertex = [&](std::uint32_t corner, LONG point) {
+      if (!welded) return corner;
+      const std::uint32_t number = pointVertex_[std::size_t(point)];
+      return number != noCorner ? number : firstVertices_.numberOf(vertexOf_[corner]);
+    };
+    auto uv = [&](std::uint32_t corner, LONG point) {
+      if (!welded) return corner;
+      const std::uint32_t number = pointUv_[std::size_t(point)];
+      const bool own = ownUvBits_[corner / 64] >> (corner % 64) & 1u;
+      return number != noCorner && !own ? number : firstUvs_.numberOf(uvOf_[uvOf_[corner]]);
+    };
     for (std::size_t e = stretch.first; e < stretch.end; ++e) {
       while (run + 1 < slotRuns_.size() && slotRuns_[run + 1].first <= e) ++run;
       const std::uint32_t slot = slotRuns_[run].slot;
-      // Each face's numbers are worked out where they are written: with no array between, they stay in registers.
-      auto vertex = [&](std::uint32_t corner) { return welded ? firstVertices_.numberOf(vertexOf_[corner]) : corner; };
-      auto uv = [&](std::uint32_t corner) { return welded ? firstUvs_.numberOf(uvOf_[corner]) : corner; };
-      if (!onlyQuads && polygons_[polygonOf_[e]].IsTriangle()) {
-        triangles.push(
-            Zorvan::Mesh::Triangle{{vertex(c + 2), vertex(c + 1), vertex(c)}, {uv(c + 2), uv(c + 1), uv(c)}, slot});
+      // The corner builder needs the polygon only to tell a triangle.
+      const CPolygon p = welded || !onlyQuads ? polygons_[polygonOf_[e]] : CPolygon();
+      if (!onlyQuads && p.IsTriangle()) {
+        triangles.push(Zorvan::Mesh::Triangle{{vertex(c + 2, p.c), vertex(c + 1, p.b), vertex(c, p.a)},
+                                              {uv(c + 2, p.c), uv(c + 1, p.b), uv(c, p.a)},
+                                              slot});
         c += 3;
       } else {
-        quads.push(Zorvan::Mesh::Quad{
-            {vertex(c + 3), vertex(c + 2), vertex(c + 1), vertex(c)}, {uv(c + 3), uv(c + 2), uv(c + 1), uv(c)}, slot});
+        quads.push(Zorvan::Mesh::Quad{{vertex(c + 3, p.d), vertex(c + 2, p.c), vertex(c + 1, p.b), vertex(c, p.a)},
+                                      {uv(c + 3, p.d), uv(c + 2, p.c), uv(c + 1, p.b), uv(c, p.a)},
+                                      slot});
         c += 4;
       }
     }
@@ -631,8 +674,12 @@ class MeshBuilder {
   std::uint64_t quads_ = 0;
   std::uint64_t vertices_ = 0;
   std::uint64_t uvs_ = 0;
-  // Per corner, welded: the first corner of its vertex and that of its uv pair; the corners that bring each first.
+  // Welded: per point, the number of the vertex and of the uv pair all its corners share, or noCorner; the rest
+  // of the weld's answer (WeldedCorners) for the corners answered on their own; the corners that bring each first.
+  ZeroedArray<std::uint32_t> pointVertex_;
+  ZeroedArray<std::uint32_t> pointUv_;
   ZeroedArray<std::uint32_t> vertexOf_;
+  ZeroedArray<std::uint64_t> ownUvBits_;
   ZeroedArray<std::uint32_t> uvOf_;
   FirstCorners firstVertices_;
   FirstCorners firstUvs_;

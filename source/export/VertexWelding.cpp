@@ -41,7 +41,6 @@ constexpr unsigned maxChain = 16;
 constexpr std::uint32_t crowded = 0xfffffffeu;
 constexpr std::size_t pointsPerPiece = std::size_t(1) << 16;
 constexpr std::size_t polygonsPerPiece = std::size_t(1) << 14;
-constexpr std::size_t cornersPerPiece = std::size_t(1) << 16;
 // How many look-ups ahead a table's slot is brought into the cache.
 constexpr std::ptrdiff_t lookAhead = 16;
 
@@ -529,11 +528,12 @@ bool someClassChains(const WeldingInput& input, const ZeroedArray<std::uint32_t>
 }
 
 // The vertex of every corner of a class that may have more than one: the first corner of equal position and
-// normal. The part that owns a class chains its vertices; classFirst holds each class's first vertex. The corners
-// of classes of one vertex are left to the uv pass.
+// normal. The part that owns a class chains its vertices, from the class's first vertex. The corners of classes
+// of one vertex are left to the uv pass.
 void chainVertices(const WeldingInput& input, const ClassOwners& owners, unsigned parts, ThreadRunner& runner,
-                   ZeroedArray<std::uint32_t>& classFirst, ZeroedArray<std::uint32_t>& vertexOf,
-                   ZeroedArray<std::uint64_t>& firstVertexBits) {
+                   ZeroedArray<std::uint32_t>& vertexOf, ZeroedArray<std::uint64_t>& firstVertexBits) {
+  // Every class's first vertex starts as none.
+  ZeroedArray<std::uint32_t> classFirst = noneFor(input.pointCount, runner);
   const std::array<std::size_t, maxParts + 1> room = owners.roomStarts();
   auto chainRoom = ZeroedArray<VertexChain>::forOverwrite(room[parts]);
   runner.run(parts, [&](std::size_t owner) {
@@ -592,13 +592,15 @@ void chainVertices(const WeldingInput& input, const ClassOwners& owners, unsigne
 }
 
 // Every corner's uv candidate: the last corner of its class that brought another uv pair than the one before, or
-// itself; the candidates listed as found. In the same pass, the vertex of every corner of a class of one vertex:
-// its first corner, which classFirst holds.
+// itself; the candidates listed as found. A corner of a point alone in its class takes it in its entry only when
+// it is not the point's first corner, and its bit in ownUvBits says so. In the same pass, every such point's first
+// corner, which is the vertex of all its corners when they bring one.
 void findUvCandidates(const WeldingInput& input, const ClassOwners& owners, unsigned parts, ThreadRunner& runner,
-                      ZeroedArray<std::uint32_t>& classFirst, WeldedCorners& welded, FoundUvCandidates& candidates) {
-  ZeroedArray<std::uint32_t>& uvOf = welded.uvOf;
-  uvOf = ZeroedArray<std::uint32_t>::forOverwrite(input.cornerCount);
-  // Every class's last candidate, by its place in the owner's list, starts as none.
+                      WeldedCorners& welded, FoundUvCandidates& candidates) {
+  welded.uvOf = ZeroedArray<std::uint32_t>::forOverwrite(input.cornerCount);
+  welded.ownUvBits = ZeroedArray<std::uint64_t>(input.cornerCount / 64 + 1);
+  // Every point's first corner and every class's last candidate, by its place in the owner's list, start as none.
+  welded.pointFirst = noneFor(input.pointCount, runner);
   ZeroedArray<std::uint32_t> classLast = noneFor(input.pointCount, runner);
   const std::array<std::size_t, maxParts + 1> room = owners.roomStarts();
   candidates.room = ZeroedArray<UvCandidate>::forOverwrite(room[parts]);
@@ -607,32 +609,40 @@ void findUvCandidates(const WeldingInput& input, const ClassOwners& owners, unsi
     ScratchList<UvCandidate> found(candidates.room.data() + room[owner], room[owner + 1] - room[owner]);
     CornerBits firstVertices(welded.firstVertexBits);
     CornerBits firstUvs(welded.firstUvBits);
+    CornerBits ownUvs(welded.ownUvBits);
     Vec2f uvs[4]{};
-    std::uint32_t* const firsts = classFirst.data();
+    std::uint32_t* const firsts = welded.pointFirst.data();
     std::uint32_t* const lasts = classLast.data();
-    std::uint32_t* const vertices = welded.vertexOf.data();
-    std::uint32_t* const uvEntries = uvOf.data();
+    std::uint32_t* const uvEntries = welded.uvOf.data();
     owners.forEachOwnedCorner(
         unsigned(owner), [&](LONG polygon) { input.uvsOf(polygon, uvs); },
         [&](std::uint32_t c, int k, std::uint32_t positionClass, std::uint32_t point) {
-          if (oneVertex(input, point)) {
-            std::uint32_t& first = firsts[positionClass];
+          // The point's first corner, when the point is alone in its class (as nearly every one is).
+          std::uint32_t pointFirst = noIndex;
+          if (point != noIndex) {
+            std::uint32_t& first = firsts[point];
             if (first == noIndex) {
-              first = c;
-              firstVertices.set(c);
+              const bool one = oneVertex(input, point);
+              first = c | (one ? 0u : vertexApart);
+              if (one) firstVertices.set(c);
             }
-            vertices[c] = first;
+            pointFirst = first & ~vertexApart;
           }
           const Vec2f uv = uvs[k];
           std::uint32_t& last = lasts[positionClass];
           if (last != noIndex) {
             const UvCandidate& candidate = found[last];
             if (sameValue(candidate.uv, uv)) {
-              uvEntries[c] = candidate.corner;
+              if (candidate.corner != pointFirst) {
+                uvEntries[c] = candidate.corner;
+                if (point != noIndex) ownUvs.set(c);
+              }
               return;
             }
           }
+          // A point's first corner always brings a pair its class did not have before.
           uvEntries[c] = c;
+          if (c != pointFirst && point != noIndex) ownUvs.set(c);
           firstUvs.set(c);
           last = std::uint32_t(found.size());
           found.push_back(UvCandidate{c, uv, 0});
@@ -643,9 +653,8 @@ void findUvCandidates(const WeldingInput& input, const ClassOwners& owners, unsi
 
 // The first corner of every candidate's uv pair, in place of the candidate in its entry. A part takes every so
 // many shares, one after another, with one table: the candidates of a share from every welding part's list go
-// in with the lowest corner of each pair kept, and are then answered with it. False when no pair came twice, so
-// that every candidate names its own pair's first corner already.
-bool weldUvCandidates(const UvCandidates& candidates, unsigned parts, std::size_t shares, ThreadRunner& runner,
+// in with the lowest corner of each pair kept, and are then answered with it.
+void weldUvCandidates(const UvCandidates& candidates, unsigned parts, std::size_t shares, ThreadRunner& runner,
                       ZeroedArray<std::uint32_t>& uvOf, ZeroedArray<std::uint64_t>& firstUvBits) {
   auto candidatesIn = [&](std::size_t share) {
     std::size_t count = 0;
@@ -656,7 +665,6 @@ bool weldUvCandidates(const UvCandidates& candidates, unsigned parts, std::size_
   std::size_t largest = 0;
   for (std::size_t share = 0; share < shares; ++share) largest = std::max(largest, candidatesIn(share));
   TableRoom<FirstOfValue<Vec2f>> room(largest, parts);
-  std::atomic<bool> anyMet{false};
   runner.run(parts, [&](std::size_t part) {
     FirstOfValue<Vec2f> table = room.tableFor(part);
     for (std::size_t share = part; share < shares; share += parts) {
@@ -669,7 +677,6 @@ bool weldUvCandidates(const UvCandidates& candidates, unsigned parts, std::size_
         }
       // A share whose pairs each came once (as most do) keeps every candidate as the first of its pair.
       if (!met) continue;
-      anyMet.store(true, std::memory_order_relaxed);
       for (unsigned owner = 0; owner < parts; ++owner)
         for (std::size_t n = candidates.start[owner][share]; n < candidates.start[owner][share + 1]; ++n) {
           const UvCandidate& candidate = candidates.list[n];
@@ -680,20 +687,6 @@ bool weldUvCandidates(const UvCandidates& candidates, unsigned parts, std::size_
             CornerBits::clear(firstUvBits, candidate.corner);
           }
         }
-    }
-  });
-  return anyMet.load();
-}
-
-// Every corner's entry from its candidate to the first corner of its uv pair. A candidate's entry names that
-// corner already, and is only read here.
-void followUvCandidates(ThreadRunner& runner, ZeroedArray<std::uint32_t>& uvOf) {
-  runner.run(piecesOf(uvOf.size(), cornersPerPiece), [&](std::size_t piece) {
-    const std::size_t end = std::min(uvOf.size(), (piece + 1) * cornersPerPiece);
-    for (std::size_t c = piece * cornersPerPiece; c < end; ++c) {
-      const std::uint32_t candidate = uvOf[c];
-      const std::uint32_t first = uvOf[candidate];
-      if (first != candidate) uvOf[c] = first;
     }
   });
 }
@@ -781,24 +774,21 @@ WeldedCorners weldCorners(const WeldingInput& input, unsigned threads, ThreadRun
     const ZeroedArray<std::uint32_t> classes =
         positionClasses(input.points, input.pointCount, input.unitScale, threads, runner);
     const ClassOwners owners(input, classes, parts, runner);
-    welded.vertexOf = ZeroedArray<std::uint32_t>::forOverwrite(input.cornerCount);
     welded.firstVertexBits = ZeroedArray<std::uint64_t>(input.cornerCount / 64 + 1);
     welded.firstUvBits = ZeroedArray<std::uint64_t>(input.cornerCount / 64 + 1);
-    // Every class's first vertex starts as none.
-    ZeroedArray<std::uint32_t> classFirst = noneFor(input.pointCount, runner);
-    if (someClassChains(input, classes))
-      chainVertices(input, owners, parts, runner, classFirst, welded.vertexOf, welded.firstVertexBits);
-    findUvCandidates(input, owners, parts, runner, classFirst, welded, *found);
+    if (someClassChains(input, classes)) {
+      welded.vertexOf = ZeroedArray<std::uint32_t>::forOverwrite(input.cornerCount);
+      chainVertices(input, owners, parts, runner, welded.vertexOf, welded.firstVertexBits);
+    }
+    findUvCandidates(input, owners, parts, runner, welded, *found);
   }
   // Most classes of points bring one uv pair.
   const std::size_t uvShares = sharesFor(input.pointCount, parts);
-  bool anyMet = false;
   {
     UvCandidates candidates;
     listByShare(*found, parts, uvShares, runner, candidates);
-    anyMet = weldUvCandidates(candidates, parts, uvShares, runner, welded.uvOf, welded.firstUvBits);
+    weldUvCandidates(candidates, parts, uvShares, runner, welded.uvOf, welded.firstUvBits);
   }
-  if (anyMet) followUvCandidates(runner, welded.uvOf);
   welded.uvCandidates = UvCandidateLists(std::move(found));
   return welded;
 }

@@ -70,16 +70,35 @@ class UvCandidateLists {
   std::unique_ptr<FoundUvCandidates> found_;
 };
 
-// Per corner, the first corner of its vertex and the first corner of its uv pair; the corners that bring their
-// vertex first (whose entry names themselves) and those that bring their uv pair first, a bit each in words of 64
-// (a word more than the corners fill); and the uv candidates.
+// The weld's answer, mostly by point: nearly every point is alone at its position, and its corners share one
+// vertex and one uv pair, those of its first corner. Only the corners that bring another one are answered each.
+//
+// - pointFirst: per point alone at its position, its first corner, with `vertexApart` set when its corners may
+//   bring more than one vertex (a corner of it may bring another normal); none for any other point.
+// - vertexOf: per corner of a point without pointFirst or with vertexApart, the first corner of its vertex. It is
+//   empty when no point has either.
+// - ownUvBits: the corners of points with pointFirst whose uv pair is not their point's, a bit each in words of 64
+//   (a word more than the corners fill).
+// - uvOf: for every uv candidate (below), the first corner of its uv pair; for every other corner with its bit in
+//   ownUvBits or of a point without pointFirst, its candidate. The other entries are left unwritten.
+// - firstVertexBits, firstUvBits: the corners that bring their vertex first and those that bring their uv pair
+//   first, in words as ownUvBits.
+// - uvCandidates: the corners that brought a uv pair their class did not have just before; the first corner of
+//   every uv pair is among them.
 struct WeldedCorners {
+  ZeroedArray<std::uint32_t> pointFirst;
   ZeroedArray<std::uint32_t> vertexOf;
+  ZeroedArray<std::uint64_t> ownUvBits;
   ZeroedArray<std::uint32_t> uvOf;
   ZeroedArray<std::uint64_t> firstVertexBits;
   ZeroedArray<std::uint64_t> firstUvBits;
   UvCandidateLists uvCandidates;
 };
+
+// A point without a first corner in WeldedCorners::pointFirst.
+constexpr std::uint32_t noCorner = 0xffffffffu;
+// Set in a point's first corner when its corners may bring more than one vertex.
+constexpr std::uint32_t vertexApart = 0x80000000u;
 
 // Marks the entry of a class's first point when other points share the class.
 constexpr std::uint32_t sharedClass = 0x80000000u;
