@@ -188,6 +188,16 @@ void runCountingBits(ThreadRunner& runner, std::size_t count, const Body& body) 
     runner.run(count, body);
 }
 
+// Calls body() on the calling thread, with that instruction where the processor has it.
+template <class Body>
+void callCountingBits(const Body& body) {
+  auto call = [&](std::size_t) { body(); };
+  if (__builtin_cpu_supports("popcnt"))
+    withCountingBits(call, 0);
+  else
+    call(0);
+}
+
 // The corners that bring a value first (whose entry names the corner itself), a bit each, with the count of such
 // corners before each word of 64: values are numbered in the order they first appear, so a value's number is the
 // count of first corners before the corner that brings it first. Far smaller than the entries, it stays in the
@@ -198,11 +208,13 @@ class FirstCorners {
   void count(ZeroedArray<std::uint64_t> bits) {
     bits_ = std::move(bits);
     before_ = ZeroedArray<std::uint32_t>::forOverwrite(bits_.size());
-    std::uint32_t counted = 0;
-    for (std::size_t w = 0; w < bits_.size(); ++w) {
-      before_[w] = counted;
-      counted += std::uint32_t(std::popcount(bits_[w]));
-    }
+    callCountingBits([&] {
+      std::uint32_t counted = 0;
+      for (std::size_t w = 0; w < bits_.size(); ++w) {
+        before_[w] = counted;
+        counted += std::uint32_t(std::popcount(bits_[w]));
+      }
+    });
   }
 
   // Whether the corner brings its value first.

@@ -515,16 +515,27 @@ bool oneVertex(const WeldingInput& input, std::uint32_t point) {
   return input.normalsApart && !(input.normalsApart[point >> 6] >> (point & 63) & 1u);
 }
 
-// Whether some class may have more than one vertex: a point shares its position with another, or a corner of a
-// point may bring another normal than its others.
-bool someClassChains(const WeldingInput& input, const ZeroedArray<std::uint32_t>& classes) {
-  if (input.withNormals && !input.normalsApart) return true;
-  for (std::size_t point = 0; point < classes.size(); ++point)
-    if (classes[point] != point) return true;
-  if (input.withNormals)
-    for (std::size_t w = 0; w < (input.pointCount + 63) / 64; ++w)
-      if (input.normalsApart[w] != 0) return true;
-  return false;
+// Every point's first corner and every class's last uv candidate start as none, set in pieces on the runner's
+// threads. The same round tells whether some class may have more than one vertex: a point shares its position
+// with another, or a corner of a point may bring another normal than its others.
+bool startPoints(const WeldingInput& input, const ZeroedArray<std::uint32_t>& classes, ThreadRunner& runner,
+                 ZeroedArray<std::uint32_t>& pointFirst, ZeroedArray<std::uint32_t>& classLast) {
+  const std::size_t count = input.pointCount;
+  pointFirst = ZeroedArray<std::uint32_t>::forOverwrite(count);
+  classLast = ZeroedArray<std::uint32_t>::forOverwrite(count);
+  std::atomic<bool> someClassChains{input.withNormals && !input.normalsApart};
+  static_assert(pointsPerPiece % 64 == 0);
+  runner.run(piecesOf(count, pointsPerPiece), [&](std::size_t piece) {
+    const std::size_t begin = piece * pointsPerPiece, end = std::min(count, begin + pointsPerPiece);
+    std::fill(pointFirst.begin() + begin, pointFirst.begin() + end, noIndex);
+    std::fill(classLast.begin() + begin, classLast.begin() + end, noIndex);
+    bool chains = false;
+    for (std::size_t point = begin; point < end; ++point) chains |= classes[point] != point;
+    if (input.withNormals && input.normalsApart)
+      for (std::size_t w = begin / 64; w < (end + 63) / 64; ++w) chains |= input.normalsApart[w] != 0;
+    if (chains) someClassChains.store(true, std::memory_order_relaxed);
+  });
+  return someClassChains.load();
 }
 
 // The vertex of every corner of a class that may have more than one: the first corner of equal position and
@@ -594,14 +605,12 @@ void chainVertices(const WeldingInput& input, const ClassOwners& owners, unsigne
 // Every corner's uv candidate: the last corner of its class that brought another uv pair than the one before, or
 // itself; the candidates listed as found. A corner of a point alone in its class takes it in its entry only when
 // it is not the point's first corner, and its bit in ownUvBits says so. In the same pass, every such point's first
-// corner, which is the vertex of all its corners when they bring one.
+// corner, which is the vertex of all its corners when they bring one. classLast keeps each class's last
+// candidate by its place in the owner's list.
 void findUvCandidates(const WeldingInput& input, const ClassOwners& owners, unsigned parts, ThreadRunner& runner,
-                      WeldedCorners& welded, FoundUvCandidates& candidates) {
+                      ZeroedArray<std::uint32_t>& classLast, WeldedCorners& welded, FoundUvCandidates& candidates) {
   welded.uvOf = ZeroedArray<std::uint32_t>::forOverwrite(input.cornerCount);
   welded.ownUvBits = ZeroedArray<std::uint64_t>(input.cornerCount / 64 + 1);
-  // Every point's first corner and every class's last candidate, by its place in the owner's list, start as none.
-  welded.pointFirst = noneFor(input.pointCount, runner);
-  ZeroedArray<std::uint32_t> classLast = noneFor(input.pointCount, runner);
   const std::array<std::size_t, maxParts + 1> room = owners.roomStarts();
   candidates.room = ZeroedArray<UvCandidate>::forOverwrite(room[parts]);
   runner.run(parts, [&](std::size_t owner) {
@@ -776,11 +785,12 @@ WeldedCorners weldCorners(const WeldingInput& input, unsigned threads, ThreadRun
     const ClassOwners owners(input, classes, parts, runner);
     welded.firstVertexBits = ZeroedArray<std::uint64_t>(input.cornerCount / 64 + 1);
     welded.firstUvBits = ZeroedArray<std::uint64_t>(input.cornerCount / 64 + 1);
-    if (someClassChains(input, classes)) {
+    ZeroedArray<std::uint32_t> classLast;
+    if (startPoints(input, classes, runner, welded.pointFirst, classLast)) {
       welded.vertexOf = ZeroedArray<std::uint32_t>::forOverwrite(input.cornerCount);
       chainVertices(input, owners, parts, runner, welded.vertexOf, welded.firstVertexBits);
     }
-    findUvCandidates(input, owners, parts, runner, welded, *found);
+    findUvCandidates(input, owners, parts, runner, classLast, welded, *found);
   }
   // Most classes of points bring one uv pair.
   const std::size_t uvShares = sharesFor(input.pointCount, parts);
