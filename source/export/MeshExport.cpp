@@ -486,7 +486,7 @@ class MeshBuilder {
 
   Vec2f uvOf(const UVWStruct& uvw, int k) const {
     const Vector& uv = cornerOf(uvw, k);
-    return Vec2f{uv.x, weld_ ? 1.0f - uv.y : uv.y};
+    return weld_ ? weldedUv(uv) : Vec2f{uv.x, uv.y};
   }
 
   // Every corner's vertex and uv pair, as the first corner that brings it.
@@ -502,10 +502,7 @@ class MeshBuilder {
     input.withNormals = withNormals_;
     if (pointNormals_) input.normalsApart = pointNormals_->apartBits();
     input.normalsOf = [this](LONG polygon, Vec3f(&normals)[4]) { normalsOf(polygon, normals); };
-    input.uvsOf = [this](LONG polygon, Vec2f(&uvs)[4]) {
-      const UVWStruct uvw = uvws_->get(polygon);
-      for (int k = 0; k < 4; ++k) uvs[k] = uvOf(uvw, k);
-    };
+    input.uvws = &*uvws_;
     WeldedCorners welded = weldCorners(input, threads_, *runner_);
     pointVertex_ = std::move(welded.pointFirst);
     vertexOf_ = std::move(welded.vertexOf);

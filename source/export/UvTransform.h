@@ -4,6 +4,7 @@
 
 #include "c4d.h"
 #include "source/export/MaterialGroups.h"
+#include "utils/math/VectorTypes.h"
 
 #include <cstdint>
 #include <memory>
@@ -14,6 +15,9 @@
 class BaseDocument;
 class BaseObject;
 class UvProjectionCache;
+
+// The uv pair a welded mesh writes for a corner's uvw coordinates: v runs the other way.
+[[gnu::always_inline]] inline Vec2f weldedUv(const Vector& uvw) { return Vec2f{uvw.x, 1.0f - uvw.y}; }
 
 // The uvw coordinates of every polygon of an object as the conversion writes them: for the polygons of each
 // group that has a texture tag, the coordinates the tag's projection gives (the object's own UVW coordinates

@@ -624,7 +624,14 @@ void findUvCandidates(const WeldingInput& input, const ClassOwners& owners, unsi
     std::uint32_t* const lasts = classLast.data();
     std::uint32_t* const uvEntries = welded.uvOf.data();
     owners.forEachOwnedCorner(
-        unsigned(owner), [&](LONG polygon) { input.uvsOf(polygon, uvs); },
+        unsigned(owner),
+        [&](LONG polygon) {
+          const UVWStruct uvw = input.uvws->get(polygon);
+          uvs[0] = weldedUv(uvw.a);
+          uvs[1] = weldedUv(uvw.b);
+          uvs[2] = weldedUv(uvw.c);
+          uvs[3] = weldedUv(uvw.d);
+        },
         [&](std::uint32_t c, int k, std::uint32_t positionClass, std::uint32_t point) {
           // The point's first corner, when the point is alone in its class (as nearly every one is).
           std::uint32_t pointFirst = noIndex;

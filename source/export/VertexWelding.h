@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "c4d.h"
+#include "source/export/UvTransform.h"
 #include "utils/threads/ThreadRunner.h"
 #include "utils/memory/ZeroedArray.h"
 #include "utils/math/VectorTypes.h"
@@ -37,9 +38,10 @@ struct WeldingInput {
   // With normals held by point: one bit a point, set where a corner of the point may bring another normal than
   // the point's others. Null with normals: any corner may.
   const std::uint64_t* normalsApart = nullptr;
-  // Fill the normals and the uv pairs of a host polygon's corners; called from several threads.
+  // Fills the normals of a host polygon's corners; called from several threads.
   std::function<void(LONG polygon, Vec3f (&normals)[4])> normalsOf;
-  std::function<void(LONG polygon, Vec2f (&uvs)[4])> uvsOf;
+  // The host polygons' uvw coordinates, read from several threads: a corner's uv pair is weldedUv of its own.
+  const PolygonUvws* uvws = nullptr;
 };
 
 // A corner that brings a uv pair its class did not have just before, and the pair.
