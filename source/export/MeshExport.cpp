@@ -140,6 +140,9 @@ class PointNormals {
   // Per point, one bit: whether a corner of it is listed apart (its other corners read the point's normal).
   const std::uint64_t* apartBits() const { return apart_.data(); }
 
+  // The normal of every corner of a point that has none listed apart.
+  Vec3f ofPoint(LONG point) const { return normals_[std::size_t(point)]; }
+
   Vec3f of(std::size_t corner, LONG point) const {
     const std::size_t p = std::size_t(point);
     if (apart_[p >> 6] >> (p & 63) & 1u) {
@@ -299,15 +302,15 @@ class MeshBuilder {
       writeWeldedUvs();
       numberPoints();
     }
-    // The faces first, while the corners' entries are there; the entries go before the vertices and uv pairs
-    // take their memory, which are written where their first corners are.
+    // The faces first, while the corners' entries are there; the entries go before the other vertices (and,
+    // unwelded, the uv pairs) take their memory, which are written where their first corners are.
     writeFaces();
-    pointVertex_ = {};
     pointUv_ = {};
     vertexOf_ = {};
     ownUvBits_ = {};
     uvOf_ = {};
     writeValues();
+    pointVertex_ = {};
     firstVertices_ = {};
     firstUvs_ = {};
     phong_.release();
@@ -505,6 +508,8 @@ class MeshBuilder {
     input.uvws = &*uvws_;
     WeldedCorners welded = weldCorners(input, threads_, *runner_);
     pointVertex_ = std::move(welded.pointFirst);
+    // The weld answers no corner's vertex on its own when every point with corners has one vertex.
+    pointsWriteEveryVertex_ = welded.vertexOf.size() == 0;
     vertexOf_ = std::move(welded.vertexOf);
     ownUvBits_ = std::move(welded.ownUvBits);
     uvOf_ = std::move(welded.uvOf);
@@ -542,9 +547,13 @@ class MeshBuilder {
 
   // Every point's vertex and uv pair by number where all its corners share them, in place of its first corner: a
   // point alone at its position takes its first corner's uv pair, and its vertex too unless its corners bring
-  // more than one. Any other point is none in either.
+  // more than one. Any other point is none in either. A point of one vertex writes it.
   void numberPoints() {
     pointUv_ = ZeroedArray<std::uint32_t>::forOverwrite(pointVertex_.size());
+    mesh_.verts.resizeForOverwrite(vertices_);
+    if (withNormals_) mesh_.normals.resizeForOverwrite(vertices_);
+    Vec3f* const verts = mesh_.verts.data();
+    Vec3f* const normals = withNormals_ ? mesh_.normals.data() : nullptr;
     runCountingBits(*runner_, (pointVertex_.size() + pointsPerPiece - 1) / pointsPerPiece, [&](std::size_t piece) {
       const std::size_t end = std::min(pointVertex_.size(), (piece + 1) * pointsPerPiece);
       for (std::size_t p = piece * pointsPerPiece; p < end; ++p) {
@@ -555,7 +564,15 @@ class MeshBuilder {
         }
         const std::uint32_t corner = first & ~vertexApart;
         pointUv_[p] = firstUvs_.numberOf(uvOf_[corner]);
-        pointVertex_[p] = first & vertexApart ? noCorner : firstVertices_.numberOf(corner);
+        if (first & vertexApart) {
+          pointVertex_[p] = noCorner;
+          continue;
+        }
+        const std::uint32_t vertex = firstVertices_.numberOf(corner);
+        pointVertex_[p] = vertex;
+        verts[vertex] = positionOf(LONG(p));
+        // With normals, a point of one vertex has none listed apart.
+        if (normals) normals[vertex] = pointNormals_->ofPoint(LONG(p));
       }
     });
   }
@@ -563,9 +580,13 @@ class MeshBuilder {
   // The vertices, and without welding the uv pairs, in the order they first appear: numbers are given in that
   // order, so each corner that brings its value first (every corner without welding) writes the next one.
   void writeValues() {
-    mesh_.verts.resizeForOverwrite(vertices_);
-    if (withNormals_) mesh_.normals.resizeForOverwrite(vertices_);
-    if (!weld_) mesh_.uv_pairs.resizeForOverwrite(uvs_);
+    // Welded, the points of one vertex wrote theirs; when every point is one, nothing is left.
+    if (weld_ && pointsWriteEveryVertex_) return;
+    if (!weld_) {
+      mesh_.verts.resizeForOverwrite(vertices_);
+      if (withNormals_) mesh_.normals.resizeForOverwrite(vertices_);
+      mesh_.uv_pairs.resizeForOverwrite(uvs_);
+    }
     Vec3f* const verts = mesh_.verts.data();
     Vec3f* const normals = withNormals_ ? mesh_.normals.data() : nullptr;
     Vec2f* const uvPairs = mesh_.uv_pairs.data();
@@ -586,8 +607,10 @@ class MeshBuilder {
         c += std::uint32_t(corners);
         for (unsigned bits = newVertices; bits != 0; bits &= bits - 1) {
           const int k = std::countr_zero(bits);
-          verts[vertex] = positionOf(points[k]);
-          if (normals) normals[vertex] = normalOf(polygon, k, points[k]);
+          if (!weld_ || pointVertex_[std::size_t(points[k])] == noCorner) {
+            verts[vertex] = positionOf(points[k]);
+            if (normals) normals[vertex] = normalOf(polygon, k, points[k]);
+          }
           ++vertex;
         }
         if (newUvs == 0) continue;
@@ -687,6 +710,8 @@ class MeshBuilder {
   // of the weld's answer (WeldedCorners) for the corners answered on their own; the corners that bring each first.
   ZeroedArray<std::uint32_t> pointVertex_;
   ZeroedArray<std::uint32_t> pointUv_;
+  // Welded, every vertex is the one vertex of a point (numberPoints writes them all).
+  bool pointsWriteEveryVertex_ = false;
   ZeroedArray<std::uint32_t> vertexOf_;
   ZeroedArray<std::uint64_t> ownUvBits_;
   ZeroedArray<std::uint32_t> uvOf_;
