@@ -660,8 +660,8 @@ class MeshBuilder {
     for (std::size_t e = stretch.first; e < stretch.end; ++e) {
       while (run + 1 < slotRuns_.size() && slotRuns_[run + 1].first <= e) ++run;
       const std::uint32_t slot = slotRuns_[run].slot;
-      // The corner builder needs the polygon only to tell a triangle.
-      const CPolygon p = welded || !onlyQuads ? polygons_[polygonOf_[e]] : CPolygon();
+      // The corner builder reads the polygon only to tell a triangle: a stretch of quads only stands in the first.
+      const CPolygon& p = welded || !onlyQuads ? polygons_[polygonOf_[e]] : polygons_[0];
       if (!onlyQuads && p.IsTriangle()) {
         triangles.push(Zorvan::Mesh::Triangle{{vertex(c + 2, p.c), vertex(c + 1, p.b), vertex(c, p.a)},
                                               {uv(c + 2, p.c), uv(c + 1, p.b), uv(c, p.a)},

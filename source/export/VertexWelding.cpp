@@ -527,7 +527,7 @@ bool startPoints(const WeldingInput& input, const ZeroedArray<std::uint32_t>& cl
   static_assert(pointsPerPiece % 64 == 0);
   runner.run(piecesOf(count, pointsPerPiece), [&](std::size_t piece) {
     const std::size_t begin = piece * pointsPerPiece, end = std::min(count, begin + pointsPerPiece);
-    std::fill(pointFirst.begin() + begin, pointFirst.begin() + end, noIndex);
+    std::fill(pointFirst.begin() + begin, pointFirst.begin() + end, noCorner);
     std::fill(classLast.begin() + begin, classLast.begin() + end, noIndex);
     bool chains = false;
     for (std::size_t point = begin; point < end; ++point) chains |= classes[point] != point;
@@ -634,10 +634,10 @@ void findUvCandidates(const WeldingInput& input, const ClassOwners& owners, unsi
         },
         [&](std::uint32_t c, int k, std::uint32_t positionClass, std::uint32_t point) {
           // The point's first corner, when the point is alone in its class (as nearly every one is).
-          std::uint32_t pointFirst = noIndex;
+          std::uint32_t pointFirst = noCorner;
           if (point != noIndex) {
             std::uint32_t& first = firsts[point];
-            if (first == noIndex) {
+            if (first == noCorner) {
               const bool one = oneVertex(input, point);
               first = c | (one ? 0u : vertexApart);
               if (one) firstVertices.set(c);

@@ -76,11 +76,11 @@ class UvCandidateLists {
 // vertex and one uv pair, those of its first corner. Only the corners that bring another one are answered each.
 //
 // - pointFirst: per point alone at its position, its first corner, with `vertexApart` set when its corners may
-//   bring more than one vertex (a corner of it may bring another normal); none for any other point.
+//   bring more than one vertex (a corner of it may bring another normal); noCorner for any other point.
 // - vertexOf: per corner of a point without pointFirst or with vertexApart, the first corner of its vertex. It is
-//   empty when no point has either.
-// - ownUvBits: the corners of points with pointFirst whose uv pair is not their point's, a bit each in words of 64
-//   (a word more than the corners fill).
+//   empty when every point of a corner has a pointFirst without vertexApart.
+// - ownUvBits: the corners of points with pointFirst whose uv candidate is not their point's first corner, a bit
+//   each in words of 64 (a word more than the corners fill).
 // - uvOf: for every uv candidate (below), the first corner of its uv pair; for every other corner with its bit in
 //   ownUvBits or of a point without pointFirst, its candidate. The other entries are left unwritten.
 // - firstVertexBits, firstUvBits: the corners that bring their vertex first and those that bring their uv pair
