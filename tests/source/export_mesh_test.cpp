@@ -186,6 +186,24 @@ PolygonObject* splitStrip() {
   return strip;
 }
 
+// Three quads around point 0, whose corners there bring the uv pairs (0, 0), (1, 1) and (0, 0) again: a pair
+// that comes back to a point after another one, and a pair, (1, 1), that another point brought first.
+PolygonObject* returningUvFan() {
+  PolygonObject* fan = PolygonObject::Alloc(7, 3);
+  const Vector points[7] = {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}, {-1, 0, 1}, {-1, 0, 0}, {-1, 0, -1}};
+  for (int i = 0; i < 7; ++i) fan->GetPoints()[i] = points[i];
+  fan->GetPolygons()[0] = CPolygon{0, 1, 2, 3};
+  fan->GetPolygons()[1] = CPolygon{0, 3, 4, 5};
+  fan->GetPolygons()[2] = CPolygon{0, 5, 6, 1};
+  UVWTag* uvw = UVWTag::Alloc(3);
+  setUvw(uvw, 0, UVWStruct{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+  setUvw(uvw, 1, UVWStruct{{1, 1, 0}, {0, 1, 0}, {0, 0.5f, 0}, {1, 0, 0}});
+  setUvw(uvw, 2, UVWStruct{{0, 0, 0}, {0.5f, 0.5f, 0}, {0.25f, 0, 0}, {1, 0, 0}});
+  appendTag(fan, uvw);
+  addTextureTag(fan, nullptr);
+  return fan;
+}
+
 // A cone of 40 triangles around its apex, twice over, with a Phong tag whose 1 degree limit keeps every face's
 // normal apart: 40 different normals meet at the apex. The uv coordinates repeat across the triangles.
 PolygonObject* smoothedCone() {
@@ -378,7 +396,9 @@ TEST_P(WeldedBuilderTest, WeldsEqualCornersInOrderOfFirstAppearance) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Objects, WeldedBuilderTest,
-                         testing::Values(WeldCase{"split strip", splitStrip}, WeldCase{"smoothed cone", smoothedCone},
+                         testing::Values(WeldCase{"split strip", splitStrip},
+                                         WeldCase{"uv pair coming back to a point", returningUvFan},
+                                         WeldCase{"smoothed cone", smoothedCone},
                                          WeldCase{"smoothed cube", smoothedCube},
                                          WeldCase{"textured cube", texturedCube},
                                          WeldCase{"large seamed grid", largeSeamedGrid},
