@@ -124,8 +124,10 @@ TEST(KeyedHash, WordHashSpreadsNeighbouringPositionsInEitherForm) {
     std::vector<uint64_t> hashes;
     for (const auto& position : positions) hashes.push_back(form.hash(position));
     EXPECT_EQ(std::set<uint64_t>(hashes.begin(), hashes.end()).size(), positions.size()) << form.name;
-    // 4,096 keys in 1,024 buckets: four a bucket on average.
-    EXPECT_LE(fullestBucket(hashes, 1024), 16u) << form.name;
+    // 4,096 keys in 1,024 buckets: four a bucket on average. The key is drawn afresh in every run, so the bound is
+    // one a random spread passes in all but about one run in ten million (the chance that one of the 2,048
+    // buckets of the two ways of counting gets 24 or more); a hash that piles the grid up gives far more.
+    EXPECT_LE(fullestBucket(hashes, 1024), 23u) << form.name;
   }
 }
 
