@@ -302,8 +302,8 @@ class MeshBuilder {
       writeWeldedUvs();
       numberPoints();
     }
-    // The faces first, while the corners' entries are there; the entries go before the other vertices (and,
-    // unwelded, the uv pairs) take their memory, which are written where their first corners are.
+    // The faces first, while the corners' entries are there; the entries go before the vertices and uv pairs
+    // take their memory, which are written where their first corners are.
     writeFaces();
     pointUv_ = {};
     vertexOf_ = {};
@@ -547,13 +547,9 @@ class MeshBuilder {
 
   // Every point's vertex and uv pair by number where all its corners share them, in place of its first corner: a
   // point alone at its position takes its first corner's uv pair, and its vertex too unless its corners bring
-  // more than one. Any other point is none in either. A point of one vertex writes it.
+  // more than one. Any other point is none in either.
   void numberPoints() {
     pointUv_ = ZeroedArray<std::uint32_t>::forOverwrite(pointVertex_.size());
-    mesh_.verts.resizeForOverwrite(vertices_);
-    if (withNormals_) mesh_.normals.resizeForOverwrite(vertices_);
-    Vec3f* const verts = mesh_.verts.data();
-    Vec3f* const normals = withNormals_ ? mesh_.normals.data() : nullptr;
     runCountingBits(*runner_, (pointVertex_.size() + pointsPerPiece - 1) / pointsPerPiece, [&](std::size_t piece) {
       const std::size_t end = std::min(pointVertex_.size(), (piece + 1) * pointsPerPiece);
       for (std::size_t p = piece * pointsPerPiece; p < end; ++p) {
@@ -564,32 +560,35 @@ class MeshBuilder {
         }
         const std::uint32_t corner = first & ~vertexApart;
         pointUv_[p] = firstUvs_.numberOf(uvOf_[corner]);
-        if (first & vertexApart) {
-          pointVertex_[p] = noCorner;
-          continue;
-        }
-        const std::uint32_t vertex = firstVertices_.numberOf(corner);
-        pointVertex_[p] = vertex;
-        verts[vertex] = positionOf(LONG(p));
-        // With normals, a point of one vertex has none listed apart.
-        if (normals) normals[vertex] = pointNormals_->ofPoint(LONG(p));
+        pointVertex_[p] = first & vertexApart ? noCorner : firstVertices_.numberOf(corner);
       }
     });
   }
 
   // The vertices, and without welding the uv pairs, in the order they first appear: numbers are given in that
-  // order, so each corner that brings its value first (every corner without welding) writes the next one.
+  // order, so each corner that brings its value first (every corner without welding) writes the next one. Welded,
+  // a point of one vertex writes it where numberPoints numbered it, and the corners write only the others, when
+  // there are any.
   void writeValues() {
-    // Welded, the points of one vertex wrote theirs; when every point is one, nothing is left.
-    if (weld_ && pointsWriteEveryVertex_) return;
-    if (!weld_) {
-      mesh_.verts.resizeForOverwrite(vertices_);
-      if (withNormals_) mesh_.normals.resizeForOverwrite(vertices_);
-      mesh_.uv_pairs.resizeForOverwrite(uvs_);
-    }
+    mesh_.verts.resizeForOverwrite(vertices_);
+    if (withNormals_) mesh_.normals.resizeForOverwrite(vertices_);
+    if (!weld_) mesh_.uv_pairs.resizeForOverwrite(uvs_);
     Vec3f* const verts = mesh_.verts.data();
     Vec3f* const normals = withNormals_ ? mesh_.normals.data() : nullptr;
     Vec2f* const uvPairs = mesh_.uv_pairs.data();
+    if (weld_) {
+      runner_->run((pointVertex_.size() + pointsPerPiece - 1) / pointsPerPiece, [&](std::size_t piece) {
+        const std::size_t end = std::min(pointVertex_.size(), (piece + 1) * pointsPerPiece);
+        for (std::size_t p = piece * pointsPerPiece; p < end; ++p) {
+          const std::uint32_t vertex = pointVertex_[p];
+          if (vertex == noCorner) continue;
+          verts[vertex] = positionOf(LONG(p));
+          // With normals, a point of one vertex has none listed apart.
+          if (normals) normals[vertex] = pointNormals_->ofPoint(LONG(p));
+        }
+      });
+      if (pointsWriteEveryVertex_) return;
+    }
     runner_->run(stretches_.size(), [&](std::size_t s) {
       const Stretch& stretch = stretches_[s];
       std::uint64_t vertex = stretch.vertex;
@@ -710,7 +709,7 @@ class MeshBuilder {
   // of the weld's answer (WeldedCorners) for the corners answered on their own; the corners that bring each first.
   ZeroedArray<std::uint32_t> pointVertex_;
   ZeroedArray<std::uint32_t> pointUv_;
-  // Welded, every vertex is the one vertex of a point (numberPoints writes them all).
+  // Welded, every vertex is the one vertex of a point (writeValues writes them all from the points).
   bool pointsWriteEveryVertex_ = false;
   ZeroedArray<std::uint32_t> vertexOf_;
   ZeroedArray<std::uint64_t> ownUvBits_;
