@@ -395,15 +395,12 @@ TEST_P(WeldedBuilderTest, WeldsEqualCornersInOrderOfFirstAppearance) {
   EXPECT_EQ(distinctUvs.size(), welded->uv_pairs.size()) << GetParam().what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Objects, WeldedBuilderTest,
-                         testing::Values(WeldCase{"split strip", splitStrip},
-                                         WeldCase{"uv pair coming back to a point", returningUvFan},
-                                         WeldCase{"smoothed cone", smoothedCone},
-                                         WeldCase{"smoothed cube", smoothedCube},
-                                         WeldCase{"textured cube", texturedCube},
-                                         WeldCase{"large seamed grid", largeSeamedGrid},
-                                         WeldCase{"faceted grid", facetedGrid},
-                                         WeldCase{"grid of triangles and quads", cutGrid}));
+INSTANTIATE_TEST_SUITE_P(
+    Objects, WeldedBuilderTest,
+    testing::Values(WeldCase{"split strip", splitStrip}, WeldCase{"uv pair coming back to a point", returningUvFan},
+                    WeldCase{"smoothed cone", smoothedCone}, WeldCase{"smoothed cube", smoothedCube},
+                    WeldCase{"textured cube", texturedCube}, WeldCase{"large seamed grid", largeSeamedGrid},
+                    WeldCase{"faceted grid", facetedGrid}, WeldCase{"grid of triangles and quads", cutGrid}));
 
 // Each point's class is the first point at its position (-0 is at 0, and every NaN is one value); the first
 // point's own entry tells whether others share its class. The large case spreads its points over many of the

@@ -256,8 +256,8 @@ Block mapBlock(uint64_t bytes, bool cleared) {
   }
   if (filled < size) {
     keptBlocks().makeRoomFor(size - filled);
-    if (::mmap(start + filled, size - filled, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1,
-               0) == MAP_FAILED) {
+    if (::mmap(start + filled, size - filled, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) ==
+        MAP_FAILED) {
       ::munmap(start, size);
       throw std::bad_alloc();
     }
