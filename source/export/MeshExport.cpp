@@ -550,18 +550,25 @@ class MeshBuilder {
   // more than one. Any other point is none in either.
   void numberPoints() {
     pointUv_ = ZeroedArray<std::uint32_t>::forOverwrite(pointVertex_.size());
-    runCountingBits(*runner_, (pointVertex_.size() + pointsPerPiece - 1) / pointsPerPiece, [&](std::size_t piece) {
-      const std::size_t end = std::min(pointVertex_.size(), (piece + 1) * pointsPerPiece);
-      for (std::size_t p = piece * pointsPerPiece; p < end; ++p) {
-        const std::uint32_t first = pointVertex_[p];
-        if (first == noCorner) {
-          pointUv_[p] = noCorner;
-          continue;
-        }
-        const std::uint32_t corner = first & ~vertexApart;
-        pointUv_[p] = firstUvs_.numberOf(uvOf_[corner]);
-        pointVertex_[p] = first & vertexApart ? noCorner : firstVertices_.numberOf(corner);
+    forEachPoint([&](std::size_t p) {
+      const std::uint32_t first = pointVertex_[p];
+      if (first == noCorner) {
+        pointUv_[p] = noCorner;
+        return;
       }
+      const std::uint32_t corner = first & ~vertexApart;
+      pointUv_[p] = firstUvs_.numberOf(uvOf_[corner]);
+      pointVertex_[p] = first & vertexApart ? noCorner : firstVertices_.numberOf(corner);
+    });
+  }
+
+  // Calls visit(p) for every point of the weld, the points in pieces on the runner's threads.
+  template <class Visit>
+  void forEachPoint(const Visit& visit) {
+    const std::size_t count = pointVertex_.size();
+    runCountingBits(*runner_, (count + pointsPerPiece - 1) / pointsPerPiece, [&](std::size_t piece) {
+      const std::size_t end = std::min(count, (piece + 1) * pointsPerPiece);
+      for (std::size_t p = piece * pointsPerPiece; p < end; ++p) visit(p);
     });
   }
 
@@ -577,15 +584,12 @@ class MeshBuilder {
     Vec3f* const normals = withNormals_ ? mesh_.normals.data() : nullptr;
     Vec2f* const uvPairs = mesh_.uv_pairs.data();
     if (weld_) {
-      runner_->run((pointVertex_.size() + pointsPerPiece - 1) / pointsPerPiece, [&](std::size_t piece) {
-        const std::size_t end = std::min(pointVertex_.size(), (piece + 1) * pointsPerPiece);
-        for (std::size_t p = piece * pointsPerPiece; p < end; ++p) {
-          const std::uint32_t vertex = pointVertex_[p];
-          if (vertex == noCorner) continue;
-          verts[vertex] = positionOf(LONG(p));
-          // With normals, a point of one vertex has none listed apart.
-          if (normals) normals[vertex] = pointNormals_->ofPoint(LONG(p));
-        }
+      forEachPoint([&](std::size_t p) {
+        const std::uint32_t vertex = pointVertex_[p];
+        if (vertex == noCorner) return;
+        verts[vertex] = positionOf(LONG(p));
+        // With normals, a point of one vertex has none listed apart.
+        if (normals) normals[vertex] = pointNormals_->ofPoint(LONG(p));
       });
       if (pointsWriteEveryVertex_) return;
     }

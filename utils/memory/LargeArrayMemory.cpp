@@ -55,18 +55,11 @@ class KeptBlocks {
     for (unsigned i = 0; i < count_; ++i)
       if (blocks_[i].size >= size && (best == count_ || blocks_[i].size < blocks_[best].size)) best = i;
     if (best == count_) return nullptr;
-    const Kept taken = blocks_[best];
-    removeAt(best);
-    if (taken.size > size) {
-      // Sizes are whole huge pages, so the rest starts on a huge-page boundary as every kept block does.
-      blocks_[count_++] = Kept{static_cast<unsigned char*>(taken.data) + size, taken.size - size};
-      bytes_ += taken.size - size;
-    }
-    return taken.data;
+    return takeOut(best, size).data;
   }
 
   // Pages toward a block of `missing` more bytes (a mapped size): the smallest kept block that has them, cut to
-  // them as take cuts, else the largest kept block whole; {null, 0} when none is kept.
+  // them, else the largest kept block whole; {null, 0} when none is kept.
   Block takeToward(uint64_t missing) noexcept {
     std::lock_guard<std::mutex> lock(mutex_);
     if (count_ == 0) return Block();
@@ -76,13 +69,7 @@ class KeptBlocks {
       const bool covers = size >= missing, bestCovers = best >= missing;
       if (covers ? !bestCovers || size < best : !bestCovers && size > best) chosen = i;
     }
-    Kept taken = blocks_[chosen];
-    removeAt(chosen);
-    if (taken.size > missing) {
-      blocks_[count_++] = Kept{static_cast<unsigned char*>(taken.data) + missing, taken.size - missing};
-      bytes_ += taken.size - missing;
-      taken.size = missing;
-    }
+    const Kept taken = takeOut(chosen, missing);
     return Block{taken.data, taken.size, true};
   }
 
@@ -149,6 +136,19 @@ class KeptBlocks {
     uint64_t size;
   };
   static constexpr unsigned maxBlocks = 64;
+
+  // Kept block i taken out, cut to at most `most` bytes: the rest stays kept, a block of its own. Sizes are whole
+  // huge pages, so the rest starts on a huge-page boundary as every kept block does.
+  Kept takeOut(unsigned i, uint64_t most) noexcept {
+    Kept taken = blocks_[i];
+    removeAt(i);
+    if (taken.size > most) {
+      blocks_[count_++] = Kept{static_cast<unsigned char*>(taken.data) + most, taken.size - most};
+      bytes_ += taken.size - most;
+      taken.size = most;
+    }
+    return taken;
+  }
 
   void removeAt(unsigned i) noexcept {
     bytes_ -= blocks_[i].size;
