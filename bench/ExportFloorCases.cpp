@@ -291,8 +291,9 @@ void printExportFloorRows() {
     const double own = host > 0.0 && host < ours->seconds ? ours->seconds - host : ours->seconds;
     const double plainCpu = table.seconds(kFloor, kPlain);
     const double cpu = plainCpu > 0.0 ? own / plainCpu : 0.0, wall = ratio(kFloor, "ours wall", "plain wall");
-    // The host's Phong normals hold up the export on its calling thread while nothing of ours runs: the
-    // plug-in's own wall is the export's less theirs in the same runs.
+    // The host's Phong normals hold up the export on its calling thread (the weld's position classes are worked
+    // out on the other threads meanwhile): the plug-in's own wall, what the export takes beyond the host's work, is
+    // the export's less theirs in the same runs.
     const double exportWall = table.seconds(kFloor, "ours wall"), hostWall = table.seconds(kFloor, "ours' host wall");
     const double ownWall = hostWall > 0.0 && hostWall < exportWall ? exportWall - hostWall : exportWall;
     const double plainWall = table.seconds(kFloor, "plain wall");

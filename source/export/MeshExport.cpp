@@ -326,9 +326,20 @@ class MeshBuilder {
   static constexpr std::size_t polygonsPerStretch = std::size_t(1) << 14;
   static constexpr std::size_t pointsPerPiece = std::size_t(1) << 16;
 
+  // The host's Phong normals, held by point when they allow. Welding, the points' position classes, which need no
+  // normals, are worked out while the host works them out.
   void fetchNormals(BaseObject* object) {
-    if (info_.hasPhong && object->GetType() == Opolygon)
-      phong_.normals = static_cast<const PolygonObject*>(object)->CreatePhongNormals();
+    auto hostNormals = [&] {
+      if (info_.hasPhong && object->GetType() == Opolygon)
+        phong_.normals = static_cast<const PolygonObject*>(object)->CreatePhongNormals();
+    };
+    if (weld_)
+      runner_->runBeside(hostNormals, [&] {
+        positionClasses_ = PositionClasses(points_, std::size_t(std::max<LONG>(pointCount_, 0)), info_.unitScale,
+                                           runner_->threads(), *runner_);
+      });
+    else
+      hostNormals();
     // A smoothed object whose normals the host cannot give is exported without normals.
     withNormals_ = phong_.normals != nullptr;
     if (withNormals_ && pointNormals_.emplace().build(phong_.normals, polygons_, polygonCount_, pointCount_, *runner_))
@@ -506,7 +517,7 @@ class MeshBuilder {
     if (pointNormals_) input.normalsApart = pointNormals_->apartBits();
     input.normalsOf = [this](LONG polygon, Vec3f(&normals)[4]) { normalsOf(polygon, normals); };
     input.uvws = &*uvws_;
-    WeldedCorners welded = weldCorners(input, threads_, *runner_);
+    WeldedCorners welded = weldCorners(input, std::move(positionClasses_), threads_, *runner_);
     pointVertex_ = std::move(welded.pointFirst);
     // The weld answers no corner's vertex on its own when every point with corners has one vertex.
     pointsWriteEveryVertex_ = welded.vertexOf.size() == 0;
@@ -698,6 +709,8 @@ class MeshBuilder {
   // The shares of the welding work, and the threads that take them and the stretches.
   unsigned threads_ = 1;
   std::optional<ThreadRunner> runner_;
+  // Welded, the points' position classes until the weld takes them.
+  PositionClasses positionClasses_;
   // The emitted polygons in order, and where each group's run of them starts, with its material slot.
   LargeArray<LONG> polygonOf_;
   std::vector<SlotRun> slotRuns_;

@@ -2,6 +2,7 @@
 
 #include "utils/hashing/KeyedHash.h"
 #include "utils/math/SameBits.h"
+#include "utils/memory/LargeArrayAllocator.h"
 #include "utils/memory/ZeroedArray.h"
 
 #include <algorithm>
@@ -300,6 +301,8 @@ class TableRoom {
   TableRoom(std::size_t largestShare, unsigned parts)
       : slots_(Table::slotsFor(largestShare)), block_(Slots::forOverwrite(slots_ * parts)) {}
   Table tableFor(std::size_t part) { return Table(block_.data() + part * slots_); }
+  // The room given back to the system (ZeroedArray::giveBack), once no table is in use.
+  void giveBack() noexcept { block_.giveBack(); }
 
  private:
   using Slots = ZeroedArray<typename Table::Slot>;
@@ -397,8 +400,7 @@ void listByShare(FoundUvCandidates& found, unsigned parts, std::size_t shares, T
 // run of polygons, so that a part passes over the polygons of others cheaply.
 class ClassOwners {
  public:
-  ClassOwners(const WeldingInput& input, const ZeroedArray<std::uint32_t>& classes, unsigned parts,
-              ThreadRunner& runner)
+  ClassOwners(const WeldingInput& input, const PositionClasses& classes, unsigned parts, ThreadRunner& runner)
       : input_(input),
         classes_(classes),
         parts_(parts),
@@ -416,7 +418,7 @@ class ClassOwners {
         for (std::size_t e = first; e < std::min(end, first + polygonsPerRun); ++e) {
           const CPolygon& polygon = input.polygons[input.listed[e]];
           const bool isTriangle = polygon.IsTriangle();
-          auto ownerBit = [&](LONG point) { return 1u << ownerOf(classOf(classes[std::size_t(point)])); };
+          auto ownerBit = [&](LONG point) { return 1u << ownerOf(classes.of(std::uint32_t(point))); };
           // All four points at once, with no loop: a triangle's fourth point is its third.
           const std::uint16_t owners = std::uint16_t((isTriangle ? triangleBit : 0u) | ownerBit(polygon.a) |
                                                      ownerBit(polygon.b) | ownerBit(polygon.c) | ownerBit(polygon.d));
@@ -433,10 +435,6 @@ class ClassOwners {
   }
 
   unsigned ownerOf(std::uint32_t positionClass) const { return ownerOfBlock_[positionClass / pointsPerOwnerBlock]; }
-  // The class of a point, and whether the point is alone in it.
-  static std::uint32_t classOf(std::uint32_t entry) { return entry & ~sharedClass; }
-  static bool alone(std::uint32_t point, std::uint32_t entry) { return entry == point; }
-
   // Where each part's room for one record a class it owns, and an eighth more, starts in a block shared by all
   // parts (the last entry is the block's size): a class usually has one vertex and one uv candidate.
   std::array<std::size_t, maxParts + 1> roomStarts() const {
@@ -469,10 +467,9 @@ class ClassOwners {
         fetch(polygon);
         for (int k = 0; k < (polygonOwners_[e] & triangleBit ? 3 : 4); ++k) {
           const std::uint32_t point = points[k];
-          const std::uint32_t entry = classes_[point];
-          const std::uint32_t positionClass = classOf(entry);
-          if (ownerOf(positionClass) == owner)
-            visit(c + std::uint32_t(k), k, positionClass, alone(point, entry) ? point : noIndex);
+          const bool alone = classes_.alone(point);
+          const std::uint32_t positionClass = alone ? point : classes_.of(point);
+          if (ownerOf(positionClass) == owner) visit(c + std::uint32_t(k), k, positionClass, alone ? point : noIndex);
         }
       }
     }
@@ -489,7 +486,7 @@ class ClassOwners {
   };
 
   const WeldingInput& input_;
-  const ZeroedArray<std::uint32_t>& classes_;
+  const PositionClasses& classes_;
   const unsigned parts_;
   std::vector<std::uint8_t> ownerOfBlock_;
   ZeroedArray<std::uint16_t> polygonOwners_;
@@ -518,19 +515,18 @@ bool oneVertex(const WeldingInput& input, std::uint32_t point) {
 // Every point's first corner and every class's last uv candidate start as none, set in pieces on the runner's
 // threads. The same round tells whether some class may have more than one vertex: a point shares its position
 // with another, or a corner of a point may bring another normal than its others.
-bool startPoints(const WeldingInput& input, const ZeroedArray<std::uint32_t>& classes, ThreadRunner& runner,
+bool startPoints(const WeldingInput& input, const PositionClasses& classes, ThreadRunner& runner,
                  ZeroedArray<std::uint32_t>& pointFirst, ZeroedArray<std::uint32_t>& classLast) {
   const std::size_t count = input.pointCount;
   pointFirst = ZeroedArray<std::uint32_t>::forOverwrite(count);
   classLast = ZeroedArray<std::uint32_t>::forOverwrite(count);
-  std::atomic<bool> someClassChains{input.withNormals && !input.normalsApart};
+  std::atomic<bool> someClassChains{classes.someShared() || (input.withNormals && !input.normalsApart)};
   static_assert(pointsPerPiece % 64 == 0);
   runner.run(piecesOf(count, pointsPerPiece), [&](std::size_t piece) {
     const std::size_t begin = piece * pointsPerPiece, end = std::min(count, begin + pointsPerPiece);
     std::fill(pointFirst.begin() + begin, pointFirst.begin() + end, noCorner);
     std::fill(classLast.begin() + begin, classLast.begin() + end, noIndex);
     bool chains = false;
-    for (std::size_t point = begin; point < end; ++point) chains |= classes[point] != point;
     if (input.withNormals && input.normalsApart)
       for (std::size_t w = begin / 64; w < (end + 63) / 64; ++w) chains |= input.normalsApart[w] != 0;
     if (chains) someClassChains.store(true, std::memory_order_relaxed);
@@ -709,14 +705,12 @@ void weldUvCandidates(const UvCandidates& candidates, unsigned parts, std::size_
 
 }  // namespace
 
-ZeroedArray<std::uint32_t> positionClasses(const Vector* points, std::size_t pointCount, Real unitScale,
-                                           unsigned threads, ThreadRunner& runner) {
+PositionClasses::PositionClasses(const Vector* points, std::size_t pointCount, Real unitScale, unsigned threads,
+                                 ThreadRunner& runner)
+    : shared_((pointCount + 63) / 64) {
   const unsigned parts = partsFor(threads);
-  auto classes = ZeroedArray<std::uint32_t>::forOverwrite(pointCount);
   auto position = [&](std::size_t i) { return rendererPosition(points[i], unitScale); };
-  // The hash of every point first, and how many points of each piece fall in each share. Every point starts as
-  // its own class here, in order, so that the tables, which take the points in no order, write only the classes
-  // of positions met before.
+  // The hash of every point first, and how many points of each piece fall in each share.
   const std::size_t shares = sharesFor(pointCount, parts);
   const std::size_t pieces = piecesOf(pointCount, pointsPerPiece);
   auto hashes = ZeroedArray<std::uint32_t>::forOverwrite(pointCount);
@@ -725,11 +719,7 @@ ZeroedArray<std::uint32_t> positionClasses(const Vector* points, std::size_t poi
     const std::size_t end = std::min(pointCount, (piece + 1) * pointsPerPiece);
     std::size_t* counts = next.data() + piece * shares;
     hashTogether<3>(
-        piece * pointsPerPiece, end,
-        [&](std::size_t i, std::uint32_t(&key)[3]) {
-          classes[i] = std::uint32_t(i);
-          keyOf(position(i), key);
-        },
+        piece * pointsPerPiece, end, [&](std::size_t i, std::uint32_t(&key)[3]) { keyOf(position(i), key); },
         [&](std::size_t i, std::uint64_t hash) {
           hashes[i] = std::uint32_t(hash);
           ++counts[shareOf(hashes[i], shares)];
@@ -754,8 +744,16 @@ ZeroedArray<std::uint32_t> positionClasses(const Vector* points, std::size_t poi
     for (std::size_t i = piece * pointsPerPiece; i < end; ++i)
       byShare[at[shareOf(hashes[i], shares)]++] = Listed{std::uint32_t(i), hashes[i]};
   });
-  hashes = {};
-  // Each part takes every so many shares, one after another, with one table.
+  // The classes are worked out while the host works out the normals: the scratch arrays go back to the system,
+  // so that nothing of theirs stays on top of what the host holds then.
+  hashes.giveBack();
+  // Each part takes every so many shares, one after another, with one table, and lists the points it finds at a
+  // position met before, each with the first point there.
+  struct Follower {
+    std::uint32_t point;
+    std::uint32_t first;
+  };
+  std::vector<LargeArray<Follower>> followers(parts);
   std::size_t largest = 0;
   for (std::size_t share = 0; share < shares; ++share)
     largest = std::max(largest, shareStart[share + 1] - shareStart[share]);
@@ -770,25 +768,41 @@ ZeroedArray<std::uint32_t> positionClasses(const Vector* points, std::size_t poi
         const std::uint32_t i = byShare[n].point;
         const std::uint32_t first =
             table.firstOf(i, byShare[n].hash, [&](std::uint32_t j) { return sameValue(position(j), position(i)); });
-        // The points of one position are all in this share: no other part writes these entries.
-        if (first != i) {
-          classes[i] = first;
-          classes[first] |= sharedClass;
-        }
+        if (first != i) followers[part].push_back(Follower{i, first});
       }
     }
   });
-  return classes;
+  byShare.giveBack();
+  room.giveBack();
+  if (std::all_of(followers.begin(), followers.end(), [](const auto& listed) { return listed.empty(); })) return;
+  // Every point its own class, then each follower its first point's; the points of one position are all in one
+  // part's shares, so no other part writes their entries.
+  classes_ = ZeroedArray<std::uint32_t>::forOverwrite(pointCount);
+  runner.run(pieces, [&](std::size_t piece) {
+    const std::size_t end = std::min(pointCount, (piece + 1) * pointsPerPiece);
+    for (std::size_t i = piece * pointsPerPiece; i < end; ++i) classes_[i] = std::uint32_t(i);
+  });
+  runner.run(parts, [&](std::size_t part) {
+    auto mark = [&](std::uint32_t point) {
+      std::atomic_ref<std::uint64_t>(shared_[point >> 6])
+          .fetch_or(std::uint64_t(1) << (point & 63), std::memory_order_relaxed);
+    };
+    for (const Follower& follower : followers[part]) {
+      classes_[follower.point] = follower.first;
+      mark(follower.point);
+      mark(follower.first);
+    }
+  });
 }
 
-WeldedCorners weldCorners(const WeldingInput& input, unsigned threads, ThreadRunner& runner) {
+WeldedCorners weldCorners(const WeldingInput& input, PositionClasses positionClasses, unsigned threads,
+                          ThreadRunner& runner) {
   const unsigned parts = partsFor(threads);
   WeldedCorners welded;
   auto found = std::make_unique<FoundUvCandidates>();
   {
     // The classes and their owners go before the candidates are listed by share.
-    const ZeroedArray<std::uint32_t> classes =
-        positionClasses(input.points, input.pointCount, input.unitScale, threads, runner);
+    const PositionClasses classes = std::move(positionClasses);
     const ClassOwners owners(input, classes, parts, runner);
     welded.firstVertexBits = ZeroedArray<std::uint64_t>(input.cornerCount / 64 + 1);
     welded.firstUvBits = ZeroedArray<std::uint64_t>(input.cornerCount / 64 + 1);

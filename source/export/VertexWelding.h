@@ -102,14 +102,27 @@ constexpr std::uint32_t noCorner = 0xffffffffu;
 // Set in a point's first corner when its corners may bring more than one vertex.
 constexpr std::uint32_t vertexApart = 0x80000000u;
 
-// Marks the entry of a class's first point when other points share the class.
-constexpr std::uint32_t sharedClass = 0x80000000u;
+// The position class of every point: the first point (by index) at the same written position. Nearly every point
+// is alone at its position: a bit a point marks the others, and only when there are any is every point's class kept.
+class PositionClasses {
+ public:
+  PositionClasses() = default;
+  // Worked out on the runner's threads, the work of `threads` of them (at most maxRunnerThreads).
+  PositionClasses(const Vector* points, std::size_t pointCount, Real unitScale, unsigned threads, ThreadRunner& runner);
 
-// The position class of every point: the first point (by index) at the same written position; the first point's
-// own entry is its index, with sharedClass set when other points are at its position.
-ZeroedArray<std::uint32_t> positionClasses(const Vector* points, std::size_t pointCount, Real unitScale,
-                                           unsigned threads, ThreadRunner& runner);
+  // Whether some point shares its position with another.
+  bool someShared() const { return classes_.size() != 0; }
+  // Whether the point is alone at its position.
+  bool alone(std::uint32_t point) const { return !(shared_[point >> 6] >> (point & 63) & 1u); }
+  // The point's class: the point itself when it is alone or the first at its position.
+  std::uint32_t of(std::uint32_t point) const { return alone(point) ? point : classes_[point]; }
+
+ private:
+  ZeroedArray<std::uint64_t> shared_;
+  ZeroedArray<std::uint32_t> classes_;
+};
 
 // Welds the corners of the input on the runner's threads, the work of `threads` of them (at most
-// maxRunnerThreads). Corner numbers must stay below 2^31.
-WeldedCorners weldCorners(const WeldingInput& input, unsigned threads, ThreadRunner& runner);
+// maxRunnerThreads), from the position classes of its points, which go before the weld ends. Corner numbers must
+// stay below 2^31.
+WeldedCorners weldCorners(const WeldingInput& input, PositionClasses classes, unsigned threads, ThreadRunner& runner);

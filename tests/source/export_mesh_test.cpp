@@ -402,32 +402,47 @@ INSTANTIATE_TEST_SUITE_P(
                     WeldCase{"textured cube", texturedCube}, WeldCase{"large seamed grid", largeSeamedGrid},
                     WeldCase{"faceted grid", facetedGrid}, WeldCase{"grid of triangles and quads", cutGrid}));
 
-// Each point's class is the first point at its position (-0 is at 0, and every NaN is one value); the first
-// point's own entry tells whether others share its class. The large case spreads its points over many of the
-// tables' shares and all the parts of eight threads.
-TEST(PositionClassesTest, NameTheFirstPointAtEachPositionAndMarkTheShared) {
+// Each point's class is the first point at its position (-0 is at 0, and every NaN is one value), and a point is
+// alone when no other shares its position; without any shared, every point is alone. The large case spreads its
+// points over many of the tables' shares and all the parts of eight threads.
+TEST(PositionClassesTest, NameTheFirstPointAtEachPositionAndTellTheAlone) {
   const Real nan = std::numeric_limits<Real>::quiet_NaN();
-  const std::vector<Vector> few = {{0, 0, 0}, {1, 0, 0}, {-0.0f, 0, 0}, {nan, 2, 0}, {nan, 2, 0}, {1, 0, 0}, {2, 0, 0}};
-  const std::vector<std::uint32_t> expected = {0 | sharedClass, 1 | sharedClass, 0, 3 | sharedClass, 3, 1, 6};
+  struct Case {
+    std::vector<Vector> points;
+    std::vector<std::uint32_t> classes;
+    std::vector<bool> alone;
+  };
+  const Case cases[] = {
+      {{{0, 0, 0}, {1, 0, 0}, {-0.0f, 0, 0}, {nan, 2, 0}, {nan, 2, 0}, {1, 0, 0}, {2, 0, 0}},
+       {0, 1, 0, 3, 3, 1, 6},
+       {false, false, false, false, false, false, true}},
+      {{{0, 0, 0}, {1, 0, 0}, {nan, 0, 0}, {0, 1, 0}}, {0, 1, 2, 3}, {true, true, true, true}},
+  };
   std::vector<Vector> many;
   for (std::uint32_t i = 0; i < 300000; ++i)
     many.emplace_back(Real(i % 1000 < 500 ? i % 1000 : i), Real(i % 7 == 0 ? 1 : 0), 0.5f);
   for (const unsigned threads : {1u, 8u}) {
     ThreadRunner runner(threads);
-    const ZeroedArray<std::uint32_t> classes = positionClasses(few.data(), few.size(), 1.0f, threads, runner);
-    EXPECT_EQ(std::vector<std::uint32_t>(classes.begin(), classes.end()), expected) << threads;
+    for (const Case& c : cases) {
+      const PositionClasses classes(c.points.data(), c.points.size(), 1.0f, threads, runner);
+      EXPECT_EQ(classes.someShared(), c.alone != std::vector<bool>(c.points.size(), true));
+      for (std::uint32_t i = 0; i < c.points.size(); ++i) {
+        EXPECT_EQ(classes.of(i), c.classes[i]) << threads << ", point " << i;
+        EXPECT_EQ(classes.alone(i), c.alone[i]) << threads << ", point " << i;
+      }
+    }
 
-    const ZeroedArray<std::uint32_t> large = positionClasses(many.data(), many.size(), 2.0f, threads, runner);
+    const PositionClasses large(many.data(), many.size(), 2.0f, threads, runner);
     std::map<std::array<Real, 3>, std::uint32_t> firstAt;
     std::vector<bool> shared(many.size(), false);
     for (std::uint32_t i = 0; i < many.size(); ++i) {
       const auto [at, isNew] = firstAt.emplace(std::array<Real, 3>{many[i].x, many[i].y, many[i].z}, i);
       if (isNew) continue;
-      shared[at->second] = true;
-      ASSERT_EQ(large[i], at->second) << threads << ", point " << i;
+      shared[at->second] = shared[i] = true;
+      ASSERT_EQ(large.of(i), at->second) << threads << ", point " << i;
     }
-    for (const auto& [position, first] : firstAt)
-      ASSERT_EQ(large[first], first | (shared[first] ? sharedClass : 0u)) << threads << ", point " << first;
+    for (std::uint32_t i = 0; i < many.size(); ++i) ASSERT_EQ(large.alone(i), !shared[i]) << threads << ", point " << i;
+    for (const auto& [position, first] : firstAt) ASSERT_EQ(large.of(first), first) << threads << ", point " << first;
   }
 }
 

@@ -1,7 +1,7 @@
 // Growing zero-filled blocks: the content stays, the added bytes read as zero, whether the block grows where it is, has
 // to move, or starts small, and however its size compares with the size it was asked to be mapped from. A mid-sized
 // block comes with its pages present. A released mapped block is kept, within a limit, for the next block of its size,
-// joined with the kept blocks beside it. Vectors over the large-array allocator behave as vectors; zeroed arrays read
+// joined with the kept blocks beside it; one given back is not kept. Vectors over the large-array allocator behave as vectors; zeroed arrays read
 // as zeros, small, mid-sized or mapped.
 #include "utils/memory/LargeArrayMemory.h"
 
@@ -12,6 +12,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -168,6 +169,44 @@ TEST(LargeArrayMemory, AReleasedMappedBlockIsKeptForTheSameSize) {
     LargeArrayMemory::release(again);
     LargeArrayMemory::releaseKept();
   }
+}
+
+// Whether any page of the range is mapped in the process.
+bool mapped(const void* data, uint64_t bytes) {
+  std::vector<unsigned char> pages((bytes + 4095) / 4096);
+  return ::mincore(const_cast<void*>(data), bytes, pages.data()) == 0 || errno != ENOMEM;
+}
+
+// A block given back goes to the system at once, fresh or cut from a kept block (whose rest stays kept), mapped on
+// its own or from the C heap: nothing of it is kept, and a mapped one's range is mapped no more. A zeroed array
+// given back is empty.
+TEST(LargeArrayMemory, ABlockGivenBackIsNotKept) {
+  struct Case {
+    uint64_t keptBefore;
+    uint64_t bytes;
+    uint64_t keptAfter;
+  };
+  for (const Case& c : {Case{0, 9 * MiB, 0}, Case{13 * MiB, 5 * MiB, 8 * MiB}, Case{0, MiB, 0}}) {
+    LargeArrayMemory::releaseKept();
+    if (c.keptBefore > 0) {
+      LargeArrayMemory::Block kept = LargeArrayMemory::allocateForOverwrite(c.keptBefore);
+      LargeArrayMemory::release(kept);
+    }
+    LargeArrayMemory::Block block = LargeArrayMemory::allocateForOverwrite(c.bytes);
+    fill(block.data, c.bytes);
+    const bool mappedOnItsOwn = block.mapped;
+    const void* const data = block.data;
+    LargeArrayMemory::giveBack(block);
+    EXPECT_EQ(block.data, nullptr) << c.bytes;
+    EXPECT_EQ(LargeArrayMemory::keptBytes(), c.keptAfter) << c.bytes;
+    if (mappedOnItsOwn) {
+      EXPECT_FALSE(mapped(data, c.bytes)) << c.bytes;
+    }
+  }
+  ZeroedArray<uint32_t> array(4 * MiB);
+  array.giveBack();
+  EXPECT_TRUE(array.empty());
+  EXPECT_EQ(LargeArrayMemory::keptBytes(), 0u);
 }
 
 // The kept blocks hold at most keptAtMost bytes: the oldest go first, and a larger block is not kept at all. A

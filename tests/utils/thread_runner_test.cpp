@@ -108,6 +108,75 @@ TEST(ThreadRunner, TheStackHoldsSomeHundredKilobytes) {
   EXPECT_EQ(sum.load(), runner.threads() * (63u * 64u / 2u));
 }
 
+// The host's work on the calling thread, our rounds beside it on the other threads: the caller sees beside's round
+// done while it is still at work.
+TEST(ThreadRunner, BesideRunsItsRoundsWhileTheCallerWorks) {
+  ThreadRunner runner(3);
+  std::vector<std::atomic<int>> runs(100);
+  std::latch besideDone(1);
+  bool callerSawIt = false;
+  runner.runBeside(
+      [&] {
+        besideDone.wait();
+        callerSawIt = true;
+      },
+      [&] {
+        runner.run(runs.size(), [&](size_t i) { ++runs[i]; });
+        besideDone.count_down();
+      });
+  EXPECT_TRUE(callerSawIt);
+  EXPECT_TRUE(eachOnce(runs));
+}
+
+// Without other threads, beside runs after the caller's work.
+TEST(ThreadRunner, BesideRunsAfterTheCallerOnOneThread) {
+  ThreadRunner runner(1);
+  std::vector<std::string> order;
+  runner.runBeside([&] { order.push_back("caller"); },
+                   [&] {
+                     runner.run(2, [](size_t) {});
+                     order.push_back("beside");
+                   });
+  EXPECT_EQ(order, (std::vector<std::string>{"caller", "beside"}));
+}
+
+// The caller's failure reaches it, else beside's, once both sides ended (on one thread, beside does not start after
+// the caller failed); the runner's next round runs whole.
+TEST(ThreadRunner, AFailureBesideTheCallerReachesItOnceBothEnded) {
+  struct Case {
+    bool callerFails;
+    bool besideFails;
+    const char* reaching;
+  };
+  for (const unsigned threads : {1u, 3u})
+    for (const Case& c :
+         {Case{true, false, "caller"}, Case{false, true, "beside item 7"}, Case{true, true, "caller"}}) {
+      SCOPED_TRACE(testing::Message() << threads << " threads, " << c.reaching);
+      ThreadRunner runner(threads);
+      std::atomic<int> ended{0};
+      try {
+        runner.runBeside(
+            [&] {
+              ++ended;
+              if (c.callerFails) throw std::runtime_error("caller");
+            },
+            [&] {
+              ++ended;
+              runner.run(10, [&](size_t i) {
+                if (c.besideFails && i == 7) throw std::runtime_error("beside item 7");
+              });
+            });
+        ADD_FAILURE() << "nothing thrown";
+      } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), c.reaching);
+      }
+      EXPECT_EQ(ended.load(), threads == 1 && c.callerFails ? 1 : 2);
+      std::vector<std::atomic<int>> runs(50);
+      runner.run(runs.size(), [&](size_t i) { ++runs[i]; });
+      EXPECT_TRUE(eachOnce(runs));
+    }
+}
+
 }  // namespace
 
 // Every job sizes its threads by one rule: one for a small job, one more for each further share of items, never

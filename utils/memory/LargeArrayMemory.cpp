@@ -325,6 +325,14 @@ void release(Block& block) noexcept {
   block = Block();
 }
 
+void giveBack(Block& block) noexcept {
+  if (block.mapped) {
+    ::munmap(block.data, mappedSize(block.bytes));
+    block = Block();
+  }
+  release(block);
+}
+
 void releaseKept() noexcept { keptBlocks().releaseAll(); }
 
 uint64_t keptBytes() noexcept { return keptBlocks().bytes(); }

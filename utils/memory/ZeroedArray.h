@@ -52,6 +52,12 @@ class ZeroedArray {
     std::swap(size_, other.size_);
   }
 
+  // Empties the array, its storage given back to the system at once (LargeArrayMemory::giveBack).
+  void giveBack() noexcept {
+    LargeArrayMemory::giveBack(block_);
+    size_ = 0;
+  }
+
   std::size_t size() const noexcept { return size_; }
   bool empty() const noexcept { return size_ == 0; }
   T* data() noexcept { return static_cast<T*>(block_.data); }

@@ -32,20 +32,25 @@ unsigned usefulRunnerThreads() {
 
 ThreadRunner::ThreadRunner(unsigned threads) {
   if (threads <= 1) return;
-  pthread_attr_t attributes;
-  if (pthread_attr_init(&attributes) != 0) return;
-  pthread_attr_setstacksize(&attributes, stackBytes);
   try {
     helpers_.reserve(threads - 1);
     for (unsigned i = 1; i < threads; ++i) {
       pthread_t thread;
-      if (pthread_create(&thread, &attributes, &ThreadRunner::help, this) != 0) break;
+      if (!startThread(thread, &ThreadRunner::help, this)) break;
       helpers_.push_back(thread);
     }
   } catch (const std::bad_alloc&) {
     // No room to keep the handles: the calling thread does the work alone.
   }
+}
+
+bool ThreadRunner::startThread(pthread_t& thread, void* (*body)(void*), void* argument) {
+  pthread_attr_t attributes;
+  if (pthread_attr_init(&attributes) != 0) return false;
+  pthread_attr_setstacksize(&attributes, stackBytes);
+  const bool started = pthread_create(&thread, &attributes, body, argument) == 0;
   pthread_attr_destroy(&attributes);
+  return started;
 }
 
 ThreadRunner::~ThreadRunner() {
@@ -79,6 +84,37 @@ void ThreadRunner::run(size_t count, const std::function<void(size_t)>& work) {
     failure.swap(failure_);
   }
   if (failure) std::rethrow_exception(failure);
+}
+
+void ThreadRunner::runBeside(const std::function<void()>& onCaller, const std::function<void()>& beside) {
+  struct Beside {
+    const std::function<void()>& work;
+    std::exception_ptr failure;
+  } job{beside, nullptr};
+  auto body = [](void* argument) noexcept -> void* {
+    Beside& job = *static_cast<Beside*>(argument);
+    try {
+      job.work();
+    } catch (...) {
+      job.failure = std::current_exception();
+    }
+    return nullptr;
+  };
+  pthread_t thread;
+  if (helpers_.empty() || !startThread(thread, body, &job)) {
+    onCaller();
+    beside();
+    return;
+  }
+  std::exception_ptr callerFailure;
+  try {
+    onCaller();
+  } catch (...) {
+    callerFailure = std::current_exception();
+  }
+  pthread_join(thread, nullptr);
+  if (callerFailure) std::rethrow_exception(callerFailure);
+  if (job.failure) std::rethrow_exception(job.failure);
 }
 
 void* ThreadRunner::help(void* self) noexcept {

@@ -49,7 +49,15 @@ class ThreadRunner {
   // (the threads take no more items then).
   void run(size_t count, const std::function<void(size_t)>& work);
 
+  // Runs onCaller() on the calling thread while beside() runs on a thread of its own, whose rounds take the other
+  // threads: so the calling thread can do the host's work that nothing of beside's waits for. Returns when both are
+  // done and rethrows onCaller's exception, else beside's. Without other threads, or when no thread can be started,
+  // beside() runs after onCaller().
+  void runBeside(const std::function<void()>& onCaller, const std::function<void()>& beside);
+
  private:
+  // Starts a thread with the small stack; false when the system gives none.
+  static bool startThread(pthread_t& thread, void* (*body)(void*), void* argument);
   static void* help(void* self) noexcept;
   void helpRounds();
   void takeItems(const std::function<void(size_t)>& work, size_t count);
