@@ -301,8 +301,8 @@ class TableRoom {
   TableRoom(std::size_t largestShare, unsigned parts)
       : slots_(Table::slotsFor(largestShare)), block_(Slots::forOverwrite(slots_ * parts)) {}
   Table tableFor(std::size_t part) { return Table(block_.data() + part * slots_); }
-  // The room given back to the system (ZeroedArray::giveBack), once no table is in use.
-  void giveBack() noexcept { block_.giveBack(); }
+  // The room's pages given back to the system (ZeroedArray::releasePages), once no table is in use.
+  void releasePages() noexcept { block_.releasePages(); }
 
  private:
   using Slots = ZeroedArray<typename Table::Slot>;
@@ -744,9 +744,9 @@ PositionClasses::PositionClasses(const Vector* points, std::size_t pointCount, R
     for (std::size_t i = piece * pointsPerPiece; i < end; ++i)
       byShare[at[shareOf(hashes[i], shares)]++] = Listed{std::uint32_t(i), hashes[i]};
   });
-  // The classes are worked out while the host works out the normals: the scratch arrays go back to the system,
-  // so that nothing of theirs stays on top of what the host holds then.
-  hashes.giveBack();
+  // The classes are worked out while the host works out the normals: the scratch arrays' pages go back to the
+  // system at once, so that nothing of theirs stays on top of what the host comes to hold.
+  hashes.releasePages();
   // Each part takes every so many shares, one after another, with one table, and lists the points it finds at a
   // position met before, each with the first point there.
   struct Follower {
@@ -772,8 +772,8 @@ PositionClasses::PositionClasses(const Vector* points, std::size_t pointCount, R
       }
     }
   });
-  byShare.giveBack();
-  room.giveBack();
+  byShare.releasePages();
+  room.releasePages();
   if (std::all_of(followers.begin(), followers.end(), [](const auto& listed) { return listed.empty(); })) return;
   // Every point its own class, then each follower its first point's; the points of one position are all in one
   // part's shares, so no other part writes their entries.

@@ -1,8 +1,8 @@
 // Growing zero-filled blocks: the content stays, the added bytes read as zero, whether the block grows where it is, has
 // to move, or starts small, and however its size compares with the size it was asked to be mapped from. A mid-sized
 // block comes with its pages present. A released mapped block is kept, within a limit, for the next block of its size,
-// joined with the kept blocks beside it; one given back is not kept. Vectors over the large-array allocator behave as vectors; zeroed arrays read
-// as zeros, small, mid-sized or mapped.
+// joined with the kept blocks beside it, its pages given back at once when asked. Vectors over the large-array
+// allocator behave as vectors; zeroed arrays read as zeros, small, mid-sized or mapped.
 #include "utils/memory/LargeArrayMemory.h"
 
 #include "utils/memory/LargeArrayAllocator.h"
@@ -12,7 +12,6 @@
 #include <sys/mman.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -171,22 +170,23 @@ TEST(LargeArrayMemory, AReleasedMappedBlockIsKeptForTheSameSize) {
   }
 }
 
-// Whether any page of the range is mapped in the process.
-bool mapped(const void* data, uint64_t bytes) {
+// How many pages of the range are resident.
+size_t residentPages(const void* data, uint64_t bytes) {
   std::vector<unsigned char> pages((bytes + 4095) / 4096);
-  return ::mincore(const_cast<void*>(data), bytes, pages.data()) == 0 || errno != ENOMEM;
+  if (::mincore(const_cast<void*>(data), bytes, pages.data()) != 0) return SIZE_MAX;
+  return size_t(std::count_if(pages.begin(), pages.end(), [](unsigned char page) { return page & 1u; }));
 }
 
-// A block given back goes to the system at once, fresh or cut from a kept block (whose rest stays kept), mapped on
-// its own or from the C heap: nothing of it is kept, and a mapped one's range is mapped no more. A zeroed array
-// given back is empty.
-TEST(LargeArrayMemory, ABlockGivenBackIsNotKept) {
+// A mapped block whose pages are released is kept as any released block (whole again with the rest of a kept block
+// it was cut from), but none of its pages stays resident, and it comes back zero-filled; one from the C heap is
+// freed. A zeroed array whose pages are released is empty.
+TEST(LargeArrayMemory, ABlockWhosePagesAreReleasedKeepsNoneResident) {
   struct Case {
     uint64_t keptBefore;
     uint64_t bytes;
     uint64_t keptAfter;
   };
-  for (const Case& c : {Case{0, 9 * MiB, 0}, Case{13 * MiB, 5 * MiB, 8 * MiB}, Case{0, MiB, 0}}) {
+  for (const Case& c : {Case{0, 9 * MiB, 10 * MiB}, Case{13 * MiB, 5 * MiB, 14 * MiB}, Case{0, MiB, 0}}) {
     LargeArrayMemory::releaseKept();
     if (c.keptBefore > 0) {
       LargeArrayMemory::Block kept = LargeArrayMemory::allocateForOverwrite(c.keptBefore);
@@ -196,17 +196,21 @@ TEST(LargeArrayMemory, ABlockGivenBackIsNotKept) {
     fill(block.data, c.bytes);
     const bool mappedOnItsOwn = block.mapped;
     const void* const data = block.data;
-    LargeArrayMemory::giveBack(block);
+    LargeArrayMemory::releasePages(block);
     EXPECT_EQ(block.data, nullptr) << c.bytes;
     EXPECT_EQ(LargeArrayMemory::keptBytes(), c.keptAfter) << c.bytes;
-    if (mappedOnItsOwn) {
-      EXPECT_FALSE(mapped(data, c.bytes)) << c.bytes;
-    }
+    if (!mappedOnItsOwn) continue;
+    EXPECT_EQ(residentPages(data, c.bytes), 0u) << c.bytes;
+    LargeArrayMemory::Block again = LargeArrayMemory::allocateForOverwrite(c.bytes);
+    EXPECT_EQ(again.data, data) << c.bytes;
+    EXPECT_TRUE(holdsFillThenZeros(again.data, 0, c.bytes)) << c.bytes;
+    LargeArrayMemory::release(again);
   }
+  LargeArrayMemory::releaseKept();
   ZeroedArray<uint32_t> array(4 * MiB);
-  array.giveBack();
+  array.releasePages();
   EXPECT_TRUE(array.empty());
-  EXPECT_EQ(LargeArrayMemory::keptBytes(), 0u);
+  LargeArrayMemory::releaseKept();
 }
 
 // The kept blocks hold at most keptAtMost bytes: the oldest go first, and a larger block is not kept at all. A

@@ -87,14 +87,14 @@ class KeptBlocks {
   // A block in use is released: kept, giving the oldest back while the kept ones would hold too much, or given
   // back itself when it is larger than all that may be kept. It joins the kept blocks right before and after it
   // (the rest of a block it was cut from, mostly), so that a large block cut up by the arrays of one piece of work
-  // is whole again for the next.
-  void release(void* data, uint64_t size) noexcept {
+  // is whole again for the next. Its content is of no more use: its pages are the kernel's to take whenever it runs
+  // short, or at once when pagesNow.
+  void release(void* data, uint64_t size, bool pagesNow) noexcept {
     if (size > keptHere) {
       ::munmap(data, size);
       return;
     }
-    // Its content is of no more use: the kernel may take the pages whenever it runs short.
-    ::madvise(data, size, MADV_FREE);
+    ::madvise(data, size, pagesNow ? MADV_DONTNEED : MADV_FREE);
     std::lock_guard<std::mutex> lock(mutex_);
     for (unsigned i = 0; i < count_;) {
       unsigned char* const start = static_cast<unsigned char*>(blocks_[i].data);
@@ -318,16 +318,16 @@ void growZeroed(Block& block, uint64_t new_bytes) {
 void release(Block& block) noexcept {
   if (!block.data) return;
   if (block.mapped) {
-    keptBlocks().release(block.data, mappedSize(block.bytes));
+    keptBlocks().release(block.data, mappedSize(block.bytes), false);
   } else {
     std::free(block.data);
   }
   block = Block();
 }
 
-void giveBack(Block& block) noexcept {
+void releasePages(Block& block) noexcept {
   if (block.mapped) {
-    ::munmap(block.data, mappedSize(block.bytes));
+    keptBlocks().release(block.data, mappedSize(block.bytes), true);
     block = Block();
   }
   release(block);

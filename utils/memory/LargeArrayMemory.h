@@ -64,10 +64,11 @@ inline constexpr uint64_t keptAtMost = uint64_t(1) << 30;
 // kernel took its pages back (the rest of its mapping cleared, so that it grows with zeros), a block from the C
 // heap holding what the heap left there.
 Block allocateForOverwrite(uint64_t bytes, uint64_t mapFrom = mappedFrom);
-// Releases the block and leaves it empty, a mapped block given back to the system at once, not kept: for the
-// scratch arrays of work that runs while other work holds the most memory it will, whose pages, kept, would stay
-// on top of that. An empty block is ignored.
-void giveBack(Block& block) noexcept;
+// Releases the block as release does, but a mapped block's pages go back to the system at once, not when it runs
+// short (the block is kept all the same, and comes back with fresh zero pages): for the scratch arrays of work
+// that runs while other work comes to hold the most memory it will, which their pages, resident, would add to. An
+// empty block is ignored.
+void releasePages(Block& block) noexcept;
 // Gives every kept block back to the system.
 void releaseKept() noexcept;
 // The bytes of the blocks kept now.

@@ -52,9 +52,9 @@ class ZeroedArray {
     std::swap(size_, other.size_);
   }
 
-  // Empties the array, its storage given back to the system at once (LargeArrayMemory::giveBack).
-  void giveBack() noexcept {
-    LargeArrayMemory::giveBack(block_);
+  // Empties the array, its pages given back to the system at once (LargeArrayMemory::releasePages).
+  void releasePages() noexcept {
+    LargeArrayMemory::releasePages(block_);
     size_ = 0;
   }
 
