@@ -513,8 +513,8 @@ bool oneVertex(const WeldingInput& input, std::uint32_t point) {
 }
 
 // Every point's first corner and every class's last uv candidate start as none, set in pieces on the runner's
-// threads. The same round tells whether some class may have more than one vertex: a point shares its position
-// with another, or a corner of a point may bring another normal than its others.
+// threads. Returns whether some class may have more than one vertex: a point shares its position with another, or
+// (told by the same round) a corner of a point may bring another normal than its others.
 bool startPoints(const WeldingInput& input, const PositionClasses& classes, ThreadRunner& runner,
                  ZeroedArray<std::uint32_t>& pointFirst, ZeroedArray<std::uint32_t>& classLast) {
   const std::size_t count = input.pointCount;

@@ -315,23 +315,24 @@ void growZeroed(Block& block, uint64_t new_bytes) {
     growByCopying(block, new_bytes);
 }
 
-void release(Block& block) noexcept {
+namespace {
+
+// A mapped block is kept (its pages given back at once when pagesNow), one from the C heap freed.
+void releaseBlock(Block& block, bool pagesNow) noexcept {
   if (!block.data) return;
   if (block.mapped) {
-    keptBlocks().release(block.data, mappedSize(block.bytes), false);
+    keptBlocks().release(block.data, mappedSize(block.bytes), pagesNow);
   } else {
     std::free(block.data);
   }
   block = Block();
 }
 
-void releasePages(Block& block) noexcept {
-  if (block.mapped) {
-    keptBlocks().release(block.data, mappedSize(block.bytes), true);
-    block = Block();
-  }
-  release(block);
-}
+}  // namespace
+
+void release(Block& block) noexcept { releaseBlock(block, false); }
+
+void releasePages(Block& block) noexcept { releaseBlock(block, true); }
 
 void releaseKept() noexcept { keptBlocks().releaseAll(); }
 
