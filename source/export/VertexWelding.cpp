@@ -706,8 +706,7 @@ void weldUvCandidates(const UvCandidates& candidates, unsigned parts, std::size_
 }  // namespace
 
 PositionClasses::PositionClasses(const Vector* points, std::size_t pointCount, Real unitScale, unsigned threads,
-                                 ThreadRunner& runner)
-    : shared_((pointCount + 63) / 64) {
+                                 ThreadRunner& runner) {
   const unsigned parts = partsFor(threads);
   auto position = [&](std::size_t i) { return rendererPosition(points[i], unitScale); };
   // The hash of every point first, and how many points of each piece fall in each share.
@@ -777,6 +776,7 @@ PositionClasses::PositionClasses(const Vector* points, std::size_t pointCount, R
   if (std::all_of(followers.begin(), followers.end(), [](const auto& listed) { return listed.empty(); })) return;
   // Every point its own class, then each follower its first point's; the points of one position are all in one
   // part's shares, so no other part writes their entries.
+  shared_ = ZeroedArray<std::uint64_t>((pointCount + 63) / 64);
   classes_ = ZeroedArray<std::uint32_t>::forOverwrite(pointCount);
   runner.run(pieces, [&](std::size_t piece) {
     const std::size_t end = std::min(pointCount, (piece + 1) * pointsPerPiece);

@@ -103,7 +103,8 @@ constexpr std::uint32_t noCorner = 0xffffffffu;
 constexpr std::uint32_t vertexApart = 0x80000000u;
 
 // The position class of every point: the first point (by index) at the same written position. Nearly every point
-// is alone at its position: a bit a point marks the others, and only when there are any is every point's class kept.
+// is alone at its position: only when some point is not are those marked, a bit a point, and every point's class
+// kept.
 class PositionClasses {
  public:
   PositionClasses() = default;
@@ -113,7 +114,7 @@ class PositionClasses {
   // Whether some point shares its position with another.
   bool someShared() const { return classes_.size() != 0; }
   // Whether the point is alone at its position.
-  bool alone(std::uint32_t point) const { return !(shared_[point >> 6] >> (point & 63) & 1u); }
+  bool alone(std::uint32_t point) const { return shared_.empty() || !(shared_[point >> 6] >> (point & 63) & 1u); }
   // The point's class: the point itself when it is alone or the first at its position.
   std::uint32_t of(std::uint32_t point) const { return alone(point) ? point : classes_[point]; }
 
