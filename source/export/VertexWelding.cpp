@@ -10,7 +10,9 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <optional>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -161,11 +163,13 @@ class ShareTable {
 
   explicit ShareTable(Slot* room) : slots_(room) {}
 
-  // Empties the table for the values of the next share, whose slots its room has.
+  // Empties the table for the values of the next share, whose slots its room has. The slots are cleared as bytes:
+  // filled slot by slot, the uv pairs' twelve-byte slots took a fifth of their weld.
   void restart(std::size_t values) {
+    static_assert(std::is_trivially_copyable_v<Slot>);
     const std::size_t size = slotsFor(values);
     mask_ = size - 1;
-    std::fill(slots_, slots_ + size, Slot{});
+    std::memset(static_cast<void*>(slots_), 0, size * sizeof(Slot));
   }
 
   // Brings the slot where a value of the hash is looked for into the cache, a few look-ups ahead: the keyed
