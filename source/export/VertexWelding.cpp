@@ -163,8 +163,8 @@ class ShareTable {
 
   explicit ShareTable(Slot* room) : slots_(room) {}
 
-  // Empties the table for the values of the next share, whose slots its room has. The slots are cleared as bytes:
-  // filled slot by slot, the uv pairs' twelve-byte slots took a fifth of their weld.
+  // Empties the table for the values of the next share, whose slots its room has. The slots are cleared as bytes,
+  // in wide stores: a fill slot by slot stores a uv pair's twelve-byte slot in two, a fifth of the uv weld's time.
   void restart(std::size_t values) {
     static_assert(std::is_trivially_copyable_v<Slot>);
     const std::size_t size = slotsFor(values);
