@@ -4,11 +4,12 @@
 //
 //   DIALOG NAME { NAME IDS_TITLE; GROUP [ID] { NAME IDS_..; SCALE_H; FIT_V; COLUMNS 2; ... gadgets ... } }
 //
-// Gadgets: GROUP, STATICTEXT, CHECKBOX, BUTTON, EDITTEXT, EDITNUMBERARROWS, USERAREA, SEPARATOR, and RADIOGROUP
-// and COMBOBOX with their entries in CHILDS { ID, IDS_TEXT; ... }. Their settings: NAME (a text of the
-// dialog's strings), the layout words ALIGN_LEFT, ALIGN_RIGHT, FIT_H, SCALE_H, ALIGN_TOP, ALIGN_BOTTOM, FIT_V,
-// SCALE_V, SIZE width, height; groups and radio groups COLUMNS and ROWS; groups BORDERSTYLE and BORDERSIZE
-// left, top, right, bottom; static texts BORDERSTYLE. A gadget's id is a name of c4d_symbols.h, or none (0).
+// Gadgets: GROUP, STATICTEXT, CHECKBOX, BUTTON, EDITTEXT, EDITNUMBERARROWS, USERAREA, SEPARATOR, RADIOGROUP
+// and COMBOBOX with their entries in CHILDS { ID, IDS_TEXT; ... }, and DLGGROUP { OK; }, the standard button
+// group. Their settings: NAME (a text of the dialog's strings), the layout words ALIGN_LEFT, ALIGN_RIGHT,
+// CENTER_H, FIT_H, SCALE_H, ALIGN_TOP, ALIGN_BOTTOM, CENTER_V, FIT_V, SCALE_V, SIZE width, height; groups and
+// radio groups COLUMNS and ROWS; groups BORDERSTYLE and BORDERSIZE left, top, right, bottom; static texts
+// BORDERSTYLE. A button group takes only its buttons. A gadget's id is a name of c4d_symbols.h, or none (0).
 // A resource that breaks these rules is not laid out at all, and the console says where and why.
 #include "platform/host/Console.h"
 #include "platform/host/FileOps.h"
@@ -25,11 +26,11 @@ namespace {
 
 using LayoutStep = std::function<void(GeDialog&)>;
 
-// The layout flags the words stand for.
+// The layout flags the words stand for. Centred is the want of an edge, so its words add no bit.
 const std::map<std::string, LONG>& layoutWords() {
   static const std::map<std::string, LONG> words = {
-      {"ALIGN_TOP", 1},  {"ALIGN_BOTTOM", 2}, {"FIT_V", 3},  {"SCALE_V", 4},
-      {"ALIGN_LEFT", 8}, {"ALIGN_RIGHT", 16}, {"FIT_H", 24}, {"SCALE_H", 32},
+      {"ALIGN_TOP", 1},  {"ALIGN_BOTTOM", 2}, {"CENTER_V", 0}, {"FIT_V", 3},  {"SCALE_V", 4},
+      {"ALIGN_LEFT", 8}, {"ALIGN_RIGHT", 16}, {"CENTER_H", 0}, {"FIT_H", 24}, {"SCALE_H", 32},
   };
   return words;
 }
@@ -39,23 +40,30 @@ const std::map<std::string, LONG>& borderStyles() {
   return styles;
 }
 
-// What a gadget kind takes besides its id and layout words.
+// The buttons a standard button group can show.
+const std::map<std::string, LONG>& groupButtons() {
+  static const std::map<std::string, LONG> buttons = {{"OK", DLG_OK}};
+  return buttons;
+}
+
+// What a gadget kind takes besides its id and layout words (a button group takes its buttons instead).
 struct GadgetRule {
-  bool name, columns, size, border, borderSize, children;
+  bool name, columns, size, border, borderSize, children, buttons;
 };
 
 const std::map<std::string, GadgetRule>& gadgetRules() {
   static const std::map<std::string, GadgetRule> rules = {
-      {"GROUP", {true, true, false, true, true, false}},
-      {"STATICTEXT", {true, false, true, true, false, false}},
-      {"CHECKBOX", {true, false, true, false, false, false}},
-      {"BUTTON", {true, false, true, false, false, false}},
-      {"EDITTEXT", {false, false, true, false, false, false}},
-      {"EDITNUMBERARROWS", {false, false, true, false, false, false}},
-      {"USERAREA", {false, false, true, false, false, false}},
-      {"SEPARATOR", {false, false, true, false, false, false}},
-      {"RADIOGROUP", {false, true, false, false, false, true}},
-      {"COMBOBOX", {false, false, true, false, false, true}},
+      {"GROUP", {true, true, false, true, true, false, false}},
+      {"STATICTEXT", {true, false, true, true, false, false, false}},
+      {"CHECKBOX", {true, false, true, false, false, false, false}},
+      {"BUTTON", {true, false, true, false, false, false, false}},
+      {"EDITTEXT", {false, false, true, false, false, false, false}},
+      {"EDITNUMBERARROWS", {false, false, true, false, false, false, false}},
+      {"USERAREA", {false, false, true, false, false, false, false}},
+      {"SEPARATOR", {false, false, true, false, false, false, false}},
+      {"RADIOGROUP", {false, true, false, false, false, true, false}},
+      {"COMBOBOX", {false, false, true, false, false, true, false}},
+      {"DLGGROUP", {false, false, false, false, false, false, true}},
   };
   return rules;
 }
@@ -65,6 +73,7 @@ struct Gadget {
   LONG flags = 0;
   LONG width = 0, height = 0;
   LONG columns = 0, rows = 0;
+  LONG buttons = 0;
   bool bordered = false, spaced = false;
   LONG border = 0;
   LONG space[4] = {0, 0, 0, 0};
@@ -115,7 +124,9 @@ class DialogBuilder {
       }
       const ResourceStatement& s = item.statement;
       const std::string& k = s.keyword;
-      if (auto word = layoutWords().find(k); word != layoutWords().end() && s.arguments.empty()) {
+      if (auto button = groupButtons().find(k); r.buttons && button != groupButtons().end() && s.arguments.empty()) {
+        g.buttons |= button->second;
+      } else if (auto word = layoutWords().find(k); !r.buttons && word != layoutWords().end() && s.arguments.empty()) {
         g.flags |= word->second;
       } else if (k == "NAME" && r.name) {
         if (!text(s, g.text)) return false;
@@ -163,6 +174,7 @@ class DialogBuilder {
       return [g](GeDialog& d) { d.AddEditNumberArrows(g.id, g.flags, g.width, g.height); };
     if (kind == "USERAREA") return [g](GeDialog& d) { d.AddUserArea(g.id, g.flags, g.width, g.height); };
     if (kind == "SEPARATOR") return [g](GeDialog& d) { d.AddSeparatorH(g.width, g.flags); };
+    if (kind == "DLGGROUP") return [g](GeDialog& d) { d.AddDlgGroup(g.buttons); };
     if (kind == "RADIOGROUP")
       return [g](GeDialog& d) {
         d.AddRadioGroup(g.id, g.flags, g.columns, g.rows);

@@ -104,6 +104,37 @@ TEST_F(DialogResourceTest, EveryGadgetKindIsLaidOutInItsGroup) {
   EXPECT_TRUE(host_.console().empty());
 }
 
+TEST_F(DialogResourceTest, CentringWordsAndTheStandardButtonGroupAreRead) {
+  writeResource("IDD_PROBE", R"(DIALOG IDD_PROBE {
+  GROUP { CENTER_H; CENTER_V; COLUMNS 1;
+    STATICTEXT IDC_LABEL { NAME IDS_LABEL; CENTER_H; ALIGN_TOP; }
+  }
+  DLGGROUP { OK; }
+}
+)",
+                kProbeStrings);
+  // Centred adds no bit to a gadget's flags; the button group shows OK and answers to its id, 1.
+  EXPECT_THAT(layout(501), ElementsAre("group 0 \"\" 0 0 0 columns 1 rows 0 group flags 0 border 0 space 0 0 0 0",
+                                       "statictext 15 \"Label\" 1 0 0 border 0 in 0",
+                                       "buttongroup 1 \"\" 0 0 0 buttons 1", "title \"\""));
+  EXPECT_TRUE(host_.console().empty());
+
+  // A button group holds only buttons that it knows.
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"DLGGROUP { HELP; }", "IDD_PROBE.res:1: unknown setting HELP of DLGGROUP"},
+      {"DLGGROUP { SCALE_H; }", "IDD_PROBE.res:1: unknown setting SCALE_H of DLGGROUP"},
+      {"DLGGROUP { OK 1; }", "IDD_PROBE.res:1: unknown setting OK of DLGGROUP"},
+      {"DLGGROUP { OK; BUTTON IDC_GO { } }", "IDD_PROBE.res:1: DLGGROUP cannot hold BUTTON"},
+      {"BUTTON IDC_GO { NAME IDS_GO; OK; }", "IDD_PROBE.res:1: unknown setting OK of BUTTON"},
+  };
+  for (const auto& [gadget, message] : cases) {
+    SCOPED_TRACE(message);
+    writeResource("IDD_PROBE", "DIALOG IDD_PROBE { " + gadget + " }", kProbeStrings);
+    EXPECT_THAT(layout(501), ElementsAre("not loaded"));
+    EXPECT_NE(host_.console().back().find(message), std::string::npos) << host_.console().back();
+  }
+}
+
 TEST_F(DialogResourceTest, BrokenOrMissingResourcesLayOutNothingAndSayWhere) {
   auto replace = [](std::string text, const std::string& from, const std::string& to) {
     return text.replace(text.find(from), from.size(), to);

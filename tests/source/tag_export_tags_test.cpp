@@ -112,6 +112,13 @@ TEST_F(ExportTagsTest, RegisteredWithTheirResources) {
                           "\"TZorvanCompositing\""));
 }
 
+TEST_F(ExportTagsTest, AnimationTagHasItsNameWhenRegistered) {
+  // The plug-in's start never registers it, but its registration finds its name in the string table.
+  EXPECT_TRUE(registerAnimationTag());
+  EXPECT_EQ(registrationLines(host_).back(),
+            "tag 1022560 \"Zorvan Animation\" info 1 icon \"animationtag.tif\" description \"TAnimationTag\"");
+}
+
 TEST(ExportTagsRegistrationTest, EmptyNamesRegisterNothing) {
   HostHarness host;
   gPluginPath = Filename(toHostString(ZV_PLUGIN_FOLDER));
