@@ -2,6 +2,8 @@
 // coordinate generators and places model nodes.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 #include "utils/streams/OStream.h"
@@ -57,5 +59,8 @@ class AxisRotation : public Rotation {
   Vec3d axis;
   double angle;
 };
+
+// The bytes that a rotation of every kind holds: all that may be asked for of one whose kind is not yet known.
+inline constexpr size_t kBytesOfEveryRotation = std::min(sizeof(MatrixRotation), sizeof(AxisRotation));
 
 }  // namespace Zorvan

@@ -186,18 +186,26 @@ void SceneNodeModel::writeXML(OStream& stream, unsigned depth, const WriteOption
   }
 }
 
-void SceneNodeModel::prefetchForWriting() const {
-  __builtin_prefetch(getName().data());
+SceneNodeModel::BlocksForWriting SceneNodeModel::blocksForWriting() const {
+  BlocksForWriting blocks;
+  const auto add = [&blocks](const void* at) { blocks.at[blocks.count++] = at; };
+  add(getName().data());
   if (!keyframes.empty()) {
-    __builtin_prefetch(keyframes.data());
-    __builtin_prefetch(reinterpret_cast<const char*>(keyframes.data()) + sizeof(KeyFrame) - 1);
+    add(keyframes.data());
+    add(reinterpret_cast<const char*>(keyframes.data()) + sizeof(KeyFrame) - 1);
   }
   if (const Rotation* r = rotation.get()) {
-    __builtin_prefetch(r);
-    __builtin_prefetch(reinterpret_cast<const char*>(r) + sizeof(MatrixRotation) - 1);
+    add(r);
+    add(reinterpret_cast<const char*>(r) + kBytesOfEveryRotation - 1);
   }
-  if (!materials.empty()) __builtin_prefetch(materials.data());
-  if (!material_uids.empty()) __builtin_prefetch(material_uids.data());
+  if (!materials.empty()) add(materials.data());
+  if (!material_uids.empty()) add(material_uids.data());
+  return blocks;
+}
+
+void SceneNodeModel::prefetchForWriting() const {
+  const BlocksForWriting blocks = blocksForWriting();
+  for (unsigned i = 0; i < blocks.count; ++i) __builtin_prefetch(blocks.at[i]);
 }
 
 void SceneNodeModel::doVisit(NodeVisitor& visitor) {

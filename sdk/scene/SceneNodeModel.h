@@ -41,6 +41,13 @@ class SceneNodeModel : public SceneNode {
   // rotation, the materials), for a writer that goes through many models: their memory lies scattered. Reads
   // only this node's own fields, which are best fetched a little before.
   void prefetchForWriting() const;
+  // The addresses prefetchForWriting asks for: the first and the last byte of each block it names, every one
+  // inside that block (of a rotation, inside the bytes every kind holds: its kind is read only once it is in).
+  struct BlocksForWriting {
+    const void* at[8];
+    unsigned count = 0;
+  };
+  BlocksForWriting blocksForWriting() const;
   uint32_t getMaxLayerIndex() const override { return 0; }
   // Always false, also for its own geometry and material nodes.
   bool referencesNode(const SceneNode* node) const override;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <initializer_list>
 #include <numbers>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -503,6 +504,52 @@ TEST(ModelNodeTest, SettersCopyTheirLists) {
   scales.push_back(Reference<EmissionScale>(new EmissionScale()));
   model->setEmissionScales(scales);
   EXPECT_EQ(model->emission_scales[0].get(), scales[0].get());
+}
+
+// Every address a model asks for ahead of writing lies inside one of its own blocks, whatever its rotation's kind:
+// a rotation of the smaller kind ends before a matrix would.
+TEST(ModelNodeTest, TheBytesAskedForAheadLieInsideTheModelsOwnBlocks) {
+  struct Case {
+    const char* what;
+    Reference<Rotation> rotation;
+    size_t rotationBytes;
+    bool keysAndMaterials;
+  };
+  const Case cases[] = {
+      {"no rotation, empty lists", Reference<Rotation>(), 0, false},
+      {"matrix", Reference<Rotation>(new MatrixRotation()), sizeof(MatrixRotation), true},
+      {"axis", Reference<Rotation>(new AxisRotation(Vec3d{0, 0, 1}, 0.5)), sizeof(AxisRotation), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reference<SceneNodeModel> model(new SceneNodeModel());
+    model->rotation = c.rotation;
+    if (c.keysAndMaterials) {
+      model->keyframes.push_back(KeyFrame());
+      model->setMaterialUIDs(uids({7}));
+      Vector<Reference<SceneNodeMaterial>> nodes;
+      nodes.push_back(Reference<SceneNodeMaterial>(new SceneNodeMaterial()));
+      model->setMaterials(nodes);
+    }
+    const auto bytes = [](const void* first, size_t count) {
+      return std::pair{reinterpret_cast<uintptr_t>(first), reinterpret_cast<uintptr_t>(first) + count};
+    };
+    const std::pair<uintptr_t, uintptr_t> blocks[] = {
+        bytes(model->getName().data(), model->getName().size()),
+        bytes(model->keyframes.data(), model->keyframes.size() * sizeof(KeyFrame)),
+        bytes(model->rotation.get(), c.rotationBytes),
+        bytes(model->materials.data(), model->materials.size() * sizeof(Reference<SceneNodeMaterial>)),
+        bytes(model->material_uids.data(), model->material_uids.size() * sizeof(uint32_t)),
+    };
+    const SceneNodeModel::BlocksForWriting asked = model->blocksForWriting();
+    EXPECT_EQ(asked.count, c.keysAndMaterials ? 7u : 1u);
+    for (unsigned i = 0; i < asked.count; ++i) {
+      const uintptr_t at = reinterpret_cast<uintptr_t>(asked.at[i]);
+      bool inside = false;
+      for (const auto& [first, end] : blocks) inside = inside || (first <= at && at < end);
+      EXPECT_TRUE(inside) << "address " << i << " lies outside the model's blocks";
+    }
+  }
 }
 
 }  // namespace
