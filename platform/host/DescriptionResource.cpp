@@ -168,9 +168,10 @@ class Builder {
     const bool number = type == DTYPE_LONG || type == DTYPE_REAL;
     if (auto it = numbers.find(s.keyword); it != numbers.end() && number) {
       Real value = 0.0f;
-      if (s.arguments.size() != 1 || !std::holds_alternative<double>(s.arguments[0]) ||
-          !ResourceRealNumber(std::get<double>(s.arguments[0]), value))
+      if (s.arguments.size() != 1 || !std::holds_alternative<double>(s.arguments[0]))
         return fail(s.line, s.keyword + " takes one number");
+      if (!ResourceRealNumber(std::get<double>(s.arguments[0]), value))
+        return fail(s.line, s.keyword + "'s number is beyond the range of a Real");
       bc.SetReal(it->second, value);
       return true;
     }

@@ -11,7 +11,9 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <string_view>
 #include <algorithm>
 
 std::string ResourceError::Text() const {
@@ -77,16 +79,19 @@ class Lexer {
       token.text = text_.substr(begin, pos_ - begin);
       return true;
     }
-    if (c == '0' && pos_ + 2 < text_.size() && (text_[pos_ + 1] == 'x' || text_[pos_ + 1] == 'X')) {
+    const size_t signs = c == '-' || c == '+' ? 1 : 0;
+    if (pos_ + signs + 2 < text_.size() && text_[pos_ + signs] == '0' &&
+        (text_[pos_ + signs + 1] == 'x' || text_[pos_ + signs + 1] == 'X')) {
       const size_t begin = pos_;
-      pos_ += 2;
+      pos_ += signs + 2;
+      const size_t digits = pos_;
       while (pos_ < text_.size() && std::isxdigit(static_cast<unsigned char>(text_[pos_]))) ++pos_;
       ULONG bits = 0;
-      auto [stop, ec] = std::from_chars(text_.data() + begin + 2, text_.data() + pos_, bits, 16);
-      if (ec != std::errc() || stop == text_.data() + begin + 2 || (pos_ < text_.size() && isWordStart(text_[pos_])))
+      auto [stop, ec] = std::from_chars(text_.data() + digits, text_.data() + pos_, bits, 16);
+      if (ec != std::errc() || stop == text_.data() + digits || (pos_ < text_.size() && isWordStart(text_[pos_])))
         return fail(error, "\"" + text_.substr(begin, pos_ - begin) + "\" is no number");
       token.kind = TokenKind::Number;
-      token.number = double(LONG(bits));
+      token.number = double(LONG(bits)) * (c == '-' ? -1 : 1);
       token.text = text_.substr(begin, pos_ - begin);
       return true;
     }
@@ -214,6 +219,12 @@ class BlockParser {
 
   bool atEnd() const { return at().kind == TokenKind::End; }
 
+  // FALSE with the error at the line of the token the parser stands on.
+  bool fail(ResourceError& error, const std::string& what) const {
+    error = {lexer_.fileName(), at().line, what};
+    return false;
+  }
+
  private:
   // A keyword and its arguments up to ';', separated by white space or by commas.
   bool statement(ResourceStatement& s, ResourceError& error) {
@@ -247,11 +258,6 @@ class BlockParser {
   bool isPunct(size_t ahead, const char* p) const {
     return peek(ahead).kind == TokenKind::Punct && peek(ahead).text == p;
   }
-  bool fail(ResourceError& error, const std::string& what) const {
-    error = {lexer_.fileName(), at().line, what};
-    return false;
-  }
-
   Lexer& lexer_;
   std::vector<Token> tokens_;
   size_t pos_ = 0;
@@ -271,10 +277,7 @@ bool ParseResourceBlock(const std::string& text, const std::string& fileName, Re
     return false;
   }
   if (!parser.block(block, 0, error)) return false;
-  if (!parser.atEnd()) {
-    error = {fileName, 0, "more than one resource in the file"};
-    return false;
-  }
+  if (!parser.atEnd()) return parser.fail(error, "more than one resource in the file");
   return true;
 }
 
@@ -300,6 +303,33 @@ bool ResourceSymbol(const ResourceSymbols& symbols, const std::string& name, con
   value = it->second;
   return true;
 }
+
+namespace {
+
+// The value of a C integer constant: an optional sign, then "0x" and hexadecimal digits, "0" and octal digits, or
+// decimal digits. FALSE for any other number ("1e3", "2.0", "08"); a value too large for 64 bits is taken as
+// infinite.
+bool CIntegerValue(std::string_view text, double& value) {
+  const bool negative = !text.empty() && text[0] == '-';
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) text.remove_prefix(1);
+  int base = 10;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    base = 16;
+    text.remove_prefix(2);
+  } else if (text.size() > 1 && text[0] == '0') {
+    base = 8;
+    text.remove_prefix(1);
+  }
+  uint64_t magnitude = 0;
+  const auto [stop, ec] = std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
+  if (text.empty() || stop != text.data() + text.size()) return false;
+  if (ec != std::errc() && ec != std::errc::result_out_of_range) return false;
+  value = ec == std::errc() ? double(magnitude) : std::numeric_limits<double>::infinity();
+  if (negative) value = -value;
+  return true;
+}
+
+}  // namespace
 
 bool ParseResourceHeader(const std::string& text, const std::string& fileName, ResourceSymbols& symbols,
                          ResourceError& error) {
@@ -328,7 +358,8 @@ bool ParseResourceHeader(const std::string& text, const std::string& fileName, R
       if (t.kind == TokenKind::Punct && t.text == "=") {
         if (!next()) return false;
         if (t.kind != TokenKind::Number) return lexer.fail(error, "the number of " + name + " expected");
-        number = t.number;
+        if (!CIntegerValue(t.text, number))
+          return lexer.fail(error, "the number of " + name + ", " + t.text + ", is no integer as C writes one");
         if (!next()) return false;
       }
       LONG value = 0;

@@ -4,6 +4,7 @@
 #include "platform/host/DescriptionUnits.h"
 #include "platform/host/HostIds.h"
 #include "platform/host/HostState.h"
+#include "platform/host/ResourceFile.h"
 #include "platform/host/harness/HostHarness.h"
 
 #include <gtest/gtest.h>
@@ -70,7 +71,7 @@ TEST_F(HostResourcesTest, BrokenStringTableLeavesEveryNameMissingAndSaysWhere) {
       {"enum { IDS_A = 1 };", "STRINGTABLE {\n IDS_A \"x\";", "c4d_strings.str:2: the block STRINGTABLE is not closed"},
       {"enum { IDS_A = 1, IDS_A = 2 };", "STRINGTABLE { }", "c4d_symbols.h:1: IDS_A is 1 already"},
       {"int x;", "STRINGTABLE { }", "c4d_symbols.h:1: a header holds only enums"},
-      {"enum {\n IDS_A = 1e70 };", "STRINGTABLE { }", "c4d_symbols.h:2: the number of IDS_A is no whole number"},
+      {"enum {\n IDS_A = 1e70 };", "STRINGTABLE { }", "c4d_symbols.h:2: the number of IDS_A, 1e70, is no integer as C"},
       {"enum { IDS_A = 2147483647, IDS_B };", "STRINGTABLE { }", "c4d_symbols.h:1: the number of IDS_B is no whole"},
       {"enum { IDS_A = 1 };", "DIALOGSTRINGS { }", "c4d_strings.str:1: a STRINGTABLE expected"},
   };
@@ -195,7 +196,9 @@ TEST_F(HostResourcesTest, BrokenDescriptionFailsToLoadAndSaysWhere) {
       {replace(res1, "MYTAG_LINK {", "MYTAG_LUNK {"), "tMyTag.res:9: no header defines MYTAG_LUNK"},
       {replace(res1, "MYTAG_LAYER_2; }", "MYTAG_LINE; }"), "tMyTag.res:8: no string for the choice MYTAG_LINE"},
       {replace(res1, "MIN 0.0;", "MIN zero;"), "tMyTag.res:7: MIN takes one number"},
-      {replace(res1, "MAX 10.5;", "MAX 1e300;"), "tMyTag.res:7: MAX takes one number"},
+      {replace(res1, "MAX 10.5;", "MAX 1e300;"), "tMyTag.res:7: MAX's number is beyond the range of a Real"},
+      {replace(res1, "MIN 0.0;", "MIN -1e39;"), "tMyTag.res:7: MIN's number is beyond the range of a Real"},
+      {res1 + "\nCONTAINER tMore { }\n", "tMyTag.res:15: more than one resource in the file"},
       {replace(res1, "HIDDEN;", "BOGUS 1;"), "tMyTag.res:8: unknown setting BOGUS of LONG MYTAG_LAYER"},
       {replace(res1, "UNIT PERCENT", "UNIT FURLONG"), "tMyTag.res:7: unknown UNIT FURLONG"},
       {replace(res1, "INCLUDE Tbase", "INCLUDE Qbase"), "tMyTag.res:4: the host has no base description Qbase"},
@@ -234,6 +237,39 @@ TEST_F(HostResourcesTest, BrokenDescriptionFailsToLoadAndSaysWhere) {
   EXPECT_NE(host.console().back().find("tMyTag.str: No such file or directory"), std::string::npos)
       << host.console().back();
   EXPECT_TRUE(desc.HostElements().empty());
+}
+
+// A header's numbers are C's integer constants, read as C reads them: hexadecimal after "0x", octal after a
+// leading 0, with a sign; what C would not take as an enum's number is refused.
+TEST(HostResourceHeaderTest, NumbersAreReadAsCReadsThem) {
+  const struct {
+    const char* number;
+    LONG value;
+    const char* refusal;  // empty: read as value
+  } cases[] = {
+      {"0x323", 803, ""},
+      {"0X1f", 31, ""},
+      {"0323", 211, ""},
+      {"0", 0, ""},
+      {"-0x10", -16, ""},
+      {"-12", -12, ""},
+      {"2147483647", 2147483647, ""},
+      {"1e3", 0, "h.h:1: the number of A, 1e3, is no integer as C writes one"},
+      {"2.0", 0, "h.h:1: the number of A, 2.0, is no integer as C writes one"},
+      {"08", 0, "h.h:1: the number of A, 08, is no integer as C writes one"},
+      {"0x80000000", 0, "h.h:1: the number of A is no whole number of 32 bits"},
+      {"99999999999999999999999", 0, "h.h:1: the number of A is no whole number of 32 bits"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.number);
+    ResourceSymbols symbols;
+    ResourceError error;
+    const bool read = ParseResourceHeader(std::string("enum { A = ") + c.number + " };", "h.h", symbols, error);
+    EXPECT_EQ(read ? "" : error.Text(), c.refusal);
+    if (read) {
+      EXPECT_EQ(symbols["A"], c.value);
+    }
+  }
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ TEST(SceneParserCore, DocumentAndRootFailures) {
       {"<scenedata/>", testsupport::kNothingThrown},
       {"<scene></scene>", "SceneParserExcep: Unknown root element 'scene'"},
       {"<SceneData></SceneData>", "SceneParserExcep: Unknown root element 'SceneData'"},
-      {"<!-- only a comment -->", "SceneParserExcep: Could not root element in file 'doc.zvm'."},
+      {"<!-- only a comment -->", "SceneParserExcep: Could not find a root element in file 'doc.zvm'."},
       {"<scenedata><a>1</b></scenedata>",
        "SceneParserExcep: failed to load XML doc from path 'doc.zvm': Error reading end tag.  (Line 1, column 16.)"},
       {"<scenedata><Material/></scenedata>", "SceneParserExcep: Unknown element type: Material"},

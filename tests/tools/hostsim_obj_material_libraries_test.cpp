@@ -71,4 +71,33 @@ TEST(ObjMaterialLibrariesTest, SaysEachMissingLibraryOnceAndCountsThoseBeyondTen
   EXPECT_EQ(missingMaterialLibraries(once).size(), 2u);
 }
 
+// An mtllib line longer than any path is read to its end: every name on it is looked at, none is cut where the
+// line's start was kept, and the count says how many are missing.
+TEST(ObjMaterialLibrariesTest, ReadsEveryNameOnALineLongerThanAPath) {
+  testsupport::TemporaryFolder folder{"zv_obj_libraries_long"};
+  folder.write("here.mtl", "newmtl red\n");
+  std::string hundredThousand = "mtllib";
+  for (int i = 0; i < 100000; ++i) hundredThousand += " lost" + std::to_string(i) + ".mtl";
+  std::string thereThenGone = "mtllib";
+  for (int i = 0; i < 1000; ++i) thereThenGone += " here.mtl";
+  const struct {
+    const char* what;
+    std::string text;
+    size_t sentences;
+    std::string last;
+  } cases[] = {
+      {"100,000 missing names on one line", hundredThousand + "\n", 11,
+       "' names 99990 more material libraries that are missing"},
+      {"a name beyond the line's first 4096 bytes", thereThenGone + " gone.mtl\r\nv 0 0 0\n", 1,
+       "' names the material library 'gone.mtl', which is missing ('" + (folder / "gone.mtl") + "': no such file)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string model = folder.write("model.obj", c.text);
+    const std::vector<std::string> said = missingMaterialLibraries(model);
+    ASSERT_EQ(said.size(), c.sentences);
+    EXPECT_EQ(said.back(), "'" + model + c.last);
+  }
+}
+
 }  // namespace

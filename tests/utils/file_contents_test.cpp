@@ -90,4 +90,24 @@ TEST_F(FileContentsTest, AFileThatShrinksOrGrowsBetweenTwoReadsIsRefused) {
   }
 }
 
+// The system's files whose size reads 0 however much they hold are said to be such files; an empty file that grows
+// once opened changed while it was read.
+TEST_F(FileContentsTest, AFileWhoseSizeTheSystemDoesNotTellIsSaidToBeOne) {
+  const std::string grown = folder_.write("grown.obj", "");
+  const testsupport::ScopedFileStep grow([&](FileSteps::Step step, const std::string& path) {
+    if (step == FileSteps::Step::AfterOpeningForReading && path == grown) std::ofstream(path) << "v 1 2 3\n";
+  });
+  const std::string untold =
+      "File read failed: it is a file whose size the system does not tell (its size reads 0, yet it holds bytes).";
+  const struct {
+    std::string path;
+    std::string failure;
+  } cases[] = {
+      {"/proc/self/environ", untold},
+      {"/proc/self/status", untold},
+      {grown, "File read failed: it changed while it was read."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(readFailure(c.path), c.failure) << c.path;
+}
+
 }  // namespace

@@ -93,7 +93,7 @@ TEST_F(ZorvanXMLDocTest, ADocumentWithoutElementsLoadsButHasNoRoot) {
     doc.getRootElement();
     FAIL() << "nothing thrown";
   } catch (const ZorvanXMLDocExcep& e) {
-    EXPECT_EQ(e.what(), "Could not root element in file '" + path + "'.");
+    EXPECT_EQ(e.what(), "Could not find a root element in file '" + path + "'.");
   }
 }
 

@@ -75,5 +75,9 @@ FileContents::FileContents(OpenedFile file) {
   char beyond;
   const int64_t more = uint64_t(got) == size_ ? readUpTo(descriptor, &beyond, 1) : 0;
   if (more < 0) throw readFailure(FileIO::systemReason(errno));
+  // Bytes from a file whose size still reads 0: one of those the system makes up as they are read (as in /proc).
+  struct stat now {};
+  if (size_ == 0 && more > 0 && ::fstat(descriptor, &now) == 0 && now.st_size == 0)
+    throw readFailure("it is a file whose size the system does not tell (its size reads 0, yet it holds bytes)");
   if (uint64_t(got) != size_ || more != 0) throw readFailure("it changed while it was read");
 }

@@ -46,7 +46,8 @@ class FileContents {
  public:
   // Throws Zorvan::Exception "File open failed: <reason>." when the file is not open (its whyNot()), and "File read
   // failed: <reason>." when a read fails or the file yields fewer or more bytes than its size as opened ("it
-  // changed while it was read").
+  // changed while it was read", or, for one of size 0 that yields bytes and still gives its size as 0, "it is a file
+  // whose size the system does not tell ...").
   explicit FileContents(OpenedFile file);
   // The file at path, opened as OpenedFile opens it.
   explicit FileContents(const std::string& path);

@@ -109,7 +109,7 @@ ZorvanXMLDoc::~ZorvanXMLDoc() = default;
 
 TiXmlElement* ZorvanXMLDoc::getRootElement() {
   TiXmlElement* const root = doc_.FirstChildElement();
-  if (!root) throw ZorvanXMLDocExcep("Could not root element in file '" + path_ + "'.");
+  if (!root) throw ZorvanXMLDocExcep("Could not find a root element in file '" + path_ + "'.");
   return root;
 }
 
