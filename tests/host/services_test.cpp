@@ -155,9 +155,11 @@ TEST(HostServicesTest, FileOperations) {
 // A folder is made as every write makes one: not through a link that another user planted in a shared sticky
 // folder on the way, and through the user's own link there.
 TEST(HostServicesTest, AFolderIsNotMadeThroughAnotherUsersLinkInASharedStickyFolder) {
-  if (const std::string why = testsupport::whyNotActAsOtherUser(); !why.empty()) GTEST_SKIP() << why;
+  std::string why;
+  const std::string root = testsupport::rootSharedWithOtherUser(why);
+  if (root.empty()) GTEST_SKIP() << why;
   HostHarness host;
-  const testsupport::TemporaryFolder folder("hostfolders");
+  const testsupport::TemporaryFolder folder("hostfolders", root);
   const fs::path shared = folder / "shared";
   ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
   fs::create_directory(shared);

@@ -5,11 +5,29 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <stdexcept>
+
+#include "tests/support/TemporaryFolder.h"
 
 namespace testsupport {
 
 std::string whyNotActAsOtherUser() {
   if (::geteuid() != 0) return "acting as another user needs a privileged process (run as root)";
+  return std::string();
+}
+
+std::string rootSharedWithOtherUser(std::string& whyNot) {
+  whyNot = whyNotActAsOtherUser();
+  if (!whyNot.empty()) return std::string();
+  const std::string temporary = temporaryRoot();
+  for (const std::string& root : {temporary, std::string("/tmp")}) {
+    // Passing through a folder takes the right to search it and every folder above it.
+    if (asOtherUser([&] {
+          if (::access(root.c_str(), X_OK) != 0) throw std::runtime_error("not reached");
+        }))
+      return root;
+  }
+  whyNot = "the second user may pass through neither '" + temporary + "' (the temporary root) nor /tmp";
   return std::string();
 }
 

@@ -19,6 +19,11 @@ constexpr gid_t projectGroup = 12346;
 // Empty when this process may act as the other user, else why not (for GTEST_SKIP).
 std::string whyNotActAsOtherUser();
 
+// Where a test makes the folders it shares with the other user: the temporary root when the other user may pass
+// through it, else /tmp (a private $TMPDIR, of mode 0700, keeps every other user out). Empty, and why in whyNot,
+// when this process cannot act as the other user or that user may pass through neither.
+std::string rootSharedWithOtherUser(std::string& whyNot);
+
 // Runs action in a child process with the other user's ids (projectGroup among its groups) and waits for it;
 // false when the action threw (std::filesystem's calls throw when they fail) or the ids could not be taken.
 bool asOtherUser(const std::function<void()>& action);

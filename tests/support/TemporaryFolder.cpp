@@ -19,8 +19,10 @@ std::string temporaryRoot() {
   return base && base[0] == '/' ? base : "/tmp";
 }
 
-TemporaryFolder::TemporaryFolder(const std::string& prefix) {
-  std::string pattern = temporaryRoot() + "/" + prefix + "_XXXXXX";
+TemporaryFolder::TemporaryFolder(const std::string& prefix) : TemporaryFolder(prefix, temporaryRoot()) {}
+
+TemporaryFolder::TemporaryFolder(const std::string& prefix, const std::string& root) {
+  std::string pattern = root + "/" + prefix + "_XXXXXX";
   if (!::mkdtemp(pattern.data()))
     throw std::runtime_error("cannot make a temporary folder from '" + pattern + "': " + std::strerror(errno));
   path_ = pattern;

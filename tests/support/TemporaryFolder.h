@@ -14,6 +14,8 @@ class TemporaryFolder {
  public:
   // The folder is named "<prefix>_" and six random characters.
   explicit TemporaryFolder(const std::string& prefix = "zv_test");
+  // The same, made under root instead of the temporary root.
+  TemporaryFolder(const std::string& prefix, const std::string& root);
   ~TemporaryFolder();
   TemporaryFolder(const TemporaryFolder&) = delete;
   TemporaryFolder& operator=(const TemporaryFolder&) = delete;

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "tests/support/FileReading.h"
@@ -41,7 +42,13 @@ std::string replace(const std::string& target, const std::string& content) {
 class SharedFolderWrites : public testing::Test {
  protected:
   void SetUp() override {
-    if (const std::string why = testsupport::whyNotActAsOtherUser(); !why.empty()) GTEST_SKIP() << why;
+    std::string why;
+    const std::string root = testsupport::rootSharedWithOtherUser(why);
+    if (root.empty()) GTEST_SKIP() << why;
+    folder_.emplace("shared-writes", root);
+    dir_ = folder_->path();
+    secret_ = (dir_ / "private" / "secret").string();
+    theirs_ = dir_ / "theirs";
     ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
     fs::create_directory(dir_ / "private");
     ASSERT_EQ(::chmod((dir_ / "private").c_str(), 0700), 0);
@@ -57,10 +64,11 @@ class SharedFolderWrites : public testing::Test {
     ASSERT_TRUE(asOtherUser([] {})) << "the other user cannot reach " << dir_;
   }
 
-  testsupport::TemporaryFolder folder_{"shared-writes"};
-  const fs::path dir_{folder_.path()};
-  const std::string secret_ = (dir_ / "private" / "secret").string();
-  const fs::path theirs_ = dir_ / "theirs";
+  // Made where the other user can reach it.
+  std::optional<testsupport::TemporaryFolder> folder_;
+  fs::path dir_;
+  std::string secret_;
+  fs::path theirs_;
 };
 
 // A link the other user planted where a write goes, on the way or at its end, is not followed in either shared
