@@ -250,4 +250,30 @@ TEST_F(SceneCheckTest, FilesThatCannotBeReadSafelyAreRefused) {
   EXPECT_TRUE(check(flat + "</scene>").problems.empty());
 }
 
+// A mesh file that holds no polygon is refused as the export of that model file refuses it; one that holds a
+// polygon is whole.
+TEST_F(SceneCheckTest, AMeshFileWithoutPolygonsIsAProblem) {
+  const struct {
+    const char* what;
+    std::string obj;
+    std::string why;  // empty: whole
+  } cases[] = {
+      {"a triangle", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", ""},
+      {"vertices without faces", "v 0 0 0\nv 1 0 0\n", "it has no face ('f') lines"},
+      {"only a face without area", "v 0 0 0\nv 1 0 0\nv 2 0 0\nf 1 2 3\n", "every face of it has (nearly) no area"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string obj = folder_.write("m.obj", c.obj);
+    // The mesh alone: a model would ask it for a material its file does not name.
+    std::string scene = changed("<path>m.zvmesh</path>", "<path>m.obj</path>");
+    scene = scene.substr(0, scene.find("\t<material>")) + "</scene>\n";
+    const SceneCheckReport report = check(scene);
+    const std::vector<std::string> expected =
+        c.why.empty() ? std::vector<std::string>{}
+                      : std::vector<std::string>{"The model '" + obj + "' holds no polygons: " + c.why + "."};
+    EXPECT_EQ(report.problems, expected);
+  }
+}
+
 }  // namespace

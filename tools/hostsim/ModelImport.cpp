@@ -35,6 +35,7 @@
 #include <limits>
 #include <map>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -224,6 +225,11 @@ std::string whyNoPolygons(const std::string& path, const Zorvan::Mesh& mesh) {
 
 }  // namespace
 
+std::string noPolygonsRefusal(const std::string& path, const Zorvan::Mesh& mesh) {
+  if (!mesh.verts.empty() && (!mesh.triangles.empty() || !mesh.quads.empty())) return std::string();
+  return "The model '" + path + "' holds no polygons: " + whyNoPolygons(path, mesh) + ".";
+}
+
 PolygonObject* makePolygonObject(const Zorvan::Mesh& mesh, bool rendererAxes) {
   const std::uint64_t polygons = std::uint64_t(mesh.triangles.size()) + mesh.quads.size();
   if (mesh.verts.size() > kMaxHostCount || polygons > kMaxHostCount)
@@ -295,8 +301,8 @@ std::vector<std::string> buildModelDocument(BaseDocument* document, const std::v
       // The mesh builder's failures say nothing of the file they come from.
       throw ModelImportFailure("Error loading model '" + path + "': " + currentFailureText());
     }
-    if (mesh.verts.empty() || (mesh.triangles.empty() && mesh.quads.empty()))
-      throw ModelImportFailure("The model '" + path + "' holds no polygons: " + whyNoPolygons(path, mesh) + ".");
+    if (std::string refusal = noPolygonsRefusal(path, mesh); !refusal.empty())
+      throw ModelImportFailure(std::move(refusal));
     if (lowerExtension(path) == ".obj")
       for (std::string& missing : missingMaterialLibraries(path)) lacking.push_back(std::move(missing));
 

@@ -21,6 +21,10 @@ class ModelImportFailure : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Why a model file that was read cannot be exported, in one sentence ("The model 'PATH' holds no polygons: ..."), or
+// empty when it holds a polygon: a model file read for a document and a scene's mesh file are refused alike.
+std::string noPolygonsRefusal(const std::string& path, const Zorvan::Mesh& mesh);
+
 // A new polygon object (in no document) with the mesh's geometry. The renderer's axes (those of .zvmesh files)
 // have y and z exchanged against the host's; model files of other formats are taken in the host's axes.
 // Throws ModelImportFailure when the mesh is too large for a host object.

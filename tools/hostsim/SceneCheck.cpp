@@ -30,6 +30,7 @@
 #include "sdk/scene/SceneNodeSectionPlane.h"
 #include "sdk/scene/SceneNodeSphere.h"
 #include "tools/hostsim/FailureText.h"
+#include "tools/hostsim/ModelImport.h"
 #include "utils/files/FileIO.h"
 #include "utils/files/FileUtils.h"
 
@@ -216,6 +217,9 @@ class SceneCheck {
     const std::string file =
         FileUtils::join(FileUtils::getDirectory(report_.scenePath), node.external_path.toStdString());
     if (!node.external_path.empty() && !files.insert(file).second) return;
+    // A mesh file the export would refuse is no part of a whole scene either.
+    if (!node.external_path.empty())
+      if (const std::string refusal = noPolygonsRefusal(file, mesh); !refusal.empty()) problem(refusal);
     ++report_.meshFiles;
     report_.triangles += mesh.triangles.size() + 2 * mesh.quads.size();
     report_.vertices += mesh.verts.size();
