@@ -63,9 +63,6 @@ class GuardedUserArea final : public Area {
   void Sized(LONG w, LONG h) override {
     guardEntry("Sized", owner_, [&] { Area::Sized(w, h); });
   }
-  void Draw(LONG x1, LONG y1, LONG x2, LONG y2) override {
-    guardEntry("Draw", owner_, [&] { Area::Draw(x1, y1, x2, y2); });
-  }
   void DrawMsg(LONG x1, LONG y1, LONG x2, LONG y2, const BaseContainer& msg) override {
     guardEntry("DrawMsg", owner_, [&] { Area::DrawMsg(x1, y1, x2, y2, msg); });
   }

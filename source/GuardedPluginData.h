@@ -52,8 +52,10 @@ class GuardedTagData final : public GuardedNodeData<Data> {
  public:
   using GuardedNodeData<Data>::GuardedNodeData;
 
+  // The host knows no result for a tag that failed: of those it has, running out of memory (what escapes a tag's
+  // work, if anything does) is the one that is true, where a user's break would not be.
   LONG Execute(PluginTag* tag, BaseDocument* doc, BaseObject* op, BaseThread* bt, LONG priority, LONG flags) override {
-    return guardEntry("Execute", this->owner_, EXECUTION_FAILED,
+    return guardEntry("Execute", this->owner_, EXECUTION_RESULT_MEMORYERROR,
                       [&] { return Data::Execute(tag, doc, op, bt, priority, flags); });
   }
   Bool Draw(PluginTag* tag, BaseObject* op, BaseDraw* bd, BaseDrawHelp* bh) override {

@@ -18,7 +18,7 @@ namespace {
 Matrix inverted(const Matrix& m) {
   // Inverse of the 3x3 part by cofactors, then of the offset.
   Vector c1 = Cross(m.v2, m.v3), c2 = Cross(m.v3, m.v1), c3 = Cross(m.v1, m.v2);
-  Real det = Dot(m.v1, c1);
+  Real det = m.v1 * c1;
   if (det == 0.0f) return Matrix();
   Real inv = 1.0f / det;
   // Rows of the inverse are c1, c2, c3 scaled; the axes are its columns.

@@ -173,7 +173,7 @@ class DialogBuilder {
     if (kind == "EDITNUMBERARROWS")
       return [g](GeDialog& d) { d.AddEditNumberArrows(g.id, g.flags, g.width, g.height); };
     if (kind == "USERAREA") return [g](GeDialog& d) { d.AddUserArea(g.id, g.flags, g.width, g.height); };
-    if (kind == "SEPARATOR") return [g](GeDialog& d) { d.AddSeparatorH(g.width, g.flags); };
+    if (kind == "SEPARATOR") return [g](GeDialog& d) { d.HostAddSeparator(g.width, g.flags); };
     if (kind == "DLGGROUP") return [g](GeDialog& d) { d.AddDlgGroup(g.buttons); };
     if (kind == "RADIOGROUP")
       return [g](GeDialog& d) {

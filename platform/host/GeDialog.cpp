@@ -269,7 +269,9 @@ Bool GeDialog::AddEditNumberArrows(LONG id, LONG flags, LONG w, LONG h) {
   return add(g);
 }
 
-Bool GeDialog::AddSeparatorH(LONG w, LONG flags) { return add(gadget(GadgetKind::Separator, 0, flags, w, 0)); }
+Bool GeDialog::AddSeparatorH(LONG w) { return HostAddSeparator(w, 24); }
+
+Bool GeDialog::HostAddSeparator(LONG w, LONG flags) { return add(gadget(GadgetKind::Separator, 0, flags, w, 0)); }
 
 Bool GeDialog::AddDlgGroup(LONG buttons) {
   DialogGadget g = gadget(GadgetKind::ButtonGroup, DLG_OK, 0, 0, 0);

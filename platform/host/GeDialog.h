@@ -139,7 +139,8 @@ class GeDialog {
   Bool AddButton(LONG id, LONG flags, LONG w, LONG h, const String& name);
   Bool AddStaticText(LONG id, LONG flags, LONG w, LONG h, const String& name, LONG borderStyle);
   Bool AddEditNumberArrows(LONG id, LONG flags, LONG w, LONG h);
-  Bool AddSeparatorH(LONG w, LONG flags);
+  // A horizontal line w pixels wide that fills the width of its column (flags 24).
+  Bool AddSeparatorH(LONG w);
   Bool AddDlgGroup(LONG buttons);
   // Radio groups and combo boxes get their entries as children.
   Bool AddRadioGroup(LONG id, LONG flags, LONG columns = 1, LONG rows = 0);
@@ -176,6 +177,8 @@ class GeDialog {
   Bool GetColorField(LONG id, Vector& color, Real& brightness) const;
 
   // Host side.
+  // A separator of a dialog resource, with the layout flags its words give.
+  Bool HostAddSeparator(LONG w, LONG flags);
   const String& HostTitle() const { return title_; }
   LONG HostTimer() const { return timer_; }
   const std::vector<DialogGadget>& HostGadgets() const { return gadgets_; }

@@ -26,9 +26,8 @@ class GeUserArea {
   // The smallest size the area wants; FALSE leaves the host's choice.
   virtual Bool GetMinSize(LONG& /*w*/, LONG& /*h*/) { return FALSE; }
   virtual void Sized(LONG /*w*/, LONG /*h*/) {}
-  virtual void Draw(LONG /*x1*/, LONG /*y1*/, LONG /*x2*/, LONG /*y2*/) {}
-  // The host's default passes the rectangle on to Draw.
-  virtual void DrawMsg(LONG x1, LONG y1, LONG x2, LONG y2, const BaseContainer& /*msg*/) { Draw(x1, y1, x2, y2); }
+  // Draws the rectangle x1, y1 to x2, y2 (inclusive) of the area; the host's default draws nothing.
+  virtual void DrawMsg(LONG /*x1*/, LONG /*y1*/, LONG /*x2*/, LONG /*y2*/, const BaseContainer& /*msg*/) {}
   virtual Bool InputEvent(const BaseContainer& /*msg*/) { return FALSE; }
   virtual Bool CoreMessage(LONG /*id*/, const BaseContainer& /*msg*/) { return TRUE; }
   virtual void Timer(const BaseContainer& /*msg*/) {}

@@ -11,16 +11,17 @@ class BaseTag;
 class BaseThread;
 class PluginTag;
 
-constexpr LONG EXECUTION_OK = 0;
-// The tag could not do its work; the host goes on with the next one.
-constexpr LONG EXECUTION_FAILED = 1;
+// Results of Execute: done, or the tag could not get the memory for its work (the host goes on with the next
+// one). The host also knows a result for a user's break, which the plug-in never gives.
+constexpr LONG EXECUTION_RESULT_OK = 0;
+constexpr LONG EXECUTION_RESULT_MEMORYERROR = 1;
 
 class TagData : public NodeData {
  public:
-  // Runs during document evaluation; EXECUTION_OK on success.
+  // Runs during document evaluation; EXECUTION_RESULT_OK on success.
   virtual LONG Execute(PluginTag* /*tag*/, BaseDocument* /*doc*/, BaseObject* /*op*/, BaseThread* /*bt*/,
                        LONG /*priority*/, LONG /*flags*/) {
-    return EXECUTION_OK;
+    return EXECUTION_RESULT_OK;
   }
   // Draws into the view for the object that carries the tag; TRUE when done.
   virtual Bool Draw(PluginTag* /*tag*/, BaseObject* /*op*/, BaseDraw* /*bd*/, BaseDrawHelp* /*bh*/) { return TRUE; }

@@ -28,7 +28,8 @@ struct Vector {
 };
 
 constexpr Vector operator*(Real s, const Vector& v) { return v * s; }
-constexpr Real Dot(const Vector& a, const Vector& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+// The dot product.
+constexpr Real operator*(const Vector& a, const Vector& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 constexpr Vector Cross(const Vector& a, const Vector& b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }

@@ -24,7 +24,8 @@ struct LVector {
   constexpr LVector operator*(LReal s) const { return {x * s, y * s, z * s}; }
 };
 
-constexpr LReal Dot(const LVector& a, const LVector& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+// The dot product.
+constexpr LReal operator*(const LVector& a, const LVector& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 // A ray: its origin, its direction and the refractive index of the medium it travels in.
 struct Ray {

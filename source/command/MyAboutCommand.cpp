@@ -26,7 +26,7 @@ Bool MyAboutDialog::CreateLayout() {
   bool first = true;
   for (const char* line : kCredits) {
     AddStaticText(kCreditText, 0, 500, 10, line, 0);
-    if (first) AddSeparatorH(500, 24);
+    if (first) AddSeparatorH(500);
     first = false;
   }
   AddDlgGroup(DLG_OK);

@@ -41,7 +41,7 @@ Vector multiply(const Vector& a, const Vector& b) { return {a.x * b.x, a.y * b.y
 Vector toVector(const LVector& v) { return Vector(Real(v.x), Real(v.y), Real(v.z)); }
 
 LVector normalised(const LVector& v) {
-  const LReal length = std::sqrt(Dot(v, v));
+  const LReal length = std::sqrt(v * v);
   return length != 0.0 ? v * (1.0 / length) : v;
 }
 
@@ -107,7 +107,7 @@ void CustomZorvanMaterial::setTransparencyRay(VolumeData* vd) const {
   if (vd->transparencyMode != HOST_RAYMODE_BENT) return;
 
   const LVector& n = vd->n;
-  const LReal cosine = Dot(n, d);
+  const LReal cosine = n * d;
   const bool entering = cosine < 0.0;
   LReal eta = vd->ray->ior;
   if (entering) eta /= refractiveIndex_;
@@ -144,7 +144,7 @@ void CustomZorvanMaterial::CalcSurface(PluginMaterial* mat, VolumeData* vd) {
   if (vd->reflectionMode == HOST_RAYMODE_BENT && !(vd->raybits & HOST_RAYFLAG_NO_REFLECTION) &&
       vd->rayDepth <= kMaxReflectionDepth && specular_) {
     const LVector& d = vd->ray->v;
-    vd->reflectionRay.v = d - vd->n * (2.0 * Dot(d, vd->n));
+    vd->reflectionRay.v = d - vd->n * (2.0 * (d * vd->n));
     vd->reflection = vd->TraceRay(&vd->reflectionRay, kReflectionDistance) * kMirrorShare;
   }
 

@@ -37,9 +37,9 @@ void ZslNormalShader::FreeRender(PluginShader* /*sh*/) {}
 Vector ZslNormalShader::Output(PluginShader* /*sh*/, ChannelData* cd) {
   Real t;
   if (cd->vd)
-    t = Real(std::fabs(Dot(cd->vd->n, cd->vd->ray->v)));
+    t = Real(std::fabs(cd->vd->n * cd->vd->ray->v));
   else
-    t = std::fabs(Dot(cd->n, cd->n));
+    t = std::fabs(cd->n * cd->n);
   return colour1_ + (colour2_ - colour1_) * t;
 }
 

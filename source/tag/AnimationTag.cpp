@@ -21,7 +21,7 @@ Bool AnimationTag::GetDDescription(GeListNode* /*node*/, Description* descriptio
 
 LONG AnimationTag::Execute(PluginTag* /*tag*/, BaseDocument* /*doc*/, BaseObject* /*op*/, BaseThread* /*bt*/,
                            LONG /*priority*/, LONG /*flags*/) {
-  return EXECUTION_OK;
+  return EXECUTION_RESULT_OK;
 }
 
 bool registerAnimationTag() {

@@ -228,7 +228,7 @@ Bool CameraTag::Draw(PluginTag* tag, BaseObject* op, BaseDraw* bd, BaseDrawHelp*
 
 LONG CameraTag::Execute(PluginTag* /*tag*/, BaseDocument* /*doc*/, BaseObject* /*op*/, BaseThread* /*bt*/,
                         LONG /*priority*/, LONG /*flags*/) {
-  return EXECUTION_OK;
+  return EXECUTION_RESULT_OK;
 }
 
 void CameraTag::drawFocusPlane(BaseDraw* bd, Real distance, Real fov, Real aspect, const Matrix& camera) {

@@ -19,7 +19,7 @@ Bool MyExitPortalTag::GetDDescription(GeListNode* /*node*/, Description* descrip
 
 LONG MyExitPortalTag::Execute(PluginTag* /*tag*/, BaseDocument* /*doc*/, BaseObject* /*op*/, BaseThread* /*bt*/,
                               LONG /*priority*/, LONG /*flags*/) {
-  return EXECUTION_OK;
+  return EXECUTION_RESULT_OK;
 }
 
 bool registerMyExitPortalTag() {

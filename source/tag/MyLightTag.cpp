@@ -147,7 +147,7 @@ Bool MyLightTag::SetDParameter(GeListNode* /*node*/, const DescID& id, const GeD
 
 LONG MyLightTag::Execute(PluginTag* /*tag*/, BaseDocument* /*doc*/, BaseObject* /*op*/, BaseThread* /*bt*/,
                          LONG /*priority*/, LONG /*flags*/) {
-  return EXECUTION_OK;
+  return EXECUTION_RESULT_OK;
 }
 
 bool registerMyLightTag() {

@@ -30,7 +30,7 @@ Bool SubdivisionTag::GetDEnabling(GeListNode* node, const DescID& id, const GeDa
 
 LONG SubdivisionTag::Execute(PluginTag* /*tag*/, BaseDocument* /*doc*/, BaseObject* /*op*/, BaseThread* /*bt*/,
                              LONG /*priority*/, LONG /*flags*/) {
-  return EXECUTION_OK;
+  return EXECUTION_RESULT_OK;
 }
 
 bool registerSubdivisionTag() {

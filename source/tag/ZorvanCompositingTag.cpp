@@ -21,7 +21,7 @@ Bool ZorvanCompositingTag::GetDDescription(GeListNode* /*node*/, Description* de
 
 LONG ZorvanCompositingTag::Execute(PluginTag* /*tag*/, BaseDocument* /*doc*/, BaseObject* /*op*/, BaseThread* /*bt*/,
                                    LONG /*priority*/, LONG /*flags*/) {
-  return EXECUTION_OK;
+  return EXECUTION_RESULT_OK;
 }
 
 bool registerZorvanCompositingTag() {

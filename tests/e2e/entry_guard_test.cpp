@@ -153,7 +153,7 @@ TEST_F(EntryGuardTest, EveryRegisteredClassAnswersTheHostWhenItsMemoryRunsOut) {
         auto* data = static_cast<TagData*>(tag->GetNodeData());
         calls.push_back({"Execute", [=] {
                            return arm(), data->Execute(static_cast<PluginTag*>(tag), doc, carrier, nullptr, 0, 0) ==
-                                             EXECUTION_FAILED;
+                                             EXECUTION_RESULT_MEMORYERROR;
                          }});
         calls.push_back(
             {"Draw", [=, &bh] { return arm(), !data->Draw(static_cast<PluginTag*>(tag), carrier, bd, &bh); }});

@@ -65,7 +65,7 @@ TEST_F(HostModelingTest, CubeMadeEditableInPlace) {
   EXPECT_THAT(std::vector<CPolygon>(poly->GetPolygons(), poly->GetPolygons() + poly->GetPolygonCount()),
               ::testing::ElementsAre(CPolygon{1, 3, 7, 5}, CPolygon{0, 4, 6, 2}, CPolygon{2, 6, 7, 3},
                                      CPolygon{0, 1, 5, 4}, CPolygon{4, 5, 7, 6}, CPolygon{0, 2, 3, 1}));
-  for (LONG i = 0; i < 6; ++i) EXPECT_GT(Dot(faceNormal(poly, i), centroid(poly, i)), 0.0f) << "polygon " << i;
+  for (LONG i = 0; i < 6; ++i) EXPECT_GT(faceNormal(poly, i) * centroid(poly, i), 0.0f) << "polygon " << i;
 
   // Everything but the geometry comes from the cube.
   EXPECT_EQ(ToUtf8(poly->GetName()), "Box");
@@ -144,10 +144,10 @@ TEST_P(HostPrimitiveTest, GeometryFacesOutwards) {
     const CPolygon& p = op->GetPolygons()[i];
     for (LONG k : {p.a, p.b, p.c, p.d}) ASSERT_TRUE(k >= 0 && k < op->GetPointCount());
     Vector n = faceNormal(op, i);
-    Real along = c.facing == Vector() ? Dot(n, centroid(op, i)) : Dot(n, c.facing);
+    Real along = c.facing == Vector() ? n * centroid(op, i) : n * c.facing;
     EXPECT_GT(along, 0.0f) << "polygon " << i;
     if (c.facing != Vector()) {
-      EXPECT_NEAR(Dot(n / n.Len(), c.facing), 1.0f, 1e-5) << "polygon " << i;
+      EXPECT_NEAR(n / n.Len() * c.facing, 1.0f, 1e-5) << "polygon " << i;
     }
   }
   BaseObject::Free(made);

@@ -170,7 +170,7 @@ TEST_F(CameraTagTest, ObstacleMapFileIsEditableOnlyWithTheMap) {
   ASSERT_TRUE(tag->SetParameter(DescID(CAMERATAG_F_NUMBER), GeData(Real(2.8f))));
   EXPECT_EQ(tag->GetDataInstance()->GetReal(CAMERATAG_F_NUMBER), 2.8f);
   EXPECT_TRUE(tag->Message(12345));
-  EXPECT_EQ(data->Execute(static_cast<PluginTag*>(tag), doc(), camera_, nullptr, 0, 0), EXECUTION_OK);
+  EXPECT_EQ(data->Execute(static_cast<PluginTag*>(tag), doc(), camera_, nullptr, 0, 0), EXECUTION_RESULT_OK);
 }
 
 class CameraTagDrawTest : public CameraTagTest {

@@ -59,7 +59,7 @@ TEST_F(ExportTagsTest, InitWritesTheDefaults) {
     EXPECT_EQ(tagtest::containerLines(tag->GetData()), c.lines) << c.type;
     EXPECT_EQ(static_cast<TagData*>(tag->GetNodeData())
                   ->Execute(static_cast<PluginTag*>(tag), doc(), polygon_, nullptr, 0, 0),
-              EXECUTION_OK);
+              EXECUTION_RESULT_OK);
     // Their descriptions come from the resource as it stands.
     Description d = describe(tag);
     EXPECT_FALSE(d.HostElements().empty()) << c.type;

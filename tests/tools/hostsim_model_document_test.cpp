@@ -104,10 +104,10 @@ TEST_F(ModelDocumentTest, TheCameraSeesEveryModelWhole) {
       const Matrix placement = polygon->GetMg();
       for (LONG i = 0; i < polygon->GetPointCount(); ++i, ++corners) {
         const Vector p = placement * polygon->GetPoints()[i] - view.off;
-        const double depth = Dot(p, view.v3);
+        const double depth = p * view.v3;
         ASSERT_GT(depth, 0.0);
-        EXPECT_LE(std::abs(Dot(p, view.v1)) / depth, tanHalfWidth) << models.size() << " models, point " << i;
-        EXPECT_LE(std::abs(Dot(p, view.v2)) / depth, tanHalfHeight) << models.size() << " models, point " << i;
+        EXPECT_LE(std::abs(p * view.v1) / depth, tanHalfWidth) << models.size() << " models, point " << i;
+        EXPECT_LE(std::abs(p * view.v2) / depth, tanHalfHeight) << models.size() << " models, point " << i;
       }
     }
     EXPECT_GE(corners, 8);

@@ -78,7 +78,7 @@ LONG polygonFacing(const PolygonObject* object, const Vector& direction) {
     const Vector n = Cross(points[p.c] - points[p.a], points[p.d] - points[p.b]);
     const Real length = n.Len();
     if (length <= 0.0f) continue;
-    const Real dot = Dot(n / length, direction);
+    const Real dot = n / length * direction;
     if (dot > bestDot) {
       bestDot = dot;
       best = i;
