@@ -111,8 +111,11 @@ void registerSceneWriterFloor(const std::string& row, const std::string& folder,
             std::copy(std::begin(figures), std::end(figures), run.figures);
             return uint64_t(1);
           };
+          // The bytes go out from the memory the export writes from, copied there in the side's untimed run.
+          LargeArrayBytes prepared;
           auto written = [&] {
-            writeBytesReplacing(plainFolder + "/scene.zvs", bytes);
+            if (prepared.size() != bytes.size()) prepared = LargeArrayBytes(bytes);
+            writeBytesReplacing(plainFolder + "/scene.zvs", prepared.data(), prepared.size());
             return uint64_t(1);
           };
           int round = 0;

@@ -25,7 +25,9 @@
 #include "platform/host/HostWorkTime.h"
 #include "platform/host/Memory.h"
 #include "platform/host/PolygonObject.h"
+#include "source/export/ExportContext.h"
 #include "source/export/MeshExport.h"
+#include "source/export/VertexWelding.h"
 #include "tools/hostsim/SceneExport.h"
 #include "utils/threads/ThreadRunner.h"
 
@@ -108,19 +110,36 @@ std::vector<std::pair<std::string, std::string>> filesUnder(const std::string& f
   return files;
 }
 
-// Where a side's run puts the host's work within it (the export's Phong normals), measured in that run.
-constexpr int kHostWall = 0, kHostCpu = 1;
+// Where a side's run puts the host's work within it (the export's Phong normals), measured in that run, and the
+// wall of the plug-in's own work beside it.
+constexpr int kHostWall = 0, kHostCpu = 1, kBesideWall = 2;
+
+// The wall of the plug-in's work that runs beside the host's Phong normals in an export of the grid: the weld's
+// position classes of its points, on as many threads as the export of so large a grid takes. Measured again alone
+// in the export's process, right after an export, since in the export it hides under the host's call.
+double besideWorkWall(BaseDocument* document, const PolygonObject& grid, const std::string& scene) {
+  const Real unitScale = ExportContext(document, Filename(scene.c_str()), nullptr, 0, 640, 480, 0, 1, 0, 0).unitScale;
+  ThreadRunner runner(std::min(usefulRunnerThreads(), mostMeshConversionThreads));
+  const auto start = std::chrono::steady_clock::now();
+  const PositionClasses classes(grid.GetPoints(), std::size_t(grid.GetPointCount()), unitScale, runner.threads(),
+                                runner);
+  benchmark::DoNotOptimize(classes.someShared());
+  return wallSince(start);
+}
 
 // Each side's runs over the rounds, for their means and the floor's spread.
 struct SideRuns {
-  std::vector<double> cpu, wall, hostCpu, hostWall;
+  std::vector<double> cpu, wall, system, faults, hostCpu, hostWall, besideWall;
   uint64_t peak_rise = 0;
 
   void add(const ProcessRun& run) {
     cpu.push_back(run.cpu);
+    system.push_back(run.system);
+    faults.push_back(run.faults);
     wall.push_back(run.wall);
     hostCpu.push_back(run.figures[kHostCpu]);
     hostWall.push_back(run.figures[kHostWall]);
+    besideWall.push_back(run.figures[kBesideWall]);
     peak_rise = std::max(peak_rise, run.peak_rise);
   }
   static double mean(const std::vector<double>& values) {
@@ -149,6 +168,8 @@ void exportFloor(benchmark::State& state, const std::string& folder) {
     for (const auto& file : files) bytes += file.second.size();
     measurements().at(kFloor, kOurs).bytes = measurements().at(kFloor, kPlain).bytes = bytes;
     measurements().at(kFloor, kOurs).items = kPolygons;
+    // Made in the plain side's process, which has a copy of this one's memory.
+    std::vector<LargeArrayBytes> prepared;
 
     // Each side runs once untimed in its process before the run measured there, into an emptied folder: the
     // export as the plug-in works between exports, with the memory it keeps, and the others alike.
@@ -156,7 +177,10 @@ void exportFloor(benchmark::State& state, const std::string& folder) {
       const std::string& name;
       std::function<uint64_t(ProcessRun&)> body;
       std::string folder;  // emptied before each run; none for the Phong normals
+      std::function<void()> afterUntimedRun = nullptr;
     };
+    // Measured in the export's process after its untimed run (not in the timed one, whose CPU it would add to).
+    double besideWall = 0.0;
     std::vector<Side> sides = {{kOurs,
                                 [&](ProcessRun& run) {
                                   // The host's part of the export, from this very run.
@@ -165,13 +189,22 @@ void exportFloor(benchmark::State& state, const std::string& folder) {
                                   const HostWorkTime after = hostWorkTime();
                                   run.figures[kHostWall] = after.wallSeconds - before.wallSeconds;
                                   run.figures[kHostCpu] = after.cpuSeconds - before.cpuSeconds;
+                                  run.figures[kBesideWall] = besideWall;
                                   return uint64_t(1);
                                 },
-                                folder},
+                                folder,
+                                [&] {
+                                  if (grid) besideWall = besideWorkWall(document, *grid, scene);
+                                }},
                                {kPlain,
                                 [&](ProcessRun&) {
-                                  for (const auto& [name, content] : files)
-                                    writeBytesReplacing(plainFolder + "/" + name, content);
+                                  // The bytes go out from the memory the export writes from, copied there in
+                                  // the side's untimed run.
+                                  if (prepared.empty())
+                                    for (const auto& file : files) prepared.emplace_back(file.second);
+                                  for (std::size_t i = 0; i < files.size(); ++i)
+                                    writeBytesReplacing(plainFolder + "/" + files[i].first, prepared[i].data(),
+                                                        prepared[i].size());
                                   return uint64_t(1);
                                 },
                                 plainFolder}};
@@ -196,6 +229,7 @@ void exportFloor(benchmark::State& state, const std::string& folder) {
           emptied();
           ProcessRun untimed;
           side.body(untimed);
+          if (side.afterUntimedRun) side.afterUntimedRun();
           emptied();
         });
         if (!run.ok) throw std::runtime_error(side.name + " failed in its process");
@@ -218,6 +252,7 @@ void exportFloor(benchmark::State& state, const std::string& folder) {
   }
   table.at(kFloor, "ours' host CPU").seconds = SideRuns::mean(floorRuns(kOurs).hostCpu);
   table.at(kFloor, "ours' host wall").seconds = SideRuns::mean(floorRuns(kOurs).hostWall);
+  table.at(kFloor, "ours' beside wall").seconds = SideRuns::mean(floorRuns(kOurs).besideWall);
   state.counters["cpu_s"] = table.seconds(kFloor, kOurs);
   state.counters["peak_MB"] = double(table.at(kFloor, kOurs).peak_bytes) / 1e6;
 }
@@ -291,11 +326,13 @@ void printExportFloorRows() {
     const double own = host > 0.0 && host < ours->seconds ? ours->seconds - host : ours->seconds;
     const double plainCpu = table.seconds(kFloor, kPlain);
     const double cpu = plainCpu > 0.0 ? own / plainCpu : 0.0, wall = ratio(kFloor, "ours wall", "plain wall");
-    // The host's Phong normals hold up the export on its calling thread (the weld's position classes are worked
-    // out on the other threads meanwhile): the plug-in's own wall, what the export takes beyond the host's work, is
-    // the export's less theirs in the same runs.
+    // The host's Phong normals hold up the export on its calling thread while the weld's position classes are
+    // worked out on the other threads: the plug-in's own wall is the export's less the part of the host's call
+    // that nothing of ours ran beside, the host's wall less that of the work beside it (measured alone).
     const double exportWall = table.seconds(kFloor, "ours wall"), hostWall = table.seconds(kFloor, "ours' host wall");
-    const double ownWall = hostWall > 0.0 && hostWall < exportWall ? exportWall - hostWall : exportWall;
+    const double besideWall = table.seconds(kFloor, "ours' beside wall");
+    const double hostAlone = std::max(0.0, hostWall - besideWall);
+    const double ownWall = hostAlone < exportWall ? exportWall - hostAlone : exportWall;
     const double plainWall = table.seconds(kFloor, "plain wall");
     const double ownWallRatio = plainWall > 0.0 ? ownWall / plainWall : 0.0;
     double load[1] = {0.0};
@@ -305,15 +342,16 @@ void printExportFloorRows() {
     const double perPolygon = double(ours->peak_bytes) / double(kPolygons);
     std::printf(
         "  the plug-in's own CPU %.1f ms (all threads, the host's Phong normals left out); plain write of its %.1f "
-        "MB %.1f ms CPU, %.1f ms wall\n"
-        "  own CPU/plain %.2f (at most 12); the host stand-in's Phong normals in the export %.1f ms CPU, %.1f ms wall "
+        "MB %.1f ms CPU (the system's %.1f ms, %.0f page faults), %.1f ms wall\n"
+        "  own CPU/plain %.2f (at most 6); the host stand-in's Phong normals in the export %.1f ms CPU, %.1f ms wall "
         "(%.0f%% of the whole export's %.1f ms CPU), alone %.1f ms CPU, %.1f ms wall\n"
         "  whole export %.1f ms wall, wall ours/plain %.2f; the plug-in's own wall (the host's Phong normals left "
-        "out) %.1f ms, own wall/plain %.2f (at most 5 at load 6 or less; load %.1f); peak rise %.0f bytes a polygon "
-        "(at most 100)\n",
-        own * 1e3, double(ours->bytes) / 1e6, plainCpu * 1e3, table.seconds(kFloor, "plain wall") * 1e3, cpu,
-        host * 1e3, hostWall * 1e3, 100.0 * host / ours->seconds, ours->seconds * 1e3,
-        table.seconds(kFloor, kPhong) * 1e3, table.seconds(kFloor, "host Phong wall") * 1e3, exportWall * 1e3, wall,
+        "out but for the %.1f ms of our work beside them) %.1f ms, own wall/plain %.2f (at most 3 at load 6 or less; "
+        "load %.1f); peak rise %.0f bytes a polygon (at most 100)\n",
+        own * 1e3, double(ours->bytes) / 1e6, plainCpu * 1e3, SideRuns::mean(floorRuns(kPlain).system) * 1e3,
+        SideRuns::mean(floorRuns(kPlain).faults), table.seconds(kFloor, "plain wall") * 1e3, cpu, host * 1e3,
+        hostWall * 1e3, 100.0 * host / ours->seconds, ours->seconds * 1e3, table.seconds(kFloor, kPhong) * 1e3,
+        table.seconds(kFloor, "host Phong wall") * 1e3, exportWall * 1e3, wall, std::min(besideWall, hostWall) * 1e3,
         ownWall * 1e3, ownWallRatio, load[0], perPolygon);
     std::printf(
         "  each side in a process of its own, %zu rounds; the plain write's spread: CPU %.0f%%, wall %.0f%%%s\n",
@@ -322,14 +360,14 @@ void printExportFloorRows() {
             ? " (more than 20%: the ratio over it is not given)"
             : "");
     recordRatio(program, "export 1e6 own CPU (all threads)/plain write", ratioOverFloor(cpu, cpuSpread),
-                "host's Phong normals left out; <= 12; " + floorSpreadText(cpuSpread, plainRuns.cpu.size()));
+                "host's Phong normals left out; <= 6; " + floorSpreadText(cpuSpread, plainRuns.cpu.size()));
     recordRatio(program, "export 1e6 host stand-in's share of the CPU", host / ours->seconds,
                 "the host's Phong normals/whole export");
     recordRatio(program, "export 1e6 wall/plain write", ratioOverFloor(wall, wallSpread),
                 "host's Phong normals in; " + floorSpreadText(wallSpread, plainRuns.wall.size()));
-    recordRatio(
-        program, "export 1e6 own wall/plain write", ratioOverFloor(ownWallRatio, wallSpread),
-        "host's Phong normals left out; at most 5 at load <= 6; " + floorSpreadText(wallSpread, plainRuns.wall.size()));
+    recordRatio(program, "export 1e6 own wall/plain write", ratioOverFloor(ownWallRatio, wallSpread),
+                "host's Phong normals left out but for our work beside them; at most 3 at load <= 6; " +
+                    floorSpreadText(wallSpread, plainRuns.wall.size()));
     recordRatio(program, "export 1e6 peak rise bytes/polygon (later)", perPolygon, "bytes; at most 100");
     if (const double shareWall = table.seconds(kFloor, kShare + " wall"); shareWall > 0.0) {
       const double processors = table.seconds(kFloor, kShare) / shareWall;

@@ -1,5 +1,5 @@
 // Decodes the same generated models with our OBJ and PLY decoders, with tinyobjloader and with Assimp, next to a
-// plain read of the file's bytes (the floor any decoder stands on). Every reader of a model runs once per round,
+// plain read of the file's bytes into the memory our decoders read it into (the floor any decoder stands on). Every reader of a model runs once per round,
 // in an order that turns from round to round, so that all of them see the same machine; the table after Google
 // Benchmark's own report gives each reader's wall time, the CPU time of all the process's threads, the part of it
 // the system spent (mostly page faults on fresh arrays), the page faults and the peak memory. Each run is a
@@ -14,9 +14,7 @@
 #include <assimp/Importer.hpp>
 #include <assimp/scene.h>
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <tiny_obj_loader.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -32,6 +30,7 @@
 #include "FreshProcessRun.h"
 #include "GeneratedModels.h"
 #include "MeasurementTable.h"
+#include "PlainFileIo.h"
 #include "RatioSummary.h"
 #include "sdk/loader/CSModelLoader.h"
 #include "sdk/loader/FormatDecoderObj.h"
@@ -45,21 +44,11 @@ namespace {
 // peak is the decode's own working set.
 using Decode = std::function<uint64_t(const std::string& path)>;
 
+// The file read into the memory our decoders read it into (PlainFileIo.h).
 uint64_t readBytes(const std::string& path) {
-  const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (file < 0) return 0;
-  const off_t size = ::lseek(file, 0, SEEK_END);
-  ::lseek(file, 0, SEEK_SET);
-  std::unique_ptr<char[]> bytes(new char[static_cast<size_t>(size)]);
-  off_t done = 0;
-  while (done < size) {
-    const ssize_t got = ::read(file, bytes.get() + done, static_cast<size_t>(size - done));
-    if (got <= 0) break;
-    done += got;
-  }
-  ::close(file);
-  benchmark::DoNotOptimize(bytes.get());
-  return done == size ? 1 : 0;
+  const LargeArrayBytes bytes = LargeArrayBytes::readFile(path);
+  benchmark::DoNotOptimize(bytes.data());
+  return 1;
 }
 
 uint64_t decodeOurs(const std::string& path) {
