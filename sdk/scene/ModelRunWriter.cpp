@@ -1,13 +1,11 @@
 #include "sdk/scene/ModelRunWriter.h"
 
-#include <sched.h>
-
 #include <algorithm>
-#include <atomic>
-#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <utility>
 
@@ -147,28 +145,13 @@ uint64_t blocksFor(uint64_t nodes) {
   return rampBlocks + (nodes - blockStart(rampBlocks) + nodesPerBlock - 1) / nodesPerBlock;
 }
 
-// A thread waiting for its turn at the stream does not sleep at first: its waits are mostly shorter than the write
-// of a block, and a sleeping thread can take far longer to wake (on a virtual machine whose idle processors halt, a
-// millisecond or more). It spins for spinFor, then gives its processor to any other thread that is ready to run
-// between looks, and sleeps after lookFor. A waiting thread writes the block whose turn it is when that block has
-// been formatted for takeAfter and its own thread has not come for it: on a busy machine, that thread may have
-// lost its processor.
-constexpr std::chrono::microseconds spinFor(50);
-constexpr std::chrono::microseconds takeAfter(30);
-constexpr std::chrono::microseconds lookFor(2000);
-
-void pauseOnce() {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
-#endif
-}
-
-// The run is cut into blocks of nodes. Each thread (the calling one among them) formats one block at a time into a
-// slot of its own and, in its turn, when the blocks before it are in the stream, hands it to the stream itself:
-// the text goes out from the cache of the core that made it, which the system copies from about a fifth faster
-// than from another core's, while the other threads format the next blocks. A thread waiting for its turn takes the
-// block before it when the thread that formatted it does not come; that block's slot is then the one more than a
-// thread each.
+// The run is cut into blocks of nodes, each formatted by one thread (the calling one among them) into a slot of its
+// own. The blocks go into the stream in order, written by whichever thread formats the block the stream waits
+// for: it writes that block from the cache of its own core, then every block after it that is formatted by then,
+// while the other threads format the next ones. So the stream never waits for a thread to wake, and no thread
+// waits for its turn: one that has formatted a block the stream does not want yet goes on to the next. A thread
+// sleeps only when the block it is to format has no free slot, that is while the stream is busy with the blocks
+// before it.
 //
 // Where the run ends is found as the blocks are formatted: a block stops at the first node that is not a model,
 // and the run ends with that block. Blocks formatted past the end are dropped, failures in them included; the
@@ -184,7 +167,7 @@ class BlockPipeline {
         options_(options),
         stream_(stream),
         num_blocks_(blocksFor(limit_ - first)),
-        num_slots_(std::min<uint64_t>(threads + 1, num_blocks_)),
+        num_slots_(std::min<uint64_t>(threads + spareSlots, num_blocks_)),
         slots_(new Slot[num_slots_]),
         memory_(num_slots_),
         runner_(static_cast<unsigned>(std::min<uint64_t>(threads, num_blocks_))) {}
@@ -192,35 +175,42 @@ class BlockPipeline {
   // Writes the run and returns the index after it; throws the failure of its first failing node (or the
   // stream's).
   uint64_t write() {
-    runner_.run(num_blocks_, [this](size_t block) { formatAndWrite(block); });
+    runner_.run(num_blocks_, [this](size_t block) { formatAndOffer(block); });
     return end_;
   }
 
  private:
+  // Slots beyond one a thread: the blocks formatted while the stream is busy with an earlier one.
+  static constexpr uint64_t spareSlots = 2;
+
   // Each on cache lines of its own: a thread moves its slot's window on every append.
   struct alignas(128) Slot {
     BlockStream text;
     // The block's failure, and the first node it met that is not a model (limit_ when there was none).
     std::exception_ptr failure;
     uint64_t run_end = 0;
-    // The block in the slot plus one once it is formatted: the fields above are then read by the thread that
-    // takes it.
-    std::atomic<uint64_t> formatted{0};
+    // The block in the slot plus one once it is formatted, under mutex_.
+    uint64_t formatted = 0;
   };
-
-  // The run is over: no block's turn comes any more.
-  static constexpr uint64_t ended = UINT64_MAX;
 
   Slot& slotOf(uint64_t block) { return slots_[block % num_slots_]; }
 
-  // The blocks in hand are those from turn_ on, each in a slot of its own: one a thread, and the one taken from a
-  // thread that did not come for it, in the stream.
-  void formatAndWrite(uint64_t block) {
-    if (turn_.load() == ended) return;
+  void formatAndOffer(uint64_t block) {
+    if (!waitForSlot(block)) return;
     Slot& slot = slotOf(block);
     format(block, slot);
-    slot.formatted.store(block + 1);
-    waitToWrite(block);
+    std::unique_lock<std::mutex> lock(mutex_);
+    slot.formatted = block + 1;
+    if (!writing_) writeReadyBlocks(lock);
+  }
+
+  // Sleeps until the slot of the block is free (the block that had it is in the stream); false once the run is
+  // over. The block the stream waits for always has its slot: the blocks are handed out in order, at most one a
+  // slot ahead of it.
+  bool waitForSlot(uint64_t block) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    slotFreed_.wait(lock, [&] { return ended_ || block < written_ + num_slots_; });
+    return !ended_;
   }
 
   void format(uint64_t block, Slot& slot) {
@@ -244,76 +234,38 @@ class BlockPipeline {
     }
   }
 
-  // Waits for the turn of this thread's block and writes it, unless another thread took it; writes a block before it
-  // whose thread does not come for it. Returns once the block is taken or the run has ended.
-  void waitToWrite(uint64_t own) {
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point start = Clock::now();
-    uint64_t seen = ended;  // the turn looked at, since seenAt
-    Clock::time_point seenAt = start;
-    bool yielding = false;
-    for (unsigned n = 1;; ++n) {
-      const uint64_t turn = turn_.load();
-      if (turn == ended || turn > own) return;
-      if (turn == own) {
-        if (take(own)) handOver(own);
-        return;
+  // Takes the stream and writes, in order, the formatted blocks it waits for, the lock let go meanwhile; gives the
+  // stream up when the next block is not formatted yet or the run is over. The last block of the children always
+  // ends the run.
+  void writeReadyBlocks(std::unique_lock<std::mutex>& lock) {
+    writing_ = true;
+    while (!ended_ && slotOf(written_).formatted == written_ + 1) {
+      const uint64_t block = written_;
+      Slot& slot = slotOf(block);
+      const bool last = slot.failure || slot.run_end < limit_ || block + 1 == num_blocks_;
+      lock.unlock();
+      try {
+        if (slot.failure) std::rethrow_exception(slot.failure);
+        stream_.appendBlock(slot.text.data(), slot.text.size());
+      } catch (...) {
+        lock.lock();
+        endRun(slot.run_end);
+        throw;
       }
-      if (n % 64 != 0) {
-        if (yielding)
-          sched_yield();
-        else
-          pauseOnce();
-        continue;
-      }
-      const Clock::time_point now = Clock::now();
-      if (turn != seen || slotOf(turn).formatted.load() != turn + 1) {
-        seen = slotOf(turn).formatted.load() == turn + 1 ? turn : ended;
-        seenAt = now;
-      } else if (now - seenAt >= takeAfter && take(turn)) {
-        handOver(turn);
-        continue;
-      }
-      yielding = now - start >= spinFor;
-      if (now - start < lookFor) continue;
-      sleepers_.fetch_add(1);
-      turn_.wait(turn);
-      sleepers_.fetch_sub(1);
+      lock.lock();
+      written_ = block + 1;
+      if (last) endRun(slot.run_end);
+      slotFreed_.notify_all();
     }
+    writing_ = false;
   }
 
-  // The right to write the block whose turn it is, for one thread only.
-  bool take(uint64_t block) {
-    uint64_t expected = block;
-    return taken_.compare_exchange_strong(expected, block + 1);
-  }
-
-  // The stream is this thread's until turn_ moves on. The last block of the children always ends the run.
-  void handOver(uint64_t block) {
-    Slot& slot = slotOf(block);
-    const bool last = slot.failure || slot.run_end < limit_ || block + 1 == num_blocks_;
-    try {
-      if (slot.failure) std::rethrow_exception(slot.failure);
-      stream_.appendBlock(slot.text.data(), slot.text.size());
-    } catch (...) {
-      endRun(slot.run_end);
-      throw;
-    }
-    if (last)
-      endRun(slot.run_end);
-    else
-      passTurn(block + 1);
-  }
-
-  void passTurn(uint64_t turn) {
-    turn_.store(turn);
-    if (sleepers_.load() > 0) turn_.notify_all();
-  }
-
-  // The threads waiting for their turn drop their blocks; the blocks after them are not formatted.
+  // The threads waiting for a slot drop their blocks; the blocks after them are not formatted.
   void endRun(uint64_t end) {
     end_ = end;
-    passTurn(ended);
+    ended_ = true;
+    writing_ = false;
+    slotFreed_.notify_all();
   }
 
   const Vector<Reference<SceneNode>>& children_;
@@ -325,11 +277,13 @@ class BlockPipeline {
   const uint64_t num_slots_;
   std::unique_ptr<Slot[]> slots_;
   SlotMemory memory_;
-  // The next block to go into the stream (ended once the run is over, where end_, set before, says), and the
-  // blocks taken to be written: turn_ or one more.
-  std::atomic<uint64_t> turn_{0};
-  std::atomic<uint64_t> taken_{0};
-  std::atomic<unsigned> sleepers_{0};
+  // Under mutex_: the blocks in the stream, whether a thread is writing to it, and whether the run is over (where
+  // end_, set with it, says).
+  std::mutex mutex_;
+  std::condition_variable slotFreed_;
+  uint64_t written_ = 0;
+  bool writing_ = false;
+  bool ended_ = false;
   uint64_t end_ = 0;
   ThreadRunner runner_;
 };

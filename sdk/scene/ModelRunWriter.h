@@ -21,18 +21,18 @@ inline constexpr uint64_t minThreadedModelRun = 4096;
 
 // The workers a long run is formatted on unless told otherwise, the calling thread one of them: one fewer than the
 // processors, leaving one to the host, and at most three; a run takes no more of them than the thread-count rule
-// (runnerThreadsFor) gives for its blocks of nodes. The stream takes the blocks one at a time, each worker handing
-// over its own block in its turn, from the cache of the core that made it, which the system copies into the file
-// fastest. A worker takes about one and a half times as long to format a block as the stream takes to write it, so
-// three keep the stream busy where two leave it waiting; more would only wait for their turns. Each worker holds a
-// block of text in a megabyte and more of room while the run is written, taken from the large arrays' memory,
-// which keeps it for the next runs, as fresh memory costs the kernel a clearing of every page.
+// (runnerThreadsFor) gives for its blocks of nodes. The stream takes the blocks one at a time, in order, from the
+// worker that formats the block it waits for, which also writes the formatted blocks after it. A worker takes
+// about one and a half times as long to format a block as the stream takes to write it, so three keep the stream
+// busy where two leave it waiting; more would only wait for free room. Each worker holds a block of text in a
+// megabyte and more of room while the run is written, taken from the large arrays' memory, which keeps it for the
+// next runs, as fresh memory costs the kernel a clearing of every page.
 unsigned defaultModelRunWorkers();
 
 // Writes the run of model nodes that starts at children[first] (one of them) at depth, each followed by a line
 // feed unless it is the last of children, and returns the index after the run, formatting a long run on up to
 // workers threads, the calling thread included (fewer than two: on the calling thread alone), which write to the
-// stream in turn, one at a time. A failure of any node of the run is thrown as writing it alone would throw it,
+// stream one at a time. A failure of any node of the run is thrown as writing it alone would throw it,
 // after the threads have stopped.
 uint64_t writeModelRun(const Vector<Reference<SceneNode>>& children, uint64_t first, OStream& stream, unsigned depth,
                        const WriteOptions& options, unsigned workers = defaultModelRunWorkers());

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,48 @@ TEST(ModelRunWriter, TheFirstNodeThatCannotBeWrittenFailsTheScene) {
     const std::string message = testsupport::failureText<ZorvanException>([&] { written(*root); });
     EXPECT_EQ(message, "While processing node '" + named.getName().toStdString() + "', UID " +
                            std::to_string(named.getUID()) + ":  rotation was NULL");
+  }
+}
+
+// A stream that fails (as a full disk would) at its failAt-th block of text, after taking the ones before.
+class FailingStream : public BufferOStream {
+ public:
+  explicit FailingStream(unsigned failAt) : failAt_(failAt) {}
+  void appendBlock(const char* bytes, size_t count) override {
+    if (++blocks_ == failAt_) throw std::runtime_error("No space left on device");
+    BufferOStream::appendBlock(bytes, count);
+  }
+  unsigned blocks() const { return blocks_; }
+
+ private:
+  const unsigned failAt_;
+  unsigned blocks_ = 0;
+};
+
+TEST(ModelRunWriter, AStreamThatFailsStopsTheRunWithItsFailure) {
+  // Children: a camera, a material, then the run of 9000 models from index 2 (several blocks of nodes).
+  const Reference<SceneNodeRoot> root = scene(9000, 0, 0);
+  const Vector<Reference<SceneNode>>& children = root->getChildren();
+  BufferOStream expected;
+  for (uint64_t i = 2; i < children.size(); ++i) {
+    children[i]->writeXML(expected, 1, options());
+    if (i + 1 < children.size()) expected.append('\n');
+  }
+  const std::string whole(expected.data(), expected.size());
+  // The first block, one in the middle and the last; with workers that find every slot taken while the stream
+  // is held up.
+  for (const unsigned failAt : {1u, 3u, 7u}) {
+    for (const unsigned workers : {3u, 64u}) {
+      FailingStream stream(failAt);
+      const std::string message = testsupport::failureText<std::runtime_error>(
+          [&] { writeModelRun(children, 2, stream, 1, options(), workers); });
+      EXPECT_EQ(message, "No space left on device") << failAt << " " << workers;
+      // Nothing is written after the failing block, and what went before is the run's start, in order.
+      EXPECT_EQ(stream.blocks(), failAt) << failAt << " " << workers;
+      const std::string written(stream.data(), stream.size());
+      EXPECT_EQ(whole.substr(0, written.size()), written) << failAt << " " << workers;
+      EXPECT_EQ(written.empty(), failAt == 1) << failAt << " " << workers;
+    }
   }
 }
 
