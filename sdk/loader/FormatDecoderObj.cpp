@@ -291,11 +291,13 @@ void reportingAsDecoder(const Decode& decode) {
 
 void FormatDecoderObj::decode(OpenedFile opened, Zorvan::Mesh& mesh, float scale) {
   reportingAsDecoder([&] {
+    refuseTooLarge(opened.size());
     const FileContents file(std::move(opened));
-    refuseTooLarge(file.size());
     decodeText(file.data(), file.size(), mesh, scale, ObjChunkingLimits());
   });
 }
+
+void FormatDecoderObj::refuseSize(uint64_t bytes) const { refuseTooLarge(bytes); }
 
 void FormatDecoderObj::decodeBuffer(const char* data, size_t size, Zorvan::Mesh& mesh, float scale,
                                     const ObjChunkingLimits& limits) {

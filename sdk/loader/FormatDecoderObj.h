@@ -18,6 +18,8 @@ class FormatDecoderObj : public ModelDecoder {
   // Positions are multiplied by scale. Throws ModelFormatDecoderExcep for a file it cannot read, naming the
   // line; a ZorvanException of the mesh builders passes through.
   void decode(OpenedFile file, Zorvan::Mesh& mesh, float scale) override;
+  // "OBJ file too large: ..." for 4 GiB or more: the decoder numbers the text's bytes in 32 bits.
+  void refuseSize(uint64_t bytes) const override;
   // The same over the size bytes of an OBJ file at data, cut for threads as limits say.
   static void decodeBuffer(const char* data, size_t size, Zorvan::Mesh& mesh, float scale,
                            const ObjChunkingLimits& limits = {});

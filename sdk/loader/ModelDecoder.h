@@ -2,6 +2,7 @@
 // calls; it fills the mesh it is given and finishes it with Zorvan::Mesh::endOfModel.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "utils/files/FileContents.h"
@@ -20,6 +21,9 @@ class ModelDecoder {
   // by scale where the format has no fixed size. Throws ModelFormatDecoderExcep for a file it cannot read, one
   // that did not open included.
   virtual void decode(OpenedFile file, Zorvan::Mesh& mesh, float scale) = 0;
+  // Throws ModelFormatDecoderExcep when a file of that many bytes is more than the format can hold; asked before a
+  // byte of the file is read. Any size by default.
+  virtual void refuseSize(uint64_t /*bytes*/) const {}
 
  protected:
   ModelDecoder() = default;

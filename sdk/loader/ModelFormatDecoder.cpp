@@ -1,6 +1,7 @@
 #include "sdk/loader/ModelFormatDecoder.h"
 
 #include "sdk/loader/ModelFormatDecoderExcep.h"
+#include "utils/system/MemoryRoom.h"
 #include "utils/text/StringUtils.h"
 
 #include <utility>
@@ -24,6 +25,13 @@ void ModelFormatDecoder::decodeFile(OpenedFile file, Zorvan::Mesh& mesh, float s
     decoder = decoders_.getValue(StringUtils::toUpperCase(extension)).get();
   } catch (const NameMapExcep&) {
     throw ModelFormatDecoderExcep("unsupported model format: " + extension);
+  }
+  // A file is judged by its size before a byte of it is read: against the format's limit, then against the memory
+  // the process may use, which must hold its bytes at least.
+  if (file.isOpen()) {
+    decoder->refuseSize(file.size());
+    if (const std::string why = whyNotInMemory(file.size()); !why.empty())
+      throw ModelFormatDecoderExcep("Refused to read it: " + why + ".");
   }
   decoder->decode(std::move(file), mesh, scale);
 }

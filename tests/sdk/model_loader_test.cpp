@@ -2,6 +2,7 @@
 // mesh decoder.
 #include "sdk/loader/CSModelLoader.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include "sdk/scene/Mesh.h"
 #include "sdk/scene/ZorvanException.h"
 #include "tests/support/FailureText.h"
+#include "tests/support/ScopedMemoryRoom.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace {
@@ -163,6 +165,37 @@ TEST(ZorvanMeshDecoder, ReaderMessageBecomesTheDecoderMessage) {
     FAIL() << "nothing thrown";
   } catch (const ModelFormatDecoderExcep& e) {
     EXPECT_EQ(e.what(), "Invalid magic number.");
+  }
+}
+
+// A model file is judged by its size before a byte of it is read: an OBJ file of 4 GiB or more by the format's
+// limit, and a file of any format larger than the memory the process may use by that memory. The files are sparse;
+// the process may take 1 GiB more while they are loaded.
+TEST(CSModelLoader, AFileTooLargeIsRefusedByItsSizeBeforeItIsRead) {
+  const testsupport::TemporaryFolder folder("zv-model-size");
+  const std::string beyond = " bytes of memory this process may use.";
+  const struct {
+    const char* name;
+    off_t size;
+    std::string failureStart;  // after "Error loading model 'PATH': "
+    std::string failureEnd;
+  } cases[] = {
+      {"huge.obj", off_t(5) << 30, "OBJ file too large: files of 4 GiB or more are not supported.", ""},
+      {"big.obj", off_t(2) << 30, "Refused to read it: its 2147483648 bytes cannot fit in the ", beyond},
+      {"big.ply", off_t(2) << 30, "Refused to read it: its 2147483648 bytes cannot fit in the ", beyond},
+      {"big.zvmesh", off_t(2) << 30, "Refused to read it: its 2147483648 bytes cannot fit in the ", beyond},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder.write(c.name, "v 0 0 0\n");
+    ASSERT_EQ(::truncate(path.c_str(), c.size), 0);
+    std::string failure;
+    {
+      const testsupport::ScopedMemoryRoom room(RLIMIT_DATA, uint64_t(1) << 30);
+      failure = loaderFailure(path);
+    }
+    EXPECT_THAT(failure, testing::StartsWith("Error loading model '" + path + "': " + c.failureStart));
+    EXPECT_THAT(failure, testing::EndsWith(c.failureEnd));
   }
 }
 

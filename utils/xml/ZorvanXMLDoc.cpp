@@ -14,7 +14,7 @@
 #include "utils/files/FileReplacement.h"
 #include "utils/files/FileUtils.h"
 #include "utils/files/FileIO.h"
-#include "utils/system/PlatformUtils.h"
+#include "utils/system/MemoryRoom.h"
 #include "utils/text/StringUtils.h"
 #include "utils/xml/XMLPreScan.h"
 
@@ -55,11 +55,8 @@ std::string ZorvanXMLDoc::readFile(OpenedFile opened) {
   if (!file) throw ZorvanXMLDocExcep("Failed to open file '" + path + "': " + FileIO::systemReason(errno) + ".");
   opened.takeDescriptor();
   // The text is held once more as the tree parsed from it.
-  const uint64_t room = PlatformUtils::getMemoryTheProcessMayUse();
-  if (size > room / 2)
-    throw ZorvanXMLDocExcep("Refused to read '" + path + "': its " + StringUtils::uInt64ToString(size) +
-                            " bytes and the tree parsed from them cannot fit in the " +
-                            StringUtils::uInt64ToString(room) + " bytes of memory this process may use.");
+  if (const std::string why = whyNotInMemory(size, "the tree parsed from them"); !why.empty())
+    throw ZorvanXMLDocExcep("Refused to read '" + path + "': " + why + ".");
 
   // At most the size the file gave when opened: a file that yields more (one of the system's files that report
   // no size and never end, or one that grows while it is read) is refused instead of being read without end.
