@@ -259,6 +259,34 @@ TEST_F(FileUtilsFs, TextModeReadEndsEveryLineWithANewline) {
   EXPECT_EQ(text, "");
 }
 
+// Callers that name the whole-file functions under FileUtils, as they were first declared, still compile and reach
+// the same reads and writes.
+TEST_F(FileUtilsFs, WholeFileFunctionsAnswerToTheirFileUtilsNames) {
+  const std::vector<unsigned char> bytes = {'<', 0, 255, '\n'};
+  FileUtils::writeEntireFile(path("v"), bytes);
+  FileUtils::writeEntireFile(path("p"), bytes.data(), 2);
+  FileUtils::writeEntireFile(path("s"), std::string("xyz"));
+  FileUtils::writeEntireFileTextMode(path("t"), "a\nb");
+  FileUtils::copyFile(path("v"), path("copy"));
+
+  std::vector<unsigned char> back;
+  FileUtils::readEntireFile(path("copy"), back);
+  EXPECT_EQ(back, bytes);
+  std::string text;
+  FileUtils::readEntireFile(path("p"), text);
+  EXPECT_EQ(text, std::string("<\0", 2));
+  FileUtils::readEntireFileTextMode(path("t"), text);
+  EXPECT_EQ(text, "a\nb\n");
+  EXPECT_EQ(FileUtils::getFileSize(path("s")), 3);
+  std::FILE* const file = FileUtils::openFile(path("s"), "rb");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(std::fgetc(file), 'x');
+  std::fclose(file);
+
+  EXPECT_EQ(messageOf([&] { FileUtils::getFileSize(path("missing")); }),
+            "File open failed: No such file or directory.");
+}
+
 TEST_F(FileUtilsFs, MissingFilesGiveTheirExactMessages) {
   const std::string missing = path("missing.txt");
   std::string text;

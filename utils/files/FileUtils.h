@@ -2,12 +2,14 @@
 //
 // Paths are byte strings handed to the operating system as they are; the slash is the separator written, and several
 // functions also accept the backslash on input. Every failure throws FileUtils::FileUtilsExcep with a whole-sentence
-// message that quotes the path. Opening, reading and writing files are FileIO's (utils/files/FileIO.h).
+// message that quotes the path. Opening, reading and writing files are FileIO's (utils/files/FileIO.h); their
+// whole-file functions stay callable under FileUtils' names too.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "utils/files/FileIO.h"
 #include "utils/files/FileUtilsExcep.h"
 
 // The separator that join() and createDirsForPath() insert between components.
@@ -95,5 +97,14 @@ std::string padToTwoDigits(const std::string& text);
 std::string dayOfWeekName(int day);
 // "Jan" for 1 .. "Dec" for 12, else "".
 std::string monthName(int month);
+
+// The whole-file functions, under the names they had before they moved to FileIO: the same functions, not copies.
+using FileIO::copyFile;
+using FileIO::getFileSize;
+using FileIO::openFile;
+using FileIO::readEntireFile;
+using FileIO::readEntireFileTextMode;
+using FileIO::writeEntireFile;
+using FileIO::writeEntireFileTextMode;
 
 }  // namespace FileUtils
