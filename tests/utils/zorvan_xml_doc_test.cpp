@@ -16,6 +16,7 @@
 #include "tests/support/FailureText.h"
 #include "tests/support/FileReading.h"
 #include "tests/support/NonRegularFiles.h"
+#include "tests/support/ScopedFileStep.h"
 #include "tests/support/TemporaryFolder.h"
 #include "utils/xml/TinyXMLWrapper.h"
 
@@ -70,6 +71,27 @@ TEST_F(ZorvanXMLDocTest, AFifoSwappedInAsTheFileIsOpenedIsNotRead) {
   ZorvanXMLDoc doc(scene);
   EXPECT_EQ(doc.getRootElement()->ValueStr(), "scene");
   EXPECT_TRUE(swap.swapped());
+}
+
+// Another process truncates the document once the reader opened it and took its size: what is left is refused as
+// changed, never parsed as the whole document (which would report a syntax error at the cut, or nothing at all when
+// the cut falls after the root element).
+TEST_F(ZorvanXMLDocTest, ADocumentThatShrinksWhileItIsReadIsRefused) {
+  const std::string document = "<scene><name>a</name></scene>\n<!-- written by hand -->\n";
+  const struct {
+    const char* cut;
+    off_t keptBytes;
+  } cases[] = {{"inside the root element", 13}, {"after the root element", 29}, {"to nothing", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cut);
+    const std::string path = folder_.write("shrinking.zvs", document);
+    const testsupport::ScopedFileStep truncate([&](FileSteps::Step step, const std::string& read) {
+      if (step == FileSteps::Step::AfterOpeningForReading && read == path) {
+        ASSERT_EQ(::truncate(path.c_str(), c.keptBytes), 0);
+      }
+    });
+    EXPECT_EQ(loadFailure(path), "Failed to read '" + path + "': it changed while it was read.");
+  }
 }
 
 TEST_F(ZorvanXMLDocTest, RootLookups) {

@@ -53,31 +53,40 @@ int OpenedFile::takeDescriptor() { return std::exchange(descriptor_, -1); }
 
 FileContents::FileContents(const std::string& path) : FileContents(OpenedFile(path)) {}
 
+WholeRead readWholeFile(OpenedFile& file, char* into) {
+  const int descriptor = file.descriptor();
+  const uint64_t size = file.size();
+  const uint64_t first = std::min(size, readBlock);
+  int64_t got = readUpTo(descriptor, into, first);
+  if (got >= 0 && uint64_t(got) == first) {
+    FileSteps::reached(FileSteps::Step::BetweenReads, file.path());
+    got = readUpTo(descriptor, into + first, size - first);
+    if (got >= 0) got += int64_t(first);
+  }
+  if (got < 0) return {WholeRead::Outcome::Failed, errno};
+  if (uint64_t(got) != size) return {WholeRead::Outcome::Shorter};
+  // The file held as many bytes as its size said; none may follow them. The look takes a block, not a byte: some
+  // of the system's files refuse reads of less than a word (/proc/self/pagemap).
+  char beyond[4096];
+  const int64_t more = readUpTo(descriptor, beyond, sizeof beyond);
+  if (more < 0) return {WholeRead::Outcome::Failed, errno};
+  return {more == 0 ? WholeRead::Outcome::Whole : WholeRead::Outcome::Longer};
+}
+
 FileContents::FileContents(OpenedFile file) {
   if (!file.isOpen()) throw Zorvan::Exception("File open failed: " + file.whyNot() + ".");
   size_ = file.size();
   if (size_ > std::numeric_limits<size_t>::max() / 2) throw std::bad_alloc();
 
-  const auto readFailure = [](const std::string& reason) {
-    return Zorvan::Exception("File read failed: " + reason + ".");
-  };
-  const int descriptor = file.descriptor();
   if (size_ > 0) bytes_ = ZeroedArray<char>::forOverwrite(size_t(size_));
-  const uint64_t first = std::min(size_, readBlock);
-  int64_t got = readUpTo(descriptor, bytes_.data(), first);
-  if (got >= 0 && uint64_t(got) == first) {
-    FileSteps::reached(FileSteps::Step::BetweenReads, file.path());
-    got = readUpTo(descriptor, bytes_.data() + first, size_ - first);
-    if (got >= 0) got += int64_t(first);
-  }
-  if (got < 0) throw readFailure(FileIO::systemReason(errno));
-  // The file held as many bytes as its size said, and none after them: it did not shrink or grow meanwhile.
-  char beyond;
-  const int64_t more = uint64_t(got) == size_ ? readUpTo(descriptor, &beyond, 1) : 0;
-  if (more < 0) throw readFailure(FileIO::systemReason(errno));
+  const WholeRead read = readWholeFile(file, bytes_.data());
+  if (read.outcome == WholeRead::Outcome::Whole) return;
+  std::string reason =
+      read.outcome == WholeRead::Outcome::Failed ? FileIO::systemReason(read.error) : "it changed while it was read";
   // Bytes from a file whose size still reads 0: one of those the system makes up as they are read (as in /proc).
   struct stat now {};
-  if (size_ == 0 && more > 0 && ::fstat(descriptor, &now) == 0 && now.st_size == 0)
-    throw readFailure("it is a file whose size the system does not tell (its size reads 0, yet it holds bytes)");
-  if (uint64_t(got) != size_ || more != 0) throw readFailure("it changed while it was read");
+  if (read.outcome == WholeRead::Outcome::Longer && size_ == 0 && ::fstat(file.descriptor(), &now) == 0 &&
+      now.st_size == 0)
+    reason = "it is a file whose size the system does not tell (its size reads 0, yet it holds bytes)";
+  throw Zorvan::Exception("File read failed: " + reason + ".");
 }

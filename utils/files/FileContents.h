@@ -42,6 +42,23 @@ class OpenedFile {
   struct stat status_ {};
 };
 
+// How a whole read of an opened file ended (see readWholeFile).
+struct WholeRead {
+  enum class Outcome {
+    Whole,    // as many bytes as its size as opened said, and none after them
+    Failed,   // a read failed; error holds its errno
+    Shorter,  // it ended before that size: it shrank while it was read
+    Longer,   // it yields more than that size: it grew while it was read, or shows no size (a file of /proc)
+  };
+  Outcome outcome = Outcome::Whole;
+  int error = 0;
+};
+
+// The one loop that reads a whole file: the opened file's bytes, up to its size as opened, into into (room for
+// file.size() bytes; null for an empty file), and a look for one byte more. The file is read from its start as
+// opened, in blocks, whatever stands at its path by then. Never throws; each reader words the outcome its own way.
+WholeRead readWholeFile(OpenedFile& file, char* into);
+
 class FileContents {
  public:
   // Throws Zorvan::Exception "File open failed: <reason>." when the file is not open (its whyNot()), and "File read

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -48,29 +47,32 @@ std::string ZorvanXMLDoc::readFile(const std::string& path) { return readFile(Op
 
 std::string ZorvanXMLDoc::readFile(OpenedFile opened) {
   // Opened without blocking and checked as opened: a FIFO would hold the reader, and a folder reports a bogus size.
-  const std::string path = opened.path();
+  const std::string& path = opened.path();
   if (!opened.isOpen()) throw ZorvanXMLDocExcep("Failed to open file '" + path + "': " + opened.whyNot() + ".");
   const uint64_t size = opened.size();
-  const std::unique_ptr<FILE, int (*)(FILE*)> file(fdopen(opened.descriptor(), "rb"), &std::fclose);
-  if (!file) throw ZorvanXMLDocExcep("Failed to open file '" + path + "': " + FileIO::systemReason(errno) + ".");
-  opened.takeDescriptor();
   // The text is held once more as the tree parsed from it.
   if (const std::string why = whyNotInMemory(size, "the tree parsed from them"); !why.empty())
     throw ZorvanXMLDocExcep("Refused to read '" + path + "': " + why + ".");
 
-  // At most the size the file gave when opened: a file that yields more (one of the system's files that report
-  // no size and never end, or one that grows while it is read) is refused instead of being read without end.
+  // At most the size the file gave when opened, and all of it: a file that yields more (one of the system's files
+  // that report no size and never end, or one that grows while it is read) is refused instead of being read without
+  // end, and one that yields less is refused instead of being parsed as cut.
   std::string text;
   text.reserve(static_cast<size_t>(size) + kZeroPadding);
   text.resize(static_cast<size_t>(size));
-  const size_t got = fread(text.data(), 1, text.size(), file.get());
-  if (ferror(file.get()))
-    throw ZorvanXMLDocExcep("Failed to open XML doc from path '" + path + "': " + FileIO::systemReason(errno));
-  text.resize(got);
-  if (got == size && std::fgetc(file.get()) != EOF)
-    throw ZorvanXMLDocExcep("Failed to read '" + path + "': it holds more than the " +
-                            StringUtils::uInt64ToString(size) + " bytes its size says.");
-  return text;
+  const WholeRead read = readWholeFile(opened, text.data());
+  switch (read.outcome) {
+    case WholeRead::Outcome::Whole:
+      return text;
+    case WholeRead::Outcome::Failed:
+      throw ZorvanXMLDocExcep("Failed to open XML doc from path '" + path + "': " + FileIO::systemReason(read.error));
+    case WholeRead::Outcome::Shorter:
+      throw ZorvanXMLDocExcep("Failed to read '" + path + "': it changed while it was read.");
+    case WholeRead::Outcome::Longer:
+      break;
+  }
+  throw ZorvanXMLDocExcep("Failed to read '" + path + "': it holds more than the " + StringUtils::uInt64ToString(size) +
+                          " bytes its size says.");
 }
 
 std::string ZorvanXMLDoc::parseInto(TiXmlDocument& document, std::string text) {
