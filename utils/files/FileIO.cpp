@@ -6,6 +6,7 @@
 #include "utils/files/FileSteps.h"
 #include "utils/files/FileUtils.h"
 #include "utils/files/WriteStop.h"
+#include "utils/os/FileLook.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -113,31 +114,27 @@ FILE* openRegularFileForReading(const std::string& path, std::string& whyNot) {
 }
 
 int openRegularFileDescriptor(const std::string& path, std::string& whyNot, struct stat* openedStatus) {
-  // Looked at through a handle that opens nothing: opening a device can have effects of its own (a tape rewinds, a
-  // terminal becomes the controlling one), so what is no regular file is never opened. The file read is then the
-  // one looked at, opened again through that handle, whatever another process puts at the path meanwhile.
-  const int handle = ::open(path.c_str(), O_PATH | O_CLOEXEC);
-  if (handle < 0) {
+  // Looked at without being opened: opening a device can have effects of its own (a tape rewinds, a terminal
+  // becomes the controlling one), so what is no regular file is never opened. The file read is then the one looked
+  // at, whatever another process puts at the path meanwhile.
+  const OS::FileLook look(AT_FDCWD, path.c_str(), true);
+  if (!look.looked()) {
+    whyNot = systemReason(look.error());
+    return -1;
+  }
+  const struct stat& looked = look.status();
+  if (!S_ISREG(looked.st_mode)) {
+    whyNot = "it is " + kindOfFile(looked.st_mode) + ", not a regular file";
+    return -1;
+  }
+  FileSteps::reached(FileSteps::Step::BeforeOpeningForReading, path);
+  // Without blocking (where the path is opened again, a FIFO may stand there by now), and it must hold the file
+  // looked at.
+  const int descriptor = look.open(O_RDONLY | O_NONBLOCK | O_NOCTTY);
+  if (descriptor < 0) {
     whyNot = systemReason(errno);
     return -1;
   }
-  struct stat looked {};
-  int descriptor = -1;
-  if (::fstat(handle, &looked) != 0) {
-    whyNot = systemReason(errno);
-  } else if (!S_ISREG(looked.st_mode)) {
-    whyNot = "it is " + kindOfFile(looked.st_mode) + ", not a regular file";
-  } else {
-    FileSteps::reached(FileSteps::Step::BeforeOpeningForReading, path);
-    // Without /proc the path is opened again, without blocking (a FIFO may stand there by now), and must hold the
-    // file looked at.
-    const int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    descriptor = ::open(("/proc/self/fd/" + std::to_string(handle)).c_str(), flags);
-    if (descriptor < 0 && errno == ENOENT) descriptor = ::open(path.c_str(), flags);
-    if (descriptor < 0) whyNot = systemReason(errno);
-  }
-  ::close(handle);
-  if (descriptor < 0) return -1;
   struct stat opened {};
   if (::fstat(descriptor, &opened) != 0) {
     whyNot = systemReason(errno);

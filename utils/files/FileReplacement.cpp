@@ -4,16 +4,17 @@
 #include "utils/files/FileUtils.h"
 #include "utils/files/FileIO.h"
 #include "utils/files/RemovedOnExit.h"
+#include "utils/os/CreationMask.h"
+#include "utils/os/FileExchange.h"
+#include "utils/os/RandomBytes.h"
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <utility>
 
@@ -23,11 +24,7 @@ namespace {
 // set, when the system gives no random bytes.
 std::string unforeseeableName() {
   unsigned char bytes[8];
-  for (size_t got = 0; got < sizeof(bytes);) {
-    const ssize_t now = ::getrandom(bytes + got, sizeof(bytes) - got, 0);
-    if (now < 0 && errno != EINTR) return std::string();
-    if (now > 0) got += size_t(now);
-  }
+  if (!OS::randomBytes(bytes, sizeof(bytes))) return std::string();
   static const char digits[] = "0123456789abcdef";
   std::string name = ".zvtmp";
   for (const unsigned char byte : bytes) {
@@ -58,13 +55,10 @@ std::string createTemporaryIn(int folder, const std::string& folderPath, std::st
   });
 }
 
-// The process's umask, read without changing it (umask() would change it for every thread for a moment).
+// The process's umask; the usual one where the system cannot tell it without changing it.
 mode_t currentUmask() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("Umask:", 0) == 0) return mode_t(std::stoul(line.substr(6), nullptr, 8) & 0777);
-  return 022;
+  mode_t mask = 022;
+  return OS::creationMask(mask) ? mask : mode_t(022);
 }
 
 // Why a user's tools would not write over the regular file name in folder (its status given): its mode keeps this
@@ -220,7 +214,8 @@ bool FileReplacement::commit() {
     if (!keepOwnerAndMode(kept_, exists ? &standing : nullptr)) return failWith(errno);
     FileSteps::reached(FileSteps::Step::BeforeRename, replaced_);
 
-    int moved = ::renameat2(folder, temporary, folder, replaced, exists ? RENAME_EXCHANGE : RENAME_NOREPLACE);
+    int moved = exists ? OS::exchangeNames(folder, temporary, replaced)
+                       : OS::renameWithoutReplacing(folder, temporary, replaced);
     if (moved != 0 && (errno == EEXIST || errno == ENOENT)) continue;  // it came or went meanwhile: look again
     if (moved != 0 && unsupported(errno)) {
       struct stat now {};
@@ -251,7 +246,7 @@ bool FileReplacement::commit() {
       return true;
     }
     FileSteps::reached(FileSteps::Step::BeforeExchangeBack, replaced_);
-    if (::renameat2(folder, temporary, folder, replaced, RENAME_EXCHANGE) != 0) {
+    if (OS::exchangeNames(folder, temporary, replaced) != 0) {
       // The new file stays in place; what took the target's place is left under the temporary name.
       const int error = errno;
       releaseTemporary(false);

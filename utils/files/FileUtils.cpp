@@ -2,6 +2,7 @@
 #include "utils/files/FileIO.h"
 
 #include "utils/files/FolderWalk.h"
+#include "utils/os/FileLook.h"
 #include "utils/text/StringUtils.h"
 
 #include <dirent.h>
@@ -49,7 +50,7 @@ void deleteEverythingIn(int folder, const std::string& path) {
 // Deletes the folder named name in parent with everything in it (path names it in messages); false, with errno
 // from the open, when name is no folder that opens as one (a file, a link, nothing).
 bool deleteFolderTree(int parent, const std::string& name, const std::string& path) {
-  const int folder = ::openat(parent, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  const int folder = OS::openFolder(parent, name.c_str(), false);
   if (folder < 0) return false;
   try {
     deleteEverythingIn(folder, path);

@@ -2,6 +2,7 @@
 
 #include "utils/files/FileSteps.h"
 #include "utils/files/StickyFolders.h"
+#include "utils/os/FileLook.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -41,7 +42,7 @@ std::string parentText(const std::string& folder) {
 }
 
 bool openFolder(const char* path, int& folder, struct stat& status) {
-  folder = ::open(path, O_PATH | O_DIRECTORY | O_CLOEXEC);
+  folder = OS::openFolder(AT_FDCWD, path, true);
   return folder >= 0 && ::fstat(folder, &status) == 0;
 }
 
@@ -61,7 +62,7 @@ FolderWalk::FolderWalk(const std::string& path, bool followLast) {
     const bool last = pending.empty();
     if (component == "..") {
       // Taken as the system takes it: the parent of the folder reached, which a link may have led to.
-      const int parent = ::openat(current, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+      const int parent = OS::openFolder(current, "..", true);
       if (parent < 0 || ::fstat(parent, &currentStatus) != 0) {
         error_ = errno;
         if (parent >= 0) ::close(parent);
@@ -74,33 +75,30 @@ FolderWalk::FolderWalk(const std::string& path, bool followLast) {
       continue;
     }
     const std::string at = walked + component;
-    const int entry = ::openat(current, component.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    struct stat info {};
-    if (entry < 0 || ::fstat(entry, &info) != 0) {
-      if (entry >= 0) ::close(entry);
-      if (errno == ENOENT && last) {
+    OS::FileLook entry(current, component.c_str(), false);
+    if (!entry.looked()) {
+      if (entry.error() == ENOENT && last) {
         name_ = component;
         path_ = at;
         break;
       }
-      error_ = errno;
+      error_ = entry.error();
       break;
     }
+    const struct stat& info = entry.status();
     const bool usable = StickyFolders::mayUse(currentStatus, info);
     if (S_ISLNK(info.st_mode) && (!last || followLast)) {
       if (!usable || links_ == maxLinks) {
         refusal_ = usable ? Refusal::EndlessLinks : Refusal::OthersLink;
         refusedAt_ = at;
         refusedLast_ = last;
-        ::close(entry);
         break;
       }
       ++links_;
       FileSteps::reached(FileSteps::Step::OnTheWay, at);
-      // Read through the handle: the link looked at, whatever has taken its name since.
+      // The link looked at, whatever has taken its name since.
       char text[PATH_MAX];
-      const ssize_t length = ::readlinkat(entry, "", text, sizeof text);
-      ::close(entry);
+      const ssize_t length = entry.readLink(text, sizeof text);
       if (length <= 0 || size_t(length) >= sizeof text) {
         error_ = length < 0 ? errno : ENAMETOOLONG;
         break;
@@ -122,7 +120,6 @@ FolderWalk::FolderWalk(const std::string& path, bool followLast) {
       status_ = info;
       name_ = component;
       path_ = at;
-      ::close(entry);
       break;
     }
     if (!S_ISDIR(info.st_mode) || !usable) {
@@ -132,12 +129,16 @@ FolderWalk::FolderWalk(const std::string& path, bool followLast) {
       } else {
         error_ = ENOTDIR;
       }
-      ::close(entry);
       break;
     }
     FileSteps::reached(FileSteps::Step::OnTheWay, at);
+    const int next = entry.takeFolder();
+    if (next < 0) {
+      error_ = errno;
+      break;
+    }
     ::close(current);
-    current = entry;
+    current = next;
     currentStatus = info;
     walked = at + "/";
   }

@@ -1,10 +1,11 @@
 #include "utils/hashing/KeyedHash.h"
 
+#include "utils/os/RandomBytes.h"
+
 #include <immintrin.h>
 #include <openssl/core_names.h>
 #include <openssl/evp.h>
 #include <openssl/params.h>
-#include <sys/random.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -25,7 +26,7 @@ uint64_t wordAt(const unsigned char* bytes, size_t count) {
 
 SipHashKey drawKey() {
   SipHashKey key{};
-  if (getrandom(&key, sizeof key, 0) == ssize_t(sizeof key)) return key;
+  if (OS::randomBytes(&key, sizeof key)) return key;
   // No random source: a key that still differs between processes and runs.
   const auto now = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
   const auto wall = uint64_t(std::chrono::system_clock::now().time_since_epoch().count());

@@ -1,5 +1,7 @@
 #include "utils/memory/LargeArrayMemory.h"
 
+#include "utils/os/LargeMemory.h"
+
 #include <sys/mman.h>
 
 #include <cstdlib>
@@ -7,12 +9,6 @@
 #include <mutex>
 #include <new>
 #include <type_traits>
-
-// The advice came with Linux 5.14; older C libraries do not name it. A kernel that does not know it refuses the
-// call, and the pages are faulted in on first touch instead.
-#ifndef MADV_POPULATE_WRITE
-#define MADV_POPULATE_WRITE 23
-#endif
 
 namespace LargeArrayMemory {
 
@@ -36,7 +32,7 @@ void populate(void* block, uint64_t bytes) {
   constexpr uintptr_t page = 4096;
   const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + page - 1) & ~(page - 1);
   const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(page - 1);
-  if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+  if (end > start) OS::makePresentForWriting(reinterpret_cast<void*>(start), end - start);
 }
 
 // The released mapped blocks kept for reuse, oldest first, by their mapped size. Fresh pages are mapped only once
@@ -94,7 +90,7 @@ class KeptBlocks {
       ::munmap(data, size);
       return;
     }
-    ::madvise(data, size, pagesNow ? MADV_DONTNEED : MADV_FREE);
+    OS::givePagesBack(data, size, pagesNow);
     std::lock_guard<std::mutex> lock(mutex_);
     for (unsigned i = 0; i < count_;) {
       unsigned char* const start = static_cast<unsigned char*>(blocks_[i].data);
@@ -195,21 +191,22 @@ bool remapLarger(Block& block, uint64_t new_bytes) {
   }
   keptBlocks().makeRoomFor(new_size - old_size);
   // In place when the addresses after the block are free.
-  if (::mremap(block.data, old_size, new_size, 0) != MAP_FAILED) {
-    ::madvise(block.data, new_size, MADV_HUGEPAGE);
+  if (OS::growInPlace(block.data, old_size, new_size)) {
+    OS::adviseHugePages(block.data, new_size);
     block.bytes = new_bytes;
     return true;
   }
   // Else onto a free range that starts on a huge-page boundary, so the huge pages move whole.
-  void* reserved = ::mmap(nullptr, new_size + hugePage, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (reserved == MAP_FAILED) throw std::bad_alloc();
-  void* moved = ::mremap(block.data, old_size, new_size, MREMAP_MAYMOVE | MREMAP_FIXED, hugePageStart(reserved));
-  if (moved == MAP_FAILED) {
+  if (!OS::pagesMove()) return false;
+  void* reserved = OS::reserveAddresses(new_size + hugePage);
+  if (!reserved) throw std::bad_alloc();
+  void* moved = hugePageStart(reserved);
+  if (!OS::movePages(block.data, old_size, new_size, moved)) {
     ::munmap(reserved, new_size + hugePage);
     return false;
   }
   unmapAround(reserved, moved, new_size);
-  ::madvise(moved, new_size, MADV_HUGEPAGE);
+  OS::adviseHugePages(moved, new_size);
   block.data = moved;
   block.bytes = new_bytes;
   return true;
@@ -220,10 +217,10 @@ bool remapLarger(Block& block, uint64_t new_bytes) {
 // at a time then. Pages that cannot move are given back rather than copied: fresh ones are cheaper than a copy of
 // bytes nobody reads.
 uint64_t movePages(void* from, uint64_t bytes, void* to) {
-  if (::mremap(from, bytes, bytes, MREMAP_MAYMOVE | MREMAP_FIXED, to) != MAP_FAILED) return bytes;
+  if (OS::movePages(from, bytes, bytes, to)) return bytes;
   for (uint64_t done = 0; done < bytes; done += hugePage)
-    if (::mremap(static_cast<unsigned char*>(from) + done, hugePage, hugePage, MREMAP_MAYMOVE | MREMAP_FIXED,
-                 static_cast<unsigned char*>(to) + done) == MAP_FAILED) {
+    if (!OS::movePages(static_cast<unsigned char*>(from) + done, hugePage, hugePage,
+                       static_cast<unsigned char*>(to) + done)) {
       ::munmap(static_cast<unsigned char*>(from) + done, bytes - done);
       return done;
     }
@@ -242,12 +239,12 @@ Block mapBlock(uint64_t bytes, bool cleared) {
   }
   // None is large enough: the pages of kept blocks are moved side by side into one range, and fresh pages are
   // mapped only for what they cannot fill.
-  void* reserved = ::mmap(nullptr, size + hugePage, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (reserved == MAP_FAILED) throw std::bad_alloc();
+  void* reserved = OS::reserveAddresses(size + hugePage);
+  if (!reserved) throw std::bad_alloc();
   unsigned char* const start = static_cast<unsigned char*>(hugePageStart(reserved));
   unmapAround(reserved, start, size);
   uint64_t filled = 0;
-  while (filled < size) {
+  while (OS::pagesMove() && filled < size) {
     const Block piece = keptBlocks().takeToward(size - filled);
     if (!piece.data) break;
     const uint64_t moved = movePages(piece.data, piece.bytes, start + filled);
@@ -263,7 +260,7 @@ Block mapBlock(uint64_t bytes, bool cleared) {
     }
   }
   // Only advice: a kernel without huge pages gives ordinary ones.
-  ::madvise(start, size, MADV_HUGEPAGE);
+  OS::adviseHugePages(start, size);
   // The kept pages hold what their last arrays left there; fresh ones are zero. A block grown within its mapping
   // counts on the bytes after its end being zero too.
   const uint64_t from = cleared ? 0 : std::min(bytes, filled);

@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <iostream>
 #include <thread>
 
@@ -23,9 +22,12 @@
 #include <cpuid.h>
 #endif
 
+#include "utils/files/FileIO.h"
 #include "utils/files/FileUtils.h"
-
-extern char** environ;
+#include "utils/os/Environment.h"
+#include "utils/os/ExecutablePath.h"
+#include "utils/os/Launch.h"
+#include "utils/os/ProcessMemory.h"
 
 namespace PlatformUtils {
 
@@ -76,10 +78,9 @@ class SpawnSettings {
     ::posix_spawnattr_setsigmask(&attributes_, &none);
     ::posix_spawnattr_setsigdefault(&attributes_, &all);
     ::posix_spawnattr_setpgroup(&attributes_, 0);
-    ::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
-    ::posix_spawn_file_actions_addclosefrom_np(&actions_, 3);
-#endif
+    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP;
+    OS::closeOthersAtLaunch(actions_, flags);
+    ::posix_spawnattr_setflags(&attributes_, flags);
   }
   ~SpawnSettings() {
     ::posix_spawnattr_destroy(&attributes_);
@@ -187,13 +188,10 @@ uint64_t getTotalSystemMem() {
 uint64_t getMemoryTheProcessMayUse() {
   const uint64_t physical = getTotalSystemMem();
   uint64_t room = physical != 0 ? physical : UINT64_MAX;
-  // statm gives pages: the whole address space first, the data and stack sixth.
-  std::ifstream statm("/proc/self/statm");
-  uint64_t addressSpace = 0, resident = 0, shared = 0, text = 0, library = 0, data = 0;
-  if (statm >> addressSpace >> resident >> shared >> text >> library >> data) {
-    const uint64_t pageSize = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
-    room = std::min({room, roomUnder(RLIMIT_AS, addressSpace * pageSize), roomUnder(RLIMIT_DATA, data * pageSize)});
-  }
+  // Where the system keeps no counters, nothing is known to be used: each limit is the room still.
+  OS::MemoryNow now;
+  if (!OS::memoryNow(now)) now = OS::MemoryNow();
+  room = std::min({room, roomUnder(RLIMIT_AS, now.addressSpace), roomUnder(RLIMIT_DATA, now.data)});
   return room;
 }
 
@@ -275,8 +273,8 @@ pid_t startProgram(const std::vector<std::string>& args, ProgramLookup lookup, i
   const SpawnSettings settings;
   pid_t pid = -1;
   error = lookup == ProgramLookup::InPath
-              ? posix_spawnp(&pid, argv[0], settings.actions(), settings.attributes(), argv.data(), environ)
-              : posix_spawn(&pid, argv[0], settings.actions(), settings.attributes(), argv.data(), environ);
+              ? posix_spawnp(&pid, argv[0], settings.actions(), settings.attributes(), argv.data(), OS::environment())
+              : posix_spawn(&pid, argv[0], settings.actions(), settings.attributes(), argv.data(), OS::environment());
   return error == 0 ? pid : -1;
 }
 
@@ -308,14 +306,14 @@ std::string getErrorStringForCode(int errorCode) {
 std::string getLastErrorString() { return "[Unknown (error code=" + std::to_string(errno) + ")]"; }
 
 std::string getFullPathToCurrentExecutable() {
-  char buffer[8192];
-  const ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer));
-  if (length < 0) throw PlatformUtilsExcep("getFullPathToCurrentExecutable(): could not read /proc/self/exe.");
-  // readlink truncates silently; a result that fills the buffer may be cut short.
-  if (static_cast<size_t>(length) >= sizeof(buffer))
-    throw PlatformUtilsExcep("getFullPathToCurrentExecutable(): buffer too small; need size " +
-                             std::to_string(sizeof(buffer) + 1));
-  return std::string(buffer, static_cast<size_t>(length));
+  size_t needed = 0;
+  std::string path = OS::executablePath(8192, needed);
+  if (!path.empty()) return path;
+  const int error = errno;
+  if (error == ENAMETOOLONG)
+    throw PlatformUtilsExcep("getFullPathToCurrentExecutable(): buffer too small; need size " + std::to_string(needed));
+  throw PlatformUtilsExcep("getFullPathToCurrentExecutable(): the system does not say: " + FileIO::systemReason(error) +
+                           ".");
 }
 
 std::string getResourceDirectoryPath() {

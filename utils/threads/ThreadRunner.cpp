@@ -1,32 +1,12 @@
 #include "utils/threads/ThreadRunner.h"
 
-#include <sched.h>
+#include "utils/os/Processors.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <new>
 
-namespace {
-
-// The processors in the calling thread's affinity mask; 0 when the system does not say.
-unsigned processorsWeMayRunOn() {
-  // A mask as large as the kernel's: start with room for 1024 processors and double while it asks for more.
-  for (int processors = 1024; processors <= (1 << 20); processors *= 2) {
-    cpu_set_t* const mask = CPU_ALLOC(processors);
-    if (!mask) return 0;
-    const std::size_t bytes = CPU_ALLOC_SIZE(processors);
-    const bool read = sched_getaffinity(0, bytes, mask) == 0;
-    const int error = errno;
-    const unsigned count = read ? unsigned(CPU_COUNT_S(bytes, mask)) : 0;
-    CPU_FREE(mask);
-    if (read || error != EINVAL) return count;
-  }
-  return 0;
-}
-
-}  // namespace
-
 unsigned usefulRunnerThreads() {
-  const unsigned processors = processorsWeMayRunOn();
+  const unsigned processors = OS::processorsWeMayRunOn();
   return std::clamp(processors ? processors : std::thread::hardware_concurrency(), 1u, maxRunnerThreads);
 }
 
