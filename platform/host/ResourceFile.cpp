@@ -17,7 +17,9 @@
 #include <algorithm>
 
 std::string ResourceError::Text() const {
-  return file + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " + what;
+  std::string text = file;
+  if (line > 0) text.append(":").append(std::to_string(line));
+  return text.append(": ").append(what);
 }
 
 bool ReadResourceFile(const Filename& file, ResourceText& out, ResourceError& error) {
@@ -89,7 +91,7 @@ class Lexer {
       ULONG bits = 0;
       auto [stop, ec] = std::from_chars(text_.data() + digits, text_.data() + pos_, bits, 16);
       if (ec != std::errc() || stop == text_.data() + digits || (pos_ < text_.size() && isWordStart(text_[pos_])))
-        return fail(error, "\"" + text_.substr(begin, pos_ - begin) + "\" is no number");
+        return fail(error, notANumber(begin));
       token.kind = TokenKind::Number;
       token.number = double(LONG(bits)) * (c == '-' ? -1 : 1);
       token.text = text_.substr(begin, pos_ - begin);
@@ -106,8 +108,7 @@ class Lexer {
       const char* first = text_.data() + begin + (c == '+' ? 1 : 0);
       const char* last = text_.data() + pos_;
       auto [stop, ec] = std::from_chars(first, last, token.number);
-      if (ec != std::errc() || stop != last)
-        return fail(error, "\"" + text_.substr(begin, pos_ - begin) + "\" is no number");
+      if (ec != std::errc() || stop != last) return fail(error, notANumber(begin));
       token.kind = TokenKind::Number;
       token.text = text_.substr(begin, pos_ - begin);
       return true;
@@ -139,6 +140,10 @@ class Lexer {
   bool fail(ResourceError& error, const std::string& what) const {
     error = {fileName_, line_, what};
     return false;
+  }
+  // The words of a number that does not read, from begin to where the lexer stands.
+  std::string notANumber(size_t begin) const {
+    return std::string("\"").append(text_, begin, pos_ - begin).append("\" is no number");
   }
   const std::string& fileName() const { return fileName_; }
 

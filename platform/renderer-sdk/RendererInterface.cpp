@@ -137,7 +137,8 @@ int32_t initialise(ObjectHead* object, const void* root, RenderBufferRecord* ren
                    const StringVectorRecord* arguments) {
   RendererState& state = stateOf(object);
   std::string line = "ZorvanInterface.initialise arguments=[";
-  for (uint64_t i = 0; arguments && i < arguments->size; ++i) line += (i ? " " : "") + view(&arguments->data[i]);
+  for (uint64_t i = 0; arguments && i < arguments->size; ++i)
+    line.append(i ? " " : "").append(view(&arguments->data[i]));
   line += "]";
   int32_t result = 0;
   if (failureRequested("initialise"))

@@ -143,7 +143,7 @@ String makeBakedImageName(const String& name, LONG timer, const char* suffix, co
   std::string base = toStdString(name);
   for (char& ch : base)
     if (ch == '/' || ch == '\\') ch = '_';
-  base += "_" + toStdString(LongToString(timer));
+  base.append("_").append(toStdString(LongToString(timer)));
   String file = toHostString(base + suffix);
   for (LONG k = 2; GeFExist(folder + Filename(file)) || GeFExist(folder + Filename(file), TRUE); ++k)
     file = toHostString(base + "_" + std::to_string(k) + suffix);

@@ -52,7 +52,7 @@ constexpr std::string_view kOverwrite = "\r\x1b[K";
 void writeStep(const OpenStep& step, long seconds) {
   std::string line(kOverwrite);
   line += step.text;
-  if (seconds > 0) line += " " + std::to_string(seconds) + " s";
+  if (seconds > 0) line.append(" ").append(std::to_string(seconds)).append(" s");
   std::fwrite(line.data(), 1, line.size(), stderr);
 }
 

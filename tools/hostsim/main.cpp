@@ -274,7 +274,7 @@ int renderDocument(const Options& options) {
       // The messages of the plug-in and the renderer say why, on the one line of the failure; without them the
       // plug-in's console said it, and its last line is carried here.
       std::string why;
-      for (const std::string& message : messages) why += (why.empty() ? "" : " ") + oneLine(message);
+      for (const std::string& message : messages) why.append(why.empty() ? "" : " ").append(oneLine(message));
       if (why.empty()) why = lastConsoleLineFrom(host, consoleBefore);
       printFailure("the render failed%s", why.empty() ? "." : (": " + why).c_str());
       return 1;

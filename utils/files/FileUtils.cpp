@@ -177,7 +177,7 @@ void createDirsForPath(const std::string& path) {
     if (components[i].empty()) {
       // Only a leading separator means the root. A doubled separator further in is skipped, so that
       // "a//b/file" makes a and a/b and never a folder at the root.
-      if (i == 0) accumulated = gPlatformDirSeparator;
+      if (i == 0) accumulated = std::string(gPlatformDirSeparator);
       continue;
     }
     accumulated += components[i];
@@ -274,7 +274,7 @@ std::string makeOSFriendlyFilename(const std::string& name) {
     if (kept)
       result += c;
     else
-      result += "_" + StringUtils::int32ToString(static_cast<signed char>(c));
+      result.append("_").append(StringUtils::int32ToString(static_cast<signed char>(c)));
   }
   return result;
 }

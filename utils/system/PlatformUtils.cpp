@@ -327,7 +327,7 @@ void openFileBrowserWindowAtLocation(const std::string& path) {
   struct stat info;
   if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
     folder = FileUtils::getDirectory(path);
-    if (folder.empty()) folder = isAbsolute(path) ? "/" : ".";
+    if (folder.empty()) folder = std::string(isAbsolute(path) ? "/" : ".");
   }
   if (folder[0] == '-') folder = "./" + folder;  // never read as an option
 

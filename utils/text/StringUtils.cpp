@@ -335,7 +335,9 @@ std::string removeDotAndExtension(const std::string& path) {
 
 bool hasExtension(const std::string& file_name, const std::string& extension) {
   if (file_name.size() < extension.size() + 1) return false;
-  return toLowerCase(file_name).ends_with("." + toLowerCase(extension));
+  const std::string name = toLowerCase(file_name);
+  const std::string end = toLowerCase(extension);
+  return name.ends_with(end) && name[name.size() - end.size() - 1] == '.';
 }
 
 std::string stripHeadWhitespace(const std::string& s) {
