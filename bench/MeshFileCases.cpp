@@ -53,12 +53,13 @@ void registerMeshFileCases(const std::string& workFolder) {
   const std::string plainPath = workFolder + "/grid.plain";
   // Made when the first case runs, so filtered-out runs cost nothing.
   auto mesh = std::make_shared<std::shared_ptr<Zorvan::Mesh>>();
-  auto bytes = std::make_shared<std::string>();
+  // The file's bytes in the large arrays' memory, which the mesh's arrays are written from (PlainFileIo.h).
+  auto bytes = std::make_shared<LargeArrayBytes>();
   auto prepare = [=] {
     if (*mesh) return;
     *mesh = makeGridMesh(700);
     Zorvan::Mesh::writeToFile(Zorvan::String(meshPath), **mesh);
-    *bytes = readAllBytes(meshPath);
+    *bytes = LargeArrayBytes::readFile(meshPath);
     for (const char* subject : {"zvmesh write", "zvmesh read", "zvmesh load"})
       for (const std::string& side : {kOurs, kPlain}) measurements().at(subject, side).bytes = bytes->size();
   };
@@ -76,14 +77,15 @@ void registerMeshFileCases(const std::string& workFolder) {
         ->UseManualTime()
         ->Iterations(iterations);
   };
+  // Into the memory the mesh's arrays are read into.
   auto plainRead = [=] {
-    std::string read = readAllBytes(meshPath);
+    const LargeArrayBytes read = LargeArrayBytes::readFile(meshPath);
     benchmark::DoNotOptimize(read.data());
   };
 
   registerCase(
       "zvmesh write", [=] { Zorvan::Mesh::writeToFile(Zorvan::String(meshPath), **mesh); },
-      [=] { writeBytesReplacing(plainPath, *bytes); },
+      [=] { writeBytesReplacing(plainPath, bytes->data(), bytes->size()); },
       [=] {
         std::filesystem::remove(meshPath);
         std::filesystem::remove(plainPath);

@@ -98,7 +98,7 @@ void BM_LoadScene(benchmark::State& state, const Scene& scene) {
   ours.bytes = plain.bytes = fs::file_size(scene.path);
   timeSideBySide(
       state, ours, [&] { loadOnce(state, scene); }, plain,
-      [&] { benchmark::DoNotOptimize(readAllBytes(scene.path).size()); });
+      [&] { benchmark::DoNotOptimize(LargeArrayBytes::readFile(scene.path).size()); });
 }
 
 void BM_PugixmlParse(benchmark::State& state, const Scene& scene) {
