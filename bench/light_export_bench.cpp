@@ -17,6 +17,7 @@
 
 #include "MeasurementTable.h"
 #include "RatioSummary.h"
+#include "olight.h"
 #include "platform/host/BaseDocument.h"
 #include "platform/host/BaseObject.h"
 #include "platform/host/HostIds.h"

@@ -1,9 +1,13 @@
 // The host's ids, values and globals that the plug-in names by its own placeholders, defined here and nowhere
 // else. Each is the host SDK's name where public code of the SDK's release shows one, and the host's value
-// otherwise, so that a build against the real SDK needs this header and c4d.h alone.
+// otherwise, so that a build against the real SDK needs this header, c4d.h and the SDK headers it includes beside
+// it: the light object's description ids and the custom GUIs of description elements.
 #pragma once
 
 #include "c4d.h"
+#include "customgui_linkbox.h"
+#include "customgui_realslider.h"
+#include "olight.h"
 
 // Save formats.
 constexpr LONG HOST_FILTER_JPG = 1104;
@@ -32,20 +36,20 @@ constexpr LONG HOST_COMMANDFLAG_0X20000000 = 0x20000000;
 constexpr LONG HOST_MSG_BUTTON_COMMAND = MSG_DESCRIPTION_COMMAND;
 
 // The host asks for the image of a bitmap-button element; the data is a DescriptionGetBitmap.
-constexpr LONG HOST_MSG_GET_BITMAP = 27;
+constexpr LONG HOST_MSG_GET_BITMAP = MSG_DESCRIPTION_GETBITMAP;
 
 // GeFKill flags: a directory may be deleted (with HOST_FKILL_RECURSIVE together with everything in it).
 constexpr LONG HOST_FKILL_DIRECTORY = 1;
 constexpr LONG HOST_FKILL_RECURSIVE = 2;
 
 // The host's input message as the dialog's Message receives it: the device and the characters typed.
-constexpr LONG HOST_MSG_INPUT = 0x6249504E;              // 'bIPN'
-constexpr LONG HOST_INPUT_DEVICE = 0x69706476;           // 'ipdv'
-constexpr LONG HOST_INPUT_DEVICE_KEYBOARD = 0x6B657962;  // 'keyb'
-constexpr LONG HOST_INPUT_CHARACTERS = 0x6B617363;       // 'kasc'
+constexpr LONG HOST_MSG_INPUT = 0x6249504E;     // 'bIPN'
+constexpr LONG HOST_INPUT_DEVICE = 0x69706476;  // 'ipdv'
+constexpr LONG HOST_INPUT_DEVICE_KEYBOARD = BFM_INPUT_KEYBOARD;
+constexpr LONG HOST_INPUT_CHARACTERS = BFM_INPUT_ASC;
 
 // Ranges of number gadgets that the plug-in does not limit.
-constexpr LONG HOST_LONG_MAX = 2147483647;
+constexpr LONG HOST_LONG_MAX = MAXLONG;
 
 // The plug-in's resource object (loaded on the plug-in message that asks for it, freed at the end).
 inline GeResource& gPluginResource = resource;
@@ -59,11 +63,11 @@ constexpr LONG HOST_MOTION_BLUR_TAG = Tmotionblur;
 // the frame rate.
 constexpr LONG HOST_RDATA_5002 = 5002;
 constexpr LONG HOST_RDATA_XRES = RDATA_XRES;
-constexpr LONG HOST_RDATA_YRES = 5009;
+constexpr LONG HOST_RDATA_YRES = RDATA_YRES;
 constexpr LONG HOST_RDATA_FRAME_SEQUENCE = 5016;
 constexpr LONG HOST_RDATA_FRAME_FROM = 5017;
 constexpr LONG HOST_RDATA_FRAME_TO = 5018;
-constexpr LONG HOST_RDATA_FRAME_RATE = 5020;
+constexpr LONG HOST_RDATA_FRAME_RATE = RDATA_FRAMERATE;
 constexpr LONG HOST_RDATA_RENDER_ENGINE = 5300;
 
 // The video-post group of a video post's description, where the host shows its common settings.
@@ -75,22 +79,22 @@ constexpr LONG HOST_PREF_UNIT = WPREF_UNITS_BASIC;
 // Texture tag settings: projection (6 is UVW mapping), the polygon selection it is restricted to, and the
 // linked material.
 constexpr LONG HOST_TEXTURETAG_PROJECTION = TEXTURETAG_PROJECTION;
-constexpr LONG HOST_TEXTURETAG_RESTRICTION = 1006;
-constexpr LONG HOST_TEXTURETAG_MATERIAL = 1010;
+constexpr LONG HOST_TEXTURETAG_RESTRICTION = TEXTURETAG_RESTRICTION;
+constexpr LONG HOST_TEXTURETAG_MATERIAL = TEXTURETAG_MATERIAL;
 
 // Texture tag: offset and length of the texture in uv space (reals; a new tag has offsets 0, lengths 1).
-constexpr LONG HOST_TEXTURETAG_OFFSET_X = 1000;
-constexpr LONG HOST_TEXTURETAG_OFFSET_Y = 1001;
-constexpr LONG HOST_TEXTURETAG_LENGTH_X = 1002;
-constexpr LONG HOST_TEXTURETAG_LENGTH_Y = 1003;
+constexpr LONG HOST_TEXTURETAG_OFFSET_X = TEXTURETAG_OFFSETX;
+constexpr LONG HOST_TEXTURETAG_OFFSET_Y = TEXTURETAG_OFFSETY;
+constexpr LONG HOST_TEXTURETAG_LENGTH_X = TEXTURETAG_LENGTHX;
+constexpr LONG HOST_TEXTURETAG_LENGTH_Y = TEXTURETAG_LENGTHY;
 // The texture tag's projection that maps by the object's uvw coordinates.
-constexpr LONG HOST_TEXTURETAG_PROJECTION_UVW = 6;
+constexpr LONG HOST_TEXTURETAG_PROJECTION_UVW = TEXTURETAG_PROJECTION_UVW;
 
 // Phong tag: whether the angle limit applies (bool), the limit (real, radians) and edge breaks (bool; no
 // polygon object of the host stand-in carries edge breaks).
-constexpr LONG HOST_PHONGTAG_ANGLE_LIMIT = 1001;
+constexpr LONG HOST_PHONGTAG_ANGLE_LIMIT = PHONGTAG_PHONG_ANGLELIMIT;
 constexpr LONG HOST_PHONGTAG_ANGLE = PHONGTAG_PHONG_ANGLE;
-constexpr LONG HOST_PHONGTAG_EDGE_BREAKS = 1003;
+constexpr LONG HOST_PHONGTAG_EDGE_BREAKS = PHONGTAG_PHONG_USEEDGES;
 
 // Motion-blur tag: its strength factor (real).
 constexpr LONG HOST_MOTION_BLUR_FACTOR = 1000;
@@ -117,84 +121,86 @@ constexpr LONG HOST_CYLINDER_ROTATION_SEGMENTS = 5008;
 
 // Light objects.
 constexpr LONG HOST_LIGHT_COLOR = LIGHT_COLOR;
-constexpr LONG HOST_LIGHT_BRIGHTNESS = 90001;
-constexpr LONG HOST_LIGHT_TYPE = 90002;  // 0 omni, 1 spot, 8 area, others not exported
-constexpr LONG HOST_LIGHT_TYPE_OMNI = 0;
-constexpr LONG HOST_LIGHT_TYPE_SPOT = 1;
-constexpr LONG HOST_LIGHT_TYPE_AREA = 8;
-constexpr LONG HOST_LIGHT_AREA_SIZE_X = 100010;
-constexpr LONG HOST_LIGHT_AREA_SIZE_Y = 100011;
-constexpr LONG HOST_LIGHT_AREA_SIZE_Z = 100012;
-constexpr LONG HOST_LIGHT_AREA_OBJECT = 100014;  // link: the polygon object of shape 6
-constexpr LONG HOST_LIGHT_AREA_SHAPE = 100015;   // 0 disc, 1 rectangle, 2 sphere, 3 cylinder, 4 cube,
+constexpr LONG HOST_LIGHT_BRIGHTNESS = LIGHT_BRIGHTNESS;
+constexpr LONG HOST_LIGHT_TYPE = LIGHT_TYPE;  // 0 omni, 1 spot, 8 area, others not exported
+constexpr LONG HOST_LIGHT_TYPE_OMNI = LIGHT_TYPE_OMNI;
+constexpr LONG HOST_LIGHT_TYPE_SPOT = LIGHT_TYPE_SPOT;
+constexpr LONG HOST_LIGHT_TYPE_AREA = LIGHT_TYPE_AREA;
+// The area light's size along its axes, the polygon object of shape 6 (a link), and its shape: 0 disc,
+// 1 rectangle, 2 sphere, 3 cylinder, 4 cube, 5 hemisphere, 6 object.
+constexpr LONG HOST_LIGHT_AREA_SIZE_X = LIGHT_AREADETAILS_SIZEX;
+constexpr LONG HOST_LIGHT_AREA_SIZE_Y = LIGHT_AREADETAILS_SIZEY;
+constexpr LONG HOST_LIGHT_AREA_SIZE_Z = LIGHT_AREADETAILS_SIZEZ;
+constexpr LONG HOST_LIGHT_AREA_OBJECT = LIGHT_AREADETAILS_OBJECT;
+constexpr LONG HOST_LIGHT_AREA_SHAPE = LIGHT_AREADETAILS_SHAPE;
 
 // Camera objects.
-constexpr LONG HOST_CAMERA_ZOOM = 1000;
-constexpr LONG HOST_CAMERA_PROJECTION = 1001;  // 0 perspective, 1 parallel
-constexpr LONG HOST_CAMERA_FOV = 1008;         // horizontal field of view, radians
+constexpr LONG HOST_CAMERA_ZOOM = CAMERA_ZOOM;
+constexpr LONG HOST_CAMERA_PROJECTION = CAMERA_PROJECTION;  // 0 perspective, 1 parallel
+constexpr LONG HOST_CAMERA_FOV = 1008;                      // horizontal field of view, radians
 constexpr LONG HOST_CAMERA_FOCUS = CAMERA_FOCUS;
-constexpr LONG HOST_CAMERA_FILM_OFFSET_X = 1118;
-constexpr LONG HOST_CAMERA_FILM_OFFSET_Y = 1119;
+constexpr LONG HOST_CAMERA_FILM_OFFSET_X = CAMERAOBJECT_FILM_OFFSET_X;
+constexpr LONG HOST_CAMERA_FILM_OFFSET_Y = CAMERAOBJECT_FILM_OFFSET_Y;
 
 // Instance objects: the instanced object (link) and whether the renderer sees a real instance (bool).
 constexpr LONG HOST_INSTANCE_LINK = 1001;
 constexpr LONG HOST_INSTANCE_RENDER_INSTANCE = 1002;
 
 // Standard material: the colour channel's shader link.
-constexpr LONG HOST_MATERIAL_COLOR_SHADER = 8000;
+constexpr LONG HOST_MATERIAL_COLOR_SHADER = MATERIAL_COLOR_SHADER;
 
 // Host custom GUIs of description elements.
-constexpr LONG HOST_CUSTOMGUI_REALSLIDER = 1000489;
-constexpr LONG HOST_CUSTOMGUI_LINKBOX = 1001066;
+constexpr LONG HOST_CUSTOMGUI_REALSLIDER = CUSTOMGUI_REALSLIDER;
+constexpr LONG HOST_CUSTOMGUI_LINKBOX = CUSTOMGUI_LINKBOX;
 
 // Plug-in messages.
-constexpr LONG PLUGINMSG_INIT_RESOURCE = 1;
+constexpr LONG PLUGINMSG_INIT_RESOURCE = C4DPL_INIT_SYS;
 constexpr LONG PLUGINMSG_BUILD_MENU = 1001188;
 
 // Sent to a node when the user drops a shader onto one of its shader links; the message data is the shader
 // (BaseShader*), which lies in no list yet.
 constexpr LONG HOST_MSG_SHADER_DROPPED = 1001073;
-constexpr LONG HOST_MATERIAL_CHANNEL_LUMINANCE = 1;
-constexpr LONG HOST_MATERIAL_CHANNEL_TRANSPARENCY = 2;
-constexpr LONG HOST_MATERIAL_CHANNEL_REFLECTION = 3;
-constexpr LONG HOST_MATERIAL_CHANNEL_BUMP = 6;
-constexpr LONG HOST_MATERIAL_CHANNEL_ALPHA = 7;
-constexpr LONG HOST_MATERIAL_CHANNEL_SPECULAR = 8;
-constexpr LONG HOST_MATERIAL_CHANNEL_SPECULAR_COLOR = 9;
+constexpr LONG HOST_MATERIAL_CHANNEL_LUMINANCE = CHANNEL_LUMINANCE;
+constexpr LONG HOST_MATERIAL_CHANNEL_TRANSPARENCY = CHANNEL_TRANSPARENCY;
+constexpr LONG HOST_MATERIAL_CHANNEL_REFLECTION = CHANNEL_REFLECTION;
+constexpr LONG HOST_MATERIAL_CHANNEL_BUMP = CHANNEL_BUMP;
+constexpr LONG HOST_MATERIAL_CHANNEL_ALPHA = CHANNEL_ALPHA;
+constexpr LONG HOST_MATERIAL_CHANNEL_SPECULAR = CHANNEL_SPECULAR;
+constexpr LONG HOST_MATERIAL_CHANNEL_SPECULAR_COLOR = CHANNEL_SPECULARCOLOR;
 constexpr LONG HOST_MATERIAL_CHANNEL_DISPLACEMENT = 11;
-constexpr LONG HOST_MATERIAL_CHANNEL_NORMAL = 13;
+constexpr LONG HOST_MATERIAL_CHANNEL_NORMAL = CHANNEL_NORMAL;
 
 // Values (colours are vectors, the rest reals unless noted).
-constexpr LONG HOST_MATERIAL_COLOR = 2100;
-constexpr LONG HOST_MATERIAL_COLOR_BRIGHTNESS = 2101;
-constexpr LONG HOST_MATERIAL_LUMINANCE_COLOR = 2300;
-constexpr LONG HOST_MATERIAL_LUMINANCE_BRIGHTNESS = 2301;
-constexpr LONG HOST_MATERIAL_TRANSPARENCY_COLOR = 2400;
-constexpr LONG HOST_MATERIAL_TRANSPARENCY_BRIGHTNESS = 2401;
-constexpr LONG HOST_MATERIAL_TRANSPARENCY_REFRACTION = 1005;
+constexpr LONG HOST_MATERIAL_COLOR = MATERIAL_COLOR_COLOR;
+constexpr LONG HOST_MATERIAL_COLOR_BRIGHTNESS = MATERIAL_COLOR_BRIGHTNESS;
+constexpr LONG HOST_MATERIAL_LUMINANCE_COLOR = MATERIAL_LUMINANCE_COLOR;
+constexpr LONG HOST_MATERIAL_LUMINANCE_BRIGHTNESS = MATERIAL_LUMINANCE_BRIGHTNESS;
+constexpr LONG HOST_MATERIAL_TRANSPARENCY_COLOR = MATERIAL_TRANSPARENCY_COLOR;
+constexpr LONG HOST_MATERIAL_TRANSPARENCY_BRIGHTNESS = MATERIAL_TRANSPARENCY_BRIGHTNESS;
+constexpr LONG HOST_MATERIAL_TRANSPARENCY_REFRACTION = MATERIAL_TRANSPARENCY_REFRACTION;
 constexpr LONG HOST_MATERIAL_TRANSPARENCY_BLUR = 8020;
-constexpr LONG HOST_MATERIAL_REFLECTION_BRIGHTNESS = 2501;
+constexpr LONG HOST_MATERIAL_REFLECTION_BRIGHTNESS = MATERIAL_REFLECTION_BRIGHTNESS;
 constexpr LONG HOST_MATERIAL_REFLECTION_BLUR = 8021;
 
 // The specular highlight's width and height.
-constexpr LONG HOST_MATERIAL_SPECULAR_WIDTH = 1016;
+constexpr LONG HOST_MATERIAL_SPECULAR_WIDTH = MATERIAL_SPECULAR_WIDTH;
 constexpr LONG HOST_MATERIAL_SPECULAR_HEIGHT = 1017;
 
 // Integer: the illumination model; 2 is Oren-Nayar.
-constexpr LONG HOST_MATERIAL_ILLUMINATION_MODEL = 1134;
-constexpr LONG HOST_MATERIAL_ILLUMINATION_OREN_NAYAR = 2;
+constexpr LONG HOST_MATERIAL_ILLUMINATION_MODEL = MATERIAL_ILLUMINATION_MODEL;
+constexpr LONG HOST_MATERIAL_ILLUMINATION_OREN_NAYAR = MATERIAL_ILLUMINATION_MODEL_ORENNAYAR;
 
 // Percent.
-constexpr LONG HOST_MATERIAL_BUMP_STRENGTH = 1009;
+constexpr LONG HOST_MATERIAL_BUMP_STRENGTH = MATERIAL_BUMP_STRENGTH;
 constexpr LONG HOST_MATERIAL_DISPLACEMENT_STRENGTH = 1025;
 
 // Bool: the alpha shader's value is the alpha itself (off: the alpha is its complement).
 constexpr LONG HOST_MATERIAL_ALPHA_FLAG = 1014;
 
-// Shader links (the colour channel's, HOST_MATERIAL_COLOR_SHADER 8000, lies in HostIds.h).
-constexpr LONG HOST_MATERIAL_LUMINANCE_SHADER = 8002;
-constexpr LONG HOST_MATERIAL_BUMP_SHADER = 8006;
-constexpr LONG HOST_MATERIAL_ALPHA_SHADER = 8007;
+// Shader links (the colour channel's, HOST_MATERIAL_COLOR_SHADER, is above).
+constexpr LONG HOST_MATERIAL_LUMINANCE_SHADER = MATERIAL_LUMINANCE_SHADER;
+constexpr LONG HOST_MATERIAL_BUMP_SHADER = MATERIAL_BUMP_SHADER;
+constexpr LONG HOST_MATERIAL_ALPHA_SHADER = MATERIAL_ALPHA_SHADER;
 constexpr LONG HOST_MATERIAL_SPECULAR_COLOR_SHADER = 8008;
 constexpr LONG HOST_MATERIAL_DISPLACEMENT_SHADER = 8009;
 constexpr LONG HOST_MATERIAL_NORMAL_SHADER = 8012;

@@ -32,6 +32,6 @@ BaseBitmap* HostRequestBitmap(BaseList2D* node, LONG elementId) {
   if (!node) return nullptr;
   DescriptionGetBitmap request;
   request.id = DescID(elementId);
-  node->Message(MSG_GET_BITMAP, &request);
+  node->Message(MSG_DESCRIPTION_GETBITMAP, &request);
   return request.bmp;
 }

@@ -11,7 +11,7 @@ class BaseList2D;
 // A button of the node's description was pressed; the data is a DescriptionCommand.
 constexpr LONG MSG_DESCRIPTION_COMMAND = 18;
 // The host asks for the image of a bitmap-button element; the data is a DescriptionGetBitmap.
-constexpr LONG MSG_GET_BITMAP = 27;
+constexpr LONG MSG_DESCRIPTION_GETBITMAP = 27;
 
 struct DescriptionCommand {
   DescID id;

@@ -1,5 +1,7 @@
 #include "platform/host/DescriptionResource.h"
 
+#include "customgui_linkbox.h"
+#include "customgui_realslider.h"
 #include "platform/host/DataTypes.h"
 #include "platform/host/DescriptionMessages.h"
 #include "platform/host/DescriptionUnits.h"

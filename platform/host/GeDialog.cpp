@@ -509,8 +509,8 @@ Bool GeDialog::HostRequestClose() {
 
 LONG GeDialog::HostKey(const String& characters) {
   BaseContainer msg(MSG_INPUT);
-  msg.SetLong(INPUT_DEVICE, INPUT_DEVICE_KEYBOARD);
-  msg.SetString(INPUT_CHARACTERS, characters);
+  msg.SetLong(INPUT_DEVICE, BFM_INPUT_KEYBOARD);
+  msg.SetString(BFM_INPUT_ASC, characters);
   BaseContainer result;
   return Message(msg, result);
 }

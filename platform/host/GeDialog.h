@@ -23,15 +23,15 @@
 class GeUserArea;
 
 // The host's input message as the dialog's Message receives it: the device and the characters typed.
-constexpr LONG MSG_INPUT = 0x6249504E;              // 'bIPN'
-constexpr LONG INPUT_DEVICE = 0x69706476;           // 'ipdv'
-constexpr LONG INPUT_DEVICE_KEYBOARD = 0x6B657962;  // 'keyb'
-constexpr LONG INPUT_CHARACTERS = 0x6B617363;       // 'kasc'
+constexpr LONG MSG_INPUT = 0x6249504E;           // 'bIPN'
+constexpr LONG INPUT_DEVICE = 0x69706476;        // 'ipdv'
+constexpr LONG BFM_INPUT_KEYBOARD = 0x6B657962;  // 'keyb'
+constexpr LONG BFM_INPUT_ASC = 0x6B617363;       // 'kasc'
 
 // The standard button group's OK button, also the id its press reaches Command with.
 constexpr LONG DLG_OK = 1;
 // Ranges of number gadgets that the plug-in does not limit.
-constexpr LONG LONG_MAXIMUM = 2147483647;
+constexpr LONG MAXLONG = 2147483647;
 // A group border style flag: the border shows the group's title.
 constexpr LONG BORDER_WITH_TITLE = 0x10000000;
 // The number formats of SetReal: a plain real number, or the value rounded to an integer.
@@ -164,7 +164,7 @@ class GeDialog {
 
   // Gadget values and states by id (the first gadget with the id); FALSE for an unknown id.
   Bool Enable(LONG id, Bool on);
-  Bool SetLong(LONG id, LONG value, LONG min = -LONG_MAXIMUM, LONG max = LONG_MAXIMUM, LONG step = 1);
+  Bool SetLong(LONG id, LONG value, LONG min = -MAXLONG, LONG max = MAXLONG, LONG step = 1);
   Bool SetReal(LONG id, Real value, Real min, Real max, Real step, LONG format = FORMAT_REAL, Real min2 = 0.0f,
                Real max2 = 0.0f);
   Bool SetBool(LONG id, Bool value);

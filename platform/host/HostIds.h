@@ -40,7 +40,7 @@ constexpr LONG RDATA_YRES = 5009;
 constexpr LONG RDATA_FRAME_SEQUENCE = 5016;
 constexpr LONG RDATA_FRAME_FROM = 5017;
 constexpr LONG RDATA_FRAME_TO = 5018;
-constexpr LONG RDATA_FRAME_RATE = 5020;
+constexpr LONG RDATA_FRAMERATE = 5020;
 constexpr LONG RDATA_RENDER_ENGINE = 5300;
 
 // The video-post group of a video post's description, where the host shows its common settings.
@@ -57,10 +57,10 @@ constexpr LONG TEXTURETAG_PROJECTION = 1004;
 constexpr LONG TEXTURETAG_RESTRICTION = 1006;
 constexpr LONG TEXTURETAG_MATERIAL = 1010;
 // Texture tag: offset and length of the texture in uv space (reals; a new tag has offsets 0, lengths 1).
-constexpr LONG TEXTURETAG_OFFSET_X = 1000;
-constexpr LONG TEXTURETAG_OFFSET_Y = 1001;
-constexpr LONG TEXTURETAG_LENGTH_X = 1002;
-constexpr LONG TEXTURETAG_LENGTH_Y = 1003;
+constexpr LONG TEXTURETAG_OFFSETX = 1000;
+constexpr LONG TEXTURETAG_OFFSETY = 1001;
+constexpr LONG TEXTURETAG_LENGTHX = 1002;
+constexpr LONG TEXTURETAG_LENGTHY = 1003;
 // Texture tag projections the host generates uvw coordinates for.
 constexpr LONG TEXTURETAG_PROJECTION_SPHERICAL = 0;
 constexpr LONG TEXTURETAG_PROJECTION_FLAT = 2;
@@ -69,9 +69,9 @@ constexpr LONG TEXTURETAG_PROJECTION_UVW = 6;
 
 // Phong tag: whether the angle limit applies (bool), the limit (real, radians) and edge breaks (bool; no
 // polygon object of the host stand-in carries edge breaks).
-constexpr LONG PHONGTAG_ANGLE_LIMIT = 1001;
+constexpr LONG PHONGTAG_PHONG_ANGLELIMIT = 1001;
 constexpr LONG PHONGTAG_PHONG_ANGLE = 1002;
-constexpr LONG PHONGTAG_EDGE_BREAKS = 1003;
+constexpr LONG PHONGTAG_PHONG_USEEDGES = 1003;
 
 // Motion-blur tag: its strength factor (real).
 constexpr LONG MOTION_BLUR_FACTOR = 1000;
@@ -96,26 +96,13 @@ constexpr LONG CYLINDER_RADIUS = 5000;
 constexpr LONG CYLINDER_HEIGHT = 5005;
 constexpr LONG CYLINDER_ROTATION_SEGMENTS = 5008;
 
-// Light objects.
-constexpr LONG LIGHT_COLOR = 90000;
-constexpr LONG LIGHT_BRIGHTNESS = 90001;
-constexpr LONG LIGHT_TYPE = 90002;  // 0 omni, 1 spot, 8 area, others not exported
-constexpr LONG LIGHT_TYPE_OMNI = 0;
-constexpr LONG LIGHT_TYPE_SPOT = 1;
-constexpr LONG LIGHT_TYPE_AREA = 8;
-constexpr LONG LIGHT_AREA_SIZE_X = 100010;
-constexpr LONG LIGHT_AREA_SIZE_Y = 100011;
-constexpr LONG LIGHT_AREA_SIZE_Z = 100012;
-constexpr LONG LIGHT_AREA_OBJECT = 100014;  // link: the polygon object of shape 6
-constexpr LONG LIGHT_AREA_SHAPE = 100015;   // 0 disc, 1 rectangle, 2 sphere, 3 cylinder, 4 cube,
-                                            // 5 hemisphere, 6 object
 // Camera objects.
 constexpr LONG CAMERA_ZOOM = 1000;
 constexpr LONG CAMERA_PROJECTION = 1001;  // 0 perspective, 1 parallel
 constexpr LONG CAMERA_FOV = 1008;         // horizontal field of view, radians
 constexpr LONG CAMERA_FOCUS = 1010;
-constexpr LONG CAMERA_FILM_OFFSET_X = 1118;
-constexpr LONG CAMERA_FILM_OFFSET_Y = 1119;
+constexpr LONG CAMERAOBJECT_FILM_OFFSET_X = 1118;
+constexpr LONG CAMERAOBJECT_FILM_OFFSET_Y = 1119;
 
 // Instance objects: the instanced object (link) and whether the renderer sees a real instance (bool).
 constexpr LONG INSTANCE_LINK = 1001;
@@ -123,7 +110,3 @@ constexpr LONG INSTANCE_RENDER_INSTANCE = 1002;
 
 // Standard material: the colour channel's shader link.
 constexpr LONG MATERIAL_COLOR_SHADER = 8000;
-
-// Host custom GUIs of description elements.
-constexpr LONG CUSTOMGUI_REALSLIDER = 1000489;
-constexpr LONG CUSTOMGUI_LINKBOX = 1001066;

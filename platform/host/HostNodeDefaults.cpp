@@ -1,5 +1,6 @@
 #include "platform/host/HostNodeDefaults.h"
 
+#include "olight.h"
 #include "platform/host/HostIds.h"
 
 #include <cmath>
@@ -71,10 +72,10 @@ BaseContainer HostObjectDefaults(LONG type) {
       bc.SetVector(LIGHT_COLOR, Vector(1.0f));
       bc.SetReal(LIGHT_BRIGHTNESS, 1.0f);
       bc.SetLong(LIGHT_TYPE, LIGHT_TYPE_OMNI);
-      bc.SetReal(LIGHT_AREA_SIZE_X, 200.0f);
-      bc.SetReal(LIGHT_AREA_SIZE_Y, 200.0f);
-      bc.SetReal(LIGHT_AREA_SIZE_Z, 200.0f);
-      bc.SetLong(LIGHT_AREA_SHAPE, 1);
+      bc.SetReal(LIGHT_AREADETAILS_SIZEX, 200.0f);
+      bc.SetReal(LIGHT_AREADETAILS_SIZEY, 200.0f);
+      bc.SetReal(LIGHT_AREADETAILS_SIZEZ, 200.0f);
+      bc.SetLong(LIGHT_AREADETAILS_SHAPE, 1);
       break;
     case Ocamera:
       bc.SetReal(CAMERA_ZOOM, 1.0f);
@@ -82,8 +83,8 @@ BaseContainer HostObjectDefaults(LONG type) {
       // A 36 mm wide film behind a 36 mm lens.
       bc.SetReal(CAMERA_FOV, Real(2.0 * std::atan(0.5)));
       bc.SetReal(CAMERA_FOCUS, 2000.0f);
-      bc.SetReal(CAMERA_FILM_OFFSET_X, 0.0f);
-      bc.SetReal(CAMERA_FILM_OFFSET_Y, 0.0f);
+      bc.SetReal(CAMERAOBJECT_FILM_OFFSET_X, 0.0f);
+      bc.SetReal(CAMERAOBJECT_FILM_OFFSET_Y, 0.0f);
       break;
     case Oinstance:
       bc.SetBool(INSTANCE_RENDER_INSTANCE, FALSE);
@@ -98,19 +99,19 @@ BaseContainer HostTagDefaults(LONG type) {
   BaseContainer bc;
   switch (type) {
     case Tphong:
-      bc.SetBool(PHONGTAG_ANGLE_LIMIT, TRUE);
+      bc.SetBool(PHONGTAG_PHONG_ANGLELIMIT, TRUE);
       bc.SetReal(PHONGTAG_PHONG_ANGLE, degrees(80.0));
-      bc.SetBool(PHONGTAG_EDGE_BREAKS, FALSE);
+      bc.SetBool(PHONGTAG_PHONG_USEEDGES, FALSE);
       break;
     case Tmotionblur:
       bc.SetReal(MOTION_BLUR_FACTOR, 1.0f);
       break;
     case Ttexture:
       bc.SetLong(TEXTURETAG_PROJECTION, TEXTURETAG_PROJECTION_UVW);
-      bc.SetReal(TEXTURETAG_OFFSET_X, 0.0f);
-      bc.SetReal(TEXTURETAG_OFFSET_Y, 0.0f);
-      bc.SetReal(TEXTURETAG_LENGTH_X, 1.0f);
-      bc.SetReal(TEXTURETAG_LENGTH_Y, 1.0f);
+      bc.SetReal(TEXTURETAG_OFFSETX, 0.0f);
+      bc.SetReal(TEXTURETAG_OFFSETY, 0.0f);
+      bc.SetReal(TEXTURETAG_LENGTHX, 1.0f);
+      bc.SetReal(TEXTURETAG_LENGTHY, 1.0f);
       break;
     default:
       break;

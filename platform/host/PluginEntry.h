@@ -20,7 +20,7 @@ constexpr LONG HOST_ACTION_VERSION = 4;
 constexpr LONG HOST_ACTION_MESSAGE = 6;
 
 // Plug-in messages.
-constexpr LONG PLUGIN_MESSAGE_INIT_RESOURCE = 1;
+constexpr LONG C4DPL_INIT_SYS = 1;
 constexpr LONG PLUGIN_MESSAGE_BUILD_MENU = 1001188;
 
 // What the host hands a module on its first action.

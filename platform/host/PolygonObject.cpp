@@ -100,7 +100,7 @@ Vector* PolygonObject::CreatePhongNormals() const {
   const LONG polygonCount = GetPolygonCount();
   if (!phong || polygonCount <= 0) return nullptr;
   const BaseContainer* bc = phong->GetDataInstance();
-  const bool limited = bc->GetBool(PHONGTAG_ANGLE_LIMIT, FALSE) != FALSE;
+  const bool limited = bc->GetBool(PHONGTAG_PHONG_ANGLELIMIT, FALSE) != FALSE;
   const double minCos = std::cos(double(bc->GetReal(PHONGTAG_PHONG_ANGLE, 0.0f)));
 
   const Vector* points = GetPoints();

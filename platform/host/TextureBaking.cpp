@@ -63,7 +63,8 @@ LONG BakeTexture(BaseDocument* bakeDocument, const BaseContainer& settings, Base
   const Real v1 = settings.GetReal(BAKE_V_MAX, 1.0f);
   const BaseContainer* data = material->GetDataInstance();
   auto* shader = static_cast<BaseShader*>(data->GetLink(MATERIAL_COLOR_SHADER, doc, Xbase));
-  const Vector plain = data->GetVector(MATERIAL_COLOR, Vector(0.8f)) * data->GetReal(MATERIAL_COLOR_BRIGHTNESS, 1.0f);
+  const Vector plain =
+      data->GetVector(MATERIAL_COLOR_COLOR, Vector(0.8f)) * data->GetReal(MATERIAL_COLOR_BRIGHTNESS, 1.0f);
 
   ShaderSampler sampler(shader, doc);
   for (LONG y = 0; y < h; ++y) {

@@ -55,7 +55,7 @@ std::vector<std::string> commandsOf(const BaseContainer& menu) {
 // The host's start-up after a load (which gives a fresh host), for tests that set the host up in between.
 void startLoaded(HostHarness& host) {
   ASSERT_EQ(host.init(), 1);
-  ASSERT_EQ(host.message(PLUGIN_MESSAGE_INIT_RESOURCE), 1);
+  ASSERT_EQ(host.message(C4DPL_INIT_SYS), 1);
   ASSERT_EQ(host.start(), 1);
   ASSERT_EQ(host.message(PLUGIN_MESSAGE_BUILD_MENU), 1);
 }
@@ -235,7 +235,7 @@ TEST(PluginE2eTest, OldHostIsRefused) {
   ASSERT_TRUE(host.load(copy.folder())) << host.error();
   EXPECT_EQ(host.init(11499), -3);
   EXPECT_EQ(host.init(), 1);
-  EXPECT_EQ(host.message(PLUGIN_MESSAGE_INIT_RESOURCE), 1);
+  EXPECT_EQ(host.message(C4DPL_INIT_SYS), 1);
   EXPECT_EQ(host.start(), 1);
   EXPECT_EQ(host.message(77777), -1);
   EXPECT_EQ(host.message(0), 1);

@@ -167,13 +167,13 @@ TEST(FileOpsTest, ACopyOfAFifoIsRefusedWithoutOpeningIt) {
 TEST(StandardMaterialTest, ChannelsAreSwitchedPerStandardMaterial) {
   HostHarness host;
   BaseMaterial* standard = BaseMaterial::Alloc(Mmaterial);
-  EXPECT_FALSE(GetChannelState(standard, MATERIAL_CHANNEL_TRANSPARENCY));
-  SetChannelState(standard, MATERIAL_CHANNEL_TRANSPARENCY, TRUE);
-  EXPECT_TRUE(GetChannelState(standard, MATERIAL_CHANNEL_TRANSPARENCY));
-  EXPECT_FALSE(GetChannelState(standard, MATERIAL_CHANNEL_REFLECTION));
+  EXPECT_FALSE(GetChannelState(standard, CHANNEL_TRANSPARENCY));
+  SetChannelState(standard, CHANNEL_TRANSPARENCY, TRUE);
+  EXPECT_TRUE(GetChannelState(standard, CHANNEL_TRANSPARENCY));
+  EXPECT_FALSE(GetChannelState(standard, CHANNEL_REFLECTION));
   BaseMaterial* copy = static_cast<BaseMaterial*>(standard->GetClone(0, nullptr));
-  EXPECT_TRUE(GetChannelState(copy, MATERIAL_CHANNEL_TRANSPARENCY));
-  EXPECT_FALSE(GetChannelState(nullptr, MATERIAL_CHANNEL_TRANSPARENCY));
+  EXPECT_TRUE(GetChannelState(copy, CHANNEL_TRANSPARENCY));
+  EXPECT_FALSE(GetChannelState(nullptr, CHANNEL_TRANSPARENCY));
   BaseMaterial::Free(copy);
   BaseMaterial::Free(standard);
 }
@@ -206,7 +206,7 @@ class TextureBakeTest : public testing::Test {
 };
 
 TEST_F(TextureBakeTest, WithoutAColourShaderTheColourTimesBrightnessIsBaked) {
-  material_->GetDataInstance()->SetVector(MATERIAL_COLOR, Vector(1.0f, 0.5f, 0.0f));
+  material_->GetDataInstance()->SetVector(MATERIAL_COLOR_COLOR, Vector(1.0f, 0.5f, 0.0f));
   material_->GetDataInstance()->SetReal(MATERIAL_COLOR_BRIGHTNESS, 0.8f);
   LONG error = -1;
   BaseDocument* bake = InitBakeTexture(doc_, tag_, uvw_, uvw_, settings_, &error);

@@ -43,7 +43,7 @@ class ProbeDialog : public GeDialog {
     if (--busy == 0) SetTimer(0);
   }
   LONG Message(const BaseContainer& msg, BaseContainer& result) override {
-    if (msg.GetId() == MSG_INPUT) log.push_back("key " + ToUtf8(msg.GetString(INPUT_CHARACTERS)));
+    if (msg.GetId() == MSG_INPUT) log.push_back("key " + ToUtf8(msg.GetString(BFM_INPUT_ASC)));
     return GeDialog::Message(msg, result);
   }
   void DestroyWindow() override { log.push_back("destroy"); }

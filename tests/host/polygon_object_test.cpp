@@ -109,7 +109,7 @@ TEST_P(HostPhongNormalsTest, CubeCornersFollowTheAngleLimit) {
   bc.SetVector(CUBE_SIZE, Vector(2.0f));
   auto* cube = static_cast<PolygonObject*>(GeneratePrimitive(nullptr, Ocube, bc, 1.0f));
   BaseTag* phong = cube->MakeTag(Tphong);
-  phong->GetDataInstance()->SetBool(PHONGTAG_ANGLE_LIMIT, limitOn);
+  phong->GetDataInstance()->SetBool(PHONGTAG_PHONG_ANGLELIMIT, limitOn);
   phong->GetDataInstance()->SetReal(PHONGTAG_PHONG_ANGLE, Real(degrees * std::numbers::pi / 180.0));
 
   Vector* normals = cube->CreatePhongNormals();
@@ -148,7 +148,7 @@ TEST_F(HostPolygonObjectTest, NoPhongNormalsWithoutAPhongTag) {
   EXPECT_EQ(cube->CreatePhongNormals(), nullptr);
   // A new Phong tag limits smoothing to 80 degrees: a cube keeps its hard edges.
   BaseTag* phong = cube->MakeTag(Tphong);
-  EXPECT_TRUE(phong->GetDataInstance()->GetBool(PHONGTAG_ANGLE_LIMIT));
+  EXPECT_TRUE(phong->GetDataInstance()->GetBool(PHONGTAG_PHONG_ANGLELIMIT));
   EXPECT_NEAR(phong->GetDataInstance()->GetReal(PHONGTAG_PHONG_ANGLE), 80.0 * std::numbers::pi / 180.0, 1e-6);
   Vector* normals = cube->CreatePhongNormals();
   EXPECT_EQ(normals[0], normals[1]);
@@ -239,7 +239,7 @@ TEST_P(HostPhongBumpyGridTest, CornersSumThePolygonsAroundTheirPoint) {
   while (triangles < fan) polygons[placed++] = fanTriangle(triangles++);
   ASSERT_EQ(placed, gridPolygons + fan);
   BaseTag* phong = grid->MakeTag(Tphong);
-  phong->GetDataInstance()->SetBool(PHONGTAG_ANGLE_LIMIT, limited);
+  phong->GetDataInstance()->SetBool(PHONGTAG_PHONG_ANGLELIMIT, limited);
   phong->GetDataInstance()->SetReal(PHONGTAG_PHONG_ANGLE, Real(20.0 * std::numbers::pi / 180.0));
   const double minCos = std::cos(double(Real(20.0 * std::numbers::pi / 180.0)));
 

@@ -141,9 +141,9 @@ TEST_F(HostUvwProjectionTest, UvwMappingCopiesTheObjectsOwnCoordinates) {
   BaseTag* fresh = BaseTag::Alloc(Ttexture);
   const BaseContainer* bc = fresh->GetDataInstance();
   EXPECT_EQ(bc->GetLong(TEXTURETAG_PROJECTION, -1), TEXTURETAG_PROJECTION_UVW);
-  EXPECT_EQ(bc->GetReal(TEXTURETAG_LENGTH_X), 1.0f);
-  EXPECT_EQ(bc->GetReal(TEXTURETAG_LENGTH_Y), 1.0f);
-  EXPECT_EQ(bc->GetReal(TEXTURETAG_OFFSET_X, -1.0f), 0.0f);
+  EXPECT_EQ(bc->GetReal(TEXTURETAG_LENGTHX), 1.0f);
+  EXPECT_EQ(bc->GetReal(TEXTURETAG_LENGTHY), 1.0f);
+  EXPECT_EQ(bc->GetReal(TEXTURETAG_OFFSETX, -1.0f), 0.0f);
   EXPECT_EQ(static_cast<TextureTag*>(fresh)->GetMl(), Matrix());
   BaseTag::Free(fresh);
 }

@@ -1,4 +1,5 @@
 #include "c4d.h"
+#include "olight.h"
 #include "platform/host/harness/HostHarness.h"
 
 #include <gmock/gmock.h>

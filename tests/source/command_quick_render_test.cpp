@@ -84,7 +84,7 @@ class QuickRenderTest : public tagtest::TagPluginTest {
     rd->SetLong(RDATA_FRAME_SEQUENCE, 0);
     rd->SetTime(RDATA_FRAME_FROM, BaseTime(first, doc()->GetFps()));
     rd->SetTime(RDATA_FRAME_TO, BaseTime(last, doc()->GetFps()));
-    rd->SetLong(RDATA_FRAME_RATE, renderFps);
+    rd->SetLong(RDATA_FRAMERATE, renderFps);
   }
 
   std::string settingsFolder() const { return fs::path(work_ / "home") / "Zorvan for Cinema 4D"; }

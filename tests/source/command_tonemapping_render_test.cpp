@@ -38,7 +38,7 @@ class TonemappingRenderTest : public testing::Test {
  protected:
   TonemappingRenderTest() {
     gPluginPath = Filename(toHostString(ZV_PLUGIN_FOLDER));
-    EXPECT_TRUE(PluginMessage(PLUGIN_MESSAGE_INIT_RESOURCE, nullptr) && PluginStart());
+    EXPECT_TRUE(PluginMessage(C4DPL_INIT_SYS, nullptr) && PluginStart());
     doc()->InsertObject(geometrytest::makeCube(), nullptr, nullptr);
     PluginVideoPost* videoPost = exporttest::addRenderSettingsPost(doc(), BaseContainer());
     videoPost->GetNodeData()->Init(videoPost);

@@ -56,7 +56,7 @@ class DialogEntryGuardTest : public testing::Test {
   DialogEntryGuardTest()
       : xdg_("XDG_DATA_HOME", work_ / "data"), arguments_("ZORVAN_APP_ARGUMENTS_FILE", work_ / "arguments") {
     gPluginPath = Filename(toHostString(ZV_PLUGIN_FOLDER));
-    EXPECT_TRUE(PluginMessage(PLUGIN_MESSAGE_INIT_RESOURCE, nullptr) && PluginStart());
+    EXPECT_TRUE(PluginMessage(C4DPL_INIT_SYS, nullptr) && PluginStart());
   }
   ~DialogEntryGuardTest() override {
     PluginEnd();

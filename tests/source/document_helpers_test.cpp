@@ -1,5 +1,7 @@
 #include "source/DocumentHelpers.h"
 
+#include "customgui_linkbox.h"
+#include "customgui_realslider.h"
 #include "platform/host/AtomArray.h"
 #include "platform/host/BaseBitmap.h"
 #include "platform/host/BaseDocument.h"

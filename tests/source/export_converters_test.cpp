@@ -317,7 +317,7 @@ TEST_F(ConvertersTest, ApertureFromTheFocalLengthAndAPositiveFNumber) {
 TEST_F(ConvertersTest, FilmOffsetShiftsTheLensAndMovesTheCameraBack) {
   BaseObject* camera = addSceneCamera(doc(), Matrix(Vector(0.0f, 100.0f, 0.0f), Vector(1.0f, 0.0f, 0.0f),
                                                     Vector(0.0f, 1.0f, 0.0f), Vector(0.0f, 0.0f, 1.0f)));
-  camera->GetDataInstance()->SetReal(CAMERA_FILM_OFFSET_Y, 0.1f);
+  camera->GetDataInstance()->SetReal(CAMERAOBJECT_FILM_OFFSET_Y, 0.1f);
   auto ctx = context(900, 600);
   Reference<SceneNodeCamera> node(new SceneNodeCamera());
   fillCamera(node, Reference<SceneNodeRenderSettings>(), *ctx);

@@ -53,10 +53,10 @@ inline TextureTag* addTextureTag(BaseObject* object, BaseMaterial* material, con
   tag->SetMaterial(material);
   BaseContainer* settings = tag->GetDataInstance();
   if (restriction) settings->SetString(TEXTURETAG_RESTRICTION, restriction);
-  settings->SetReal(TEXTURETAG_OFFSET_X, offsetX);
-  settings->SetReal(TEXTURETAG_OFFSET_Y, offsetY);
-  settings->SetReal(TEXTURETAG_LENGTH_X, lengthX);
-  settings->SetReal(TEXTURETAG_LENGTH_Y, lengthY);
+  settings->SetReal(TEXTURETAG_OFFSETX, offsetX);
+  settings->SetReal(TEXTURETAG_OFFSETY, offsetY);
+  settings->SetReal(TEXTURETAG_LENGTHX, lengthX);
+  settings->SetReal(TEXTURETAG_LENGTHY, lengthY);
   appendTag(object, tag);
   return tag;
 }

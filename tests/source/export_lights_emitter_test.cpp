@@ -3,6 +3,7 @@
 // the host light's colour times brightness on light layer 0; the context keeps the latest node's uid.
 #include "source/export/EmitterMaterials.h"
 
+#include "olight.h"
 #include "sdk/scene/NodeType.h"
 #include "sdk/scene/SceneNodeMaterial.h"
 #include "tests/source/export_lights_test_support.h"

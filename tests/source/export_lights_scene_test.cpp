@@ -7,6 +7,7 @@
 // host's round primitives and cube give, which are checked for their shape instead.
 #include "source/export/SceneExporter.h"
 
+#include "olight.h"
 #include "platform/host/PolygonObject.h"
 #include "sdk/scene/SceneNodeMesh.h"
 #include "source/PluginGlobals.h"
@@ -65,10 +66,10 @@ class LightsSceneTest : public testing::Test {
   BaseObject* areaLight(const char* name, LONG shape, const Matrix& placement) {
     BaseObject* l = light(name, LIGHT_TYPE_AREA, placement);
     BaseContainer* bc = l->GetDataInstance();
-    bc->SetLong(LIGHT_AREA_SHAPE, shape);
-    bc->SetReal(LIGHT_AREA_SIZE_X, 2.0f);
-    bc->SetReal(LIGHT_AREA_SIZE_Y, 1.0f);
-    bc->SetReal(LIGHT_AREA_SIZE_Z, 0.6f);
+    bc->SetLong(LIGHT_AREADETAILS_SHAPE, shape);
+    bc->SetReal(LIGHT_AREADETAILS_SIZEX, 2.0f);
+    bc->SetReal(LIGHT_AREADETAILS_SIZEY, 1.0f);
+    bc->SetReal(LIGHT_AREADETAILS_SIZEZ, 0.6f);
     return l;
   }
 
@@ -160,7 +161,7 @@ TEST_F(LightsSceneTest, EveryKindOfLight) {
 
   // The panel at its own place, with an emission scale in luminous flux and an IES profile.
   BaseObject* panelLight = areaLight("Panel Light", AREA_LIGHT_SHAPE_OBJECT, at(5.0f, 5.0f, 5.0f));
-  panelLight->GetDataInstance()->SetLink(LIGHT_AREA_OBJECT, panel);
+  panelLight->GetDataInstance()->SetLink(LIGHT_AREADETAILS_OBJECT, panel);
   BaseContainer panelTag = lightTagInitValues();
   panelTag.SetBool(LIGHTTAG_USE_EMISSION_SCALE, TRUE);
   panelTag.SetLong(LIGHTTAG_EMISSION_SCALE_MEASURE, LIGHTTAG_MEASURE_LUMINOUS_FLUX);

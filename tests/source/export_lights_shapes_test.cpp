@@ -2,6 +2,7 @@
 // one shared square, area lights as the primitive of each shape made editable by the host, and object-shaped
 // area lights as their linked polygon object at its own place; the light tag's emission on the models; what
 // adds nothing at all.
+#include "olight.h"
 #include "source/export/LightExport.h"
 #include "source/export/TemporaryLightGeometry.h"
 
@@ -107,7 +108,7 @@ BaseObject* polygonSquare(const char* name) {
 
 BaseObject* areaLinking(BaseDocument* doc, BaseObject* shape) {
   BaseObject* light = addAreaLight(doc, AREA_LIGHT_SHAPE_OBJECT, Vector(200.0f));
-  light->GetDataInstance()->SetLink(LIGHT_AREA_OBJECT, shape);
+  light->GetDataInstance()->SetLink(LIGHT_AREADETAILS_OBJECT, shape);
   return light;
 }
 

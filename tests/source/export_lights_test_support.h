@@ -2,6 +2,7 @@
 // scene root (as the driver makes it), host lights and light tags, and the written text of scene nodes.
 #pragma once
 
+#include "olight.h"
 #include "platform/host/BaseContainer.h"
 #include "platform/host/BaseDocument.h"
 #include "platform/host/BaseObject.h"
@@ -18,8 +19,8 @@
 #include "source/export/SceneExporter.h"
 #include "source/tag/LightTagIds.h"
 #include "tests/source/PluginTestSupport.h"
-#include "utils/streams/BufferOStream.h"
 #include "tests/support/NodeXml.h"
+#include "utils/streams/BufferOStream.h"
 
 #include <gtest/gtest.h>
 
@@ -65,10 +66,10 @@ inline BaseObject* addLight(BaseDocument* doc, LONG type, const Matrix& mg = Mat
 inline BaseObject* addAreaLight(BaseDocument* doc, LONG shape, const Vector& size, const Matrix& mg = Matrix()) {
   BaseObject* light = addLight(doc, LIGHT_TYPE_AREA, mg);
   BaseContainer* bc = light->GetDataInstance();
-  bc->SetLong(LIGHT_AREA_SHAPE, shape);
-  bc->SetReal(LIGHT_AREA_SIZE_X, size.x);
-  bc->SetReal(LIGHT_AREA_SIZE_Y, size.y);
-  bc->SetReal(LIGHT_AREA_SIZE_Z, size.z);
+  bc->SetLong(LIGHT_AREADETAILS_SHAPE, shape);
+  bc->SetReal(LIGHT_AREADETAILS_SIZEX, size.x);
+  bc->SetReal(LIGHT_AREADETAILS_SIZEY, size.y);
+  bc->SetReal(LIGHT_AREADETAILS_SIZEZ, size.z);
   return light;
 }
 

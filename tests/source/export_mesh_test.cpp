@@ -223,7 +223,7 @@ PolygonObject* smoothedCone() {
   appendTag(cone, uvw);
   addTextureTag(cone, nullptr);
   BaseTag* phong = BaseTag::Alloc(Tphong);
-  phong->GetDataInstance()->SetBool(PHONGTAG_ANGLE_LIMIT, TRUE);
+  phong->GetDataInstance()->SetBool(PHONGTAG_PHONG_ANGLELIMIT, TRUE);
   phong->GetDataInstance()->SetReal(PHONGTAG_PHONG_ANGLE, Real(3.14159265358979 / 180.0));
   appendTag(cone, phong);
   return cone;
@@ -232,7 +232,7 @@ PolygonObject* smoothedCone() {
 PolygonObject* smoothedCube() {
   PolygonObject* cube = texturedCube();
   BaseTag* phong = BaseTag::Alloc(Tphong);
-  phong->GetDataInstance()->SetBool(PHONGTAG_ANGLE_LIMIT, FALSE);
+  phong->GetDataInstance()->SetBool(PHONGTAG_PHONG_ANGLELIMIT, FALSE);
   appendTag(cube, phong);
   return cube;
 }
@@ -283,7 +283,7 @@ PolygonObject* facetedGrid() {
   appendTag(grid, uvw);
   addTextureTag(grid, nullptr);
   BaseTag* phong = BaseTag::Alloc(Tphong);
-  phong->GetDataInstance()->SetBool(PHONGTAG_ANGLE_LIMIT, TRUE);
+  phong->GetDataInstance()->SetBool(PHONGTAG_PHONG_ANGLELIMIT, TRUE);
   phong->GetDataInstance()->SetReal(PHONGTAG_PHONG_ANGLE, Real(3.14159265358979 / 180.0));
   appendTag(grid, phong);
   return grid;
@@ -491,7 +491,7 @@ TEST_P(SmoothedSheetTest, PhongNormalsFollowTheHostsForEveryCorner) {
       sheet->GetPolygons()[j * side + i] = CPolygon{a, a + 1, a + row + 1, a + row};
     }
   BaseTag* phong = BaseTag::Alloc(Tphong);
-  phong->GetDataInstance()->SetBool(PHONGTAG_ANGLE_LIMIT, TRUE);
+  phong->GetDataInstance()->SetBool(PHONGTAG_PHONG_ANGLELIMIT, TRUE);
   phong->GetDataInstance()->SetReal(PHONGTAG_PHONG_ANGLE, Real(param.limitDegrees * 3.14159265358979 / 180.0));
   appendTag(sheet, phong);
   Vector* host = sheet->CreatePhongNormals();
@@ -903,7 +903,7 @@ TEST_F(MeshExportTest, FingerprintFollowsUnitScaleEmitterAndTextureSettings) {
   const Identity base = identify(cube);
   EXPECT_NE(identify(cube, 0, 0.01f).fingerprint, base.fingerprint);
   EXPECT_NE(identify(cube, 1).fingerprint, base.fingerprint);
-  tag->GetDataInstance()->SetReal(TEXTURETAG_OFFSET_X, 0.5f);
+  tag->GetDataInstance()->SetReal(TEXTURETAG_OFFSETX, 0.5f);
   EXPECT_NE(identify(cube).fingerprint, base.fingerprint);
   BaseObject* asObject = cube;
   BaseObject::Free(asObject);

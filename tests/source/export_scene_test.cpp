@@ -104,8 +104,8 @@ TEST_F(ExportSceneTest, ClayRenderAndChangedCameraTag) {
   BaseContainer* cameraData = camera->GetDataInstance();
   cameraData->SetLong(CAMERA_PROJECTION, 1);
   cameraData->SetReal(CAMERA_ZOOM, 2.0f);
-  cameraData->SetReal(CAMERA_FILM_OFFSET_X, 0.1f);
-  cameraData->SetReal(CAMERA_FILM_OFFSET_Y, 0.1f);
+  cameraData->SetReal(CAMERAOBJECT_FILM_OFFSET_X, 0.1f);
+  cameraData->SetReal(CAMERAOBJECT_FILM_OFFSET_Y, 0.1f);
 
   BaseContainer tag = cameraTagInitValues();
   tag.SetLong(CAMERATAG_WHITE_BALANCE, CAMERATAG_WB_A);

@@ -3,6 +3,7 @@
 // the invisible-to-camera flag handed down by compositing tags.
 #include "source/export/DocumentWalk.h"
 
+#include "olight.h"
 #include "platform/host/AtomArray.h"
 #include "platform/host/BaseDocument.h"
 #include "platform/host/BaseObject.h"
@@ -277,8 +278,8 @@ TEST_F(WalkTest, AreaLightShapesAreLeftToTheirLights) {
     light->SetEnabled(FALSE);  // the shape stays a light's shape even while the light is off
     BaseContainer* settings = light->GetDataInstance();
     settings->SetLong(LIGHT_TYPE, LIGHT_TYPE_AREA);
-    settings->SetLong(LIGHT_AREA_SHAPE, 6);
-    settings->SetLink(LIGHT_AREA_OBJECT, linked);
+    settings->SetLong(LIGHT_AREADETAILS_SHAPE, 6);
+    settings->SetLink(LIGHT_AREADETAILS_OBJECT, linked);
   }
   insert(makeQuad("ordinary", at(3, 0, 0)));
 

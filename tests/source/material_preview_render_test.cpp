@@ -45,7 +45,7 @@ class MaterialPreviewRenderTest : public testing::Test {
         errorAfter_("ZORVAN_STANDIN_RENDER_ERROR_AFTER", std::nullopt),
         picture_("ZORVAN_STANDIN_PICTURE", std::nullopt) {
     gPluginPath = Filename(toHostString(ZV_PLUGIN_FOLDER));
-    EXPECT_TRUE(PluginMessage(PLUGIN_MESSAGE_INIT_RESOURCE, nullptr) && PluginStart());
+    EXPECT_TRUE(PluginMessage(C4DPL_INIT_SYS, nullptr) && PluginStart());
     material_ = BaseMaterial::Alloc(ID_CUSTOM_ZORVAN_MATERIAL);
     host_.document()->InsertMaterial(material_);
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "olight.h"
 #include "platform/host/BaseDraw.h"
 #include "platform/host/BaseLink.h"
 #include "platform/host/BaseObject.h"
@@ -312,8 +313,8 @@ TEST_F(MaterialPreviewTest, ModifyTurnsACachedPreviewIntoASceneForThisRenderer) 
   for (size_t i = 0; i < lights_.size(); ++i) {
     const BaseContainer* light = lights_[i]->GetDataInstance();
     EXPECT_EQ(light->GetLong(LIGHT_TYPE), LIGHT_TYPE_AREA) << i;
-    EXPECT_EQ(light->GetReal(LIGHT_AREA_SIZE_X), 400.0f) << i;
-    EXPECT_EQ(light->GetReal(LIGHT_AREA_SIZE_Y), 400.0f) << i;
+    EXPECT_EQ(light->GetReal(LIGHT_AREADETAILS_SIZEX), 400.0f) << i;
+    EXPECT_EQ(light->GetReal(LIGHT_AREADETAILS_SIZEY), 400.0f) << i;
     BaseTag* tag = lights_[i]->GetFirstTag();
     ASSERT_NE(tag, nullptr) << i;
     ASSERT_EQ(tag->GetType(), ID_LIGHT_TAG) << i;

@@ -49,14 +49,14 @@ TEST_F(ConversionTest, TypeAndValuesFollowTheFirstEnabledChannel) {
   const std::vector<Case> cases = {
       {"transparency with blur 0.5 wins over reflection",
        [](ConversionTest& t) {
-         t.on(MATERIAL_CHANNEL_TRANSPARENCY);
-         t.on(MATERIAL_CHANNEL_REFLECTION);
+         t.on(CHANNEL_TRANSPARENCY);
+         t.on(CHANNEL_REFLECTION);
          t.in().SetReal(MATERIAL_TRANSPARENCY_BLUR, 0.5f);
          t.in().SetReal(MATERIAL_TRANSPARENCY_REFRACTION, 1.33f);
          t.in().SetVector(MATERIAL_TRANSPARENCY_COLOR, Vector(0.9f, 0.8f, 0.7f));
          t.in().SetReal(MATERIAL_TRANSPARENCY_BRIGHTNESS, 0.5f);
          t.in().SetReal(MATERIAL_REFLECTION_BRIGHTNESS, 1.0f);
-         t.in().SetVector(MATERIAL_COLOR, Vector(0.1f));
+         t.in().SetVector(MATERIAL_COLOR_COLOR, Vector(0.1f));
        },
        [](ConversionTest& t) {
          EXPECT_EQ(t.out().GetLong(ZMAT_TYPE), ZMAT_TYPE_GLOSSY_TRANSPARENT);
@@ -72,7 +72,7 @@ TEST_F(ConversionTest, TypeAndValuesFollowTheFirstEnabledChannel) {
          EXPECT_TRUE(t.out().GetBool(ZMAT_EXPONENT_ENABLE));
        }},
       {"transparency without blur gives a specular material and keeps the exponent",
-       [](ConversionTest& t) { t.on(MATERIAL_CHANNEL_TRANSPARENCY); },
+       [](ConversionTest& t) { t.on(CHANNEL_TRANSPARENCY); },
        [](ConversionTest& t) {
          EXPECT_EQ(t.out().GetLong(ZMAT_TYPE), ZMAT_TYPE_SPECULAR);
          EXPECT_EQ(t.out().GetReal(ZMAT_EXPONENT), 1000.0f);
@@ -83,10 +83,10 @@ TEST_F(ConversionTest, TypeAndValuesFollowTheFirstEnabledChannel) {
        }},
       {"reflection 1 without blur is a mirror-like Phong",
        [](ConversionTest& t) {
-         t.on(MATERIAL_CHANNEL_REFLECTION);
-         t.on(MATERIAL_CHANNEL_SPECULAR);
+         t.on(CHANNEL_REFLECTION);
+         t.on(CHANNEL_SPECULAR);
          t.in().SetReal(MATERIAL_REFLECTION_BRIGHTNESS, 1.0f);
-         t.in().SetVector(MATERIAL_COLOR, Vector(0.5f, 0.25f, 1.0f));
+         t.in().SetVector(MATERIAL_COLOR_COLOR, Vector(0.5f, 0.25f, 1.0f));
          t.in().SetReal(MATERIAL_COLOR_BRIGHTNESS, 0.75f);
        },
        [](ConversionTest& t) {
@@ -100,7 +100,7 @@ TEST_F(ConversionTest, TypeAndValuesFollowTheFirstEnabledChannel) {
        }},
       {"reflection 0.5 with blur 0.2",
        [](ConversionTest& t) {
-         t.on(MATERIAL_CHANNEL_REFLECTION);
+         t.on(CHANNEL_REFLECTION);
          t.in().SetReal(MATERIAL_REFLECTION_BRIGHTNESS, 0.5f);
          t.in().SetReal(MATERIAL_REFLECTION_BLUR, 0.2f);
        },
@@ -110,7 +110,7 @@ TEST_F(ConversionTest, TypeAndValuesFollowTheFirstEnabledChannel) {
        }},
       {"specular width 0.5 and height 1",
        [](ConversionTest& t) {
-         t.on(MATERIAL_CHANNEL_SPECULAR);
+         t.on(CHANNEL_SPECULAR);
          t.in().SetReal(MATERIAL_SPECULAR_WIDTH, 0.5f);
          t.in().SetReal(MATERIAL_SPECULAR_HEIGHT, 1.0f);
        },
@@ -124,7 +124,7 @@ TEST_F(ConversionTest, TypeAndValuesFollowTheFirstEnabledChannel) {
       {"no such channel and the Oren-Nayar model",
        [](ConversionTest& t) {
          t.in().SetLong(MATERIAL_ILLUMINATION_MODEL, 2);
-         t.in().SetVector(MATERIAL_COLOR, Vector(0.2f, 0.4f, 0.6f));
+         t.in().SetVector(MATERIAL_COLOR_COLOR, Vector(0.2f, 0.4f, 0.6f));
          t.in().SetReal(MATERIAL_COLOR_BRIGHTNESS, 1.0f);
        },
        [](ConversionTest& t) {
@@ -134,7 +134,7 @@ TEST_F(ConversionTest, TypeAndValuesFollowTheFirstEnabledChannel) {
        }},
       {"a plain material is diffuse; a luminance without shader still emits",
        [](ConversionTest& t) {
-         t.on(MATERIAL_CHANNEL_LUMINANCE);
+         t.on(CHANNEL_LUMINANCE);
          t.in().SetVector(MATERIAL_LUMINANCE_COLOR, Vector(1.0f, 0.5f, 0.0f));
          t.in().SetReal(MATERIAL_LUMINANCE_BRIGHTNESS, 2.0f);
        },
@@ -150,9 +150,9 @@ TEST_F(ConversionTest, TypeAndValuesFollowTheFirstEnabledChannel) {
        }},
       {"bump and displacement switched on without shaders are ignored",
        [](ConversionTest& t) {
-         t.on(MATERIAL_CHANNEL_BUMP);
-         t.on(MATERIAL_CHANNEL_DISPLACEMENT);
-         t.on(MATERIAL_CHANNEL_NORMAL);
+         t.on(CHANNEL_BUMP);
+         t.on(CHANNEL_DISPLACEMENT);
+         t.on(CHANNEL_NORMAL);
          t.in().SetReal(MATERIAL_BUMP_STRENGTH, 50.0f);
        },
        [](ConversionTest& t) {
@@ -185,9 +185,8 @@ TEST_F(ConversionTest, ChannelShadersAreCopiedWithTheirStrengths) {
   hostShader(MATERIAL_DISPLACEMENT_SHADER);
   hostShader(MATERIAL_SPECULAR_COLOR_SHADER);
   hostShader(MATERIAL_ALPHA_SHADER);
-  for (LONG channel :
-       {MATERIAL_CHANNEL_LUMINANCE, MATERIAL_CHANNEL_BUMP, MATERIAL_CHANNEL_NORMAL, MATERIAL_CHANNEL_DISPLACEMENT,
-        MATERIAL_CHANNEL_SPECULAR, MATERIAL_CHANNEL_SPECULAR_COLOR, MATERIAL_CHANNEL_ALPHA})
+  for (LONG channel : {CHANNEL_LUMINANCE, CHANNEL_BUMP, CHANNEL_NORMAL, CHANNEL_DISPLACEMENT, CHANNEL_SPECULAR,
+                       CHANNEL_SPECULARCOLOR, CHANNEL_ALPHA})
     on(channel);
   in().SetReal(MATERIAL_BUMP_STRENGTH, 50.0f);
   in().SetReal(MATERIAL_DISPLACEMENT_STRENGTH, 20.0f);
@@ -221,7 +220,7 @@ TEST_F(ConversionTest, ChannelShadersAreCopiedWithTheirStrengths) {
 
 TEST_F(ConversionTest, AlphaWithTheAlphaFlagKeepsTheFactorAndTransparentResultsIgnoreAlphaAndColour) {
   hostShader(MATERIAL_ALPHA_SHADER);
-  on(MATERIAL_CHANNEL_ALPHA);
+  on(CHANNEL_ALPHA);
   in().SetBool(MATERIAL_ALPHA_FLAG, TRUE);
   ASSERT_TRUE(convert());
   EXPECT_TRUE(out().GetBool(ZMAT_BLEND_ENABLE));
@@ -231,7 +230,7 @@ TEST_F(ConversionTest, AlphaWithTheAlphaFlagKeepsTheFactorAndTransparentResultsI
   BaseMaterial::Free(custom_);
   custom_ = BaseMaterial::Alloc(ID_CUSTOM_ZORVAN_MATERIAL);
   hostShader(MATERIAL_COLOR_SHADER);
-  on(MATERIAL_CHANNEL_TRANSPARENCY);
+  on(CHANNEL_TRANSPARENCY);
   ASSERT_TRUE(convert());
   EXPECT_EQ(out().GetLong(ZMAT_TYPE), ZMAT_TYPE_SPECULAR);
   EXPECT_FALSE(out().GetBool(ZMAT_BLEND_ENABLE));

@@ -53,7 +53,7 @@ TEST_F(EntryTest, EachHostMaterialIsExportedOncePerExport) {
   BaseMaterial* custom = customMaterial("Oak", ZMAT_TYPE_DIFFUSE);
   BaseMaterial* standard = material(Mmaterial);
   standard->SetName(String("Brick"));
-  SetChannelState(standard, MATERIAL_CHANNEL_SPECULAR, TRUE);
+  SetChannelState(standard, CHANNEL_SPECULAR, TRUE);
 
   EXPECT_EQ(exportMaterial(custom), 3u);
   EXPECT_EQ(exportMaterial(standard), 4u);
@@ -97,7 +97,7 @@ TEST_F(EntryTest, TheTemporaryMaterialLeavesTheDocumentWhenTheExportFails) {
 TEST_F(EntryTest, MediaOfTemporaryMaterialsAreNotKept) {
   BaseMaterial* standard = material(Mmaterial);
   standard->SetName(String("Window"));
-  SetChannelState(standard, MATERIAL_CHANNEL_TRANSPARENCY, TRUE);
+  SetChannelState(standard, CHANNEL_TRANSPARENCY, TRUE);
   standard->GetDataInstance()->SetReal(MATERIAL_TRANSPARENCY_REFRACTION, 1.5f);
   ASSERT_EQ(exportMaterial(standard), 3u);
   EXPECT_EQ(nameOf(4), "MedWindow");

@@ -33,7 +33,7 @@ TEST_F(MaterialSceneTest, AMaterialUsedByTwoObjectsIsExportedOnce) {
   BaseMaterial* oak = customMaterial("Oak", ZMAT_TYPE_OREN_NAYAR);
   BaseMaterial* brick = material(Mmaterial);
   brick->SetName(String("Brick"));
-  SetChannelState(brick, MATERIAL_CHANNEL_REFLECTION, TRUE);
+  SetChannelState(brick, CHANNEL_REFLECTION, TRUE);
   cube("Table", oak);
   cube("Chair", oak);
   cube("Wall", brick);

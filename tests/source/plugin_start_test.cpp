@@ -98,7 +98,7 @@ class PluginStartTest : public testing::Test {
 
   std::string plugin() const { return work_ / "plugin folder"; }
   std::string sdkFolder() const { return plugin() + "/zorvan"; }
-  bool start() { return PluginMessage(PLUGIN_MESSAGE_INIT_RESOURCE, nullptr) && PluginStart(); }
+  bool start() { return PluginMessage(C4DPL_INIT_SYS, nullptr) && PluginStart(); }
   std::vector<std::string> calls() const { return plugintest::readLines(work_ / "calls.log"); }
   std::vector<std::string> registrations() const {
     std::vector<std::string> out;
@@ -251,7 +251,7 @@ TEST_F(PluginStartTest, MessagesOtherThanResourceAndMenus) {
   EXPECT_TRUE(PluginMessage(0, nullptr));
   EXPECT_FALSE(PluginMessage(12345, nullptr));
   fs::remove_all(plugin() + "/res");
-  EXPECT_FALSE(PluginMessage(PLUGIN_MESSAGE_INIT_RESOURCE, nullptr));
+  EXPECT_FALSE(PluginMessage(C4DPL_INIT_SYS, nullptr));
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ class InHostRenderTest : public testing::TestWithParam<ToneMapping> {
         threads_("ZORVAN_STANDIN_THREADS", std::nullopt),
         tonemapPolls_("ZORVAN_STANDIN_TONEMAP_POLLS", GetParam().pollsBeforeDone) {
     gPluginPath = Filename(toHostString(ZV_PLUGIN_FOLDER));
-    EXPECT_TRUE(PluginMessage(PLUGIN_MESSAGE_INIT_RESOURCE, nullptr) && PluginStart());
+    EXPECT_TRUE(PluginMessage(C4DPL_INIT_SYS, nullptr) && PluginStart());
     doc()->InsertObject(geometrytest::makeCube(), nullptr, nullptr);
     videoPost_ = exporttest::addRenderSettingsPost(doc(), BaseContainer());
     videoPost_->GetNodeData()->Init(videoPost_);

@@ -147,8 +147,8 @@ TEST_F(DemoPictureTest, AHostCubeAppearsWhereTheUserPutIt) {
   addRenderSettings(document, 64, 48, nullptr, ZORVAN_RS_SCENE_UNIT_CM);
   addSceneCamera(document, Vector(0.0f, 0.0f, -800.0f), Vector(0.0f, 0.0f, 0.0f));
   BaseMaterial* red = BaseMaterial::Alloc(Mmaterial);
-  SetChannelState(red, MATERIAL_CHANNEL_COLOR, TRUE);
-  red->GetDataInstance()->SetVector(MATERIAL_COLOR, Vector(1.0f, 0.0f, 0.0f));
+  SetChannelState(red, CHANNEL_COLOR, TRUE);
+  red->GetDataInstance()->SetVector(MATERIAL_COLOR_COLOR, Vector(1.0f, 0.0f, 0.0f));
   red->GetDataInstance()->SetReal(MATERIAL_COLOR_BRIGHTNESS, 1.0f);
   document->InsertMaterial(red);
   BaseContainer size;

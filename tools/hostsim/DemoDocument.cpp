@@ -1,5 +1,6 @@
 #include "tools/hostsim/DemoDocument.h"
 
+#include "olight.h"
 #include "platform/host/BaseContainer.h"
 #include "platform/host/BaseDocument.h"
 #include "platform/host/BaseMaterial.h"
@@ -41,10 +42,10 @@ BaseMaterial* customMaterial(BaseDocument* document, const char* name, LONG type
 BaseMaterial* standardMaterial(BaseDocument* document, const char* name, const Vector& colour) {
   BaseMaterial* material = BaseMaterial::Alloc(Mmaterial);
   material->SetName(name);
-  SetChannelState(material, MATERIAL_CHANNEL_COLOR, TRUE);
-  material->GetDataInstance()->SetVector(MATERIAL_COLOR, colour);
+  SetChannelState(material, CHANNEL_COLOR, TRUE);
+  material->GetDataInstance()->SetVector(MATERIAL_COLOR_COLOR, colour);
   material->GetDataInstance()->SetReal(MATERIAL_COLOR_BRIGHTNESS, 1.0f);
-  SetChannelState(material, MATERIAL_CHANNEL_SPECULAR, TRUE);
+  SetChannelState(material, CHANNEL_SPECULAR, TRUE);
   document->InsertMaterial(material);
   return material;
 }
@@ -304,8 +305,8 @@ void addLights(BaseDocument* document) {
 
   BaseObject* area =
       addLight(document, "Area light", LIGHT_TYPE_AREA, lookAt(Vector(0.0f, 420.0f, 0.0f), Vector(0.0f, 0.0f, 0.0f)));
-  area->GetDataInstance()->SetReal(LIGHT_AREA_SIZE_X, 160.0f);
-  area->GetDataInstance()->SetReal(LIGHT_AREA_SIZE_Y, 160.0f);
+  area->GetDataInstance()->SetReal(LIGHT_AREADETAILS_SIZEX, 160.0f);
+  area->GetDataInstance()->SetReal(LIGHT_AREADETAILS_SIZEY, 160.0f);
   BaseContainer* areaTag = area->MakeTag(ID_LIGHT_TAG)->GetDataInstance();
   areaTag->SetLong(LIGHTTAG_SPECTRUM, LIGHTTAG_SPECTRUM_RGB);
   areaTag->SetVector(LIGHTTAG_RGB_COLOUR, Vector(0.9f, 0.95f, 1.0f));

@@ -263,7 +263,7 @@ PolygonObject* makePolygonObject(const Zorvan::Mesh& mesh, bool rendererAxes) {
   }
   if (uvw) appendTag(object, uvw);
   // The host smooths what the file gave normals for; the export then writes normals again.
-  if (!mesh.normals.empty()) object->MakeTag(Tphong)->GetDataInstance()->SetBool(PHONGTAG_ANGLE_LIMIT, FALSE);
+  if (!mesh.normals.empty()) object->MakeTag(Tphong)->GetDataInstance()->SetBool(PHONGTAG_PHONG_ANGLELIMIT, FALSE);
   return object;
 }
 

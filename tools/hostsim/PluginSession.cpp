@@ -33,7 +33,7 @@ PluginSession::PluginSession(const std::string& pluginFolder) {
   }
   initialised_ = true;
   // The resource comes first: registrations load their names from the string table.
-  sendMessage(PLUGIN_MESSAGE_INIT_RESOURCE);
+  sendMessage(C4DPL_INIT_SYS);
   rc = c4d_main(HOST_ACTION_START, nullptr, nullptr, nullptr);
   if (rc != 1) {
     error_ = "The plug-in failed to start (action 2 returned " + std::to_string(rc) + ").";

@@ -100,7 +100,7 @@ bool HostHarness::startPlugin(const std::string& pluginFolder) {
     return false;
   }
   // The resource comes first: registrations load their names from the string table.
-  message(PLUGIN_MESSAGE_INIT_RESOURCE);
+  message(C4DPL_INIT_SYS);
   rc = start();
   if (rc != 1) {
     error_ = "The plug-in failed to start (action 2 returned " + std::to_string(rc) + ").";

@@ -133,7 +133,7 @@ void PluginEnd() { GePrint("Host test plug-in ended"); }
 
 Bool PluginMessage(LONG id, void* /*data*/) {
   switch (id) {
-    case PLUGIN_MESSAGE_INIT_RESOURCE:
+    case C4DPL_INIT_SYS:
       return resource.Init();
     case PLUGIN_MESSAGE_BUILD_MENU: {
       BaseContainer* pv = GetMenuResource("M_PV");
