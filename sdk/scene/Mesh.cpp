@@ -111,14 +111,21 @@ void checkWritableSize(const Vector<T>& array) {
 // more than the file could fill.
 class MeshFileReader {
  public:
-  MeshFileReader(FILE* in, uint64_t size) : in_(in), remaining_(size) {}
+  MeshFileReader(FILE* in, uint64_t size, const String& path) : in_(in), remaining_(size), path_(path) {}
 
   uint64_t remaining() const { return remaining_; }
 
+  // A file that ends early is cut ("Read failed."); a read the system fails says why.
   void readBytes(void* destination, uint64_t count) {
     if (count > remaining_) fail(String("Read failed."));
     if (count == 0) return;
-    if (std::fread(destination, 1, static_cast<size_t>(count), in_) != count) fail(String("Read failed."));
+    if (std::fread(destination, 1, static_cast<size_t>(count), in_) != count) {
+      if (std::ferror(in_)) {
+        const std::string reason = FileIO::systemReason(errno);
+        fail(String("Error while reading from '") + path_ + String("': ") + String(reason) + String("."));
+      }
+      fail(String("Read failed."));
+    }
     remaining_ -= count;
   }
 
@@ -172,6 +179,7 @@ class MeshFileReader {
  private:
   FILE* in_;
   uint64_t remaining_;
+  const String& path_;
 };
 
 // A mesh file open for reading, with its size as opened; null when the file did not open, with why.
@@ -408,8 +416,12 @@ void Mesh::writeToFile(const String& path, const Mesh& mesh) {
       failWith("Error while writing to '", "': ");
     }
   }
-  // A folder (or anything else that a file cannot replace) at the target refuses the file as opening it would.
-  if (!replacement.commit()) failWith("Failed to open file '", "' for writing: ");
+  // A folder (or anything else that a file cannot replace) at the target refuses the file as opening it would; a
+  // step of the commit that fails (the rename) says so.
+  if (!replacement.commit()) {
+    if (!replacement.refusal().empty()) failWith("Failed to open file '", "' for writing: ");
+    failWith("Failed to put the written file in place as '", "': ");
+  }
 }
 
 void Mesh::readFromFile(const String& path, Mesh& mesh) { readFromFile(OpenedFile(path.toStdString()), mesh); }
@@ -421,7 +433,7 @@ void Mesh::readFromFile(OpenedFile file, Mesh& mesh) {
     fail(String("Failed to open file '") + path + String("' for reading: ") + String(in.whyNot) + String("."));
 
   try {
-    MeshFileReader reader(in.file, in.size);
+    MeshFileReader reader(in.file, in.size, path);
 
     if (reader.readUInt32OrThrow() != fileMagic) fail(String("Invalid magic number."));
     const uint32_t version = reader.readUInt32OrThrow();

@@ -20,8 +20,11 @@
 #include "sdk/scene/ZorvanException.h"
 #include "tests/sdk/scene_test_support.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/FailingCalls.h"
+#include "tests/support/FailingReads.h"
 #include "tests/support/FailureText.h"
 #include "tests/support/FileReading.h"
+#include "tests/support/ScopedFileStep.h"
 #include "tests/support/NonRegularFiles.h"
 
 namespace Zorvan {
@@ -347,6 +350,37 @@ TEST_F(MeshFile, AFifoSwappedInAsTheFileIsOpenedIsNotRead) {
   Mesh::writeToFile(String(file + "-2"), written);
   EXPECT_TRUE(written.isStoredIn(String(file + "-2")));
   EXPECT_TRUE(swap.swapped());
+}
+
+// A read or write the system fails says so, with the system's reason: a read of a disk that fails is no file cut
+// short, a rename that fails no file that could not be opened, and a close that fails (the content may be cut) puts
+// nothing in place.
+TEST_F(MeshFile, FailedSystemCallsGiveTheSystemsReason) {
+  const std::string file = path("m.zvmesh");
+  Mesh::writeToFile(String(file), oneTriangleMesh());
+  {
+    const testsupport::ScopedFileStep failingDisk([&](FileSteps::Step step, const std::string& opened) {
+      if (step == FileSteps::Step::AfterOpeningForReading && opened == file) testsupport::makeReadsFail(file);
+    });
+    Mesh mesh;
+    EXPECT_EQ(messageOf([&] { Mesh::readFromFile(String(file), mesh); }),
+              "Error while reading from '" + file + "': Input/output error.");
+  }
+
+  const struct {
+    testsupport::FailingCall call;
+    std::string failure;
+  } cases[] = {
+      {testsupport::FailingCall::Rename, "Failed to put the written file in place as '" + file + "': "},
+      {testsupport::FailingCall::Close, "Error while writing to '" + file + "': "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.failure);
+    const testsupport::ScopedFailingCall failing(c.call, dir_, EIO);
+    EXPECT_EQ(messageOf([&] { Mesh::writeToFile(String(file), Mesh()); }), c.failure + "Input/output error.");
+  }
+  EXPECT_EQ(readBytes("m.zvmesh"), oneTriangleFile(3));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()), 1);
 }
 
 TEST_F(MeshFile, RefusedMeshLeavesAnExistingFileIntact) {

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -17,12 +18,16 @@
 #include "source/shader/ChannelValueSources.h"
 #include "source/shader/CustomZorvanMaterialIds.h"
 #include "source/shader/ZslShader.h"
+#include "tests/support/FailingCalls.h"
+#include "tests/support/FailingReads.h"
 #include "tests/support/FileReading.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/ScopedFileStep.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tools/hostsim/DemoDocument.h"
 #include "tools/hostsim/MaterialFiles.h"
 #include "tools/hostsim/PluginSession.h"
+#include "tools/hostsim/SceneExport.h"
 
 namespace {
 
@@ -136,6 +141,33 @@ TEST_F(DemoMaterialRoundTripTest, ImportedMaterialsHoldWhatTheExportWrote) {
   EXPECT_EQ(floorShader->GetType(), ID_ZSL_SHADER);
   EXPECT_EQ(toStdString(floorShader->GetDataInstance()->GetString(ZSLSHADER_CODE)).rfind(ZSL_NODE_SHADER_PRELUDE, 0),
             0u);
+}
+
+// A material file whose close fails when it is written (the file system reports a failed write only then) may be
+// cut: the file it was to replace stays, and hostsim says why. A material file whose read fails says why too, and
+// is no empty file.
+TEST_F(DemoMaterialRoundTripTest, FailedCloseAndReadOfAMaterialFileSayWhy) {
+  PluginSession plugin(ZV_PLUGIN_FOLDER);
+  ASSERT_TRUE(plugin.started()) << plugin.error();
+  BaseDocument* document = host_.document();
+  buildDemoDocument(document);
+  const std::string file = exportMaterials(document);
+  const std::string written = testsupport::readFile(file);
+  {
+    const testsupport::ScopedFailingCall failing(testsupport::FailingCall::Close, folder_.path(), EIO);
+    try {
+      writeMaterialFile(document, file);
+      ADD_FAILURE() << "nothing thrown";
+    } catch (const ExportFailure& e) {
+      EXPECT_EQ(std::string(e.what()), "Could not write '" + file + "': Input/output error.");
+    }
+  }
+  EXPECT_EQ(testsupport::readFile(file), written);
+
+  const testsupport::ScopedFileStep failingDisk([&](FileSteps::Step step, const std::string& opened) {
+    if (step == FileSteps::Step::AfterOpeningForReading && opened == file) testsupport::makeReadsFail(file);
+  });
+  EXPECT_EQ(runMaterialImport(host_, document, file).failure, "Cannot import '" + file + "': Input/output error.");
 }
 
 }  // namespace

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/support/FailingCalls.h"
 #include "tests/support/FileReading.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -64,6 +66,23 @@ TEST(PngFileTest, WhatCannotBeSavedLeavesNothing) {
   const std::string kept = folder.write("kept.png", "old bytes");
   EXPECT_FALSE(savePngRgb(kept, 1, 1, 1, pixel));
   EXPECT_EQ(testsupport::readFile(kept), "old bytes");
+}
+
+// Some file systems report a failed write only when the file is closed: a picture whose close fails may be cut, so
+// the picture it was to replace stays, and the failure says why.
+TEST(PngFileTest, APictureWhoseCloseFailsReplacesNothing) {
+  testsupport::TemporaryFolder folder{"zv_png"};
+  const std::string kept = folder.write("kept.png", "old bytes");
+  const unsigned char pixel[3] = {1, 2, 3};
+  std::string whyNot;
+  {
+    const testsupport::ScopedFailingCall failing(testsupport::FailingCall::Close, folder.path(), EIO);
+    EXPECT_FALSE(savePngRgb(kept, 1, 1, 3, pixel, &whyNot));
+  }
+  EXPECT_EQ(whyNot, "Could not write the picture '" + kept + "': Input/output error.");
+  EXPECT_EQ(testsupport::readFile(kept), "old bytes");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()),
+            1);
 }
 
 }  // namespace

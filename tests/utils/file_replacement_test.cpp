@@ -9,16 +9,22 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
 
+#include "tests/support/FailingCalls.h"
+#include "tests/support/FailureText.h"
 #include "tests/support/FileReading.h"
 #include "tests/support/NonRegularFiles.h"
 #include "tests/support/ScopedFileSizeLimit.h"
 #include "tests/support/ScopedFileStep.h"
 #include "tests/support/ScopedWithoutCapabilities.h"
 #include "tests/support/TemporaryFolder.h"
+#include "utils/files/FileIO.h"
+#include "utils/files/FileUtilsExcep.h"
+#include "utils/files/GatheringFileWriter.h"
 
 namespace {
 
@@ -140,6 +146,49 @@ TEST_F(FileReplacementTest, FailuresAreReportedWithTheSystemsReason) {
   }
   EXPECT_EQ(readFile(target), "old");
   EXPECT_EQ(entries(), 2u);
+}
+
+// Some file systems report a failed write only when the file is closed (a network one, a full quota): the content
+// may then be cut, so the file it was to replace stays as it was, and the failure says why, whichever way the
+// content was written. So does a rename that fails.
+TEST_F(FileReplacementTest, AFailedCloseOrRenameReplacesNothingAndSaysWhy) {
+  const std::string target = (dir_ / "material.zvm").string();
+  const struct {
+    const char* road;
+    std::function<std::string()> write;  // why the write failed; empty when it did not
+    std::string failure;
+  } roads[] = {
+      {"written through the replacement",
+       [&] {
+         FileReplacement replacement(target);
+         return replacement.write("new", 3) && replacement.commit() ? std::string() : replacement.reason();
+       },
+       "Input/output error"},
+      {"a whole file written",
+       [&] {
+         return testsupport::failureText<FileUtils::FileUtilsExcep>(
+             [&] { FileIO::writeEntireFile(target, std::string("new")); });
+       },
+       "Write to '" + target + "' failed: Input/output error."},
+      {"gathered",
+       [&] {
+         GatheringFileWriter writer(target);
+         writer.add("new", 3);
+         return writer.close() ? std::string() : FileIO::systemReason(writer.error());
+       },
+       "Input/output error"},
+  };
+  for (const testsupport::FailingCall call : {testsupport::FailingCall::Close, testsupport::FailingCall::Rename}) {
+    for (const auto& road : roads) {
+      SCOPED_TRACE(std::string(road.road) + (call == testsupport::FailingCall::Close ? ", close" : ", rename"));
+      writeFile(target, "old");
+      const testsupport::ScopedFailingCall failing(call, dir_.string(), EIO);
+      EXPECT_EQ(road.write(), road.failure);
+      EXPECT_GE(failing.failed(), 1);
+      EXPECT_EQ(readFile(target), "old");
+      EXPECT_EQ(entries(), 1u);
+    }
+  }
 }
 
 // The new file keeps what the replaced one had: its permission bits, and its owner and group where the process

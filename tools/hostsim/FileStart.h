@@ -7,5 +7,7 @@
 enum class FileStart { unreadable, empty, xml, utf16, other };
 
 // Looks at the first bytes of the regular file at path (a UTF-8 byte-order mark and blanks skipped); unreadable
-// when it cannot be opened as one, and the reader's own message then says why.
+// when it cannot be opened as one, or a read of it fails, and the reader's own message then says why.
 FileStart howFileStarts(const std::string& path);
+// The same, with why it is unreadable: the system's reason ("Input/output error") or what stands there.
+FileStart howFileStarts(const std::string& path, std::string& whyUnreadable);

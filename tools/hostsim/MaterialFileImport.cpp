@@ -73,7 +73,12 @@ MaterialImportResult runMaterialImport(HostHarness& host, BaseDocument* document
   }
   // The XML reader's words for these ("Error document empty") would name neither the file nor the fault.
   if (chosen.CheckSuffix(String("zvm"))) {
-    const FileStart start = howFileStarts(file);
+    std::string unreadable;
+    const FileStart start = howFileStarts(file, unreadable);
+    if (start == FileStart::unreadable) {
+      result.failure = cannot + unreadable + ".";
+      return result;
+    }
     const char* const why = start == FileStart::empty   ? "the file is empty; a material file is an XML document."
                             : start == FileStart::utf16 ? "it is UTF-16 text; a material file is read as UTF-8."
                             : start == FileStart::other ? "it is no material file: a material file is an XML "

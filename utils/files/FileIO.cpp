@@ -27,12 +27,9 @@ namespace {
 // disk, throws with the system's reason instead of reporting success, and leaves what stood there.
 void writeBytes(const std::string& path, const char* data, size_t count) {
   FileReplacement replacement(path);
-  const int file = replacement.takeDescriptor();
-  if (file < 0) throw FileUtilsExcep("Could not open '" + path + "' for writing: " + replacement.reason() + ".");
-  int error = writeAll(file, data, count);
-  if (::close(file) != 0 && error == 0) error = errno;
-  if (error != 0) replacement.writeFailed(error);
-  if (error != 0 || !replacement.commit())
+  if (!replacement.isOpen())
+    throw FileUtilsExcep("Could not open '" + path + "' for writing: " + replacement.reason() + ".");
+  if (!replacement.write(data, count) || !replacement.commit())
     throw FileUtilsExcep("Write to '" + path + "' failed: " + replacement.reason() + ".");
 }
 

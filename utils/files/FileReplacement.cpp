@@ -191,6 +191,7 @@ bool FileReplacement::refuseAfterMoves(const std::string& what) {
 // between a step's check and the next step is not seen.
 bool FileReplacement::commit() {
   if (temporaryPath_.empty()) return refusal_.empty() ? failWith(error_ != 0 ? error_ : ENOENT) : refuse(refusal_);
+  if (descriptor_ >= 0 && ::close(std::exchange(descriptor_, -1)) != 0 && error_ == 0) error_ = errno;
   if (error_ != 0) return failWith(error_);
   const int folder = walk_.folder();
   const char* temporary = temporaryName_.c_str();

@@ -55,9 +55,11 @@ class FileReplacement {
   // Records why a writer that took the descriptor failed (its errno), so that reason() tells it.
   void writeFailed(int error);
   const std::string& target() const { return target_; }
-  // Renames the temporary file over the file to replace, after looking once more at what stands there. False,
-  // with errno set and reason() telling why, when the rename fails or the target is refused by then (the
-  // temporary file is then removed when this object goes).
+  // Closes the temporary file when its writer did not take it, then renames it over the file to replace, after
+  // looking once more at what stands there. False, with errno set and reason() telling why, when the close fails
+  // (some file systems report a failed write only then: what was written may be cut), the rename fails or the
+  // target is refused by then (the temporary file is then removed when this object goes). A writer that took the
+  // descriptor closes it itself and commits only after a close that succeeded.
   bool commit();
 
  private:
