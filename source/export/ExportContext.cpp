@@ -43,13 +43,8 @@ ExportContext::ExportContext(BaseDocument* document, const Filename& sceneFile, 
     textureDirectory = Filename(toHostString(textureFolderOwner->path()));
   } else {
     textureDirectory = sceneDirectory + Filename(makeTextureFolderName(baseName));
-    // An existing folder is fine, unless another user may change what lies in it; a folder that cannot be made
-    // shows when images are written into it.
-    GeFCreateDir(textureDirectory);
-    if (sceneFile.Content()) {
-      const std::string refusal = StickyFolders::whyNotWrittenInto(toStdString(textureDirectory), "texture folder");
-      if (!refusal.empty()) throw Zorvan::ZorvanException(Zorvan::String(refusal));
-    }
+    textureFolderToMake_ = true;
+    textureFolderToJudge_ = sceneFile.Content();
   }
 
   // A shutter speed of 0 or below would give an infinite or negative exposure.
@@ -63,6 +58,17 @@ ExportContext::ExportContext(BaseDocument* document, const Filename& sceneFile, 
 }
 
 ExportContext::~ExportContext() = default;
+
+const Filename& ExportContext::textureFolder() {
+  if (!textureFolderToMake_) return textureDirectory;
+  GeFCreateDir(textureDirectory);
+  if (textureFolderToJudge_) {
+    const std::string refusal = StickyFolders::whyNotWrittenInto(toStdString(textureDirectory), "texture folder");
+    if (!refusal.empty()) throw Zorvan::ZorvanException(Zorvan::String(refusal));
+  }
+  textureFolderToMake_ = false;
+  return textureDirectory;
+}
 
 LONG ExportContext::getOrAssignId(LONG key) {
   auto found = lightLayerIds.find(key);

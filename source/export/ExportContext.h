@@ -38,6 +38,12 @@ class ExportContext {
   // else the next free one (0, 1, 2 ... in order of first use).
   LONG getOrAssignId(LONG key);
 
+  // textureDirectory, for an image about to be baked or copied into it. The folder beside the scene is made and
+  // judged at the first call only, so that an export that bakes nothing neither makes it nor minds its name: an
+  // existing folder is fine unless another user may change what lies in it (ZorvanException with the refusal); a
+  // folder that cannot be made shows when images are written into it.
+  const Filename& textureFolder();
+
   BaseDocument* document;
   // Light-layer keys (user layers 0..9; -2 sun, -1 sky) to light-layer indices.
   std::map<LONG, LONG> lightLayerIds;
@@ -75,4 +81,9 @@ class ExportContext {
   // copy until it closes, since the renderer reads the images after the export; the folder goes with the
   // last copy.
   std::shared_ptr<TemporaryTextureFolder> textureFolderOwner;
+
+ private:
+  // Whether textureFolder() is yet to make the folder beside the scene, and to judge it (when the scene has a name).
+  bool textureFolderToMake_ = false;
+  bool textureFolderToJudge_ = false;
 };

@@ -66,7 +66,7 @@ Zorvan::Texture& makeTextureFromBitmapShader(Zorvan::Texture& texture, BaseDocum
   Filename image;
   LONG at = 0;
   if (file.GetString().FindFirst(String("preset://"), &at)) {
-    image = context.textureDirectory + Filename(toHostString(flatPresetName(toStdString(file))));
+    image = context.textureFolder() + Filename(toHostString(flatPresetName(toStdString(file))));
     if (!GeFExist(image) && GeFCopyFile(file, image) && context.bakedImages)
       context.bakedImages->push_back(image.GetString());
   } else {

@@ -78,7 +78,7 @@ ChannelSource readChannel(CustomZorvanMaterial* material, const String& name, co
     source.shaderInfo = makeZslShaderParam(material, shader, textures, context, m.evalHead, m.vec3);
     return source;
   }
-  const Filename& folder = context->textureDirectory;
+  const Filename& folder = context->textureFolder();
   const Filename image = folder + Filename(makeBakedImageName(name, GeGetTimer(), m.bakeSuffix, folder));
   if (!bakeShaderToJpeg(material, shader, image, data, m.saveFlags, context)) return source;
   mapping(smooth, exponent, a, b, c);

@@ -260,6 +260,16 @@ TEST_F(HostsimRoadsTest, EveryRoadTellsWhetherItDidItsJob) {
        Stream::out,
        "Exported the models in",
        [](const std::string& folder) { EXPECT_FALSE(fs::exists(folder + "/out/textures.cube")); }},
+      // A scene name of 248 bytes leaves no room for "textures." before it in a folder's name: no matter while
+      // nothing is baked.
+      {"export under a name too long for a texture folder, baking nothing",
+       {"export", plugin, "%plugin", "--out", "@/long", "--name", std::string(248, 'n'), "@/cube.obj"},
+       0,
+       Stream::out,
+       "Exported the models in",
+       [](const std::string& folder) {
+         EXPECT_TRUE(fs::is_regular_file(folder + "/long/" + std::string(248, 'n') + ".zvs"));
+       }},
       // A path through a link's "..": the folder made and the files written are the ones the system finds there.
       {"export through a link's parent",
        {"export", plugin, "%plugin", "--out", "link/../linked", "cube.obj"},
@@ -614,14 +624,17 @@ TEST_F(HostsimRoadsTest, EveryRoadTellsWhetherItDidItsJob) {
        Stream::err,
        "hostsim: the image cannot be saved to '@/kept.png': Permission denied.",
        kept("kept.png")},
-      // In a shared sticky folder, nothing is written into a folder another user made there.
-      {"export beside another user's texture folder in a shared sticky folder",
+      // In a shared sticky folder, nothing is written into a folder another user made there; an export that bakes
+      // no image has nothing to write into the texture folder, and leaves it alone.
+      {"export beside another user's texture folder in a shared sticky folder, baking nothing",
        {"export", plugin, "%plugin", "--out", "@/sticky-textures", "@/box.obj"},
-       1,
-       Stream::err,
-       "hostsim: export failed: The texture folder '@/sticky-textures/textures.box' is not written into: "
-       "'@/sticky-textures/textures.box' is a folder of another user in a shared sticky folder.",
-       nothingAt("sticky-textures/box.zvs")},
+       0,
+       Stream::out,
+       "Exported the models in",
+       [](const std::string& folder) {
+         EXPECT_TRUE(fs::is_regular_file(folder + "/sticky-textures/box.zvs"));
+         EXPECT_TRUE(fs::is_empty(folder + "/sticky-textures/textures.box"));
+       }},
       {"export beside another user's mesh folder in a shared sticky folder",
        {"export", plugin, "%plugin", "--out", "@/sticky-meshes", "@/box.obj"},
        1,

@@ -17,6 +17,8 @@
 #include "source/export/TemporaryTextureFolder.h"
 #include "tests/source/PluginTestSupport.h"
 #include "tests/source/export_test_fixtures.h"
+#include "tests/support/OtherUser.h"
+#include "sdk/scene/ZorvanException.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -42,12 +44,14 @@ class ExportContextTest : public testing::Test {
   testsupport::TemporaryFolder dir_{"zv_export_context"};
 };
 
-TEST_F(ExportContextTest, StoresTheFrameAndMakesTheTextureFolderBesideTheScene) {
+TEST_F(ExportContextTest, StoresTheFrameAndMakesTheTextureFolderBesideTheSceneForItsFirstImage) {
   ExportContext context(doc(), sceneFile("quickrender.zvs"), nullptr, 12, 640, 480, 1, 1, 1, 0);
   EXPECT_EQ(context.document, doc());
   EXPECT_EQ(text(context.sceneDirectory.GetString()), dir_.path());
   EXPECT_EQ(text(context.baseName), "quickrender");
   EXPECT_EQ(text(context.textureDirectory.GetString()), dir_ / "textures.quickrender");
+  EXPECT_FALSE(fs::exists(dir_ / "textures.quickrender"));
+  EXPECT_EQ(text(context.textureFolder().GetString()), dir_ / "textures.quickrender");
   EXPECT_TRUE(fs::is_directory(dir_ / "textures.quickrender"));
   EXPECT_EQ(context.frame, 12);
   EXPECT_EQ(context.width, 640);
@@ -70,7 +74,48 @@ TEST_F(ExportContextTest, StoresTheFrameAndMakesTheTextureFolderBesideTheScene) 
 
   // A second export of the scene finds its folder in place.
   ExportContext again(doc(), sceneFile("quickrender.zvs"), nullptr, 13, 640, 480, 1, 1, 1, 0);
+  EXPECT_EQ(text(again.textureFolder().GetString()), dir_ / "textures.quickrender");
   EXPECT_TRUE(fs::is_directory(dir_ / "textures.quickrender"));
+}
+
+// The texture folder beside the scene is judged only when an image is about to go into it: a scene whose name
+// leaves no room for the folder's, or whose folder is another user's link in a shared sticky folder, exports
+// while nothing is baked, and is refused at its first image.
+TEST_F(ExportContextTest, TheTextureFolderIsJudgedOnlyWhenAnImageGoesIntoIt) {
+  std::string why;
+  const std::string root = testsupport::rootSharedWithOtherUser(why);
+  const testsupport::TemporaryFolder shared("zv_texture_folder", root.empty() ? dir_.path() : root);
+  ASSERT_EQ(::chmod(shared.path().c_str(), 01777), 0);
+  const std::string theirs = shared / "theirs";
+  fs::create_directory(theirs);
+  const bool twoUsers = !root.empty() && testsupport::asOtherUser(
+                                             [&] { fs::create_directory_symlink(theirs, shared / "textures.linked"); });
+  const std::string longName(247, 'n');
+  const std::string cannot = "The texture folder '" + (shared / "textures.");
+  const struct {
+    std::string scene;
+    std::string refusal;  // at the first image; empty: the folder is made
+  } cases[] = {
+      {"scene.zvs", ""},
+      {longName + ".zvs", cannot + longName + "' is not written into: it could not be looked at: File name too long."},
+      {std::string(248, 'n') + ".zvs",
+       cannot + std::string(248, 'n') + "' is not written into: it could not be looked at: File name too long."},
+      {"linked.zvs", twoUsers ? cannot + "linked' is not written into: '" + (shared / "textures.linked") +
+                                    "' is a symbolic link of another user in a shared sticky folder."
+                              : ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scene.substr(0, 20));
+    ExportContext context(doc(), Filename((shared / c.scene).c_str()), nullptr, 0, 640, 480, 0, 0, 0, 0);
+    std::string refusal;
+    try {
+      context.textureFolder();
+    } catch (const Zorvan::ZorvanException& e) {
+      refusal = e.what().toStdString();
+    }
+    EXPECT_EQ(refusal, c.refusal);
+  }
+  EXPECT_TRUE(fs::is_empty(theirs));
 }
 
 TEST_F(ExportContextTest, InHostRenderBakesIntoAPrivateFolderThatGoesWithItsLastOwner) {
