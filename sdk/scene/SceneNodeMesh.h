@@ -40,6 +40,9 @@ class SceneNodeMesh : public SceneNode {
   // The mesh file's path, named after the mesh content: "mesh_<crc>_<byte count>.zvmesh" in the mesh folder.
   // Needs mesh.
   String getMeshFileName(const String& sceneDirectory, const String& scenePath) const;
+  // The most bytes such a name takes, "mesh_" and two numbers of 32 bits: only two meshes whose checksums and
+  // byte counts both agree give the later one a longer name.
+  static constexpr size_t kLongestMeshFileName = 33;
 
   // Where the mesh came from, relative to the scene's folder or absolute.
   String external_path;

@@ -171,6 +171,8 @@ class HostsimRoadsTest : public testing::Test {
     // A link to a folder two levels down: "link/.." is "real", not the test's folder.
     fs::create_directories(folder_ / "real/sub");
     fs::create_directory_symlink("real/sub", folder_ / "link");
+    // A link into the plug-in's folder: "pluginlink/.." is the plug-in's folder, not the test's folder.
+    fs::create_directory_symlink(fs::path(ZV_PLUGIN_FOLDER) / "res", folder_ / "pluginlink");
     // The quick render launches a renderer of its own, apart from other suites' runs.
     fs::copy(ZV_RENDERER_FOLDER, folder_ / "renderer", fs::copy_options::recursive);
   }
@@ -251,7 +253,36 @@ TEST_F(HostsimRoadsTest, EveryRoadTellsWhetherItDidItsJob) {
   // A path of more bytes than the system looks up (4,096), through folders that are there.
   std::string longPath = "@";
   while (longPath.size() < 4400) longPath += "/.";
+  // An output folder whose scene would name its mesh files by paths longer than the system opens.
+  std::string deepFolder = "@";
+  for (int i = 0; i < 17; ++i) deepFolder += "/" + std::string(250, 'd');
   std::vector<Road> roads = {
+      // A scene names its files by the paths they were written at: none is written where those paths could not be
+      // opened again.
+      {"export into a folder reached by '..' from a folder that is not there",
+       {"export", plugin, "%plugin", "--out", "@/new/../x", "@/cube.obj"},
+       1,
+       Stream::err,
+       "hostsim: cannot export to '@/new/../x': '@/new' is not there, and the '..' after it names a folder only "
+       "once it is made.",
+       [](const std::string& folder) {
+         EXPECT_FALSE(fs::exists(folder + "/new"));
+         EXPECT_FALSE(fs::exists(folder + "/x"));
+       }},
+      {"export into a folder deeper than a path the system opens",
+       {"export", plugin, "%plugin", "--out", deepFolder, "@/cube.obj"},
+       1,
+       Stream::err,
+       "hostsim: cannot export to '" + deepFolder +
+           "': the scene would name its mesh files by paths longer than the 4095 bytes a path the system opens may "
+           "take.",
+       nothingAt(std::string(250, 'd'))},
+      // The plug-in's folder as the system finds it: through a link's "..", not by shortening the text.
+      {"the plug-in's folder through a link's parent",
+       {plugin, "@/pluginlink/.."},
+       0,
+       Stream::out,
+       "Successfully initialised Zorvan Renderer."},
       // export: good models of each reader, then models that cannot be read; a failed export makes no folder.
       // No texture is baked for the cube: no empty texture folder stays beside its scene.
       {"export OBJ",

@@ -1,12 +1,15 @@
 #include "tools/hostsim/HostPaths.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <string>
 #include <vector>
 
+#include "sdk/scene/SceneNodeMesh.h"
 #include "utils/text/StringUtils.h"
 
 namespace {
@@ -42,6 +45,23 @@ std::string absoluteFromCurrentFolder(const std::string& path) {
     at = end + 1;
   }
   return absolute.empty() ? "/" : absolute;
+}
+
+std::string whySceneCannotNameItsFiles(const std::string& scenePath) {
+  const std::string absolute = absoluteFromCurrentFolder(scenePath);
+  const std::string meshFolder =
+      Zorvan::SceneNodeMesh::getMeshDirectory(Zorvan::String(), Zorvan::String(absolute)).toStdString();
+  if (meshFolder.size() + 1 + Zorvan::SceneNodeMesh::kLongestMeshFileName >= PATH_MAX)
+    return "the scene would name its mesh files by paths longer than the " + std::to_string(PATH_MAX - 1) +
+           " bytes a path the system opens may take";
+  for (size_t at = absolute.find("/.."); at != std::string::npos; at = absolute.find("/..", at + 3)) {
+    if (at + 3 < absolute.size() && absolute[at + 3] != '/') continue;  // a name that starts with ".."
+    const std::string before = at == 0 ? "/" : absolute.substr(0, at);
+    struct stat status {};
+    if (::stat(before.c_str(), &status) != 0 && errno == ENOENT)
+      return "'" + before + "' is not there, and the '..' after it names a folder only once it is made";
+  }
+  return std::string();
 }
 
 std::string pathTheHostCannotTake(const std::string& what, const std::string& path) {

@@ -1,6 +1,7 @@
 #include "tools/hostsim/PluginSession.h"
 
 #include "platform/host/PluginEntry.h"
+#include "tools/hostsim/HostPaths.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -17,14 +18,13 @@ LONG sendMessage(LONG id) {
 }  // namespace
 
 PluginSession::PluginSession(const std::string& pluginFolder) {
+  // Its ".." components stay for the system to resolve: "link/.." is the parent of the link's target.
+  folder_ = absoluteFromCurrentFolder(pluginFolder);
   std::error_code ec;
-  std::filesystem::path folder = std::filesystem::absolute(pluginFolder, ec);
-  if (ec || !std::filesystem::is_directory(folder, ec)) {
+  if (!std::filesystem::is_directory(folder_, ec)) {
     error_ = "No plug-in folder at '" + pluginFolder + "'.";
     return;
   }
-  folder_ = folder.lexically_normal().string();
-  if (folder_.size() > 1 && folder_.back() == '/') folder_.pop_back();
 
   LONG rc = c4d_main(HOST_ACTION_INIT, const_cast<HostTable*>(&kHostTable), folder_.data(), nullptr);
   if (rc != 1) {

@@ -141,6 +141,10 @@ int exportDocument(const Options& options) {
   if (name.empty()) name = options.files.empty() ? "demo" : fs::path(options.files.front()).stem().string();
   const char* const what = options.files.empty() ? "the demo document" : "the models";
   const std::string scenePath = (fs::path(options.out) / (name + kSceneSuffix)).string();
+  if (const std::string why = whySceneCannotNameItsFiles(scenePath); !why.empty()) {
+    printFailure("cannot export to '%s': %s.", options.out.c_str(), why.c_str());
+    return 1;
+  }
   std::vector<fs::path> folders = {options.out};
   for (const std::string& folder : exportFolders(scenePath, name)) folders.push_back(folder);
   const OutputFolders made(folders);

@@ -67,8 +67,9 @@ bool HostHarness::load(const std::string& pluginFolder) {
     module_ = nullptr;
     return false;
   }
-  folder_ = folder.lexically_normal().string();
-  if (folder_.size() > 1 && folder_.back() == '/') folder_.pop_back();
+  // As given, made absolute: a ".." stays for the system to resolve, "link/.." being the parent of the link's target.
+  folder_ = folder.string();
+  while (folder_.size() > 1 && folder_.back() == '/') folder_.pop_back();
   return true;
 }
 
