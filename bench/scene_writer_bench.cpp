@@ -71,6 +71,8 @@ void BM_SceneWriter(benchmark::State& state) {
   const std::string scene = folder + "/models.zvs";
   writeRun(children, scene, 1);
   const std::string bytes = readAllBytes(scene);
+  // The plain write goes out from the kind of memory the writer's blocks of text are in (PlainFileIo.h).
+  const LargeArrayBytes prepared(bytes);
   const unsigned workers = Zorvan::defaultModelRunWorkers();
 
   Spent threaded, oneThread, plain;
@@ -95,7 +97,8 @@ void BM_SceneWriter(benchmark::State& state) {
           break;
         }
         default: {
-          const Spent spent = spentOn([&] { writeBytesReplacing(folder + "/plain.zvs", bytes); });
+          const Spent spent =
+              spentOn([&] { writeBytesReplacing(folder + "/plain.zvs", prepared.data(), prepared.size()); });
           plain.add(spent);
         }
       }
