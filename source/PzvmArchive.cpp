@@ -4,6 +4,7 @@
 #include "source/HostStringConversion.h"
 #include "utils/files/FileUtils.h"
 #include "utils/files/FileIO.h"
+#include "utils/files/HeldFolder.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -156,43 +157,75 @@ void checkRoom(std::uint64_t declaredTotal, const std::string& destination, cons
                   quoted(disk) + ")"};
 }
 
-// What one unpacking has made, so that a refused archive can take it away again: files in the order written,
-// folders in the order made.
+// What one unpacking has made, so that a refused archive can take it away again: the parents it made, its own
+// folder (held open, with the folder it was made in), and the files and folders in it (relative to it) in the order
+// made. Everything is made and removed through the folders' handles, so nothing put at their paths meanwhile (a
+// link to another folder) leads the unpacking or its removal anywhere else.
 struct ExtractionTrace {
+  std::vector<std::string> parents;
+  HeldFolder holding;  // the folder the own folder was made in
+  std::string name;    // the own folder's name there
+  HeldFolder own;
   std::vector<std::string> files;
   std::vector<std::string> folders;
 
   // Removes the files, then the folders innermost first (a folder that holds anything else stays).
   void undo() const {
-    for (const std::string& file : files) ::unlink(file.c_str());
-    for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) ::rmdir(folder->c_str());
+    if (own.isOpen()) {
+      for (const std::string& file : files) ::unlinkat(own.descriptor(), file.c_str(), 0);
+      for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder)
+        ::unlinkat(own.descriptor(), folder->c_str(), AT_REMOVEDIR);
+    }
+    if (holding.isOpen() && !name.empty()) ::unlinkat(holding.descriptor(), name.c_str(), AT_REMOVEDIR);
+    for (auto parent = parents.rbegin(); parent != parents.rend(); ++parent) {
+      std::string last;
+      const HeldFolder above = HeldFolder::holding(*parent, false, last);
+      if (above.isOpen()) ::unlinkat(above.descriptor(), last.c_str(), AT_REMOVEDIR);
+    }
   }
 };
 
-// Makes the folder unless it is there: 0, or the system's reason (errno) when it cannot be made, EEXIST when
-// something other than a folder is there. (Inside the unpacking's own folder nothing stands that it did not
-// make, and it makes no links.)
-int makeFolder(const std::string& path, ExtractionTrace& trace) {
-  if (::mkdir(path.c_str(), 0777) == 0) {
-    trace.folders.push_back(path);
+// Makes the folder at relative in the unpacking's own folder unless it is there: 0, or the system's reason (errno)
+// when it cannot be made, EEXIST when something other than a folder is there (a link too).
+int makeFolder(const std::string& relative, ExtractionTrace& trace) {
+  if (::mkdirat(trace.own.descriptor(), relative.c_str(), 0777) == 0) {
+    trace.folders.push_back(relative);
     return 0;
   }
   const int error = errno;
-  return error == EEXIST && FileUtils::isDirectory(path) ? 0 : error;
+  struct stat there {};
+  const bool folder =
+      ::fstatat(trace.own.descriptor(), relative.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(there.st_mode);
+  return error == EEXIST && folder ? 0 : error;
 }
 
-// The parents of destination made where missing, then a folder that did not exist before: destination itself or
-// the first free one of destination-2, destination-3 and so on. Mkdir makes each one exclusively, so two imports
-// at once never share a folder.
+// The parents of destination made where missing, each as a write walks to it (see FolderWalk), then a folder that
+// did not exist before: destination itself or the first free one of destination-2, destination-3 and so on, made
+// exclusively in the folder that holds it, so two imports at once never share a folder, and held open.
 std::string makeOwnFolder(const std::string& destination, ExtractionTrace& trace) {
-  for (size_t i = 1; i < destination.size(); ++i)
-    if (const int error = destination[i] == '/' ? makeFolder(destination.substr(0, i), trace) : 0; error != 0)
-      throw Refusal{"the folder " + quoted(destination.substr(0, i)) +
-                    " cannot be made: " + FileIO::systemReason(error)};
+  for (size_t i = 1; i < destination.size(); ++i) {
+    if (destination[i] != '/') continue;
+    const std::string parent = destination.substr(0, i);
+    bool made = false;
+    if (const std::string why = FileUtils::makeFolder(parent, &made); !why.empty())
+      throw Refusal{"the folder " + quoted(parent) + " cannot be made: " + why};
+    if (made) trace.parents.push_back(parent);
+  }
   for (int attempt = 1; attempt <= 1000; ++attempt) {
     const std::string folder = attempt == 1 ? destination : destination + "-" + std::to_string(attempt);
-    if (::mkdir(folder.c_str(), 0777) == 0) {
-      trace.folders.push_back(folder);
+    std::string name;
+    HeldFolder holding = HeldFolder::holding(folder, false, name);
+    if (!holding.isOpen()) {
+      const std::string why = holding.whyNot().empty() ? FileIO::systemReason(ENOENT) : holding.whyNot();
+      throw Refusal{"the folder " + quoted(folder) + " cannot be made: " + why};
+    }
+    if (::mkdirat(holding.descriptor(), name.c_str(), 0777) == 0) {
+      trace.holding = std::move(holding);
+      trace.name = name;
+      trace.own = trace.holding.folder(name);
+      if (!trace.own.isOpen())
+        throw Refusal{"the folder " + quoted(folder) + " cannot be opened: " +
+                      (trace.own.whyNot().empty() ? "another process took its place" : trace.own.whyNot())};
       return folder;
     }
     if (errno != EEXIST)
@@ -201,31 +234,34 @@ std::string makeOwnFolder(const std::string& destination, ExtractionTrace& trace
   throw Refusal{"no new folder can be made beside " + quoted(destination)};
 }
 
-// Folders below base for the first count components, each made unless it is there as a folder made by this
-// unpacking.
+// Folders below the own folder for the first count components, each made unless it is there as a folder made by
+// this unpacking; base names the own folder in messages.
 void makeFolders(const std::string& base, const Entry& entry, size_t count, ExtractionTrace& trace) {
-  std::string path = base;
+  std::string relative;
   for (size_t i = 0; i < count; ++i) {
-    path += "/" + entry.components[i];
-    const int error = makeFolder(path, trace);
+    relative += (i == 0 ? "" : "/") + entry.components[i];
+    const int error = makeFolder(relative, trace);
     if (error == EEXIST) throw Refusal{"the entry " + quoted(entry.name) + " clashes with an earlier entry"};
     if (error != 0)
-      throw Refusal{"the entry " + quoted(entry.name) + " cannot be unpacked: its folder " + quoted(path) +
-                    " cannot be made: " + FileIO::systemReason(error)};
+      throw Refusal{"the entry " + quoted(entry.name) + " cannot be unpacked: its folder " +
+                    quoted(base + "/" + relative) + " cannot be made: " + FileIO::systemReason(error)};
   }
 }
 
-// Copies one entry's bytes into a new file, at most the bytes it declares.
-void extractFile(zip_t* archive, const Entry& entry, const std::string& path, ExtractionTrace& trace) {
+// Copies one entry's bytes into a new file at relative in the own folder (path names it in messages), at most the
+// bytes it declares.
+void extractFile(zip_t* archive, const Entry& entry, const std::string& relative, const std::string& path,
+                 ExtractionTrace& trace) {
   std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> in(zip_fopen_index(archive, entry.index, 0), zip_fclose);
   if (!in) throw Refusal{"the entry " + quoted(entry.name) + " cannot be read: " + zip_strerror(archive)};
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  const int fd =
+      ::openat(trace.own.descriptor(), relative.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) {
     if (errno == EEXIST) throw Refusal{"the entry " + quoted(entry.name) + " clashes with an earlier entry"};
     throw Refusal{"the entry " + quoted(entry.name) + " cannot be written to " + quoted(path) + ": " +
                   FileIO::systemReason(errno)};
   }
-  trace.files.push_back(path);
+  trace.files.push_back(relative);
   std::optional<Refusal> refusal;
   std::uint64_t total = 0;
   char buffer[65536];
@@ -273,9 +309,9 @@ std::string unpackArchive(const std::string& archivePath, const std::string& des
     const size_t folders = entry.directory ? entry.components.size() : entry.components.size() - 1;
     makeFolders(folder, entry, folders, trace);
     if (entry.directory) continue;
-    std::string path = folder;
-    for (const std::string& c : entry.components) path += "/" + c;
-    extractFile(archive.get(), entry, path, trace);
+    std::string relative;
+    for (const std::string& c : entry.components) relative += (relative.empty() ? "" : "/") + c;
+    extractFile(archive.get(), entry, relative, folder + "/" + relative, trace);
   }
   return folder;
 }

@@ -14,28 +14,19 @@ bool exists(const std::string& path) {
   return ::lstat(path.c_str(), &info) == 0;
 }
 
-bool isFolderItself(const std::string& path) {
-  struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 // Everything in the folder; nothing when it cannot be listed.
-std::set<std::string> entriesOf(const std::string& folder) {
-  std::set<std::string> entries;
+std::set<std::string> entriesOf(const HeldFolder& folder) {
   try {
-    for (const std::string& name : FileUtils::getFilesInDir(folder))
-      if (name != "." && name != "..") entries.insert(name);
+    const std::vector<std::string> names = folder.names();
+    return std::set<std::string>(names.begin(), names.end());
   } catch (const FileUtils::FileUtilsExcep&) {
+    return {};
   }
-  return entries;
 }
 
-void removeEntry(const std::string& path) {
+void removeEntry(const HeldFolder& folder, const std::string& name) {
   try {
-    if (isFolderItself(path))
-      FileUtils::deleteDirectoryRecursive(path);
-    else
-      FileUtils::deleteFile(path);
+    folder.deleteEntry(name);
   } catch (const FileUtils::FileUtilsExcep&) {
     // What cannot be removed stays; the export's own failure is what the user is told.
   }
@@ -45,8 +36,16 @@ void removeEntry(const std::string& path) {
 
 ExportLeftovers::ExportLeftovers(const std::vector<std::string>& folders) {
   for (const std::string& path : folders) {
-    Folder folder{path, exists(path), isFolderItself(path), {}};
-    if (folder.wasFolder) folder.entries = entriesOf(path);
+    Folder folder;
+    folder.path = path;
+    folder.existed = exists(path);
+    if (folder.existed) {
+      // Something else in the folder's place (a link to a folder too) is never written into.
+      folder.itself = HeldFolder(path, false);
+      if (folder.itself.isOpen()) folder.entries = entriesOf(folder.itself);
+    } else {
+      folder.holding = HeldFolder::holding(path, false, folder.name);
+    }
     folders_.push_back(std::move(folder));
   }
 }
@@ -54,13 +53,19 @@ ExportLeftovers::ExportLeftovers(const std::vector<std::string>& folders) {
 void ExportLeftovers::remove() const {
   for (const Folder& folder : folders_) {
     if (!folder.existed) {
-      removeEntry(folder.path);
+      if (folder.holding.isOpen()) {
+        removeEntry(folder.holding, folder.name);
+      } else if (folder.holding.whyNot().empty()) {
+        // The folder it is made in was not there yet either: the export made it, and the walk finds it now.
+        std::string name;
+        const HeldFolder holding = HeldFolder::holding(folder.path, false, name);
+        if (holding.isOpen()) removeEntry(holding, name);
+      }
       continue;
     }
-    // Something else in the folder's place was never written into.
-    if (!folder.wasFolder) continue;
-    for (const std::string& name : entriesOf(folder.path))
-      if (!folder.entries.count(name)) removeEntry(FileUtils::join(folder.path, name));
+    if (!folder.itself.isOpen()) continue;
+    for (const std::string& name : entriesOf(folder.itself))
+      if (!folder.entries.count(name)) removeEntry(folder.itself, name);
   }
 }
 

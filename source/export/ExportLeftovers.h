@@ -7,9 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "utils/files/HeldFolder.h"
+
 class ExportLeftovers {
  public:
-  // Looks at the folders before the export writes into them.
+  // Looks at the folders before the export writes into them, and holds them (or, for one that is not there yet,
+  // the folder it will be made in) open: the clean-up works in the folders looked at, whatever is put at their
+  // paths meanwhile, such as a link to another folder in the place of one of them.
   explicit ExportLeftovers(const std::vector<std::string>& folders);
 
   // Removes a folder that did not exist before with everything in it, and in one that did what was not there
@@ -20,7 +24,9 @@ class ExportLeftovers {
   struct Folder {
     std::string path;
     bool existed = false;
-    bool wasFolder = false;
+    HeldFolder itself;   // the folder as it was looked at, when a folder stood there
+    HeldFolder holding;  // the folder it is made in, when it did not exist
+    std::string name;    // its name in that folder
     std::set<std::string> entries;
   };
   std::vector<Folder> folders_;

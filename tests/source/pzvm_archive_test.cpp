@@ -5,9 +5,13 @@
 #include "tests/source/ArchiveWriting.h"
 #include "tests/source/PluginTestSupport.h"
 #include "tests/support/NonRegularFiles.h"
+#include "tests/support/OtherUser.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <functional>
@@ -270,6 +274,33 @@ TEST_F(PzvmArchiveTest, WhatIsNoZipArchiveIsRefused) {
     fs::remove(archive());
     EXPECT_EQ(filesWritten(), earlier);
   }
+}
+
+// An archive unpacked past a link another user planted in a shared sticky folder is refused as a write there is:
+// nothing is made through the link, and the folder it leads to stays empty.
+TEST(PzvmArchiveSharedFolder, ALinkOfAnotherUserOnTheWayIsNotFollowed) {
+  std::string why;
+  const std::string root = testsupport::rootSharedWithOtherUser(why);
+  if (root.empty()) GTEST_SKIP() << why;
+  HostHarness host;
+  const TemporaryFolder work("pzvm-shared", root);
+  const fs::path shared = work / "shared";
+  const fs::path theirs = work / "theirs";
+  ASSERT_EQ(::chmod(work.path().c_str(), 0755), 0);
+  fs::create_directory(shared);
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  fs::create_directory(theirs);
+  ASSERT_EQ(::chown(theirs.c_str(), testsupport::otherUser, testsupport::otherUsersGroup), 0);
+  ASSERT_TRUE(testsupport::asOtherUser([&] { fs::create_directory_symlink(theirs, shared / "out"); }));
+  const std::string archive = work / "material.pzvm";
+  writeArchive(archive, {{"m.zvm", "<scenedata/>"}});
+
+  const PzvmUnpacking unpacked = unpackPzvmArchive(Filename(toHostString(archive)),
+                                                   Filename(toHostString((shared / "out" / "unpacked").string())));
+  EXPECT_EQ(unpacked.refusal, "the folder '" + (shared / "out").string() +
+                                  "' cannot be made: it is a symbolic link of another user in a shared sticky "
+                                  "folder, which is not followed");
+  EXPECT_TRUE(fs::is_empty(theirs));
 }
 
 }  // namespace

@@ -116,4 +116,30 @@ TEST(RemovedOnExitTest, AProcessThatEndsAtOnceRemovesTheOutputFoldersItMadeThatA
   EXPECT_EQ(namesIn(out / "kept"), std::set<std::string>{"scene.zvs"});
 }
 
+// Another user moves the folder of a replacement in hand away and puts a link to a folder of theirs in its place,
+// holding a file of the temporary's name: an end at once removes the temporary from the folder it was made in,
+// and the file the link leads to stays.
+TEST(RemovedOnExitTest, AnEndAtOnceRemovesATemporaryFromTheFolderItWasMadeIn) {
+  testsupport::TemporaryFolder folder;
+  const fs::path scenes = folder / "scenes";
+  const fs::path victim = folder / "victim";
+  fs::create_directories(scenes);
+  fs::create_directories(victim);
+  testsupport::writeFile((scenes / "scene.zvs").string(), "old");
+  EXPECT_EXIT(
+      {
+        FileReplacement replacement((scenes / "scene.zvs").string());
+        if (!replacement.isOpen()) std::_Exit(2);
+        const std::string temporary = fs::path(replacement.temporaryPath()).filename().string();
+        fs::rename(scenes, folder / "moved");
+        testsupport::writeFile((victim / temporary).string(), "the victim's");
+        fs::create_directory_symlink(victim, scenes);
+        endAtOnce(folder.path());
+      },
+      testing::ExitedWithCode(0), "");
+  EXPECT_EQ(namesIn(folder / "moved"), std::set<std::string>{"scene.zvs"});
+  ASSERT_EQ(namesIn(victim.string()).size(), 1u);
+  EXPECT_EQ(testsupport::readFile((victim / *namesIn(victim.string()).begin()).string()), "the victim's");
+}
+
 }  // namespace

@@ -110,6 +110,31 @@ TEST_F(SharedFolderWrites, LinksOfAMemberOnTheWayOrAtTheTargetAreNotFollowed) {
   }
 }
 
+// A clean-up is walked as a write is: a tree past a member's link is not deleted, and the clean-up says why
+// instead of passing over it in silence; the link itself, a path that is no folder, is left alone as such.
+TEST_F(SharedFolderWrites, ACleanUpPastALinkOfAMemberSaysWhyItIsRefused) {
+  ASSERT_TRUE(asOtherUser([&] {
+    fs::create_directory(theirs_ / "sub");
+    writeFile((theirs_ / "sub" / "kept").string(), "theirs");
+  }));
+  for (const char* shared : {"world", "group"}) {
+    SCOPED_TRACE(shared);
+    const std::string meshes = (dir_ / shared / "scene_meshes").string();
+    ASSERT_TRUE(asOtherUser([&] { fs::create_directory_symlink(theirs_, meshes); }));
+    try {
+      FileUtils::deleteDirectoryRecursive(meshes + "/sub");
+      ADD_FAILURE() << "nothing thrown";
+    } catch (const FileUtils::FileUtilsExcep& e) {
+      EXPECT_EQ(std::string(e.what()), "Failed to delete directory '" + meshes + "/sub': it lies past '" + meshes +
+                                           "', a symbolic link of another user in a shared sticky folder, which is "
+                                           "not followed.");
+    }
+    FileUtils::deleteDirectoryRecursive(meshes);
+    EXPECT_TRUE(fs::is_symlink(meshes));
+    EXPECT_EQ(readFile((theirs_ / "sub" / "kept").string()), "theirs");
+  }
+}
+
 // A member's file in the group's sticky folder is not written over (its owner would keep it and read what is
 // written), nor is its folder written into.
 TEST_F(SharedFolderWrites, AMembersFileAndFolderInTheGroupsStickyFolderAreLeftAlone) {

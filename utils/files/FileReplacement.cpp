@@ -37,16 +37,17 @@ std::string unforeseeableName() {
 // A new name in the target's folder, created exclusively and readable by its owner only until the commit gives it
 // its mode. It is a short hidden name of its own rather than the target's name with a suffix, so that a target
 // whose name is close to the file system's limit can still be written; it is random, so that no other user can
-// block the write by making the names it would take. Its path (the folder's as walked) is kept for the end of the
-// process, so that one that ends at once removes it too. Empty, with errno set, when none can be made.
+// block the write by making the names it would take. It is kept for the end of the process with the folder's handle,
+// so that one that ends at once removes it too, from that folder. Empty, with errno set, when none can be made.
 std::string createTemporaryIn(int folder, const std::string& folderPath, std::string& name, int& descriptor) {
-  return RemovedOnExit::make(RemovedOnExit::Kind::File, [&] {
+  return RemovedOnExit::make(RemovedOnExit::Kind::File, folder, [&](std::string& made) {
     for (int attempt = 0; attempt < 100; ++attempt) {
       name = unforeseeableName();
       if (name.empty()) break;
       const int file = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
       if (file >= 0) {
         descriptor = file;
+        made = name;
         return folderPath + name;
       }
       if (errno != EEXIST) break;

@@ -2,7 +2,7 @@
 #include "utils/files/FileIO.h"
 
 #include "utils/files/FolderWalk.h"
-#include "utils/os/FileLook.h"
+#include "utils/files/HeldFolder.h"
 #include "utils/text/StringUtils.h"
 
 #include <dirent.h>
@@ -20,49 +20,6 @@ namespace FileUtils {
 namespace {
 
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
-
-bool deleteFolderTree(int parent, const std::string& name, const std::string& path);
-
-// Removes everything in the folder open as folder (path names it in messages), through handles: a link is removed
-// as a link, and a folder is gone into only as the folder looked at, whatever takes its name meanwhile. An entry
-// gone by the time it is removed is no failure.
-void deleteEverythingIn(int folder, const std::string& path) {
-  const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  DIR* const handle = listing >= 0 ? ::fdopendir(listing) : nullptr;
-  if (!handle) {
-    const int error = errno;
-    if (listing >= 0) ::close(listing);
-    throw FileUtilsExcep("Failed to open dir '" + path + "': " + FileIO::systemReason(error));
-  }
-  std::vector<std::string> names;
-  while (const dirent* entry = ::readdir(handle))
-    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) names.push_back(entry->d_name);
-  ::closedir(handle);
-
-  for (const std::string& name : names) {
-    const std::string child = join(path, name);
-    if (!deleteFolderTree(folder, name, child) && errno != ENOENT && ::unlinkat(folder, name.c_str(), 0) != 0 &&
-        errno != ENOENT)
-      throw FileUtilsExcep("Failed to delete file '" + child + "': " + FileIO::systemReason(errno) + ".");
-  }
-}
-
-// Deletes the folder named name in parent with everything in it (path names it in messages); false, with errno
-// from the open, when name is no folder that opens as one (a file, a link, nothing).
-bool deleteFolderTree(int parent, const std::string& name, const std::string& path) {
-  const int folder = OS::openFolder(parent, name.c_str(), false);
-  if (folder < 0) return false;
-  try {
-    deleteEverythingIn(folder, path);
-  } catch (...) {
-    ::close(folder);
-    throw;
-  }
-  ::close(folder);
-  if (::unlinkat(parent, name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT)
-    throw FileUtilsExcep("Failed to delete directory '" + path + "': " + FileIO::systemReason(errno) + ".");
-  return true;
-}
 
 }  // namespace
 
@@ -136,7 +93,8 @@ void createDirIfDoesNotExist(const std::string& path) {
     throw FileUtilsExcep("Failed to create directory '" + path + "': " + why);
 }
 
-std::string makeFolder(const std::string& path) {
+std::string makeFolder(const std::string& path, bool* made) {
+  if (made) *made = false;
   const FolderWalk walk(path, true);
   if (!walk.reached()) {
     if (walk.refusal() != FolderWalk::Refusal::None) return walk.refusalText();
@@ -146,7 +104,10 @@ std::string makeFolder(const std::string& path) {
   struct stat standing = walk.status();
   if (!walk.exists()) {
     // The umask decides who else may enter, as it decides who may read the files written into the folder.
-    if (::mkdirat(walk.folder(), walk.name().c_str(), 0777) == 0) return {};
+    if (::mkdirat(walk.folder(), walk.name().c_str(), 0777) == 0) {
+      if (made) *made = true;
+      return {};
+    }
     // Another process may have made it meanwhile.
     const int error = errno;
     if (error != EEXIST || ::fstatat(walk.folder(), walk.name().c_str(), &standing, AT_SYMLINK_NOFOLLOW) != 0)
@@ -213,8 +174,12 @@ void deleteEmptyDir(const std::string& path) {
 }
 
 void deleteDirectoryRecursive(const std::string& path) {
-  const FolderWalk walk(path, false);
-  if (walk.reached()) deleteFolderTree(walk.folder(), walk.name(), path);
+  std::string name;
+  const HeldFolder parent = HeldFolder::holding(path, false, name);
+  if (parent.isOpen())
+    parent.deleteFolder(name);
+  else if (!parent.whyNot().empty())
+    throw FileUtilsExcep("Failed to delete directory '" + path + "': " + parent.whyNot() + ".");
 }
 
 void moveFile(const std::string& src, const std::string& dest) {

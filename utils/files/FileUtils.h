@@ -54,8 +54,8 @@ void createDirsForPath(const std::string& path);
 // FolderWalk): a link on the way or at the end is followed only as a write follows it. Nothing thrown: empty when a
 // folder stands there then, else why not: the walk's refusal ("it lies past 'L', a symbolic link of another user in
 // a shared sticky folder, which is not followed"), the system's reason, or "something that is no folder is in its
-// place".
-std::string makeFolder(const std::string& path);
+// place". *made, when given, tells whether this call made it.
+std::string makeFolder(const std::string& path, bool* made = nullptr);
 // The same for the folder and the missing folders above it, made from the top down: why not for the first one that
 // could not be made.
 std::string makeFolders(const std::string& path);
@@ -70,9 +70,10 @@ void deleteFile(const std::string& path);
 void deleteEmptyDir(const std::string& path);
 // Deletes a directory tree without following symbolic links, through handles (the path walked as a write walks
 // it, see FolderWalk): a link inside the tree is deleted as a link, and a path that is not a directory (a link to
-// one included), does not exist or is refused by the walk is left alone. An entry that is gone by
-// the time it is deleted (another removal of the tree at the same moment) is no failure; the first failure throws
-// and leaves the rest in place.
+// one included) or does not exist is left alone. A walk that is refused, or a look on the way that fails, throws
+// "Failed to delete directory '<path>': <why>." ("it lies past 'L', a symbolic link of another user in a shared
+// sticky folder, which is not followed"). An entry that is gone by the time it is deleted (another removal of the
+// tree at the same moment) is no failure; the first failure throws and leaves the rest in place.
 void deleteDirectoryRecursive(const std::string& path);
 // rename; throws "Failed to move file '<src>' to '<dest>': <reason>.".
 void moveFile(const std::string& src, const std::string& dest);

@@ -18,6 +18,10 @@ enum class Kind { File, Folder, EmptyFolder };
 // Calls make, which makes a file or folder and returns its path (empty, with errno set, when it cannot), and
 // keeps the path for the end. Once the process is ending nothing is made: the result is empty, errno ECANCELED.
 std::string make(Kind kind, const std::function<std::string()>& make);
+// The same for a file or folder that make makes in the folder open as folder (a handle, which stays the caller's),
+// setting its name there: it is kept with a handle of that folder of its own, and removed through it, whatever is
+// put at the folder's path meanwhile (a link to another folder that holds the same name).
+std::string make(Kind kind, int folder, const std::function<std::string(std::string& name)>& make);
 
 // Removes the file or folder (with everything in it) at a path make returned, and forgets it. An end at once
 // meanwhile removes it too, without waiting for this removal.
