@@ -1,5 +1,7 @@
 #include "utils/files/FileReplacement.h"
 
+#include "utils/os/Road.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -256,7 +258,8 @@ TEST_F(FileReplacementTest, TheReplacedFilesModeAndOwnerAreKept) {
   ::umask(previous);
   struct stat made {};
   ASSERT_EQ(::stat((dir_ / "new").c_str(), &made), 0);
-  EXPECT_EQ(made.st_mode & 07777, 0640u);
+  // POSIX reads the umask only by changing it for every thread: the POSIX road takes the usual 022.
+  EXPECT_EQ(made.st_mode & 07777, OS::linuxRoad() ? 0640u : 0644u);
 }
 
 // Only a regular file is replaced: whatever else stands at the target stays as it is, with no temporary file
@@ -412,6 +415,7 @@ using FileReplacementRaceTest = FileReplacementTest;
 // commit removes nothing that is not the file this write made or the one it replaced, and tells what happened:
 // the user's old file stays, in its place or under the name the refusal gives.
 TEST_F(FileReplacementRaceTest, MovesOfAnotherProcessAtTheCommitLoseNoFile) {
+  if (!OS::linuxRoad()) GTEST_SKIP() << "the POSIX road has no exchange: the commit renames after its last look";
   using Step = FileSteps::Step;
   static std::string aside;
   static Step putBack;

@@ -7,6 +7,7 @@
 
 #include "utils/memory/LargeArrayAllocator.h"
 #include "utils/memory/ZeroedArray.h"
+#include "utils/os/Road.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -134,6 +135,8 @@ TEST(LargeArrayMemory, ASmallBlockForOverwriteGrowsWithZeros) {
 // of its mapping is zero, so the block still grows with zeros. A smaller block leaves the rest of the kept one
 // kept.
 TEST(LargeArrayMemory, AReleasedMappedBlockIsKeptForTheSameSize) {
+  if (!OS::linuxRoad())
+    GTEST_SKIP() << "pages do not move on the POSIX road: a kept block is not grown into a larger one";
   LargeArrayMemory::releaseKept();
   struct Case {
     uint64_t first;
@@ -218,6 +221,8 @@ TEST(LargeArrayMemory, ABlockWhosePagesAreReleasedKeepsNoneResident) {
 // there; fresh pages fill only the rest. Before fresh pages are mapped, the oldest kept blocks go back, at least as
 // many bytes as are mapped (or all), however much more was held before.
 TEST(LargeArrayMemory, KeptBlocksStayWithinTheirLimit) {
+  if (!OS::linuxRoad())
+    GTEST_SKIP() << "pages do not move on the POSIX road: kept blocks are not joined into larger ones";
   LargeArrayMemory::releaseKept();
   const uint64_t half = LargeArrayMemory::keptAtMost / 2;
   LargeArrayMemory::Block blocks[3] = {LargeArrayMemory::allocateForOverwrite(half),
@@ -292,6 +297,7 @@ long long lazyFreeBytes() {
 // A kept block's pages, written all over by its last array, are the kernel's to take back when it runs short; until
 // it does, the block is handed out again as it was.
 TEST(LargeArrayMemory, AKeptBlockIsTheKernelsToTakeBack) {
+  if (!OS::linuxRoad()) GTEST_SKIP() << "POSIX cannot give pages to the system to take back later (MADV_FREE)";
   LargeArrayMemory::releaseKept();
   if (lazyFreeBytes() < 0) GTEST_SKIP() << "the kernel does not count memory it may take back";
   LargeArrayMemory::Block block = LargeArrayMemory::allocateForOverwrite(16 * MiB);

@@ -1,5 +1,7 @@
 #include "utils/system/PlatformUtils.h"
 
+#include "utils/os/Road.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -155,6 +157,7 @@ TEST_F(TempDirTest, CurrentDirectory) {
 }
 
 TEST(PlatformUtils, ExecutablePathAndResourceFolder) {
+  if (!OS::linuxRoad()) GTEST_SKIP() << "POSIX gives a program no way to learn its own path";
   const std::string exe = PlatformUtils::getFullPathToCurrentExecutable();
   EXPECT_TRUE(hasUsableForm(exe)) << exe;
   EXPECT_EQ(fs::path(exe).filename(), "utils_platform_utils_test");
@@ -176,6 +179,8 @@ TEST(PlatformUtils, SystemFacts) {
 // The memory a process may take is the physical memory unless a limit of address space or data leaves less room
 // above what the process already uses.
 TEST(PlatformUtils, MemoryTheProcessMayUse) {
+  if (!OS::linuxRoad())
+    GTEST_SKIP() << "POSIX keeps no counter of the memory a process uses now: the whole of each limit is its room";
   const uint64_t physical = PlatformUtils::getTotalSystemMem();
   EXPECT_LE(PlatformUtils::getMemoryTheProcessMayUse(), physical);
   constexpr uint64_t kRoom = uint64_t(1) << 30;

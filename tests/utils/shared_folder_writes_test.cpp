@@ -21,6 +21,7 @@
 #include "tests/support/TemporaryFolder.h"
 #include "utils/files/FileUtils.h"
 #include "utils/files/StickyFolders.h"
+#include "utils/os/Road.h"
 
 namespace {
 
@@ -185,6 +186,8 @@ TEST_F(SharedFolderWrites, ALinkFlippedWhileTheWriteGoesOnIsNotWrittenThrough) {
       {"a link on the way", (group / "linked" / "secret").string(), FileSteps::Step::OnTheWay,
        (group / "linked").string(), (group / "linked").string(), "written"},
   };
+  // The POSIX road reads a link again by its name: one flipped after the look is refused, not written through.
+  const bool throughTheLinkLookedAt = OS::linuxRoad();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     bool flipped = false;
@@ -197,12 +200,16 @@ TEST_F(SharedFolderWrites, ALinkFlippedWhileTheWriteGoesOnIsNotWrittenThrough) {
           fs::rename(aside, c.link);
         });
       });
-      EXPECT_EQ(replace(c.target, "root's new file"), c.outcome);
+      const std::string outcome = replace(c.target, "root's new file");
+      if (throughTheLinkLookedAt || c.at != FileSteps::Step::OnTheWay)
+        EXPECT_EQ(outcome, c.outcome);
+      else
+        EXPECT_NE(outcome, "written");
     }
     EXPECT_TRUE(flipped);
     EXPECT_EQ(readFile(secret_), "secret");
   }
-  EXPECT_EQ(readFile((theirs_ / "secret").string()), "root's new file");
+  EXPECT_EQ(readFile((theirs_ / "secret").string()), throughTheLinkLookedAt ? "root's new file" : "");
 }
 
 // What the user asked for keeps working: a private folder, the user's own link in a shared folder (and the links of

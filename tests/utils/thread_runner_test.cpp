@@ -2,6 +2,8 @@
 // round reaches its caller as it was thrown.
 #include "utils/threads/ThreadRunner.h"
 
+#include "utils/os/Road.h"
+
 #include "tests/support/ScopedAffinity.h"
 
 #include <gtest/gtest.h>
@@ -199,6 +201,7 @@ TEST(ThreadRunner, AJobTakesAThreadForEachShareOfItemsUpToTheUsefulOnes) {
 // A process held to fewer processors (taskset, a cpuset) takes no more threads than it may run on, and the threads it
 // starts, which inherit the mask, count the same.
 TEST(ThreadRunner, UsefulThreadsAreTheProcessorsTheThreadMayRunOn) {
+  if (!OS::linuxRoad()) GTEST_SKIP() << "POSIX has no affinity: the POSIX road takes the processors there are";
   for (const unsigned processors : {1u, 2u}) {
     testsupport::ScopedAffinity held(processors);
     ASSERT_GT(held.processors(), 0u);

@@ -1,6 +1,8 @@
 // ZorvanXMLDoc: loading with its exact failure messages, root lookups, element text kept as written, and saving.
 #include "utils/xml/ZorvanXMLDoc.h"
 
+#include "utils/os/Road.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,6 +70,13 @@ TEST_F(ZorvanXMLDocTest, OnlyRegularFilesAreRead) {
 TEST_F(ZorvanXMLDocTest, AFifoSwappedInAsTheFileIsOpenedIsNotRead) {
   const std::string scene = folder_.write("scene.zvs", "<scene/>");
   const testsupport::FifoSwappedInOnOpen swap(scene);
+  if (!OS::linuxRoad()) {
+    // The path is opened again: what is opened is not the file looked at, and is refused unread.
+    const std::string failure = testsupport::failureText<ZorvanXMLDocExcep>([&] { ZorvanXMLDoc doc(scene); });
+    EXPECT_NE(failure.find("another file took its place while it was opened"), std::string::npos) << failure;
+    EXPECT_TRUE(swap.swapped());
+    return;
+  }
   ZorvanXMLDoc doc(scene);
   EXPECT_EQ(doc.getRootElement()->ValueStr(), "scene");
   EXPECT_TRUE(swap.swapped());

@@ -88,12 +88,15 @@ int FileLook::takeFolder() {
 }
 
 ssize_t FileLook::readLink(char* text, size_t size) const {
-  // A link's text never changes: the one still standing at the name after the read is the one read.
+  // A link's text never changes: the one still standing at the name after the read is the one read. A link that
+  // took the place of the one looked at shows by its inode, or by its length where the file system gave it the
+  // same inode number again.
   const ssize_t length = ::readlinkat(folder_, name_.c_str(), text, size);
   if (length < 0) return -1;
   struct stat after {};
   if (::fstatat(folder_, name_.c_str(), &after, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(after.st_mode) ||
-      !sameThing(after, status_)) {
+      !sameThing(after, status_) || after.st_size != status_.st_size ||
+      (size_t(length) < size && length != status_.st_size)) {
     errno = EAGAIN;
     return -1;
   }
