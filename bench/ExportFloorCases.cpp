@@ -116,7 +116,7 @@ constexpr int kHostWall = 0, kHostCpu = 1, kBesideWall = 2;
 
 // The wall of the plug-in's work that runs beside the host's Phong normals in an export of the grid: the weld's
 // position classes of its points, on as many threads as the export of so large a grid takes. Measured again alone
-// in the export's process, right after an export, since in the export it hides under the host's call.
+// in the export's process, after an export, since in the export it hides under the host's call.
 double besideWorkWall(BaseDocument* document, const PolygonObject& grid, const std::string& scene) {
   const Real unitScale = ExportContext(document, Filename(scene.c_str()), nullptr, 0, 640, 480, 0, 1, 0, 0).unitScale;
   ThreadRunner runner(std::min(usefulRunnerThreads(), mostMeshConversionThreads));
@@ -177,9 +177,11 @@ void exportFloor(benchmark::State& state, const std::string& folder) {
       const std::string& name;
       std::function<uint64_t(ProcessRun&)> body;
       std::string folder;  // emptied before each run; none for the Phong normals
+      // Measures what the side's run needs beside its own figures, after its untimed run (not in the timed one,
+      // whose CPU it would add to); the untimed run goes once more then, so that the timed one starts from the
+      // memory a run of the side leaves, not from what the measurement left.
       std::function<void()> afterUntimedRun = nullptr;
     };
-    // Measured in the export's process after its untimed run (not in the timed one, whose CPU it would add to).
     double besideWall = 0.0;
     std::vector<Side> sides = {{kOurs,
                                 [&](ProcessRun& run) {
@@ -229,7 +231,11 @@ void exportFloor(benchmark::State& state, const std::string& folder) {
           emptied();
           ProcessRun untimed;
           side.body(untimed);
-          if (side.afterUntimedRun) side.afterUntimedRun();
+          if (side.afterUntimedRun) {
+            side.afterUntimedRun();
+            emptied();
+            side.body(untimed);
+          }
           emptied();
         });
         if (!run.ok) throw std::runtime_error(side.name + " failed in its process");
