@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -154,8 +155,19 @@ void HostState::setActiveDocument(BaseDocument* doc) {
 }
 
 void HostState::print(const String& text) {
+  std::function<void(const String&)> echo;
+  {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    console_.push_back(text);
+    echo = consoleEcho_;
+  }
+  // Outside the lock: the echo may wait for its reader, and the plug-in's other threads go on meanwhile.
+  if (echo) echo(text);
+}
+
+void HostState::echoConsole(std::function<void(const String&)> echo) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  console_.push_back(text);
+  consoleEcho_ = std::move(echo);
 }
 
 void HostState::messageDialog(const String& text) {

@@ -87,6 +87,9 @@ class HostState {
 
   // Console, dialogs, status line and events.
   void print(const String& text);
+  // Hands each console line to echo as the plug-in prints it (from the thread that prints it), as a host shows
+  // its console while the plug-in works; none by default, and a reset keeps it.
+  void echoConsole(std::function<void(const String&)> echo);
   void messageDialog(const String& text);
   Bool questionDialog(const String& text);
   Bool answerFileDialog(LONG type, LONG flags, const String& title, String& answer);
@@ -176,6 +179,7 @@ class HostState {
   std::vector<PluginRecord> plugins_;
   BaseDocument* activeDocument_ = nullptr;
   std::vector<String> console_;
+  std::function<void(const String&)> consoleEcho_;
   std::vector<String> messageDialogs_;
   std::vector<String> statusTexts_;
   std::vector<LONG> statusBars_;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/FileReading.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScriptRenderer.h"
@@ -78,6 +79,16 @@ size_t count(const std::string& text, const std::string& part) {
   size_t n = 0;
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
   return n;
+}
+
+// The scenes in the folder (the frames' .zvs files, not the hidden temporary files of a write).
+std::vector<std::string> scenesIn(const std::string& folder) {
+  std::vector<std::string> scenes;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename();
+    if (name[0] != '.' && entry.path().extension() == ".zvs") scenes.push_back(name);
+  }
+  return scenes;
 }
 
 class HostsimStopTest : public testing::Test {
@@ -216,9 +227,59 @@ TEST_F(HostsimStopTest, OneStopDuringAnExportLeavesNothingHalfWritten) {
   EXPECT_EQ(run.status, 130) << run.out;
   EXPECT_THAT(run.out, HasSubstr(kCtrlC));
   EXPECT_THAT(run.out, Not(HasSubstr("failed")));
-  EXPECT_THAT(run.out, Not(HasSubstr("Exported")));
+  EXPECT_THAT(run.out, Not(HasSubstr("Exported the models")));
   EXPECT_FALSE(fs::exists(folder_ / "out")) << run.out;
   EXPECT_THAT(temporariesIn(folder_.path()), ::testing::IsEmpty());
+}
+
+// Ctrl-C twice while the quick render writes its frames, its standard output in a file (where lines wait in a
+// buffer): the log holds a "Saved scene to" line for every scene left on disk, also when the second signal ends
+// hostsim at once. The signals go once the log shows the fourth frame's export begun, three scenes saved before it
+// (with the lines held back, they never come before hostsim's end).
+TEST_F(HostsimStopTest, TwoStopsDuringTheFramesKeepEverySavedSceneInTheLog) {
+  folder_.write("grid.obj", gridObj(200));
+  const std::string scenes = folder_ / "scenes";
+  fs::create_directory(scenes);
+  struct TwoStops {
+    const char* what;
+    // Sent while the program is held, before the first is answered; or the second once the first is.
+    bool held;
+    int second;
+    int status;
+  };
+  const TwoStops cases[] = {
+      {"Ctrl-C, and Ctrl-C once the first is answered", false, SIGINT, 130},
+      {"Ctrl-C and SIGTERM before the first is answered", true, SIGTERM, 143},
+  };
+  for (const TwoStops& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const fs::directory_entry& entry : fs::directory_iterator(scenes)) fs::remove_all(entry.path());
+    const std::string log = folder_ / "log";
+    testsupport::RunningProgram hostsim(
+        {ZV_HOSTSIM, "quickrender", "--plugin", ZV_PLUGIN_FOLDER, "--renderer", folder_ / "renderer", "--frames",
+         "1-40", "--scene", scenes + "/grid.zvs", "grid.obj"},
+        folder_.path(), log);
+    ASSERT_TRUE(hostsim.awaitChangeIn(folder_.path(), [&] {
+      return count(testsupport::readFile(log), "Starting export...") >= 4;
+    })) << hostsim.finish().out;
+    if (c.held) {
+      sendWhileHeld(hostsim, {SIGINT, c.second});
+    } else {
+      sendWhileHeld(hostsim, {SIGINT});
+      ASSERT_TRUE(hostsim.awaitLineStartingWith("hostsim: stopping")) << hostsim.finish().out;
+      hostsim.signal(c.second);
+    }
+    const testsupport::ProgramRun run = hostsim.finish();
+    EXPECT_EQ(run.status, c.status) << run.out;
+    const std::string saved = testsupport::readFile(log);
+    const std::vector<std::string> left = scenesIn(scenes);
+    // The stop came while the frames were written.
+    EXPECT_GE(left.size(), 3u);
+    EXPECT_LT(left.size(), 40u);
+    EXPECT_EQ(count(saved, "Saved scene to: "), left.size()) << saved;
+    for (const std::string& scene : left)
+      EXPECT_THAT(saved, HasSubstr("Saved scene to: " + scenes + "/" + scene + "\n"));
+  }
 }
 
 // Without a thread to take the signals (the user's process limit reached), hostsim runs its road and says what

@@ -1,9 +1,11 @@
 #include "tests/support/ProgramRun.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/inotify.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,12 +33,19 @@ ProgramRun runProgram(const std::vector<std::string>& arguments, const std::stri
   if (output == Output::closedPipe && ::pipe2(pipe, O_CLOEXEC) == 0) {
     ::close(pipe[0]);
     posix_spawn_file_actions_adddup2(&actions, pipe[1], 1);
+  } else if (output == Output::fullDevice) {
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+  } else if (output == Output::closed) {
+    posix_spawn_file_actions_addclose(&actions, 1);
   } else {
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   }
   int terminal = -1;
   int terminalSide = -1;
-  if (output == Output::terminal && ::openpty(&terminal, &terminalSide, nullptr, nullptr, nullptr) == 0) {
+  winsize size{};
+  size.ws_row = 24;
+  size.ws_col = kTerminalColumns;
+  if (output == Output::terminal && ::openpty(&terminal, &terminalSide, nullptr, nullptr, &size) == 0) {
     ::fcntl(terminal, F_SETFD, FD_CLOEXEC);
     ::fcntl(terminalSide, F_SETFD, FD_CLOEXEC);
     posix_spawn_file_actions_adddup2(&actions, terminalSide, 2);
@@ -65,7 +74,7 @@ ProgramRun runProgram(const std::vector<std::string>& arguments, const std::stri
     if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
   }
   if (pipe[1] >= 0) ::close(pipe[1]);
-  if (output != Output::closedPipe) run.out = readFile(outPath);
+  if (output == Output::file || output == Output::terminal) run.out = readFile(outPath);
   if (output != Output::terminal) run.err = readFile(errPath);
   return run;
 }
@@ -90,7 +99,8 @@ std::vector<std::string> withoutPermissionOverride(const std::vector<std::string
   return wrapped;
 }
 
-RunningProgram::RunningProgram(const std::vector<std::string>& arguments, const std::string& workingFolder) {
+RunningProgram::RunningProgram(const std::vector<std::string>& arguments, const std::string& workingFolder,
+                               const std::string& outputFile) {
   std::vector<std::string> copies = arguments;
   std::vector<char*> argv;
   for (std::string& a : copies) argv.push_back(a.data());
@@ -99,7 +109,10 @@ RunningProgram::RunningProgram(const std::vector<std::string>& arguments, const 
   if (argv.size() < 2 || ::pipe2(pipe, O_CLOEXEC) != 0) return;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipe[1], 1);
+  if (outputFile.empty())
+    posix_spawn_file_actions_adddup2(&actions, pipe[1], 1);
+  else
+    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_adddup2(&actions, pipe[1], 2);
   if (!workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
   if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
@@ -127,6 +140,33 @@ bool RunningProgram::awaitLineStartingWith(const std::string& prefix) {
     if (got <= 0) return false;
     read_.append(buffer, size_t(got));
   }
+}
+
+bool RunningProgram::awaitChangeIn(const std::string& folder, const std::function<bool()>& there) {
+  const int changes = ::inotify_init1(IN_CLOEXEC);
+  if (changes < 0 || ::inotify_add_watch(changes, folder.c_str(), IN_CREATE | IN_MODIFY | IN_MOVED_TO) < 0) {
+    if (changes >= 0) ::close(changes);
+    return false;
+  }
+  bool held = there();
+  for (bool ended = output_ < 0; !held && !ended;) {
+    pollfd waits[] = {{changes, POLLIN, 0}, {output_, POLLIN, 0}};
+    if (::poll(waits, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    char buffer[4096];
+    if (waits[0].revents & POLLIN) (void)!::read(changes, buffer, sizeof buffer);
+    // The program's output is kept for the lines looked for later.
+    if (waits[1].revents & (POLLIN | POLLHUP)) {
+      const ssize_t got = ::read(output_, buffer, sizeof buffer);
+      if (got > 0) read_.append(buffer, size_t(got));
+      ended = got == 0;
+    }
+    held = there();
+  }
+  ::close(changes);
+  return held;
 }
 
 void RunningProgram::signal(int number) const {

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,13 @@ struct ProgramRun {
 };
 
 // Where a program's output goes: both streams to files; its standard output into a pipe whose reader has gone
-// (as into `| head` once head has ended); or its standard error onto a terminal (a pseudo-terminal whose every
-// byte the run's err holds, line ends as the terminal gives them: "\r\n").
-enum class Output { file, closedPipe, terminal };
+// (as into `| head` once head has ended), onto a full device (/dev/full), or nowhere (it starts without one, as
+// after `>&-`); or its standard error onto a terminal of 40 columns (a pseudo-terminal whose every byte the run's
+// err holds, line ends as the terminal gives them: "\r\n").
+enum class Output { file, closedPipe, fullDevice, closed, terminal };
+
+// The width of the terminal Output::terminal gives a program.
+inline constexpr unsigned short kTerminalColumns = 40;
 
 // Runs arguments[0] with the arguments (no shell), in this process's environment, its standard output and error
 // written to "stdout" and "stderr" in folder (or its output into a closed pipe, out then staying empty), and waits
@@ -49,8 +54,9 @@ class OrphanReaper {
 class RunningProgram {
  public:
   // Starts arguments[0] with the arguments (no shell), in this process's environment, in workingFolder when one
-  // is given.
-  explicit RunningProgram(const std::vector<std::string>& arguments, const std::string& workingFolder = std::string());
+  // is given. With an output file, its standard output goes there (made anew) and the pipe holds its errors only.
+  explicit RunningProgram(const std::vector<std::string>& arguments, const std::string& workingFolder = std::string(),
+                          const std::string& outputFile = std::string());
   // Kills and reaps a program still running.
   ~RunningProgram();
   RunningProgram(const RunningProgram&) = delete;
@@ -59,6 +65,9 @@ class RunningProgram {
   // Reads its output until a line that starts with prefix has come (a line read before counts too); false when
   // the output ends first.
   bool awaitLineStartingWith(const std::string& prefix);
+  // Waits until there holds, asking it first and again whenever a file is made, written to or moved in the folder;
+  // false when the program's output ends first (it has ended) and there does not hold then.
+  bool awaitChangeIn(const std::string& folder, const std::function<bool()>& there);
   // Sends the signal to the program.
   void signal(int number) const;
   // Reads the rest of its output and waits for its end: the run, with both streams in out.

@@ -12,8 +12,8 @@ namespace {
 
 constexpr long kMostSamplesPerPixel = 100000;
 
-// One option: its name, the word its value stands for in the usage, what it does, and its value when it is not
-// given: initial, set through set before the words are read, unless it is empty; byDefault, when not empty,
+// One option: its name, the word its value stands for in the usage (empty for an option that takes no value),
+// what it does, and its value when it is not given: initial, set through set before the words are read, unless it is empty; byDefault, when not empty,
 // describes a default that is no single value instead. set takes the value and answers what is wrong with it
 // (empty when nothing).
 struct OptionSpec {
@@ -71,6 +71,16 @@ OptionSpec pluginOption(const BuildFolders& build) {
           build.plugin};
 }
 
+OptionSpec progressOption() {
+  return {"--progress", "",
+          "says each step on the standard error as it begins also where that is no terminal (a file, a pipe), one "
+          "plain line each; on a terminal a step shows once it has run a second, counting its seconds",
+          "steps shown on a terminal only", [](Options& o, const std::string&) {
+            o.progress = true;
+            return std::string();
+          }};
+}
+
 const char* const kModels =
     "model files (Wavefront OBJ, PLY, .zvmesh), placed side by side with a camera framing them and sun "
     "and sky; without any, the built-in demo document";
@@ -91,6 +101,7 @@ std::vector<CommandSpec> commands(const BuildFolders& build) {
        "Exports one frame of the document through the plug-in's export, as the quick render does, to DIR/NAME.zvs "
        "with its mesh folder DIR/NAME_meshes; prints where, what the scene holds and the time taken.",
        {pluginOption(build),
+        progressOption(),
         {"--out", "DIR", "the folder the scene and its mesh folder go into", "",
          storedIn([](Options& o) -> std::string& { return o.out; }), "zorvan-export"},
         {"--name", "NAME",
@@ -120,6 +131,7 @@ std::vector<CommandSpec> commands(const BuildFolders& build) {
        "by moving it out, or by making it with --scene in a folder of yours, where it is drawn beside the scene. "
        "Ctrl-C stops the run inside the frame being written, whose files are removed.",
        {pluginOption(build),
+        progressOption(),
         {"--renderer", "DIR", "the renderer folder, taken as if chosen in the plug-in's folder dialog",
          "the one the plug-in keeps, else the build's, " + build.renderer,
          [](Options& o, const std::string& v) {
@@ -144,6 +156,7 @@ std::vector<CommandSpec> commands(const BuildFolders& build) {
        "Writes the document's materials, converted as the export converts them, to one material file; prints the "
        "file and the materials it holds.",
        {pluginOption(build),
+        progressOption(),
         {"--out", "FILE.zvm", "the material file", "", storedIn([](Options& o) -> std::string& { return o.out; }),
          "materials.zvm"}}},
       {"render",
@@ -155,6 +168,7 @@ std::vector<CommandSpec> commands(const BuildFolders& build) {
        "saved as a PNG file. Prints each text of the render's status line as it comes (\"s/px\": samples per "
        "pixel), and where the image went. Ctrl-C stops the render; no picture is saved then.",
        {pluginOption(build),
+        progressOption(),
         {"--out", "FILE.png", "where the picture is saved, a PNG file (its name ends in .png)", "",
          [](Options& o, const std::string& v) {
            // The picture is saved as PNG only: a name that says otherwise would give a file that lies.
@@ -190,14 +204,14 @@ std::vector<CommandSpec> commands(const BuildFolders& build) {
        "loads a written scene back and checks it",
        "Loads a written scene back as the renderer does (the renderer SDK's scene loader, mesh files included) and "
        "says whether it is whole and what it holds.",
-       {}},
+       {progressOption()}},
       {"import",
        "FILE.zvm|FILE.pzvm",
        true,
        "imports a material file into a new document",
        "Runs the plug-in's material import on a new document as a user would, choosing the file; prints the "
        "console, the messages the import showed and the materials it made.",
-       {pluginOption(build)}},
+       {pluginOption(build), progressOption()}},
   };
 }
 
@@ -221,7 +235,8 @@ std::string wrapped(const std::string& text, size_t indent) {
 std::string usageLine(const CommandSpec& command) {
   std::string line = "hostsim";
   if (!command.verb.empty()) line += " " + command.verb;
-  for (const OptionSpec& option : command.options) line += " [" + option.name + " " + option.value + "]";
+  for (const OptionSpec& option : command.options)
+    line.append(" [").append(option.name).append(option.value.empty() ? "" : " ").append(option.value).append("]");
   if (!command.operands.empty()) line += " " + command.operands;
   return line;
 }
@@ -240,6 +255,8 @@ std::string generalHelp(const std::vector<CommandSpec>& all) {
   text +=
       "\nWithout a command, hostsim starts the plug-in module, lists its registrations and ends it.\n"
       "'hostsim COMMAND --help' describes a command and its options; 'hostsim --version' prints the version.\n"
+      "On a terminal a step that runs a second or more shows on the last line, counting its seconds; elsewhere\n"
+      "(a file, a pipe) steps are said only with --progress, one line each.\n"
       "Exit status: 0 when the command did its job, 1 when it did not (stderr says why), " +
       std::to_string(kWrongCommandLineStatus) +
       " for a command line\nhostsim does not know, 128 and the signal's number when it was stopped (130 for "
@@ -252,7 +269,7 @@ std::string commandHelp(const CommandSpec& command) {
   text += "\nOptions:\n";
   for (const OptionSpec& option : command.options)
     text +=
-        "  " + option.name + " " + option.value + "\n" +
+        "  " + option.name + (option.value.empty() ? "" : " ") + option.value + "\n" +
         wrapped(option.what + " (default: " + (option.byDefault.empty() ? option.initial : option.byDefault) + ")", 6);
   text += "  -h, --help\n      prints this help\n  --version\n      prints hostsim's version\n";
   if (!command.operands.empty())
@@ -387,6 +404,10 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments, const Bui
       std::string hint = likelyMeant(*command, word);
       if (hint.empty() && !command->operands.empty()) hint = " (a file whose name starts with '-' comes after --)";
       return wrong(*command, "unknown option " + quoted(word) + hint + ".");
+    }
+    if (option->value.empty()) {
+      option->set(options, word);
+      continue;
     }
     if (i + 1 == arguments.size()) return wrong(*command, option->name + " needs a value: " + option->value + ".");
     const std::string& value = arguments[++i];

@@ -20,6 +20,8 @@ struct Options {
   QuickRenderRequest quickRender;
   HostRenderRequest hostRender;
   std::optional<std::string> picture;
+  // Whether the steps are said also where the standard error is no terminal.
+  bool progress = false;
 };
 
 // The folders a plain run takes: those of the build hostsim belongs to.

@@ -351,6 +351,7 @@ std::vector<std::string> buildModelDocument(BaseDocument* document, const std::v
   const Vector hostCentre = hostVector(centre);
   if (!isFinite(hostEye) || !isFinite(hostCentre) || !isFinite(hostEye - hostCentre))
     throw ModelImportFailure("The models span too much space for a camera to frame them.");
+  endStepLine();
   addRenderSettings(document, kPictureWidth, kPictureHeight, nullptr, ZORVAN_RS_SCENE_UNIT_M);
   addSceneCamera(document, hostEye, hostCentre);
   return lacking;

@@ -97,6 +97,8 @@ int awaitRenderer(const LaunchRecord& record, fs::file_time_type runStart, const
   std::vector<std::string> pictures;
   std::vector<bool> seen;
   size_t seenCount = 0;
+  announceStep("Waiting for the renderer application...");
+  const StepEnd waitEnd;
 
   for (;;) {
     pollEnding(ending);
@@ -117,7 +119,6 @@ int awaitRenderer(const LaunchRecord& record, fs::file_time_type runStart, const
       lastNews = Clock::now();
       printLine("Picture %zu of %zu: %s", seenCount, pictures.size(), pictures[i].c_str());
     }
-    std::fflush(stdout);
     if (ending.ended) break;
     if (stopRequested()) {
       printFailure("the renderer application goes on with its pictures; hostsim does not wait for them.");

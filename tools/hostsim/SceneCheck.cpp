@@ -31,6 +31,7 @@
 #include "sdk/scene/SceneNodeSphere.h"
 #include "tools/hostsim/FailureText.h"
 #include "tools/hostsim/ModelImport.h"
+#include "tools/hostsim/TerminalLines.h"
 #include "utils/files/FileIO.h"
 #include "utils/files/FileUtils.h"
 
@@ -324,7 +325,9 @@ SceneCheckReport checkScene(const std::string& scenePath) {
     return report;
   }
   Reference<SceneNodeRoot> root;
+  const StepEnd stepsEnd;
   try {
+    announceStep("Loading the scene '%s' and its mesh files...", scenePath.c_str());
     root = loadWithDefaultSettings(scenePath);
   } catch (const std::bad_alloc&) {
     report.notRun = currentFailureText("loading it");
@@ -337,6 +340,7 @@ SceneCheckReport checkScene(const std::string& scenePath) {
   }
   report.loaded = true;
   try {
+    announceStep("Checking what the scene holds...");
     SceneCheck(*root, report).run();
   } catch (const std::bad_alloc&) {
     report.problems.clear();

@@ -121,6 +121,7 @@ ExportResult exportFrame(BaseDocument* document, const std::string& scenePath) {
       root->writeToFile(path, true);
       result.writeCpuSeconds = processCpuSeconds() - cpuStart;
       result.writeSeconds = secondsSince(start);
+      endStepLine();
       exporter.reportSaved();
 
       result.counts = countScene(*root);

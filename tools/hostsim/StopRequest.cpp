@@ -46,14 +46,11 @@ void takeSignal(int signal, bool& ignoredOne) {
       return;
     }
     if (!gEnded && gStopSignal.load() == 0) {
-      // Straight to the standard error: the standard output may be held by a reader that does not read.
-      endStepLine();
+      // On the standard error, which waits for no write to the standard output: its reader may not read.
       if (signal == SIGINT)
-        std::fputs("hostsim: stopping after the step in hand (press Ctrl-C again to end at once).\n", stderr);
+        printFailure("stopping after the step in hand (press Ctrl-C again to end at once).");
       else
-        std::fprintf(stderr,
-                     "hostsim: stopping after the step in hand, asked to by %s (a second one ends hostsim "
-                     "at once).\n",
+        printFailure("stopping after the step in hand, asked to by %s (a second one ends hostsim at once).",
                      signalName(signal));
       HostBreakThreads();
       // A long write ends within a slice; the file it was writing is abandoned, as on a full disk.
@@ -63,6 +60,8 @@ void takeSignal(int signal, bool& ignoredOne) {
     }
   }
   RemovedOnExit::removeEverythingForExit();
+  // Every line printed so far stays in the output, the plug-in's console among them.
+  flushStandardOutputForExit();
   std::_Exit(128 + signal);
 }
 

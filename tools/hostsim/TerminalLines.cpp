@@ -1,11 +1,14 @@
 #include "tools/hostsim/TerminalLines.h"
 
+#include "tools/hostsim/StepLine.h"
+#include "utils/files/FileIO.h"
 #include "utils/text/TerminalText.h"
 
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -25,66 +28,65 @@ std::string formatted(const char* format, va_list arguments) {
   return text;
 }
 
-// The step line open on the terminal, and the thread that counts its seconds. Made once and never destroyed: the
-// thread may still wait on them while the process ends.
-struct OpenStep {
-  std::mutex lock;
-  std::condition_variable changed;
-  // The escaped text of the open line; empty when none is open.
-  std::string text;
-  std::chrono::steady_clock::time_point start;
+// The state of both streams. Made once and never destroyed: the thread that counts the seconds may still use it
+// while the process ends.
+struct Streams {
+  // Held for each write to the standard output, one after the other.
+  std::mutex outLock;
+  // Held for the step line and each write to the standard error; never waits for outLock.
+  std::mutex errLock;
+  const bool outTerminal = ::isatty(STDOUT_FILENO) == 1;
+  const bool errTerminal = ::isatty(STDERR_FILENO) == 1;
+  bool stepsOffTerminal = false;
+  StepLine step{STDERR_FILENO};
   bool counting = false;
+  // The errno of the first write to the standard output that failed; 0 while none has.
+  std::atomic<int> outFailure{0};
 };
 
-OpenStep& openStep() {
-  static OpenStep* const step = new OpenStep;
-  return *step;
+Streams& streams() {
+  static Streams* const made = new Streams;
+  return *made;
 }
 
-bool stderrIsTerminal() {
-  static const bool terminal = ::isatty(STDERR_FILENO) == 1;
-  return terminal;
-}
-
-// On a terminal: the cursor back to the line's start and the line cleared, so the line is written over.
-constexpr std::string_view kOverwrite = "\r\x1b[K";
-
-void writeStep(const OpenStep& step, long seconds) {
-  std::string line(kOverwrite);
-  line += step.text;
-  if (seconds > 0) line.append(" ").append(std::to_string(seconds)).append(" s");
-  std::fwrite(line.data(), 1, line.size(), stderr);
-}
-
-// Called with the lock held.
-void endOpenStep(OpenStep& step) {
-  if (step.text.empty()) return;
-  step.text.clear();
-  std::fputc('\n', stderr);
-}
-
-// Once a second, the open line shows how long its step has taken.
+// A few times a second the step line is looked at: it shows once its step has run a second, and counts on.
 void countSeconds() {
-  OpenStep& step = openStep();
-  std::unique_lock<std::mutex> held(step.lock);
+  Streams& s = streams();
   for (;;) {
-    step.changed.wait_for(held, std::chrono::seconds(1));
-    if (step.text.empty()) continue;
-    const auto taken = std::chrono::steady_clock::now() - step.start;
-    writeStep(step, long(std::chrono::duration_cast<std::chrono::seconds>(taken).count()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    const std::lock_guard<std::mutex> held(s.errLock);
+    s.step.update();
   }
 }
 
-// A reader that went away (hostsim's output piped into `head`) is no failure of the road: the line is lost, as
-// the rest of the output is, and the road goes on (hostsim takes no SIGPIPE).
-void writeLine(std::FILE* stream, std::string_view text) {
-  std::string line = escapeForTerminal(text);
-  line += '\n';
-  OpenStep& step = openStep();
-  const std::lock_guard<std::mutex> held(step.lock);
-  endOpenStep(step);
-  std::fwrite(line.data(), 1, line.size(), stream);
+void writeOut(std::string_view bytes) {
+  Streams& s = streams();
+  const std::lock_guard<std::mutex> held(s.outLock);
+  // On the terminal where the step line shows, the line goes above it.
+  std::unique_lock<std::mutex> step(s.errLock, std::defer_lock);
+  if (s.outTerminal && s.errTerminal) {
+    step.lock();
+    s.step.clear();
+  }
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0) {
+    const int error = errno;
+    std::clearerr(stdout);
+    int none = 0;
+    // hostsim takes no SIGPIPE: a reader that went away ends nothing, and is no failure.
+    if (error != EPIPE) s.outFailure.compare_exchange_strong(none, error != 0 ? error : EIO);
+  }
+  if (step.owns_lock()) s.step.restore();
 }
+
+void writeErr(std::string_view bytes) {
+  Streams& s = streams();
+  const std::lock_guard<std::mutex> held(s.errLock);
+  s.step.clear();
+  std::fwrite(bytes.data(), 1, bytes.size(), stderr);
+  s.step.restore();
+}
+
+std::string escapedLine(std::string_view text) { return escapeForTerminal(text).append("\n"); }
 
 }  // namespace
 
@@ -93,7 +95,7 @@ void printLine(const char* format, ...) {
   va_start(arguments, format);
   const std::string text = formatted(format, arguments);
   va_end(arguments);
-  writeLine(stdout, text);
+  writeOut(escapedLine(text));
 }
 
 void printFailure(const char* format, ...) {
@@ -101,15 +103,14 @@ void printFailure(const char* format, ...) {
   va_start(arguments, format);
   const std::string text = formatted(format, arguments);
   va_end(arguments);
-  std::fflush(stdout);
-  writeLine(stderr, "hostsim: " + text);
+  writeErr(escapedLine("hostsim: " + text));
 }
 
 void printTextLines(const std::string& lead, const std::string& text) {
   std::string_view rest(text);
   for (std::string indent = lead;; indent = "  ") {
     const size_t end = rest.find('\n');
-    writeLine(stdout, indent + std::string(rest.substr(0, end)));
+    writeOut(escapedLine(indent + std::string(rest.substr(0, end))));
     if (end == std::string_view::npos) break;
     rest.remove_prefix(end + 1);
   }
@@ -123,40 +124,52 @@ void printConsoleText(const std::string& text) {
   size_t after = 0;
   while (after < rest.size() && rest[rest.size() - 1 - after] == '\n') ++after;
   rest.remove_suffix(after);
-  for (size_t i = 0; i < before; ++i) writeLine(stdout, "");
-  writeLine(stdout, rest);
-  for (size_t i = 0; i < after; ++i) writeLine(stdout, "");
+  writeOut(std::string(before, '\n').append(escapedLine(rest)).append(after, '\n'));
 }
+
+void printText(const std::string& text) { writeOut(text); }
 
 void announceStep(const char* format, ...) {
   va_list arguments;
   va_start(arguments, format);
   const std::string text = formatted(format, arguments);
   va_end(arguments);
-  if (!stderrIsTerminal()) {
-    std::fflush(stdout);
-    writeLine(stderr, text);
+  Streams& s = streams();
+  if (!s.errTerminal) {
+    if (s.stepsOffTerminal) writeErr(escapedLine(text));
     return;
   }
-  std::fflush(stdout);
-  OpenStep& step = openStep();
-  const std::lock_guard<std::mutex> held(step.lock);
-  endOpenStep(step);
-  step.text = escapeForTerminal(text);
-  step.start = std::chrono::steady_clock::now();
-  writeStep(step, 0);
-  if (!step.counting) {
-    // Without the thread (the process limit reached) the line is still said, without its seconds.
+  const std::lock_guard<std::mutex> held(s.errLock);
+  s.step.begin(escapeForTerminal(text));
+  if (!s.counting) {
+    // Without the thread (the process limit reached) no step line shows.
     try {
       std::thread(countSeconds).detach();
-      step.counting = true;
+      s.counting = true;
     } catch (const std::system_error&) {
     }
   }
 }
 
 void endStepLine() {
-  OpenStep& step = openStep();
-  const std::lock_guard<std::mutex> held(step.lock);
-  endOpenStep(step);
+  Streams& s = streams();
+  const std::lock_guard<std::mutex> held(s.errLock);
+  s.step.end();
+}
+
+void sayStepsOffTerminal() {
+  Streams& s = streams();
+  const std::lock_guard<std::mutex> held(s.errLock);
+  s.stepsOffTerminal = true;
+}
+
+std::string standardOutputFailure() {
+  const int error = streams().outFailure.load();
+  return error != 0 ? FileIO::systemReason(error) : std::string();
+}
+
+void flushStandardOutputForExit() {
+  if (::ftrylockfile(stdout) != 0) return;
+  std::fflush(stdout);
+  ::funlockfile(stdout);
 }

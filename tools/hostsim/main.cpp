@@ -21,10 +21,13 @@
 #include "tools/hostsim/TerminalLines.h"
 #include "utils/files/FileReplacement.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -37,10 +40,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void printConsoleFrom(const HostHarness& host, size_t& printed) {
-  std::vector<std::string> lines = host.console();
-  for (; printed < lines.size(); ++printed) printConsoleText(lines[printed]);
-  std::fflush(stdout);
+// hostsim runs like a real host: on the machine's clock and date (timings, the scenes' creation dates, the seeds
+// drawn from the timer), not the fixed ones of the tests, its console showing each line as the plug-in prints it.
+void runLikeAHost(HostHarness& host) {
+  host.useSystemClockAndDate();
+  host.echoConsole([](const std::string& line) { printConsoleText(line); });
 }
 
 // A message dialog's text on one line: the dialog's lines ("Export failed:" and the reason below it) joined.
@@ -64,10 +68,8 @@ constexpr const char* kPictureVariable = "ZORVAN_STANDIN_PICTURE";
 int startAndEnd(const Options& options) {
   int rc = 0;
   HostHarness host;
-  host.useSystemClockAndDate();
-  size_t printed = 0;
+  runLikeAHost(host);
   bool started = host.startPlugin(options.plugin);
-  printConsoleFrom(host, printed);
   std::vector<PluginRecord> records = host.registrations();
   printLine("Registrations: %zu", records.size());
   for (const PluginRecord& r : records) printLine("  %s", HostHarness::describeRegistration(r).c_str());
@@ -76,7 +78,6 @@ int startAndEnd(const Options& options) {
     rc = 1;
   }
   host.end();
-  printConsoleFrom(host, printed);
   return rc;
 }
 
@@ -90,21 +91,16 @@ std::string lastConsoleLineFrom(const HostHarness& host, size_t from) {
 }
 
 // The plug-in started in-process, the document built (the demo document, or the models given) and body run on
-// it; body gets a call that prints what the console gained so far. 1 when the plug-in does not start or body
+// it. 1 when the plug-in does not start or body
 // throws, else body's answer. Body does not run when a stop was asked for while the document was built. What
 // names the road in its failure ("export failed: ...").
 template <class Body>
 int runOnDocument(const Options& options, const char* what, Body body) {
   int rc = 0;
   HostHarness host;
-  // hostsim runs like a real host: on the machine's clock and date (timings, the scenes' creation dates, the
-  // seeds drawn from the timer), not the fixed ones of the tests.
-  host.useSystemClockAndDate();
-  size_t printed = 0;
-  auto printConsole = [&host, &printed] { printConsoleFrom(host, printed); };
+  runLikeAHost(host);
   {
     PluginSession plugin(options.plugin);
-    printConsole();
     if (!plugin.started()) {
       printFailure("%s", plugin.error().c_str());
       return 1;
@@ -118,7 +114,7 @@ int runOnDocument(const Options& options, const char* what, Body body) {
         for (const std::string& lacking : buildModelDocument(document, options.files))
           printFailure("warning: %s; hostsim gives the materials colours of its own, so it goes on.", lacking.c_str());
       built = true;
-      if (!stopRequested()) rc = body(host, document, printConsole);
+      if (!stopRequested()) rc = body(host, document);
     } catch (...) {
       // A stop ends the writes in hand with a failure of their own: the stopped status says it.
       if (stopRequested()) return 0;
@@ -126,12 +122,10 @@ int runOnDocument(const Options& options, const char* what, Body body) {
                                 : options.files.empty() ? "building the demo document"
                                                         : "reading the models";
       const std::string why = currentFailureText(doing);
-      printConsole();
       printFailure("%s failed: %s", what, why.c_str());
       rc = 1;
     }
   }
-  printConsole();
   return rc;
 }
 
@@ -148,7 +142,7 @@ int exportDocument(const Options& options) {
   std::vector<fs::path> folders = {options.out};
   for (const std::string& folder : exportFolders(scenePath, name)) folders.push_back(folder);
   const OutputFolders made(folders);
-  const int rc = runOnDocument(options, "export", [&](HostHarness&, BaseDocument* document, auto printConsole) {
+  const int rc = runOnDocument(options, "export", [&](HostHarness&, BaseDocument* document) {
     // Made once the document stands, so that a model that cannot be read leaves no folder behind.
     if (const std::string why = OutputFolders::make(options.out); !why.empty()) {
       printFailure("cannot create the output folder '%s': %s.", options.out.c_str(), why.c_str());
@@ -156,9 +150,7 @@ int exportDocument(const Options& options) {
     }
     // Said before the work, which takes a while for a large document.
     printLine("Exporting %s to %s", what, absoluteFromCurrentFolder(scenePath).c_str());
-    std::fflush(stdout);
     const ExportResult result = exportFrame(document, scenePath);
-    printConsole();
     if (!endUnlessStopped()) return 0;  // the stopped status follows
     const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const SceneCounts& c = result.counts;
@@ -185,13 +177,18 @@ int quickRender(const Options& options) {
     printFailure("%s", problem.c_str());
     return 1;
   }
-  return runOnDocument(options, "quick render", [&](HostHarness& host, BaseDocument* document, auto printConsole) {
+  return runOnDocument(options, "quick render", [&](HostHarness& host, BaseDocument* document) {
     const LaunchRecord record;
     const auto runStart = fs::file_time_type::clock::now();
     const size_t consoleBefore = host.console().size();
     std::string whyNot;
+    if (request.frames)
+      announceStep("Exporting frames %ld to %ld with \"Render with Zorvan\"...", long(request.frames->first),
+                   long(request.frames->second));
+    else
+      announceStep("Exporting the scene with \"Render with Zorvan\"...");
     const bool done = !stopRequested() && runQuickRender(host, document, request, whyNot);
-    printConsole();
+    endStepLine();
     // A stop the command met is said once, as a stop (the plug-in calls it a failed export).
     if (stopRequested() && !done) return 0;  // the stopped status follows
     const std::vector<std::string> messages = host.messageDialogs();
@@ -209,32 +206,31 @@ int quickRender(const Options& options) {
 
 int importMaterialFile(const Options& options) {
   HostHarness host;
-  host.useSystemClockAndDate();
-  size_t printed = 0;
+  runLikeAHost(host);
   PluginSession plugin(options.plugin);
-  printConsoleFrom(host, printed);
   if (!plugin.started()) {
     printFailure("%s", plugin.error().c_str());
     return 1;
   }
+  announceStep("Importing the material file '%s'...", options.files.front().c_str());
   const MaterialImportResult result = runMaterialImport(host, host.document(), options.files.front());
-  printConsoleFrom(host, printed);
+  endStepLine();
   if (!endUnlessStopped()) return 0;  // the stopped status follows
   for (const std::string& message : result.messages) printTextLines("Message: ", message);
   const std::vector<std::string> materials = describeMaterials(host.document());
   printLine("Materials made: %zu", materials.size());
   for (const std::string& line : materials) printLine("  %s", line.c_str());
   if (result.failure.empty()) return 0;
-  std::fflush(stdout);
   printFailure("%s", result.failure.c_str());
   return 1;
 }
 
 int writeMaterials(const Options& options) {
   const std::string& file = options.out;
-  return runOnDocument(options, "material export", [&](HostHarness&, BaseDocument* document, auto printConsole) {
+  return runOnDocument(options, "material export", [&](HostHarness&, BaseDocument* document) {
+    announceStep("Writing the materials to '%s'...", absoluteFromCurrentFolder(file).c_str());
     const std::vector<std::string> names = writeMaterialFile(document, file);
-    printConsole();
+    endStepLine();
     if (!endUnlessStopped()) return 0;  // the stopped status follows
     printLine("Wrote %s, holding:", absoluteFromCurrentFolder(file).c_str());
     for (const std::string& name : names) printLine("  %s", name.c_str());
@@ -258,19 +254,18 @@ int renderDocument(const Options& options) {
     return 1;
   }
   choosePictureMode(options.picture);
-  return runOnDocument(options, "render", [&](HostHarness& host, BaseDocument* document, auto printConsole) {
+  return runOnDocument(options, "render", [&](HostHarness& host, BaseDocument* document) {
     const auto start = std::chrono::steady_clock::now();
     HostRenderRequest request = options.hostRender;
-    // Each text of the status line is printed as the render shows it, after what the console gained before it.
-    request.onStatusText = [&printConsole](const std::string& text) {
-      printConsole();
+    // Each text of the status line is printed as the render shows it.
+    request.onStatusText = [](const std::string& text) {
       if (!text.empty()) printLine("Status: %s", text.c_str());
-      std::fflush(stdout);
     };
     const size_t consoleBefore = host.console().size();
+    announceStep("Rendering the document inside the host...");
     const HostRenderOutcome outcome = renderInHost(document, request);
+    endStepLine();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    printConsole();
     host.pumpEvents();
     if (stopRequested()) return 0;  // the render was broken off; the stopped status follows
     const std::vector<std::string> messages = host.messageDialogs();
@@ -333,23 +328,47 @@ int checkWrittenScene(const Options& options) {
   return report.problems.empty() ? 0 : 1;
 }
 
+// A standard stream hostsim was started without (`hostsim ... >&-`) gets a descriptor that takes no writes (or
+// reads), so that no file hostsim opens takes its number and a write to it fails as it would to a closed stream.
+void keepStandardStreamsApart() {
+  for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (::fcntl(stream, F_GETFD) != -1 || errno != EBADF) continue;
+    const int opened = ::open("/dev/null", stream == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+    if (opened >= 0 && opened != stream) {
+      ::dup2(opened, stream);
+      ::close(opened);
+    }
+  }
+}
+
+// The status of a run whose every line should have reached the standard output: a write that failed there is said,
+// and a run that did its job then ends with 1, since what it printed (a verdict, a version) was lost.
+int withOutputWritten(int status) {
+  const std::string failure = standardOutputFailure();
+  if (failure.empty()) return status;
+  printFailure("cannot write to the standard output: %s.", failure.c_str());
+  return status == 0 ? 1 : status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  keepStandardStreamsApart();
   const CommandLine line =
       readCommandLine(std::vector<std::string>(argv + 1, argv + argc), {ZV_PLUGIN_FOLDER, ZV_RENDERER_FOLDER});
+  if (line.options.progress) sayStepsOffTerminal();
+  // A reader of hostsim's output that goes away (`hostsim ... | head`) stops nothing: the road goes on to its end,
+  // its picture saved and its temporary folders removed; what it would still print is lost.
+  ::signal(SIGPIPE, SIG_IGN);
   if (line.outcome == CommandLine::Outcome::Help) {
-    std::fputs(line.text.c_str(), stdout);
-    return 0;
+    printText(line.text);
+    return withOutputWritten(0);
   }
   if (line.outcome == CommandLine::Outcome::Wrong) {
     std::fputs(line.text.c_str(), stderr);
     return kWrongCommandLineStatus;
   }
   const Options& options = line.options;
-  // A reader of hostsim's output that goes away (`hostsim ... | head`) stops nothing: the road goes on to its end,
-  // its picture saved and its temporary folders removed; what it would still print is lost.
-  ::signal(SIGPIPE, SIG_IGN);
   // Refused before anything is read or written.
   if (const std::string problem = pathsTheHostCannotTake(options); !problem.empty()) {
     printFailure("%s", problem.c_str());
@@ -372,8 +391,7 @@ int main(int argc, char** argv) {
     rc = renderDocument(options);
   else
     rc = checkWrittenScene(options);
-  std::fflush(stdout);
   endStepLine();
   // A run asked to stop ends with the work in hand done, whole, and says that it was stopped.
-  return stopRequested() ? stoppedExitStatus() : rc;
+  return withOutputWritten(stopRequested() ? stoppedExitStatus() : rc);
 }

@@ -42,6 +42,7 @@ HostHarness::HostHarness() {
 
 HostHarness::~HostHarness() {
   unload();
+  HostState::get().echoConsole(nullptr);
   HostSetDocumentRenderer(nullptr);
 }
 
@@ -173,6 +174,11 @@ bool HostHarness::describe(BaseList2D* node, Description& out) {
 BaseDocument* HostHarness::document() { return HostState::get().activeDocument(); }
 
 void HostHarness::setTimer(LONG ms, LONG stepPerRead) { HostState::get().setTimer(ms, stepPerRead); }
+
+void HostHarness::echoConsole(std::function<void(const std::string&)> echo) {
+  HostState::get().echoConsole(echo ? [echo = std::move(echo)](const String& text) { echo(ToUtf8(text)); }
+                                    : std::function<void(const String&)>());
+}
 
 void HostHarness::useSystemClockAndDate() {
   HostState::get().useSystemClock();

@@ -67,6 +67,8 @@ class HostHarness {
   void setTimer(LONG ms, LONG stepPerRead = 0);
   // The clock and the date of the machine instead of the fixed ones tests use (hostsim runs like a real host).
   void useSystemClockAndDate();
+  // Each console line, as UTF-8 text, handed to echo as the plug-in prints it, until the harness goes.
+  void echoConsole(std::function<void(const std::string&)> echo);
   void setRandomValues(const std::vector<Real>& values);
   void setDateTime(const tagDateTime& t);
   void setDateTimeMissing();
