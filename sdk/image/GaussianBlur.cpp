@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sdk/image/Image.h"
+#include "utils/errors/Check.h"
 #include "utils/threads/Task.h"
 #include "utils/threads/TaskManager.h"
 
@@ -104,7 +105,9 @@ class BlurRun {
         // In place, each row is summed into the worker's row first: its window reads the row it replaces.
         rowFloats_(&source == &destination ? width_ * 3 : 0),
         scratchFloats_(rowFloats_ + height_ * std::min(stripFloats_, width_ * 3)),
-        scratch_(std::make_unique_for_overwrite<float[]>(size_t(scratchFloats_ * workers))) {}
+        scratch_(std::make_unique_for_overwrite<float[]>(size_t(scratchFloats_ * workers))) {
+    Zorvan::markUnwritten(scratch_.get(), size_t(scratchFloats_ * workers) * sizeof(float));
+  }
 
   // Blocks until the run starts; false when it was called off.
   bool starts() const {

@@ -15,6 +15,7 @@
 #include "sdk/loader/ObjStatementCounts.h"
 #include "sdk/loader/ObjStatementReader.h"
 #include "sdk/scene/ZorvanException.h"
+#include "utils/errors/Check.h"
 #include "utils/memory/LargeArrayMemory.h"
 #include "utils/threads/ThreadRunner.h"
 
@@ -138,6 +139,7 @@ class SharedRoom {
   void allocate(uint64_t n) {
     if (n > UINT64_MAX / sizeof(T)) throw std::bad_alloc();
     block_ = LargeArrayMemory::allocateForOverwrite(n * sizeof(T), uint64_t(1) << 20);
+    Zorvan::markUnwritten(block_.data, n * sizeof(T));
   }
   // The next n elements.
   T* take(uint64_t n) {

@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "utils/errors/Check.h"
 #include "utils/memory/LargeArrayMemory.h"
 
 template <class T>
@@ -31,11 +32,12 @@ class ZeroedArray {
     size_ = count;
   }
   // An array of count elements each of which is written before any is read: its storage may hold what an earlier
-  // array left.
+  // array left (in the checked build, Zorvan::unwrittenByte throughout).
   static ZeroedArray forOverwrite(std::size_t count) {
     if (count > UINT64_MAX / sizeof(T)) throw std::bad_array_new_length();
     ZeroedArray array;
     array.block_ = LargeArrayMemory::allocateForOverwrite(std::uint64_t(count) * sizeof(T), mapFrom);
+    Zorvan::markUnwritten(array.block_.data, count * sizeof(T));
     array.size_ = count;
     return array;
   }
