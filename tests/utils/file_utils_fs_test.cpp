@@ -18,9 +18,11 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/FailingReads.h"
 #include "tests/support/FailureText.h"
 #include "tests/support/NonRegularFiles.h"
 #include "tests/support/ScopedFileSizeLimit.h"
+#include "tests/support/ScopedFileStep.h"
 #include "tests/support/TemporaryFolder.h"
 #include "utils/errors/Exception.h"
 #include "utils/files/FileHandle.h"
@@ -257,6 +259,30 @@ TEST_F(FileUtilsFs, TextModeReadEndsEveryLineWithANewline) {
   FileIO::writeEntireFileTextMode(path("t"), "");
   FileIO::readEntireFileTextMode(path("t"), text);
   EXPECT_EQ(text, "");
+}
+
+// A text read that fails, or meets a file that shrinks while it is read, says so instead of giving a shorter text.
+TEST_F(FileUtilsFs, TextModeReadOfAFailingOrShrinkingFileSaysWhy) {
+  const struct {
+    const char* change;
+    std::function<void(const std::string& path)> act;
+    std::string reason;
+  } cases[] = {
+      {"a failing disk", [](const std::string& p) { testsupport::makeReadsFail(p); }, "Input/output error"},
+      {"truncated", [](const std::string& p) { ASSERT_EQ(::truncate(p.c_str(), 2), 0); },
+       "it changed while it was read"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    writeText("t", "a\nb\nc\n");
+    const std::string read = path("t");
+    const testsupport::ScopedFileStep change([&](FileSteps::Step step, const std::string& opened) {
+      if (step == FileSteps::Step::AfterOpeningForReading && opened == read) c.act(read);
+    });
+    std::string text;
+    EXPECT_EQ(messageOf([&] { FileIO::readEntireFileTextMode(read, text); }),
+              "could not read '" + read + "': File read failed: " + c.reason + ".");
+  }
 }
 
 // Callers that name the whole-file functions under FileUtils, as they were first declared, still compile and reach

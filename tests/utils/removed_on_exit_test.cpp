@@ -116,9 +116,9 @@ TEST(RemovedOnExitTest, AProcessThatEndsAtOnceRemovesTheOutputFoldersItMadeThatA
   EXPECT_EQ(namesIn(out / "kept"), std::set<std::string>{"scene.zvs"});
 }
 
-// Another user moves the folder of a replacement in hand away and puts a link to a folder of theirs in its place,
-// holding a file of the temporary's name: an end at once removes the temporary from the folder it was made in,
-// and the file the link leads to stays.
+// Another user moves the folder of a replacement in hand (and of a private folder) away and puts a link to a folder
+// of theirs in its place, holding a file and a folder of the temporaries' names: an end at once removes the
+// temporaries from the folder they were made in, and what the link leads to stays.
 TEST(RemovedOnExitTest, AnEndAtOnceRemovesATemporaryFromTheFolderItWasMadeIn) {
   testsupport::TemporaryFolder folder;
   const fs::path scenes = folder / "scenes";
@@ -130,16 +130,25 @@ TEST(RemovedOnExitTest, AnEndAtOnceRemovesATemporaryFromTheFolderItWasMadeIn) {
       {
         FileReplacement replacement((scenes / "scene.zvs").string());
         if (!replacement.isOpen()) std::_Exit(2);
+        const PrivateFolder textures(scenes.string(), "textures_", "No folder.");
+        testsupport::writeFile(textures.path() + "/texture.png", "bytes");
         const std::string temporary = fs::path(replacement.temporaryPath()).filename().string();
+        const std::string privateName = fs::path(textures.path()).filename().string();
         fs::rename(scenes, folder / "moved");
         testsupport::writeFile((victim / temporary).string(), "the victim's");
+        fs::create_directory(victim / privateName);
+        testsupport::writeFile((victim / privateName / "texture.png").string(), "the victim's");
         fs::create_directory_symlink(victim, scenes);
         endAtOnce(folder.path());
       },
       testing::ExitedWithCode(0), "");
   EXPECT_EQ(namesIn(folder / "moved"), std::set<std::string>{"scene.zvs"});
-  ASSERT_EQ(namesIn(victim.string()).size(), 1u);
-  EXPECT_EQ(testsupport::readFile((victim / *namesIn(victim.string()).begin()).string()), "the victim's");
+  ASSERT_EQ(namesIn(victim.string()).size(), 2u);
+  for (const auto& entry : fs::recursive_directory_iterator(victim)) {
+    if (entry.is_regular_file()) {
+      EXPECT_EQ(testsupport::readFile(entry.path().string()), "the victim's");
+    }
+  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <climits>
 #include <system_error>
+#include <utility>
 
 namespace FileIO {
 
@@ -62,14 +63,16 @@ void readEntireFile(const std::string& path, std::string& out) { readWholeFile(p
 void readEntireFile(const std::string& path, std::vector<unsigned char>& out) { readWholeFile(path, out); }
 
 void readEntireFileTextMode(const std::string& path, std::string& out) {
-  // Looked at before it is opened, and opened without blocking: only a regular file is read.
-  std::FILE* const file = openRegularFileForReading(path);
-  if (!file) throw FileUtilsExcep("could not open '" + path + "' for reading.");
-
-  out.clear();
-  char block[65536];
-  for (size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) out.append(block, got);
-  std::fclose(file);
+  // Looked at before it is opened, and opened without blocking: only a regular file is read, through the one
+  // whole-file read, so a read that fails or a file that changes meanwhile is no shorter text.
+  OpenedFile opened(path);
+  if (!opened.isOpen()) throw FileUtilsExcep("could not open '" + path + "' for reading.");
+  try {
+    const FileContents file(std::move(opened));
+    out.assign(file.data(), file.data() + file.size());
+  } catch (const Zorvan::Exception& e) {
+    throw FileUtilsExcep("could not read '" + path + "': " + e.what());
+  }
   // Every line ends with a line end, the last one too.
   if (!out.empty() && out.back() != '\n') out += '\n';
 }

@@ -25,7 +25,8 @@ int64_t getFileSize(const std::string& path);
 void readEntireFile(const std::string& path, std::string& out);
 void readEntireFile(const std::string& path, std::vector<unsigned char>& out);
 // Every line followed by "\n"; throws "could not open '<path>' for reading." also for what is no regular file,
-// which is refused as openRegularFileForReading refuses it.
+// which is refused as openRegularFileForReading refuses it, and "could not read '<path>': File read failed:
+// <reason>." when a read fails or the file changes while it is read (FileContents).
 void readEntireFileTextMode(const std::string& path, std::string& out);
 
 // Replaces the file (see FileReplacement) with one holding all bytes, creating it when missing; throws "Could not

@@ -69,7 +69,15 @@ bool noFolderThere(int error) { return error == ENOENT || error == ENOTDIR || er
 HeldFolder::HeldFolder(const std::string& path, bool followLast) {
   std::string name;
   HeldFolder parent = holding(path, followLast, name);
-  *this = parent.isOpen() ? parent.folder(name) : std::move(parent);
+  if (!parent.isOpen() && parent.error_ == EISDIR) {
+    // The root, or a path that ends in "..": a folder stands there, which has no name in a folder to walk to.
+    parent.descriptor_ = OS::openFolder(AT_FDCWD, path.c_str(), true);
+    parent.error_ = parent.isOpen() ? 0 : errno;
+    if (!parent.isOpen()) parent.whyNot_ = FileIO::systemReason(errno);
+    *this = std::move(parent);
+  } else {
+    *this = parent.isOpen() ? parent.folder(name) : std::move(parent);
+  }
   path_ = path;
 }
 
@@ -77,6 +85,7 @@ HeldFolder HeldFolder::holding(const std::string& path, bool followLast, std::st
   const FolderWalk walk(path, followLast);
   HeldFolder held;
   if (!walk.reached()) {
+    held.error_ = walk.error();
     if (walk.refusal() != FolderWalk::Refusal::None)
       held.whyNot_ = walk.refusalText();
     else if (!noFolderThere(walk.error()))
@@ -95,7 +104,10 @@ HeldFolder HeldFolder::holding(const std::string& path, bool followLast, std::st
 
 HeldFolder HeldFolder::copyOf(int folder, std::string path) {
   HeldFolder held(::fcntl(folder, F_DUPFD_CLOEXEC, 0), std::move(path));
-  if (!held.isOpen()) held.whyNot_ = FileIO::systemReason(errno);
+  if (!held.isOpen()) {
+    held.error_ = errno;
+    held.whyNot_ = FileIO::systemReason(errno);
+  }
   return held;
 }
 
@@ -106,7 +118,8 @@ HeldFolder::~HeldFolder() {
 HeldFolder::HeldFolder(HeldFolder&& other) noexcept
     : descriptor_(std::exchange(other.descriptor_, -1)),
       path_(std::move(other.path_)),
-      whyNot_(std::move(other.whyNot_)) {}
+      whyNot_(std::move(other.whyNot_)),
+      error_(other.error_) {}
 
 HeldFolder& HeldFolder::operator=(HeldFolder&& other) noexcept {
   if (this != &other) {
@@ -114,6 +127,7 @@ HeldFolder& HeldFolder::operator=(HeldFolder&& other) noexcept {
     descriptor_ = std::exchange(other.descriptor_, -1);
     path_ = std::move(other.path_);
     whyNot_ = std::move(other.whyNot_);
+    error_ = other.error_;
   }
   return *this;
 }
@@ -122,7 +136,10 @@ HeldFolder HeldFolder::folder(const std::string& name) const {
   const std::string path = FileUtils::join(path_, name);
   const int folder = OS::openFolder(descriptor_, name.c_str(), false);
   HeldFolder held(folder, path);
-  if (folder < 0 && !noFolderThere(errno)) held.whyNot_ = FileIO::systemReason(errno);
+  if (folder < 0) {
+    held.error_ = errno;
+    if (!noFolderThere(errno)) held.whyNot_ = FileIO::systemReason(errno);
+  }
   return held;
 }
 

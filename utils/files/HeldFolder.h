@@ -36,6 +36,8 @@ class HeldFolder {
   // Why nothing is held: the walk's refusal ("it lies past 'L', a symbolic link of another user in a shared sticky
   // folder, which is not followed") or the system's reason; empty when nothing is held because no folder is there.
   const std::string& whyNot() const { return whyNot_; }
+  // The errno of the look that found no folder (ENOENT, ENOTDIR, ...); 0 while one is held or for a refusal.
+  int error() const { return error_; }
 
   // The folder named name in this one, a link at the name not followed; it holds nothing when no folder is there.
   HeldFolder folder(const std::string& name) const;
@@ -56,4 +58,5 @@ class HeldFolder {
   int descriptor_ = -1;
   std::string path_;
   std::string whyNot_;
+  int error_ = 0;
 };
