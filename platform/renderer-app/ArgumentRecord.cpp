@@ -1,5 +1,6 @@
 #include "platform/renderer-app/ArgumentRecord.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -42,6 +43,13 @@ std::string writeRecord(const std::string& path, int argc, char** argv) {
   if (error == 0) return std::string();
   std::remove(temporary.c_str());
   return std::strerror(error != 0 ? error : EIO);
+}
+
+bool launcherGone(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return false;
+  struct stat folder {};
+  return ::stat(path.substr(0, slash == 0 ? 1 : slash).c_str(), &folder) != 0 && errno == ENOENT;
 }
 
 }  // namespace RendererApp

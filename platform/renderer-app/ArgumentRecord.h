@@ -20,4 +20,7 @@ std::string recordPath();
 // Empty when the record was written whole; else the system's reason ("No space left on device").
 std::string writeRecord(const std::string& path, int argc, char** argv);
 
+// Whether the folder the record goes into is gone: the launcher that named it has stopped waiting for it.
+bool launcherGone(const std::string& path);
+
 }  // namespace RendererApp

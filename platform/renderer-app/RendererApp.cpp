@@ -31,10 +31,12 @@ void drawRequested(const RendererApp::CommandLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The record is for the one who launched the application; a record that cannot be written (its folder gone
-  // with a launcher that has ended, a full disk) takes no picture away.
+  // The record is for the one who launched the application; a record that cannot be written (a full disk) takes
+  // no picture away. Its folder gone, the launcher has stopped waiting for it (hostsim removes its private folder
+  // when it is stopped): nobody reads the record, and a word about it would come after the launcher has ended.
   const std::string path = RendererApp::recordPath();
-  if (const std::string why = RendererApp::writeRecord(path, argc, argv); !why.empty())
+  if (const std::string why = RendererApp::writeRecord(path, argc, argv);
+      !why.empty() && !RendererApp::launcherGone(path))
     std::fprintf(stderr, "Zorvan: the arguments cannot be recorded in '%s': %s; the pictures are drawn all the same.\n",
                  escapeForTerminal(path).c_str(), why.c_str());
   try {

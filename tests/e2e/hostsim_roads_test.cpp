@@ -93,6 +93,8 @@ class HostsimRoadsTest : public testing::Test {
   void SetUp() override {
     folder_.write("cube.obj", kCubeObj);
     folder_.write("cube", kCubeObj);
+    // A model format hostsim does not read.
+    folder_.write("cube.off", "OFF\n4 1 0\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n4 0 1 2 3\n");
     folder_.write("-x.obj", kCubeObj);
     folder_.write("lost.obj", std::string("mtllib lost.mtl\n") + kCubeObj);
     // Names in Latin-1, as an older system gives them: 0xE9 is no UTF-8.
@@ -405,11 +407,17 @@ TEST_F(HostsimRoadsTest, EveryRoadTellsWhetherItDidItsJob) {
        Stream::err,
        "hostsim: export failed: Error loading model '@/truncated.ply': read of body failed. A list is longer than "
        "the rest of the file (element 'face', row 1)."},
+      {"export of a model format hostsim does not read",
+       {"export", plugin, "%plugin", "@/cube.off"},
+       1,
+       Stream::err,
+       "hostsim: export failed: Error loading model '@/cube.off': hostsim reads no '.off' files; the model files it "
+       "reads are Wavefront OBJ (.obj), PLY (.ply) and .zvmesh."},
       {"export model without a suffix",
        {"export", plugin, "%plugin", "@/cube"},
        1,
        Stream::err,
-       "hostsim: export failed: Error loading model '@/cube': its name has no suffix; the model files read are "
+       "hostsim: export failed: Error loading model '@/cube': its name has no suffix; the model files it reads are "
        "Wavefront OBJ (.obj), PLY (.ply) and .zvmesh."},
       {"export model the user may not read",
        {"export", plugin, "%plugin", "@/locked.obj"},
@@ -601,7 +609,7 @@ TEST_F(HostsimRoadsTest, EveryRoadTellsWhetherItDidItsJob) {
        {"render", plugin, "%plugin", "--out", "@/none.png", "@/cube.obj"},
        1,
        Stream::err,
-       "hostsim: the render failed: Error build scene failed. ERROR: The scene could not be loaded (error "
+       "hostsim: render failed: Error build scene failed. ERROR: The scene could not be loaded (error "
        "7).",
        absent("none.png"),
        {{"ZORVAN_STANDIN_FAIL", "initialise"}}},
@@ -609,7 +617,7 @@ TEST_F(HostsimRoadsTest, EveryRoadTellsWhetherItDidItsJob) {
        {"render", plugin, "%plugin", "--out", "@/none.png", "@/cube.obj"},
        1,
        Stream::err,
-       "hostsim: the render failed: ERROR: Render error after 1 passes.",
+       "hostsim: render failed: ERROR: Render error after 1 passes.",
        absent("none.png"),
        {{"ZORVAN_STANDIN_RENDER_ERROR_AFTER", "1"}}},
       {"render missing model",
@@ -749,7 +757,7 @@ TEST_F(HostsimRoadsTest, EveryRoadTellsWhetherItDidItsJob) {
        {"quickrender", plugin, "%plugin", "--renderer", "%renderer", "@/cube.obj"},
        1,
        Stream::err,
-       "hostsim: the quick render failed: the renderer folder could not be kept in the plug-in's settings: Failed "
+       "hostsim: quick render failed: the renderer folder could not be kept in the plug-in's settings: Failed "
        "to create directory '@/readonly/Zorvan for Cinema 4D': Permission denied.",
        nullptr,
        {{"XDG_DATA_HOME", "@/readonly"}}},
@@ -757,7 +765,7 @@ TEST_F(HostsimRoadsTest, EveryRoadTellsWhetherItDidItsJob) {
        {"quickrender", plugin, "%plugin", "@/cube.obj"},
        1,
        Stream::err,
-       "hostsim: the quick render failed: The renderer folder could not be kept in the plug-in's settings: Failed "
+       "hostsim: quick render failed: The renderer folder could not be kept in the plug-in's settings: Failed "
        "to create directory '@/readonly/Zorvan for Cinema 4D': Permission denied.",
        nullptr,
        {{"XDG_DATA_HOME", "@/readonly"}}},
@@ -765,7 +773,7 @@ TEST_F(HostsimRoadsTest, EveryRoadTellsWhetherItDidItsJob) {
        {"quickrender", plugin, "%plugin", "@/cube.obj"},
        1,
        Stream::err,
-       "hostsim: the quick render failed: The quick render's lock file '@/read-only-data/Zorvan for Cinema "
+       "hostsim: quick render failed: The quick render's lock file '@/read-only-data/Zorvan for Cinema "
        "4D/quickrender.lock' "
        "cannot be opened: Permission denied.",
        nullptr,
@@ -775,14 +783,14 @@ TEST_F(HostsimRoadsTest, EveryRoadTellsWhetherItDidItsJob) {
        {"render", plugin, "%plugin", "--spp", "1", "--out", "@/none.png", "@/cube.obj"},
        1,
        Stream::err,
-       "hostsim: the render failed: ",
+       "hostsim: render failed: Failed to create a private texture folder in '@/nowhere': No such file or directory.",
        absent("none.png"),
        {{"TMPDIR", "@/nowhere"}}},
       {"quick render with a TMPDIR that does not exist",
        {"quickrender", plugin, "%plugin", "--renderer", "%renderer", "--scene", "@/quick/none.zvs", "@/cube.obj"},
        1,
        Stream::err,
-       "hostsim: quick render failed: ",
+       "hostsim: quick render failed: cannot make a private folder in '@/nowhere': No such file or directory.",
        absent("none.zvs"),
        {{"TMPDIR", "@/nowhere"}}},
       // A reader that has gone (`| head`) stops nothing: the picture is drawn and saved, nothing is left behind.
@@ -810,6 +818,12 @@ TEST_F(HostsimRoadsTest, EveryRoadTellsWhetherItDidItsJob) {
       // Words hostsim does not know are named, with the usage of the command after them; a value out of its
       // range is refused with the range.
       {"unknown road", {"paint", "@/cube.obj"}, 2, Stream::err, "hostsim: unknown command 'paint'."},
+      {"help asked for as a road", {"help"}, 2, Stream::err, "hostsim: unknown command 'help' (did you mean --help?)."},
+      {"an option of another road, mistyped",
+       {"render", "--frame", "1", "@/cube.obj"},
+       2,
+       Stream::err,
+       "hostsim render: unknown option '--frame' (--frames is an option of quickrender)."},
       {"unknown road's usage", {"paint", "@/cube.obj"}, 2, Stream::err, "usage: hostsim"},
       {"mistyped road",
        {"exprot", "@/cube.obj"},

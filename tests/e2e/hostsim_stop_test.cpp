@@ -51,7 +51,7 @@ struct StopCase {
   std::string says;
 };
 
-constexpr const char* kCtrlC = "hostsim: stopping after the step in hand (press Ctrl-C again to end at once).";
+constexpr const char* kCtrlC = "hostsim: stopping (press Ctrl-C again to end at once).";
 
 // A grid of side x side points in OBJ, large enough that an export of it is still at work when a signal comes.
 std::string gridObj(int side) {
@@ -115,9 +115,7 @@ TEST_F(HostsimStopTest, ASignalStopsTheRoadAndLeavesNoTemporaryFolder) {
                                            "100000", "--out",    picture,          "square.obj"};
   const std::vector<std::string> quickRender = {"quickrender",        "--plugin", ZV_PLUGIN_FOLDER, "--renderer",
                                                 folder_ / "renderer", "--scene",  "square.zvs",     "square.obj"};
-  const std::string byTerm =
-      "hostsim: stopping after the step in hand, asked to by SIGTERM (a second one ends hostsim "
-      "at once).";
+  const std::string byTerm = "hostsim: stopping, asked to by SIGTERM (a second one ends hostsim at once).";
   const StopCase cases[] = {
       {"render, Ctrl-C", render, "Status: Rendering", {SIGINT}, 130, kCtrlC},
       {"render, SIGTERM", render, "Status: Rendering", {SIGTERM}, 143, byTerm},
@@ -126,7 +124,7 @@ TEST_F(HostsimStopTest, ASignalStopsTheRoadAndLeavesNoTemporaryFolder) {
        "Status: Rendering",
        {SIGHUP},
        129,
-       "hostsim: stopping after the step in hand, asked to by SIGHUP (a second one ends hostsim at once)."},
+       "hostsim: stopping, asked to by SIGHUP (a second one ends hostsim at once)."},
       {"render, Ctrl-C and a second signal", render, "Status: Rendering", {SIGINT, SIGTERM}, 143, kCtrlC},
       {"quick render, Ctrl-C", quickRender, "The renderer application was launched with:", {SIGINT}, 130, kCtrlC},
       {"quick render, Ctrl-C and a second signal",
@@ -175,12 +173,15 @@ TEST_F(HostsimStopTest, ASignalThatCameIgnoredStaysIgnored) {
 
 // A stop that comes once the renderer application is launched, before it has begun its work (here it waits for
 // hostsim's end): what hostsim says is true, the application goes on and draws its picture after hostsim has
-// ended, though the folder where it would record its arguments for hostsim is gone.
+// ended, without a word (on the terminal that word would come after the prompt) about the folder where it would
+// record its arguments for hostsim, which is gone.
 TEST_F(HostsimStopTest, ARendererLaunchedBeforeAStopStillDrawsItsPicture) {
+  const std::string said = folder_ / "late-renderer.err";
   const fs::path renderer = testsupport::writeScriptRenderer(
-      folder_ / "late-renderer", std::string("exec >/dev/null 2>&1\n"
-                                             "tail --pid=$PPID -f /dev/null\n"
-                                             "exec ") +
+      folder_ / "late-renderer", "exec >/dev/null 2>'" + said +
+                                     "'\n"
+                                     "tail --pid=$PPID -f /dev/null\n"
+                                     "exec " +
                                      ZV_RENDERER_FOLDER + "/Zorvan.app/Contents/MacOS/Zorvan \"$@\"\n");
   const testsupport::OrphanReaper reaper;
   testsupport::RunningProgram hostsim({ZV_HOSTSIM, "quickrender", "--plugin", ZV_PLUGIN_FOLDER, "--renderer", renderer,
@@ -194,6 +195,7 @@ TEST_F(HostsimStopTest, ARendererLaunchedBeforeAStopStillDrawsItsPicture) {
   // The application, left to this process once hostsim has ended.
   EXPECT_EQ(reaper.awaitNext(), 0);
   EXPECT_TRUE(fs::is_regular_file(folder_ / "square.png"));
+  EXPECT_EQ(testsupport::readFile(said), "");
 }
 
 // A second signal while the export writes ends hostsim at once: the folders it made for the scene (the output

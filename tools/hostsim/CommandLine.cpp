@@ -301,8 +301,8 @@ size_t typingDistance(const std::string& typed, const std::string& name) {
   return last[name.size()];
 }
 
-// " (did you mean X?)" with the names nearest the word, when they are near enough to be what was meant; else empty.
-std::string didYouMean(const std::string& word, const std::vector<std::string>& names) {
+// The names nearest the word, when they are near enough to be what was meant; else none.
+std::vector<std::string> nearestNames(const std::string& word, const std::vector<std::string>& names) {
   // As git: a name that far or farther is no likely slip of the fingers.
   constexpr size_t kTooFar = 6;
   size_t nearest = kTooFar;
@@ -317,7 +317,14 @@ std::string didYouMean(const std::string& word, const std::vector<std::string>& 
     }
     if (distance == nearest) meant.push_back(name);
   }
-  if (meant.empty() || word.size() < 2) return std::string();
+  if (word.size() < 2) meant.clear();
+  return meant;
+}
+
+// " (did you mean X?)" with the names nearest the word; empty when none is near enough.
+std::string didYouMean(const std::string& word, const std::vector<std::string>& names) {
+  const std::vector<std::string> meant = nearestNames(word, names);
+  if (meant.empty()) return std::string();
   std::string list;
   for (size_t i = 0; i < meant.size(); ++i) list += (i == 0 ? "" : i + 1 == meant.size() ? " or " : ", ") + meant[i];
   return " (did you mean " + list + "?)";
@@ -330,6 +337,24 @@ std::string likelyMeant(const CommandSpec& command, const std::string& word) {
   std::vector<std::string> names;
   for (const OptionSpec& option : command.options) names.push_back(option.name);
   return didYouMean(name, names);
+}
+
+// " (--frames is an option of quickrender)" for the option of other commands the word was likely meant to be, when
+// the command's own options hold none near it (they are looked at first); else empty.
+std::string likelyOfAnother(const std::vector<CommandSpec>& all, const std::string& word) {
+  const std::string name = word.substr(0, word.find('='));
+  if (name.size() <= 2) return std::string();
+  std::vector<std::string> names;
+  for (const CommandSpec& other : all)
+    for (const OptionSpec& option : other.options)
+      if (std::find(names.begin(), names.end(), option.name) == names.end()) names.push_back(option.name);
+  const std::vector<std::string> meant = nearestNames(name, names);
+  if (meant.size() != 1) return std::string();
+  std::string owners;
+  for (const CommandSpec& other : all)
+    for (const OptionSpec& option : other.options)
+      if (option.name == meant.front() && !other.verb.empty()) owners += (owners.empty() ? "" : ", ") + other.verb;
+  return " (" + meant.front() + " is an option of " + owners + ")";
 }
 
 std::string versionText() { return "hostsim " + PLUGIN_VERSION + " (" + PLUGIN_TITLE + ")\n"; }
@@ -360,8 +385,11 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments, const Bui
   if (!command) {
     std::vector<std::string> verbs;
     for (const CommandSpec& c : all) verbs.push_back(c.verb);
-    line.text =
-        "hostsim: unknown command " + quoted(options.verb) + didYouMean(options.verb, verbs) + ".\n" + usage(all);
+    // "help" and "version" are asked for as options.
+    const std::string hint = options.verb == "help" || options.verb == "version"
+                                 ? " (did you mean --" + options.verb + "?)"
+                                 : didYouMean(options.verb, verbs);
+    line.text = "hostsim: unknown command " + quoted(options.verb) + hint + ".\n" + usage(all);
     return line;
   }
   for (const OptionSpec& option : command->options)
@@ -402,7 +430,10 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments, const Bui
           if (o.name == word && !other.verb.empty()) others += (others.empty() ? "" : ", ") + other.verb;
       if (!others.empty()) return wrong(*command, "unknown option " + quoted(word) + " (an option of " + others + ").");
       std::string hint = likelyMeant(*command, word);
-      if (hint.empty() && !command->operands.empty()) hint = " (a file whose name starts with '-' comes after --)";
+      if (hint.empty()) hint = likelyOfAnother(all, word);
+      // A word that looks like a file's name, a suffix or a folder in it, may be one that starts with '-'.
+      if (hint.empty() && !command->operands.empty() && word.find_first_of("./") != std::string::npos)
+        hint = " (a file whose name starts with '-' comes after --)";
       return wrong(*command, "unknown option " + quoted(word) + hint + ".");
     }
     if (option->value.empty()) {

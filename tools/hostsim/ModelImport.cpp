@@ -286,8 +286,8 @@ std::vector<std::string> buildModelDocument(BaseDocument* document, const std::v
     if (const std::string extension = lowerExtension(path);
         extension != ".obj" && extension != ".ply" && extension != ".zvmesh")
       throw ModelImportFailure(
-          cannot + (extension.empty() ? "its name has no suffix" : "'" + extension + "' is no model format") +
-          "; the model files read are Wavefront OBJ (.obj), PLY (.ply) and .zvmesh.");
+          cannot + (extension.empty() ? "its name has no suffix" : "hostsim reads no '" + extension + "' files") +
+          "; the model files it reads are Wavefront OBJ (.obj), PLY (.ply) and .zvmesh.");
     // Said with the size, which tells how long the read will take.
     const std::uintmax_t bytes = std::filesystem::file_size(path, ec);
     announceStep("Reading the model '%s' (%s)...", path.c_str(), ec ? "size unknown" : sizeInWords(bytes).c_str());

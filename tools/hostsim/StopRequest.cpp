@@ -48,10 +48,9 @@ void takeSignal(int signal, bool& ignoredOne) {
     if (!gEnded && gStopSignal.load() == 0) {
       // On the standard error, which waits for no write to the standard output: its reader may not read.
       if (signal == SIGINT)
-        printFailure("stopping after the step in hand (press Ctrl-C again to end at once).");
+        printFailure("stopping (press Ctrl-C again to end at once).");
       else
-        printFailure("stopping after the step in hand, asked to by %s (a second one ends hostsim at once).",
-                     signalName(signal));
+        printFailure("stopping, asked to by %s (a second one ends hostsim at once).", signalName(signal));
       HostBreakThreads();
       // A long write ends within a slice; the file it was writing is abandoned, as on a full disk.
       WriteStop::request();

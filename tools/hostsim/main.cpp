@@ -34,6 +34,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -57,8 +58,7 @@ std::string oneLine(std::string text) {
 // among them (every quick-render folder held, a lock file that cannot be opened); hostsim names the command.
 std::string quickRenderFailure(const std::string& message) {
   const std::string dialogStart = "Export failed:\n";
-  if (message.rfind(dialogStart, 0) == 0)
-    return "the quick render failed: " + oneLine(message.substr(dialogStart.size()));
+  if (message.rfind(dialogStart, 0) == 0) return "quick render failed: " + oneLine(message.substr(dialogStart.size()));
   return oneLine(message);
 }
 
@@ -81,12 +81,23 @@ int startAndEnd(const Options& options) {
   return rc;
 }
 
-// The last line the plug-in's console gained from its line `from` on, empty when none: the reason of a command that
+// The reason a console line gives. A failure that escaped one of the plug-in's entry points is printed with the
+// entry's name ("Zorvan: Execute of the render settings failed: <reason>"); hostsim names what failed itself, so
+// only the reason follows its own words.
+std::string reasonIn(const std::string& line) {
+  constexpr std::string_view kEntry = "Zorvan: ";
+  constexpr std::string_view kFailed = " failed: ";
+  const size_t failed = line.find(kFailed);
+  if (line.rfind(kEntry, 0) != 0 || failed == std::string::npos) return line;
+  return line.substr(failed + kFailed.size());
+}
+
+// The reason in the last line the plug-in's console gained from its line `from` on, empty when none: why a command
 // failed, as the plug-in printed it.
 std::string lastConsoleLineFrom(const HostHarness& host, size_t from) {
   const std::vector<std::string> lines = host.console();
   for (size_t i = lines.size(); i > from; --i)
-    if (lines[i - 1].find_first_not_of(" \n") != std::string::npos) return lines[i - 1];
+    if (lines[i - 1].find_first_not_of(" \n") != std::string::npos) return reasonIn(lines[i - 1]);
   return std::string();
 }
 
@@ -197,7 +208,7 @@ int quickRender(const Options& options) {
       // The plug-in says why in a message or on its console; the console's last line is carried here.
       if (whyNot.empty() && messages.empty()) whyNot = lastConsoleLineFrom(host, consoleBefore);
       if (!messages.empty() && whyNot.empty()) return 1;
-      printFailure("the quick render failed%s", whyNot.empty() ? "." : (": " + whyNot).c_str());
+      printFailure("quick render failed%s", whyNot.empty() ? "." : (": " + whyNot).c_str());
       return 1;
     }
     return awaitRenderer(record, runStart);
@@ -275,7 +286,7 @@ int renderDocument(const Options& options) {
       std::string why;
       for (const std::string& message : messages) why.append(why.empty() ? "" : " ").append(oneLine(message));
       if (why.empty()) why = lastConsoleLineFrom(host, consoleBefore);
-      printFailure("the render failed%s", why.empty() ? "." : (": " + why).c_str());
+      printFailure("render failed%s", why.empty() ? "." : (": " + why).c_str());
       return 1;
     }
     for (const std::string& message : messages) printFailure("%s", oneLine(message).c_str());
