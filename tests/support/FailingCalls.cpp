@@ -10,6 +10,8 @@
 
 extern "C" int __real_close(int descriptor);
 extern "C" int __real_renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags);
+extern "C" int __real_renameat(int fromFolder, const char* from, int toFolder, const char* to);
+extern "C" int __real_linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags);
 
 namespace {
 
@@ -46,7 +48,8 @@ int fail(Failure& failure) {
 
 }  // namespace
 
-// Linked with --wrap=close and --wrap=renameat2: every call of them in the program's own objects comes here.
+// Linked with --wrap=close and --wrap= each rename call (renameat2 on the OS layer's Linux road; renameat, and linkat
+// for a rename that never replaces, on its POSIX road): every call of them in the program's own objects comes here.
 extern "C" int __wrap_close(int descriptor) {
   Failure* const failure = failureFor(testsupport::FailingCall::Close, descriptor);
   const int closed = __real_close(descriptor);
@@ -56,6 +59,16 @@ extern "C" int __wrap_close(int descriptor) {
 extern "C" int __wrap_renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) {
   if (Failure* const failure = failureFor(testsupport::FailingCall::Rename, toFolder)) return fail(*failure);
   return __real_renameat2(fromFolder, from, toFolder, to, flags);
+}
+
+extern "C" int __wrap_renameat(int fromFolder, const char* from, int toFolder, const char* to) {
+  if (Failure* const failure = failureFor(testsupport::FailingCall::Rename, toFolder)) return fail(*failure);
+  return __real_renameat(fromFolder, from, toFolder, to);
+}
+
+extern "C" int __wrap_linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) {
+  if (Failure* const failure = failureFor(testsupport::FailingCall::Rename, toFolder)) return fail(*failure);
+  return __real_linkat(fromFolder, from, toFolder, to, flags);
 }
 
 namespace testsupport {
