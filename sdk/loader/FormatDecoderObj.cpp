@@ -16,6 +16,7 @@
 #include "sdk/loader/ObjStatementReader.h"
 #include "sdk/scene/Mesh.h"
 #include "utils/errors/Exception.h"
+#include "utils/errors/Check.h"
 #include "utils/files/FileContents.h"
 
 #if defined(__SSE2__)
@@ -172,6 +173,7 @@ class MeshSink {
     __m128 high = _mm_setr_ps(box.max.x, box.max.y, box.max.z, 0.0f);
     float max_squared_radius = bounds_.max_squared_radius;
     for (int j = 0; j < k; ++j) {
+      ZV_CHECK(corners[j].position < positions_.size(), "checkCorners took the corner's position index");
       const Vec3f p = positions[corners[j].position];
       out[j] = p;
       const __m128 v = _mm_setr_ps(p.x, p.y, p.z, 0.0f);
@@ -188,6 +190,7 @@ class MeshSink {
 #else
     Zorvan::Mesh::Bounds gathered = bounds_;
     for (int j = 0; j < k; ++j) {
+      ZV_CHECK(corners[j].position < positions_.size(), "checkCorners took the corner's position index");
       out[j] = positions[corners[j].position];
       gathered.addVertex(out[j]);
     }
@@ -200,6 +203,8 @@ class MeshSink {
     const Vec3f* unit_normals = unit_normals_.data();
     bool lacks_normal = false;
     for (int j = 0; j < k; ++j) {
+      ZV_CHECK(corners[j].has_normal && corners[j].normal < unit_normals_.size(),
+               "checkCorners took the corner's normal index");
       const Vec3f unit = unit_normals[corners[j].normal];
       lacks_normal |= objHasNoNormal(unit);
       out[j] = unit;
@@ -209,6 +214,7 @@ class MeshSink {
 
   [[gnu::noinline]] void addThroughBuilders(int k, const ObjCorner* corners, uint32_t material, uint32_t b) {
     uint32_t t[ObjStatementReader<MeshSink>::maxFaceCorners];
+    ZV_CHECK(k >= 3 && k <= ObjStatementReader<MeshSink>::maxFaceCorners, "a face has 3 to 256 corners");
     for (int j = 0; j < k; ++j) t[j] = corners[j].tex_coord;
     // The builders see the arrays as they are.
     settle();

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "utils/containers/ZorvanVector.h"
+#include "utils/errors/Check.h"
 
 template <class T>
 class InPlaceAppend {
@@ -26,7 +27,10 @@ class InPlaceAppend {
   // A loop of its own may write up to room() elements from end() on, then tell how many it wrote.
   T* end() const { return data_ + size_; }
   uint64_t room() const { return capacity_ - size_; }
-  void added(uint64_t n) { size_ += n; }
+  void added(uint64_t n) {
+    ZV_CHECK(n <= room(), "a loop adds no more elements than the room it was given");
+    size_ += n;
+  }
   // Room for at least n more elements, grown as push_back would grow the array.
   void reserveRoom(uint64_t n) {
     if (room() < n) grow(n);
@@ -34,7 +38,10 @@ class InPlaceAppend {
 
   uint64_t size() const { return size_; }
   // The element at index, appended or not.
-  const T& operator[](uint64_t index) const { return data_[index]; }
+  const T& operator[](uint64_t index) const {
+    ZV_CHECK(index < size_, "an element is read only once appended");
+    return data_[index];
+  }
   T* data() const { return data_; }
 
   // The array takes what was appended, for its other users; appending may go on afterwards.

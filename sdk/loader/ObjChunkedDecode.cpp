@@ -102,7 +102,10 @@ class ScratchArray {
   uint64_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   uint64_t capacity() const { return block_.data ? block_.bytes / sizeof(T) : room_size_; }
-  T operator[](uint64_t i) const { return data()[i]; }
+  T operator[](uint64_t i) const {
+    ZV_CHECK(i < size_, "an entry is read only once written");
+    return data()[i];
+  }
 
  private:
   static constexpr uint64_t mapFrom = uint64_t(1) << 20;
@@ -143,6 +146,7 @@ class SharedRoom {
   }
   // The next n elements.
   T* take(uint64_t n) {
+    ZV_CHECK(n <= block_.bytes / sizeof(T) - taken_, "the rooms taken fit in the block");
     T* room = static_cast<T*>(block_.data) + taken_;
     taken_ += n;
     return room;
@@ -408,14 +412,18 @@ void buildFaces(Chunk& chunk, MeshArrays& arrays) {
     while (next_change < chunk.changes.size() && chunk.changes[next_change].first_face <= face)
       material = chunk.change_materials[next_change++];
     const int k = chunk.face_sizes[face];
+    ZV_CHECK(k >= 3 && k <= ObjStatementReader<Chunk>::maxFaceCorners, "a face has 3 to 256 corners");
     const uint64_t first_vertex = chunk.corner_base + corner;
     Vec3f* verts = arrays.verts.data() + first_vertex;
     bool lacks_normal = false;
     for (int j = 0; j < k; ++j) {
       const uint64_t c = corner + static_cast<uint64_t>(j);
+      // placeFaces found every index within what the stretches before it read.
+      ZV_CHECK(chunk.corner_positions[c] < arrays.positions.size(), "a corner's position index is in range");
       verts[j] = positions[chunk.corner_positions[c]];
       bounds.addVertex(verts[j]);
       if (arrays.with_normals) {
+        ZV_CHECK(chunk.corner_normals[c] < arrays.unit_normals.size(), "a corner's normal index is in range");
         const Vec3f& unit = unit_normals[chunk.corner_normals[c]];
         lacks_normal |= objHasNoNormal(unit);
         arrays.normals[first_vertex + static_cast<uint64_t>(j)] = unit;
@@ -426,6 +434,7 @@ void buildFaces(Chunk& chunk, MeshArrays& arrays) {
     corner += static_cast<uint64_t>(k);
     const uint32_t b = static_cast<uint32_t>(first_vertex);
     if (k == 4) {
+      ZV_CHECK(quads < arrays.quads.data() + chunk.quad_base + chunk.num_quads, "a chunk fills only its own quads");
       Mesh::Quad& quad = *quads++;
       for (uint32_t j = 0; j < 4; ++j) {
         quad.vertex_indices[j] = b + j;
@@ -437,6 +446,7 @@ void buildFaces(Chunk& chunk, MeshArrays& arrays) {
     }
     for (int i = 1; i <= k - 2; ++i) {
       if (!Mesh::keepsTriangle(verts[0], verts[i], verts[i + 1])) continue;
+      ZV_CHECK(kept < chunk.num_triangle_slots, "a chunk fills only its own triangle slots");
       const uint32_t u = static_cast<uint32_t>(i);
       triangles[kept++] =
           Mesh::Triangle{{b, b + u, b + u + 1}, {tex_coords[0], tex_coords[i], tex_coords[i + 1]}, material};

@@ -25,6 +25,7 @@
 #include "sdk/loader/ModelFormatDecoderExcep.h"
 #include "sdk/loader/ModelNumberParser.h"
 #include "sdk/scene/ZorvanException.h"
+#include "utils/errors/Check.h"
 #include "utils/text/StringUtils.h"
 #include "utils/math/VectorTypes.h"
 
@@ -185,6 +186,7 @@ class ObjStatementReader {
   // The run of digits at `at`. A value that does not fit in 32 bits is an error, not wrapped onto some other
   // vertex; it fails once the face's corners read before it (count of them) are checked.
   DigitRun readIndex(const char* text, uint32_t size, uint32_t at, int count) const {
+    ZV_CHECK(at <= size, "an index is read from within the text");
     // Runs of up to seven digits, nearly every index of every file, are read here in one step; the rest by the
     // long way, kept out of line so that this one stays small enough to be inlined.
     if (size - at >= 8) {
@@ -299,7 +301,9 @@ class ObjStatementReader {
   void failOnCheck(int count) const {
     int failed = 0;
     const ObjCornerCheck check = sink_.checkCorners(corners_, count, failed);
-    if (check != ObjCornerCheck::ok) failCheck(check, corners_[failed]);
+    if (check == ObjCornerCheck::ok) return;
+    ZV_CHECK(failed >= 0 && failed < count, "the sink names one of the corners it was given");
+    failCheck(check, corners_[failed]);
   }
 
   [[noreturn]] void failCheck(ObjCornerCheck check, const ObjCorner& corner) const {

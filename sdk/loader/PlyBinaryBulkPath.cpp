@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <type_traits>
 
@@ -12,6 +13,7 @@
 #include "sdk/loader/ModelFormatDecoderExcep.h"
 #include "sdk/loader/PlyFaces.h"
 #include "sdk/scene/Mesh.h"
+#include "utils/errors/Check.h"
 #include "utils/text/StringUtils.h"
 
 namespace {
@@ -140,10 +142,12 @@ template <class ReadCoordinates>
 void readVertices(const Layout& layout, const unsigned char*& p, const unsigned char* end, Zorvan::Mesh& mesh,
                   float scale, Zorvan::Mesh::Bounds& bounds) {
   // The rows that fit are read before the body's end is reported, as the callback path reads them.
+  ZV_CHECK(layout.vertex_bytes >= 3, "a vertex row holds at least its x, y and z");
   const uint64_t fitting = static_cast<uint64_t>(end - p) / layout.vertex_bytes;
   const uint64_t rows = std::min<uint64_t>(static_cast<uint64_t>(layout.num_vertices), fitting);
   InPlaceAppend<Vec3f> verts(mesh.verts);
   verts.reserveRoom(rows);
+  ZV_CHECK(verts.room() >= rows, "the vertex array has room for every row read in place");
   const size_t stride = layout.vertex_bytes;
   uint64_t taken = 0;
   // Floats, by far the most common, are taken as they are: widening them to double and back changes nothing.
@@ -206,9 +210,12 @@ template <class Index>
       break;
     const uint32_t a = static_cast<uint32_t>(corner[0]), b = static_cast<uint32_t>(corner[1]),
                    c = static_cast<uint32_t>(corner[2]);
-    if (Zorvan::Mesh::keepsTriangle(verts[a], verts[b], verts[c]))
+    if (Zorvan::Mesh::keepsTriangle(verts[a], verts[b], verts[c])) {
+      ZV_CHECK(written < room, "a run writes no more triangles than the room it was given");
       out[written++] = Zorvan::Mesh::Triangle{{a, b, c}, {0, 0, 0}, 0};
+    }
   }
+  ZV_CHECK(q <= end, "a run stops within the body");
   p = q;
   kept = written;
   return f;
@@ -242,6 +249,8 @@ void readFacesOf(const Layout& layout, const unsigned char*& p, const unsigned c
     ++p;
     if (length < 0) bodyFailed(ply_negative_list_length_message(), "face", row);
     const size_t count = static_cast<size_t>(length);
+    // readLayout takes one-byte counts only.
+    ZV_CHECK(count <= std::size(corners), "a face's one-byte count fits the corners array");
     if (count > static_cast<size_t>(end - p) / 4) bodyFailed(ply_long_list_message(), "face", row);
     for (size_t i = 0; i < count; ++i, p += 4) corners[i] = cornerAt<Index>(p, row);
     for (size_t i = 1; i + 1 < count; ++i) {
