@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #include <signal.h>
 #include <pthread.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -296,11 +297,14 @@ TEST(PlatformUtils, AStartedProgramBeginsWithDefaultSignalsItsOwnGroupAndNoInher
 }
 
 TEST_F(TempDirTest, FileBrowserIsShownTheFolderWithoutAShell) {
-  // A stand-in xdg-open that records its arguments, found first on PATH.
-  const std::string record = dir_ + "/record.txt";
+  // A stand-in xdg-open that records its arguments, found first on PATH, into a FIFO: opening it for reading waits
+  // until the stand-in has opened it to write, and the read ends when the stand-in is done, however long its
+  // start takes.
+  const std::string record = dir_ + "/record";
+  ASSERT_EQ(::mkfifo(record.c_str(), 0600), 0) << std::strerror(errno);
   {
     std::ofstream script(dir_ + "/xdg-open");
-    script << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"$ZV_RECORD.tmp\" && mv \"$ZV_RECORD.tmp\" \"$ZV_RECORD\"\n";
+    script << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"$ZV_RECORD\"\n";
   }
   fs::permissions(dir_ + "/xdg-open", fs::perms::owner_all);
   const std::string folder = dir_ + "/a b;$(touch pwned)";
@@ -312,11 +316,9 @@ TEST_F(TempDirTest, FileBrowserIsShownTheFolderWithoutAShell) {
   ScopedEnv recordPath("ZV_RECORD", record);
 
   const auto waitForRecord = [&]() {
-    for (int i = 0; i < 500 && !fs::exists(record); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::ifstream in(record);
     std::stringstream text;
     text << in.rdbuf();
-    fs::remove(record);
     return text.str();
   };
 
