@@ -29,6 +29,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using ::testing::ContainsRegex;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using testsupport::readFile;
@@ -101,7 +102,8 @@ TEST_F(HostsimQuickRenderTest, ARelativeSceneIsTakenFromTheCurrentFolderAndItsPi
     const std::string written = readFile((work_ / scene).string());
     EXPECT_THAT(written, HasSubstr(date + "</created_date>"));
     EXPECT_THAT(run.out, Not(HasSubstr("\n  -seed\n  0\n")));
-    EXPECT_THAT(run.out, Not(HasSubstr("Processing time: 0 m, 0.000 s")));
+    // The export says how long it took; a one-face scene may well take less than a millisecond.
+    EXPECT_THAT(run.out, ContainsRegex("Processing time: [0-9]+ m, [0-9]+\\.[0-9]{3} s"));
   }
 }
 
