@@ -4,7 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -74,6 +76,32 @@ void sendWhileHeld(const testsupport::RunningProgram& program, const std::vector
   for (const int number : signals) program.signal(number);
   program.signal(SIGCONT);
 }
+
+// hostsim's first rename into the folder (made yet or not) held until release(), through the interposer
+// loaded into it (tests/support/HeldRename.cpp): a stop sent once "held rename: " has come lands while an export's
+// write is in hand, however fast the export is.
+class HeldRename {
+ public:
+  HeldRename(const std::string& parent, const std::string& folder)
+      : release_(parent + "/held-rename-release"), in_("ZV_HELD_RENAME_IN", fs::canonical(parent).string() + folder) {
+    if (::mkfifo(release_.c_str(), 0600) != 0) ADD_FAILURE() << "no FIFO at " << release_;
+  }
+  ~HeldRename() { fs::remove(release_); }
+  // A held rename goes on; nothing when none waits (the program has ended).
+  void release() const {
+    const int fifo = ::open(release_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fifo >= 0) ::close(fifo);
+  }
+
+ private:
+  const std::string release_;
+  const ScopedEnv in_;
+  const ScopedEnv releaseFifo_{"ZV_HELD_RENAME_RELEASE", release_};
+  const ScopedEnv preload_{"LD_PRELOAD", ZV_HELD_RENAME};
+  // The sanitizer's runtime comes after the interposer in the program's libraries.
+  const ScopedEnv asan_{"ASAN_OPTIONS", std::string(std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "") +
+                                            ":verify_asan_link_order=0"};
+};
 
 size_t count(const std::string& text, const std::string& part) {
   size_t n = 0;
@@ -202,12 +230,14 @@ TEST_F(HostsimStopTest, ARendererLaunchedBeforeAStopStillDrawsItsPicture) {
 // folder, those above it, the mesh and texture folders) go with the hidden files of the writes in hand, unless
 // they hold a file written whole.
 TEST_F(HostsimStopTest, AnExportEndedAtOnceLeavesNoEmptyFolderBehind) {
-  folder_.write("grid.obj", gridObj(300));
+  folder_.write("grid.obj", gridObj(20));
+  const HeldRename held(folder_.path(), "/new");
   testsupport::RunningProgram hostsim(
       {ZV_HOSTSIM, "export", "--plugin", ZV_PLUGIN_FOLDER, "--out", folder_ / "new/deeper/out", "grid.obj"},
       folder_.path());
-  ASSERT_TRUE(hostsim.awaitLineStartingWith("Exporting the models to ")) << hostsim.finish().out;
+  ASSERT_TRUE(hostsim.awaitLineStartingWith("held rename: ")) << hostsim.finish().out;
   sendWhileHeld(hostsim, {SIGINT, SIGTERM});
+  held.release();
   const testsupport::ProgramRun run = hostsim.finish();
   EXPECT_EQ(run.status, 143) << run.out;
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder_.path())) {
@@ -220,11 +250,14 @@ TEST_F(HostsimStopTest, AnExportEndedAtOnceLeavesNoEmptyFolderBehind) {
 // One Ctrl-C while the export works stops it before the scene is whole: nothing of it stays, neither the scene nor a
 // mesh file nor a hidden temporary file, and the stop is said as a stop, not as a failed export.
 TEST_F(HostsimStopTest, OneStopDuringAnExportLeavesNothingHalfWritten) {
-  folder_.write("grid.obj", gridObj(500));
+  folder_.write("grid.obj", gridObj(20));
+  const HeldRename held(folder_.path(), "/out");
   testsupport::RunningProgram hostsim(
       {ZV_HOSTSIM, "export", "--plugin", ZV_PLUGIN_FOLDER, "--out", folder_ / "out", "grid.obj"}, folder_.path());
-  ASSERT_TRUE(hostsim.awaitLineStartingWith("Exporting the models to ")) << hostsim.finish().out;
+  ASSERT_TRUE(hostsim.awaitLineStartingWith("held rename: ")) << hostsim.finish().out;
   hostsim.signal(SIGINT);
+  ASSERT_TRUE(hostsim.awaitLineStartingWith("hostsim: stopping")) << hostsim.finish().out;
+  held.release();
   const testsupport::ProgramRun run = hostsim.finish();
   EXPECT_EQ(run.status, 130) << run.out;
   EXPECT_THAT(run.out, HasSubstr(kCtrlC));
