@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -78,16 +79,21 @@ TEST_F(ModelDocumentTest, AModelThatGivesNoPolygonsSaysWhy) {
 }
 
 // Every corner of every model lies inside the picture the document's camera sees (a cube stood cut off at the
-// bottom edge of the picture once): each point projected with the camera's field of view and the document's
-// picture size.
+// bottom edge of the picture once), and the models fill it rather than a speck of it (a cube of a micrometre was
+// framed as if a millimetre wide, too small for a pixel): each point projected with the camera's field of view and
+// the document's picture size.
 TEST_F(ModelDocumentTest, TheCameraSeesEveryModelWhole) {
   const std::string cube = write("cube.obj",
                                  "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\nv 1 0 1\nv 1 1 1\nv 0 1 1\n"
                                  "f 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\nf 2 3 7 6\nf 3 4 8 7\nf 4 1 5 8\n");
   const std::string tall = write("tall.obj", "v 0 0 0\nv 0.2 0 0\nv 0 4 0\nf 1 2 3\n");
   const std::string wide = write("wide.obj", "v 0 0 0\nv 6 0 0\nv 0 0 0.5\nf 1 2 3\n");
+  const std::string tiny = write("tiny.obj",
+                                 "v 0 0 0\nv 1e-6 0 0\nv 1e-6 1e-6 0\nv 0 1e-6 0\nv 0 0 1e-6\nv 1e-6 0 1e-6\n"
+                                 "v 1e-6 1e-6 1e-6\nv 0 1e-6 1e-6\n"
+                                 "f 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\nf 2 3 7 6\nf 3 4 8 7\nf 4 1 5 8\n");
   for (const std::vector<std::string>& models :
-       std::vector<std::vector<std::string>>{{cube}, {cube, tall}, {wide, cube}}) {
+       std::vector<std::vector<std::string>>{{cube}, {cube, tall}, {wide, cube}, {tiny}}) {
     HostHarness host;
     BaseDocument* document = host.document();
     buildModelDocument(document, models);
@@ -98,6 +104,8 @@ TEST_F(ModelDocumentTest, TheCameraSeesEveryModelWhole) {
     const BaseContainer* render = document->GetActiveRenderData()->GetDataInstance();
     const double tanHalfHeight = tanHalfWidth * render->GetLong(RDATA_YRES) / double(render->GetLong(RDATA_XRES));
     int corners = 0;
+    // How far out the farthest corner lies, as a share of the picture's half width or height.
+    double reach = 0.0;
     for (BaseObject* object = document->GetFirstObject(); object; object = object->GetNext()) {
       if (object->GetType() != Opolygon) continue;
       auto* polygon = static_cast<PolygonObject*>(object);
@@ -108,9 +116,12 @@ TEST_F(ModelDocumentTest, TheCameraSeesEveryModelWhole) {
         ASSERT_GT(depth, 0.0);
         EXPECT_LE(std::abs(p * view.v1) / depth, tanHalfWidth) << models.size() << " models, point " << i;
         EXPECT_LE(std::abs(p * view.v2) / depth, tanHalfHeight) << models.size() << " models, point " << i;
+        reach = std::max(
+            {reach, std::abs(p * view.v1) / depth / tanHalfWidth, std::abs(p * view.v2) / depth / tanHalfHeight});
       }
     }
     EXPECT_GE(corners, 8);
+    EXPECT_GT(reach, 0.25) << models.front();
   }
 }
 

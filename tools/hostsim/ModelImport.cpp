@@ -340,7 +340,9 @@ std::vector<std::string> buildModelDocument(BaseDocument* document, const std::v
     centre[k] = (all.low[k] + all.high[k]) * 0.5;
     span += (all.high[k] - all.low[k]) * (all.high[k] - all.low[k]);
   }
-  const double radius = std::max(std::sqrt(span) * 0.5, 1e-3);
+  // However small the models, the camera comes close enough for them to fill the picture (the floor only keeps the
+  // distance from 0).
+  const double radius = std::max(std::sqrt(span) * 0.5, 1e-30);
   const double tanHalfWidth = std::tan(cameraFieldOfView() * 0.5);
   const double halfAngle = std::atan(std::min(tanHalfWidth, tanHalfWidth * kPictureHeight / kPictureWidth));
   const double distance = radius / std::sin(halfAngle) * 1.05;
