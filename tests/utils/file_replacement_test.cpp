@@ -123,6 +123,9 @@ TEST_F(FileReplacementTest, TargetWithTheLongestNameCanBeReplaced) {
 TEST_F(FileReplacementTest, FailuresAreReportedWithTheSystemsReason) {
   FileReplacement inMissingFolder((dir_ / "missing" / "a").string());
   EXPECT_FALSE(inMissingFolder.isOpen());
+  // A write to a replacement that never opened keeps the reason it could not open.
+  EXPECT_FALSE(inMissingFolder.write("a", 1));
+  EXPECT_EQ(inMissingFolder.reason(), "No such file or directory");
   EXPECT_FALSE(inMissingFolder.commit());
   EXPECT_EQ(inMissingFolder.refusal(), "");
   EXPECT_EQ(inMissingFolder.reason(), "No such file or directory");

@@ -141,7 +141,8 @@ std::string FileReplacement::reason() const {
 int FileReplacement::takeDescriptor() { return std::exchange(descriptor_, -1); }
 
 bool FileReplacement::write(const void* bytes, size_t count) {
-  if (descriptor_ < 0) return failWith(EBADF);
+  // A replacement that could not make its temporary file keeps the reason why.
+  if (descriptor_ < 0) return failWith(error_ != 0 ? error_ : EBADF);
   const int error = FileIO::writeAll(descriptor_, bytes, count);
   return error == 0 || failWith(error);
 }
