@@ -45,10 +45,21 @@ PreviewRenderer::PreviewRenderer(PreviewScene scene) : scene_(std::move(scene)) 
     const Vec3 r{s.radius, s.radius, s.radius};
     boxes.push_back({s.centre - r, s.centre + r});
   }
-  for (const Box& box : boxes)
+  // The span is measured in double precision over every surface, those whose float box overflows included.
+  double low[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, high[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  for (const Box& box : boxes) {
     if (std::isfinite(box.halfArea())) sceneBox.grow(box);
+    const float lows[3] = {box.min.x, box.min.y, box.min.z}, highs[3] = {box.max.x, box.max.y, box.max.z};
+    for (int k = 0; k < 3; ++k) {
+      low[k] = std::min(low[k], double(lows[k]));
+      high[k] = std::max(high[k], double(highs[k]));
+    }
+  }
   bvh_.build(boxes);
   const float size = sceneBox.halfArea() > 0.0f ? length(sceneBox.max - sceneBox.min) : 1.0f;
+  if (!boxes.empty())
+    span_ = std::sqrt((high[0] - low[0]) * (high[0] - low[0]) + (high[1] - low[1]) * (high[1] - low[1]) +
+                      (high[2] - low[2]) * (high[2] - low[2]));
   epsilon_ = std::max(1e-4f * size, 1e-6f);
 }
 

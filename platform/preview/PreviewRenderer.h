@@ -27,6 +27,9 @@ class PreviewRenderer {
   explicit PreviewRenderer(PreviewScene scene);
 
   const PreviewScene& scene() const { return scene_; }
+  // The length of the diagonal of the box around the scene's surfaces (1 for a scene without any), in double
+  // precision: it may be more than a float holds.
+  double span() const { return span_; }
 
   // The display colour seen through the picture point (x, y), in the scene's picture coordinates.
   Vec3 sample(float x, float y) const;
@@ -67,6 +70,7 @@ class PreviewRenderer {
   std::vector<PreparedTriangle> triangles_;
   Bvh bvh_;
   float epsilon_ = 1e-4f;
+  double span_ = 1.0;
 };
 
 // A linear colour as it is shown: clamped to [0, 1] and gamma 2.2 encoded.

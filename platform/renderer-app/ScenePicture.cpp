@@ -1,6 +1,7 @@
 #include "platform/renderer-app/ScenePicture.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 #include <thread>
 
@@ -70,6 +71,16 @@ void drawScene(const std::string& scenePath, const std::string& settingsDirector
   width = std::min(width, kMaxSide);
   height = std::min(height, kMaxSide);
   const Preview::PreviewRenderer renderer(Preview::buildPreviewScene(*root, width, height));
+  // The preview meets its rays in 32-bit floats, where a product of three lengths of a scene this large (past the
+  // cube root of the largest float) overflows: every ray would miss, and an empty picture would pass for the scene.
+  constexpr double kLargestSpan = 6.9e12;
+  if (!(renderer.span() <= kLargestSpan)) {
+    char span[32];
+    std::snprintf(span, sizeof span, "%.3g", renderer.span());
+    throw std::runtime_error("The scene '" + scenePath + "' spans " + span +
+                             " units, more than the preview draws (about 7e12, where its 32-bit arithmetic "
+                             "overflows): no picture is drawn; scale the models down.");
+  }
   const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
   Preview::writePng(pngPath, Preview::toRgbPicture(renderer.renderPicture(samples, threads), width, height));
 }

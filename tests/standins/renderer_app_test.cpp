@@ -197,6 +197,35 @@ TEST_F(RendererAppRun, ASceneThatDoesNotLoadEndsTheRunWithItsMessage) {
   }
 }
 
+// A scene past what the preview's 32-bit arithmetic meets (a cube of 2e16 units) would draw as empty sky: it is
+// refused with its size instead, and no picture passes for it; one of 2e12 units is drawn.
+TEST_F(RendererAppRun, ASceneTooLargeForThePreviewIsRefusedWithItsSize) {
+  struct Case {
+    double side;
+    int status;
+  };
+  for (const Case& c : {Case{2e12, 0}, Case{2e16, 1}}) {
+    Reference<Zorvan::SceneNodeRoot> root = testsupport::sceneWithCamera({0, 0, 0}, {0, 1, 0}, {0, 0, 1}, 60.0, 64, 48);
+    testsupport::addCube(*root, {0.0, 3.0 * c.side, 0.0}, c.side,
+                         testsupport::addDiffuseMaterial(*root, {0.8, 0.0, 0.0}));
+    const std::string path = folder_ / "large.zvs";
+    root->finalise(Zorvan::String(path));
+    root->writeToFile(Zorvan::String(path), false);
+    const testsupport::ProgramRun done = run({path, "-seed", "1", "-haltspp", "1", "-o", folder_ / "large.png"});
+    EXPECT_EQ(done.status, c.status) << c.side << done.err;
+    if (c.status == 0) {
+      EXPECT_GT(redColumn(Preview::readPng(folder_ / "large.png")), 0.0) << "the cube is drawn";
+      fs::remove(folder_ / "large.png");
+    } else {
+      // The span is the cube's diagonal, 2e16 times the root of 3.
+      EXPECT_EQ(done.err, "Zorvan: The scene '" + path +
+                              "' spans 3.46e+16 units, more than the preview draws (about 7e12, where its 32-bit "
+                              "arithmetic overflows): no picture is drawn; scale the models down.\n");
+      EXPECT_FALSE(fs::exists(folder_ / "large.png"));
+    }
+  }
+}
+
 TEST_F(RendererAppRun, WithoutASceneOrForThePackingToolItOnlyRecords) {
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{}, std::vector<std::string>{"--pack", folder_ / "a", folder_ / "b.pzvm"}}) {
