@@ -70,7 +70,9 @@ TEST_F(OsLayerTest, ALookSeesWhatStandsAtTheNameWithoutOpeningIt) {
     SCOPED_TRACE(std::string(c.name) + (c.followLink ? ", followed" : ""));
     const OS::FileLook look(handle_, c.name, c.followLink);
     EXPECT_EQ(look.error(), c.error);
-    if (c.error == 0) EXPECT_EQ(look.status().st_mode & S_IFMT, c.kind);
+    if (c.error == 0) {
+      EXPECT_EQ(look.status().st_mode & S_IFMT, c.kind);
+    }
   }
 }
 
@@ -194,14 +196,19 @@ TEST(OsLayer, TheFacilitiesOnlyLinuxOffersSaySoOnThePosixRoad) {
   EXPECT_EQ(OS::processorsWeMayRunOn() > 0, kLinuxRoad);
   OS::MemoryNow now;
   EXPECT_EQ(OS::memoryNow(now), kLinuxRoad);
-  if (kLinuxRoad) EXPECT_GE(now.addressSpace, now.data);
-  if (kLinuxRoad) EXPECT_GT(now.data, 0u);
+  if (kLinuxRoad) {
+    EXPECT_GE(now.addressSpace, now.data);
+    EXPECT_GT(now.data, 0u);
+  }
   errno = 0;
   size_t needed = 0;
   const std::string program = OS::executablePath(8192, needed);
   EXPECT_EQ(!program.empty(), kLinuxRoad);
-  if (kLinuxRoad) EXPECT_EQ(program.substr(program.rfind('/') + 1), "utils_os_layer_test");
-  if (!kLinuxRoad) EXPECT_EQ(errno, ENOSYS);
+  if (kLinuxRoad) {
+    EXPECT_EQ(program.substr(program.rfind('/') + 1), "utils_os_layer_test");
+  } else {
+    EXPECT_EQ(errno, ENOSYS);
+  }
   EXPECT_EQ(OS::pagesMove(), kLinuxRoad);
 }
 
