@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "utils/check_compiled_out.h"
+#include "utils/errors/check_compiled_out.h"
 #include "utils/memory/LargeArrayMemory.h"
 #include "utils/memory/ZeroedArray.h"
 

@@ -2,7 +2,7 @@
 #define ZV_UNCHECKED
 #include "utils/errors/Check.h"
 
-#include "utils/check_compiled_out.h"
+#include "utils/errors/check_compiled_out.h"
 
 int brokenCheckWithoutChecks(int& evaluated) {
   ZV_CHECK(++evaluated < 0, "a count is negative");
