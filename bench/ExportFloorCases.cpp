@@ -26,8 +26,8 @@
 #include "platform/host/Memory.h"
 #include "platform/host/PolygonObject.h"
 #include "source/export/ExportContext.h"
-#include "source/export/MeshExport.h"
-#include "source/export/VertexWelding.h"
+#include "source/export/mesh/MeshExport.h"
+#include "source/export/mesh/VertexWelding.h"
 #include "tools/hostsim/SceneExport.h"
 #include "utils/threads/ThreadRunner.h"
 

@@ -37,7 +37,7 @@
 #include "sdk/scene/SceneNodeRoot.h"
 #include "source/export/ExportContext.h"
 #include "source/export/SceneExporter.h"
-#include "source/export/VertexWelding.h"
+#include "source/export/mesh/VertexWelding.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tools/hostsim/DocumentBuilding.h"
 

@@ -6,7 +6,7 @@
 #include "c4d.h"
 #include "sdk/scene/LayerSetting.h"
 #include "sdk/scene/SceneNodeRoot.h"
-#include "source/export/SharedMeshTable.h"
+#include "source/export/mesh/SharedMeshTable.h"
 #include "utils/refcounting/Reference.h"
 #include "utils/containers/ZorvanVector.h"
 

@@ -1,12 +1,12 @@
 // Polygon objects to meshes: material groups from selection tags, the uv pass, the corner and welded
 // builders, the geometry fingerprint with the key that decides mesh sharing, and the table of shared meshes.
-#include "source/export/GeometryFingerprint.h"
+#include "source/export/mesh/GeometryFingerprint.h"
 #include "source/export/MaterialGroups.h"
-#include "source/export/MeshExport.h"
+#include "source/export/mesh/MeshExport.h"
 #include "source/export/ObjectTags.h"
-#include "source/export/SharedMeshTable.h"
-#include "source/export/StreamedRecords.h"
-#include "source/export/VertexWelding.h"
+#include "source/export/mesh/SharedMeshTable.h"
+#include "source/export/mesh/StreamedRecords.h"
+#include "source/export/mesh/VertexWelding.h"
 
 #include "platform/host/BaseTag.h"
 #include "platform/host/HostState.h"

@@ -4,7 +4,7 @@
 // expected numbering is worked out by hand from the corners' values: uv pairs are numbered in order of first
 // appearance over the host corners a to d of each quad in turn, and a pair takes the bits of the corner it first
 // appears at (the corner builder, which welds nothing, writes that corner's own).
-#include "source/export/MeshExport.h"
+#include "source/export/mesh/MeshExport.h"
 
 #include "source/export/MaterialGroups.h"
 

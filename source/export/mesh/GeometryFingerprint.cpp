@@ -1,4 +1,4 @@
-#include "source/export/GeometryFingerprint.h"
+#include "source/export/mesh/GeometryFingerprint.h"
 
 #include "c4d.h"
 #include "source/HostConstants.h"

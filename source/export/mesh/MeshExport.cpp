@@ -1,12 +1,12 @@
-#include "source/export/MeshExport.h"
+#include "source/export/mesh/MeshExport.h"
 
 #include "c4d.h"
 #include "source/HostStringConversion.h"
 #include "source/export/MaterialGroups.h"
-#include "source/export/StreamedRecords.h"
+#include "source/export/mesh/StreamedRecords.h"
 #include "source/export/ObjectTags.h"
-#include "source/export/UvTransform.h"
-#include "source/export/VertexWelding.h"
+#include "source/export/mesh/UvTransform.h"
+#include "source/export/mesh/VertexWelding.h"
 #include "utils/memory/LargeArrayAllocator.h"
 #include "utils/threads/ThreadRunner.h"
 

@@ -1,4 +1,4 @@
-#include "source/export/SharedMeshTable.h"
+#include "source/export/mesh/SharedMeshTable.h"
 
 #include "c4d.h"
 #include "source/HostConstants.h"

@@ -12,7 +12,7 @@
 // geometry with no other, and its key is not worked out.
 #pragma once
 
-#include "source/export/GeometryFingerprint.h"
+#include "source/export/mesh/GeometryFingerprint.h"
 #include "source/export/ObjectTags.h"
 #include "utils/hashing/KeyedHash.h"
 

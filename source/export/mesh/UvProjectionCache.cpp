@@ -1,4 +1,4 @@
-#include "source/export/UvProjectionCache.h"
+#include "source/export/mesh/UvProjectionCache.h"
 
 #include "c4d.h"
 #include "source/DocumentHelpers.h"

@@ -1,8 +1,8 @@
-#include "source/export/UvTransform.h"
+#include "source/export/mesh/UvTransform.h"
 
 #include "c4d.h"
 #include "source/export/MaterialGroups.h"
-#include "source/export/UvProjectionCache.h"
+#include "source/export/mesh/UvProjectionCache.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "source/export/VertexWelding.h"
+#include "source/export/mesh/VertexWelding.h"
 
 #include "utils/hashing/KeyedHash.h"
 #include "utils/math/SameBits.h"

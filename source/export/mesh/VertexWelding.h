@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "c4d.h"
-#include "source/export/UvTransform.h"
+#include "source/export/mesh/UvTransform.h"
 #include "utils/threads/ThreadRunner.h"
 #include "utils/memory/ZeroedArray.h"
 #include "utils/math/VectorTypes.h"
