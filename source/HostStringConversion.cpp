@@ -53,3 +53,5 @@ String toHostStringFromUtf8Or8Bit(const std::string& bytes) {
   s.SetCString(bytes.data(), LONG(bytes.size()), isValidUtf8(bytes) ? StUTF8 : St8bit);
   return s;
 }
+
+String uintToString(ULONG value) { return toHostString(std::to_string(value)); }

@@ -17,3 +17,5 @@ String toHostString(const std::string& utf8);
 // A String from text that should be UTF-8 but may have been written in the host's 8-bit encoding: valid
 // UTF-8 is read as such, anything else byte by byte as 8-bit characters.
 String toHostStringFromUtf8Or8Bit(const std::string& bytes);
+// The number in decimal, as "%u" writes it.
+String uintToString(ULONG value);

@@ -3,7 +3,8 @@
 #include "c4d.h"
 #include "source/HostStringConversion.h"
 #include "source/PluginGlobals.h"
-#include "source/XmlElementHelpers.h"
+#include "source/XmlDocumentFiles.h"
+#include "source/XmlElements.h"
 #include "utils/files/FileUtils.h"
 #include "utils/system/PlatformUtils.h"
 

@@ -1,8 +1,9 @@
 #include "source/command/BakeZorvanMaterialDialog.h"
 
 #include "c4d.h"
-#include "source/DocumentHelpers.h"
 #include "source/HostConstants.h"
+#include "source/ObjectWalks.h"
+#include "source/UvwTagGeneration.h"
 #include "source/command/BakeChannels.h"
 #include "source/command/BakeZorvanMaterialThread.h"
 #include "source/command/DialogKeys.h"

@@ -2,8 +2,8 @@
 
 #include "c4d.h"
 #include "source/HostConstants.h"
+#include "source/JpegFile.h"
 #include "source/PluginIds.h"
-#include "source/DocumentHelpers.h"
 #include "source/command/BakeChannels.h"
 
 #include <exception>

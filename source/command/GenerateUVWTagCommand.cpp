@@ -1,12 +1,12 @@
 #include "source/command/GenerateUVWTagCommand.h"
 
 #include "c4d.h"
-#include "source/DocumentHelpers.h"
+#include "source/GuardedPluginData.h"
 #include "source/HostConstants.h"
 #include "source/PluginIds.h"
+#include "source/UvwTagGeneration.h"
 #include "source/command/CommandRegistration.h"
 #include "source/command/DocumentChange.h"
-#include "source/GuardedPluginData.h"
 
 Bool GenerateUVWTagCommand::Execute(BaseDocument* doc) {
   const SelectedTextureTag selected = rememberedSelection(doc);

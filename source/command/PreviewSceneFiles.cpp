@@ -2,7 +2,8 @@
 
 #include "c4d.h"
 #include "source/HostStringConversion.h"
-#include "source/XmlElementHelpers.h"
+#include "source/XmlDocumentFiles.h"
+#include "source/XmlElements.h"
 
 #include <cstring>
 #include <string>

@@ -2,21 +2,21 @@
 
 #include "c4d.h"
 #include "sdk/scene/ZorvanException.h"
-#include "source/DocumentHelpers.h"
 #include "source/HostConstants.h"
 #include "source/HostStringConversion.h"
+#include "source/RenderSettingsLookup.h"
 #include "source/RendererLaunch.h"
 #include "source/RendererLocation.h"
 #include "source/command/QuickRenderFolder.h"
 #include "source/command/RenderQueue.h"
-#include "source/export/ExportLeftovers.h"
 #include "source/export/ExportContext.h"
+#include "source/export/ExportLeftovers.h"
 #include "source/export/RenderSettingsIds.h"
 #include "source/export/SceneExporter.h"
 #include "source/export/SceneFileNames.h"
+#include "utils/files/FileIO.h"
 #include "utils/files/FileReplacement.h"
 #include "utils/files/FileUtils.h"
-#include "utils/files/FileIO.h"
 
 #include <sys/stat.h>
 

@@ -1,6 +1,7 @@
 #include "source/command/RenderQueue.h"
 
-#include "source/XmlElementHelpers.h"
+#include "source/XmlDocumentFiles.h"
+#include "source/XmlElements.h"
 
 #include <cmath>
 

@@ -7,7 +7,6 @@
 #include "sdk/scene/SceneNodeBackgroundSettings.h"
 #include "sdk/scene/SceneNodeRoot.h"
 #include "source/PluginIds.h"
-#include "source/export/ConversionHelpers.h"
 #include "source/export/ExportContext.h"
 #include "source/export/LightLayers.h"
 #include "source/export/MaterialEntry.h"
@@ -15,6 +14,7 @@
 #include "source/export/RenderSettingsIds.h"
 #include "source/export/SceneExporter.h"
 #include "source/export/SpectrumMakers.h"
+#include "source/export/VectorConversion.h"
 #include "source/shader/CustomZorvanMaterialIds.h"
 
 namespace {

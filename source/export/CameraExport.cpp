@@ -4,9 +4,9 @@
 #include "source/HostConstants.h"
 #include "source/HostStringConversion.h"
 #include "source/export/CameraTagIds.h"
-#include "source/export/ConversionHelpers.h"
 #include "source/export/ExportContext.h"
 #include "source/export/ModelPlacement.h"
+#include "source/export/VectorConversion.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "source/export/DocumentWalk.h"
 
 #include "c4d.h"
-#include "source/DocumentHelpers.h"
 #include "source/HostConstants.h"
+#include "source/ObjectWalks.h"
 #include "source/PluginIds.h"
 #include "source/export/ElapsedTime.h"
 #include "source/export/ExportContext.h"

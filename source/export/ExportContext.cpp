@@ -1,14 +1,14 @@
 #include "source/export/ExportContext.h"
 
 #include "c4d.h"
-#include "source/DocumentHelpers.h"
+#include "sdk/scene/ZorvanException.h"
 #include "source/HostStringConversion.h"
+#include "source/RenderSettingsLookup.h"
 #include "source/export/CameraTagIds.h"
 #include "source/export/SceneFileNames.h"
 #include "source/export/TemporaryTextureFolder.h"
-#include "sdk/scene/ZorvanException.h"
-#include "utils/system/PlatformUtils.h"
 #include "utils/files/StickyFolders.h"
+#include "utils/system/PlatformUtils.h"
 
 namespace {
 

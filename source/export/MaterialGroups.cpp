@@ -1,8 +1,8 @@
 #include "source/export/MaterialGroups.h"
 
 #include "c4d.h"
-#include "source/DocumentHelpers.h"
 #include "source/HostConstants.h"
+#include "source/TextureTagLookup.h"
 
 #include <algorithm>
 #include <cstdint>

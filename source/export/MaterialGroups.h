@@ -5,11 +5,11 @@
 
 #include "c4d.h"
 #include "sdk/scene/SceneNode.h"
-#include "source/DocumentHelpers.h"
+#include "source/TextureTagLookup.h"
 #include "source/export/ObjectTags.h"
+#include "utils/containers/ZorvanVector.h"
 #include "utils/memory/LargeArrayAllocator.h"
 #include "utils/refcounting/Reference.h"
-#include "utils/containers/ZorvanVector.h"
 
 #include <cstdint>
 #include <map>

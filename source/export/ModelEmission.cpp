@@ -2,8 +2,8 @@
 
 #include "c4d.h"
 #include "source/HostStringConversion.h"
-#include "source/PathHelpers.h"
 #include "source/PluginIds.h"
+#include "source/RelativePaths.h"
 #include "source/export/ExportContext.h"
 #include "source/export/SceneExporter.h"
 #include "source/shader/CustomZorvanMaterialIds.h"

@@ -5,12 +5,12 @@
 #include "sdk/scene/SceneNodeRoot.h"
 #include "source/HostStringConversion.h"
 #include "source/PluginIds.h"
-#include "source/export/ConversionHelpers.h"
 #include "source/export/ExportContext.h"
 #include "source/export/MaterialGroups.h"
 #include "source/export/ModelEmission.h"
 #include "source/export/MotionBlurTagLookup.h"
 #include "source/export/SceneExporter.h"
+#include "source/export/VectorConversion.h"
 #include "source/tag/LightTagIds.h"
 
 #include <algorithm>

@@ -3,9 +3,9 @@
 #include "c4d.h"
 #include "sdk/material/Rotation.h"
 #include "sdk/material/TexCoordGenerator.h"
-#include "source/DocumentHelpers.h"
 #include "source/HostConstants.h"
 #include "source/HostStringConversion.h"
+#include "source/TexturePaths.h"
 #include "source/export/ExportContext.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include "source/object/ZorvanInstanceObject.h"
 
 #include "c4d.h"
-#include "source/DocumentHelpers.h"
-#include "source/HostConstants.h"
-#include "source/PluginIds.h"
 #include "source/GuardedPluginData.h"
+#include "source/HostConstants.h"
+#include "source/ObjectWalks.h"
+#include "source/PluginIds.h"
 
 #include <new>
 #include <algorithm>

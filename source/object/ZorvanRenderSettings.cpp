@@ -1,7 +1,7 @@
 #include "source/object/ZorvanRenderSettings.h"
 
 #include "c4d.h"
-#include "source/DescriptionHelpers.h"
+#include "source/DescriptionElements.h"
 #include "source/GuardedPluginData.h"
 #include "source/HostConstants.h"
 #include "source/HostStringConversion.h"

@@ -1,9 +1,10 @@
 #include "source/shader/ChannelValueSources.h"
 
 #include "c4d.h"
-#include "source/DocumentHelpers.h"
 #include "source/HostStringConversion.h"
+#include "source/JpegFile.h"
 #include "source/PluginIds.h"
+#include "source/ShaderBake.h"
 #include "source/export/ExportContext.h"
 #include "source/export/SpectrumMakers.h"
 #include "source/export/TextureMakers.h"

@@ -3,7 +3,8 @@
 #include <initializer_list>
 
 #include "c4d.h"
-#include "source/DescriptionHelpers.h"
+#include "source/DescriptionElements.h"
+#include "source/LightLayerCycle.h"
 #include "source/PluginGlobals.h"
 #include "source/PluginIds.h"
 #include "source/shader/CustomZorvanMaterial.h"

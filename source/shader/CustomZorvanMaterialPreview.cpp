@@ -4,9 +4,10 @@
 #include <unordered_map>
 
 #include "c4d.h"
-#include "source/DocumentHelpers.h"
 #include "source/HostConstants.h"
+#include "source/ObjectWalks.h"
 #include "source/PluginIds.h"
+#include "source/RenderSettingsLookup.h"
 #include "source/export/CameraTagIds.h"
 #include "source/export/RenderSettingsIds.h"
 #include "source/shader/CustomZorvanMaterial.h"

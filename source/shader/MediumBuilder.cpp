@@ -9,9 +9,9 @@
 #include "sdk/material/SubsurfaceScattering.h"
 #include "sdk/material/VolumeParam.h"
 #include "source/HostStringConversion.h"
-#include "source/export/ConversionHelpers.h"
 #include "source/export/ExportContext.h"
 #include "source/export/SpectrumMakers.h"
+#include "source/export/VectorConversion.h"
 #include "source/shader/CustomZorvanMaterialIds.h"
 
 #include <algorithm>

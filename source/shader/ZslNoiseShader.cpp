@@ -3,11 +3,11 @@
 #include <new>
 
 #include "c4d.h"
-#include "source/DocumentHelpers.h"
+#include "source/GuardedPluginData.h"
 #include "source/PluginIds.h"
+#include "source/RenderSettingsLookup.h"
 #include "source/shader/PreviewNoise.h"
 #include "source/shader/ZslNodeShaderIds.h"
-#include "source/GuardedPluginData.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "source/tag/CameraTag.h"
 
 #include "c4d.h"
-#include "source/DescriptionHelpers.h"
+#include "source/DescriptionElements.h"
 #include "source/HostConstants.h"
 #include "source/PluginIds.h"
 #include "source/export/CameraResponseFunctions.h"

@@ -1,7 +1,8 @@
 #include "source/tag/MyLightTag.h"
 
 #include "c4d.h"
-#include "source/DescriptionHelpers.h"
+#include "source/DescriptionElements.h"
+#include "source/LightLayerCycle.h"
 #include "source/HostConstants.h"
 #include "source/HostStringConversion.h"
 #include "source/PluginGlobals.h"

@@ -10,7 +10,7 @@
 #include "platform/host/DocumentRendering.h"
 #include "platform/host/MaterialPreview.h"
 #include "platform/host/RenderData.h"
-#include "source/DocumentHelpers.h"
+#include "source/RenderSettingsLookup.h"
 #include "source/export/RenderSettingsIds.h"
 #include "source/object/ZorvanRenderSettings.h"
 #include "source/shader/CustomZorvanMaterialIds.h"

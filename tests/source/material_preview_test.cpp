@@ -16,7 +16,7 @@
 #include "platform/host/PluginVideoPost.h"
 #include "platform/host/RenderData.h"
 #include "platform/host/TextureTag.h"
-#include "source/DocumentHelpers.h"
+#include "source/RenderSettingsLookup.h"
 #include "source/export/CameraTagIds.h"
 #include "source/export/RenderSettingsIds.h"
 #include "source/object/ZorvanRenderSettings.h"

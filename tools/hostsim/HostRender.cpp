@@ -2,8 +2,8 @@
 
 #include "platform/host/BaseContainer.h"
 #include "platform/host/harness/DocumentRender.h"
-#include "source/DocumentHelpers.h"
 #include "source/HostStringConversion.h"
+#include "source/RenderSettingsLookup.h"
 #include "source/export/RenderSettingsIds.h"
 #include "tools/hostsim/PngFile.h"
 #include "tools/hostsim/StopRequest.h"

@@ -6,17 +6,17 @@
 #include "platform/host/HostIds.h"
 #include "platform/host/RenderData.h"
 #include "sdk/scene/SceneNodeMesh.h"
-#include "source/DocumentHelpers.h"
 #include "source/HostStringConversion.h"
-#include "source/export/RenderSettingsIds.h"
+#include "source/RenderSettingsLookup.h"
 #include "source/export/ExportContext.h"
 #include "source/export/ExportLeftovers.h"
+#include "source/export/RenderSettingsIds.h"
 #include "source/export/SceneExporter.h"
 #include "tools/hostsim/FailureText.h"
 #include "tools/hostsim/HostPaths.h"
 #include "tools/hostsim/TerminalLines.h"
-#include "utils/system/Clock.h"
 #include "utils/files/FileUtils.h"
+#include "utils/system/Clock.h"
 
 #include <chrono>
 #include <filesystem>

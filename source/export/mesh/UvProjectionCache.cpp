@@ -1,8 +1,8 @@
 #include "source/export/mesh/UvProjectionCache.h"
 
 #include "c4d.h"
-#include "source/DocumentHelpers.h"
 #include "source/HostConstants.h"
+#include "source/UvwTagGeneration.h"
 #include "utils/containers/IndexTable.h"
 #include "utils/math/SameBits.h"
 

@@ -1,4 +1,4 @@
-// Conversions of host values into the renderer's.
+// Host vectors in the renderer's axes.
 #pragma once
 
 #include "c4d.h"

@@ -1,6 +1,5 @@
-// Building and storing the plug-in's own small XML documents (settings file, render queue, IES preview
-// scene) with TinyXML: typed element helpers that append one element holding one text node, and loading
-// and saving a whole document by path.
+// Building the plug-in's own small XML documents (settings file, render queue, IES preview scene) with TinyXML:
+// typed elements, each appended holding one text node, comments and includes.
 #pragma once
 
 #include "c4d.h"
@@ -24,15 +23,6 @@ void addXmlComment(const std::string& text, TiXmlNode* parent);
 void addXmlHostComment(const String& text, TiXmlNode* parent);
 // An element "include" holding a text element "pathname" with the path.
 void addXmlInclude(const Filename& path, TiXmlNode* parent);
-
-// Prints the document (with a UTF-8 byte-order mark only when the document asks for one) into a temporary
-// file beside path and renames it into place. false, with an existing file at path left as it was, when the
-// file cannot be written completely; why, when whyNot is given (the refusal or the system's reason).
-bool saveXmlDocument(const TiXmlDocument& document, const std::string& path, std::string* whyNot = nullptr);
-// Replaces the document's content with the parsed file. false only when the file cannot be opened or is refused
-// before parsing (see ZorvanXMLDoc::parseInto): a parse error leaves whatever the parser kept, and the caller
-// finds fewer nodes than it expects.
-bool loadXmlDocument(TiXmlDocument& document, const std::string& path);
 
 // The "%08f" text of a float widened to double, independent of the process locale.
 std::string formatXmlFloat(float value);

@@ -1,5 +1,5 @@
 // Path texts between absolute and relative forms (texture paths in material files, IES profiles beside a
-// scene), and text replacement.
+// scene).
 #pragma once
 
 #include <string>
@@ -12,7 +12,3 @@ std::string resolveRelativePath(const std::string& base, const std::string& rela
 // "../tex/a.ies"); the target unchanged when the two have different first characters, and "" when either is
 // shorter than 4 or longer than 2048 characters or the result would be longer than 2048.
 std::string makeRelativePath(const std::string& base, const std::string& target);
-
-// Replaces every occurrence of search in text, going on after each inserted replacement; an empty search
-// replaces nothing.
-void replaceAll(std::string& text, const std::string& search, const std::string& replacement);

@@ -1,6 +1,6 @@
-// Small queries on the host's objects, tags and materials (tag counts, the nearest animation tag, whether an
-// object renders, a texture tag's restriction, names that tell a document's materials apart) and the host-String
-// helpers they need. No plug-in class calls them at present; they stay part of the plug-in's helper set.
+// Small queries on the host's objects, tags and materials: tag counts, the nearest animation tag, whether an
+// object renders, a texture tag's restriction, names that tell a document's materials apart. No plug-in class
+// calls them at present; they stay part of the plug-in's code.
 #pragma once
 
 #include "c4d.h"
@@ -20,11 +20,6 @@ BaseTag* findAnimationTag(BaseObject* object);
 bool isRenderedInHierarchy(const BaseObject* object);
 // The polygon-selection restriction of the texture tag; empty for no tag.
 String getRestriction(const TextureTag* tag);
-// The number in decimal, as "%u" writes it.
-String uintToString(ULONG value);
 // A name that tells materials of one document apart: the name + "_mid" + the material's index in the
 // document's material list, or the name + "_NID" when it is not in that list.
 String makeMaterialName(const BaseDocument* document, const BaseMaterial* material);
-// Replaces every occurrence of search; the search resumes after each inserted replacement, and an empty
-// search replaces nothing.
-void replaceAll(String& text, const String& search, const String& replacement);

@@ -1,4 +1,4 @@
-#include "source/PathHelpers.h"
+#include "source/RelativePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -52,21 +52,6 @@ TEST(MakeRelativePathTest, RefusesOverlongPathsAndResults) {
   // Two steps up and all of the target but its leading slash: 2047 characters.
   EXPECT_EQ(makeRelativePath("/x/" + std::string(1000, 'q'), target), "../../" + target.substr(1));
   EXPECT_EQ(makeRelativePath("/x" + std::string(700, '/') + "z", target), "");
-}
-
-TEST(ReplaceAllTest, ReplacesEveryOccurrenceOnce) {
-  struct Case {
-    std::string text, search, replacement, expected;
-  };
-  for (const Case& c : std::vector<Case>{{"a.b.c", ".", "/", "a/b/c"},
-                                         {"aaa", "a", "aa", "aaaaaa"},
-                                         {"x", "", "y", "x"},
-                                         {"abab", "ab", "", ""},
-                                         {"<none>", "z", "q", "<none>"}}) {
-    std::string text = c.text;
-    replaceAll(text, c.search, c.replacement);
-    EXPECT_EQ(text, c.expected) << c.text;
-  }
 }
 
 }  // namespace

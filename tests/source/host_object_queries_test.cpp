@@ -1,4 +1,4 @@
-#include "source/HostObjectHelpers.h"
+#include "source/HostObjectQueries.h"
 
 #include "platform/host/BaseContainer.h"
 #include "platform/host/BaseDocument.h"
@@ -17,7 +17,7 @@ namespace {
 
 constexpr LONG Onull = 5140;
 
-class HostObjectHelpersTest : public testing::Test {
+class HostObjectQueriesTest : public testing::Test {
  protected:
   BaseObject* object(BaseObject* parent = nullptr) {
     BaseObject* op = BaseObject::Alloc(Onull);
@@ -28,7 +28,7 @@ class HostObjectHelpersTest : public testing::Test {
   HostHarness host_;
 };
 
-TEST_F(HostObjectHelpersTest, CountsTags) {
+TEST_F(HostObjectQueriesTest, CountsTags) {
   EXPECT_EQ(countTags(nullptr), -1);
   BaseObject* op = object();
   EXPECT_EQ(countTags(op), 0);
@@ -37,7 +37,7 @@ TEST_F(HostObjectHelpersTest, CountsTags) {
   EXPECT_EQ(countTags(op), 2);
 }
 
-TEST_F(HostObjectHelpersTest, FindsTheNearestAnimationTagUpwards) {
+TEST_F(HostObjectQueriesTest, FindsTheNearestAnimationTagUpwards) {
   BaseObject* top = object();
   BaseObject* middle = object(top);
   BaseObject* leaf = object(middle);
@@ -50,7 +50,7 @@ TEST_F(HostObjectHelpersTest, FindsTheNearestAnimationTagUpwards) {
   EXPECT_EQ(findAnimationTag(nullptr), nullptr);
 }
 
-TEST_F(HostObjectHelpersTest, TheNearestDecidedRenderModeDecides) {
+TEST_F(HostObjectQueriesTest, TheNearestDecidedRenderModeDecides) {
   struct Case {
     LONG top;
     LONG middle;
@@ -74,7 +74,7 @@ TEST_F(HostObjectHelpersTest, TheNearestDecidedRenderModeDecides) {
   }
 }
 
-TEST_F(HostObjectHelpersTest, RestrictionOfATextureTag) {
+TEST_F(HostObjectQueriesTest, RestrictionOfATextureTag) {
   EXPECT_EQ(toStdString(getRestriction(nullptr)), "");
   TextureTag* tag = TextureTag::Alloc();
   tag->GetDataInstance()->SetString(TEXTURETAG_RESTRICTION, "Selection 1");
@@ -83,7 +83,7 @@ TEST_F(HostObjectHelpersTest, RestrictionOfATextureTag) {
   BaseTag::Free(asTag);
 }
 
-TEST_F(HostObjectHelpersTest, MaterialNamesCarryTheirIndexInTheDocument) {
+TEST_F(HostObjectQueriesTest, MaterialNamesCarryTheirIndexInTheDocument) {
   BaseMaterial* first = BaseMaterial::Alloc(Mmaterial);
   BaseMaterial* second = BaseMaterial::Alloc(Mmaterial);
   BaseMaterial* loose = BaseMaterial::Alloc(Mmaterial);
@@ -96,27 +96,6 @@ TEST_F(HostObjectHelpersTest, MaterialNamesCarryTheirIndexInTheDocument) {
   EXPECT_EQ(toStdString(makeMaterialName(host_.document(), second)), "Wood_mid1");
   EXPECT_EQ(toStdString(makeMaterialName(host_.document(), loose)), "Glass_NID");
   BaseMaterial::Free(loose);
-}
-
-TEST(SpareStringHelpers, UnsignedNumbersAndReplaceAll) {
-  EXPECT_EQ(toStdString(uintToString(0)), "0");
-  EXPECT_EQ(toStdString(uintToString(4294967295u)), "4294967295");
-
-  struct Case {
-    const char* text;
-    const char* search;
-    const char* replacement;
-    const char* result;
-  };
-  const Case cases[] = {
-      {"a.b.c", ".", "::", "a::b::c"}, {"aaa", "a", "aa", "aaaaaa"},  // a replacement holding the search text is not replaced again
-      {"abc", "", "x", "abc"},         {"abc", "d", "x", "abc"},     {"", "a", "b", ""},
-  };
-  for (const Case& c : cases) {
-    String text(c.text);
-    replaceAll(text, String(c.search), String(c.replacement));
-    EXPECT_EQ(toStdString(text), c.result) << c.text;
-  }
 }
 
 }  // namespace

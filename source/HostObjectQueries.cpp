@@ -1,11 +1,9 @@
-#include "source/HostObjectHelpers.h"
+#include "source/HostObjectQueries.h"
 
 #include "c4d.h"
 #include "source/HostConstants.h"
 #include "source/HostStringConversion.h"
 #include "source/PluginIds.h"
-
-#include <string>
 
 LONG countTags(const BaseObject* object) {
   if (!object) return -1;
@@ -33,22 +31,10 @@ String getRestriction(const TextureTag* tag) {
   return tag->GetDataInstance()->GetString(HOST_TEXTURETAG_RESTRICTION);
 }
 
-String uintToString(ULONG value) { return toHostString(std::to_string(value)); }
-
 String makeMaterialName(const BaseDocument* document, const BaseMaterial* material) {
   LONG index = 0;
   for (const BaseMaterial* m = document ? document->GetFirstMaterial() : nullptr; m; m = m->GetNext(), ++index) {
     if (m == material) return material->GetName() + "_mid" + uintToString(ULONG(index));
   }
   return material->GetName() + "_NID";
-}
-
-void replaceAll(String& text, const String& search, const String& replacement) {
-  if (search.GetLength() == 0) return;
-  LONG pos = 0;
-  while (text.FindFirst(search, &pos, pos)) {
-    text.Delete(pos, search.GetLength());
-    text.Insert(pos, replacement);
-    pos += replacement.GetLength();
-  }
 }

@@ -1,4 +1,4 @@
-#include "source/PathHelpers.h"
+#include "source/RelativePaths.h"
 
 namespace {
 
@@ -59,11 +59,4 @@ std::string makeRelativePath(const std::string& base, const std::string& target)
   std::string result;
   for (size_t i = 0; i < count; ++i) result += "../";
   return result + part;
-}
-
-void replaceAll(std::string& text, const std::string& search, const std::string& replacement) {
-  if (search.empty()) return;
-  for (size_t pos = text.find(search); pos != std::string::npos; pos = text.find(search, pos + replacement.size())) {
-    text.replace(pos, search.size(), replacement);
-  }
 }

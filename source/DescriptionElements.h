@@ -1,12 +1,10 @@
-// Building description elements in code (the custom material's parameters) and the light-layer choice shown
-// by the light tag and the custom material.
+// Building description elements in code (the custom material's parameters) and hiding or showing them.
 #pragma once
 
 #include "c4d.h"
 
 #include <initializer_list>
 
-class BaseDocument;
 class Description;
 
 // Each adds one element under its id inside the group parentGroup; the host's answer is not reported.
@@ -25,8 +23,3 @@ void addColorParameter(Description* description, LONG id, const String& name, LO
 
 // Hides (or shows) each element of the description with one of the ids; ids the description lacks are skipped.
 void setHidden(Description* description, std::initializer_list<LONG> ids, bool hidden);
-
-// Turns the described integer parameter id into a choice of the ten light layers, named after the render
-// settings' layer names, and puts a value without a choice back to the first layer. false without a
-// description, data or document; true, changing nothing, when the description has no such element.
-bool fillLightLayerCycle(Description* description, BaseContainer* data, LONG id, BaseDocument* document);
