@@ -1,6 +1,9 @@
 #include "sdk/loader/FormatDecoderPLY.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -12,6 +15,8 @@
 #include "sdk/loader/PlyFaces.h"
 #include "sdk/loader/ply/PlyReader.h"
 #include "sdk/scene/Mesh.h"
+#include "utils/errors/Exception.h"
+#include "utils/files/FileIO.h"
 #include "utils/text/StringUtils.h"
 
 namespace {
@@ -90,32 +95,6 @@ int plyFaceCallback(p_ply_argument argument) {
   return 1;
 }
 
-p_ply_element findElement(p_ply ply, const std::string& name) {
-  for (p_ply_element element = ply_get_next_element(ply, nullptr); element;
-       element = ply_get_next_element(ply, element)) {
-    const char* element_name = nullptr;
-    ply_get_element_info(element, &element_name, nullptr);
-    if (name == element_name) return element;
-  }
-  return nullptr;
-}
-
-p_ply_property findProperty(p_ply_element element, const std::string& name) {
-  for (p_ply_property property = ply_get_next_property(element, nullptr); property;
-       property = ply_get_next_property(element, property)) {
-    const char* property_name = nullptr;
-    ply_get_property_info(property, &property_name, nullptr, nullptr, nullptr);
-    if (name == property_name) return property;
-  }
-  return nullptr;
-}
-
-p_ply_property findFaceIndices(p_ply_element faces) {
-  for (const char* name : plyFaceIndexNames)
-    if (p_ply_property property = findProperty(faces, name)) return property;
-  return nullptr;
-}
-
 // The reader's last report, kept for the decoder's message.
 struct PlyErrorText {
   std::string last;
@@ -132,24 +111,6 @@ void keepPlyError(p_ply ply, const char* message) {
   throw ModelFormatDecoderExcep(errors.last.empty() ? message : message + " " + errors.last);
 }
 
-// Room for the vertices the header announces and for the triangles of the faces that the body's bytes can
-// hold; the reader has bounded every count by the body's size, so a lying header cannot make this large.
-void reserveFor(p_ply ply, long num_vertices, Zorvan::Mesh& mesh) {
-  mesh.verts.reserve(static_cast<uint64_t>(num_vertices));
-
-  p_ply_element faces = findElement(ply, "face");
-  long num_faces = 0;
-  ply_get_element_info(faces, nullptr, &num_faces);
-  p_ply_property indices = faces ? findFaceIndices(faces) : nullptr;
-  e_ply_type type = PLY_UINT8, length_type = PLY_UINT8, value_type = PLY_UINT8;
-  if (!indices || !ply_get_property_info(indices, nullptr, &type, &length_type, &value_type) || type != PLY_LIST)
-    return;
-  // A triangle's list is its length and three entries: that many bytes in binary, at least "3 0 1 2" in ascii.
-  const size_t triangle_bytes = std::min<size_t>(ply_get_type_size(length_type) + 3 * ply_get_type_size(value_type), 7);
-  const uint64_t fitting = ply_get_body_size(ply) / triangle_bytes;
-  mesh.triangles.reserve(std::min<uint64_t>(static_cast<uint64_t>(num_faces), fitting));
-}
-
 void decodeOpened(p_ply ply_raw, const PlyErrorText& errors, Zorvan::Mesh& mesh, float scale) {
   PlyHandle ply(ply_raw);
   if (!ply_read_header(ply.get())) failWith("could not read header.", errors);
@@ -158,12 +119,12 @@ void decodeOpened(p_ply ply_raw, const PlyErrorText& errors, Zorvan::Mesh& mesh,
   state.mesh = &mesh;
   state.scale = scale;
   long num_vertices = 0;
-  if (p_ply_element vertices = findElement(ply.get(), "vertex")) {
+  if (p_ply_element vertices = findPlyElement(ply.get(), "vertex")) {
     ply_get_element_info(vertices, nullptr, &num_vertices);
     // A vertex without one of its coordinates would take it from the vertex before.
     if (num_vertices > 0)
       for (const char* coordinate : {"x", "y", "z"}) {
-        p_ply_property property = findProperty(vertices, coordinate);
+        p_ply_property property = findPlyProperty(vertices, coordinate);
         if (!property)
           throw ModelFormatDecoderExcep(std::string("vertex element has no property '") + coordinate + "'.");
         e_ply_type type = PLY_LIST;
@@ -178,7 +139,7 @@ void decodeOpened(p_ply ply_raw, const PlyErrorText& errors, Zorvan::Mesh& mesh,
   for (const char* name : plyFaceIndexNames)
     if (ply_set_read_cb(ply.get(), "face", name, plyFaceCallback, &state, 0) != 0) break;
 
-  reserveFor(ply.get(), num_vertices, mesh);
+  reservePlyMesh(ply.get(), mesh);
   if (decodeCommonBinaryLayout(ply.get(), mesh, scale)) return;
   if (!ply_read(ply.get())) failWith("read of body failed.", errors);
   ply.reset();
@@ -190,19 +151,31 @@ void startMesh(Zorvan::Mesh& mesh) {
   mesh.addUsedMaterial(Zorvan::String("default"));
 }
 
+// Large enough that a file costs few reads, small enough that a piece is still in the cache once decoded.
+constexpr size_t piece_bytes = size_t(128) << 10;
+
+// The file's words name the file; only the reason after them is taken.
+[[noreturn]] void openFailed(const std::string& path, const std::string& words) {
+  const size_t reason = words.rfind(": ");
+  throw ModelFormatDecoderExcep("could not open file '" + path + "' for reading" +
+                                (reason == std::string::npos ? std::string(".") : words.substr(reason)));
+}
+
 }  // namespace
 
 void FormatDecoderPLY::decode(OpenedFile file, Zorvan::Mesh& mesh, float scale) {
   startMesh(mesh);
-  PlyErrorText errors;
   const std::string path = file.path();
-  p_ply ply = ply_open(std::move(file), keepPlyError, 0, &errors);
-  // The reader's words repeat the path; only the reason after them is taken.
-  if (!ply) {
-    const size_t reason = errors.last.rfind(": ");
-    throw ModelFormatDecoderExcep("could not open file '" + path + "' for reading" +
-                                  (reason == std::string::npos ? std::string(".") : errors.last.substr(reason)));
+  try {
+    if (decodeCommonBinaryLayout(file, mesh, scale, piece_bytes)) return;
+  } catch (const Zorvan::Exception& e) {
+    openFailed(path, e.what());
   }
+  // Any other file is read whole, from its start, for the reader's callbacks.
+  if (file.isOpen() && ::lseek(file.descriptor(), 0, SEEK_SET) != 0) openFailed(path, FileIO::systemReason(errno));
+  PlyErrorText errors;
+  p_ply ply = ply_open(std::move(file), keepPlyError, 0, &errors);
+  if (!ply) openFailed(path, errors.last);
   decodeOpened(ply, errors, mesh, scale);
 }
 

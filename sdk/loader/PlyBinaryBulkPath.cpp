@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <type_traits>
 
@@ -14,6 +15,7 @@
 #include "sdk/loader/PlyFaces.h"
 #include "sdk/scene/Mesh.h"
 #include "utils/errors/Check.h"
+#include "utils/files/FileContents.h"
 #include "utils/text/StringUtils.h"
 
 namespace {
@@ -104,6 +106,62 @@ bool readLayout(p_ply ply, Layout& layout) {
   throw ModelFormatDecoderExcep("read of body failed. " + ply_at_row(message, element, row));
 }
 
+// The body's bytes from p to end: all of them when the body is in memory; when it is read from its file, the next
+// ones, read in pieces into a room of their own as the decode asks for them, so that each is decoded while it is
+// in the cache.
+class BodyWindow {
+ public:
+  // The whole body in memory.
+  BodyWindow(const unsigned char* body, size_t size) : p(body), end(body + size) {}
+  // The body's first bytes at hand in room (room_bytes of it), from at on; the rest read from file.
+  BodyWindow(std::unique_ptr<unsigned char[]> room, size_t room_bytes, const unsigned char* at, size_t size,
+             FileInPieces& file)
+      : p(at), end(at + size), room_(std::move(room)), room_bytes_(room_bytes), file_(&file) {
+    ZV_CHECK(room_.get() <= at && at + size <= room_.get() + room_bytes, "the bytes at hand lie in the room");
+  }
+
+  // At least bytes from p on, or every byte the body has left when it has fewer.
+  void holdAtLeast(size_t bytes) {
+    if (static_cast<size_t>(end - p) < bytes && file_ && file_->left() > 0) readOn(bytes);
+    ZV_CHECK(static_cast<size_t>(end - p) >= bytes || whole(), "the window holds the bytes asked, or all that is left");
+  }
+  // True when the bytes from p to end are all the body has left.
+  bool whole() const { return !file_ || file_->left() == 0; }
+  // Reads the file to its end (past the elements the decode took), as a whole read would.
+  void finish() {
+    while (file_ && file_->left() > 0) {
+      p = end = room_.get();
+      readOn(room_bytes_);
+    }
+  }
+
+  const unsigned char* p;
+  const unsigned char* end;
+
+ private:
+  // The bytes left from p on go to the room's start, and as many of the file's next ones as the room holds after
+  // them (it grows to hold at least bytes).
+  void readOn(size_t bytes) {
+    const size_t kept = static_cast<size_t>(end - p);
+    if (bytes > room_bytes_) {
+      std::unique_ptr<unsigned char[]> larger = std::make_unique_for_overwrite<unsigned char[]>(bytes);
+      std::memcpy(larger.get(), p, kept);
+      room_ = std::move(larger);
+      room_bytes_ = bytes;
+    } else {
+      std::memmove(room_.get(), p, kept);
+    }
+    const size_t added = static_cast<size_t>(std::min<uint64_t>(room_bytes_ - kept, file_->left()));
+    file_->read(reinterpret_cast<char*>(room_.get() + kept), added);
+    p = room_.get();
+    end = p + kept + added;
+  }
+
+  std::unique_ptr<unsigned char[]> room_;
+  size_t room_bytes_ = 0;
+  FileInPieces* file_ = nullptr;
+};
+
 bool isFinite(float value) { return (std::bit_cast<uint32_t>(value) & 0x7F800000u) != 0x7F800000u; }
 
 // The vertex rows as the callback path reads them, one coordinate set at a time: the first x, y and z of each,
@@ -139,43 +197,50 @@ template <class ReadCoordinates>
   return v;
 }
 
-void readVertices(const Layout& layout, const unsigned char*& p, const unsigned char* end, Zorvan::Mesh& mesh,
-                  float scale, Zorvan::Mesh::Bounds& bounds) {
-  // The rows that fit are read before the body's end is reported, as the callback path reads them.
-  ZV_CHECK(layout.vertex_bytes >= 3, "a vertex row holds at least its x, y and z");
-  const uint64_t fitting = static_cast<uint64_t>(end - p) / layout.vertex_bytes;
-  const uint64_t rows = std::min<uint64_t>(static_cast<uint64_t>(layout.num_vertices), fitting);
-  InPlaceAppend<Vec3f> verts(mesh.verts);
-  verts.reserveRoom(rows);
+// The rows from p that the window holds, at most rows of them, read into the vertex array; returns the rows taken.
+uint64_t readHeldVertexRows(const Layout& layout, const unsigned char* p, uint64_t rows, float scale,
+                            InPlaceAppend<Vec3f>& verts, Zorvan::Mesh::Bounds& bounds) {
   ZV_CHECK(verts.room() >= rows, "the vertex array has room for every row read in place");
   const size_t stride = layout.vertex_bytes;
-  uint64_t taken = 0;
   // Floats, by far the most common, are taken as they are: widening them to double and back changes nothing.
   if (layout.types[0] == PLY_FLOAT32 && layout.types[1] == PLY_FLOAT32 && layout.types[2] == PLY_FLOAT32) {
     const size_t x = layout.offsets[0], y = layout.offsets[1], z = layout.offsets[2];
     if (x == 0 && y == 4 && z == 8)
-      taken = readVertexRows(p, stride, rows, scale, verts.end(), bounds,
-                             [](const unsigned char* row, float(&c)[3]) { std::memcpy(c, row, sizeof c); });
-    else
-      taken = readVertexRows(p, stride, rows, scale, verts.end(), bounds,
-                             [x, y, z](const unsigned char* row, float(&c)[3]) {
-                               std::memcpy(&c[0], row + x, 4);
-                               std::memcpy(&c[1], row + y, 4);
-                               std::memcpy(&c[2], row + z, 4);
-                             });
-  } else {
-    taken =
-        readVertexRows(p, stride, rows, scale, verts.end(), bounds, [&layout](const unsigned char* row, float(&c)[3]) {
-          for (int k = 0; k < 3; ++k) c[k] = static_cast<float>(valueAt(row + layout.offsets[k], layout.types[k]));
-        });
+      return readVertexRows(p, stride, rows, scale, verts.end(), bounds,
+                            [](const unsigned char* row, float(&c)[3]) { std::memcpy(c, row, sizeof c); });
+    return readVertexRows(p, stride, rows, scale, verts.end(), bounds,
+                          [x, y, z](const unsigned char* row, float(&c)[3]) {
+                            std::memcpy(&c[0], row + x, 4);
+                            std::memcpy(&c[1], row + y, 4);
+                            std::memcpy(&c[2], row + z, 4);
+                          });
   }
-  verts.added(taken);
-  p += taken * stride;
-  // Infinite or NaN values (stored so, or a double beyond the float range) would give the model infinite bounds.
-  if (taken < rows)
-    throw ModelFormatDecoderExcep("number out of range in vertex " + StringUtils::int64ToString(long(taken)) + ".");
-  if (rows < static_cast<uint64_t>(layout.num_vertices))
-    bodyFailed(ply_truncated_body_message(), "vertex", static_cast<long>(rows));
+  return readVertexRows(p, stride, rows, scale, verts.end(), bounds, [&layout](const unsigned char* row, float(&c)[3]) {
+    for (int k = 0; k < 3; ++k) c[k] = static_cast<float>(valueAt(row + layout.offsets[k], layout.types[k]));
+  });
+}
+
+void readVertices(const Layout& layout, BodyWindow& body, Zorvan::Mesh& mesh, float scale,
+                  Zorvan::Mesh::Bounds& bounds) {
+  ZV_CHECK(layout.vertex_bytes >= 3, "a vertex row holds at least its x, y and z");
+  const size_t stride = layout.vertex_bytes;
+  const uint64_t num_vertices = static_cast<uint64_t>(layout.num_vertices);
+  InPlaceAppend<Vec3f> verts(mesh.verts);
+  // The rows that fit are read before the body's end is reported, as the callback path reads them.
+  for (uint64_t row = 0; row < num_vertices;) {
+    body.holdAtLeast(stride);
+    const uint64_t held = static_cast<uint64_t>(body.end - body.p) / stride;
+    if (held == 0) bodyFailed(ply_truncated_body_message(), "vertex", static_cast<long>(row));
+    const uint64_t rows = std::min(num_vertices - row, held);
+    verts.reserveRoom(rows);
+    const uint64_t taken = readHeldVertexRows(layout, body.p, rows, scale, verts, bounds);
+    verts.added(taken);
+    body.p += taken * stride;
+    row += taken;
+    // Infinite or NaN values (stored so, or a double beyond the float range) would give the model infinite bounds.
+    if (taken < rows)
+      throw ModelFormatDecoderExcep("number out of range in vertex " + StringUtils::int64ToString(long(row)) + ".");
+  }
 }
 
 // A face's corners as the callback path reads them: widened to double, refused when negative.
@@ -224,14 +289,20 @@ template <class Index>
 // The faces' fans, appended in place. A triangle the mesh takes as it is goes straight into its array; one it
 // would refuse goes through addTriangle, which refuses it with its own message.
 template <class Index>
-void readFacesOf(const Layout& layout, const unsigned char*& p, const unsigned char* end, Zorvan::Mesh& mesh) {
+void readFacesOf(const Layout& layout, BodyWindow& body, Zorvan::Mesh& mesh) {
   uint32_t corners[256];
   const bool checks_uvs = mesh.num_uv_mappings != 0;
   const Vec3f* verts = mesh.verts.data();
   const uint64_t num_verts = mesh.verts.size();
   const uint64_t num_faces = static_cast<uint64_t>(layout.num_faces);
   InPlaceAppend<Zorvan::Mesh::Triangle> triangles(mesh.triangles);
+  // The longest face: its one-byte count and 255 corners.
+  constexpr size_t longest_face = 1 + 255 * 4;
+  const unsigned char*& p = body.p;
   for (uint64_t f = 0; f < num_faces;) {
+    // Held whole, when the body has it, so that the body's end is what ends a face too short.
+    body.holdAtLeast(longest_face);
+    const unsigned char* const end = body.end;
     // Most faces are triangles whose corners are all in range: they take the short way, in runs. Any other face,
     // and one the mesh would refuse, goes the long way below, which reports what is wrong.
     if (!checks_uvs) {
@@ -268,28 +339,64 @@ void readFacesOf(const Layout& layout, const unsigned char*& p, const unsigned c
   }
 }
 
-void readFaces(const Layout& layout, const unsigned char*& p, const unsigned char* end, Zorvan::Mesh& mesh) {
+void readFaces(const Layout& layout, BodyWindow& body, Zorvan::Mesh& mesh) {
   if (layout.index_type == PLY_INT32)
-    readFacesOf<int32_t>(layout, p, end, mesh);
+    readFacesOf<int32_t>(layout, body, mesh);
   else
-    readFacesOf<uint32_t>(layout, p, end, mesh);
+    readFacesOf<uint32_t>(layout, body, mesh);
 }
+
+// Decodes the body in the window when the header (already read) has the common layout; false, having touched
+// nothing, otherwise.
+// The common layout's header, read already: the layout when it is one, else false.
+bool commonLayout(p_ply ply, Layout& layout) {
+  e_ply_storage_mode mode = PLY_ASCII;
+  return ply_get_body(ply, nullptr, nullptr, &mode) && mode == PLY_LITTLE_ENDIAN && readLayout(ply, layout);
+}
+
+// The body in the window decoded into the mesh, which endOfModel finishes.
+void decodeBody(const Layout& layout, BodyWindow& body, Zorvan::Mesh& mesh, float scale) {
+  // Every face takes material 0, the bounds' own.
+  Zorvan::Mesh::Bounds bounds;
+  readVertices(layout, body, mesh, scale, bounds);
+  readFaces(layout, body, mesh);
+  body.finish();
+  mesh.endOfModel(bounds);
+}
+
+struct PlyCloser {
+  void operator()(p_ply ply) const { ply_close(ply); }
+};
 
 }  // namespace
 
 bool decodeCommonBinaryLayout(p_ply ply, Zorvan::Mesh& mesh, float scale) {
-  const unsigned char* body = nullptr;
-  size_t size = 0;
-  e_ply_storage_mode mode = PLY_ASCII;
-  if (!ply_get_body(ply, &body, &size, &mode) || mode != PLY_LITTLE_ENDIAN) return false;
   Layout layout;
-  if (!readLayout(ply, layout)) return false;
-  const unsigned char* p = body;
-  const unsigned char* end = body + size;
-  // Every face takes material 0, the bounds' own.
-  Zorvan::Mesh::Bounds bounds;
-  readVertices(layout, p, end, mesh, scale, bounds);
-  readFaces(layout, p, end, mesh);
-  mesh.endOfModel(bounds);
+  if (!commonLayout(ply, layout)) return false;
+  const unsigned char* data = nullptr;
+  size_t size = 0;
+  ply_get_body(ply, &data, &size, nullptr);
+  BodyWindow body(data, size);
+  decodeBody(layout, body, mesh, scale);
+  return true;
+}
+
+bool decodeCommonBinaryLayout(OpenedFile& file, Zorvan::Mesh& mesh, float scale, size_t piece_bytes) {
+  if (!file.isOpen()) return false;
+  FileInPieces pieces(file);
+  const size_t first = static_cast<size_t>(std::min<uint64_t>(piece_bytes, pieces.left()));
+  std::unique_ptr<unsigned char[]> room = std::make_unique_for_overwrite<unsigned char[]>(piece_bytes);
+  pieces.read(reinterpret_cast<char*>(room.get()), first);
+  const std::unique_ptr<t_ply_, PlyCloser> ply(
+      ply_open_from_prefix(room.get(), first, file.size(), nullptr, 0, nullptr));
+  Layout layout;
+  // A header that does not end in the first piece, or that the reader refuses, is left to the whole file's read.
+  if (!ply || !ply_read_header(ply.get()) || !commonLayout(ply.get(), layout)) return false;
+  const unsigned char* at = nullptr;
+  size_t size = 0;
+  ply_get_body(ply.get(), &at, &size, nullptr);
+  reservePlyMesh(ply.get(), mesh);
+  BodyWindow body(std::move(room), piece_bytes, at, size, pieces);
+  decodeBody(layout, body, mesh, scale);
   return true;
 }

@@ -32,6 +32,15 @@ int64_t readUpTo(int file, char* into, uint64_t count) {
   return int64_t(done);
 }
 
+// Once a file has given as many bytes as its size said, none may follow them. The look takes a block, not a byte:
+// some of the system's files refuse reads of less than a word (/proc/self/pagemap).
+WholeRead lookBeyond(int descriptor) {
+  char beyond[4096];
+  const int64_t more = readUpTo(descriptor, beyond, sizeof beyond);
+  if (more < 0) return {WholeRead::Outcome::Failed, errno};
+  return {more == 0 ? WholeRead::Outcome::Whole : WholeRead::Outcome::Longer};
+}
+
 }  // namespace
 
 OpenedFile::OpenedFile(std::string path) : path_(std::move(path)) {
@@ -65,13 +74,23 @@ WholeRead readWholeFile(OpenedFile& file, char* into) {
   }
   if (got < 0) return {WholeRead::Outcome::Failed, errno};
   if (uint64_t(got) != size) return {WholeRead::Outcome::Shorter};
-  // The file held as many bytes as its size said; none may follow them. The look takes a block, not a byte: some
-  // of the system's files refuse reads of less than a word (/proc/self/pagemap).
-  char beyond[4096];
-  const int64_t more = readUpTo(descriptor, beyond, sizeof beyond);
-  if (more < 0) return {WholeRead::Outcome::Failed, errno};
-  return {more == 0 ? WholeRead::Outcome::Whole : WholeRead::Outcome::Longer};
+  return lookBeyond(descriptor);
 }
+
+namespace {
+
+[[noreturn]] void readFailed(const OpenedFile& file, const WholeRead& read) {
+  std::string reason =
+      read.outcome == WholeRead::Outcome::Failed ? FileIO::systemReason(read.error) : "it changed while it was read";
+  // Bytes from a file whose size still reads 0: one of those the system makes up as they are read (as in /proc).
+  struct stat now {};
+  if (read.outcome == WholeRead::Outcome::Longer && file.size() == 0 && ::fstat(file.descriptor(), &now) == 0 &&
+      now.st_size == 0)
+    reason = "it is a file whose size the system does not tell (its size reads 0, yet it holds bytes)";
+  throw Zorvan::Exception("File read failed: " + reason + ".");
+}
+
+}  // namespace
 
 FileContents::FileContents(OpenedFile file) {
   if (!file.isOpen()) throw Zorvan::Exception("File open failed: " + file.whyNot() + ".");
@@ -80,13 +99,20 @@ FileContents::FileContents(OpenedFile file) {
 
   if (size_ > 0) bytes_ = ZeroedArray<char>::forOverwrite(size_t(size_));
   const WholeRead read = readWholeFile(file, bytes_.data());
-  if (read.outcome == WholeRead::Outcome::Whole) return;
-  std::string reason =
-      read.outcome == WholeRead::Outcome::Failed ? FileIO::systemReason(read.error) : "it changed while it was read";
-  // Bytes from a file whose size still reads 0: one of those the system makes up as they are read (as in /proc).
-  struct stat now {};
-  if (read.outcome == WholeRead::Outcome::Longer && size_ == 0 && ::fstat(file.descriptor(), &now) == 0 &&
-      now.st_size == 0)
-    reason = "it is a file whose size the system does not tell (its size reads 0, yet it holds bytes)";
-  throw Zorvan::Exception("File read failed: " + reason + ".");
+  if (read.outcome != WholeRead::Outcome::Whole) readFailed(file, read);
+}
+
+void FileInPieces::read(char* into, uint64_t count) {
+  if (!file_.isOpen()) throw Zorvan::Exception("File open failed: " + file_.whyNot() + ".");
+  count = std::min(count, left_);
+  const int64_t got = readUpTo(file_.descriptor(), into, count);
+  if (got < 0) readFailed(file_, {WholeRead::Outcome::Failed, errno});
+  if (uint64_t(got) != count) readFailed(file_, {WholeRead::Outcome::Shorter});
+  left_ -= count;
+  if (left_ > 0 && !read_before_) FileSteps::reached(FileSteps::Step::BetweenReads, file_.path());
+  read_before_ = true;
+  if (left_ > 0 || looked_beyond_) return;
+  looked_beyond_ = true;
+  const WholeRead end = lookBeyond(file_.descriptor());
+  if (end.outcome != WholeRead::Outcome::Whole) readFailed(file_, end);
 }

@@ -59,6 +59,28 @@ struct WholeRead {
 // opened, in blocks, whatever stands at its path by then. Never throws; each reader words the outcome its own way.
 WholeRead readWholeFile(OpenedFile& file, char* into);
 
+// An opened file read from its start in pieces, into the caller's room, up to its size as opened: for a reader
+// that works through the bytes while they are in the cache rather than holding the whole file. Once that many
+// bytes are read, it looks for one byte more as readWholeFile does, and a file that changed while it was read
+// fails as FileContents fails.
+class FileInPieces {
+ public:
+  // The file stays the caller's, and must stay open while it is read.
+  explicit FileInPieces(OpenedFile& file) : file_(file), left_(file.size()) {}
+
+  // Reads min(count, left()) bytes into into; once none are left, makes sure none follow. Throws
+  // Zorvan::Exception with FileContents' words when a read fails or the file yields fewer or more bytes.
+  void read(char* into, uint64_t count);
+  // The bytes of the file's size as opened not read yet.
+  uint64_t left() const { return left_; }
+
+ private:
+  OpenedFile& file_;
+  uint64_t left_;
+  bool read_before_ = false;
+  bool looked_beyond_ = false;
+};
+
 class FileContents {
  public:
   // Throws Zorvan::Exception "File open failed: <reason>." when the file is not open (its whyNot()), and "File read

@@ -34,7 +34,8 @@ struct t_ply_element_ {
 
 struct t_ply_ {
   const unsigned char* data = nullptr;
-  size_t size = 0;
+  size_t size = 0;         // the bytes at data
+  uint64_t file_size = 0;  // the whole file's, of which those at data may be the first only
   size_t position = 0;
   std::unique_ptr<FileContents> file;  // when opened by path
   e_ply_storage_mode storage_mode = PLY_ASCII;
@@ -203,7 +204,7 @@ void readHeader(t_ply_& ply) {
   if (!have_format) fail("The header has no format line.");
 
   // No count may promise more instances than the body's bytes can hold, so callers can reserve by them.
-  const uint64_t body = ply.size - ply.position;
+  const uint64_t body = ply.file_size - ply.position;
   uint64_t claimed = 0;
   for (const t_ply_element_& element : ply.elements) {
     const uint64_t bytes = minimalInstanceBytes(element, ply.storage_mode);
@@ -440,6 +441,7 @@ p_ply openFile(const char* name, OpenedFile* opened, p_ply_error_cb error_cb, lo
     ply->file = std::make_unique<FileContents>(opened ? std::move(*opened) : OpenedFile(name));
     ply->data = reinterpret_cast<const unsigned char*>(ply->file->data());
     ply->size = static_cast<size_t>(ply->file->size());
+    ply->file_size = ply->size;
   } catch (const PlyFailure& failure) {
     report(ply.get(), failure.message);
     return nullptr;
@@ -472,7 +474,15 @@ p_ply ply_open_from_memory(const void* data, size_t size, p_ply_error_cb error_c
   ply->pdata = pdata;
   ply->data = static_cast<const unsigned char*>(data);
   ply->size = data ? size : 0;
+  ply->file_size = ply->size;
   return ply.release();
+}
+
+p_ply ply_open_from_prefix(const void* data, size_t size, uint64_t file_size, p_ply_error_cb error_cb, long idata,
+                           void* pdata) {
+  p_ply ply = ply_open_from_memory(data, size, error_cb, idata, pdata);
+  if (ply) ply->file_size = std::max<uint64_t>(file_size, ply->size);
+  return ply;
 }
 
 int ply_read_header(p_ply ply) {
@@ -513,6 +523,7 @@ int ply_read(p_ply ply) {
   if (!ply) return 0;
   try {
     if (!ply->header_read || ply->body_read) fail("The body can be read once, after the header.");
+    if (ply->size < ply->file_size) fail("The body is not at hand: only the file's first bytes are.");
     ply->body_read = true;
     if (ply->storage_mode == PLY_ASCII) {
       AsciiInput input(ply->data, ply->size, ply->position);
@@ -570,7 +581,9 @@ int ply_get_ply_user_data(p_ply ply, void** pdata, long* idata) {
   return 1;
 }
 
-size_t ply_get_body_size(p_ply ply) { return ply && ply->header_read ? ply->size - ply->position : 0; }
+size_t ply_get_body_size(p_ply ply) {
+  return ply && ply->header_read ? static_cast<size_t>(ply->file_size - ply->position) : 0;
+}
 
 int ply_get_body(p_ply ply, const unsigned char** data, size_t* size, e_ply_storage_mode* mode) {
   if (!ply || !ply->header_read || !ply->data) return 0;

@@ -62,6 +62,11 @@ p_ply ply_open(const char* name, p_ply_error_cb error_cb, long idata, void* pdat
 p_ply ply_open(OpenedFile file, p_ply_error_cb error_cb, long idata, void* pdata);
 // The same over size bytes at data, which are not copied and must outlive the handle.
 p_ply ply_open_from_memory(const void* data, size_t size, p_ply_error_cb error_cb, long idata, void* pdata);
+// The same over the first size bytes of a file of file_size bytes: its header can be read from them, with every
+// count bounded by the whole file's bytes; ply_get_body gives the body's bytes at hand, and ply_read refuses to
+// read a body that is not.
+p_ply ply_open_from_prefix(const void* data, size_t size, uint64_t file_size, p_ply_error_cb error_cb, long idata,
+                           void* pdata);
 // Reads and checks the header. 1 on success, 0 on failure.
 int ply_read_header(p_ply ply);
 // Registers read_cb for the first property named property_name of the first element named element_name, to be
@@ -86,10 +91,10 @@ int ply_get_property_info(p_ply_property property, const char** name, e_ply_type
 int ply_get_ply_user_data(p_ply ply, void** pdata, long* idata);
 // The number of body bytes after the header, once the header is read: every element count is bounded by it.
 size_t ply_get_body_size(p_ply ply);
-// The body's bytes and their storage mode, once the header is read, for a caller that decodes a layout it
-// knows in one pass of its own instead of calling ply_read. 1 on success, 0 before the header is read.
 // The bytes a value of a scalar type takes in a binary body; 0 for a list.
 size_t ply_get_type_size(e_ply_type type);
+// The body's bytes at hand and their storage mode, once the header is read, for a caller that decodes a layout it
+// knows in one pass of its own instead of calling ply_read. 1 on success, 0 before the header is read.
 int ply_get_body(p_ply ply, const unsigned char** data, size_t* size, e_ply_storage_mode* mode);
 
 // The argument accessors for callbacks. Each output pointer may be null; 1 on success, 0 for a null argument.
