@@ -7,16 +7,16 @@
 #include <utility>
 #include <vector>
 
-#include "sdk/loader/InPlaceAppend.h"
 #include "sdk/loader/ModelFormatDecoderExcep.h"
-#include "sdk/loader/NameMap.h"
-#include "sdk/loader/ObjCornerNormals.h"
 #include "sdk/loader/ObjChunkedDecode.h"
+#include "sdk/loader/ObjCornerNormals.h"
 #include "sdk/loader/ObjStatementCounts.h"
 #include "sdk/loader/ObjStatementReader.h"
 #include "sdk/scene/Mesh.h"
-#include "utils/errors/Exception.h"
+#include "utils/containers/InPlaceAppend.h"
+#include "utils/containers/NameMap.h"
 #include "utils/errors/Check.h"
+#include "utils/errors/Exception.h"
 #include "utils/files/FileContents.h"
 
 #if defined(__SSE2__)

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "sdk/loader/ModelDecoder.h"
-#include "sdk/loader/NameMap.h"
+#include "utils/containers/NameMap.h"
 
 class ModelFormatDecoder {
  public:

@@ -10,10 +10,10 @@
 #include <string>
 #include <type_traits>
 
-#include "sdk/loader/InPlaceAppend.h"
 #include "sdk/loader/ModelFormatDecoderExcep.h"
 #include "sdk/loader/PlyFaces.h"
 #include "sdk/scene/Mesh.h"
+#include "utils/containers/InPlaceAppend.h"
 #include "utils/errors/Check.h"
 #include "utils/files/FileContents.h"
 #include "utils/text/StringUtils.h"

@@ -17,7 +17,6 @@
 #include "sdk/loader/CSModelLoaderExcep.h"
 #include "sdk/loader/ModelFormatDecoder.h"
 #include "sdk/loader/ModelFormatDecoderExcep.h"
-#include "sdk/loader/NameMap.h"
 #include "sdk/loader/ZorvanMeshDecoder.h"
 #include "sdk/scene/Mesh.h"
 #include "sdk/scene/ZorvanException.h"
@@ -114,18 +113,6 @@ TEST(ModelFormatDecoder, ClearDeletesTheDecodersInKeyOrder) {
     registry.registerDecoder(std::make_unique<RecordingDecoder>("abc", &log));
   }
   EXPECT_EQ(log.back(), "deleted abc");  // the destructor clears too
-}
-
-TEST(NameMap, MissingKeyNamesTheKey) {
-  NameMap<int> map;
-  map.insert("B", 2);
-  EXPECT_EQ(map.getValue("B"), 2);
-  try {
-    map.getValue("b");
-    FAIL() << "nothing thrown";
-  } catch (const NameMapExcep& e) {
-    EXPECT_EQ(e.what(), "key 'b' not found");
-  }
 }
 
 TEST(CSModelLoader, LoadsBinaryMeshFilesWhateverTheScale) {

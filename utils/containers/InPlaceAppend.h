@@ -1,8 +1,8 @@
-// Appending to one of the mesh's arrays from a decoder's inner loop. Elements are written straight into the room
-// the array holds past its end (reserved from the counts a file announces), with no check of anything but that
-// room; the array takes them, its size set, when the appender goes or before the array is used any other way
-// (settle). Arrays of zero-filled records only: their unused slots are zero already, so setting the size is all
-// that is left to do.
+// Appending to a Zorvan::Vector from an inner loop, such as a decoder's. Elements are written straight into the
+// room the array holds past its end (reserved beforehand, from the counts a file announces, say), with no check of
+// anything but that room; the array takes them, its size set, when the appender goes or before the array is used
+// any other way (settle). Arrays of zero-filled records only: their unused slots are zero already, so setting the
+// size is all that is left to do.
 #pragma once
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 // A map from text keys to values, ordered by the keys' bytes, whose getValue names the missing key when it fails.
-// The model loader keeps its decoders in one, keyed by upper-cased extension.
+// The model loader keeps its decoders in one, keyed by upper-cased extension, and the OBJ decoder its materials'
+// indices.
 #pragma once
 
 #include <cstddef>
