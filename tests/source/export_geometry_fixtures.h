@@ -73,6 +73,18 @@ inline BaseMaterial* addStandardMaterial(BaseDocument* doc, const char* name) {
 
 namespace geometrytest {
 
+// Cell (i, j) of a grid of side x side quads on (side + 1) x (side + 1) points numbered row by row, where the cells
+// of the middle column name, on their left, a copy of that column's points, numbered after the grid's.
+inline CPolygon seamedGridQuad(LONG side, LONG i, LONG j) {
+  const LONG row = side + 1, a = j * row + i;
+  CPolygon quad{a, a + 1, a + row + 1, a + row};
+  if (i == side / 2) {
+    quad.a = row * row + j;
+    quad.d = row * row + j + 1;
+  }
+  return quad;
+}
+
 // A one-quad polygon object (a unit square in the xy plane) of the given name, placed by ml.
 inline PolygonObject* makeQuad(const char* name, const Matrix& ml = Matrix()) {
   PolygonObject* quad = PolygonObject::Alloc(4, 1);

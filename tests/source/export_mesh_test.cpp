@@ -249,13 +249,7 @@ PolygonObject* largeSeamedGrid() {
   UVWTag* uvw = UVWTag::Alloc(side * side);
   for (LONG j = 0; j < side; ++j)
     for (LONG i = 0; i < side; ++i) {
-      const LONG a = j * row + i;
-      CPolygon quad{a, a + 1, a + row + 1, a + row};
-      if (i == middle) {
-        quad.a = row * row + j;
-        quad.d = row * row + j + 1;
-      }
-      grid->GetPolygons()[j * side + i] = quad;
+      grid->GetPolygons()[j * side + i] = seamedGridQuad(side, i, j);
       const Real u0 = Real(i) / side, u1 = Real(i + 1) / side, v0 = Real(j) / side, v1 = Real(j + 1) / side;
       setUvw(uvw, j * side + i, UVWStruct{{u0, v0, 0}, {u1, v0, 0}, {u1, v1, 0}, {u0, v1, 0}});
     }
@@ -403,8 +397,9 @@ INSTANTIATE_TEST_SUITE_P(
                     WeldCase{"faceted grid", facetedGrid}, WeldCase{"grid of triangles and quads", cutGrid}));
 
 // Each point's class is the first point at its position (-0 is at 0, and every NaN is one value), and a point is
-// alone when no other shares its position; without any shared, every point is alone. The large case spreads its
-// points over many of the tables' shares and all the parts of eight threads.
+// alone when no other shares its position; without any shared, every point is alone. The large cases spread their
+// points over many of the tables' shares and all the parts of eight threads; in the second, each shared position
+// has one point among the first and one among the last, which no part but the first and the last holds both of.
 TEST(PositionClassesTest, NameTheFirstPointAtEachPositionAndTellTheAlone) {
   const Real nan = std::numeric_limits<Real>::quiet_NaN();
   struct Case {
@@ -421,6 +416,8 @@ TEST(PositionClassesTest, NameTheFirstPointAtEachPositionAndTellTheAlone) {
   std::vector<Vector> many;
   for (std::uint32_t i = 0; i < 300000; ++i)
     many.emplace_back(Real(i % 1000 < 500 ? i % 1000 : i), Real(i % 7 == 0 ? 1 : 0), 0.5f);
+  std::vector<Vector> farApart;
+  for (std::uint32_t i = 0; i < 300000; ++i) farApart.emplace_back(Real(i < 299990 ? i : i - 299990), 0, 0);
   for (const unsigned threads : {1u, 8u}) {
     ThreadRunner runner(threads);
     for (const Case& c : cases) {
@@ -432,17 +429,21 @@ TEST(PositionClassesTest, NameTheFirstPointAtEachPositionAndTellTheAlone) {
       }
     }
 
-    const PositionClasses large(many.data(), many.size(), 2.0f, threads, runner);
-    std::map<std::array<Real, 3>, std::uint32_t> firstAt;
-    std::vector<bool> shared(many.size(), false);
-    for (std::uint32_t i = 0; i < many.size(); ++i) {
-      const auto [at, isNew] = firstAt.emplace(std::array<Real, 3>{many[i].x, many[i].y, many[i].z}, i);
-      if (isNew) continue;
-      shared[at->second] = shared[i] = true;
-      ASSERT_EQ(large.of(i), at->second) << threads << ", point " << i;
+    for (const std::vector<Vector>* points : {&many, &farApart}) {
+      const PositionClasses large(points->data(), points->size(), 2.0f, threads, runner);
+      std::map<std::array<Real, 3>, std::uint32_t> firstAt;
+      std::vector<bool> shared(points->size(), false);
+      for (std::uint32_t i = 0; i < points->size(); ++i) {
+        const Vector& p = (*points)[i];
+        const auto [at, isNew] = firstAt.emplace(std::array<Real, 3>{p.x, p.y, p.z}, i);
+        if (isNew) continue;
+        shared[at->second] = shared[i] = true;
+        ASSERT_EQ(large.of(i), at->second) << threads << ", point " << i;
+      }
+      for (std::uint32_t i = 0; i < points->size(); ++i)
+        ASSERT_EQ(large.alone(i), !shared[i]) << threads << ", point " << i;
+      for (const auto& [position, first] : firstAt) ASSERT_EQ(large.of(first), first) << threads << ", point " << first;
     }
-    for (std::uint32_t i = 0; i < many.size(); ++i) ASSERT_EQ(large.alone(i), !shared[i]) << threads << ", point " << i;
-    for (const auto& [position, first] : firstAt) ASSERT_EQ(large.of(first), first) << threads << ", point " << first;
   }
 }
 

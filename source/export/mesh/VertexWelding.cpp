@@ -4,6 +4,7 @@
 #include "utils/math/SameBits.h"
 #include "utils/memory/LargeArrayAllocator.h"
 #include "utils/memory/ZeroedArray.h"
+#include "utils/errors/Check.h"
 
 #include <algorithm>
 #include <atomic>
@@ -132,8 +133,14 @@ class ScratchList {
     data_[size_++] = value;
   }
   std::size_t size() const { return size_; }
-  T& operator[](std::size_t i) { return data_[i]; }
-  const T& operator[](std::size_t i) const { return data_[i]; }
+  T& operator[](std::size_t i) {
+    ZV_CHECK(i < size_, "a scratch list's entry is read only once pushed");
+    return data_[i];
+  }
+  const T& operator[](std::size_t i) const {
+    ZV_CHECK(i < size_, "a scratch list's entry is read only once pushed");
+    return data_[i];
+  }
   const T* begin() const { return data_; }
   const T* end() const { return data_ + size_; }
 
@@ -230,8 +237,10 @@ class FirstOfValue : public ShareTable<IndexOfValue<Value>> {
 
   // The index kept for a value that is in the table.
   std::uint32_t keptFor(const Value& value, std::uint64_t hash) const {
-    for (std::size_t k = std::size_t(hash) & mask_;; k = (k + 1) & mask_)
+    for (std::size_t k = std::size_t(hash) & mask_;; k = (k + 1) & mask_) {
+      ZV_CHECK(k != ((std::size_t(hash) - 1) & mask_), "a value asked for was kept in the table");
       if (sameValue(slots_[k].value, value) && slots_[k].indexAfter != 0) return slots_[k].indexAfter - 1;
+    }
   }
 };
 
@@ -274,6 +283,7 @@ class CornerBits {
   ~CornerBits() { flush(); }
 
   void set(std::uint32_t corner) {
+    ZV_CHECK(corner / 64 >= word_, "a part sets its corners' bits in ascending order");
     if (corner / 64 != word_) {
       flush();
       word_ = corner / 64;
@@ -471,6 +481,7 @@ class ClassOwners {
         fetch(polygon);
         for (int k = 0; k < (polygonOwners_[e] & triangleBit ? 3 : 4); ++k) {
           const std::uint32_t point = points[k];
+          ZV_CHECK(point < input_.pointCount, "a listed polygon names points of the object");
           const bool alone = classes_.alone(point);
           const std::uint32_t positionClass = alone ? point : classes_.of(point);
           if (ownerOf(positionClass) == owner) visit(c + std::uint32_t(k), k, positionClass, alone ? point : noIndex);
@@ -637,6 +648,7 @@ void findUvCandidates(const WeldingInput& input, const ClassOwners& owners, unsi
           std::uint32_t pointFirst = noCorner;
           if (point != noIndex) {
             std::uint32_t& first = firsts[point];
+            ZV_CHECK(first == noCorner || (first & ~vertexApart) < c, "a point's first corner comes before the others");
             if (first == noCorner) {
               const bool one = oneVertex(input, point);
               first = c | (one ? 0u : vertexApart);
@@ -801,6 +813,7 @@ PositionClasses::PositionClasses(const Vector* points, std::size_t pointCount, R
 
 WeldedCorners weldCorners(const WeldingInput& input, PositionClasses positionClasses, unsigned threads,
                           ThreadRunner& runner) {
+  ZV_CHECK(input.cornerCount < vertexApart, "corner numbers leave the bit that marks a point's vertices apart free");
   const unsigned parts = partsFor(threads);
   WeldedCorners welded;
   auto found = std::make_unique<FoundUvCandidates>();

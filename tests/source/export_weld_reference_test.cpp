@@ -1,0 +1,319 @@
+// The weld's answer (WeldedCorners, read as its header documents it) against a plain reference weld written here:
+// walking the corners in written order, a corner's vertex is the first corner of its (position, normal) and its uv
+// pair the first corner of its uv, every value compared by the keys of its floats (+0 and -0 one key, every NaN one
+// key). Each small fixture drives one of the weld's fast paths; the large ones spread over every part of eight
+// threads.
+#include "source/export/MaterialGroups.h"
+#include "source/export/mesh/UvTransform.h"
+#include "source/export/mesh/VertexWelding.h"
+
+#include "platform/host/harness/HostHarness.h"
+#include "tests/source/export_geometry_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <map>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace geometrytest;
+
+// Which points the fixture says may bring more than one normal (WeldingInput::normalsApart).
+enum class Apart {
+  // Exactly the points whose corners bring more than one normal.
+  exact,
+  // No bits: any corner may.
+  unknown,
+  // Every point, whether it does or not.
+  everyPoint,
+};
+
+struct Fixture {
+  std::string what;
+  std::vector<Vector> points = {};
+  // A triangle names its third point twice (c == d).
+  std::vector<CPolygon> polygons = {};
+  // Each polygon's uvw coordinates a to d.
+  std::vector<std::array<Vector, 4>> uvws = {};
+  // Each polygon's normals a to d; none: without normals.
+  std::vector<std::array<Vec3f, 4>> normals = {};
+  Apart apart = Apart::exact;
+  // The polygons in written order; none: in their own order.
+  std::vector<LONG> listed = {};
+  Real unitScale = 1.0f;
+};
+
+std::uint32_t floatKey(float value) {
+  if (value == 0.0f) return 0u;
+  if (std::isnan(value)) return 0x7fc00000u;
+  return std::bit_cast<std::uint32_t>(value);
+}
+
+int cornersOf(const CPolygon& polygon) { return polygon.c == polygon.d ? 3 : 4; }
+
+LONG pointOf(const CPolygon& polygon, int k) {
+  const LONG points[4] = {polygon.a, polygon.b, polygon.c, polygon.d};
+  return points[k];
+}
+
+std::vector<LONG> writtenOrder(const Fixture& f) {
+  if (!f.listed.empty()) return f.listed;
+  std::vector<LONG> all(f.polygons.size());
+  for (std::size_t i = 0; i < all.size(); ++i) all[i] = LONG(i);
+  return all;
+}
+
+// Each corner's first corner of its vertex and of its uv pair, corner by corner in written order.
+struct Answer {
+  std::vector<std::uint32_t> vertex;
+  std::vector<std::uint32_t> uv;
+};
+
+Answer referenceWeld(const Fixture& f) {
+  Answer answer;
+  std::map<std::array<std::uint32_t, 6>, std::uint32_t> vertices;
+  std::map<std::array<std::uint32_t, 2>, std::uint32_t> uvs;
+  std::uint32_t c = 0;
+  for (const LONG polygon : writtenOrder(f))
+    for (int k = 0; k < cornersOf(f.polygons[polygon]); ++k, ++c) {
+      const Vec3f p = rendererPosition(f.points[pointOf(f.polygons[polygon], k)], f.unitScale);
+      const Vec3f n = f.normals.empty() ? Vec3f{0, 0, 0} : f.normals[polygon][k];
+      const std::array<std::uint32_t, 6> vertexKey{floatKey(p.x), floatKey(p.y), floatKey(p.z),
+                                                   floatKey(n.x), floatKey(n.y), floatKey(n.z)};
+      answer.vertex.push_back(vertices.emplace(vertexKey, c).first->second);
+      const Vec2f uv = weldedUv(f.uvws[polygon][k]);
+      answer.uv.push_back(uvs.emplace(std::array<std::uint32_t, 2>{floatKey(uv.x), floatKey(uv.y)}, c).first->second);
+    }
+  return answer;
+}
+
+bool bit(const ZeroedArray<std::uint64_t>& words, std::uint32_t i) { return words[i / 64] >> (i % 64) & 1u; }
+
+// The weld of the fixture, read as WeldedCorners documents it; every promise about which entries are written, about
+// the bits and about the uv candidates is checked on the way.
+Answer weldOf(const Fixture& f, unsigned threads) {
+  HostHarness host;
+  PolygonObject* object = PolygonObject::Alloc(LONG(f.points.size()), LONG(f.polygons.size()));
+  for (std::size_t i = 0; i < f.points.size(); ++i) object->GetPoints()[i] = f.points[i];
+  UVWTag* tag = UVWTag::Alloc(LONG(f.polygons.size()));
+  for (std::size_t i = 0; i < f.polygons.size(); ++i) {
+    object->GetPolygons()[i] = f.polygons[i];
+    setUvw(tag, LONG(i), UVWStruct{f.uvws[i][0], f.uvws[i][1], f.uvws[i][2], f.uvws[i][3]});
+  }
+  appendTag(object, tag);
+  addTextureTag(object, nullptr);
+  host.document()->InsertObject(object, nullptr, nullptr);
+  const MaterialGroups groups(object);
+  const PolygonUvws uvws(host.document(), object, groups);
+  EXPECT_TRUE(uvws.ready());
+
+  const std::vector<LONG> listed = writtenOrder(f);
+  std::uint32_t cornerCount = 0;
+  for (const LONG polygon : listed) cornerCount += std::uint32_t(cornersOf(f.polygons[polygon]));
+  // The points whose corners bring more than one normal.
+  std::vector<std::uint64_t> apartBits(f.points.size() / 64 + 1, 0);
+  std::map<LONG, std::set<std::array<std::uint32_t, 3>>> normalsAt;
+  if (!f.normals.empty())
+    for (const LONG polygon : listed)
+      for (int k = 0; k < cornersOf(f.polygons[polygon]); ++k) {
+        const Vec3f& n = f.normals[polygon][k];
+        normalsAt[pointOf(f.polygons[polygon], k)].insert({floatKey(n.x), floatKey(n.y), floatKey(n.z)});
+      }
+  for (std::size_t p = 0; p < f.points.size(); ++p)
+    if (f.apart == Apart::everyPoint || normalsAt[LONG(p)].size() > 1)
+      apartBits[p / 64] |= std::uint64_t(1) << (p % 64);
+
+  WeldingInput input;
+  input.points = f.points.data();
+  input.pointCount = f.points.size();
+  input.unitScale = f.unitScale;
+  input.polygons = object->GetPolygons();
+  input.listed = listed.data();
+  input.listedCount = listed.size();
+  input.cornerCount = cornerCount;
+  input.withNormals = !f.normals.empty();
+  if (input.withNormals && f.apart != Apart::unknown) input.normalsApart = apartBits.data();
+  input.normalsOf = [&](LONG polygon, Vec3f(&normals)[4]) {
+    for (int k = 0; k < 4; ++k) normals[k] = f.normals[polygon][k];
+  };
+  input.uvws = &uvws;
+  ThreadRunner runner(threads);
+  const WeldedCorners welded = weldCorners(
+      input, PositionClasses(f.points.data(), f.points.size(), f.unitScale, threads, runner), threads, runner);
+
+  Answer answer;
+  std::vector<LONG> pointOfCorner;
+  for (const LONG polygon : listed)
+    for (int k = 0; k < cornersOf(f.polygons[polygon]); ++k) pointOfCorner.push_back(pointOf(f.polygons[polygon], k));
+  // The uv candidates: ascending in each list, each with its own corner's uv pair, none twice.
+  std::set<std::uint32_t> candidates;
+  for (const std::span<const UvCandidate> list : welded.uvCandidates.lists())
+    for (std::size_t n = 0; n < list.size(); ++n) {
+      if (n > 0) {
+        EXPECT_LT(list[n - 1].corner, list[n].corner);
+      }
+      EXPECT_TRUE(candidates.insert(list[n].corner).second) << "corner " << list[n].corner;
+    }
+  for (std::uint32_t c = 0; c < cornerCount; ++c) {
+    const std::uint32_t first = welded.pointFirst[std::size_t(pointOfCorner[c])];
+    // The vertex: the point's first corner, when the point has one and brings one vertex.
+    if (first != noCorner && !(first & vertexApart)) {
+      answer.vertex.push_back(first);
+    } else {
+      EXPECT_NE(welded.vertexOf.size(), 0u) << "corner " << c;
+      answer.vertex.push_back(welded.vertexOf.size() ? welded.vertexOf[c] : noCorner);
+    }
+    // The uv pair: the point's first corner's, unless the corner is answered on its own with its candidate.
+    const bool own = first == noCorner || bit(welded.ownUvBits, c);
+    const std::uint32_t candidate = own ? welded.uvOf[c] : first & ~vertexApart;
+    EXPECT_TRUE(candidates.count(candidate)) << "corner " << c << "'s candidate " << candidate;
+    answer.uv.push_back(welded.uvOf[candidate]);
+    EXPECT_EQ(bit(welded.firstVertexBits, c), answer.vertex[c] == c) << "corner " << c;
+    EXPECT_EQ(bit(welded.firstUvBits, c), answer.uv[c] == c) << "corner " << c;
+  }
+  return answer;
+}
+
+const Real nan = std::numeric_limits<Real>::quiet_NaN();
+const Vec3f up{0, 1, 0}, side{1, 0, 0}, back{0, 0, 1};
+
+std::array<Vector, 4> square() { return {Vector{0, 0, 0}, Vector{1, 0, 0}, Vector{1, 1, 0}, Vector{0, 1, 0}}; }
+
+// A fan of triangles around point 0, each with a normal of its own at the apex: more vertices at one position than
+// a short list holds.
+Fixture fan(int triangles, bool duplicateApex) {
+  Fixture f{"a fan of " + std::to_string(triangles) + " normals at one point" +
+            (duplicateApex ? ", its apex a point a triangle" : "")};
+  f.points.push_back({0, 1, 0});
+  for (int i = 0; i < triangles; ++i) f.points.push_back({Real(std::cos(i)), 0, Real(std::sin(i))});
+  for (int i = 0; i < triangles; ++i) {
+    LONG apex = 0;
+    if (duplicateApex && i > 0) {
+      apex = LONG(f.points.size());
+      f.points.push_back({0, 1, 0});
+    }
+    const LONG b = 1 + i, c = 1 + (i + 1) % triangles;
+    f.polygons.push_back(CPolygon{apex, b, c, c});
+    f.uvws.push_back({Vector{0.5f, 0, 0}, Vector{Real(i % 3), 1, 0}, Vector{Real((i + 1) % 3), 1, 0},
+                      Vector{Real((i + 1) % 3), 1, 0}});
+    const Vec3f own{Real(std::cos(i)), 0.5f, Real(std::sin(i))};
+    f.normals.push_back({own, own, own, own});
+  }
+  return f;
+}
+
+// A grid of cells; a column of seam points copies the middle column's; every seventh point's corners bring the
+// normal of their cell, the others one normal; every cell's uv runs 0 to 1, so pairs repeat across points. The
+// cells are written every other row first.
+Fixture grid(LONG side) {
+  Fixture f{"a " + std::to_string(side) + " x " + std::to_string(side) + " grid with a seam"};
+  const LONG row = side + 1, middle = side / 2;
+  for (LONG j = 0; j < row; ++j)
+    for (LONG i = 0; i < row; ++i) f.points.push_back({Real(i), 0, Real(j)});
+  for (LONG j = 0; j < row; ++j) f.points.push_back({Real(middle), 0, Real(j)});
+  for (LONG j = 0; j < side; ++j)
+    for (LONG i = 0; i < side; ++i) {
+      const CPolygon quad = seamedGridQuad(side, i, j);
+      f.polygons.push_back(quad);
+      f.uvws.push_back(square());
+      std::array<Vec3f, 4> normals;
+      for (int k = 0; k < 4; ++k)
+        normals[k] = pointOf(quad, k) % 7 == 0 ? Vec3f{Real(i), 1, Real(j)} : Vec3f{0, 1, Real(pointOf(quad, k) % 5)};
+      f.normals.push_back(normals);
+    }
+  for (int parity : {1, 0})
+    for (LONG j = parity; j < side; j += 2)
+      for (LONG i = 0; i < side; ++i) f.listed.push_back(j * side + i);
+  return f;
+}
+
+std::vector<Fixture> fixtures() {
+  std::vector<Fixture> all;
+  // Quads 0 1 2 3 and 1 4 5 2 share an edge.
+  const std::vector<Vector> strip{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}};
+  const std::vector<CPolygon> stripQuads{{0, 1, 2, 3}, {1, 4, 5, 2}};
+  all.push_back({"every point alone, one normal each, uv pairs shared at the edge",
+                 strip,
+                 stripQuads,
+                 {square(), {Vector{1, 0, 0}, Vector{2, 0, 0}, Vector{2, 1, 0}, Vector{1, 1, 0}}},
+                 {{up, up, up, up}, {up, up, up, up}}});
+  all.push_back({"without normals", strip, stripQuads, {square(), square()}});
+  all.push_back({"a corner at the shared edge brings another normal",
+                 strip,
+                 stripQuads,
+                 {square(), square()},
+                 {{up, up, up, up}, {side, up, up, up}}});
+  all.push_back({"the same, no bits given",
+                 strip,
+                 stripQuads,
+                 {square(), square()},
+                 {{up, up, up, up}, {side, up, up, up}},
+                 Apart::unknown});
+  all.push_back({"every point said apart, one normal each",
+                 strip,
+                 stripQuads,
+                 {square(), square()},
+                 {{up, up, up, up}, {up, up, up, up}},
+                 Apart::everyPoint});
+  // Points 4 and 5 of the second quad stand where 1 and 2 are; point 4 is at x = -0 where point 0 is at +0.
+  all.push_back({"points sharing a position, -0 at +0",
+                 {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}, {-0.0f, 0, 0}, {2, 1, 0}},
+                 {{0, 1, 2, 3}, {4, 6, 7, 5}},
+                 {square(), square()},
+                 {{up, up, up, up}, {up, back, up, up}}});
+  all.push_back({"NaN positions, normals and uvs",
+                 {{nan, 0, 0}, {1, 0, 0}, {1, 1, 0}, {nan, 0, 0}, {1, 0, 0}},
+                 {{0, 1, 2, 2}, {3, 4, 2, 2}},
+                 {{Vector{nan, 0, 0}, Vector{1, -0.0f, 0}, Vector{nan, 1, 0}, Vector{nan, 1, 0}},
+                  {Vector{-nan, 0, 0}, Vector{1, 0, 0}, Vector{nan, 1, 0}, Vector{nan, 1, 0}}},
+                 {{Vec3f{nan, 1, 0}, up, up, up}, {Vec3f{-nan, 1, 0}, Vec3f{0, 1, -0.0f}, up, up}}});
+  all.push_back({"a uv pair that comes back to a point after another",
+                 {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}, {-1, 0, 1}, {-1, 0, 0}, {-1, 0, -1}},
+                 {{0, 1, 2, 3}, {0, 3, 4, 5}, {0, 5, 6, 1}},
+                 {square(),
+                  {Vector{1, 1, 0}, Vector{0, 1, 0}, Vector{0, 0.5f, 0}, Vector{1, 0, 0}},
+                  {Vector{0, 0, 0}, Vector{0.5f, 0.5f, 0}, Vector{0.25f, 0, 0}, Vector{1, 0, 0}}}});
+  all.push_back({"triangles and quads written out of point order",
+                 strip,
+                 {{3, 2, 5, 5}, {0, 1, 2, 3}, {1, 4, 5, 2}, {2, 1, 0, 0}},
+                 {square(), square(), square(), square()},
+                 {{up, up, up, up}, {up, up, side, up}, {up, up, up, up}, {back, up, up, up}},
+                 Apart::exact,
+                 {2, 0, 3, 1},
+                 2.0f});
+  all.push_back(fan(3, false));
+  all.push_back(fan(40, false));
+  all.push_back(fan(40, true));
+  all.push_back(grid(300));
+  Fixture withoutNormals = grid(300);
+  withoutNormals.what += ", without normals";
+  withoutNormals.normals.clear();
+  all.push_back(withoutNormals);
+  return all;
+}
+
+TEST(WeldReferenceTest, EveryCornerTakesTheFirstCornerOfItsVertexAndOfItsUvPair) {
+  for (const Fixture& f : fixtures())
+    for (const unsigned threads : {1u, 8u}) {
+      SCOPED_TRACE(f.what + ", " + std::to_string(threads) + " threads");
+      const Answer expected = referenceWeld(f);
+      const Answer welded = weldOf(f, threads);
+      ASSERT_EQ(welded.vertex.size(), expected.vertex.size());
+      for (std::size_t c = 0; c < expected.vertex.size(); ++c) {
+        ASSERT_EQ(welded.vertex[c], expected.vertex[c]) << "vertex of corner " << c;
+        ASSERT_EQ(welded.uv[c], expected.uv[c]) << "uv pair of corner " << c;
+      }
+    }
+}
+
+}  // namespace
