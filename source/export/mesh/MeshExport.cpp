@@ -7,6 +7,7 @@
 #include "source/export/ObjectTags.h"
 #include "source/export/mesh/UvTransform.h"
 #include "source/export/mesh/VertexWelding.h"
+#include "utils/errors/Check.h"
 #include "utils/memory/LargeArrayAllocator.h"
 #include "utils/threads/ThreadRunner.h"
 
@@ -221,11 +222,15 @@ class FirstCorners {
   }
 
   // Whether the corner brings its value first.
-  bool isFirst(std::uint32_t corner) const { return bits_[corner / 64] >> (corner % 64) & 1u; }
+  bool isFirst(std::uint32_t corner) const {
+    ZV_CHECK(corner / 64 < bits_.size(), "a corner lies within the bits");
+    return bits_[corner / 64] >> (corner % 64) & 1u;
+  }
 
   // Whether each of the four corners from this one on brings its value first, a bit each (the lowest for this one).
   unsigned fourFrom(std::uint32_t corner) const {
     const std::size_t w = corner / 64, shift = corner % 64;
+    ZV_CHECK(w < bits_.size(), "a corner lies within the bits");
     std::uint64_t bits = bits_[w] >> shift;
     if (shift > 60 && w + 1 < bits_.size()) bits |= bits_[w + 1] << (64 - shift);
     return unsigned(bits & 0xfu);
@@ -234,6 +239,7 @@ class FirstCorners {
   // The number of the value the corner brings first; for the count of corners, the count of values.
   std::uint32_t numberOf(std::uint32_t corner) const {
     const std::size_t w = corner / 64;
+    ZV_CHECK(w < bits_.size(), "a corner lies within the bits");
     return before_[w] + std::uint32_t(std::popcount(bits_[w] & ((std::uint64_t(1) << (corner % 64)) - 1)));
   }
 
@@ -297,22 +303,14 @@ class MeshBuilder {
     listPolygons(light, slots);
     cutIntoStretches(object);
     if (weld_) weld();
-    countFirstAppearances();
-    if (weld_) {
-      writeWeldedUvs();
-      numberPoints();
-    }
-    // The faces first, while the corners' entries are there; the entries go before the vertices and uv pairs
-    // take their memory, which are written where their first corners are.
-    writeFaces();
-    pointUv_ = {};
+    writeRecords();
+    pointFirst_ = {};
     vertexOf_ = {};
     ownUvBits_ = {};
     uvOf_ = {};
-    writeValues();
-    pointVertex_ = {};
     firstVertices_ = {};
     firstUvs_ = {};
+    uvCandidates_ = UvCandidateLists();
     phong_.release();
     pointNormals_.reset();
     uvws_.reset();
@@ -324,7 +322,6 @@ class MeshBuilder {
 
  private:
   static constexpr std::size_t polygonsPerStretch = std::size_t(1) << 14;
-  static constexpr std::size_t pointsPerPiece = std::size_t(1) << 16;
 
   // The host's Phong normals, held by point when they allow. Welding, the points' position classes, which need no
   // normals, are worked out while the host works them out.
@@ -518,9 +515,7 @@ class MeshBuilder {
     input.normalsOf = [this](LONG polygon, Vec3f(&normals)[4]) { normalsOf(polygon, normals); };
     input.uvws = &*uvws_;
     WeldedCorners welded = weldCorners(input, std::move(positionClasses_), threads_, *runner_);
-    pointVertex_ = std::move(welded.pointFirst);
-    // The weld answers no corner's vertex on its own when every point with corners has one vertex.
-    pointsWriteEveryVertex_ = welded.vertexOf.size() == 0;
+    pointFirst_ = std::move(welded.pointFirst);
     vertexOf_ = std::move(welded.vertexOf);
     ownUvBits_ = std::move(welded.ownUvBits);
     uvOf_ = std::move(welded.uvOf);
@@ -542,114 +537,48 @@ class MeshBuilder {
     uvs_ = numberOf(firstUvs_, corners_);
   }
 
-  // The welded uv pairs, from the weld's uv candidates, among which is every corner that brings its pair first:
-  // the pair takes the number of that corner. A list of candidates goes in ascending corner order, so it writes
-  // the pairs in ascending order too. The candidates go then.
-  void writeWeldedUvs() {
-    mesh_.uv_pairs.resizeForOverwrite(uvs_);
-    Vec2f* const uvPairs = mesh_.uv_pairs.data();
-    const std::vector<std::span<const UvCandidate>> lists = uvCandidates_.lists();
-    runCountingBits(*runner_, lists.size(), [&](std::size_t list) {
-      for (const UvCandidate& candidate : lists[list])
-        if (firstUvs_.isFirst(candidate.corner)) uvPairs[firstUvs_.numberOf(candidate.corner)] = candidate.uv;
-    });
-    uvCandidates_ = UvCandidateLists();
-  }
-
-  // Every point's vertex and uv pair by number where all its corners share them, in place of its first corner: a
-  // point alone at its position takes its first corner's uv pair, and its vertex too unless its corners bring
-  // more than one. Any other point is none in either.
-  void numberPoints() {
-    pointUv_ = ZeroedArray<std::uint32_t>::forOverwrite(pointVertex_.size());
-    forEachPoint([&](std::size_t p) {
-      const std::uint32_t first = pointVertex_[p];
-      if (first == noCorner) {
-        pointUv_[p] = noCorner;
-        return;
-      }
-      const std::uint32_t corner = first & ~vertexApart;
-      pointUv_[p] = firstUvs_.numberOf(uvOf_[corner]);
-      pointVertex_[p] = first & vertexApart ? noCorner : firstVertices_.numberOf(corner);
-    });
-  }
-
-  // Calls visit(p) for every point of the weld, the points in pieces on the runner's threads.
-  template <class Visit>
-  void forEachPoint(const Visit& visit) {
-    const std::size_t count = pointVertex_.size();
-    runCountingBits(*runner_, (count + pointsPerPiece - 1) / pointsPerPiece, [&](std::size_t piece) {
-      const std::size_t end = std::min(count, (piece + 1) * pointsPerPiece);
-      for (std::size_t p = piece * pointsPerPiece; p < end; ++p) visit(p);
-    });
-  }
-
-  // The vertices, and without welding the uv pairs, in the order they first appear: numbers are given in that
-  // order, so each corner that brings its value first (every corner without welding) writes the next one. Welded,
-  // a point of one vertex writes it where numberPoints numbered it, and the corners write only the others, when
-  // there are any.
-  void writeValues() {
-    mesh_.verts.resizeForOverwrite(vertices_);
-    if (withNormals_) mesh_.normals.resizeForOverwrite(vertices_);
-    if (!weld_) mesh_.uv_pairs.resizeForOverwrite(uvs_);
-    Vec3f* const verts = mesh_.verts.data();
-    Vec3f* const normals = withNormals_ ? mesh_.normals.data() : nullptr;
-    Vec2f* const uvPairs = mesh_.uv_pairs.data();
-    if (weld_) {
-      forEachPoint([&](std::size_t p) {
-        const std::uint32_t vertex = pointVertex_[p];
-        if (vertex == noCorner) return;
-        verts[vertex] = positionOf(LONG(p));
-        // With normals, a point of one vertex has none listed apart.
-        if (normals) normals[vertex] = pointNormals_->ofPoint(LONG(p));
-      });
-      if (pointsWriteEveryVertex_) return;
-    }
-    runner_->run(stretches_.size(), [&](std::size_t s) {
-      const Stretch& stretch = stretches_[s];
-      std::uint64_t vertex = stretch.vertex;
-      std::uint64_t uv = stretch.uv;
-      std::uint32_t c = std::uint32_t(stretch.corner);
-      for (std::size_t e = stretch.first; e < stretch.end; ++e) {
-        const LONG polygon = polygonOf_[e];
-        const CPolygon& indices = polygons_[polygon];
-        const LONG points[4] = {indices.a, indices.b, indices.c, indices.d};
-        const int corners = indices.IsTriangle() ? 3 : 4;
-        // The corners that bring their vertex or uv pair first, a bit each.
-        const unsigned all = (1u << corners) - 1;
-        const unsigned newVertices = weld_ ? firstVertices_.fourFrom(c) & all : all;
-        const unsigned newUvs = weld_ ? 0 : all;
-        c += std::uint32_t(corners);
-        for (unsigned bits = newVertices; bits != 0; bits &= bits - 1) {
-          const int k = std::countr_zero(bits);
-          if (!weld_ || pointVertex_[std::size_t(points[k])] == noCorner) {
-            verts[vertex] = positionOf(points[k]);
-            if (normals) normals[vertex] = normalOf(polygon, k, points[k]);
-          }
-          ++vertex;
-        }
-        if (newUvs == 0) continue;
-        const UVWStruct uvw = uvws_->get(polygon);
-        for (unsigned bits = newUvs; bits != 0; bits &= bits - 1) uvPairs[uv++] = uvOf(uvw, std::countr_zero(bits));
-      }
-    });
-  }
-
-  // Triangles and quads in the order they were listed, corners turned around.
-  void writeFaces() {
+  // Every record in one round of the runner. Each stretch walks its corners once: it writes its faces, each
+  // corner's vertex and uv numbers worked out where the face is written, and the vertices its corners bring
+  // first, numbered on from the stretch's first new one (without welding, every corner brings its own vertex and
+  // uv pair). Welded, the uv pairs are written in the same round from the weld's candidates, a list an item.
+  void writeRecords() {
+    countFirstAppearances();
     mesh_.triangles.resizeForOverwrite(triangles_);
     mesh_.quads.resizeForOverwrite(quads_);
-    if (!weld_)
-      runner_->run(stretches_.size(), [&](std::size_t s) { writeStretchFaces<false>(s); });
-    else
-      runCountingBits(*runner_, stretches_.size(), [&](std::size_t s) { writeStretchFaces<true>(s); });
+    mesh_.verts.resizeForOverwrite(vertices_);
+    if (withNormals_) mesh_.normals.resizeForOverwrite(vertices_);
+    mesh_.uv_pairs.resizeForOverwrite(uvs_);
+    if (!weld_) {
+      runner_->run(stretches_.size(), [&](std::size_t s) { writeStretch<false>(s); });
+      return;
+    }
+    const std::vector<std::span<const UvCandidate>> lists = uvCandidates_.lists();
+    runCountingBits(*runner_, stretches_.size() + lists.size(), [&](std::size_t item) {
+      if (item < stretches_.size())
+        writeStretch<true>(item);
+      else
+        writeUvPairs(lists[item - stretches_.size()]);
+    });
+  }
+
+  // The uv pairs of one list of the weld's candidates, among which is every corner that brings its pair first:
+  // the pair takes the number of that corner.
+  void writeUvPairs(std::span<const UvCandidate> candidates) {
+    Vec2f* const uvPairs = mesh_.uv_pairs.data();
+    for (const UvCandidate& candidate : candidates) {
+      if (!firstUvs_.isFirst(candidate.corner)) continue;
+      const std::uint32_t number = firstUvs_.numberOf(candidate.corner);
+      ZV_CHECK(number < uvs_, "a uv pair's number lies within the pairs");
+      uvPairs[number] = candidate.uv;
+    }
   }
 
   template <bool welded>
-  void writeStretchFaces(std::size_t s) {
+  void writeStretch(std::size_t s) {
     const Stretch& stretch = stretches_[s];
     std::uint32_t c = std::uint32_t(stretch.corner);
-    // A stretch of quads only (as most are) need not read its polygons.
-    const bool onlyQuads = (s + 1 < stretches_.size() ? stretches_[s + 1].triangle : triangles_) == stretch.triangle;
+    std::uint32_t vertex = std::uint32_t(stretch.vertex);
+    std::uint32_t uv = std::uint32_t(stretch.uv);
     // The last run that starts at or before the stretch's first polygon (a run of an empty group starts where
     // the next one does, and the next one wins).
     auto startsAfter = [](std::size_t e, const SlotRun& r) { return e < r.first; };
@@ -658,40 +587,84 @@ class MeshBuilder {
     --run;
     StreamedRecords<Zorvan::Mesh::Triangle> triangles(mesh_.triangles.data() + stretch.triangle);
     StreamedRecords<Zorvan::Mesh::Quad> quads(mesh_.quads.data() + stretch.quad);
-    // Each face's numbers are worked out where they are written: with no array between, they stay in registers.
-    // Welded, a corner takes its point's numbers unless the weld answered it on its own.
-    auto vertex = [&](std::uint32_t corner, LONG point) {
-      if (!welded) return corner;
-      const std::uint32_t number = pointVertex_[std::size_t(point)];
-      return number != noCorner ? number : firstVertices_.numberOf(vertexOf_[corner]);
-    };
-    auto uv = [&](std::uint32_t corner, LONG point) {
-      if (!welded) return corner;
-      const std::uint32_t number = pointUv_[std::size_t(point)];
-      const bool own = ownUvBits_[corner / 64] >> (corner % 64) & 1u;
-      return number != noCorner && !own ? number : firstUvs_.numberOf(uvOf_[uvOf_[corner]]);
-    };
+    Vec3f* const verts = mesh_.verts.data();
+    Vec3f* const normals = withNormals_ ? mesh_.normals.data() : nullptr;
+    Vec2f* const uvPairs = mesh_.uv_pairs.data();
     for (std::size_t e = stretch.first; e < stretch.end; ++e) {
       while (run + 1 < slotRuns_.size() && slotRuns_[run + 1].first <= e) ++run;
-      const std::uint32_t slot = slotRuns_[run].slot;
-      // The corner builder reads the polygon only to tell a triangle: a stretch of quads only stands in the first.
-      const CPolygon& p = welded || !onlyQuads ? polygons_[polygonOf_[e]] : polygons_[0];
-      if (!onlyQuads && p.IsTriangle()) {
-        triangles.push(Zorvan::Mesh::Triangle{{vertex(c + 2, p.c), vertex(c + 1, p.b), vertex(c, p.a)},
-                                              {uv(c + 2, p.c), uv(c + 1, p.b), uv(c, p.a)},
-                                              slot});
-        c += 3;
+      const LONG polygon = polygonOf_[e];
+      const CPolygon& p = polygons_[polygon];
+      const LONG points[4] = {p.a, p.b, p.c, p.d};
+      const int corners = p.IsTriangle() ? 3 : 4;
+      // Each face's numbers are worked out where it is written: with no array between, they stay in registers.
+      std::uint32_t vertices[4], uvs[4];
+      auto writeVertex = [&](int k) {
+        ZV_CHECK(vertex < vertices_, "a new vertex's number lies within the vertices");
+        verts[vertex] = positionOf(points[k]);
+        if (normals) normals[vertex] = normalOf(polygon, k, points[k]);
+        vertices[k] = vertex++;
+      };
+      if constexpr (!welded) {
+        const UVWStruct uvw = uvws_->get(polygon);
+        for (int k = 0; k < corners; ++k) {
+          writeVertex(k);
+          uvPairs[uv] = uvOf(uvw, k);
+          uvs[k] = uv++;
+        }
       } else {
-        quads.push(Zorvan::Mesh::Quad{{vertex(c + 3, p.d), vertex(c + 2, p.c), vertex(c + 1, p.b), vertex(c, p.a)},
-                                      {uv(c + 3, p.d), uv(c + 2, p.c), uv(c + 1, p.b), uv(c, p.a)},
-                                      slot});
-        c += 4;
+        const unsigned newVertices = firstVertices_.fourFrom(c);
+        for (int k = 0; k < corners; ++k) {
+          const std::uint32_t corner = c + std::uint32_t(k);
+          ZV_CHECK(points[k] >= 0 && std::size_t(points[k]) < pointFirst_.size(), "a listed corner names a point");
+          const std::uint32_t pointFirst = pointFirst_[std::size_t(points[k])];
+          if (newVertices >> k & 1u)
+            writeVertex(k);
+          else
+            vertices[k] = vertexNumber(corner, pointFirst);
+          uvs[k] = uvNumber(corner, pointFirst);
+        }
       }
+      const std::uint32_t slot = slotRuns_[run].slot;
+      if (corners == 3)
+        triangles.push(Zorvan::Mesh::Triangle{{vertices[2], vertices[1], vertices[0]}, {uvs[2], uvs[1], uvs[0]}, slot});
+      else
+        quads.push(Zorvan::Mesh::Quad{
+            {vertices[3], vertices[2], vertices[1], vertices[0]}, {uvs[3], uvs[2], uvs[1], uvs[0]}, slot});
+      c += std::uint32_t(corners);
     }
     triangles.finish();
     quads.finish();
+    const bool last = s + 1 == stretches_.size();
+    ZV_CHECK(vertex == (last ? vertices_ : stretches_[s + 1].vertex),
+             "a stretch writes exactly the vertices its corners bring first");
   }
 
+  // The number of a welded corner's vertex that the corner does not bring first: that of its point's first corner
+  // when the point's corners share one vertex, else that of the first corner the weld answered for it.
+  std::uint32_t vertexNumber(std::uint32_t corner, std::uint32_t pointFirst) const {
+    std::uint32_t first = pointFirst;
+    if (pointFirst == noCorner || (pointFirst & vertexApart)) {
+      ZV_CHECK(corner < vertexOf_.size(), "the weld answered on its own a corner whose point has no one vertex");
+      first = vertexOf_[corner];
+    }
+    ZV_CHECK(first < corner && firstVertices_.isFirst(first), "a corner's vertex is brought first before it");
+    return firstVertices_.numberOf(first);
+  }
+
+  // The number of a welded corner's uv pair: that of its point's first corner unless the corner is marked as
+  // having its own candidate (or its point has no first corner). A candidate's entry names the first corner of its
+  // pair, and any other corner's entry its candidate, so two steps from a corner reach the first corner either way.
+  std::uint32_t uvNumber(std::uint32_t corner, std::uint32_t pointFirst) const {
+    const bool own = ownUvBits_[corner / 64] >> (corner % 64) & 1u;
+    std::uint32_t candidate = pointFirst & ~vertexApart;
+    if (pointFirst == noCorner || own) {
+      candidate = uvOf_[corner];
+      ZV_CHECK(candidate <= corner, "a corner's uv candidate is itself or a corner before it");
+    }
+    const std::uint32_t first = uvOf_[candidate];
+    ZV_CHECK(first <= corner && firstUvs_.isFirst(first), "a corner's uv pair is brought first by it or before it");
+    return firstUvs_.numberOf(first);
+  }
   MeshExportInfo& info_;
   Zorvan::Mesh& mesh_;
   const bool weld_;
@@ -722,12 +695,9 @@ class MeshBuilder {
   std::uint64_t quads_ = 0;
   std::uint64_t vertices_ = 0;
   std::uint64_t uvs_ = 0;
-  // Welded: per point, the number of the vertex and of the uv pair all its corners share, or noCorner; the rest
-  // of the weld's answer (WeldedCorners) for the corners answered on their own; the corners that bring each first.
-  ZeroedArray<std::uint32_t> pointVertex_;
-  ZeroedArray<std::uint32_t> pointUv_;
-  // Welded, every vertex is the one vertex of a point (writeValues writes them all from the points).
-  bool pointsWriteEveryVertex_ = false;
+  // Welded, the weld's answer (WeldedCorners): per point alone at its position, its first corner (with
+  // vertexApart); the corners answered on their own; the corners that bring their vertex or uv pair first.
+  ZeroedArray<std::uint32_t> pointFirst_;
   ZeroedArray<std::uint32_t> vertexOf_;
   ZeroedArray<std::uint64_t> ownUvBits_;
   ZeroedArray<std::uint32_t> uvOf_;
