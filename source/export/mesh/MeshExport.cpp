@@ -3,10 +3,11 @@
 #include "c4d.h"
 #include "source/HostStringConversion.h"
 #include "source/export/MaterialGroups.h"
-#include "source/export/mesh/StreamedRecords.h"
 #include "source/export/ObjectTags.h"
 #include "source/export/mesh/UvTransform.h"
 #include "source/export/mesh/VertexWelding.h"
+#include "utils/containers/RankBits.h"
+#include "utils/containers/StreamedRecords.h"
 #include "utils/errors/Check.h"
 #include "utils/memory/LargeArrayAllocator.h"
 #include "utils/threads/ThreadRunner.h"
@@ -191,62 +192,6 @@ void runCountingBits(ThreadRunner& runner, std::size_t count, const Body& body) 
   else
     runner.run(count, body);
 }
-
-// Calls body() on the calling thread, with that instruction where the processor has it.
-template <class Body>
-void callCountingBits(const Body& body) {
-  auto call = [&](std::size_t) { body(); };
-  if (__builtin_cpu_supports("popcnt"))
-    withCountingBits(call, 0);
-  else
-    call(0);
-}
-
-// The corners that bring a value first (whose entry names the corner itself), a bit each, with the count of such
-// corners before each word of 64: values are numbered in the order they first appear, so a value's number is the
-// count of first corners before the corner that brings it first. Far smaller than the entries, it stays in the
-// cache while the faces are written.
-class FirstCorners {
- public:
-  // Takes the bits the weld set, a word more than the corners fill (so that the count of all corners is a word's).
-  void count(ZeroedArray<std::uint64_t> bits) {
-    bits_ = std::move(bits);
-    before_ = ZeroedArray<std::uint32_t>::forOverwrite(bits_.size());
-    callCountingBits([&] {
-      std::uint32_t counted = 0;
-      for (std::size_t w = 0; w < bits_.size(); ++w) {
-        before_[w] = counted;
-        counted += std::uint32_t(std::popcount(bits_[w]));
-      }
-    });
-  }
-
-  // Whether the corner brings its value first.
-  bool isFirst(std::uint32_t corner) const {
-    ZV_CHECK(corner / 64 < bits_.size(), "a corner lies within the bits");
-    return bits_[corner / 64] >> (corner % 64) & 1u;
-  }
-
-  // Whether each of the four corners from this one on brings its value first, a bit each (the lowest for this one).
-  unsigned fourFrom(std::uint32_t corner) const {
-    const std::size_t w = corner / 64, shift = corner % 64;
-    ZV_CHECK(w < bits_.size(), "a corner lies within the bits");
-    std::uint64_t bits = bits_[w] >> shift;
-    if (shift > 60 && w + 1 < bits_.size()) bits |= bits_[w + 1] << (64 - shift);
-    return unsigned(bits & 0xfu);
-  }
-
-  // The number of the value the corner brings first; for the count of corners, the count of values.
-  std::uint32_t numberOf(std::uint32_t corner) const {
-    const std::size_t w = corner / 64;
-    ZV_CHECK(w < bits_.size(), "a corner lies within the bits");
-    return before_[w] + std::uint32_t(std::popcount(bits_[w] & ((std::uint64_t(1) << (corner % 64)) - 1)));
-  }
-
- private:
-  ZeroedArray<std::uint64_t> bits_;
-  ZeroedArray<std::uint32_t> before_;
-};
 
 // The emitted polygons of one material group start at `first`; they take its slot.
 struct SlotRun {
@@ -519,15 +464,15 @@ class MeshBuilder {
     vertexOf_ = std::move(welded.vertexOf);
     ownUvBits_ = std::move(welded.ownUvBits);
     uvOf_ = std::move(welded.uvOf);
-    firstVertices_.count(std::move(welded.firstVertexBits));
-    firstUvs_.count(std::move(welded.firstUvBits));
+    firstVertices_ = RankBits(std::move(welded.firstVertexBits));
+    firstUvs_ = RankBits(std::move(welded.firstUvBits));
     uvCandidates_ = std::move(welded.uvCandidates);
   }
 
   // Where each stretch's first new vertex and uv pair are numbered, and how many there are.
   void countFirstAppearances() {
-    auto numberOf = [&](const FirstCorners& first, std::uint64_t corner) {
-      return weld_ ? first.numberOf(std::uint32_t(corner)) : corner;
+    auto numberOf = [&](const RankBits& first, std::uint64_t corner) {
+      return weld_ ? first.rank(std::uint32_t(corner)) : corner;
     };
     for (Stretch& stretch : stretches_) {
       stretch.vertex = numberOf(firstVertices_, stretch.corner);
@@ -566,8 +511,8 @@ class MeshBuilder {
   void writeUvPairs(std::span<const UvCandidate> candidates) {
     Vec2f* const uvPairs = mesh_.uv_pairs.data();
     for (const UvCandidate& candidate : candidates) {
-      if (!firstUvs_.isFirst(candidate.corner)) continue;
-      const std::uint32_t number = firstUvs_.numberOf(candidate.corner);
+      if (!firstUvs_.test(candidate.corner)) continue;
+      const std::uint32_t number = firstUvs_.rank(candidate.corner);
       ZV_CHECK(number < uvs_, "a uv pair's number lies within the pairs");
       uvPairs[number] = candidate.uv;
     }
@@ -647,8 +592,8 @@ class MeshBuilder {
       ZV_CHECK(corner < vertexOf_.size(), "the weld answered on its own a corner whose point has no one vertex");
       first = vertexOf_[corner];
     }
-    ZV_CHECK(first < corner && firstVertices_.isFirst(first), "a corner's vertex is brought first before it");
-    return firstVertices_.numberOf(first);
+    ZV_CHECK(first < corner && firstVertices_.test(first), "a corner's vertex is brought first before it");
+    return firstVertices_.rank(first);
   }
 
   // The number of a welded corner's uv pair: that of its point's first corner unless the corner is marked as
@@ -662,8 +607,8 @@ class MeshBuilder {
       ZV_CHECK(candidate <= corner, "a corner's uv candidate is itself or a corner before it");
     }
     const std::uint32_t first = uvOf_[candidate];
-    ZV_CHECK(first <= corner && firstUvs_.isFirst(first), "a corner's uv pair is brought first by it or before it");
-    return firstUvs_.numberOf(first);
+    ZV_CHECK(first <= corner && firstUvs_.test(first), "a corner's uv pair is brought first by it or before it");
+    return firstUvs_.rank(first);
   }
   MeshExportInfo& info_;
   Zorvan::Mesh& mesh_;
@@ -696,13 +641,14 @@ class MeshBuilder {
   std::uint64_t vertices_ = 0;
   std::uint64_t uvs_ = 0;
   // Welded, the weld's answer (WeldedCorners): per point alone at its position, its first corner (with
-  // vertexApart); the corners answered on their own; the corners that bring their vertex or uv pair first.
+  // vertexApart); the corners answered on their own; the corners that bring their vertex or uv pair first. Values
+  // are numbered in the order they first appear, so a value's number is the rank of the corner that brings it.
   ZeroedArray<std::uint32_t> pointFirst_;
   ZeroedArray<std::uint32_t> vertexOf_;
   ZeroedArray<std::uint64_t> ownUvBits_;
   ZeroedArray<std::uint32_t> uvOf_;
-  FirstCorners firstVertices_;
-  FirstCorners firstUvs_;
+  RankBits firstVertices_;
+  RankBits firstUvs_;
   // The weld's uv candidates, until the uv pairs are written from them.
   UvCandidateLists uvCandidates_;
 };
