@@ -255,7 +255,6 @@ class MeshBuilder {
     uvOf_ = {};
     firstVertices_ = {};
     firstUvs_ = {};
-    uvCandidates_ = UvCandidateLists();
     phong_.release();
     pointNormals_.reset();
     uvws_.reset();
@@ -466,7 +465,6 @@ class MeshBuilder {
     uvOf_ = std::move(welded.uvOf);
     firstVertices_ = RankBits(std::move(welded.firstVertexBits));
     firstUvs_ = RankBits(std::move(welded.firstUvBits));
-    uvCandidates_ = std::move(welded.uvCandidates);
   }
 
   // Where each stretch's first new vertex and uv pair are numbered, and how many there are.
@@ -483,9 +481,8 @@ class MeshBuilder {
   }
 
   // Every record in one round of the runner. Each stretch walks its corners once: it writes its faces, each
-  // corner's vertex and uv numbers worked out where the face is written, and the vertices its corners bring
-  // first, numbered on from the stretch's first new one (without welding, every corner brings its own vertex and
-  // uv pair). Welded, the uv pairs are written in the same round from the weld's candidates, a list an item.
+  // corner's vertex and uv numbers worked out where the face is written, and the vertices and uv pairs its corners
+  // bring first, numbered on from the stretch's first new ones (without welding, every corner brings its own).
   void writeRecords() {
     countFirstAppearances();
     mesh_.triangles.resizeForOverwrite(triangles_);
@@ -497,25 +494,7 @@ class MeshBuilder {
       runner_->run(stretches_.size(), [&](std::size_t s) { writeStretch<false>(s); });
       return;
     }
-    const std::vector<std::span<const UvCandidate>> lists = uvCandidates_.lists();
-    runCountingBits(*runner_, stretches_.size() + lists.size(), [&](std::size_t item) {
-      if (item < stretches_.size())
-        writeStretch<true>(item);
-      else
-        writeUvPairs(lists[item - stretches_.size()]);
-    });
-  }
-
-  // The uv pairs of one list of the weld's candidates, among which is every corner that brings its pair first:
-  // the pair takes the number of that corner.
-  void writeUvPairs(std::span<const UvCandidate> candidates) {
-    Vec2f* const uvPairs = mesh_.uv_pairs.data();
-    for (const UvCandidate& candidate : candidates) {
-      if (!firstUvs_.test(candidate.corner)) continue;
-      const std::uint32_t number = firstUvs_.rank(candidate.corner);
-      ZV_CHECK(number < uvs_, "a uv pair's number lies within the pairs");
-      uvPairs[number] = candidate.uv;
-    }
+    runCountingBits(*runner_, stretches_.size(), [&](std::size_t s) { writeStretch<true>(s); });
   }
 
   template <bool welded>
@@ -558,6 +537,14 @@ class MeshBuilder {
         }
       } else {
         const unsigned newVertices = firstVertices_.fourFrom(c);
+        // The corners that bring their uv pair first write it, numbered on as the vertices are.
+        if (const unsigned newUvs = firstUvs_.fourFrom(c) & ((1u << corners) - 1)) {
+          const UVWStruct uvw = uvws_->get(polygon);
+          for (unsigned bits = newUvs; bits != 0; bits &= bits - 1) {
+            ZV_CHECK(uv < uvs_, "a new uv pair's number lies within the pairs");
+            uvPairs[uv++] = uvOf(uvw, std::countr_zero(bits));
+          }
+        }
         for (int k = 0; k < corners; ++k) {
           const std::uint32_t corner = c + std::uint32_t(k);
           ZV_CHECK(points[k] >= 0 && std::size_t(points[k]) < pointFirst_.size(), "a listed corner names a point");
@@ -582,6 +569,8 @@ class MeshBuilder {
     const bool last = s + 1 == stretches_.size();
     ZV_CHECK(vertex == (last ? vertices_ : stretches_[s + 1].vertex),
              "a stretch writes exactly the vertices its corners bring first");
+    ZV_CHECK(uv == (last ? uvs_ : stretches_[s + 1].uv),
+             "a stretch writes exactly the uv pairs its corners bring first");
   }
 
   // The number of a welded corner's vertex that the corner does not bring first: that of its point's first corner
@@ -649,8 +638,6 @@ class MeshBuilder {
   ZeroedArray<std::uint32_t> uvOf_;
   RankBits firstVertices_;
   RankBits firstUvs_;
-  // The weld's uv candidates, until the uv pairs are written from them.
-  UvCandidateLists uvCandidates_;
 };
 
 bool buildMesh(MeshExportInfo& info, BaseObject* object, LONG light, MaterialSlots& slots, bool weld) {
