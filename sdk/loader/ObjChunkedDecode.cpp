@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <map>
-#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,13 +13,16 @@
 #include "sdk/loader/ObjStatementCounts.h"
 #include "sdk/loader/ObjStatementReader.h"
 #include "sdk/scene/ZorvanException.h"
+#include "utils/containers/ScratchArray.h"
 #include "utils/errors/Check.h"
-#include "utils/memory/LargeArrayMemory.h"
+#include "utils/memory/SharedRoom.h"
 #include "utils/threads/ThreadRunner.h"
 
 namespace {
 
 using Zorvan::Mesh;
+using Zorvan::ScratchArray;
+using Zorvan::SharedRoom;
 
 // The threads that count the chunks' statements, at most.
 constexpr size_t countingThreads = 2;
@@ -64,97 +65,6 @@ class Slots {
   T* first_ = nullptr;
   uint64_t announced_ = 0;
   uint64_t read_ = 0;
-};
-
-// A chunk's array of numbers, which lives for one decode. It starts on the room set aside for it in a block all
-// chunks share (see SharedRoom), and moves to a block of its own only when it outgrows that room: from 1 MiB on
-// mapped on its own, on huge pages where the system offers them, smaller ones from the C heap. It only grows.
-template <class T>
-class ScratchArray {
- public:
-  ScratchArray() = default;
-  ScratchArray(ScratchArray&& other) noexcept
-      : room_(std::exchange(other.room_, nullptr)),
-        room_size_(std::exchange(other.room_size_, 0)),
-        block_(std::exchange(other.block_, LargeArrayMemory::Block())),
-        size_(std::exchange(other.size_, 0)) {}
-  ScratchArray& operator=(ScratchArray&&) = delete;
-  ~ScratchArray() { LargeArrayMemory::release(block_); }
-
-  // Room for n elements that the array may use until it needs more; only for an array still empty.
-  void startIn(T* room, uint64_t n) {
-    room_ = room;
-    room_size_ = n;
-  }
-  void reserve(uint64_t n) {
-    if (n > capacity()) growTo(n);
-  }
-  // The added elements are zero.
-  void resize(uint64_t n) {
-    reserve(n);
-    if (n > size_) std::fill(data() + size_, data() + n, T(0));
-    size_ = std::max(size_, n);
-  }
-  void push_back(T value) {
-    if (size_ == capacity()) growTo(std::max<uint64_t>(64, 2 * capacity()));
-    data()[size_++] = value;
-  }
-  uint64_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
-  uint64_t capacity() const { return block_.data ? block_.bytes / sizeof(T) : room_size_; }
-  T operator[](uint64_t i) const {
-    ZV_CHECK(i < size_, "an entry is read only once written");
-    return data()[i];
-  }
-
- private:
-  static constexpr uint64_t mapFrom = uint64_t(1) << 20;
-
-  T* data() const { return block_.data ? static_cast<T*>(block_.data) : room_; }
-  void growTo(uint64_t n) {
-    if (n > UINT64_MAX / sizeof(T)) throw std::bad_alloc();
-    if (block_.data) {
-      LargeArrayMemory::growZeroed(block_, n * sizeof(T));
-      return;
-    }
-    block_ = LargeArrayMemory::allocateZeroed(n * sizeof(T), mapFrom);
-    if (size_ > 0) std::memcpy(block_.data, room_, size_ * sizeof(T));
-  }
-
-  T* room_ = nullptr;  // in a shared block, not the array's own
-  uint64_t room_size_ = 0;
-  LargeArrayMemory::Block block_;
-  uint64_t size_ = 0;
-};
-
-// One block cut into the rooms of the chunks' arrays of one kind, in chunk order, so that the decode maps (and
-// gives back) one block instead of one an array, each rounded up to whole huge pages. Every element is written
-// before it is read, so a block kept from an earlier decode is not cleared.
-template <class T>
-class SharedRoom {
- public:
-  SharedRoom() = default;
-  SharedRoom(const SharedRoom&) = delete;
-  SharedRoom& operator=(const SharedRoom&) = delete;
-  ~SharedRoom() { LargeArrayMemory::release(block_); }
-
-  // Room for n elements in all; once, before any is taken.
-  void allocate(uint64_t n) {
-    if (n > UINT64_MAX / sizeof(T)) throw std::bad_alloc();
-    block_ = LargeArrayMemory::allocateForOverwrite(n * sizeof(T), uint64_t(1) << 20);
-    Zorvan::markUnwritten(block_.data, n * sizeof(T));
-  }
-  // The next n elements.
-  T* take(uint64_t n) {
-    ZV_CHECK(n <= block_.bytes / sizeof(T) - taken_, "the rooms taken fit in the block");
-    T* room = static_cast<T*>(block_.data) + taken_;
-    taken_ += n;
-    return room;
-  }
-
- private:
-  LargeArrayMemory::Block block_;
-  uint64_t taken_ = 0;
 };
 
 // One stretch of lines: what its line starts announce, where that goes in the mesh, and what its lines say.
