@@ -1,10 +1,14 @@
 #include "source/export/mesh/VertexWelding.h"
 
+#include "source/export/mesh/WeldValues.h"
 #include "utils/hashing/KeyedHash.h"
 #include "utils/math/SameBits.h"
 #include "utils/memory/LargeArrayAllocator.h"
-#include "utils/memory/ZeroedArray.h"
+#include "utils/containers/GatheredBits.h"
+#include "utils/containers/ScratchList.h"
+#include "utils/containers/ShareTable.h"
 #include "utils/errors/Check.h"
+#include "utils/memory/ZeroedArray.h"
 
 #include <algorithm>
 #include <atomic>
@@ -18,175 +22,27 @@
 #include <utility>
 #include <vector>
 
-// Welding by host point first: every point gets its position class, and the corners of a class are welded by
-// the one part of the work that owns the class, which compares a corner's normal only with the vertices of its
-// own position (a class whose chain of vertices grows long moves to a table of its own); that pass runs only when
-// some class may have more than one vertex. In a pass of its own, after the vertices' chains are gone (so that the
-// two passes' lists take turns in one stretch of memory), that part keeps the last uv pair its class took; a
-// corner with another one is a uv candidate, and the candidates are welded by uv in a last pass. A class of one
-// point whose corners all bring one normal is one vertex, which its corners take in the uv pass, without their
-// normals or a chain. Positions and uv pairs are looked up in shares by their hash,
-// each share's table small enough to stay in a core's cache, and a part takes one share after another.
-//
-// Each part is taken whole by one thread, and there are about twice as many parts as threads: a thread the system
-// gives less time than the others (two of them sharing one processor for a while) then holds the others up by one
-// small part, not by its whole share of the work.
+// Welding by host point first: every point has its position class (PositionClasses), and the corners of a class
+// are welded by the one part of the work that owns the class, which compares a corner's normal only with the
+// vertices of its own position (a class whose chain of vertices grows long moves to a table of its own); that pass
+// runs only when some class may have more than one vertex. In a pass of its own, after the vertices' chains are
+// gone (so that the two passes' lists take turns in one stretch of memory), that part keeps the last uv pair its
+// class took; a corner with another one is a uv candidate, and the candidates are welded by uv in a last pass, in
+// shares by their hash (WeldValues.h). A class of one point whose corners all bring one normal is one vertex, which
+// its corners take in the uv pass, without their normals or a chain.
+
+using namespace welding;
 
 namespace {
 
 constexpr std::uint32_t noIndex = 0xffffffffu;
-// The parts a polygon's owner bits can name (one of its 16 bits tells triangles).
-constexpr unsigned maxParts = 15;
 // Points whose class one part owns come in blocks of neighbours.
 constexpr unsigned pointsPerOwnerBlock = 1u << 14;
 // The vertices one class may chain before it moves to a table of its own.
 constexpr unsigned maxChain = 16;
 // The first vertex of a class that moved to that table.
 constexpr std::uint32_t crowded = 0xfffffffeu;
-constexpr std::size_t pointsPerPiece = std::size_t(1) << 16;
 constexpr std::size_t polygonsPerPiece = std::size_t(1) << 14;
-// How many look-ups ahead a table's slot is brought into the cache.
-constexpr std::ptrdiff_t lookAhead = 16;
-
-// The bits of a float as compared: +0 and -0 are one value (they compare equal), and every NaN is one value,
-// so no float breaks a table.
-std::uint32_t floatKey(float value) {
-  if (value == 0.0f) return 0u;
-  if (std::isnan(value)) return 0x7fc00000u;
-  return std::bit_cast<std::uint32_t>(value);
-}
-
-// The values come from the user's file, so they are hashed under the process's key: no file can choose values
-// that all land in one stretch of a table (or in one thread's share) and make every look-up walk them all. Only
-// first indices are kept, never the order of a table, so the output does not depend on the key. Values are hashed
-// so many at a time, from their keys: the words of their floats as compared.
-constexpr std::size_t valuesHashedTogether = 64;
-
-void keyOf(const Vec3f& v, std::uint32_t (&key)[3]) {
-  key[0] = floatKey(v.x);
-  key[1] = floatKey(v.y);
-  key[2] = floatKey(v.z);
-}
-
-void keyOf(const Vec2f& uv, std::uint32_t (&key)[2]) {
-  key[0] = floatKey(uv.x);
-  key[1] = floatKey(uv.y);
-}
-
-// Calls keyOf(i, key) for every index from begin to end, then use(i, hash) with the hash of the key it filled,
-// the keys hashed so many at a time.
-template <std::size_t Words, class KeyOf, class Use>
-void hashTogether(std::size_t begin, std::size_t end, const KeyOf& keyOf, const Use& use) {
-  for (std::size_t first = begin; first < end; first += valuesHashedTogether) {
-    const std::size_t count = std::min(valuesHashedTogether, end - first);
-    std::uint32_t keys[valuesHashedTogether][Words];
-    std::uint64_t hashes[valuesHashedTogether];
-    for (std::size_t n = 0; n < count; ++n) keyOf(first + n, keys[n]);
-    Zorvan::wordHashes(keys, count, hashes);
-    for (std::size_t n = 0; n < count; ++n) use(first + n, hashes[n]);
-  }
-}
-
-// Whether two floats have one key: they compare equal, or both are NaN.
-bool sameFloat(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
-
-// Whether two values have one key: the same bits at once (then they have one key, and a value met again nearly
-// always has them), else float by float. The welding passes ask this at
-// nearly every corner, and the compiler left it a call there unless told to inline it.
-[[gnu::always_inline]] inline bool sameValue(const Vec3f& a, const Vec3f& b) {
-  return sameBits(a, b) || (sameFloat(a.x, b.x) && sameFloat(a.y, b.y) && sameFloat(a.z, b.z));
-}
-
-[[gnu::always_inline]] inline bool sameValue(const Vec2f& a, const Vec2f& b) {
-  return sameBits(a, b) || (sameFloat(a.x, b.x) && sameFloat(a.y, b.y));
-}
-
-// The share of a value among so many by the low 32 bits of its hash, which the value keeps: the high ones of these
-// scaled to the count (no division). The shares times their tables' slots stay below 2^32, so the low bits that
-// pick a slot in a share's table spread evenly in each share.
-std::size_t shareOf(std::uint32_t hash, std::size_t shares) {
-  return std::size_t((std::uint64_t(hash) * shares) >> 32);
-}
-
-std::size_t piecesOf(std::size_t count, std::size_t perPiece) { return (count + perPiece - 1) / perPiece; }
-
-// The parts of the work of so many threads.
-unsigned partsFor(unsigned threads) { return std::clamp(2 * threads, 1u, maxParts); }
-
-// A list of plain records that only grows, on storage nobody clears first: only what was pushed is ever read. It
-// starts in room lent to it (the welding parts' lists share one block, sized from what each part owns, so that
-// an export asks for the same few blocks each time); a list that outgrows its room moves to a block of its own
-// with twice the room.
-template <class T>
-class ScratchList {
- public:
-  ScratchList(T* room, std::size_t capacity) : data_(room), capacity_(capacity) {}
-
-  void push_back(const T& value) {
-    if (size_ == capacity_) {
-      auto larger = ZeroedArray<T>::forOverwrite(std::max<std::size_t>(2 * capacity_, 16));
-      std::copy(data_, data_ + size_, larger.begin());
-      own_.swap(larger);
-      data_ = own_.data();
-      capacity_ = own_.size();
-    }
-    data_[size_++] = value;
-  }
-  std::size_t size() const { return size_; }
-  T& operator[](std::size_t i) {
-    ZV_CHECK(i < size_, "a scratch list's entry is read only once pushed");
-    return data_[i];
-  }
-  const T& operator[](std::size_t i) const {
-    ZV_CHECK(i < size_, "a scratch list's entry is read only once pushed");
-    return data_[i];
-  }
-  const T* begin() const { return data_; }
-  const T* end() const { return data_ + size_; }
-
- private:
-  ZeroedArray<T> own_;
-  T* data_;
-  std::size_t capacity_;
-  std::size_t size_ = 0;
-};
-
-// The slots of a table for so many values: a power of two, at most half of them taken.
-std::size_t tableSlotsFor(std::size_t values) {
-  std::size_t size = 32;
-  while (size < 2 * values) size *= 2;
-  return size;
-}
-
-// A table of open addressing with linear probing over slots lent to it (TableRoom): a table serves one share of
-// the values after another (restart, with the count of the share, which it never holds more than, so it is at most
-// half full), so that it stays in a core's cache and is cleared there. An empty slot is all zero bytes.
-template <class SlotType>
-class ShareTable {
- public:
-  using Slot = SlotType;
-
-  static std::size_t slotsFor(std::size_t values) { return tableSlotsFor(values); }
-
-  explicit ShareTable(Slot* room) : slots_(room) {}
-
-  // Empties the table for the values of the next share, whose slots its room has. The slots are cleared as bytes,
-  // in wide stores: a fill slot by slot stores a uv pair's twelve-byte slot in two, a fifth of the uv weld's time.
-  void restart(std::size_t values) {
-    static_assert(std::is_trivially_copyable_v<Slot>);
-    const std::size_t size = slotsFor(values);
-    mask_ = size - 1;
-    std::memset(static_cast<void*>(slots_), 0, size * sizeof(Slot));
-  }
-
-  // Brings the slot where a value of the hash is looked for into the cache, a few look-ups ahead: the keyed
-  // hashes scatter neighbouring values over the table.
-  void prefetch(std::uint64_t hash) const { __builtin_prefetch(&slots_[std::size_t(hash) & mask_]); }
-
- protected:
-  Slot* const slots_;
-  std::size_t mask_ = 0;
-};
 
 template <class Value>
 struct IndexOfValue {
@@ -244,94 +100,6 @@ class FirstOfValue : public ShareTable<IndexOfValue<Value>> {
   }
 };
 
-// The first point of every position, for the points of one share after another, as FirstOfValue does for its
-// values; a slot holds the point and the low bits of its position's hash, not the position. Only a point whose bits
-// match is compared by position, read from the points then: a slot takes half the room (the table stays nearer the
-// core), and a look-up reads no point but the rare one it compares with.
-struct PointOfPosition {
-  // 0 in an empty slot, otherwise the point + 1.
-  std::uint32_t pointAfter;
-  std::uint32_t hash;
-};
-
-class FirstPointOfPosition : public ShareTable<PointOfPosition> {
- public:
-  using ShareTable::ShareTable;
-
-  // The first point that came with the position of point i (whose hash bits are given): i itself when it is the
-  // first. same(j) tells whether point j is at point i's position.
-  template <class Same>
-  std::uint32_t firstOf(std::uint32_t i, std::uint32_t hash, const Same& same) {
-    for (std::size_t k = hash & mask_;; k = (k + 1) & mask_) {
-      Slot& slot = slots_[k];
-      if (slot.pointAfter == 0) {
-        slot = Slot{i + 1, hash};
-        return i;
-      }
-      if (slot.hash == hash && same(slot.pointAfter - 1)) return slot.pointAfter - 1;
-    }
-  }
-};
-
-// Sets the bits of corners in words shared by the welding parts, for a part that visits its corners in ascending
-// order: the bits of one word are gathered and set together, since other parts may set others of the same word.
-class CornerBits {
- public:
-  explicit CornerBits(ZeroedArray<std::uint64_t>& words) : words_(words.data()) {}
-  CornerBits(const CornerBits&) = delete;
-  CornerBits& operator=(const CornerBits&) = delete;
-  ~CornerBits() { flush(); }
-
-  void set(std::uint32_t corner) {
-    ZV_CHECK(corner / 64 >= word_, "a part sets its corners' bits in ascending order");
-    if (corner / 64 != word_) {
-      flush();
-      word_ = corner / 64;
-    }
-    gathered_ |= std::uint64_t(1) << (corner % 64);
-  }
-
-  // Clears one corner's bit at once (a rare change, after the parts that set bits are done).
-  static void clear(ZeroedArray<std::uint64_t>& words, std::uint32_t corner) {
-    std::atomic_ref<std::uint64_t>(words[corner / 64])
-        .fetch_and(~(std::uint64_t(1) << (corner % 64)), std::memory_order_relaxed);
-  }
-
- private:
-  void flush() {
-    if (gathered_ != 0) std::atomic_ref<std::uint64_t>(words_[word_]).fetch_or(gathered_, std::memory_order_relaxed);
-    gathered_ = 0;
-  }
-
-  std::uint64_t* const words_;
-  std::size_t word_ = 0;
-  std::uint64_t gathered_ = 0;
-};
-
-// The welding parts' tables in one block: each part's room has the slots for the largest share.
-template <class Table>
-class TableRoom {
- public:
-  TableRoom(std::size_t largestShare, unsigned parts)
-      : slots_(Table::slotsFor(largestShare)), block_(Slots::forOverwrite(slots_ * parts)) {}
-  Table tableFor(std::size_t part) { return Table(block_.data() + part * slots_); }
-  // The room's pages given back to the system (ZeroedArray::releasePages), once no table is in use.
-  void releasePages() noexcept { block_.releasePages(); }
-
- private:
-  using Slots = ZeroedArray<typename Table::Slot>;
-  const std::size_t slots_;
-  Slots block_;
-};
-
-// Values are welded in shares by their hash, each share's table small enough to stay in a core's cache: at least
-// one share a part.
-std::size_t sharesFor(std::size_t values, unsigned parts) {
-  constexpr std::size_t valuesPerShare = std::size_t(1) << 13;
-  constexpr std::size_t mostShares = std::size_t(1) << 12;
-  return std::clamp<std::size_t>(values / valuesPerShare, parts, std::max<std::size_t>(parts, mostShares));
-}
-
 // A vertex of a crowded class, by its class and the bits of its normal.
 struct CrowdedKey {
   std::uint32_t positionClass;
@@ -352,7 +120,9 @@ struct VertexChain {
   Vec3f normal;
 };
 
-std::size_t shareOf(const UvCandidate& candidate, std::size_t shares) { return shareOf(candidate.hash, shares); }
+std::size_t shareOf(const UvCandidate& candidate, std::size_t shares) {
+  return welding::shareOf(candidate.hash, shares);
+}
 
 }  // namespace
 
@@ -560,7 +330,7 @@ void chainVertices(const WeldingInput& input, const ClassOwners& owners, unsigne
   auto chainRoom = ZeroedArray<VertexChain>::forOverwrite(room[parts]);
   runner.run(parts, [&](std::size_t owner) {
     ScratchList<VertexChain> chains(chainRoom.data() + room[owner], room[owner + 1] - room[owner]);
-    CornerBits firstVertices(firstVertexBits);
+    GatheredBits firstVertices(firstVertexBits);
     std::unordered_map<CrowdedKey, std::uint32_t, CrowdedKeyHash> crowdedVertices;
     auto crowdedVertex = [&](std::uint32_t positionClass, const Vec3f& normal, std::uint32_t corner) {
       const CrowdedKey key{positionClass, {floatKey(normal.x), floatKey(normal.y), floatKey(normal.z)}};
@@ -627,9 +397,9 @@ void findUvCandidates(const WeldingInput& input, const ClassOwners& owners, unsi
   runner.run(parts, [&](std::size_t owner) {
     // Filled where no other part writes (the lists' records lie side by side), then handed over.
     ScratchList<UvCandidate> found(candidates.room.data() + room[owner], room[owner + 1] - room[owner]);
-    CornerBits firstVertices(welded.firstVertexBits);
-    CornerBits firstUvs(welded.firstUvBits);
-    CornerBits ownUvs(welded.ownUvBits);
+    GatheredBits firstVertices(welded.firstVertexBits);
+    GatheredBits firstUvs(welded.firstUvBits);
+    GatheredBits ownUvs(welded.ownUvBits);
     Vec2f uvs[4]{};
     std::uint32_t* const firsts = welded.pointFirst.data();
     std::uint32_t* const lasts = classLast.data();
@@ -712,7 +482,7 @@ void weldUvCandidates(const UvCandidates& candidates, unsigned parts, std::size_
           const std::uint32_t first = table.keptFor(candidate.uv, candidate.hash);
           if (first != candidate.corner) {
             uvOf[candidate.corner] = first;
-            CornerBits::clear(firstUvBits, candidate.corner);
+            GatheredBits::clear(firstUvBits, candidate.corner);
           }
         }
     }
@@ -720,96 +490,6 @@ void weldUvCandidates(const UvCandidates& candidates, unsigned parts, std::size_
 }
 
 }  // namespace
-
-PositionClasses::PositionClasses(const Vector* points, std::size_t pointCount, Real unitScale, unsigned threads,
-                                 ThreadRunner& runner) {
-  const unsigned parts = partsFor(threads);
-  auto position = [&](std::size_t i) { return rendererPosition(points[i], unitScale); };
-  // The hash of every point first, and how many points of each piece fall in each share.
-  const std::size_t shares = sharesFor(pointCount, parts);
-  const std::size_t pieces = piecesOf(pointCount, pointsPerPiece);
-  auto hashes = ZeroedArray<std::uint32_t>::forOverwrite(pointCount);
-  ZeroedArray<std::size_t> next(pieces * shares);
-  runner.run(pieces, [&](std::size_t piece) {
-    const std::size_t end = std::min(pointCount, (piece + 1) * pointsPerPiece);
-    std::size_t* counts = next.data() + piece * shares;
-    hashTogether<3>(
-        piece * pointsPerPiece, end, [&](std::size_t i, std::uint32_t(&key)[3]) { keyOf(position(i), key); },
-        [&](std::size_t i, std::uint64_t hash) {
-          hashes[i] = std::uint32_t(hash);
-          ++counts[shareOf(hashes[i], shares)];
-        });
-  });
-  // The points then listed share by share, each share's in ascending order, with their hashes' bits.
-  std::vector<std::size_t> shareStart(shares + 1);
-  std::size_t listed = 0;
-  for (std::size_t share = 0; share < shares; ++share) {
-    shareStart[share] = listed;
-    for (std::size_t piece = 0; piece < pieces; ++piece) listed += std::exchange(next[piece * shares + share], listed);
-  }
-  shareStart[shares] = listed;
-  struct Listed {
-    std::uint32_t point;
-    std::uint32_t hash;
-  };
-  auto byShare = ZeroedArray<Listed>::forOverwrite(pointCount);
-  runner.run(pieces, [&](std::size_t piece) {
-    const std::size_t end = std::min(pointCount, (piece + 1) * pointsPerPiece);
-    std::size_t* at = next.data() + piece * shares;
-    for (std::size_t i = piece * pointsPerPiece; i < end; ++i)
-      byShare[at[shareOf(hashes[i], shares)]++] = Listed{std::uint32_t(i), hashes[i]};
-  });
-  // The classes are worked out while the host works out the normals: the scratch arrays' pages go back to the
-  // system at once, so that nothing of theirs stays on top of what the host comes to hold.
-  hashes.releasePages();
-  // Each part takes every so many shares, one after another, with one table, and lists the points it finds at a
-  // position met before, each with the first point there.
-  struct Follower {
-    std::uint32_t point;
-    std::uint32_t first;
-  };
-  std::vector<LargeArray<Follower>> followers(parts);
-  std::size_t largest = 0;
-  for (std::size_t share = 0; share < shares; ++share)
-    largest = std::max(largest, shareStart[share + 1] - shareStart[share]);
-  TableRoom<FirstPointOfPosition> room(largest, parts);
-  runner.run(parts, [&](std::size_t part) {
-    FirstPointOfPosition table = room.tableFor(part);
-    for (std::size_t share = part; share < shares; share += parts) {
-      const std::size_t begin = shareStart[share], end = shareStart[share + 1];
-      table.restart(end - begin);
-      for (std::size_t n = begin; n < end; ++n) {
-        if (n + lookAhead < end) table.prefetch(byShare[n + lookAhead].hash);
-        const std::uint32_t i = byShare[n].point;
-        const std::uint32_t first =
-            table.firstOf(i, byShare[n].hash, [&](std::uint32_t j) { return sameValue(position(j), position(i)); });
-        if (first != i) followers[part].push_back(Follower{i, first});
-      }
-    }
-  });
-  byShare.releasePages();
-  room.releasePages();
-  if (std::all_of(followers.begin(), followers.end(), [](const auto& listed) { return listed.empty(); })) return;
-  // Every point its own class, then each follower its first point's; the points of one position are all in one
-  // part's shares, so no other part writes their entries.
-  shared_ = ZeroedArray<std::uint64_t>((pointCount + 63) / 64);
-  classes_ = ZeroedArray<std::uint32_t>::forOverwrite(pointCount);
-  runner.run(pieces, [&](std::size_t piece) {
-    const std::size_t end = std::min(pointCount, (piece + 1) * pointsPerPiece);
-    for (std::size_t i = piece * pointsPerPiece; i < end; ++i) classes_[i] = std::uint32_t(i);
-  });
-  runner.run(parts, [&](std::size_t part) {
-    auto mark = [&](std::uint32_t point) {
-      std::atomic_ref<std::uint64_t>(shared_[point >> 6])
-          .fetch_or(std::uint64_t(1) << (point & 63), std::memory_order_relaxed);
-    };
-    for (const Follower& follower : followers[part]) {
-      classes_[follower.point] = follower.first;
-      mark(follower.point);
-      mark(follower.first);
-    }
-  });
-}
 
 WeldedCorners weldCorners(const WeldingInput& input, PositionClasses positionClasses, unsigned threads,
                           ThreadRunner& runner) {

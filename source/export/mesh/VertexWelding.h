@@ -12,15 +12,11 @@
 #include <vector>
 
 #include "c4d.h"
+#include "source/export/mesh/PositionClasses.h"
 #include "source/export/mesh/UvTransform.h"
 #include "utils/threads/ThreadRunner.h"
 #include "utils/memory/ZeroedArray.h"
 #include "utils/math/VectorTypes.h"
-
-// The position a host point is written at, in renderer axes and units.
-inline Vec3f rendererPosition(const Vector& point, Real unitScale) {
-  return Vec3f{unitScale * point.x, unitScale * point.z, unitScale * point.y};
-}
 
 // The polygons to weld, in the order they are written; corner c counts through their corners (three for a
 // triangle, else four). Every corner names a point of the object.
@@ -101,27 +97,6 @@ struct WeldedCorners {
 constexpr std::uint32_t noCorner = 0xffffffffu;
 // Set in a point's first corner when its corners may bring more than one vertex.
 constexpr std::uint32_t vertexApart = 0x80000000u;
-
-// The position class of every point: the first point (by index) at the same written position. Nearly every point
-// is alone at its position: only when some point is not are those marked, a bit a point, and every point's class
-// kept.
-class PositionClasses {
- public:
-  PositionClasses() = default;
-  // Worked out on the runner's threads, the work of `threads` of them (at most maxRunnerThreads).
-  PositionClasses(const Vector* points, std::size_t pointCount, Real unitScale, unsigned threads, ThreadRunner& runner);
-
-  // Whether some point shares its position with another.
-  bool someShared() const { return classes_.size() != 0; }
-  // Whether the point is alone at its position.
-  bool alone(std::uint32_t point) const { return shared_.empty() || !(shared_[point >> 6] >> (point & 63) & 1u); }
-  // The point's class: the point itself when it is alone or the first at its position.
-  std::uint32_t of(std::uint32_t point) const { return alone(point) ? point : classes_[point]; }
-
- private:
-  ZeroedArray<std::uint64_t> shared_;
-  ZeroedArray<std::uint32_t> classes_;
-};
 
 // Welds the corners of the input on the runner's threads, the work of `threads` of them (at most
 // maxRunnerThreads), from the position classes of its points, which go before the weld ends. Corner numbers must

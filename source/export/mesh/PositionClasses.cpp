@@ -1,0 +1,138 @@
+#include "source/export/mesh/PositionClasses.h"
+
+#include "source/export/mesh/WeldValues.h"
+#include "utils/containers/ShareTable.h"
+#include "utils/memory/LargeArrayAllocator.h"
+
+#include <algorithm>
+#include <atomic>
+#include <utility>
+#include <vector>
+
+// The classes are found in shares of the points by their hashes: each part of the work takes one share after
+// another with one table, and the points of a position all come to one part.
+
+using namespace welding;
+
+namespace {
+
+// The first point of every position, for the points of one share after another, as the weld's tables do for its
+// values; a slot holds the point and the low bits of its position's hash, not the position. Only a point whose bits
+// match is compared by position, read from the points then: a slot takes half the room (the table stays nearer the
+// core), and a look-up reads no point but the rare one it compares with.
+struct PointOfPosition {
+  // 0 in an empty slot, otherwise the point + 1.
+  std::uint32_t pointAfter;
+  std::uint32_t hash;
+};
+
+class FirstPointOfPosition : public ShareTable<PointOfPosition> {
+ public:
+  using ShareTable::ShareTable;
+
+  // The first point that came with the position of point i (whose hash bits are given): i itself when it is the
+  // first. same(j) tells whether point j is at point i's position.
+  template <class Same>
+  std::uint32_t firstOf(std::uint32_t i, std::uint32_t hash, const Same& same) {
+    for (std::size_t k = hash & mask_;; k = (k + 1) & mask_) {
+      Slot& slot = slots_[k];
+      if (slot.pointAfter == 0) {
+        slot = Slot{i + 1, hash};
+        return i;
+      }
+      if (slot.hash == hash && same(slot.pointAfter - 1)) return slot.pointAfter - 1;
+    }
+  }
+};
+
+}  // namespace
+
+PositionClasses::PositionClasses(const Vector* points, std::size_t pointCount, Real unitScale, unsigned threads,
+                                 ThreadRunner& runner) {
+  const unsigned parts = partsFor(threads);
+  auto position = [&](std::size_t i) { return rendererPosition(points[i], unitScale); };
+  // The hash of every point first, and how many points of each piece fall in each share.
+  const std::size_t shares = sharesFor(pointCount, parts);
+  const std::size_t pieces = piecesOf(pointCount, pointsPerPiece);
+  auto hashes = ZeroedArray<std::uint32_t>::forOverwrite(pointCount);
+  ZeroedArray<std::size_t> next(pieces * shares);
+  runner.run(pieces, [&](std::size_t piece) {
+    const std::size_t end = std::min(pointCount, (piece + 1) * pointsPerPiece);
+    std::size_t* counts = next.data() + piece * shares;
+    hashTogether<3>(
+        piece * pointsPerPiece, end, [&](std::size_t i, std::uint32_t(&key)[3]) { keyOf(position(i), key); },
+        [&](std::size_t i, std::uint64_t hash) {
+          hashes[i] = std::uint32_t(hash);
+          ++counts[shareOf(hashes[i], shares)];
+        });
+  });
+  // The points then listed share by share, each share's in ascending order, with their hashes' bits.
+  std::vector<std::size_t> shareStart(shares + 1);
+  std::size_t listed = 0;
+  for (std::size_t share = 0; share < shares; ++share) {
+    shareStart[share] = listed;
+    for (std::size_t piece = 0; piece < pieces; ++piece) listed += std::exchange(next[piece * shares + share], listed);
+  }
+  shareStart[shares] = listed;
+  struct Listed {
+    std::uint32_t point;
+    std::uint32_t hash;
+  };
+  auto byShare = ZeroedArray<Listed>::forOverwrite(pointCount);
+  runner.run(pieces, [&](std::size_t piece) {
+    const std::size_t end = std::min(pointCount, (piece + 1) * pointsPerPiece);
+    std::size_t* at = next.data() + piece * shares;
+    for (std::size_t i = piece * pointsPerPiece; i < end; ++i)
+      byShare[at[shareOf(hashes[i], shares)]++] = Listed{std::uint32_t(i), hashes[i]};
+  });
+  // The classes are worked out while the host works out the normals: the scratch arrays' pages go back to the
+  // system at once, so that nothing of theirs stays on top of what the host comes to hold.
+  hashes.releasePages();
+  // Each part takes every so many shares, one after another, with one table, and lists the points it finds at a
+  // position met before, each with the first point there.
+  struct Follower {
+    std::uint32_t point;
+    std::uint32_t first;
+  };
+  std::vector<LargeArray<Follower>> followers(parts);
+  std::size_t largest = 0;
+  for (std::size_t share = 0; share < shares; ++share)
+    largest = std::max(largest, shareStart[share + 1] - shareStart[share]);
+  TableRoom<FirstPointOfPosition> room(largest, parts);
+  runner.run(parts, [&](std::size_t part) {
+    FirstPointOfPosition table = room.tableFor(part);
+    for (std::size_t share = part; share < shares; share += parts) {
+      const std::size_t begin = shareStart[share], end = shareStart[share + 1];
+      table.restart(end - begin);
+      for (std::size_t n = begin; n < end; ++n) {
+        if (n + lookAhead < end) table.prefetch(byShare[n + lookAhead].hash);
+        const std::uint32_t i = byShare[n].point;
+        const std::uint32_t first =
+            table.firstOf(i, byShare[n].hash, [&](std::uint32_t j) { return sameValue(position(j), position(i)); });
+        if (first != i) followers[part].push_back(Follower{i, first});
+      }
+    }
+  });
+  byShare.releasePages();
+  room.releasePages();
+  if (std::all_of(followers.begin(), followers.end(), [](const auto& listed) { return listed.empty(); })) return;
+  // Every point its own class, then each follower its first point's; the points of one position are all in one
+  // part's shares, so no other part writes their entries.
+  shared_ = ZeroedArray<std::uint64_t>((pointCount + 63) / 64);
+  classes_ = ZeroedArray<std::uint32_t>::forOverwrite(pointCount);
+  runner.run(pieces, [&](std::size_t piece) {
+    const std::size_t end = std::min(pointCount, (piece + 1) * pointsPerPiece);
+    for (std::size_t i = piece * pointsPerPiece; i < end; ++i) classes_[i] = std::uint32_t(i);
+  });
+  runner.run(parts, [&](std::size_t part) {
+    auto mark = [&](std::uint32_t point) {
+      std::atomic_ref<std::uint64_t>(shared_[point >> 6])
+          .fetch_or(std::uint64_t(1) << (point & 63), std::memory_order_relaxed);
+    };
+    for (const Follower& follower : followers[part]) {
+      classes_[follower.point] = follower.first;
+      mark(follower.point);
+      mark(follower.first);
+    }
+  });
+}

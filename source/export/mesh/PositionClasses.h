@@ -1,0 +1,36 @@
+// The position classes of an object's points, which the weld starts from.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "c4d.h"
+#include "utils/math/VectorTypes.h"
+#include "utils/memory/ZeroedArray.h"
+#include "utils/threads/ThreadRunner.h"
+
+// The position a host point is written at, in renderer axes and units.
+inline Vec3f rendererPosition(const Vector& point, Real unitScale) {
+  return Vec3f{unitScale * point.x, unitScale * point.z, unitScale * point.y};
+}
+
+// The position class of every point: the first point (by index) at the same written position. Nearly every point
+// is alone at its position: only when some point is not are those marked, a bit a point, and every point's class
+// kept.
+class PositionClasses {
+ public:
+  PositionClasses() = default;
+  // Worked out on the runner's threads, the work of `threads` of them (at most maxRunnerThreads).
+  PositionClasses(const Vector* points, std::size_t pointCount, Real unitScale, unsigned threads, ThreadRunner& runner);
+
+  // Whether some point shares its position with another.
+  bool someShared() const { return classes_.size() != 0; }
+  // Whether the point is alone at its position.
+  bool alone(std::uint32_t point) const { return shared_.empty() || !(shared_[point >> 6] >> (point & 63) & 1u); }
+  // The point's class: the point itself when it is alone or the first at its position.
+  std::uint32_t of(std::uint32_t point) const { return alone(point) ? point : classes_[point]; }
+
+ private:
+  ZeroedArray<std::uint64_t> shared_;
+  ZeroedArray<std::uint32_t> classes_;
+};

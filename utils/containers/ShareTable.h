@@ -1,0 +1,65 @@
+// Hash tables for work split into shares of values by their hash, each share small enough that its table stays in a
+// core's cache: one table of open addressing with linear probing serves one share after another over the same
+// slots, and the tables of the threads taking shares lie side by side in one block (TableRoom).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "utils/errors/Check.h"
+#include "utils/memory/ZeroedArray.h"
+
+// The slots over which a share table (below) looks up values of one share after another, lent to it. Derived
+// tables add the look-ups; an empty slot is all zero bytes.
+template <class SlotType>
+class ShareTable {
+ public:
+  using Slot = SlotType;
+  static_assert(std::is_trivially_copyable_v<Slot>);
+
+  // The slots of a table for so many values: a power of two, at most half of them taken.
+  static std::size_t slotsFor(std::size_t values) {
+    std::size_t size = 32;
+    while (size < 2 * values) size *= 2;
+    return size;
+  }
+
+  explicit ShareTable(Slot* room) : slots_(room) {}
+
+  // Empties the table for the next share's values, never more than its room was made for. The slots are cleared as
+  // bytes, in wide stores: a fill slot by slot stores a twelve-byte slot in two.
+  void restart(std::size_t values) {
+    const std::size_t size = slotsFor(values);
+    mask_ = size - 1;
+    std::memset(static_cast<void*>(slots_), 0, size * sizeof(Slot));
+  }
+
+  // Brings the slot where a value of the hash is looked for into the cache, a few look-ups ahead: hashes scatter
+  // neighbouring values over the table.
+  void prefetch(std::uint64_t hash) const { __builtin_prefetch(&slots_[std::size_t(hash) & mask_]); }
+
+ protected:
+  Slot* const slots_;
+  std::size_t mask_ = 0;
+};
+
+// The share tables of so many threads in one block: each one's room has the slots for the largest share.
+template <class Table>
+class TableRoom {
+ public:
+  TableRoom(std::size_t largestShare, unsigned tables)
+      : slots_(Table::slotsFor(largestShare)), block_(Slots::forOverwrite(slots_ * tables)) {}
+  Table tableFor(std::size_t table) {
+    ZV_CHECK(table < block_.size() / slots_, "a table lies in its room");
+    return Table(block_.data() + table * slots_);
+  }
+  // The room's pages given back to the system (ZeroedArray::releasePages), once no table is in use.
+  void releasePages() noexcept { block_.releasePages(); }
+
+ private:
+  using Slots = ZeroedArray<typename Table::Slot>;
+  const std::size_t slots_;
+  Slots block_;
+};
