@@ -10,6 +10,9 @@
 // one of them in one small window; beside it the same object moved by 0.5. Both go through the welded builder;
 // the hostile object's CPU time (all threads) and peak memory against the plain one's go to the table of ratios
 // (goal: at most 3x each).
+//
+// Last, the position classes the weld starts from, alone, for a grid of a million points: every point alone, and
+// every third point a copy of the one before (CPU time of all threads).
 //   mesh_export_bench [benchmark options]
 #include <benchmark/benchmark.h>
 
@@ -266,6 +269,26 @@ BENCHMARK_CAPTURE(BM_WeldingFlood, hostile, std::string("hostile"))
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3);
+
+// The position classes of a grid of 1001 x 1001 points on the export's four threads, every point alone or every
+// third point a copy of the one before it, timed by the CPU time of every thread of the process.
+void BM_PositionClasses(benchmark::State& state) {
+  constexpr LONG side = 1001;
+  const bool copies = state.range(0) != 0;
+  std::vector<Vector> points;
+  for (LONG j = 0; j < side; ++j)
+    for (LONG i = 0; i < side; ++i)
+      points.push_back(copies && points.size() % 3 == 2 ? points.back() : Vector(Real(i), Real(j), 0.0f));
+  ThreadRunner runner(4);
+  for (auto _ : state) {
+    const double cpuStart = processCpuSeconds();
+    const PositionClasses classes(points.data(), points.size(), 1.0f, runner.threads(), runner);
+    benchmark::DoNotOptimize(classes.of(7));
+    state.SetIterationTime(processCpuSeconds() - cpuStart);
+  }
+  state.SetLabel(copies ? "every third point a copy" : "every point alone");
+}
+BENCHMARK(BM_PositionClasses)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "c4d.h"
+#include "utils/errors/Check.h"
 #include "utils/math/VectorTypes.h"
 #include "utils/memory/ZeroedArray.h"
 #include "utils/threads/ThreadRunner.h"
@@ -26,9 +27,16 @@ class PositionClasses {
   // Whether some point shares its position with another.
   bool someShared() const { return classes_.size() != 0; }
   // Whether the point is alone at its position.
-  bool alone(std::uint32_t point) const { return shared_.empty() || !(shared_[point >> 6] >> (point & 63) & 1u); }
+  bool alone(std::uint32_t point) const {
+    ZV_CHECK(shared_.empty() || point / 64 < shared_.size(), "a point's mark lies in the marks");
+    return shared_.empty() || !(shared_[point >> 6] >> (point & 63) & 1u);
+  }
   // The point's class: the point itself when it is alone or the first at its position.
-  std::uint32_t of(std::uint32_t point) const { return alone(point) ? point : classes_[point]; }
+  std::uint32_t of(std::uint32_t point) const {
+    if (alone(point)) return point;
+    ZV_CHECK(point < classes_.size(), "a marked point's class is kept");
+    return classes_[point];
+  }
 
  private:
   ZeroedArray<std::uint64_t> shared_;
