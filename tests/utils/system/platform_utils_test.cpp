@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
+#include <ctime>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "tests/support/FailureText.h"
+#include "tests/support/RecordedSleeps.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScopedMemoryRoom.h"
 #include "tests/support/TemporaryFolder.h"
@@ -216,12 +217,22 @@ TEST(PlatformUtils, CPUInfoOfAnX86_64Processor) {
 }
 #endif
 
-TEST(PlatformUtils, SleepBlocksForTheGivenTime) {
-  const auto start = std::chrono::steady_clock::now();
-  PlatformUtils::sleepMilliseconds(1050);
-  const auto elapsed = std::chrono::steady_clock::now() - start;
-  EXPECT_GE(elapsed, std::chrono::milliseconds(1050));
-  EXPECT_LT(elapsed, std::chrono::seconds(10));
+// The sleep asks the system for the whole time in one call, in seconds and nanoseconds (recorded here, not slept).
+TEST(PlatformUtils, SleepAsksTheSystemForTheGivenTime) {
+  struct Case {
+    int milliseconds;
+    time_t seconds;
+    long nanoseconds;
+  };
+  for (const Case& c : {Case{0, 0, 0}, Case{1, 0, 1000000}, Case{999, 0, 999000000}, Case{1000, 1, 0},
+                        Case{1050, 1, 50000000}, Case{61001, 61, 1000000}}) {
+    testsupport::ScopedRecordedSleeps sleeps;
+    PlatformUtils::sleepMilliseconds(c.milliseconds);
+    const std::vector<timespec> asked = sleeps.requests();
+    ASSERT_EQ(asked.size(), 1u) << c.milliseconds;
+    EXPECT_EQ(asked[0].tv_sec, c.seconds) << c.milliseconds;
+    EXPECT_EQ(asked[0].tv_nsec, c.nanoseconds) << c.milliseconds;
+  }
 }
 
 TEST(PlatformUtils, ExecuteRunsAProgramWithItsArgumentsAsGiven) {
