@@ -164,40 +164,62 @@ class BodyWindow {
 
 bool isFinite(float value) { return (std::bit_cast<uint32_t>(value) & 0x7F800000u) != 0x7F800000u; }
 
+// A position's x, y and z in the first three lanes of a vector (the fourth 0): the loops below work on them with
+// the very float operations the scalar code does, lane by lane, so their results are the same bits.
+using Lanes = float __attribute__((vector_size(16)));
+
+Lanes lanesOf(const Vec3f& v) { return Lanes{v.x, v.y, v.z, 0.0f}; }
+
+Vec3f positionOf(Lanes lanes) { return Vec3f{lanes[0], lanes[1], lanes[2]}; }
+
+// Mesh::keepsTriangle on lanes: the same differences and products, then the same sum, in the same order.
+bool keepsTriangle(Lanes p, Lanes q, Lanes r) {
+  const Lanes a = r - p, b = q - p;
+  // The cross product: (a.y b.z - a.z b.y, a.z b.x - a.x b.z, a.x b.y - a.y b.x).
+  const Lanes n = __builtin_shufflevector(a, a, 1, 2, 0, 3) * __builtin_shufflevector(b, b, 2, 0, 1, 3) -
+                  __builtin_shufflevector(a, a, 2, 0, 1, 3) * __builtin_shufflevector(b, b, 1, 2, 0, 3);
+  const Lanes squares = n * n;
+  return !(squares[0] + squares[1] + squares[2] < Zorvan::Mesh::minKeptSquaredNormal);
+}
+
 // The vertex rows as the callback path reads them, one coordinate set at a time: the first x, y and z of each,
-// scaled, written from out on and added to the bounds, up to the first that is not finite. Returns the rows
-// taken. The common layouts get a loop of their own, with nothing but their bytes to look at.
+// scaled, written from out on and added to the bounds (as Bounds::addVertex adds them, on values kept in
+// registers), up to the first that is not finite. Returns the rows taken; the bounds are left as they were when
+// that is fewer than rows (the decode fails then). The common layouts get a loop of their own, with nothing but
+// their bytes to look at; every row is checked at once, and the rows looked through again only when one is not
+// finite.
 template <class ReadCoordinates>
 [[gnu::noinline]] uint64_t readVertexRows(const unsigned char* p, size_t stride, uint64_t rows, float scale, Vec3f* out,
                                           Zorvan::Mesh::Bounds& bounds, const ReadCoordinates& read) {
-  Zorvan::Mesh::Bounds gathered = bounds;
-  Vec3f low = gathered.box.min, high = gathered.box.max;
-  float max_squared_radius = gathered.max_squared_radius;
-  uint64_t v = 0;
-  for (; v < rows; ++v, p += stride) {
-    float c[3];
-    read(p, c);
-    const Vec3f position{scale * c[0], scale * c[1], scale * c[2]};
-    if (!(isFinite(position.x) & isFinite(position.y) & isFinite(position.z))) break;
-    out[v] = position;
-    // As Bounds::addVertex, on values kept in registers.
-    low.x = std::min(low.x, position.x);
-    low.y = std::min(low.y, position.y);
-    low.z = std::min(low.z, position.z);
-    high.x = std::max(high.x, position.x);
-    high.y = std::max(high.y, position.y);
-    high.z = std::max(high.z, position.z);
-    max_squared_radius =
-        std::max(max_squared_radius, position.x * position.x + position.y * position.y + position.z * position.z);
+  Lanes low = lanesOf(bounds.box.min), high = lanesOf(bounds.box.max);
+  float max_squared_radius = bounds.max_squared_radius;
+  // x - x is 0 for a finite x, NaN for any other, and a NaN stays in a sum.
+  Lanes finite = {0.0f, 0.0f, 0.0f, 0.0f};
+  for (uint64_t v = 0; v < rows; ++v, p += stride) {
+    const Lanes position = read(p) * scale;
+    finite += position - position;
+    out[v] = positionOf(position);
+    // std::min(low, position) and std::max(high, position), lane by lane.
+    low = position < low ? position : low;
+    high = high < position ? position : high;
+    const Lanes squares = position * position;
+    max_squared_radius = std::max(max_squared_radius, squares[0] + squares[1] + squares[2]);
   }
-  gathered.box.min = low;
-  gathered.box.max = high;
-  gathered.max_squared_radius = max_squared_radius;
-  bounds = gathered;
-  return v;
+  if (!(finite[0] == 0.0f && finite[1] == 0.0f && finite[2] == 0.0f)) {
+    uint64_t taken = 0;
+    while (taken < rows && isFinite(out[taken].x) & isFinite(out[taken].y) & isFinite(out[taken].z)) ++taken;
+    // The slots past the rows taken hold zeros again, as an array's unused slots do.
+    std::memset(static_cast<void*>(out + taken), 0, (rows - taken) * sizeof(Vec3f));
+    if (taken < rows) return taken;
+  }
+  bounds.box.min = positionOf(low);
+  bounds.box.max = positionOf(high);
+  bounds.max_squared_radius = max_squared_radius;
+  return rows;
 }
 
-// The rows from p that the window holds, at most rows of them, read into the vertex array; returns the rows taken.
+// The rows from p that the window holds, at most rows of them, read into the vertex array's room; returns the
+// rows taken.
 uint64_t readHeldVertexRows(const Layout& layout, const unsigned char* p, uint64_t rows, float scale,
                             InPlaceAppend<Vec3f>& verts, Zorvan::Mesh::Bounds& bounds) {
   ZV_CHECK(verts.room() >= rows, "the vertex array has room for every row read in place");
@@ -205,18 +227,25 @@ uint64_t readHeldVertexRows(const Layout& layout, const unsigned char* p, uint64
   // Floats, by far the most common, are taken as they are: widening them to double and back changes nothing.
   if (layout.types[0] == PLY_FLOAT32 && layout.types[1] == PLY_FLOAT32 && layout.types[2] == PLY_FLOAT32) {
     const size_t x = layout.offsets[0], y = layout.offsets[1], z = layout.offsets[2];
+    auto floatAt = [](const unsigned char* at) {
+      float value;
+      std::memcpy(&value, at, 4);
+      return value;
+    };
     if (x == 0 && y == 4 && z == 8)
-      return readVertexRows(p, stride, rows, scale, verts.end(), bounds,
-                            [](const unsigned char* row, float(&c)[3]) { std::memcpy(c, row, sizeof c); });
-    return readVertexRows(p, stride, rows, scale, verts.end(), bounds,
-                          [x, y, z](const unsigned char* row, float(&c)[3]) {
-                            std::memcpy(&c[0], row + x, 4);
-                            std::memcpy(&c[1], row + y, 4);
-                            std::memcpy(&c[2], row + z, 4);
-                          });
+      return readVertexRows(p, stride, rows, scale, verts.end(), bounds, [](const unsigned char* row) {
+        Vec3f c;
+        std::memcpy(&c, row, sizeof c);
+        return lanesOf(c);
+      });
+    return readVertexRows(p, stride, rows, scale, verts.end(), bounds, [x, y, z, floatAt](const unsigned char* row) {
+      return Lanes{floatAt(row + x), floatAt(row + y), floatAt(row + z), 0.0f};
+    });
   }
-  return readVertexRows(p, stride, rows, scale, verts.end(), bounds, [&layout](const unsigned char* row, float(&c)[3]) {
+  return readVertexRows(p, stride, rows, scale, verts.end(), bounds, [&layout](const unsigned char* row) {
+    Lanes c = {0.0f, 0.0f, 0.0f, 0.0f};
     for (int k = 0; k < 3; ++k) c[k] = static_cast<float>(valueAt(row + layout.offsets[k], layout.types[k]));
+    return c;
   });
 }
 
@@ -264,9 +293,9 @@ template <class Index>
                                            uint64_t room, uint64_t& kept) {
   const unsigned char* q = p;
   uint64_t f = 0, written = 0;
-  // Each face read may add one triangle.
-  const uint64_t limit = std::min(faces, room);
-  for (; f < limit && end - q >= 13 && q[0] == 3; ++f, q += 13) {
+  // Each face read may add one triangle, and the faces read lie whole before end.
+  const uint64_t limit = std::min({faces, room, static_cast<uint64_t>(end - q) / 13});
+  for (; f < limit && q[0] == 3; ++f, q += 13) {
     Index corner[3];
     std::memcpy(corner, q + 1, sizeof corner);
     // A negative index widens to a number beyond every vertex.
@@ -275,7 +304,7 @@ template <class Index>
       break;
     const uint32_t a = static_cast<uint32_t>(corner[0]), b = static_cast<uint32_t>(corner[1]),
                    c = static_cast<uint32_t>(corner[2]);
-    if (Zorvan::Mesh::keepsTriangle(verts[a], verts[b], verts[c])) {
+    if (keepsTriangle(lanesOf(verts[a]), lanesOf(verts[b]), lanesOf(verts[c]))) {
       ZV_CHECK(written < room, "a run writes no more triangles than the room it was given");
       out[written++] = Zorvan::Mesh::Triangle{{a, b, c}, {0, 0, 0}, 0};
     }

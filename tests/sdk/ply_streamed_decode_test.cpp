@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -87,8 +88,11 @@ std::string outcome(const std::function<void(Zorvan::Mesh&)>& decode) {
   Zorvan::Mesh::AABB box;
   float radius = 0.0f;
   mesh.getBoundingBox(box, radius);
-  std::string text = model_test::materials(mesh) + model_test::polygons(mesh) + "box " + model_test::text(box.min) +
-                     model_test::text(box.max) + " radius " + std::to_string(radius) + "\nverts";
+  // The bounds by their bits: a box face at -0 is not one at +0.
+  std::string text = model_test::materials(mesh) + model_test::polygons(mesh) + "box";
+  for (const float bound : {box.min.x, box.min.y, box.min.z, box.max.x, box.max.y, box.max.z, radius})
+    text += " " + std::to_string(std::bit_cast<uint32_t>(bound));
+  text += "\nverts";
   for (const Vec3f& v : mesh.verts) text += model_test::text(v);
   return text;
 }
@@ -185,6 +189,40 @@ TEST_F(PlyStreamedDecode, OddFacesGiveTheCallbacksMesh) {
   expectAsCallbacks(one_face, 0, "a single face");
 }
 
+// Triangles around the smallest area the mesh keeps (1e-20; legs 2 and 2h once scaled by 2) are kept or dropped as
+// the mesh builder keeps or drops them, whichever way their cross product lies.
+TEST_F(PlyStreamedDecode, TrianglesAroundTheSmallestKeptAreaAreKeptAsTheMeshKeepsThem) {
+  PlyContent c;
+  c.vertex = xyz;
+  c.rows = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0}};
+  for (int k = 0; k < 128; ++k) {
+    const double h = 4e-21 * (1 + k / 64.0);
+    const int64_t at = static_cast<int64_t>(c.rows.size());
+    c.rows.push_back({0, h, 0});
+    c.rows.push_back({h, 0, 0});
+    c.rows.push_back({0, 0, h});
+    c.faces.push_back({0, 1, at});
+    c.faces.push_back({2, at + 1, 0});
+    c.faces.push_back({at + 2, 3, 0});
+  }
+  expectAsCallbacks(c, 0, "tiny triangles");
+}
+
+// Of two equal bounds the first row's stays, as the callbacks keep it: zeros of both signs, in either order, at
+// each face of the box.
+TEST_F(PlyStreamedDecode, OfEqualBoundsTheFirstStays) {
+  for (const double first : {0.0, -0.0}) {
+    PlyContent c = grid(4, xyz, "uchar", "int");
+    for (size_t i = 0; i < c.rows.size(); ++i) {
+      const double zero = i % 7 == 3 ? -first : first;
+      c.rows[i] = {i < 3 ? zero : c.rows[i][0], zero, i % 2 ? -zero : zero};
+    }
+    c.rows[9][2] = -1;
+    c.rows[10][2] = 1;
+    expectAsCallbacks(c, 0, first == 0.0 ? "+0 first" : "-0 first");
+  }
+}
+
 TEST_F(PlyStreamedDecode, FailuresAreTheCallbacksFailures) {
   // (A cut inside the vertices leaves the header promising more rows than the file holds: the header's failure.)
   const PlyContent plain = grid(6, xyz, "uchar", "int");
@@ -210,6 +248,9 @@ TEST_F(PlyStreamedDecode, FailuresAreTheCallbacksFailures) {
   PlyContent infinite = plain;
   infinite.rows[30][1] = std::numeric_limits<double>::infinity();
   expectAsCallbacks(infinite, 0, "an infinite coordinate");
+  PlyContent not_a_number = plain;
+  not_a_number.rows[48][0] = std::numeric_limits<double>::quiet_NaN();
+  expectAsCallbacks(not_a_number, 0, "a NaN coordinate in the last row");
   PlyContent beyond_float = grid(6, {{"double", "x"}, {"double", "y"}, {"double", "z"}}, "uchar", "int");
   beyond_float.rows[40][2] = -1e300;
   expectAsCallbacks(beyond_float, 0, "a double beyond the float range");
