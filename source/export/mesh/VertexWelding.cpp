@@ -1,23 +1,17 @@
 #include "source/export/mesh/VertexWelding.h"
 
 #include "source/export/mesh/WeldValues.h"
-#include "utils/hashing/KeyedHash.h"
-#include "utils/math/SameBits.h"
-#include "utils/memory/LargeArrayAllocator.h"
 #include "utils/containers/GatheredBits.h"
 #include "utils/containers/ScratchList.h"
 #include "utils/containers/ShareTable.h"
 #include "utils/errors/Check.h"
+#include "utils/hashing/KeyedHash.h"
 #include "utils/memory/ZeroedArray.h"
 
 #include <algorithm>
-#include <atomic>
 #include <array>
-#include <bit>
-#include <cmath>
-#include <cstring>
+#include <atomic>
 #include <optional>
-#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -51,9 +45,8 @@ struct IndexOfValue {
   Value value;
 };
 
-// The first index of every value: a share table of each value with its first index. Either the indices come in
-// ascending order (firstOf answers each at once), or in any order, all kept first (keepLowest) and then asked for
-// (keptFor).
+// The first index of every value: a share table of each value with the lowest index it came with. The indices come
+// in any order, all kept first (keepLowest), and are then asked for (keptFor).
 template <class Value>
 class FirstOfValue : public ShareTable<IndexOfValue<Value>> {
   using ShareTable<IndexOfValue<Value>>::slots_;
@@ -62,18 +55,6 @@ class FirstOfValue : public ShareTable<IndexOfValue<Value>> {
  public:
   using Slot = IndexOfValue<Value>;
   using ShareTable<Slot>::ShareTable;
-
-  // The first index that came with the value (whose hash is given) of index i: i itself when it is the first.
-  std::uint32_t firstOf(std::uint32_t i, const Value& value, std::uint64_t hash) {
-    for (std::size_t k = std::size_t(hash) & mask_;; k = (k + 1) & mask_) {
-      Slot& slot = slots_[k];
-      if (slot.indexAfter == 0) {
-        slot = Slot{i + 1, value};
-        return i;
-      }
-      if (sameValue(slot.value, value)) return slot.indexAfter - 1;
-    }
-  }
 
   // Keeps i as the index of the value (whose hash is given) when it is lower than the one kept, or the first;
   // true when the value was in the table already.
