@@ -30,6 +30,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "utils/errors/Check.h"
 #include "utils/memory/LargeArrayMemory.h"
 #include "utils/math/VectorTypes.h"
 
@@ -114,13 +115,15 @@ class Vector {
     size_ = n;
   }
   // Makes an empty array of plain records hold exactly n elements, each of which the caller writes before any is
-  // read: storage kept from an earlier array comes back as that array left it, not cleared. A non-empty array is
-  // resized as resize does.
+  // read: storage kept from an earlier array comes back as that array left it, not cleared (in the checked build,
+  // every byte is Zorvan::unwrittenByte, so that an element read before it was written shows). A non-empty array
+  // is resized as resize does.
   void resizeForOverwrite(uint64_t n) {
     if constexpr (zeroFilled) {
       if (capacity_ == 0 && n > 0) {
         if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
         data_ = static_cast<T*>(LargeArrayMemory::allocateForOverwrite(n * sizeof(T)).data);
+        Zorvan::markUnwritten(data_, n * sizeof(T));
         size_ = capacity_ = n;
         return;
       }

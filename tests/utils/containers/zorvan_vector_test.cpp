@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "utils/errors/Check.h"
 #include "utils/memory/LargeArrayMemory.h"
 #include "utils/refcounting/RefCounted.h"
 #include "utils/refcounting/Reference.h"
@@ -209,6 +210,25 @@ TEST(ZorvanVector, ResizedForOverwriteHoldsExactlyWhatIsAskedAndGrowsAsAnyOther)
   ASSERT_EQ(held.size(), 3u);
   EXPECT_EQ(held[0], 7);
   EXPECT_EQ(held[1], 0);
+}
+
+// In the checked build, an array resized for overwriting reads as the fill pattern wherever its storage came from
+// (the C heap, fresh pages, a block kept with other bits), so that an element its filler forgot shows.
+TEST(ZorvanVector, ResizedForOverwriteReadsAsThePatternInTheCheckedBuild) {
+  if constexpr (!Zorvan::checkedBuild) GTEST_SKIP() << "not the checked build";
+  constexpr uint64_t firstMapped = (LargeArrayMemory::mappedFrom + sizeof(Vec3f) - 1) / sizeof(Vec3f);
+  for (const uint64_t count : {uint64_t(1), uint64_t(1000), firstMapped}) {
+    {
+      Vector<Vec3f> before;
+      before.resize(count);
+      for (uint64_t i = 0; i < count; ++i) before[i] = Vec3f{1.0f, 2.0f, 3.0f};
+    }
+    Vector<Vec3f> v;
+    v.resizeForOverwrite(count);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(v.data());
+    for (uint64_t i = 0; i < count * sizeof(Vec3f); ++i)
+      ASSERT_EQ(bytes[i], Zorvan::unwrittenByte) << "byte " << i << " of " << count << " elements";
+  }
 }
 
 TEST(ZorvanVector, EraseKeepsTheOrderOfTheOthers) {
