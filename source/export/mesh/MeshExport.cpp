@@ -465,6 +465,25 @@ class MeshBuilder {
     uvOf_ = std::move(welded.uvOf);
     firstVertices_ = RankBits(std::move(welded.firstVertexBits));
     firstUvs_ = RankBits(std::move(welded.firstUvBits));
+    writeWeldedUvs(welded.uvCandidates);
+  }
+
+  // The welded uv pairs, from the weld's uv candidates, among which is every corner that brings its pair first:
+  // the pair takes the number of that corner. A round over the candidates rather than over the corners: the
+  // corners would read their polygons' uvw coordinates again, which the candidates hold, and the candidates go
+  // with the rest of the weld's answer before the corners' pass takes its memory.
+  void writeWeldedUvs(const UvCandidateLists& candidates) {
+    mesh_.uv_pairs.resizeForOverwrite(firstUvs_.rank(corners_));
+    Vec2f* const uvPairs = mesh_.uv_pairs.data();
+    const std::vector<std::span<const UvCandidate>> lists = candidates.lists();
+    runCountingBits(*runner_, lists.size(), [&](std::size_t list) {
+      for (const UvCandidate& candidate : lists[list]) {
+        if (!firstUvs_.test(candidate.corner)) continue;
+        const std::uint32_t number = firstUvs_.rank(candidate.corner);
+        ZV_CHECK(number < mesh_.uv_pairs.size(), "a uv pair's number lies within the pairs");
+        uvPairs[number] = candidate.uv;
+      }
+    });
   }
 
   // Where each stretch's first new vertex and uv pair are numbered, and how many there are.
@@ -480,17 +499,18 @@ class MeshBuilder {
     uvs_ = numberOf(firstUvs_, corners_);
   }
 
-  // Every record in one round of the runner. Each stretch walks its corners once: it writes its faces, each
-  // corner's vertex and uv numbers worked out where the face is written, and the vertices and uv pairs its corners
-  // bring first, numbered on from the stretch's first new ones (without welding, every corner brings its own).
+  // Every face and vertex in one round of the runner. Each stretch walks its corners once: it writes its faces,
+  // each corner's vertex and uv numbers worked out where the face is written, and the vertices its corners bring
+  // first, numbered on from the stretch's first new one. Without welding, every corner brings its own vertex and
+  // uv pair, both written here; welded, the uv pairs were written from the weld's candidates.
   void writeRecords() {
     countFirstAppearances();
     mesh_.triangles.resizeForOverwrite(triangles_);
     mesh_.quads.resizeForOverwrite(quads_);
     mesh_.verts.resizeForOverwrite(vertices_);
     if (withNormals_) mesh_.normals.resizeForOverwrite(vertices_);
-    mesh_.uv_pairs.resizeForOverwrite(uvs_);
     if (!weld_) {
+      mesh_.uv_pairs.resizeForOverwrite(uvs_);
       runner_->run(stretches_.size(), [&](std::size_t s) { writeStretch<false>(s); });
       return;
     }
@@ -537,14 +557,6 @@ class MeshBuilder {
         }
       } else {
         const unsigned newVertices = firstVertices_.fourFrom(c);
-        // The corners that bring their uv pair first write it, numbered on as the vertices are.
-        if (const unsigned newUvs = firstUvs_.fourFrom(c) & ((1u << corners) - 1)) {
-          const UVWStruct uvw = uvws_->get(polygon);
-          for (unsigned bits = newUvs; bits != 0; bits &= bits - 1) {
-            ZV_CHECK(uv < uvs_, "a new uv pair's number lies within the pairs");
-            uvPairs[uv++] = uvOf(uvw, std::countr_zero(bits));
-          }
-        }
         for (int k = 0; k < corners; ++k) {
           const std::uint32_t corner = c + std::uint32_t(k);
           ZV_CHECK(points[k] >= 0 && std::size_t(points[k]) < pointFirst_.size(), "a listed corner names a point");
@@ -569,7 +581,7 @@ class MeshBuilder {
     const bool last = s + 1 == stretches_.size();
     ZV_CHECK(vertex == (last ? vertices_ : stretches_[s + 1].vertex),
              "a stretch writes exactly the vertices its corners bring first");
-    ZV_CHECK(uv == (last ? uvs_ : stretches_[s + 1].uv),
+    ZV_CHECK(welded || uv == (last ? uvs_ : stretches_[s + 1].uv),
              "a stretch writes exactly the uv pairs its corners bring first");
   }
 
