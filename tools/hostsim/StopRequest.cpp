@@ -46,15 +46,17 @@ void takeSignal(int signal, bool& ignoredOne) {
       return;
     }
     if (!gEnded && gStopSignal.load() == 0) {
-      // On the standard error, which waits for no write to the standard output: its reader may not read.
-      if (signal == SIGINT)
-        printFailure("stopping (press Ctrl-C again to end at once).");
-      else
-        printFailure("stopping, asked to by %s (a second one ends hostsim at once).", signalName(signal));
       HostBreakThreads();
       // A long write ends within a slice; the file it was writing is abandoned, as on a full disk.
       WriteStop::request();
       gStopSignal.store(signal);
+      // Said once the stop holds, so that whoever reads the line can count on it: the road finishes no step
+      // begun after it. On the standard error, which waits for no write to the standard output: its reader may
+      // not read.
+      if (signal == SIGINT)
+        printFailure("stopping (press Ctrl-C again to end at once).");
+      else
+        printFailure("stopping, asked to by %s (a second one ends hostsim at once).", signalName(signal));
       return;
     }
   }
