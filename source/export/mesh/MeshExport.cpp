@@ -142,11 +142,11 @@ class PointNormals {
   // Per point, one bit: whether a corner of it is listed apart (its other corners read the point's normal).
   const std::uint64_t* apartBits() const { return apart_.data(); }
 
-  // The normal of every corner of a point that has none listed apart.
-  Vec3f ofPoint(LONG point) const { return normals_[std::size_t(point)]; }
-
+  // The normal of a corner of the point: listed apart when the point's bit says a corner of it may be, else the
+  // point's, which the first corner of it met wrote.
   Vec3f of(std::size_t corner, LONG point) const {
     const std::size_t p = std::size_t(point);
+    ZV_CHECK(point >= 0 && p < normals_.size(), "a corner's point lies within the points");
     if (apart_[p >> 6] >> (p & 63) & 1u) {
       // Listed in corner order.
       const auto found = std::lower_bound(corners_.begin(), corners_.end(), std::uint32_t(corner));
