@@ -199,16 +199,22 @@ TEST_F(HostsimStopTest, ASignalThatCameIgnoredStaysIgnored) {
   EXPECT_EQ(count(run.out, "hostsim: stopping"), 1u) << run.out;
 }
 
-// A stop that comes once the renderer application is launched, before it has begun its work (here it waits for
-// hostsim's end): what hostsim says is true, the application goes on and draws its picture after hostsim has
-// ended, without a word (on the terminal that word would come after the prompt) about the folder where it would
-// record its arguments for hostsim, which is gone.
+// A stop that comes once the renderer application is launched, before it has begun its work (here it waits until
+// the test has seen hostsim end): what hostsim says is true, the application goes on and draws its picture after
+// hostsim has ended, without a word (on the terminal that word would come after the prompt) about the folder where
+// it would record its arguments for hostsim, which is gone.
 TEST_F(HostsimStopTest, ARendererLaunchedBeforeAStopStillDrawsItsPicture) {
   const std::string said = folder_ / "late-renderer.err";
+  // The application's go: a line through a FIFO, written once hostsim has ended (hostsim may have ended before the
+  // application starts, so the application cannot wait for its parent).
+  const std::string go = folder_ / "late-renderer.go";
+  ASSERT_EQ(::mkfifo(go.c_str(), 0600), 0);
   const fs::path renderer = testsupport::writeScriptRenderer(
       folder_ / "late-renderer", "exec >/dev/null 2>'" + said +
                                      "'\n"
-                                     "tail --pid=$PPID -f /dev/null\n"
+                                     "read -r _ < '" +
+                                     go +
+                                     "'\n"
                                      "exec " +
                                      ZV_RENDERER_FOLDER + "/Zorvan.app/Contents/MacOS/Zorvan \"$@\"\n");
   const testsupport::OrphanReaper reaper;
@@ -220,8 +226,13 @@ TEST_F(HostsimStopTest, ARendererLaunchedBeforeAStopStillDrawsItsPicture) {
   const testsupport::ProgramRun run = hostsim.finish();
   EXPECT_EQ(run.status, 130) << run.out;
   EXPECT_THAT(run.out, HasSubstr("the renderer application goes on with its pictures"));
+  // Held open (for reading too, so that the open does not wait) until the application has read its go.
+  const int goWriter = ::open(go.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(goWriter, 0);
+  EXPECT_EQ(::write(goWriter, "go\n", 3), 3);
   // The application, left to this process once hostsim has ended.
   EXPECT_EQ(reaper.awaitNext(), 0);
+  ::close(goWriter);
   EXPECT_TRUE(fs::is_regular_file(folder_ / "square.png"));
   EXPECT_EQ(testsupport::readFile(said), "");
 }
@@ -237,7 +248,8 @@ TEST_F(HostsimStopTest, AnExportEndedAtOnceLeavesNoEmptyFolderBehind) {
       folder_.path());
   ASSERT_TRUE(hostsim.awaitLineStartingWith("held rename: ")) << hostsim.finish().out;
   sendWhileHeld(hostsim, {SIGINT, SIGTERM});
-  held.release();
+  // The rename stays held: the second signal ends hostsim with the write still in hand, however late its signal
+  // thread runs.
   const testsupport::ProgramRun run = hostsim.finish();
   EXPECT_EQ(run.status, 143) << run.out;
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder_.path())) {
