@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 
+#include "tests/support/ThreadSleep.h"
 #include "utils/threads/Condition.h"
 #include "utils/threads/ZorvanMutex.h"
 
@@ -16,15 +16,18 @@ template <class MutexType>
 void recursiveLockingHoldsUntilLastRelease() {
   MutexType mutex;
   std::atomic<bool> otherGotIt{false};
+  std::atomic<pid_t> otherId{0};
   mutex.acquire();
   mutex.acquire();
   std::thread other([&] {
+    otherId = testsupport::currentThreadId();
     mutex.acquire();
     otherGotIt = true;
     mutex.release();
   });
   mutex.release();
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // Still held once: the other thread goes to sleep waiting for it.
+  EXPECT_TRUE(testsupport::awaitAsleep(testsupport::awaitThreadId(otherId), [&] { return otherGotIt.load(); }));
   EXPECT_FALSE(otherGotIt.load());
   mutex.release();
   other.join();

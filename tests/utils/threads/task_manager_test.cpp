@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
+#include "tests/support/ThreadSleep.h"
 #include "utils/threads/MyThread.h"
 #include "utils/system/PlatformUtils.h"
 #include "utils/threads/Task.h"
@@ -140,7 +140,8 @@ class GatedTask : public CountingTask {
 };
 
 // Every worker is held by a gated task, so the other tasks are still queued when the manager starts to go away
-// (the gate opens shortly after); every one of them must still run before the workers stop.
+// (the gate opens once this thread sleeps in the manager's destructor); every one of them must still run before the
+// workers stop.
 TEST(TaskManager, DestructionRunsTheTasksStillQueued) {
   constexpr size_t numThreads = 2, numTasks = 200;
   TaskLog log(numTasks);
@@ -152,8 +153,8 @@ TEST(TaskManager, DestructionRunsTheTasksStillQueued) {
       manager.addTask(id < numThreads ? new GatedTask(log, id, gate) : new CountingTask(log, id));
     EXPECT_FALSE(manager.areAllTasksComplete());
     EXPECT_EQ(log.totalRuns(), 0);
-    opener = std::thread([&gate] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    opener = std::thread([&gate, self = testsupport::currentThreadId()] {
+      testsupport::awaitAsleep(self, [] { return false; });
       gate.open();
     });
   }

@@ -4,9 +4,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <thread>
 #include <vector>
+
+#include "tests/support/ThreadSleep.h"
 
 namespace {
 
@@ -23,12 +24,15 @@ TEST(ThreadSafeQueue, FirstInFirstOut) {
 TEST(ThreadSafeQueue, DequeueWaitsForAnItem) {
   ThreadSafeQueue<int> queue;
   std::atomic<bool> returned{false};
+  std::atomic<pid_t> consumerId{0};
   int received = 0;
   std::thread consumer([&] {
+    consumerId = testsupport::currentThreadId();
     received = queue.dequeue();
     returned = true;
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // The queue is empty: the consumer goes to sleep in dequeue.
+  EXPECT_TRUE(testsupport::awaitAsleep(testsupport::awaitThreadId(consumerId), [&] { return returned.load(); }));
   EXPECT_FALSE(returned.load());
   queue.enqueue(7);
   consumer.join();
