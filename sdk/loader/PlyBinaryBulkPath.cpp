@@ -375,8 +375,6 @@ void readFaces(const Layout& layout, BodyWindow& body, Zorvan::Mesh& mesh) {
     readFacesOf<uint32_t>(layout, body, mesh);
 }
 
-// Decodes the body in the window when the header (already read) has the common layout; false, having touched
-// nothing, otherwise.
 // The common layout's header, read already: the layout when it is one, else false.
 bool commonLayout(p_ply ply, Layout& layout) {
   e_ply_storage_mode mode = PLY_ASCII;
