@@ -12,7 +12,9 @@
 // (goal: at most 3x each).
 //
 // Last, the position classes the weld starts from, alone, for a grid of a million points: every point alone, and
-// every third point a copy of the one before (CPU time of all threads).
+// every third point a copy of the one before; and the weld alone on a grid of a million quads whose points each
+// bring one normal: each point with one uv pair, or each cell with uv pairs 0 to 1 of its own (CPU time of all
+// threads).
 //   mesh_export_bench [benchmark options]
 #include <benchmark/benchmark.h>
 
@@ -39,7 +41,9 @@
 #include "sdk/scene/SceneNodeMesh.h"
 #include "sdk/scene/SceneNodeRoot.h"
 #include "source/export/ExportContext.h"
+#include "source/export/MaterialGroups.h"
 #include "source/export/SceneExporter.h"
+#include "source/export/mesh/UvTransform.h"
 #include "source/export/mesh/VertexWelding.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tools/hostsim/DocumentBuilding.h"
@@ -289,6 +293,51 @@ void BM_PositionClasses(benchmark::State& state) {
   state.SetLabel(copies ? "every third point a copy" : "every point alone");
 }
 BENCHMARK(BM_PositionClasses)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+
+// The weld of a grid of 1000 x 1000 quads on the export's four threads, its position classes worked out untimed:
+// every corner of a point brings the point's normal (as the host's Phong normals of a smooth grid do), and each
+// point brings one uv pair, or each cell the uv pairs 0 to 1 of its own (four pairs a point, repeated across every
+// cell). Timed by the CPU time of every thread of the process.
+void BM_Weld(benchmark::State& state) {
+  constexpr LONG side = 1000;
+  const bool cells = state.range(0) != 0;
+  HostHarness host;
+  PolygonObject* grid = makeGrid(side, [](Real u, Real v) { return Vector(u * Real(side), v * Real(side), 0.0f); });
+  if (cells) {
+    auto* uvs = static_cast<UVWStruct*>(static_cast<UVWTag*>(grid->GetTag(Tuvw))->GetWriteAddress());
+    for (LONG q = 0; q < side * side; ++q) uvs[q] = UVWStruct{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  }
+  appendTag(grid, TextureTag::Alloc());
+  host.document()->InsertObject(grid, nullptr, nullptr);
+  const MaterialGroups groups(grid);
+  const PolygonUvws uvws(host.document(), grid, groups);
+  std::vector<LONG> listed(std::size_t(side) * side);
+  for (std::size_t e = 0; e < listed.size(); ++e) listed[e] = LONG(e);
+  const std::vector<std::uint64_t> noneApart(std::size_t(grid->GetPointCount()) / 64 + 1, 0);
+  WeldingInput input;
+  input.points = grid->GetPoints();
+  input.pointCount = std::size_t(grid->GetPointCount());
+  input.polygons = grid->GetPolygons();
+  input.listed = listed.data();
+  input.listedCount = listed.size();
+  input.cornerCount = 4 * listed.size();
+  input.withNormals = true;
+  input.normalsApart = noneApart.data();
+  input.normalsOf = [](LONG, Vec3f(&normals)[4]) {
+    for (Vec3f& normal : normals) normal = Vec3f{0, 0, 1};
+  };
+  input.uvws = &uvws;
+  ThreadRunner runner(4);
+  for (auto _ : state) {
+    PositionClasses classes(input.points, input.pointCount, 1.0f, runner.threads(), runner);
+    const double cpuStart = processCpuSeconds();
+    const WeldedCorners welded = weldCorners(input, std::move(classes), runner.threads(), runner);
+    benchmark::DoNotOptimize(welded.uvOf.data());
+    state.SetIterationTime(processCpuSeconds() - cpuStart);
+  }
+  state.SetLabel(cells ? "each cell's uv pairs 0 to 1" : "one uv pair a point");
+}
+BENCHMARK(BM_Weld)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 }  // namespace
 
