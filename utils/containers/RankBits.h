@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <utility>
 
 #include "utils/errors/Check.h"
@@ -40,6 +41,9 @@ class RankBits {
     if (shift > 60 && w + 1 < words_.size()) bits |= words_[w + 1] << (64 - shift);
     return unsigned(bits & 0xfu);
   }
+
+  // The words, as taken.
+  std::span<const std::uint64_t> words() const { return {words_.data(), words_.size()}; }
 
   // The count of set bits before position i. Callers that rank at every step of a loop compile it with the
   // processor's bit-count instruction (gnu::target("popcnt")) where the processor has it.

@@ -251,8 +251,9 @@ class MeshBuilder {
     writeRecords();
     pointFirst_ = {};
     vertexOf_ = {};
-    ownUvBits_ = {};
-    uvOf_ = {};
+    pointUv_ = {};
+    uvApart_ = {};
+    cornerUv_ = {};
     firstVertices_ = {};
     firstUvs_ = {};
     phong_.release();
@@ -461,11 +462,11 @@ class MeshBuilder {
     WeldedCorners welded = weldCorners(input, std::move(positionClasses_), threads_, *runner_);
     pointFirst_ = std::move(welded.pointFirst);
     vertexOf_ = std::move(welded.vertexOf);
-    ownUvBits_ = std::move(welded.ownUvBits);
-    uvOf_ = std::move(welded.uvOf);
     firstVertices_ = RankBits(std::move(welded.firstVertexBits));
     firstUvs_ = RankBits(std::move(welded.firstUvBits));
     writeWeldedUvs(welded.uvCandidates);
+    welded.uvCandidates = {};
+    numberUvs(std::move(welded.ownUvBits), std::move(welded.uvOf));
   }
 
   // The welded uv pairs, from the weld's uv candidates, among which is every corner that brings its pair first:
@@ -482,6 +483,66 @@ class MeshBuilder {
         const std::uint32_t number = firstUvs_.rank(candidate.corner);
         ZV_CHECK(number < mesh_.uv_pairs.size(), "a uv pair's number lies within the pairs");
         uvPairs[number] = candidate.uv;
+      }
+    });
+  }
+
+  // The uv pair numbers the corners' pass reads, worked out from the weld's answer before the pass, so that the
+  // weld's entries (four bytes a corner) go before the mesh's arrays take memory: per point with a first corner,
+  // the number of that corner's pair, which its other corners share unless they bring a pair of their own; per
+  // corner that does (ownUvBits), and per corner of a point without a first corner, its own number, packed in
+  // corner order. A candidate's entry in uvOf names the first corner of its pair, and any other corner's entry its
+  // candidate, so two steps from a corner reach the first corner either way.
+  void numberUvs(ZeroedArray<std::uint64_t> ownUvBits, const ZeroedArray<std::uint32_t> uvOf) {
+    auto numberOfCandidate = [&](std::uint32_t candidate, std::uint32_t corner) {
+      ZV_CHECK(candidate <= corner, "a corner's uv candidate is itself or a corner before it");
+      const std::uint32_t first = uvOf[candidate];
+      ZV_CHECK(first <= corner && firstUvs_.test(first), "a corner's uv pair is brought first by it or before it");
+      return firstUvs_.rank(first);
+    };
+    const std::size_t points = pointFirst_.size();
+    pointUv_ = ZeroedArray<std::uint32_t>::forOverwrite(points);
+    constexpr std::size_t pointsPerItem = std::size_t(1) << 16;
+    runCountingBits(*runner_, (points + pointsPerItem - 1) / pointsPerItem, [&](std::size_t item) {
+      const std::size_t end = std::min(points, (item + 1) * pointsPerItem);
+      for (std::size_t p = item * pointsPerItem; p < end; ++p) {
+        const std::uint32_t first = pointFirst_[p] & ~vertexApart;
+        pointUv_[p] = pointFirst_[p] == noCorner ? noCorner : numberOfCandidate(first, first);
+      }
+    });
+    // A point without a first corner has corners only where some corner's vertex was answered on its own.
+    if (!vertexOf_.empty()) markCornersOfPointsWithoutFirst(ownUvBits);
+    uvApart_ = RankBits(std::move(ownUvBits));
+    cornerUv_ = ZeroedArray<std::uint32_t>::forOverwrite(uvApart_.rank(corners_));
+    const std::span<const std::uint64_t> words = uvApart_.words();
+    constexpr std::size_t wordsPerItem = std::size_t(1) << 14;
+    runCountingBits(*runner_, (words.size() + wordsPerItem - 1) / wordsPerItem, [&](std::size_t item) {
+      const std::size_t end = std::min(words.size(), (item + 1) * wordsPerItem);
+      for (std::size_t w = item * wordsPerItem; w < end; ++w) {
+        std::uint32_t apart = uvApart_.rank(64 * std::uint64_t(w));
+        for (std::uint64_t bits = words[w]; bits != 0; bits &= bits - 1) {
+          const std::uint32_t corner = std::uint32_t(64 * w + unsigned(std::countr_zero(bits)));
+          ZV_CHECK(corner < uvOf.size() && apart < cornerUv_.size(), "a corner with a uv pair apart is a corner");
+          cornerUv_[apart++] = numberOfCandidate(uvOf[corner], corner);
+        }
+      }
+    });
+  }
+
+  // Sets the bits of the corners whose point has no first corner.
+  void markCornersOfPointsWithoutFirst(ZeroedArray<std::uint64_t>& bits) {
+    runner_->run(stretches_.size(), [&](std::size_t s) {
+      const Stretch& stretch = stretches_[s];
+      std::uint32_t c = std::uint32_t(stretch.corner);
+      for (std::size_t e = stretch.first; e < stretch.end; ++e) {
+        const CPolygon& p = polygons_[polygonOf_[e]];
+        const LONG points[4] = {p.a, p.b, p.c, p.d};
+        const int corners = p.IsTriangle() ? 3 : 4;
+        for (int k = 0; k < corners; ++k, ++c)
+          if (pointFirst_[std::size_t(points[k])] == noCorner)
+            // Neighbouring stretches share the words at their ends.
+            std::atomic_ref<std::uint64_t>(bits[c / 64])
+                .fetch_or(std::uint64_t(1) << (c % 64), std::memory_order_relaxed);
       }
     });
   }
@@ -565,7 +626,7 @@ class MeshBuilder {
             writeVertex(k);
           else
             vertices[k] = vertexNumber(corner, pointFirst);
-          uvs[k] = uvNumber(corner, pointFirst);
+          uvs[k] = uvNumber(corner, points[k]);
         }
       }
       const std::uint32_t slot = slotRuns_[run].slot;
@@ -597,20 +658,14 @@ class MeshBuilder {
     return firstVertices_.rank(first);
   }
 
-  // The number of a welded corner's uv pair: that of its point's first corner unless the corner is marked as
-  // having its own candidate (or its point has no first corner). A candidate's entry names the first corner of its
-  // pair, and any other corner's entry its candidate, so two steps from a corner reach the first corner either way.
-  std::uint32_t uvNumber(std::uint32_t corner, std::uint32_t pointFirst) const {
-    const bool own = ownUvBits_[corner / 64] >> (corner % 64) & 1u;
-    std::uint32_t candidate = pointFirst & ~vertexApart;
-    if (pointFirst == noCorner || own) {
-      candidate = uvOf_[corner];
-      ZV_CHECK(candidate <= corner, "a corner's uv candidate is itself or a corner before it");
-    }
-    const std::uint32_t first = uvOf_[candidate];
-    ZV_CHECK(first <= corner && firstUvs_.test(first), "a corner's uv pair is brought first by it or before it");
-    return firstUvs_.rank(first);
+  // The number of a welded corner's uv pair: its own when it has one apart, else its point's.
+  std::uint32_t uvNumber(std::uint32_t corner, LONG point) const {
+    const std::uint32_t number =
+        uvApart_.test(corner) ? cornerUv_[uvApart_.rank(corner)] : pointUv_[std::size_t(point)];
+    ZV_CHECK(number < mesh_.uv_pairs.size(), "a corner's uv pair lies within the pairs");
+    return number;
   }
+
   MeshExportInfo& info_;
   Zorvan::Mesh& mesh_;
   const bool weld_;
@@ -646,10 +701,13 @@ class MeshBuilder {
   // are numbered in the order they first appear, so a value's number is the rank of the corner that brings it.
   ZeroedArray<std::uint32_t> pointFirst_;
   ZeroedArray<std::uint32_t> vertexOf_;
-  ZeroedArray<std::uint64_t> ownUvBits_;
-  ZeroedArray<std::uint32_t> uvOf_;
   RankBits firstVertices_;
   RankBits firstUvs_;
+  // Welded, the uv pair numbers (numberUvs): per point with a first corner; per corner with a pair apart from its
+  // point's, in corner order.
+  ZeroedArray<std::uint32_t> pointUv_;
+  RankBits uvApart_;
+  ZeroedArray<std::uint32_t> cornerUv_;
 };
 
 bool buildMesh(MeshExportInfo& info, BaseObject* object, LONG light, MaterialSlots& slots, bool weld) {
