@@ -284,27 +284,37 @@ uint32_t cornerAt(const unsigned char* p, long face) {
   return static_cast<uint32_t>(value);
 }
 
+// A position loaded as four floats at once: x, y, z and the float after it (the next position's x, or the array's
+// spare slot after the last one), which nothing reads.
+Lanes lanesAt(const Vec3f* position) {
+  Lanes lanes;
+  std::memcpy(&lanes, position, sizeof lanes);
+  return lanes;
+}
+
+// A corner's four bytes as they are.
+uint32_t cornerBits(const unsigned char* p) {
+  uint32_t bits;
+  std::memcpy(&bits, p, sizeof bits);
+  return bits;
+}
+
 // A run of faces of three corners in range, 13 bytes each (the length 3, then the corners), as many as follow
-// one another from p, at most faces of them, whose kept triangles fit in the room from out on. Returns the faces
-// read; p is past them and kept counts the triangles written.
-template <class Index>
+// one another from p, at most faces of them, whose kept triangles fit in the room from out on. A corner is in
+// range below limit: the vertex count, at most 2^31 for signed corners, whose negative values are then beyond it
+// as unsigned ones. verts has a spare slot after its num_verts positions. Returns the faces read; p is past them
+// and kept counts the triangles written.
 [[gnu::noinline]] uint64_t readTriangleRun(const unsigned char*& p, const unsigned char* end, uint64_t faces,
-                                           const Vec3f* verts, uint64_t num_verts, Zorvan::Mesh::Triangle* out,
+                                           const Vec3f* verts, uint64_t limit, Zorvan::Mesh::Triangle* out,
                                            uint64_t room, uint64_t& kept) {
   const unsigned char* q = p;
   uint64_t f = 0, written = 0;
   // Each face read may add one triangle, and the faces read lie whole before end.
-  const uint64_t limit = std::min({faces, room, static_cast<uint64_t>(end - q) / 13});
-  for (; f < limit && q[0] == 3; ++f, q += 13) {
-    Index corner[3];
-    std::memcpy(corner, q + 1, sizeof corner);
-    // A negative index widens to a number beyond every vertex.
-    if (!((static_cast<uint64_t>(corner[0]) < num_verts) & (static_cast<uint64_t>(corner[1]) < num_verts) &
-          (static_cast<uint64_t>(corner[2]) < num_verts)))
-      break;
-    const uint32_t a = static_cast<uint32_t>(corner[0]), b = static_cast<uint32_t>(corner[1]),
-                   c = static_cast<uint32_t>(corner[2]);
-    if (keepsTriangle(lanesOf(verts[a]), lanesOf(verts[b]), lanesOf(verts[c]))) {
+  const uint64_t last = std::min({faces, room, static_cast<uint64_t>(end - q) / 13});
+  for (; f < last && q[0] == 3; ++f, q += 13) {
+    const uint32_t a = cornerBits(q + 1), b = cornerBits(q + 5), c = cornerBits(q + 9);
+    if (std::max({a, b, c}) >= limit) break;
+    if (keepsTriangle(lanesAt(verts + a), lanesAt(verts + b), lanesAt(verts + c))) {
       ZV_CHECK(written < room, "a run writes no more triangles than the room it was given");
       out[written++] = Zorvan::Mesh::Triangle{{a, b, c}, {0, 0, 0}, 0};
     }
@@ -321,8 +331,11 @@ template <class Index>
 void readFacesOf(const Layout& layout, BodyWindow& body, Zorvan::Mesh& mesh) {
   uint32_t corners[256];
   const bool checks_uvs = mesh.num_uv_mappings != 0;
-  const Vec3f* verts = mesh.verts.data();
   const uint64_t num_verts = mesh.verts.size();
+  // The spare slot the runs load past the last position.
+  mesh.verts.reserve(num_verts + 1);
+  const Vec3f* verts = mesh.verts.data();
+  const uint64_t limit = std::is_signed_v<Index> ? std::min<uint64_t>(num_verts, uint64_t(1) << 31) : num_verts;
   const uint64_t num_faces = static_cast<uint64_t>(layout.num_faces);
   InPlaceAppend<Zorvan::Mesh::Triangle> triangles(mesh.triangles);
   // The longest face: its one-byte count and 255 corners.
@@ -338,7 +351,7 @@ void readFacesOf(const Layout& layout, BodyWindow& body, Zorvan::Mesh& mesh) {
       if (triangles.room() == 0) triangles.reserveRoom(1);
       uint64_t kept = 0;
       const uint64_t run =
-          readTriangleRun<Index>(p, end, num_faces - f, verts, num_verts, triangles.end(), triangles.room(), kept);
+          readTriangleRun(p, end, num_faces - f, verts, limit, triangles.end(), triangles.room(), kept);
       triangles.added(kept);
       f += run;
       if (run > 0) continue;

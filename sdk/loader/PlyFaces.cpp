@@ -39,7 +39,8 @@ p_ply_property findFaceIndices(p_ply_element faces) {
 void reservePlyMesh(p_ply ply, Zorvan::Mesh& mesh) {
   long num_vertices = 0;
   ply_get_element_info(findPlyElement(ply, "vertex"), nullptr, &num_vertices);
-  mesh.verts.reserve(static_cast<uint64_t>(num_vertices));
+  // One slot more: the binary bulk path loads a position as four floats, the last one too.
+  mesh.verts.reserve(static_cast<uint64_t>(num_vertices) + 1);
 
   p_ply_element faces = findPlyElement(ply, "face");
   long num_faces = 0;

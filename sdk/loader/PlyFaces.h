@@ -20,7 +20,7 @@ inline constexpr const char* plyFaceIndexNames[] = {"vertex_indices", "vertex_in
 p_ply_element findPlyElement(p_ply ply, const std::string& name);
 p_ply_property findPlyProperty(p_ply_element element, const std::string& name);
 
-// Room for the vertices the header announces and for the triangles of the faces that the body's bytes can
+// Room for the vertices the header announces (and a spare slot after them) and for the triangles of the faces that the body's bytes can
 // hold; the reader has bounded every count by the body's size, so a lying header cannot make this large.
 void reservePlyMesh(p_ply ply, Zorvan::Mesh& mesh);
 
