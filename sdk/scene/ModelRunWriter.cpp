@@ -1,6 +1,7 @@
 #include "sdk/scene/ModelRunWriter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
@@ -24,7 +25,7 @@ namespace {
 constexpr uint64_t nodesPerBlock = 2048;
 constexpr unsigned rampBlocks = 3;
 constexpr uint64_t firstBlockNodes = nodesPerBlock >> rampBlocks;
-constexpr unsigned maxThreads = 3;
+constexpr unsigned maxThreads = 2;
 // The blocks a thread of its own is worth.
 constexpr uint64_t blocksPerThread = 1;
 // Room of each slot; a block that needs more moves to a buffer of its own.
@@ -146,12 +147,14 @@ uint64_t blocksFor(uint64_t nodes) {
 }
 
 // The run is cut into blocks of nodes, each formatted by one thread (the calling one among them) into a slot of its
-// own. The blocks go into the stream in order, written by whichever thread formats the block the stream waits
-// for: it writes that block from the cache of its own core, then every block after it that is formatted by then,
-// while the other threads format the next ones. So the stream never waits for a thread to wake, and no thread
-// waits for its turn: one that has formatted a block the stream does not want yet goes on to the next. A thread
-// sleeps only when the block it is to format has no free slot, that is while the stream is busy with the blocks
-// before it.
+// own, and the blocks go into the stream in order. A block goes out best from the cache of the core that formatted
+// it: the system copies a block another core wrote about a tenth slower. So a thread holds on to the block it formatted
+// while it formats its next one, and between every few nodes of that one it looks whether the stream has come to the
+// block it holds; if so it writes it, and the formatted blocks after it that nobody holds, and formats on. The
+// stream never waits for a thread to wake: a block whose thread has stopped formatting (it sleeps for a free slot,
+// or the run has no blocks left for it) is written by whichever thread has the stream, like a block formatted
+// while no thread held on to anything. A thread sleeps only when the block it is to format has no free slot, that
+// is while the stream is busy with the blocks before it.
 //
 // Where the run ends is found as the blocks are formatted: a block stops at the first node that is not a model,
 // and the run ends with that block. Blocks formatted past the end are dropped, failures in them included; the
@@ -167,21 +170,25 @@ class BlockPipeline {
         options_(options),
         stream_(stream),
         num_blocks_(blocksFor(limit_ - first)),
-        num_slots_(std::min<uint64_t>(threads + spareSlots, num_blocks_)),
+        num_threads_(static_cast<unsigned>(std::min<uint64_t>(threads, num_blocks_))),
+        num_slots_(std::min<uint64_t>(num_threads_ * slotsPerThread, num_blocks_)),
         slots_(new Slot[num_slots_]),
         memory_(num_slots_),
-        runner_(static_cast<unsigned>(std::min<uint64_t>(threads, num_blocks_))) {}
+        runner_(num_threads_) {}
 
   // Writes the run and returns the index after it; throws the failure of its first failing node (or the
   // stream's).
   uint64_t write() {
-    runner_.run(num_blocks_, [this](size_t block) { formatAndOffer(block); });
+    runner_.run(num_threads_, [this](size_t) { formatBlocks(); });
     return end_;
   }
 
  private:
-  // Slots beyond one a thread: the blocks formatted while the stream is busy with an earlier one.
-  static constexpr uint64_t spareSlots = 2;
+  static constexpr uint64_t none = ~uint64_t(0);
+  // A thread's slots: the block it holds and the one it formats.
+  static constexpr uint64_t slotsPerThread = 2;
+  // The nodes formatted between two looks at the stream: a few microseconds of work.
+  static constexpr uint64_t nodesBetweenLooks = 32;
 
   // Each on cache lines of its own: a thread moves its slot's window on every append.
   struct alignas(128) Slot {
@@ -189,57 +196,100 @@ class BlockPipeline {
     // The block's failure, and the first node it met that is not a model (limit_ when there was none).
     std::exception_ptr failure;
     uint64_t run_end = 0;
-    // The block in the slot plus one once it is formatted, under mutex_.
+    // Under mutex_: the block in the slot plus one once it is formatted, and whether the thread that formatted it
+    // holds on to it, to write it itself.
     uint64_t formatted = 0;
+    bool held = false;
   };
 
   Slot& slotOf(uint64_t block) { return slots_[block % num_slots_]; }
 
-  void formatAndOffer(uint64_t block) {
-    if (!waitForSlot(block)) return;
-    Slot& slot = slotOf(block);
-    format(block, slot);
-    std::unique_lock<std::mutex> lock(mutex_);
-    slot.formatted = block + 1;
-    if (!writing_) writeReadyBlocks(lock);
+  // One thread's share: the blocks it takes, in order, until the run has none left or is over.
+  void formatBlocks() {
+    uint64_t held = none;
+    for (;;) {
+      const uint64_t block = next_.fetch_add(1, std::memory_order_relaxed);
+      if (block >= num_blocks_ || !takeSlot(block, held)) break;
+      format(block, held);
+      held = offer(block, held);
+    }
+    letGo(held);
   }
 
-  // Sleeps until the slot of the block is free (the block that had it is in the stream); false once the run is
-  // over. The block the stream waits for always has its slot: the blocks are handed out in order, at most one a
-  // slot ahead of it.
-  bool waitForSlot(uint64_t block) {
+  // Sleeps until the slot of the block is free (the block that had it is in the stream), then holds on to the
+  // block formatted last (held), unless it is in the stream by then; false once the run is over. The block the
+  // stream waits for always has its slot: the blocks are taken in order, at most one a slot ahead of it.
+  bool takeSlot(uint64_t block, uint64_t& held) {
     std::unique_lock<std::mutex> lock(mutex_);
     slotFreed_.wait(lock, [&] { return ended_ || block < written_ + num_slots_; });
-    return !ended_;
+    if (ended_) return false;
+    if (held != none && held < written_) held = none;
+    if (held != none) slotOf(held).held = true;
+    return true;
   }
 
-  void format(uint64_t block, Slot& slot) {
+  // Formats the block into its slot, looking between nodes whether the stream waits for the block held (a failure
+  // of the stream then leaves from here; a node's failure is the block's).
+  void format(uint64_t block, uint64_t& held) {
+    Slot& slot = slotOf(block);
     slot.text.reset(memory_.room(block % num_slots_), memory_.roomBytes());
     slot.failure = nullptr;
     const uint64_t from = first_ + blockStart(block);
     const uint64_t to = std::min(limit_, first_ + blockStart(block + 1));
     slot.run_end = limit_;
-    try {
-      for (uint64_t i = from; i < to; ++i) {
-        if (!isModel(children_[i])) {
-          slot.run_end = i;
-          break;
-        }
-        prefetchAhead(children_, i, to);
+    for (uint64_t i = from; i < to; ++i) {
+      if (!isModel(children_[i])) {
+        slot.run_end = i;
+        break;
+      }
+      if (held != none && (i - from) % nodesBetweenLooks == 0 && streamWants_.load(std::memory_order_acquire) == held)
+        writeHeld(held);
+      prefetchAhead(children_, i, to);
+      try {
         children_[i]->writeXML(slot.text, depth_, options_);
         if (i + 1 < limit_) slot.text.append('\n');
+      } catch (...) {
+        slot.failure = std::current_exception();
+        break;
       }
-    } catch (...) {
-      slot.failure = std::current_exception();
     }
   }
 
+  // The stream waits for the block held: writes it, and the blocks after it that are ready.
+  void writeHeld(uint64_t& held) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (writing_ || ended_ || written_ != held) return;
+    writeReadyBlocks(lock, held);
+    held = none;
+  }
+
+  // The block is formatted: the one held before it is let go to any thread, and the stream, when free, takes what
+  // is ready. Returns the block the thread holds on to next: this one, unless it is in the stream.
+  uint64_t offer(uint64_t block, uint64_t held) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    Slot& slot = slotOf(block);
+    slot.formatted = block + 1;
+    slot.held = false;
+    if (held != none && held >= written_) slotOf(held).held = false;
+    if (!writing_ && !ended_) writeReadyBlocks(lock, block);
+    return block < written_ || ended_ ? none : block;
+  }
+
+  // The thread formats no more: any thread may write the block it held.
+  void letGo(uint64_t held) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (held == none || held < written_ || ended_) return;
+    slotOf(held).held = false;
+    if (!writing_) writeReadyBlocks(lock, held);
+  }
+
   // Takes the stream and writes, in order, the formatted blocks it waits for, the lock let go meanwhile; gives the
-  // stream up when the next block is not formatted yet or the run is over. The last block of the children always
-  // ends the run.
-  void writeReadyBlocks(std::unique_lock<std::mutex>& lock) {
+  // stream up when the next block is not formatted yet, its thread holds on to it (unless that is mine, the block
+  // this thread holds), or the run is over. The last block of the children always ends the run.
+  void writeReadyBlocks(std::unique_lock<std::mutex>& lock, uint64_t mine) {
     writing_ = true;
-    while (!ended_ && slotOf(written_).formatted == written_ + 1) {
+    streamWants_.store(none, std::memory_order_relaxed);
+    while (!ended_ && slotOf(written_).formatted == written_ + 1 && (!slotOf(written_).held || written_ == mine)) {
       const uint64_t block = written_;
       Slot& slot = slotOf(block);
       const bool last = slot.failure || slot.run_end < limit_ || block + 1 == num_blocks_;
@@ -258,6 +308,7 @@ class BlockPipeline {
       slotFreed_.notify_all();
     }
     writing_ = false;
+    if (!ended_) streamWants_.store(written_, std::memory_order_release);
   }
 
   // The threads waiting for a slot drop their blocks; the blocks after them are not formatted.
@@ -265,6 +316,7 @@ class BlockPipeline {
     end_ = end;
     ended_ = true;
     writing_ = false;
+    streamWants_.store(none, std::memory_order_relaxed);
     slotFreed_.notify_all();
   }
 
@@ -274,9 +326,12 @@ class BlockPipeline {
   const WriteOptions& options_;
   OStream& stream_;
   const uint64_t num_blocks_;
+  const unsigned num_threads_;
   const uint64_t num_slots_;
   std::unique_ptr<Slot[]> slots_;
   SlotMemory memory_;
+  // The next block a thread takes.
+  std::atomic<uint64_t> next_{0};
   // Under mutex_: the blocks in the stream, whether a thread is writing to it, and whether the run is over (where
   // end_, set with it, says).
   std::mutex mutex_;
@@ -285,6 +340,9 @@ class BlockPipeline {
   bool writing_ = false;
   bool ended_ = false;
   uint64_t end_ = 0;
+  // The block the stream waits for while no thread writes to it, else none: what the threads holding a block look
+  // at between nodes without taking the lock. Set under mutex_.
+  std::atomic<uint64_t> streamWants_{0};
   ThreadRunner runner_;
 };
 

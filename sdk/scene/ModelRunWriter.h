@@ -20,13 +20,14 @@ struct WriteOptions;
 inline constexpr uint64_t minThreadedModelRun = 4096;
 
 // The workers a long run is formatted on unless told otherwise, the calling thread one of them: one fewer than the
-// processors, leaving one to the host, and at most three; a run takes no more of them than the thread-count rule
-// (runnerThreadsFor) gives for its blocks of nodes. The stream takes the blocks one at a time, in order, from the
-// worker that formats the block it waits for, which also writes the formatted blocks after it. A worker takes
-// about one and a half times as long to format a block as the stream takes to write it, so three keep the stream
-// busy where two leave it waiting; more would only wait for free room. Each worker holds a block of text in a
-// megabyte and more of room while the run is written, taken from the large arrays' memory, which keeps it for the
-// next runs, as fresh memory costs the kernel a clearing of every page.
+// processors, leaving one to the host, and at most two; a run takes no more of them than the thread-count rule
+// (runnerThreadsFor) gives for its blocks of nodes. Each worker writes the blocks it formats itself, in their turn,
+// between the nodes of the next block it formats: the system copies a block into the file about a tenth faster from
+// the cache of the core that wrote it. A worker takes a little longer to format a block than the stream takes to
+// write it, so two such workers keep the stream nearly busy with nobody waiting; a third would run ahead and only
+// sleep for free room, or leave its blocks to other cores. Each worker holds two blocks of text in a megabyte and
+// more of room each while the run is written, taken from the large arrays' memory, which keeps it for the next runs,
+// as fresh memory costs the kernel a clearing of every page.
 unsigned defaultModelRunWorkers();
 
 // Writes the run of model nodes that starts at children[first] (one of them) at depth, each followed by a line
