@@ -20,6 +20,7 @@
 #include "utils/files/FileUtils.h"
 #include "utils/files/FileIO.h"
 #include "utils/files/GatheringFileWriter.h"
+#include "utils/errors/Check.h"
 #include "utils/text/StringUtils.h"
 
 namespace Zorvan {
@@ -63,6 +64,8 @@ bool sameBytes(const Vector<T>& a, const Vector<T>& b) {
   static_assert(std::is_trivially_copyable_v<T>);
   return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
 }
+
+bool sameRun(const ChecksummedRun& a, const ChecksummedRun& b) { return a.crc == b.crc && a.bytes == b.bytes; }
 
 template <class T>
 ChecksumBytes bytesOf(const Vector<T>& array) {
@@ -225,7 +228,10 @@ void Mesh::setMaxNumUVMappings(uint32_t n) {
   if (n > num_uv_mappings) num_uv_mappings = n;
 }
 
-void Mesh::addVertex(const Vec3f& pos) { verts.push_back(pos); }
+void Mesh::addVertex(const Vec3f& pos) {
+  forgetArrayChecksums();
+  verts.push_back(pos);
+}
 
 Vec3f Mesh::unitNormal(const Vec3f& normal) {
   if (!std::isfinite(normal.x) || !std::isfinite(normal.y) || !std::isfinite(normal.z)) fail(String("Invalid normal"));
@@ -246,6 +252,7 @@ void Mesh::addVertexWithNormal(const Vec3f& pos, const Vec3f& normal) {
 }
 
 void Mesh::addVertexWithUnitNormal(const Vec3f& pos, const Vec3f& unit) {
+  forgetArrayChecksums();
   verts.push_back(pos);
   try {
     normals.push_back(unit);
@@ -256,6 +263,7 @@ void Mesh::addVertexWithUnitNormal(const Vec3f& pos, const Vec3f& unit) {
 }
 
 void Mesh::addUVs(const Vector<Vec2f>& uvs) {
+  forgetArrayChecksums();
   for (uint32_t m = 0; m < num_uv_mappings; ++m) uv_pairs.push_back(m < uvs.size() ? uvs[m] : Vec2f{});
 }
 
@@ -276,6 +284,7 @@ void Mesh::addTriangle(const uint32_t vertex_indices[3], const uint32_t uv_indic
   if (!keepsTriangle(verts[triangle.vertex_indices[0]], verts[triangle.vertex_indices[1]],
                      verts[triangle.vertex_indices[2]]))
     return;
+  forgetArrayChecksums();
   triangles.push_back(triangle);
 }
 
@@ -285,6 +294,7 @@ void Mesh::addQuad(const uint32_t vertex_indices[4], const uint32_t uv_indices[4
   std::memcpy(quad.uv_indices, uv_indices, sizeof(quad.uv_indices));
   quad.material_index = material_index;
   checkCorners("Quad", quad.vertex_indices, quad.uv_indices, verts.size(), num_uv_mappings, uv_pairs.size());
+  forgetArrayChecksums();
   quads.push_back(quad);
 }
 
@@ -340,18 +350,51 @@ uint32_t Mesh::getPolygonMaterialIndex(uint32_t i) const {
   return quads[(i - num_triangles) / 2].material_index;
 }
 
-uint32_t Mesh::computeChecksum(uint64_t& byte_count_out) const {
-  std::vector<ChecksumBytes> buffers{{&num_uv_mappings, 4}};
-  for (const String& name : used_materials) buffers.push_back({name.data(), name.size()});
-  buffers.insert(
-      buffers.end(),
-      {bytesOf(verts), bytesOf(normals), {&uv_layout, 4}, bytesOf(uv_pairs), bytesOf(triangles), bytesOf(quads)});
-  uint64_t count = 0;
-  for (const ChecksumBytes& buffer : buffers) count += buffer.numBytes;
-  // The count leaves the uv layout word out, as the names of the mesh files written so far do.
-  byte_count_out = count - 4;
+void Mesh::ArrayChecksums::append(const ArrayChecksums& after) {
+  verts.append(after.verts);
+  normals.append(after.normals);
+  uv_pairs.append(after.uv_pairs);
+  triangles.append(after.triangles);
+  quads.append(after.quads);
+}
+
+ChecksummedRun Mesh::readArrayChecksum() const {
+  const ChecksumBytes buffers[] = {bytesOf(verts),    bytesOf(normals),   {&uv_layout, 4},
+                                   bytesOf(uv_pairs), bytesOf(triangles), bytesOf(quads)};
+  ChecksummedRun run;
   // All of it at once: large arrays are worked through together on several threads.
-  return updateChecksum(initChecksum(), buffers);
+  run.crc = updateChecksum(initChecksum(), buffers);
+  for (const ChecksumBytes& buffer : buffers) run.bytes += buffer.numBytes;
+  return run;
+}
+
+std::optional<ChecksummedRun> Mesh::rememberedArrayChecksum() const {
+  if (!array_checksums_) return std::nullopt;
+  const ArrayChecksums& remembered = *array_checksums_;
+  if (remembered.verts.bytes != bytesOf(verts).numBytes || remembered.normals.bytes != bytesOf(normals).numBytes ||
+      remembered.uv_pairs.bytes != bytesOf(uv_pairs).numBytes ||
+      remembered.triangles.bytes != bytesOf(triangles).numBytes || remembered.quads.bytes != bytesOf(quads).numBytes)
+    return std::nullopt;
+  ChecksummedRun run = remembered.verts;
+  run.append(remembered.normals);
+  run.add(&uv_layout, 4);
+  run.append(remembered.uv_pairs);
+  run.append(remembered.triangles);
+  run.append(remembered.quads);
+  return run;
+}
+
+uint32_t Mesh::computeChecksum(uint64_t& byte_count_out) const {
+  ChecksummedRun run;
+  run.add(&num_uv_mappings, 4);
+  for (const String& name : used_materials) run.add(name.data(), name.size());
+  const std::optional<ChecksummedRun> remembered = rememberedArrayChecksum();
+  ZV_CHECK(!remembered || sameRun(*remembered, readArrayChecksum()),
+           "the arrays' remembered checksum is that of their bytes");
+  run.append(remembered ? *remembered : readArrayChecksum());
+  // The count leaves the uv layout word out, as the names of the mesh files written so far do.
+  byte_count_out = run.bytes - 4;
+  return run.crc;
 }
 
 bool Mesh::hasSameFileContent(const Mesh& other) const {
@@ -427,6 +470,7 @@ void Mesh::writeToFile(const String& path, const Mesh& mesh) {
 void Mesh::readFromFile(const String& path, Mesh& mesh) { readFromFile(OpenedFile(path.toStdString()), mesh); }
 
 void Mesh::readFromFile(OpenedFile file, Mesh& mesh) {
+  mesh.forgetArrayChecksums();
   const String path(file.path());
   const OpenedMeshFile in(std::move(file));
   if (!in.file)

@@ -14,6 +14,9 @@
 #include "utils/math/VectorTypes.h"
 #include "utils/text/ZorvanString.h"
 #include "utils/containers/ZorvanVector.h"
+#include "utils/hashing/Checksum.h"
+
+#include <optional>
 
 class OpenedFile;
 
@@ -132,6 +135,19 @@ class Mesh : public RefCounted {
   // CRC-32 of the content (which names the mesh file) and the number of content bytes it covers, less the four
   // bytes of uv_layout.
   uint32_t computeChecksum(uint64_t& byte_count_out) const;
+  // The checksummed runs of the bytes of verts, normals, uv_pairs, triangles and quads, as the code that wrote
+  // them worked them out while writing: computeChecksum then reads no array again. They hold while the arrays stay
+  // as they were: the builders here forget them, and code that changes an array in place afterwards calls
+  // forgetArrayChecksums. An array whose size differs from its run's is read again all the same, and the checked
+  // build compares the checksum with one read from the arrays.
+  struct ArrayChecksums {
+    ChecksummedRun verts, normals, uv_pairs, triangles, quads;
+
+    // Joins, array by array, the runs of the pieces that follow these.
+    void append(const ArrayChecksums& after);
+  };
+  void rememberArrayChecksums(const ArrayChecksums& checksums) { array_checksums_ = checksums; }
+  void forgetArrayChecksums() { array_checksums_.reset(); }
   // True when the two meshes write the same file, byte for byte (floats compared by their bits).
   bool hasSameFileContent(const Mesh& other) const;
 
@@ -170,6 +186,12 @@ class Mesh : public RefCounted {
   void checkArraySizes() const;
   // The builders' index checks, applied to the polygons of a file.
   void checkPolygonIndices() const;
+  // The run of the arrays' bytes computeChecksum takes, uv_layout between normals and uv_pairs: read from the
+  // arrays, or joined from the remembered runs when every array still has its run's size.
+  ChecksummedRun readArrayChecksum() const;
+  std::optional<ChecksummedRun> rememberedArrayChecksum() const;
+
+  std::optional<ArrayChecksums> array_checksums_;
 };
 
 static_assert(sizeof(Mesh::Triangle) == 28);

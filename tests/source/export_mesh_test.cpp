@@ -388,6 +388,29 @@ TEST_P(WeldedBuilderTest, WeldsEqualCornersInOrderOfFirstAppearance) {
   EXPECT_EQ(distinctUvs.size(), welded->uv_pairs.size()) << GetParam().what;
 }
 
+// The checksum that names the mesh's file, worked out by both builders while they write the arrays (in stretches,
+// on several threads for the large objects), is that of the arrays' bytes read afresh.
+TEST_P(WeldedBuilderTest, ChecksumWorkedOutWhileWritingIsThatOfTheArrays) {
+  PolygonObject* object = GetParam().make();
+  for (const LONG noMerge : {0, 1}) {
+    Reference<Zorvan::Mesh> mesh = convert(object, noMerge);
+    ASSERT_TRUE(mesh);
+    // The same content in a mesh that remembers nothing.
+    Zorvan::Mesh read;
+    read.num_uv_mappings = mesh->num_uv_mappings;
+    read.used_materials = mesh->used_materials;
+    read.verts = mesh->verts;
+    read.normals = mesh->normals;
+    read.uv_layout = mesh->uv_layout;
+    read.uv_pairs = mesh->uv_pairs;
+    read.triangles = mesh->triangles;
+    read.quads = mesh->quads;
+    std::uint64_t bytes = 0, readBytes = 0;
+    EXPECT_EQ(mesh->computeChecksum(bytes), read.computeChecksum(readBytes)) << GetParam().what << ", " << noMerge;
+    EXPECT_EQ(bytes, readBytes) << GetParam().what << ", " << noMerge;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Objects, WeldedBuilderTest,
     testing::Values(WeldCase{"split strip", splitStrip}, WeldCase{"uv pair coming back to a point", returningUvFan},

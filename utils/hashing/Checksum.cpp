@@ -225,3 +225,13 @@ uint32_t updateChecksum(uint32_t runningValue, std::span<const ChecksumBytes> bu
 }
 
 uint32_t checksum(const void* data, uint64_t numBytes) { return updateChecksum(initChecksum(), data, numBytes); }
+
+void ChecksummedRun::add(const void* data, uint64_t numBytes) {
+  crc = updateChecksum(crc, data, numBytes);
+  bytes += numBytes;
+}
+
+void ChecksummedRun::append(const ChecksummedRun& after) {
+  crc = static_cast<uint32_t>(crc32_combine64(crc, after.crc, static_cast<z_off64_t>(after.bytes)));
+  bytes += after.bytes;
+}

@@ -28,3 +28,16 @@ uint32_t updateChecksum(uint32_t runningValue, std::span<const ChecksumBytes> bu
 
 // The CRC-32 of numBytes bytes at data.
 uint32_t checksum(const void* data, uint64_t numBytes);
+
+// The CRC-32 of a run of bytes, and their count: runs worked out apart (on several threads, say) join in order
+// into the run of all their bytes.
+struct ChecksummedRun {
+  // The CRC-32 of no bytes (initChecksum).
+  uint32_t crc = 0;
+  uint64_t bytes = 0;
+
+  // Continues the run over numBytes bytes at data.
+  void add(const void* data, uint64_t numBytes);
+  // Continues the run over the bytes of the run that follows it.
+  void append(const ChecksummedRun& after);
+};

@@ -570,12 +570,16 @@ class MeshBuilder {
     mesh_.quads.resizeForOverwrite(quads_);
     mesh_.verts.resizeForOverwrite(vertices_);
     if (withNormals_) mesh_.normals.resizeForOverwrite(vertices_);
+    stretchChecksums_.assign(stretches_.size(), Zorvan::Mesh::ArrayChecksums());
     if (!weld_) {
       mesh_.uv_pairs.resizeForOverwrite(uvs_);
       runner_->run(stretches_.size(), [&](std::size_t s) { writeStretch<false>(s); });
-      return;
+    } else {
+      runCountingBits(*runner_, stretches_.size(), [&](std::size_t s) { writeStretch<true>(s); });
     }
-    runCountingBits(*runner_, stretches_.size(), [&](std::size_t s) { writeStretch<true>(s); });
+    Zorvan::Mesh::ArrayChecksums whole;
+    for (const Zorvan::Mesh::ArrayChecksums& pieces : stretchChecksums_) whole.append(pieces);
+    mesh_.rememberArrayChecksums(whole);
   }
 
   template <bool welded>
@@ -590,8 +594,9 @@ class MeshBuilder {
     std::size_t run = std::size_t(std::upper_bound(slotRuns_.begin(), slotRuns_.end(), stretch.first, startsAfter) -
                                   slotRuns_.begin());
     --run;
-    StreamedRecords<Zorvan::Mesh::Triangle> triangles(mesh_.triangles.data() + stretch.triangle);
-    StreamedRecords<Zorvan::Mesh::Quad> quads(mesh_.quads.data() + stretch.quad);
+    Zorvan::Mesh::ArrayChecksums checksums;
+    StreamedRecords<Zorvan::Mesh::Triangle> triangles(mesh_.triangles.data() + stretch.triangle, &checksums.triangles);
+    StreamedRecords<Zorvan::Mesh::Quad> quads(mesh_.quads.data() + stretch.quad, &checksums.quads);
     Vec3f* const verts = mesh_.verts.data();
     Vec3f* const normals = withNormals_ ? mesh_.normals.data() : nullptr;
     Vec2f* const uvPairs = mesh_.uv_pairs.data();
@@ -644,6 +649,13 @@ class MeshBuilder {
              "a stretch writes exactly the vertices its corners bring first");
     ZV_CHECK(welded || uv == (last ? uvs_ : stretches_[s + 1].uv),
              "a stretch writes exactly the uv pairs its corners bring first");
+    // The stretch's pieces of the other arrays, still in the cache: its new vertices and normals, and its uv pairs
+    // (welded, written before the pass).
+    checksums.verts.add(verts + stretch.vertex, (vertex - stretch.vertex) * sizeof(Vec3f));
+    if (normals) checksums.normals.add(normals + stretch.vertex, (vertex - stretch.vertex) * sizeof(Vec3f));
+    const std::uint64_t uvEnd = last ? uvs_ : stretches_[s + 1].uv;
+    checksums.uv_pairs.add(uvPairs + stretch.uv, (uvEnd - stretch.uv) * sizeof(Vec2f));
+    stretchChecksums_[s] = checksums;
   }
 
   // The number of a welded corner's vertex that the corner does not bring first: that of its point's first corner
@@ -689,6 +701,8 @@ class MeshBuilder {
   LargeArray<LONG> polygonOf_;
   std::vector<SlotRun> slotRuns_;
   std::vector<Stretch> stretches_;
+  // The checksummed runs of each stretch's pieces of the mesh's arrays, joined in order once all are written.
+  std::vector<Zorvan::Mesh::ArrayChecksums> stretchChecksums_;
   // The triangles of each stretch, when the listing counted them.
   std::optional<std::vector<std::uint64_t>> trianglesByStretch_;
   std::uint64_t corners_ = 0;

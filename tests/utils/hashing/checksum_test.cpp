@@ -149,3 +149,31 @@ TEST(Checksum, BufferLongerThanZlibsLengthArgumentIsCoveredWhole) {
 }
 
 }  // namespace
+
+TEST(ChecksummedRunTest, RunsJoinedInOrderGiveTheChecksumOfAllTheirBytes) {
+  // "123456789", whose CRC-32 is the standard check value, cut into runs at the given places (a place twice makes
+  // an empty run), each worked out on its own and then joined.
+  const std::string text = "123456789";
+  const std::vector<std::vector<size_t>> cuts = {{}, {0}, {9}, {4}, {1, 2, 3}, {3, 3, 8}, {0, 0, 9, 9}};
+  for (const std::vector<size_t>& at : cuts) {
+    std::vector<size_t> bounds = {0};
+    bounds.insert(bounds.end(), at.begin(), at.end());
+    bounds.push_back(text.size());
+    ChecksummedRun whole;
+    for (size_t i = 0; i + 1 < bounds.size(); ++i) {
+      ChecksummedRun run;
+      run.add(text.data() + bounds[i], bounds[i + 1] - bounds[i]);
+      whole.append(run);
+    }
+    EXPECT_EQ(whole.crc, 0xCBF43926u) << at.size() << " cuts";
+    EXPECT_EQ(whole.bytes, 9u) << at.size() << " cuts";
+  }
+  // Added to and joined in turn.
+  ChecksummedRun mixed;
+  mixed.add("12", 2);
+  ChecksummedRun middle;
+  middle.add("3456", 4);
+  mixed.append(middle);
+  mixed.add("789", 3);
+  EXPECT_EQ(mixed.crc, 0xCBF43926u);
+}
