@@ -213,10 +213,12 @@ Fixture fan(int triangles, bool duplicateApex) {
 }
 
 // A grid of cells; a column of seam points copies the middle column's; every seventh point's corners bring the
-// normal of their cell, the others one normal; every cell's uv runs 0 to 1, so pairs repeat across points. The
-// cells are written every other row first.
-Fixture grid(LONG side) {
-  Fixture f{"a " + std::to_string(side) + " x " + std::to_string(side) + " grid with a seam"};
+// normal of their cell, the others one normal; every cell's uv runs 0 to 1, so pairs repeat across points, but in
+// the first pointUvRows rows, where each point brings a pair of its own. The cells are written every other row
+// first.
+Fixture grid(LONG side, LONG pointUvRows = 0) {
+  Fixture f{"a " + std::to_string(side) + " x " + std::to_string(side) + " grid with a seam" +
+            (pointUvRows ? ", a uv pair a point in its first " + std::to_string(pointUvRows) + " rows" : "")};
   const LONG row = side + 1, middle = side / 2;
   for (LONG j = 0; j < row; ++j)
     for (LONG i = 0; i < row; ++i) f.points.push_back({Real(i), 0, Real(j)});
@@ -225,7 +227,11 @@ Fixture grid(LONG side) {
     for (LONG i = 0; i < side; ++i) {
       const CPolygon quad = seamedGridQuad(side, i, j);
       f.polygons.push_back(quad);
-      f.uvws.push_back(square());
+      std::array<Vector, 4> uvs = square();
+      if (j < pointUvRows)
+        for (int k = 0; k < 4; ++k)
+          uvs[k] = Vector{Real(pointOf(quad, k) % row) / Real(side), Real(j + k / 2) / Real(side), 0};
+      f.uvws.push_back(uvs);
       std::array<Vec3f, 4> normals;
       for (int k = 0; k < 4; ++k)
         normals[k] = pointOf(quad, k) % 7 == 0 ? Vec3f{Real(i), 1, Real(j)} : Vec3f{0, 1, Real(pointOf(quad, k) % 5)};
@@ -295,6 +301,8 @@ std::vector<Fixture> fixtures() {
   all.push_back(fan(40, false));
   all.push_back(fan(40, true));
   all.push_back(grid(300));
+  // Each part meets thousands of pairs of their own before the repeating cells.
+  all.push_back(grid(300, 150));
   Fixture withoutNormals = grid(300);
   withoutNormals.what += ", without normals";
   withoutNormals.normals.clear();

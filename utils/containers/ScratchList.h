@@ -26,6 +26,11 @@ class ScratchList {
     data_[size_++] = value;
   }
   std::size_t size() const { return size_; }
+  // Drops the entries from the given count on.
+  void truncate(std::size_t count) {
+    ZV_CHECK(count <= size_, "a scratch list is cut to no more than it holds");
+    size_ = count;
+  }
   T& operator[](std::size_t i) {
     ZV_CHECK(i < size_, "a scratch list's entry is read only once pushed");
     return data_[i];

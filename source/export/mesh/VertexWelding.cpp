@@ -1,5 +1,6 @@
 #include "source/export/mesh/VertexWelding.h"
 
+#include "source/export/mesh/RecentUvs.h"
 #include "source/export/mesh/WeldValues.h"
 #include "utils/containers/GatheredBits.h"
 #include "utils/containers/ScratchList.h"
@@ -22,8 +23,9 @@
 // runs only when some class may have more than one vertex. In a pass of its own, after the vertices' chains are
 // gone (so that the two passes' lists take turns in one stretch of memory), that part keeps the last uv pair its
 // class took; a corner with another one is a uv candidate, and the candidates are welded by uv in a last pass, in
-// shares by their hash (WeldValues.h). A class of one point whose corners all bring one normal is one vertex, which
-// its corners take in the uv pass, without their normals or a chain.
+// shares by their hash (WeldValues.h), but for those whose pair one of the part's last few candidates brought (its
+// echoes, where cells repeat their pairs), which then take that one's answer. A class of one point whose corners
+// all bring one normal is one vertex, which its corners take in the uv pass, without their normals or a chain.
 
 using namespace welding;
 
@@ -101,10 +103,6 @@ struct VertexChain {
   Vec3f normal;
 };
 
-std::size_t shareOf(const UvCandidate& candidate, std::size_t shares) {
-  return welding::shareOf(candidate.hash, shares);
-}
-
 }  // namespace
 
 // The uv candidates each welding part found, in lists that start in one block, each part's room sized from
@@ -112,6 +110,9 @@ std::size_t shareOf(const UvCandidate& candidate, std::size_t shares) {
 struct FoundUvCandidates {
   ZeroedArray<UvCandidate> room;
   std::array<std::optional<ScratchList<UvCandidate>>, maxParts> lists;
+  // How many of each part's candidates go across parts, and the echoes once they are listed apart.
+  std::array<std::size_t, maxParts> across{};
+  std::array<ZeroedArray<UvCandidate>, maxParts> echoes;
 };
 
 UvCandidateLists::UvCandidateLists() = default;
@@ -122,9 +123,12 @@ UvCandidateLists& UvCandidateLists::operator=(UvCandidateLists&&) noexcept = def
 
 std::vector<std::span<const UvCandidate>> UvCandidateLists::lists() const {
   std::vector<std::span<const UvCandidate>> lists;
-  if (found_)
+  if (found_) {
     for (const std::optional<ScratchList<UvCandidate>>& list : found_->lists)
       if (list) lists.emplace_back(list->begin(), list->size());
+    for (const ZeroedArray<UvCandidate>& echoes : found_->echoes)
+      if (echoes.size() != 0) lists.emplace_back(echoes.data(), echoes.size());
+  }
   return lists;
 }
 
@@ -137,26 +141,45 @@ struct UvCandidates {
   std::array<std::vector<std::size_t>, maxParts> start;
 };
 
-// Each welding part's candidates as found, hashed and put in order of share, the parts' one after another.
+// Each welding part's candidates that go across parts as found, hashed and put in order of share, the parts' one
+// after another; a part's echoes go first to a list of their own.
 void listByShare(FoundUvCandidates& found, unsigned parts, std::size_t shares, ThreadRunner& runner,
                  UvCandidates& candidates) {
   std::array<std::size_t, maxParts + 1> base{};
-  for (unsigned owner = 0; owner < parts; ++owner) base[owner + 1] = base[owner] + found.lists[owner]->size();
+  for (unsigned owner = 0; owner < parts; ++owner) base[owner + 1] = base[owner] + found.across[owner];
   candidates.list = ZeroedArray<UvCandidate>::forOverwrite(base[parts]);
   runner.run(parts, [&](std::size_t owner) {
     ScratchList<UvCandidate>& list = *found.lists[owner];
+    if (found.across[owner] != list.size()) {
+      ZeroedArray<UvCandidate>& echoes = found.echoes[owner];
+      echoes = ZeroedArray<UvCandidate>::forOverwrite(list.size() - found.across[owner]);
+      std::size_t kept = 0, echo = 0;
+      for (const UvCandidate& candidate : list) (candidate.hash == 0 ? list[kept++] : echoes[echo++]) = candidate;
+      list.truncate(kept);
+    }
     std::vector<std::size_t>& start = candidates.start[owner];
     start.assign(shares + 1, 0);
     hashTogether<2>(
         0, list.size(), [&](std::size_t n, std::uint32_t(&key)[2]) { keyOf(list[n].uv, key); },
         [&](std::size_t n, std::uint64_t hash) {
           list[n].hash = std::uint32_t(hash);
-          ++start[shareOf(list[n], shares) + 1];
+          ++start[shareOf(list[n].hash, shares) + 1];
         });
     start[0] = base[owner];
     for (std::size_t share = 0; share < shares; ++share) start[share + 1] += start[share];
     std::vector<std::size_t> next(start.begin(), start.end() - 1);
-    for (const UvCandidate& candidate : list) candidates.list[next[shareOf(candidate, shares)]++] = candidate;
+    for (const UvCandidate& candidate : list) candidates.list[next[shareOf(candidate.hash, shares)]++] = candidate;
+  });
+}
+
+// Every echo's entry: the first corner of its pair, which the candidate it echoes took in the weld across parts.
+void answerEchoes(const FoundUvCandidates& found, unsigned parts, ThreadRunner& runner,
+                  ZeroedArray<std::uint32_t>& uvOf) {
+  runner.run(parts, [&](std::size_t owner) {
+    for (const UvCandidate& echo : found.echoes[owner]) {
+      ZV_CHECK(echo.hash != 0 && echo.hash - 1 < echo.corner, "an echo comes after the candidate it echoes");
+      uvOf[echo.corner] = uvOf[echo.hash - 1];
+    }
   });
 }
 
@@ -378,6 +401,8 @@ void findUvCandidates(const WeldingInput& input, const ClassOwners& owners, unsi
   runner.run(parts, [&](std::size_t owner) {
     // Filled where no other part writes (the lists' records lie side by side), then handed over.
     ScratchList<UvCandidate> found(candidates.room.data() + room[owner], room[owner + 1] - room[owner]);
+    RecentUvs recent;
+    std::size_t across = 0;
     GatheredBits firstVertices(welded.firstVertexBits);
     GatheredBits firstUvs(welded.firstUvBits);
     GatheredBits ownUvs(welded.ownUvBits);
@@ -419,14 +444,23 @@ void findUvCandidates(const WeldingInput& input, const ClassOwners& owners, unsi
               return;
             }
           }
-          // A point's first corner always brings a pair its class did not have before.
-          uvEntries[c] = c;
+          // A point's first corner always brings a pair its class did not have before. An echo's entry names the
+          // candidate it echoes until that one's first corner is known.
           if (c != pointFirst && point != noIndex) ownUvs.set(c);
-          firstUvs.set(c);
           last = std::uint32_t(found.size());
+          const std::uint32_t echoed = recent.echoed(c, uv);
+          if (echoed != RecentUvs::none) {
+            uvEntries[c] = echoed;
+            found.push_back(UvCandidate{c, uv, echoed + 1});
+            return;
+          }
+          uvEntries[c] = c;
+          firstUvs.set(c);
           found.push_back(UvCandidate{c, uv, 0});
+          ++across;
         });
     candidates.lists[owner].emplace(std::move(found));
+    candidates.across[owner] = across;
   });
 }
 
@@ -498,6 +532,8 @@ WeldedCorners weldCorners(const WeldingInput& input, PositionClasses positionCla
     listByShare(*found, parts, uvShares, runner, candidates);
     weldUvCandidates(candidates, parts, uvShares, runner, welded.uvOf, welded.firstUvBits);
   }
+  if (std::any_of(found->echoes.begin(), found->echoes.end(), [](const auto& echoes) { return echoes.size() != 0; }))
+    answerEchoes(*found, parts, runner, welded.uvOf);
   welded.uvCandidates = UvCandidateLists(std::move(found));
   return welded;
 }

@@ -45,7 +45,8 @@ struct UvCandidate {
   std::uint32_t corner;
   Vec2f uv;
   // The low bits of the pair's hash, set when the candidates are listed by share: its share (the high ones of
-  // these) and its slot in the share's table (the low ones).
+  // these) and its slot in the share's table (the low ones). In a candidate that echoes an earlier one of the
+  // same pair (which it takes the first corner of), that one + 1.
   std::uint32_t hash;
 };
 

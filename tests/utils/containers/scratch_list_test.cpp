@@ -1,5 +1,6 @@
 // A scratch list keeps what was pushed, in order, in the room lent to it while it fits and in a block of its own
-// once it outgrows it, without touching the room beyond what it holds; an entry not pushed is never read.
+// once it outgrows it, without touching the room beyond what it holds; cut, it keeps what it was cut to; an entry
+// not pushed is never read.
 #include "utils/containers/ScratchList.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,27 @@ TEST(ScratchList, KeepsWhatWasPushedInTheRoomWhileItFitsThenInABlockOfItsOwn) {
   }
 }
 
+TEST(ScratchList, KeepsTheEntriesItIsCutToAndPushesAfterThem) {
+  struct Case {
+    std::size_t room;
+    std::uint32_t pushed;
+    std::uint32_t kept;
+  };
+  // Cut in its room, after it moved to a block of its own, to nothing, and to all it holds.
+  const Case cases[] = {{8, 6, 3}, {4, 20, 9}, {8, 5, 0}, {8, 5, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pushed << " pushed, cut to " << c.kept);
+    std::vector<std::uint32_t> room(c.room);
+    ScratchList<std::uint32_t> list(room.data(), c.room);
+    for (std::uint32_t i = 0; i < c.pushed; ++i) list.push_back(i);
+    list.truncate(c.kept);
+    list.push_back(100);
+    ASSERT_EQ(list.size(), c.kept + 1);
+    for (std::uint32_t i = 0; i < c.kept; ++i) EXPECT_EQ(list[i], i);
+    EXPECT_EQ(list[c.kept], 100u);
+  }
+}
+
 TEST(ScratchList, AnEntryNotPushedIsNotRead) {
   if constexpr (!Zorvan::checkedBuild) GTEST_SKIP() << "not the checked build";
   GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -37,6 +59,7 @@ TEST(ScratchList, AnEntryNotPushedIsNotRead) {
   ScratchList<std::uint32_t> list(room, 4);
   list.push_back(1);
   EXPECT_DEATH(static_cast<void>(list[1]), "invariant broken: a scratch list's entry is read only once pushed");
+  EXPECT_DEATH(list.truncate(2), "invariant broken: a scratch list is cut to no more than it holds");
 }
 
 }  // namespace
