@@ -182,6 +182,31 @@ bool keepsTriangle(Lanes p, Lanes q, Lanes r) {
   return !(squares[0] + squares[1] + squares[2] < Zorvan::Mesh::minKeptSquaredNormal);
 }
 
+// Four positions' x, y and z, each coordinate of the four in the lanes of a vector of its own.
+struct FourPositions {
+  Lanes x, y, z;
+};
+
+FourPositions transposed(Lanes v0, Lanes v1, Lanes v2, Lanes v3) {
+  const Lanes xy01 = __builtin_shufflevector(v0, v1, 0, 4, 1, 5), xy23 = __builtin_shufflevector(v2, v3, 0, 4, 1, 5);
+  const Lanes zw01 = __builtin_shufflevector(v0, v1, 2, 6, 3, 7), zw23 = __builtin_shufflevector(v2, v3, 2, 6, 3, 7);
+  return {__builtin_shufflevector(xy01, xy23, 0, 1, 4, 5), __builtin_shufflevector(xy01, xy23, 2, 3, 6, 7),
+          __builtin_shufflevector(zw01, zw23, 0, 1, 4, 5)};
+}
+
+// A lane of all ones or all zeros.
+using Mask = int32_t __attribute__((vector_size(16)));
+
+// keepsTriangle for four triangles at once, one a lane, with the same operations in the same order: lane i is all
+// ones when the i-th triangle (p[i], q[i], r[i]) is kept.
+Mask keepsTriangles(const Lanes (&p)[4], const Lanes (&q)[4], const Lanes (&r)[4]) {
+  const FourPositions a = transposed(r[0] - p[0], r[1] - p[1], r[2] - p[2], r[3] - p[3]);
+  const FourPositions b = transposed(q[0] - p[0], q[1] - p[1], q[2] - p[2], q[3] - p[3]);
+  const Lanes nx = a.y * b.z - a.z * b.y, ny = a.z * b.x - a.x * b.z, nz = a.x * b.y - a.y * b.x;
+  const Lanes least = Lanes{} + Zorvan::Mesh::minKeptSquaredNormal;
+  return ~(nx * nx + ny * ny + nz * nz < least);
+}
+
 // The vertex rows as the callback path reads them, one coordinate set at a time: the first x, y and z of each,
 // scaled, written from out on and added to the bounds (as Bounds::addVertex adds them, on values kept in
 // registers), up to the first that is not finite. Returns the rows taken; the bounds are left as they were when
@@ -232,11 +257,12 @@ uint64_t readHeldVertexRows(const Layout& layout, const unsigned char* p, uint64
       std::memcpy(&value, at, 4);
       return value;
     };
-    if (x == 0 && y == 4 && z == 8)
+    // A row of at least four floats, x, y and z first, is loaded at once; the fourth lane is cleared.
+    if (x == 0 && y == 4 && z == 8 && stride >= sizeof(Lanes))
       return readVertexRows(p, stride, rows, scale, verts.end(), bounds, [](const unsigned char* row) {
-        Vec3f c;
+        Lanes c;
         std::memcpy(&c, row, sizeof c);
-        return lanesOf(c);
+        return __builtin_shufflevector(c, Lanes{}, 0, 1, 2, 4);
       });
     return readVertexRows(p, stride, rows, scale, verts.end(), bounds, [x, y, z, floatAt](const unsigned char* row) {
       return Lanes{floatAt(row + x), floatAt(row + y), floatAt(row + z), 0.0f};
@@ -311,6 +337,39 @@ uint32_t cornerBits(const unsigned char* p) {
   uint64_t f = 0, written = 0;
   // Each face read may add one triangle, and the faces read lie whole before end.
   const uint64_t last = std::min({faces, room, static_cast<uint64_t>(end - q) / 13});
+  // Four faces at a time while all four are triangles in range; the rest, and a group with any other face, one at a
+  // time below. A face's corners are loaded as 16 bytes (3 of the face after it), so the four faces' 52 bytes and
+  // 4 more lie before end. A corner below bound is in range; one at or beyond it is looked at again below.
+  using Words = uint32_t __attribute__((vector_size(16)));
+  const Words zeros = {};
+  const Words bound = Words{} + static_cast<uint32_t>(std::min<uint64_t>(limit, UINT32_MAX));
+  for (; f + 4 <= last && end - q >= 4 * 13 + 4 && (q[0] == 3) & (q[13] == 3) & (q[26] == 3) & (q[39] == 3);
+       f += 4, q += 4 * 13) {
+    Words corners[4];
+#pragma GCC unroll 4
+    for (int i = 0; i < 4; ++i) std::memcpy(&corners[i], q + 13 * i + 1, sizeof corners[i]);
+    const Words in_range = (corners[0] < bound) & (corners[1] < bound) & (corners[2] < bound) & (corners[3] < bound);
+    if (!(in_range[0] & in_range[1] & in_range[2])) break;
+    Lanes p[4], r[4], s[4];
+#pragma GCC unroll 4
+    for (int i = 0; i < 4; ++i) {
+      const unsigned char* face = q + 13 * i;
+      p[i] = lanesAt(verts + cornerBits(face + 1));
+      r[i] = lanesAt(verts + cornerBits(face + 5));
+      s[i] = lanesAt(verts + cornerBits(face + 9));
+    }
+    const Mask kept_ones = keepsTriangles(p, r, s);
+    ZV_CHECK(written + 4 <= room, "a run writes no more triangles than the room it was given");
+#pragma GCC unroll 4
+    for (int i = 0; i < 4; ++i) {
+      if (!kept_ones[i]) continue;
+      // The corners, then the uv indices and the material, all 0: the 28 bytes in two overlapping stores.
+      const Words record = __builtin_shufflevector(corners[i], Words{}, 0, 1, 2, 4);
+      unsigned char* const to = reinterpret_cast<unsigned char*>(out + written++);
+      std::memcpy(to, &record, sizeof record);
+      std::memcpy(to + 12, &zeros, sizeof zeros);
+    }
+  }
   for (; f < last && q[0] == 3; ++f, q += 13) {
     const uint32_t a = cornerBits(q + 1), b = cornerBits(q + 5), c = cornerBits(q + 9);
     if (std::max({a, b, c}) >= limit) break;
