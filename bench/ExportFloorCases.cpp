@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <stdexcept>
 #include <utility>
@@ -37,6 +38,9 @@ namespace fs = std::filesystem;
 
 const std::string kFloor = "export floor 1e6";
 const std::string kFirst = "first export 1e6";
+const std::string kChanging = "exports of changing sizes";
+// The grids' sides, in the order they are exported; a first export of the first goes before them.
+constexpr int32_t kChangingSides[] = {1000, 700, 1250, 850, 1000, 1250, 700, 850};
 // The host stand-in's Phong normals of the grid, which an export asks for.
 const std::string kPhong = "host Phong";
 // Pure arithmetic on as many threads as the export's, in about as many rounds as the export's passes run and with
@@ -290,6 +294,38 @@ FirstAndLater firstAndLaterExports(const std::string& folder) {
   return result;
 }
 
+// What the changing sizes' child reports through the pipe: its exports' sums and their largest rise a polygon.
+struct ChangingSizes {
+  double cpu = 0.0;
+  double wall = 0.0;
+  uint64_t polygons = 0;
+  double risePerPolygon = 0.0;
+  bool done = false;
+};
+
+ChangingSizes changingSizeExports(const std::string& folder) {
+  ChangingSizes result;
+  const std::string scene = folder + "/scene.zvs";
+  auto exportGrid = [&](int32_t side) {
+    BaseDocument* document = makeGridDocument(side, 0);
+    emptyFolder(folder);
+    const Run run = measure([&] { exportFrame(document, scene); });
+    BaseDocument::Free(document);
+    return run;
+  };
+  exportGrid(kChangingSides[0]);
+  for (const int32_t side : kChangingSides) {
+    const Run run = exportGrid(side);
+    const uint64_t polygons = uint64_t(side) * uint64_t(side);
+    result.cpu += run.cpu;
+    result.wall += run.wall;
+    result.polygons += polygons;
+    result.risePerPolygon = std::max(result.risePerPolygon, double(run.rise) / double(polygons));
+  }
+  result.done = true;
+  return result;
+}
+
 }  // namespace
 
 void registerExportFloorCases(const std::string& workFolder) {
@@ -315,6 +351,20 @@ void measureFirstExport(const std::string& workFolder) {
   table.at(kFirst, "later").seconds = result.later.cpu / result.laterCount;
   table.at(kFirst, "later").peak_bytes = result.later.rise;
   table.at(kFirst, "later wall").seconds = result.later.wall / result.laterCount;
+}
+
+void measureChangingSizes(const std::string& workFolder) {
+  ChangingSizes result;
+  if (!inChildProcess<ChangingSizes>(result, [&] { return changingSizeExports(workFolder + "/changing-sizes"); }) ||
+      !result.done || result.polygons == 0) {
+    std::fprintf(stderr, "exports of changing sizes: the child measured nothing\n");
+    return;
+  }
+  Measurement& later = measurements().at(kChanging, "later");
+  later.seconds = result.cpu;
+  later.items = result.polygons;
+  later.peak_bytes = uint64_t(result.risePerPolygon * 1e6);
+  measurements().at(kChanging, "later wall").seconds = result.wall;
 }
 
 void printExportFloorRows() {
@@ -397,5 +447,22 @@ void printExportFloorRows() {
     recordRatio(program, "first export 1e6/later CPU (all threads)", cpu, "fresh process; at most 1.5");
     recordRatio(program, "first export 1e6/later wall", wall, "fresh process; at most 1.5");
     recordRatio(program, "first export 1e6 peak rise bytes/polygon", perPolygon, "bytes; at most 100");
+  }
+  const Measurement* changing = table.find(kChanging, "later");
+  const Measurement* first = table.find(kFirst, "later");
+  if (changing && changing->seconds > 0.0 && changing->items > 0 && first && first->seconds > 0.0) {
+    // Both include the host stand-in's Phong normals, whose cost a polygon is the same at every size.
+    const double perPolygon = changing->seconds / double(changing->items) * 1e9;
+    const double samePerPolygon = first->seconds / double(kPolygons) * 1e9;
+    std::printf(
+        "  documents of changing sizes (grids of 1000, 700, 1250 and 850 a side in turn, %zu exports after a first): "
+        "%.1f ns CPU a polygon against %.1f for the same document again, %.2f; peak rise at most %.0f bytes a "
+        "polygon\n",
+        std::size(kChangingSides), perPolygon, samePerPolygon, perPolygon / samePerPolygon,
+        double(changing->peak_bytes) / 1e6);
+    recordRatio(program, "exports of changing sizes/same document again, CPU a polygon", perPolygon / samePerPolygon,
+                "kept memory cut, joined and gathered to other sizes; host's Phong normals in both");
+    recordRatio(program, "exports of changing sizes peak rise bytes/polygon", double(changing->peak_bytes) / 1e6,
+                "bytes; the most of any of them");
   }
 }

@@ -17,5 +17,12 @@ void registerExportFloorCases(const std::string& workFolder);
 // resident memory) and "first wall" and "later wall". Call it before anything else of the program has exported.
 void measureFirstExport(const std::string& workFolder);
 
-// The rows of both, and their ratios for the run's summary.
+// Forks a child that exports grids of changing sizes one after another (after a first export, not counted), as a
+// user exporting one scene and then another would: the memory kept from an export serves the next only cut, joined
+// or gathered to other sizes. Records subject "exports of changing sizes" with side "later" (CPU seconds of all the
+// exports, items their polygons, peak_bytes the largest rise a polygon times 10^6). Call it before anything else of
+// the program has exported.
+void measureChangingSizes(const std::string& workFolder);
+
+// The rows of all three, and their ratios for the run's summary.
 void printExportFloorRows();

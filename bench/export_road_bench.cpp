@@ -2,7 +2,8 @@
 // a plain write and read of the same bytes; the writer's number formatting against std::to_chars; the plug-in's
 // export of 10^4, 10^5 and 10^6 polygons (time per polygon, peak memory); instances of one object against the
 // object; a scene of 100,000 model nodes; the export of 10^6 quads against a plain write of its bytes, and a first
-// export in a fresh process against later ones. Prints the side-by-side table after Google Benchmark's report.
+// export in a fresh process against later ones, and exports of documents of changing sizes against exports of one
+// document again. Prints the side-by-side table after Google Benchmark's report.
 //   export_road_bench [--work=<folder>] [--plugin=<plug-in folder>] [benchmark options]
 // The work folder (default "export-road" beside the program) receives the files written.
 #include <benchmark/benchmark.h>
@@ -192,6 +193,7 @@ int main(int argc, char** argv) {
   }
   // Before anything of this process exports: the child it forks is a fresh process.
   measureFirstExport(work);
+  measureChangingSizes(work);
   registerMeshFileCases(work);
   registerNumberFormatCases();
   registerExportCases(work);
