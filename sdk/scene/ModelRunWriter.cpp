@@ -148,13 +148,13 @@ uint64_t blocksFor(uint64_t nodes) {
 
 // The run is cut into blocks of nodes, each formatted by one thread (the calling one among them) into a slot of its
 // own, and the blocks go into the stream in order. A block goes out best from the cache of the core that formatted
-// it: the system copies a block another core wrote about a tenth slower. So a thread holds on to the block it formatted
-// while it formats its next one, and between every few nodes of that one it looks whether the stream has come to the
-// block it holds; if so it writes it, and the formatted blocks after it that nobody holds, and formats on. The
-// stream never waits for a thread to wake: a block whose thread has stopped formatting (it sleeps for a free slot,
-// or the run has no blocks left for it) is written by whichever thread has the stream, like a block formatted
-// while no thread held on to anything. A thread sleeps only when the block it is to format has no free slot, that
-// is while the stream is busy with the blocks before it.
+// it: the system copies a block another core wrote about a tenth slower. So a thread holds on to the blocks it has
+// formatted while it formats its next one, and between every few nodes it looks whether the stream has come to the
+// first of them; if so it writes them, and the formatted blocks after them that nobody holds, and formats on. It
+// lets go of its blocks when it stops formatting: before it sleeps because the block it is to format has no free
+// slot (that is while the stream is busy with the blocks before it), and when the run has no blocks left for it. A
+// block nobody holds is written by whichever thread has the stream, so the stream never waits for a thread to wake,
+// and no thread waits for its turn.
 //
 // Where the run ends is found as the blocks are formatted: a block stops at the first node that is not a model,
 // and the run ends with that block. Blocks formatted past the end are dropped, failures in them included; the
@@ -179,12 +179,14 @@ class BlockPipeline {
   // Writes the run and returns the index after it; throws the failure of its first failing node (or the
   // stream's).
   uint64_t write() {
-    runner_.run(num_threads_, [this](size_t) { formatBlocks(); });
+    runner_.run(num_threads_, [this](size_t thread) { formatBlocks(static_cast<unsigned>(thread) + 1); });
     return end_;
   }
 
  private:
   static constexpr uint64_t none = ~uint64_t(0);
+  // The holder of a block any thread may write; the threads are numbered from 1.
+  static constexpr unsigned nobody = 0;
   // A thread's slots: the block it holds and the one it formats.
   static constexpr uint64_t slotsPerThread = 2;
   // The nodes formatted between two looks at the stream: a few microseconds of work.
@@ -196,41 +198,44 @@ class BlockPipeline {
     // The block's failure, and the first node it met that is not a model (limit_ when there was none).
     std::exception_ptr failure;
     uint64_t run_end = 0;
-    // Under mutex_: the block in the slot plus one once it is formatted, and whether the thread that formatted it
-    // holds on to it, to write it itself.
+    // Under mutex_: the block in the slot plus one once it is formatted, and the thread that holds on to it to write
+    // it itself until the stream takes it.
     uint64_t formatted = 0;
-    bool held = false;
+    unsigned holder = nobody;
   };
 
   Slot& slotOf(uint64_t block) { return slots_[block % num_slots_]; }
 
-  // One thread's share: the blocks it takes, in order, until the run has none left or is over.
-  void formatBlocks() {
-    uint64_t held = none;
+  // The share of thread me: the blocks it takes, in order, until the run has none left or is over.
+  void formatBlocks(unsigned me) {
+    // The first of the blocks the thread holds, which the stream comes to first.
+    uint64_t firstHeld = none;
     for (;;) {
       const uint64_t block = next_.fetch_add(1, std::memory_order_relaxed);
-      if (block >= num_blocks_ || !takeSlot(block, held)) break;
-      format(block, held);
-      held = offer(block, held);
+      if (block >= num_blocks_ || !takeSlot(block, me, firstHeld)) break;
+      format(block, me, firstHeld);
+      offer(block, me, firstHeld);
     }
-    letGo(held);
-  }
-
-  // Sleeps until the slot of the block is free (the block that had it is in the stream), then holds on to the
-  // block formatted last (held), unless it is in the stream by then; false once the run is over. The block the
-  // stream waits for always has its slot: the blocks are taken in order, at most one a slot ahead of it.
-  bool takeSlot(uint64_t block, uint64_t& held) {
     std::unique_lock<std::mutex> lock(mutex_);
-    slotFreed_.wait(lock, [&] { return ended_ || block < written_ + num_slots_; });
-    if (ended_) return false;
-    if (held != none && held < written_) held = none;
-    if (held != none) slotOf(held).held = true;
-    return true;
+    letGo(lock, me);
   }
 
-  // Formats the block into its slot, looking between nodes whether the stream waits for the block held (a failure
-  // of the stream then leaves from here; a node's failure is the block's).
-  void format(uint64_t block, uint64_t& held) {
+  // Sleeps until the slot of the block is free (the block that had it is in the stream), letting go of the blocks
+  // held first; false once the run is over. The block the stream waits for always has its slot: the blocks are
+  // taken in order, at most one a slot ahead of it.
+  bool takeSlot(uint64_t block, unsigned me, uint64_t& firstHeld) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!ended_ && block >= written_ + num_slots_) {
+      letGo(lock, me);
+      firstHeld = none;
+      slotFreed_.wait(lock, [&] { return ended_ || block < written_ + num_slots_; });
+    }
+    return !ended_;
+  }
+
+  // Formats the block into its slot, looking between nodes whether the stream waits for the first block held (a
+  // failure of the stream then leaves from here; a node's failure is the block's).
+  void format(uint64_t block, unsigned me, uint64_t& firstHeld) {
     Slot& slot = slotOf(block);
     slot.text.reset(memory_.room(block % num_slots_), memory_.roomBytes());
     slot.failure = nullptr;
@@ -242,8 +247,12 @@ class BlockPipeline {
         slot.run_end = i;
         break;
       }
-      if (held != none && (i - from) % nodesBetweenLooks == 0 && streamWants_.load(std::memory_order_acquire) == held)
-        writeHeld(held);
+      if (firstHeld != none && (i - from) % nodesBetweenLooks == 0 &&
+          streamWants_.load(std::memory_order_acquire) == firstHeld) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (!writing_ && !ended_ && written_ == firstHeld) writeReadyBlocks(lock, me);
+        firstHeld = firstHeldBy(me);
+      }
       prefetchAhead(children_, i, to);
       try {
         children_[i]->writeXML(slot.text, depth_, options_);
@@ -255,43 +264,42 @@ class BlockPipeline {
     }
   }
 
-  // The stream waits for the block held: writes it, and the blocks after it that are ready.
-  void writeHeld(uint64_t& held) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (writing_ || ended_ || written_ != held) return;
-    writeReadyBlocks(lock, held);
-    held = none;
-  }
-
-  // The block is formatted: the one held before it is let go to any thread, and the stream, when free, takes what
-  // is ready. Returns the block the thread holds on to next: this one, unless it is in the stream.
-  uint64_t offer(uint64_t block, uint64_t held) {
+  // The block is formatted: the thread holds on to it, and the stream, when free, takes what is ready.
+  void offer(uint64_t block, unsigned me, uint64_t& firstHeld) {
     std::unique_lock<std::mutex> lock(mutex_);
     Slot& slot = slotOf(block);
     slot.formatted = block + 1;
-    slot.held = false;
-    if (held != none && held >= written_) slotOf(held).held = false;
-    if (!writing_ && !ended_) writeReadyBlocks(lock, block);
-    return block < written_ || ended_ ? none : block;
+    slot.holder = me;
+    if (!writing_ && !ended_) writeReadyBlocks(lock, me);
+    firstHeld = firstHeldBy(me);
   }
 
-  // The thread formats no more: any thread may write the block it held.
-  void letGo(uint64_t held) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (held == none || held < written_ || ended_) return;
-    slotOf(held).held = false;
-    if (!writing_) writeReadyBlocks(lock, held);
+  // The thread formats no more for now: any thread may write the blocks it held, itself first when the stream is
+  // free.
+  void letGo(std::unique_lock<std::mutex>& lock, unsigned me) {
+    for (uint64_t s = 0; s < num_slots_; ++s)
+      if (slots_[s].holder == me) slots_[s].holder = nobody;
+    if (!writing_ && !ended_) writeReadyBlocks(lock, nobody);
+  }
+
+  // The first block the thread holds, or none; under mutex_.
+  uint64_t firstHeldBy(unsigned me) const {
+    uint64_t first = none;
+    for (uint64_t s = 0; s < num_slots_; ++s)
+      if (slots_[s].holder == me) first = std::min(first, slots_[s].formatted - 1);
+    return first;
   }
 
   // Takes the stream and writes, in order, the formatted blocks it waits for, the lock let go meanwhile; gives the
-  // stream up when the next block is not formatted yet, its thread holds on to it (unless that is mine, the block
-  // this thread holds), or the run is over. The last block of the children always ends the run.
-  void writeReadyBlocks(std::unique_lock<std::mutex>& lock, uint64_t mine) {
+  // stream up when the next block is not formatted yet, another thread holds it (mine are the blocks thread me
+  // holds), or the run is over. The last block of the children always ends the run.
+  void writeReadyBlocks(std::unique_lock<std::mutex>& lock, unsigned mine) {
     writing_ = true;
     streamWants_.store(none, std::memory_order_relaxed);
-    while (!ended_ && slotOf(written_).formatted == written_ + 1 && (!slotOf(written_).held || written_ == mine)) {
+    for (;;) {
+      Slot& slot = slotOf(written_);
+      if (ended_ || slot.formatted != written_ + 1 || (slot.holder != nobody && slot.holder != mine)) break;
       const uint64_t block = written_;
-      Slot& slot = slotOf(block);
       const bool last = slot.failure || slot.run_end < limit_ || block + 1 == num_blocks_;
       lock.unlock();
       try {
@@ -304,6 +312,7 @@ class BlockPipeline {
       }
       lock.lock();
       written_ = block + 1;
+      slot.holder = nobody;
       if (last) endRun(slot.run_end);
       slotFreed_.notify_all();
     }
