@@ -204,6 +204,9 @@ class ClassOwners {
         std::uint16_t runOwners = 0;
         std::uint32_t runCorners = 0;
         for (std::size_t e = first; e < std::min(end, first + polygonsPerRun); ++e) {
+          // The polygons are read through the list: each is asked for a few polygons ahead, so that the pass
+          // does not wait on memory at each one.
+          if (e + polygonsAhead < end) __builtin_prefetch(&input.polygons[input.listed[e + polygonsAhead]]);
           const CPolygon& polygon = input.polygons[input.listed[e]];
           const bool isTriangle = polygon.IsTriangle();
           auto ownerBit = [&](LONG point) { return 1u << ownerOf(classes.of(std::uint32_t(point))); };
@@ -267,6 +270,7 @@ class ClassOwners {
  private:
   static constexpr std::uint16_t triangleBit = 0x8000;
   static constexpr std::size_t polygonsPerRun = 64;
+  static constexpr std::size_t polygonsAhead = 32;
 
   // The parts that own a corner of a run's polygons, and the run's first corner.
   struct Run {
