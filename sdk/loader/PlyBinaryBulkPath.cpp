@@ -280,7 +280,8 @@ void readVertices(const Layout& layout, BodyWindow& body, Zorvan::Mesh& mesh, fl
   ZV_CHECK(layout.vertex_bytes >= 3, "a vertex row holds at least its x, y and z");
   const size_t stride = layout.vertex_bytes;
   const uint64_t num_vertices = static_cast<uint64_t>(layout.num_vertices);
-  InPlaceAppend<Vec3f> verts(mesh.verts);
+  // With the spare slot after the last position that the triangle runs load.
+  InPlaceAppend<Vec3f> verts(mesh.verts, forOverwrite, num_vertices + 1);
   // The rows that fit are read before the body's end is reported, as the callback path reads them.
   for (uint64_t row = 0; row < num_vertices;) {
     body.holdAtLeast(stride);
@@ -387,7 +388,7 @@ uint32_t cornerBits(const unsigned char* p) {
 // The faces' fans, appended in place. A triangle the mesh takes as it is goes straight into its array; one it
 // would refuse goes through addTriangle, which refuses it with its own message.
 template <class Index>
-void readFacesOf(const Layout& layout, BodyWindow& body, Zorvan::Mesh& mesh) {
+void readFacesOf(const Layout& layout, BodyWindow& body, Zorvan::Mesh& mesh, uint64_t triangle_room) {
   uint32_t corners[256];
   const bool checks_uvs = mesh.num_uv_mappings != 0;
   const uint64_t num_verts = mesh.verts.size();
@@ -396,7 +397,7 @@ void readFacesOf(const Layout& layout, BodyWindow& body, Zorvan::Mesh& mesh) {
   const Vec3f* verts = mesh.verts.data();
   const uint64_t limit = std::is_signed_v<Index> ? std::min<uint64_t>(num_verts, uint64_t(1) << 31) : num_verts;
   const uint64_t num_faces = static_cast<uint64_t>(layout.num_faces);
-  InPlaceAppend<Zorvan::Mesh::Triangle> triangles(mesh.triangles);
+  InPlaceAppend<Zorvan::Mesh::Triangle> triangles(mesh.triangles, forOverwrite, triangle_room);
   // The longest face: its one-byte count and 255 corners.
   constexpr size_t longest_face = 1 + 255 * 4;
   const unsigned char*& p = body.p;
@@ -440,11 +441,11 @@ void readFacesOf(const Layout& layout, BodyWindow& body, Zorvan::Mesh& mesh) {
   }
 }
 
-void readFaces(const Layout& layout, BodyWindow& body, Zorvan::Mesh& mesh) {
+void readFaces(const Layout& layout, BodyWindow& body, Zorvan::Mesh& mesh, uint64_t triangle_room) {
   if (layout.index_type == PLY_INT32)
-    readFacesOf<int32_t>(layout, body, mesh);
+    readFacesOf<int32_t>(layout, body, mesh, triangle_room);
   else
-    readFacesOf<uint32_t>(layout, body, mesh);
+    readFacesOf<uint32_t>(layout, body, mesh, triangle_room);
 }
 
 // The common layout's header, read already: the layout when it is one, else false.
@@ -453,12 +454,13 @@ bool commonLayout(p_ply ply, Layout& layout) {
   return ply_get_body(ply, nullptr, nullptr, &mode) && mode == PLY_LITTLE_ENDIAN && readLayout(ply, layout);
 }
 
-// The body in the window decoded into the mesh, which endOfModel finishes.
-void decodeBody(const Layout& layout, BodyWindow& body, Zorvan::Mesh& mesh, float scale) {
+// The body in the window decoded into the mesh, which endOfModel finishes. The arrays take the room reservePlyMesh
+// makes, not cleared first: each slot is written once, or cleared when it is left unwritten.
+void decodeBody(p_ply ply, const Layout& layout, BodyWindow& body, Zorvan::Mesh& mesh, float scale) {
   // Every face takes material 0, the bounds' own.
   Zorvan::Mesh::Bounds bounds;
   readVertices(layout, body, mesh, scale, bounds);
-  readFaces(layout, body, mesh);
+  readFaces(layout, body, mesh, plyTriangleRoom(ply));
   body.finish();
   mesh.endOfModel(bounds);
 }
@@ -476,7 +478,7 @@ bool decodeCommonBinaryLayout(p_ply ply, Zorvan::Mesh& mesh, float scale) {
   size_t size = 0;
   ply_get_body(ply, &data, &size, nullptr);
   BodyWindow body(data, size);
-  decodeBody(layout, body, mesh, scale);
+  decodeBody(ply, layout, body, mesh, scale);
   return true;
 }
 
@@ -494,8 +496,7 @@ bool decodeCommonBinaryLayout(OpenedFile& file, Zorvan::Mesh& mesh, float scale,
   const unsigned char* at = nullptr;
   size_t size = 0;
   ply_get_body(ply.get(), &at, &size, nullptr);
-  reservePlyMesh(ply.get(), mesh);
   BodyWindow body(std::move(room), piece_bytes, at, size, pieces);
-  decodeBody(layout, body, mesh, scale);
+  decodeBody(ply.get(), layout, body, mesh, scale);
   return true;
 }

@@ -19,8 +19,9 @@ class Mesh;
 bool decodeCommonBinaryLayout(p_ply ply, Zorvan::Mesh& mesh, float scale);
 
 // The same for a file opened (and not read yet), read in pieces of piece_bytes (more for a vertex row longer than
-// that) and decoded piece by piece while each is in the cache; the whole file is never held. Reserves the mesh as
-// reservePlyMesh does. Returns false, having read the first piece only and touched nothing, when that piece holds
+// that) and decoded piece by piece while each is in the cache; the whole file is never held. The mesh's arrays
+// take the room reservePlyMesh makes, not cleared first (storage kept from earlier arrays comes back as they left
+// it), and every slot the decode leaves unwritten is cleared. Returns false, having read the first piece only and touched nothing, when that piece holds
 // no whole header of that layout; the caller then reads the file from its start. Throws Zorvan::Exception, as
 // FileContents, when the file cannot be read or changes while it is read.
 bool decodeCommonBinaryLayout(OpenedFile& file, Zorvan::Mesh& mesh, float scale, size_t piece_bytes);

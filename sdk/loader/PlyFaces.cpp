@@ -36,23 +36,30 @@ p_ply_property findFaceIndices(p_ply_element faces) {
 
 }  // namespace
 
-void reservePlyMesh(p_ply ply, Zorvan::Mesh& mesh) {
-  long num_vertices = 0;
-  ply_get_element_info(findPlyElement(ply, "vertex"), nullptr, &num_vertices);
-  // One slot more: the binary bulk path loads a position as four floats, the last one too.
-  mesh.verts.reserve(static_cast<uint64_t>(num_vertices) + 1);
-
+uint64_t plyTriangleRoom(p_ply ply) {
   p_ply_element faces = findPlyElement(ply, "face");
   long num_faces = 0;
   ply_get_element_info(faces, nullptr, &num_faces);
   p_ply_property indices = faces ? findFaceIndices(faces) : nullptr;
   e_ply_type type = PLY_UINT8, length_type = PLY_UINT8, value_type = PLY_UINT8;
   if (!indices || !ply_get_property_info(indices, nullptr, &type, &length_type, &value_type) || type != PLY_LIST)
-    return;
+    return 0;
   // A triangle's list is its length and three entries: that many bytes in binary, at least "3 0 1 2" in ascii.
   const size_t triangle_bytes = std::min<size_t>(ply_get_type_size(length_type) + 3 * ply_get_type_size(value_type), 7);
   const uint64_t fitting = ply_get_body_size(ply) / triangle_bytes;
-  mesh.triangles.reserve(std::min<uint64_t>(static_cast<uint64_t>(num_faces), fitting));
+  return std::min<uint64_t>(static_cast<uint64_t>(num_faces), fitting);
+}
+
+uint64_t plyVertexRoom(p_ply ply) {
+  long num_vertices = 0;
+  ply_get_element_info(findPlyElement(ply, "vertex"), nullptr, &num_vertices);
+  // One slot more: the binary bulk path loads a position as four floats, the last one too.
+  return static_cast<uint64_t>(num_vertices) + 1;
+}
+
+void reservePlyMesh(p_ply ply, Zorvan::Mesh& mesh) {
+  mesh.verts.reserve(plyVertexRoom(ply));
+  mesh.triangles.reserve(plyTriangleRoom(ply));
 }
 
 void addPlyFaceFan(Zorvan::Mesh& mesh, const uint32_t* corners, size_t count, long row) {

@@ -20,8 +20,11 @@ inline constexpr const char* plyFaceIndexNames[] = {"vertex_indices", "vertex_in
 p_ply_element findPlyElement(p_ply ply, const std::string& name);
 p_ply_property findPlyProperty(p_ply_element element, const std::string& name);
 
-// Room for the vertices the header announces (and a spare slot after them) and for the triangles of the faces that the body's bytes can
-// hold; the reader has bounded every count by the body's size, so a lying header cannot make this large.
+// Room for the vertices the header announces (and a spare slot after them) and for the triangles of the faces
+// that the body's bytes can hold; the reader has bounded every count by the body's size, so a lying header cannot
+// make this large. The two counts, then both reserved.
+uint64_t plyVertexRoom(p_ply ply);
+uint64_t plyTriangleRoom(p_ply ply);
 void reservePlyMesh(p_ply ply, Zorvan::Mesh& mesh);
 
 // The count - 2 triangles of a fan around the face's first corner (none below three corners), material 0. A

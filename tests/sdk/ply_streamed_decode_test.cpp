@@ -75,15 +75,26 @@ std::string plyBytes(const PlyContent& c, bool little, size_t cut = 0) {
   return bytes.substr(0, bytes.size() - cut);
 }
 
-// The mesh as text, or the failure's words.
+// "" when every slot of the array past its size holds zero bytes, as an array's unused slots always do (the decode
+// takes its arrays' storage uncleared: in the checked build, every byte of it comes as a fill pattern).
+template <class T>
+std::string unusedSlots(const Zorvan::Vector<T>& array, const char* name) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(array.data());
+  for (uint64_t i = array.size() * sizeof(T); i < array.capacity() * sizeof(T); ++i)
+    if (bytes[i] != 0) return std::string("\n") + name + ": an unused slot is not zero";
+  return "";
+}
+
+// The mesh as text, or the failure's words; either way, what is wrong with its arrays' unused slots.
 std::string outcome(const std::function<void(Zorvan::Mesh&)>& decode) {
   Zorvan::Mesh mesh;
+  auto slots = [&mesh] { return unusedSlots(mesh.verts, "verts") + unusedSlots(mesh.triangles, "triangles"); };
   try {
     decode(mesh);
   } catch (const ModelFormatDecoderExcep& e) {
-    return e.what();
+    return e.what() + slots();
   } catch (const Zorvan::ZorvanException& e) {
-    return "ZorvanException: " + e.message.toStdString();
+    return "ZorvanException: " + e.message.toStdString() + slots();
   }
   Zorvan::Mesh::AABB box;
   float radius = 0.0f;
@@ -94,7 +105,7 @@ std::string outcome(const std::function<void(Zorvan::Mesh&)>& decode) {
     text += " " + std::to_string(std::bit_cast<uint32_t>(bound));
   text += "\nverts";
   for (const Vec3f& v : mesh.verts) text += model_test::text(v);
-  return text;
+  return text + slots();
 }
 
 // What the per-value callbacks make of the content: the big-endian file, which only they read.

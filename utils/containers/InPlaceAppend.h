@@ -11,10 +11,24 @@
 #include "utils/containers/ZorvanVector.h"
 #include "utils/errors/Check.h"
 
+// Asks an appender for room that is not cleared first (below).
+struct ForOverwrite {};
+inline constexpr ForOverwrite forOverwrite{};
+
 template <class T>
 class InPlaceAppend {
  public:
   explicit InPlaceAppend(Zorvan::Vector<T>& array) : array_(array) { take(); }
+  // Room for n elements past the array's end, taken as Vector::resizeForOverwrite takes it: storage kept from an
+  // earlier array is not cleared first. The slots the appender leaves unwritten are cleared when it settles, so the
+  // array's unused slots hold zeros afterwards, as always.
+  InPlaceAppend(Zorvan::Vector<T>& array, ForOverwrite, uint64_t n) : array_(array) {
+    const uint64_t size = array.size();
+    array.resizeForOverwrite(size + n);
+    data_ = array.data();
+    size_ = size;
+    capacity_ = array.capacity();
+  }
   InPlaceAppend(const InPlaceAppend&) = delete;
   InPlaceAppend& operator=(const InPlaceAppend&) = delete;
   // A failure leaves the array holding what was appended before it.
@@ -44,7 +58,8 @@ class InPlaceAppend {
   }
   T* data() const { return data_; }
 
-  // The array takes what was appended, for its other users; appending may go on afterwards.
+  // The array takes what was appended, for its other users; appending may go on afterwards. Room taken for
+  // overwriting and not written is cleared here.
   void settle() { array_.resize(size_); }
   // Appending goes on from what the array holds now, after others added to it.
   void take() {

@@ -61,6 +61,41 @@ TEST(InPlaceAppend, ALoopWritesIntoTheRoomAndTheArrayTakesItOnSettling) {
   EXPECT_EQ(elementsOf(array), (std::vector<uint32_t>{1, 2, 0, 4, 5, 6}));
 }
 
+// Room taken for overwriting is not cleared first (in the checked build it holds a fill pattern); what the appender
+// leaves unwritten of it is cleared when it settles, on success or failure, and appending past it grows the array
+// as ever.
+TEST(InPlaceAppend, RoomForOverwritingLeftUnwrittenIsClearedWhenItSettles) {
+  auto unusedAreZero = [](const Zorvan::Vector<uint32_t>& array) {
+    for (uint64_t i = array.size(); i < array.capacity(); ++i)
+      if (array.data()[i] != 0) return false;
+    return true;
+  };
+  // After an element or none (an empty array takes storage that is not cleared at all).
+  for (const uint32_t before : {0u, 1u})
+    for (const uint32_t written : {0u, 2u, 5u, 7u}) {
+      Zorvan::Vector<uint32_t> array;
+      for (uint32_t i = 0; i < before; ++i) array.push_back(1);
+      {
+        InPlaceAppend<uint32_t> append(array, forOverwrite, 5);
+        ASSERT_EQ(append.room(), 5u);
+        ASSERT_EQ(append.size(), before);
+        for (uint32_t i = 0; i < written; ++i) append.push_back(10 + i);
+      }
+      ASSERT_EQ(array.size(), before + written) << written;
+      for (uint32_t i = 0; i < written; ++i) EXPECT_EQ(array[before + i], 10 + i) << written;
+      EXPECT_TRUE(unusedAreZero(array)) << before << " before, " << written << " written";
+    }
+  Zorvan::Vector<uint32_t> failed;
+  try {
+    InPlaceAppend<uint32_t> append(failed, forOverwrite, 4);
+    append.push_back(3);
+    throw std::runtime_error("the file ends early");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(elementsOf(failed), (std::vector<uint32_t>{3}));
+  EXPECT_TRUE(unusedAreZero(failed));
+}
+
 TEST(InPlaceAppend, AFailureLeavesWhatWasAppendedBeforeIt) {
   Zorvan::Vector<uint32_t> array;
   try {
