@@ -255,7 +255,6 @@ class MeshBuilder {
     uvApart_ = {};
     cornerUv_ = {};
     firstVertices_ = {};
-    firstUvs_ = {};
     phong_.release();
     pointNormals_.reset();
     uvws_.reset();
@@ -463,24 +462,27 @@ class MeshBuilder {
     pointFirst_ = std::move(welded.pointFirst);
     vertexOf_ = std::move(welded.vertexOf);
     firstVertices_ = RankBits(std::move(welded.firstVertexBits));
-    firstUvs_ = RankBits(std::move(welded.firstUvBits));
-    writeWeldedUvs(welded.uvCandidates);
+    // The corners that bring their uv pair first, needed only until every corner's pair is numbered.
+    const RankBits firstUvs(std::move(welded.firstUvBits));
+    for (Stretch& stretch : stretches_) stretch.uv = firstUvs.rank(stretch.corner);
+    uvs_ = firstUvs.rank(corners_);
+    writeWeldedUvs(welded.uvCandidates, firstUvs);
     welded.uvCandidates = {};
-    numberUvs(std::move(welded.ownUvBits), std::move(welded.uvOf));
+    numberUvs(std::move(welded.ownUvBits), std::move(welded.uvOf), firstUvs);
   }
 
   // The welded uv pairs, from the weld's uv candidates, among which is every corner that brings its pair first:
   // the pair takes the number of that corner. A round over the candidates rather than over the corners: the
   // corners would read their polygons' uvw coordinates again, which the candidates hold, and the candidates go
   // with the rest of the weld's answer before the corners' pass takes its memory.
-  void writeWeldedUvs(const UvCandidateLists& candidates) {
-    mesh_.uv_pairs.resizeForOverwrite(firstUvs_.rank(corners_));
+  void writeWeldedUvs(const UvCandidateLists& candidates, const RankBits& firstUvs) {
+    mesh_.uv_pairs.resizeForOverwrite(uvs_);
     Vec2f* const uvPairs = mesh_.uv_pairs.data();
     const std::vector<std::span<const UvCandidate>> lists = candidates.lists();
     runCountingBits(*runner_, lists.size(), [&](std::size_t list) {
       for (const UvCandidate& candidate : lists[list]) {
-        if (!firstUvs_.test(candidate.corner)) continue;
-        const std::uint32_t number = firstUvs_.rank(candidate.corner);
+        if (!firstUvs.test(candidate.corner)) continue;
+        const std::uint32_t number = firstUvs.rank(candidate.corner);
         ZV_CHECK(number < mesh_.uv_pairs.size(), "a uv pair's number lies within the pairs");
         uvPairs[number] = candidate.uv;
       }
@@ -493,12 +495,13 @@ class MeshBuilder {
   // corner that does (ownUvBits), and per corner of a point without a first corner, its own number, packed in
   // corner order. A candidate's entry in uvOf names the first corner of its pair, and any other corner's entry its
   // candidate, so two steps from a corner reach the first corner either way.
-  void numberUvs(ZeroedArray<std::uint64_t> ownUvBits, const ZeroedArray<std::uint32_t> uvOf) {
+  void numberUvs(ZeroedArray<std::uint64_t> ownUvBits, const ZeroedArray<std::uint32_t> uvOf,
+                 const RankBits& firstUvs) {
     auto numberOfCandidate = [&](std::uint32_t candidate, std::uint32_t corner) {
       ZV_CHECK(candidate <= corner, "a corner's uv candidate is itself or a corner before it");
       const std::uint32_t first = uvOf[candidate];
-      ZV_CHECK(first <= corner && firstUvs_.test(first), "a corner's uv pair is brought first by it or before it");
-      return firstUvs_.rank(first);
+      ZV_CHECK(first <= corner && firstUvs.test(first), "a corner's uv pair is brought first by it or before it");
+      return firstUvs.rank(first);
     };
     const std::size_t points = pointFirst_.size();
     pointUv_ = ZeroedArray<std::uint32_t>::forOverwrite(points);
@@ -547,17 +550,15 @@ class MeshBuilder {
     });
   }
 
-  // Where each stretch's first new vertex and uv pair are numbered, and how many there are.
+  // Where each stretch's first new vertex (and, without welding, uv pair) is numbered, and how many there are;
+  // welded, the uv pairs were counted when the weld answered.
   void countFirstAppearances() {
-    auto numberOf = [&](const RankBits& first, std::uint64_t corner) {
-      return weld_ ? first.rank(std::uint32_t(corner)) : corner;
-    };
     for (Stretch& stretch : stretches_) {
-      stretch.vertex = numberOf(firstVertices_, stretch.corner);
-      stretch.uv = numberOf(firstUvs_, stretch.corner);
+      stretch.vertex = weld_ ? firstVertices_.rank(stretch.corner) : stretch.corner;
+      if (!weld_) stretch.uv = stretch.corner;
     }
-    vertices_ = numberOf(firstVertices_, corners_);
-    uvs_ = numberOf(firstUvs_, corners_);
+    vertices_ = weld_ ? firstVertices_.rank(corners_) : corners_;
+    if (!weld_) uvs_ = corners_;
   }
 
   // Every face and vertex in one round of the runner. Each stretch walks its corners once: it writes its faces,
@@ -711,12 +712,11 @@ class MeshBuilder {
   std::uint64_t vertices_ = 0;
   std::uint64_t uvs_ = 0;
   // Welded, the weld's answer (WeldedCorners): per point alone at its position, its first corner (with
-  // vertexApart); the corners answered on their own; the corners that bring their vertex or uv pair first. Values
-  // are numbered in the order they first appear, so a value's number is the rank of the corner that brings it.
+  // vertexApart); the corners answered on their own; the corners that bring their vertex first. Values are
+  // numbered in the order they first appear, so a value's number is the rank of the corner that brings it.
   ZeroedArray<std::uint32_t> pointFirst_;
   ZeroedArray<std::uint32_t> vertexOf_;
   RankBits firstVertices_;
-  RankBits firstUvs_;
   // Welded, the uv pair numbers (numberUvs): per point with a first corner; per corner with a pair apart from its
   // point's, in corner order.
   ZeroedArray<std::uint32_t> pointUv_;
