@@ -154,7 +154,8 @@ uint64_t blocksFor(uint64_t nodes) {
 // lets go of its blocks when it stops formatting: before it sleeps because the block it is to format has no free
 // slot (that is while the stream is busy with the blocks before it), and when the run has no blocks left for it. A
 // block nobody holds is written by whichever thread has the stream, so the stream never waits for a thread to wake,
-// and no thread waits for its turn.
+// and no thread waits for its turn. Nor does it wait long for a holder taken off its processor: another thread that
+// finds the stream waiting for the same held block over several of its own looks writes it.
 //
 // Where the run ends is found as the blocks are formatted: a block stops at the first node that is not a model,
 // and the run ends with that block. Blocks formatted past the end are dropped, failures in them included; the
@@ -191,6 +192,9 @@ class BlockPipeline {
   static constexpr uint64_t slotsPerThread = 2;
   // The nodes formatted between two looks at the stream: a few microseconds of work.
   static constexpr uint64_t nodesBetweenLooks = 32;
+  // The looks after which a thread writes a block the stream waits for that another thread holds: from the third,
+  // the holder has had at least one whole interval of its own to look.
+  static constexpr unsigned lookouts = 3;
 
   // Each on cache lines of its own: a thread moves its slot's window on every append.
   struct alignas(128) Slot {
@@ -242,17 +246,13 @@ class BlockPipeline {
     const uint64_t from = first_ + blockStart(block);
     const uint64_t to = std::min(limit_, first_ + blockStart(block + 1));
     slot.run_end = limit_;
+    Stall stall;
     for (uint64_t i = from; i < to; ++i) {
       if (!isModel(children_[i])) {
         slot.run_end = i;
         break;
       }
-      if (firstHeld != none && (i - from) % nodesBetweenLooks == 0 &&
-          streamWants_.load(std::memory_order_acquire) == firstHeld) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        if (!writing_ && !ended_ && written_ == firstHeld) writeReadyBlocks(lock, me);
-        firstHeld = firstHeldBy(me);
-      }
+      if ((i - from) % nodesBetweenLooks == 0) lookAtStream(me, firstHeld, stall);
       prefetchAhead(children_, i, to);
       try {
         children_[i]->writeXML(slot.text, depth_, options_);
@@ -262,6 +262,35 @@ class BlockPipeline {
         break;
       }
     }
+  }
+
+  // The block the stream waits for while another thread holds it, and the looks this thread has found it so.
+  struct Stall {
+    uint64_t block = none;
+    unsigned looks = 0;
+  };
+
+  // Between nodes: when the stream waits for a block this thread holds, writes it and the ready blocks after it.
+  // A block another thread holds is written here once the stream has waited for it over lookouts looks of this
+  // thread: its holder, which looks as often, has missed its own (it is off its processor), and the stream need not
+  // wait until it is back.
+  void lookAtStream(unsigned me, uint64_t& firstHeld, Stall& stall) {
+    const uint64_t waited = streamWants_.load(std::memory_order_acquire);
+    if (waited == none) return;
+    // Past the first block held: another thread wrote that one meanwhile.
+    const bool mine = firstHeld != none && waited >= firstHeld;
+    if (!mine) {
+      if (waited != stall.block) stall = Stall{waited, 0};
+      if (++stall.looks < lookouts) return;
+    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    Slot& slot = slotOf(waited);
+    if (!writing_ && !ended_ && written_ == waited && slot.formatted == waited + 1 && (slot.holder == me || !mine)) {
+      slot.holder = nobody;
+      writeReadyBlocks(lock, me);
+    }
+    firstHeld = firstHeldBy(me);
+    stall = Stall{};
   }
 
   // The block is formatted: the thread holds on to it, and the stream, when free, takes what is ready.
@@ -317,7 +346,8 @@ class BlockPipeline {
       slotFreed_.notify_all();
     }
     writing_ = false;
-    if (!ended_) streamWants_.store(written_, std::memory_order_release);
+    // Published only when the stream waits for a block held: a block still being formatted goes out with its offer.
+    if (!ended_ && slotOf(written_).formatted == written_ + 1) streamWants_.store(written_, std::memory_order_release);
   }
 
   // The threads waiting for a slot drop their blocks; the blocks after them are not formatted.
@@ -349,9 +379,9 @@ class BlockPipeline {
   bool writing_ = false;
   bool ended_ = false;
   uint64_t end_ = 0;
-  // The block the stream waits for while no thread writes to it, else none: what the threads holding a block look
-  // at between nodes without taking the lock. Set under mutex_.
-  std::atomic<uint64_t> streamWants_{0};
+  // The block the stream waits for while no thread writes to it and another thread holds it, else none: what the
+  // threads look at between nodes without taking the lock. Set under mutex_.
+  std::atomic<uint64_t> streamWants_{none};
   ThreadRunner runner_;
 };
 
