@@ -212,24 +212,44 @@ Mask keepsTriangles(const Lanes (&p)[4], const Lanes (&q)[4], const Lanes (&r)[4
 // registers), up to the first that is not finite. Returns the rows taken; the bounds are left as they were when
 // that is fewer than rows (the decode fails then). The common layouts get a loop of their own, with nothing but
 // their bytes to look at; every row is checked at once, and the rows looked through again only when one is not
-// finite.
+// finite. A position is stored as four floats: the fourth goes to the slot after it, which the next row writes,
+// or out's spare slot after the rows (cleared when the array settles).
 template <class ReadCoordinates>
 [[gnu::noinline]] uint64_t readVertexRows(const unsigned char* p, size_t stride, uint64_t rows, float scale, Vec3f* out,
                                           Zorvan::Mesh::Bounds& bounds, const ReadCoordinates& read) {
   Lanes low = lanesOf(bounds.box.min), high = lanesOf(bounds.box.max);
+  // The squared radii are sums of squares: never -0, and none is NaN in rows that are all finite. So the largest
+  // of them is the same number whichever way they are grouped: four rows' at a time, one a lane, then the lanes'.
   float max_squared_radius = bounds.max_squared_radius;
+  Lanes max_squared_radii = {0.0f, 0.0f, 0.0f, 0.0f};
   // x - x is 0 for a finite x, NaN for any other, and a NaN stays in a sum.
   Lanes finite = {0.0f, 0.0f, 0.0f, 0.0f};
-  for (uint64_t v = 0; v < rows; ++v, p += stride) {
-    const Lanes position = read(p) * scale;
+  auto take = [&](uint64_t v, const Lanes& position) {
     finite += position - position;
-    out[v] = positionOf(position);
+    std::memcpy(static_cast<void*>(out + v), &position, sizeof position);
     // std::min(low, position) and std::max(high, position), lane by lane.
     low = position < low ? position : low;
     high = high < position ? position : high;
+  };
+  uint64_t v = 0;
+  for (; v + 4 <= rows; v += 4, p += 4 * stride) {
+    const Lanes p0 = read(p) * scale, p1 = read(p + stride) * scale, p2 = read(p + 2 * stride) * scale,
+                p3 = read(p + 3 * stride) * scale;
+    take(v, p0);
+    take(v + 1, p1);
+    take(v + 2, p2);
+    take(v + 3, p3);
+    const FourPositions four = transposed(p0, p1, p2, p3);
+    const Lanes squared_radii = four.x * four.x + four.y * four.y + four.z * four.z;
+    max_squared_radii = max_squared_radii < squared_radii ? squared_radii : max_squared_radii;
+  }
+  for (; v < rows; ++v, p += stride) {
+    const Lanes position = read(p) * scale;
+    take(v, position);
     const Lanes squares = position * position;
     max_squared_radius = std::max(max_squared_radius, squares[0] + squares[1] + squares[2]);
   }
+  for (int lane = 0; lane < 4; ++lane) max_squared_radius = std::max(max_squared_radius, max_squared_radii[lane]);
   if (!(finite[0] == 0.0f && finite[1] == 0.0f && finite[2] == 0.0f)) {
     uint64_t taken = 0;
     while (taken < rows && isFinite(out[taken].x) & isFinite(out[taken].y) & isFinite(out[taken].z)) ++taken;
@@ -247,7 +267,7 @@ template <class ReadCoordinates>
 // rows taken.
 uint64_t readHeldVertexRows(const Layout& layout, const unsigned char* p, uint64_t rows, float scale,
                             InPlaceAppend<Vec3f>& verts, Zorvan::Mesh::Bounds& bounds) {
-  ZV_CHECK(verts.room() >= rows, "the vertex array has room for every row read in place");
+  ZV_CHECK(verts.room() > rows, "the vertex array has room for every row read in place, and a spare slot after");
   const size_t stride = layout.vertex_bytes;
   // Floats, by far the most common, are taken as they are: widening them to double and back changes nothing.
   if (layout.types[0] == PLY_FLOAT32 && layout.types[1] == PLY_FLOAT32 && layout.types[2] == PLY_FLOAT32) {
@@ -288,7 +308,7 @@ void readVertices(const Layout& layout, BodyWindow& body, Zorvan::Mesh& mesh, fl
     const uint64_t held = static_cast<uint64_t>(body.end - body.p) / stride;
     if (held == 0) bodyFailed(ply_truncated_body_message(), "vertex", static_cast<long>(row));
     const uint64_t rows = std::min(num_vertices - row, held);
-    verts.reserveRoom(rows);
+    verts.reserveRoom(rows + 1);
     const uint64_t taken = readHeldVertexRows(layout, body.p, rows, scale, verts, bounds);
     verts.added(taken);
     body.p += taken * stride;
