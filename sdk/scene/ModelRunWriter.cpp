@@ -13,6 +13,7 @@
 #include "sdk/scene/SceneNodeModel.h"
 #include "sdk/scene/WriteOptions.h"
 #include "sdk/scene/XMLElementWriters.h"
+#include "utils/errors/Check.h"
 #include "utils/memory/LargeArrayMemory.h"
 #include "utils/threads/ThreadRunner.h"
 
@@ -296,6 +297,7 @@ class BlockPipeline {
   // The block is formatted: the thread holds on to it, and the stream, when free, takes what is ready.
   void offer(uint64_t block, unsigned me, uint64_t& firstHeld) {
     std::unique_lock<std::mutex> lock(mutex_);
+    ZV_CHECK(block >= written_, "the stream takes a block only once it is formatted");
     Slot& slot = slotOf(block);
     slot.formatted = block + 1;
     slot.holder = me;
@@ -315,7 +317,10 @@ class BlockPipeline {
   uint64_t firstHeldBy(unsigned me) const {
     uint64_t first = none;
     for (uint64_t s = 0; s < num_slots_; ++s)
-      if (slots_[s].holder == me) first = std::min(first, slots_[s].formatted - 1);
+      if (slots_[s].holder == me) {
+        ZV_CHECK(slots_[s].formatted > written_, "a block held is one the stream has not taken");
+        first = std::min(first, slots_[s].formatted - 1);
+      }
     return first;
   }
 
