@@ -7,7 +7,8 @@
 // reader starts as a process's first decode does, on memory in the same state, so the peers, which take fresh
 // memory each time, are met on the same terms, and the order of the readers in a round changes nothing. The
 // plain read's spread over the rounds is printed with the ratios; a ratio over a floor that spread more than 20%
-// says so instead.
+// says so instead. Our PLY decode and the plain read also run as a process's second read of the model, on the
+// arrays its first (untimed) freed and kept for reuse, as when a host loads a model again.
 //   model_decoding_bench [--models=<folder>] [--rounds=N] [benchmark options]
 // The models (about 1 and 5 million triangles, with and without normals and uvs) are written once to the
 // folder, by default "models" beside the program.
@@ -122,6 +123,8 @@ Decode meshBuildersOnly(const std::string& path) {
 
 // Reader names, as the table's columns show them.
 const char* const kRead = "read bytes";
+const char* const kReadLater = "read bytes, later";
+const char* const kOursLater = "ours, later";
 const char* const kOneThread = "ours, one thread";
 const char* const kBuilders = "mesh builders";
 const char* const kTinyObj = "tinyobjloader";
@@ -130,6 +133,9 @@ const char* const kAssimp = "assimp";
 struct Reader {
   std::string name;
   Decode decode;  // null: the mesh builders, prepared when the benchmark starts
+  // A later read in the same process: the run's process reads the model once, untimed, before the measured read,
+  // so that the large arrays it freed are kept and at hand, as they are for a host that loads a model again.
+  bool later = false;
 };
 
 // What one reader used over all its runs; the means per run are taken when the table is printed.
@@ -159,8 +165,14 @@ double runOnce(const Reader& reader, const std::string& path, uint64_t expected,
   // The child starts without the large-array blocks this process kept from its own decodes (the mesh builders'
   // reference): it would share their pages with this process and copy each one it writes, which a process's first
   // decode never does.
+  // A later read takes the arrays its first freed, and no fresh memory: touching more first would only make the
+  // system take back the pages of those arrays (given back lazily) while it makes room.
   const ProcessRun run = runInFreshProcess(
-      kFreedBeforeRun, [&] { return reader.decode(path); }, [] { LargeArrayMemory::releaseKept(); });
+      reader.later ? 0 : kFreedBeforeRun, [&] { return reader.decode(path); },
+      [&] {
+        LargeArrayMemory::releaseKept();
+        if (reader.later) reader.decode(path);
+      });
   if (!run.ok || run.result != expected) {
     state.SkipWithError((reader.name + (run.ok ? " read " + std::to_string(run.result) + " triangles, expected " +
                                                      std::to_string(expected)
@@ -183,26 +195,26 @@ double runOnce(const Reader& reader, const std::string& path, uint64_t expected,
 // ours.
 void registerRow(const std::string& row, const std::string& path, std::vector<Reader> readers, uint64_t triangles,
                  int rounds) {
-  benchmark::RegisterBenchmark(row.c_str(),
-                               [row, path, readers, triangles](benchmark::State& state) mutable {
-                                 for (Reader& reader : readers)
-                                   if (!reader.decode) reader.decode = meshBuildersOnly(path);
-                                 std::map<std::string, Usage>& row_usages = usages()[row];
-                                 size_t round = 0;
-                                 for (auto _ : state) {
-                                   double ours = 0.0;
-                                   for (size_t i = 0; i < readers.size(); ++i) {
-                                     const Reader& reader = readers[(i + round) % readers.size()];
-                                     const uint64_t expected = reader.name == kRead ? 1 : triangles;
-                                     const double wall =
-                                         runOnce(reader, path, expected, row_usages[reader.name], state);
-                                     if (reader.name == kOurs) ours = wall;
-                                   }
-                                   if (state.error_occurred()) break;
-                                   state.SetIterationTime(ours);
-                                   ++round;
-                                 }
-                               })
+  benchmark::RegisterBenchmark(
+      row.c_str(),
+      [row, path, readers, triangles](benchmark::State& state) mutable {
+        for (Reader& reader : readers)
+          if (!reader.decode) reader.decode = meshBuildersOnly(path);
+        std::map<std::string, Usage>& row_usages = usages()[row];
+        size_t round = 0;
+        for (auto _ : state) {
+          double ours = 0.0;
+          for (size_t i = 0; i < readers.size(); ++i) {
+            const Reader& reader = readers[(i + round) % readers.size()];
+            const uint64_t expected = reader.name == kRead || reader.name == kReadLater ? 1 : triangles;
+            const double wall = runOnce(reader, path, expected, row_usages[reader.name], state);
+            if (reader.name == kOurs) ours = wall;
+          }
+          if (state.error_occurred()) break;
+          state.SetIterationTime(ours);
+          ++round;
+        }
+      })
       ->Unit(benchmark::kMillisecond)
       ->UseManualTime()
       ->Iterations(rounds);
@@ -218,7 +230,12 @@ void registerModel(const GeneratedModel& model, int rounds) {
                {kAssimp, decodeAssimp}},
               model.num_triangles, rounds);
   registerRow("PLY " + model.name, model.ply_path,
-              {{kRead, readBytes}, {kOurs, decodeOurs}, {kBuilders, nullptr}, {kAssimp, decodeAssimp}},
+              {{kRead, readBytes},
+               {kOurs, decodeOurs},
+               {kBuilders, nullptr},
+               {kAssimp, decodeAssimp},
+               {kReadLater, readBytes, true},
+               {kOursLater, decodeOurs, true}},
               model.num_triangles, rounds);
 }
 
@@ -271,6 +288,8 @@ void printSummary(const std::map<std::string, uint64_t>& file_sizes) {
       record("ours/read wall", ours, read, false, "<= 1.5");
       record("ours/read cpu", ours, read, true, "<= 1.5");
       record("ours/assimp cpu", ours, find(kAssimp), true, "a peer, all threads");
+      record("ours later/read later cpu", find(kOursLater), find(kReadLater), true,
+             "a second decode and a second read in one process, both on the arrays the first freed");
       continue;
     }
     const Usage* one = find(kOneThread);
