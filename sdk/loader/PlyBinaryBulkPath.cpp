@@ -384,10 +384,10 @@ uint32_t cornerBits(const unsigned char* p) {
 #pragma GCC unroll 4
     for (int i = 0; i < 4; ++i) {
       if (!kept_ones[i]) continue;
-      // The corners, then the uv indices and the material, all 0: the 28 bytes in two overlapping stores.
-      const Words record = __builtin_shufflevector(corners[i], Words{}, 0, 1, 2, 4);
+      // The corners (and the four bytes after them), then the uv indices and the material, all 0, over those four
+      // bytes: the 28 bytes in two overlapping stores, in that order.
       unsigned char* const to = reinterpret_cast<unsigned char*>(out + written++);
-      std::memcpy(to, &record, sizeof record);
+      std::memcpy(to, &corners[i], sizeof corners[i]);
       std::memcpy(to + 12, &zeros, sizeof zeros);
     }
   }
