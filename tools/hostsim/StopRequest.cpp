@@ -36,9 +36,30 @@ const char* signalName(int signal) {
   }
 }
 
+// A stop signal that came before the one in hand was answered (sent together with it, or in quick succession), taken
+// now; 0 when none waits.
+int takeWaitingSignal(const sigset_t& signals) {
+  sigset_t waiting;
+  if (::sigpending(&waiting) != 0) return 0;
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+    if (sigismember(&signals, signal) == 1 && sigismember(&waiting, signal) == 1) {
+      int taken = 0;
+      return ::sigwait(&signals, &taken) == 0 ? taken : 0;
+    }
+  return 0;
+}
+
+void sayStop(int signal) {
+  if (signal == SIGINT)
+    printFailure("stopping (press Ctrl-C again to end at once).");
+  else
+    printFailure("stopping, asked to by %s (a second one ends hostsim at once).", signalName(signal));
+}
+
 // The first stop signal stops the road after the step in hand, unless the road has ended; a second one (or the
-// first after the road has ended and ignored one) ends hostsim at once.
-void takeSignal(int signal, bool& ignoredOne) {
+// first after the road has ended and ignored one) ends hostsim at once. A second one that already waits when the
+// first is taken ends hostsim at once too, before the road can see the first and end on it.
+void takeSignal(int signal, const sigset_t& signals, bool& ignoredOne) {
   {
     const std::lock_guard<std::mutex> lock(gEndLock);
     if (gEnded && !ignoredOne) {
@@ -46,18 +67,20 @@ void takeSignal(int signal, bool& ignoredOne) {
       return;
     }
     if (!gEnded && gStopSignal.load() == 0) {
-      HostBreakThreads();
-      // A long write ends within a slice; the file it was writing is abandoned, as on a full disk.
-      WriteStop::request();
-      gStopSignal.store(signal);
-      // Said once the stop holds, so that whoever reads the line can count on it: the road finishes no step
-      // begun after it. On the standard error, which waits for no write to the standard output: its reader may
-      // not read.
-      if (signal == SIGINT)
-        printFailure("stopping (press Ctrl-C again to end at once).");
-      else
-        printFailure("stopping, asked to by %s (a second one ends hostsim at once).", signalName(signal));
-      return;
+      if (const int second = takeWaitingSignal(signals); second != 0) {
+        sayStop(signal);
+        signal = second;
+      } else {
+        HostBreakThreads();
+        // A long write ends within a slice; the file it was writing is abandoned, as on a full disk.
+        WriteStop::request();
+        gStopSignal.store(signal);
+        // Said once the stop holds, so that whoever reads the line can count on it: the road finishes no step
+        // begun after it. On the standard error, which waits for no write to the standard output: its reader
+        // may not read.
+        sayStop(signal);
+        return;
+      }
     }
   }
   RemovedOnExit::removeEverythingForExit();
@@ -85,7 +108,7 @@ void stopOnInterrupt() {
       bool ignoredOne = false;
       for (;;) {
         int signal = 0;
-        if (::sigwait(&signals, &signal) == 0) takeSignal(signal, ignoredOne);
+        if (::sigwait(&signals, &signal) == 0) takeSignal(signal, signals, ignoredOne);
       }
     }).detach();
   } catch (const std::exception& e) {
