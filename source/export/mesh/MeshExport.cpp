@@ -4,6 +4,7 @@
 #include "source/HostStringConversion.h"
 #include "source/export/MaterialGroups.h"
 #include "source/export/ObjectTags.h"
+#include "source/export/mesh/PointNormals.h"
 #include "source/export/mesh/UvTransform.h"
 #include "source/export/mesh/VertexWelding.h"
 #include "utils/containers/RankBits.h"
@@ -16,9 +17,7 @@
 #include <atomic>
 #include <bit>
 #include <charconv>
-#include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <span>
@@ -27,17 +26,6 @@
 #include <vector>
 
 namespace {
-
-// Corner normals of the host, normalised once more in single precision: near-zero ones point along x.
-[[gnu::always_inline]] inline Vec3f rendererNormal(const Vector& hostNormal) {
-  Vector n = hostNormal;
-  const Real length = n.Len();
-  if (std::fabs(length) < 1e-7)
-    n = Vector(1.0f, 0.0f, 0.0f);
-  else if (std::fabs(length - 1.0f) >= 1e-7)
-    n = n / length;
-  return Vec3f{n.x, n.z, n.y};
-}
 
 // Corners are numbered below this, in 32 bits with the top one to spare.
 constexpr std::uint32_t cornerLimit = 0x80000000u;
@@ -64,103 +52,6 @@ struct PhongNormals {
   Vector* normals = nullptr;
   ~PhongNormals() { release(); }
   void release() { GeFree(normals); }
-};
-
-// The host's Phong normals (four a polygon) in renderer axes, held as one normal a point, the one a corner of
-// it brings, with the corners whose normal has other bits listed apart: a smoothed surface has one normal a
-// point nearly everywhere, so this holds about a quarter of the host's array, which can then go before the weld.
-// Every corner reads back the very bits rendererNormal gives for its host normal.
-class PointNormals {
-  static constexpr std::uint64_t polygonsPerPiece = std::uint64_t(1) << 14;
-
- public:
-  // False, with nothing kept, when more corners than one in eight differ from the one their point's normal comes
-  // from (flat shading, sharp edges): the host's array is worth keeping then; also for more corners than 32 bits
-  // number. Worked on the runner's threads, polygons in pieces.
-  bool build(const Vector* host, const CPolygon* polygons, LONG polygonCount, LONG pointCount, ThreadRunner& runner) {
-    const std::size_t points = std::size_t(std::max<LONG>(pointCount, 0));
-    const std::uint64_t corners = 4 * std::uint64_t(std::max<LONG>(polygonCount, 0));
-    if (corners > UINT32_MAX) return false;
-    const std::size_t pieces = std::size_t((corners / 4 + polygonsPerPiece - 1) / polygonsPerPiece);
-    // Calls visit(c, point) for every corner of a piece's polygons that names a point of the object (a polygon
-    // that names a point the object lacks is never emitted).
-    auto forEachCorner = [&](std::size_t piece, auto&& visit) {
-      const std::uint32_t end = std::uint32_t(std::min(corners / 4, (piece + 1) * polygonsPerPiece));
-      for (std::uint32_t polygon = std::uint32_t(piece * polygonsPerPiece); polygon < end; ++polygon) {
-        const CPolygon& indices = polygons[polygon];
-        const LONG points[4] = {indices.a, indices.b, indices.c, indices.d};
-        for (std::uint32_t k = 0; k < 4; ++k)
-          if (points[k] >= 0 && points[k] < pointCount) visit(4 * polygon + k, std::size_t(points[k]));
-      }
-    };
-    // Per point, a corner of it + 1 (0 before one is met): the first corner of it that some piece claims, whose
-    // normal becomes the point's. Any corner serves, since each corner reads back its own host bits either way.
-    // The point's other corners with other host bits are listed apart by piece (other bits may still give the same
-    // normal; listed apart, it reads back as it is). The pieces give up together once more than the most allowed
-    // are listed.
-    ZeroedArray<std::uint32_t> firstCorner(points);
-    normals_ = ZeroedArray<Vec3f>::forOverwrite(points);
-    apart_ = ZeroedArray<std::uint64_t>((points + 63) / 64);
-    const std::uint64_t most = corners / 8;
-    std::atomic<std::uint64_t> listed{0};
-    std::vector<LargeArray<std::uint32_t>> pieceCorners(pieces);
-    std::vector<LargeArray<Vec3f>> pieceValues(pieces);
-    runner.run(pieces, [&](std::size_t piece) {
-      constexpr std::uint64_t countedTogether = 256;
-      std::uint64_t uncounted = 0;
-      forEachCorner(piece, [&](std::uint32_t c, std::size_t p) {
-        std::atomic_ref<std::uint32_t> claimed(firstCorner[p]);
-        std::uint32_t firstAfter = claimed.load(std::memory_order_relaxed);
-        if (firstAfter == 0 && claimed.compare_exchange_strong(firstAfter, c + 1, std::memory_order_relaxed)) {
-          normals_[p] = rendererNormal(host[c]);
-          return;
-        }
-        const std::uint32_t first = firstAfter - 1;
-        if (std::memcmp(&host[c], &host[first], sizeof(Vector)) == 0 || listed.load(std::memory_order_relaxed) > most)
-          return;
-        if (++uncounted == countedTogether) listed.fetch_add(std::exchange(uncounted, 0), std::memory_order_relaxed);
-        std::atomic_ref<std::uint64_t>(apart_[p >> 6])
-            .fetch_or(std::uint64_t(1) << (p & 63), std::memory_order_relaxed);
-        pieceCorners[piece].push_back(c);
-        pieceValues[piece].push_back(rendererNormal(host[c]));
-      });
-      listed.fetch_add(uncounted, std::memory_order_relaxed);
-    });
-    if (listed.load() > most) {
-      *this = PointNormals();
-      return false;
-    }
-    corners_.reserve(std::size_t(listed.load()));
-    values_.reserve(std::size_t(listed.load()));
-    for (std::size_t piece = 0; piece < pieces; ++piece) {
-      corners_.insert(corners_.end(), pieceCorners[piece].begin(), pieceCorners[piece].end());
-      values_.insert(values_.end(), pieceValues[piece].begin(), pieceValues[piece].end());
-    }
-    return true;
-  }
-
-  // Per point, one bit: whether a corner of it is listed apart (its other corners read the point's normal).
-  const std::uint64_t* apartBits() const { return apart_.data(); }
-
-  // The normal of a corner of the point: listed apart when the point's bit says a corner of it may be, else the
-  // point's, which the first corner of it met wrote.
-  Vec3f of(std::size_t corner, LONG point) const {
-    const std::size_t p = std::size_t(point);
-    ZV_CHECK(point >= 0 && p < normals_.size(), "a corner's point lies within the points");
-    if (apart_[p >> 6] >> (p & 63) & 1u) {
-      // Listed in corner order.
-      const auto found = std::lower_bound(corners_.begin(), corners_.end(), std::uint32_t(corner));
-      if (found != corners_.end() && *found == corner) return values_[std::size_t(found - corners_.begin())];
-    }
-    return normals_[p];
-  }
-
- private:
-  ZeroedArray<Vec3f> normals_;
-  // Per point, one bit: whether a corner of it is listed apart.
-  ZeroedArray<std::uint64_t> apart_;
-  LargeArray<std::uint32_t> corners_;
-  LargeArray<Vec3f> values_;
 };
 
 const Vector& cornerOf(const UVWStruct& uvw, int corner) {

@@ -1,0 +1,200 @@
+// The host's Phong normals held by point: every corner reads back its own host normal, made unit in single
+// precision and turned into renderer axes (x, z, y), while the normals are kept by point; the builder gives up
+// when more than one corner in eight brings other bits than its point's.
+#include "source/export/mesh/PointNormals.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+bool sameBits(const Vec3f& a, const Vec3f& b) {
+  return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
+         std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
+         std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z);
+}
+
+LONG pointOf(const CPolygon& polygon, std::size_t k) {
+  const LONG points[4] = {polygon.a, polygon.b, polygon.c, polygon.d};
+  return points[k];
+}
+
+std::string text(const Vec3f& v) {
+  return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
+}
+
+// A host normal and the normal the mesh writes for it, worked out by hand.
+struct Normal {
+  Vector host;
+  Vec3f written;
+};
+
+const Normal up{Vector(0, 2, 0), Vec3f{0, 0, 1}};                // made unit
+const Normal slanted{Vector(3, 0, 4), Vec3f{0.6f, 0.8f, 0}};     // 3-4-5, made unit
+const Normal back{Vector(0, 0, -1), Vec3f{0, -1, 0}};            // unit already
+const Normal zero{Vector(0, 0, 0), Vec3f{1, 0, 0}};              // none: along x
+const Normal tiny{Vector(1e-8f, 0, 0), Vec3f{1, 0, 0}};          // near zero: along x
+const Normal upSigned{Vector(-0.0f, 2, 0), Vec3f{-0.0f, 0, 1}};  // up's value with other bits
+const Normal side{Vector(-1, 0, 0), Vec3f{-1, 0, 0}};            // unit already
+
+// A 2 x 2 grid of quads over 3 x 3 points: quad j * 2 + i is {a, a + 1, a + 4, a + 3} with a = j * 3 + i, so the
+// centre point 4 is corner 2 of quad 0, 3 of quad 1, 1 of quad 2 and 0 of quad 3 (corners 2, 7, 9, 12).
+std::vector<CPolygon> grid() {
+  std::vector<CPolygon> quads;
+  for (LONG j = 0; j < 2; ++j)
+    for (LONG i = 0; i < 2; ++i) {
+      const LONG a = j * 3 + i;
+      quads.push_back(CPolygon{a, a + 1, a + 4, a + 3});
+    }
+  return quads;
+}
+
+// The grid's points' own normals: point p's corners bring pointNormals[p] unless a corner says otherwise.
+const Normal pointNormals[9] = {up, slanted, back, zero, up, tiny, side, up, back};
+
+struct Case {
+  const char* name;
+  std::vector<CPolygon> polygons;
+  LONG pointCount;
+  // Corners whose host normal is not their point's.
+  std::vector<std::pair<std::size_t, Normal>> corners;
+  // Whether the normals are kept by point, and then the points marked as having a corner apart.
+  bool kept;
+  std::vector<std::size_t> apartPoints;
+};
+
+std::vector<CPolygon> withOutsidePoints() {
+  std::vector<CPolygon> polygons = grid();
+  // Names a point past the object's last and one before its first: those two corners are never read.
+  polygons.push_back(CPolygon{8, 9, -1, 8});
+  return polygons;
+}
+
+std::vector<CPolygon> withTriangle() {
+  std::vector<CPolygon> polygons = grid();
+  polygons[3].d = polygons[3].c;
+  return polygons;
+}
+
+const Case cases[] = {
+    {"Smooth", grid(), 9, {}, true, {}},
+    {"ACornerApart", grid(), 9, {{9, slanted}}, true, {4}},
+    // The same value with other bits is listed apart, and reads back as it is.
+    {"ACornerWithOtherBits", grid(), 9, {{7, upSigned}}, true, {4}},
+    {"CornersApartAtTwoPoints", grid(), 9, {{12, side}, {4, up}}, true, {1, 4}},
+    // 2 of 16 corners apart is one in eight: still kept; 3 is more.
+    {"OneInEightApart", grid(), 9, {{7, slanted}, {9, back}}, true, {4}},
+    {"MoreThanOneInEightApart", grid(), 9, {{7, slanted}, {9, back}, {12, side}}, false, {}},
+    // Flat shading: every quad brings its own normal at all four corners.
+    {"Flat",
+     grid(),
+     9,
+     {{0, up},
+      {1, up},
+      {2, up},
+      {3, up},
+      {4, slanted},
+      {5, slanted},
+      {6, slanted},
+      {7, slanted},
+      {8, back},
+      {9, back},
+      {10, back},
+      {11, back},
+      {12, side},
+      {13, side},
+      {14, side},
+      {15, side}},
+     false,
+     {}},
+    {"PointsOutsideTheObject", withOutsidePoints(), 9, {{9, slanted}}, true, {4}},
+    {"Triangle", withTriangle(), 9, {{15, slanted}}, true, {8}},
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class PointNormalsTest : public testing::TestWithParam<Case> {};
+
+TEST_P(PointNormalsTest, EveryCornerReadsItsOwnHostNormal) {
+  const Case& param = GetParam();
+  const std::size_t corners = 4 * param.polygons.size();
+  // The corners' host normals and the normals written for them; none for a corner whose point the object lacks.
+  std::vector<Vector> host(corners);
+  std::vector<std::optional<Vec3f>> written(corners);
+  for (std::size_t c = 0; c < corners; ++c) {
+    const CPolygon& p = param.polygons[c / 4];
+    const LONG point = pointOf(p, c % 4);
+    if (point < 0 || point >= param.pointCount) continue;
+    host[c] = pointNormals[point].host;
+    written[c] = pointNormals[point].written;
+  }
+  for (const auto& [c, normal] : param.corners) {
+    host[c] = normal.host;
+    written[c] = normal.written;
+  }
+  for (unsigned threads : {1u, 3u}) {
+    ThreadRunner runner(threads);
+    PointNormals normals;
+    ASSERT_EQ(normals.build(host.data(), param.polygons.data(), LONG(param.polygons.size()), param.pointCount, runner),
+              param.kept)
+        << threads << " threads";
+    if (!param.kept) continue;
+    for (std::size_t c = 0; c < corners; ++c) {
+      if (!written[c]) continue;
+      const CPolygon& p = param.polygons[c / 4];
+      const LONG point = pointOf(p, c % 4);
+      const Vec3f got = normals.of(c, point);
+      EXPECT_TRUE(sameBits(got, *written[c])) << "corner " << c << ": " << text(got) << ", " << threads << " threads";
+    }
+    for (std::size_t p = 0; p < std::size_t(param.pointCount); ++p) {
+      const bool marked = normals.apartBits()[p / 64] >> (p % 64) & 1u;
+      EXPECT_EQ(marked, std::find(param.apartPoints.begin(), param.apartPoints.end(), p) != param.apartPoints.end())
+          << "point " << p;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Corners, PointNormalsTest, testing::ValuesIn(cases),
+                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+// A strip of quads long enough for several pieces of work, its points' corners split across the pieces' ends; every
+// point's normal is one of the six axes (unit already, so written as it is, in renderer axes), and every 1000th
+// 4096th quad's last corner, at every piece's start among them, brings the next axis.
+TEST(PointNormalsStripTest, CornersSplitAcrossPiecesReadTheirOwnNormals) {
+  constexpr LONG quads = 70000, points = 2 * (quads + 1);
+  const Vector axes[6] = {Vector(1, 0, 0),  Vector(0, 1, 0),  Vector(0, 0, 1),
+                          Vector(-1, 0, 0), Vector(0, -1, 0), Vector(0, 0, -1)};
+  std::vector<CPolygon> strip;
+  for (LONG i = 0; i < quads; ++i) strip.push_back(CPolygon{2 * i, 2 * i + 2, 2 * i + 3, 2 * i + 1});
+  std::vector<Vector> host(4 * std::size_t(quads));
+  std::vector<Vector> want(host.size());
+  for (std::size_t c = 0; c < host.size(); ++c) {
+    const CPolygon& p = strip[c / 4];
+    const LONG point = pointOf(p, c % 4);
+    const std::size_t axis = std::size_t(point) % 6 + (c % (4 * 4096) == 3 ? 1 : 0);
+    host[c] = axes[axis % 6];
+    want[c] = axes[axis % 6];
+  }
+  for (unsigned threads : {1u, 4u}) {
+    ThreadRunner runner(threads);
+    PointNormals normals;
+    ASSERT_TRUE(normals.build(host.data(), strip.data(), quads, points, runner));
+    std::size_t wrong = 0;
+    for (std::size_t c = 0; c < host.size(); ++c) {
+      const CPolygon& p = strip[c / 4];
+      const LONG point = pointOf(p, c % 4);
+      wrong += !sameBits(normals.of(c, point), Vec3f{want[c].x, want[c].z, want[c].y});
+    }
+    EXPECT_EQ(wrong, 0u) << threads << " threads";
+  }
+}
+
+}  // namespace
