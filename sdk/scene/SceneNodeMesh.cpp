@@ -28,8 +28,7 @@ std::string meshFolderName(const std::string& stem) { return FileUtils::getFilen
 std::string contentFileName(const Mesh& mesh) {
   uint64_t byte_count = 0;
   const uint32_t crc = mesh.computeChecksum(byte_count);
-  return "mesh_" + StringUtils::uInt32ToString(crc) + "_" +
-         StringUtils::uInt32ToString(static_cast<uint32_t>(byte_count)) + ".zvmesh";
+  return Mesh::contentFileName(crc, byte_count);
 }
 
 }  // namespace
