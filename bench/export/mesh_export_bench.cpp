@@ -332,7 +332,7 @@ void BM_Weld(benchmark::State& state) {
     PositionClasses classes(input.points, input.pointCount, 1.0f, runner.threads(), runner);
     const double cpuStart = processCpuSeconds();
     const WeldedCorners welded = weldCorners(input, std::move(classes), runner.threads(), runner);
-    benchmark::DoNotOptimize(welded.uvOf.data());
+    benchmark::DoNotOptimize(welded.pointUv.data());
     state.SetIterationTime(processCpuSeconds() - cpuStart);
   }
   state.SetLabel(cells ? "each cell's uv pairs 0 to 1" : "one uv pair a point");

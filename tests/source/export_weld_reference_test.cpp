@@ -153,8 +153,13 @@ Answer weldOf(const Fixture& f, unsigned threads) {
 
   Answer answer;
   std::vector<LONG> pointOfCorner;
+  std::vector<std::array<std::uint32_t, 2>> uvKeyOfCorner;
   for (const LONG polygon : listed)
-    for (int k = 0; k < cornersOf(f.polygons[polygon]); ++k) pointOfCorner.push_back(pointOf(f.polygons[polygon], k));
+    for (int k = 0; k < cornersOf(f.polygons[polygon]); ++k) {
+      pointOfCorner.push_back(pointOf(f.polygons[polygon], k));
+      const Vec2f uv = weldedUv(f.uvws[polygon][k]);
+      uvKeyOfCorner.push_back({floatKey(uv.x), floatKey(uv.y)});
+    }
   // The uv candidates: ascending in each list, each with its own corner's uv pair, none twice.
   std::set<std::uint32_t> candidates;
   for (const std::span<const UvCandidate> list : welded.uvCandidates.lists())
@@ -163,7 +168,18 @@ Answer weldOf(const Fixture& f, unsigned threads) {
         EXPECT_LT(list[n - 1].corner, list[n].corner);
       }
       EXPECT_TRUE(candidates.insert(list[n].corner).second) << "corner " << list[n].corner;
+      if (list[n].corner >= cornerCount) {
+        ADD_FAILURE() << "candidate " << list[n].corner << " past the corners";
+        continue;
+      }
+      EXPECT_EQ((std::array<std::uint32_t, 2>{floatKey(list[n].uv.x), floatKey(list[n].uv.y)}),
+                uvKeyOfCorner[list[n].corner])
+          << "candidate " << list[n].corner;
     }
+  // The corners that bring their uv pair first, in order: a pair's number is its first corner's place here.
+  std::vector<std::uint32_t> firstUvCorners;
+  for (std::uint32_t c = 0; c < cornerCount; ++c)
+    if (welded.firstUvs.test(c)) firstUvCorners.push_back(c);
   for (std::uint32_t c = 0; c < cornerCount; ++c) {
     const std::uint32_t first = welded.pointFirst[std::size_t(pointOfCorner[c])];
     // The vertex: the point's first corner, when the point has one and brings one vertex.
@@ -173,14 +189,26 @@ Answer weldOf(const Fixture& f, unsigned threads) {
       EXPECT_NE(welded.vertexOf.size(), 0u) << "corner " << c;
       answer.vertex.push_back(welded.vertexOf.size() ? welded.vertexOf[c] : noCorner);
     }
-    // The uv pair: the point's first corner's, unless the corner is answered on its own with its candidate.
-    const bool own = first == noCorner || bit(welded.ownUvBits, c);
-    const std::uint32_t candidate = own ? welded.uvOf[c] : first & ~vertexApart;
-    EXPECT_TRUE(candidates.count(candidate)) << "corner " << c << "'s candidate " << candidate;
-    answer.uv.push_back(welded.uvOf[candidate]);
+    // The uv pair: the point's, unless the corner is answered on its own.
+    const bool own = first == noCorner || welded.uvApart.test(c);
+    std::uint32_t number = welded.pointUv[std::size_t(pointOfCorner[c])];
+    if (own) {
+      EXPECT_LT(welded.uvApart.rank(c), welded.cornerUv.size()) << "corner " << c;
+      number = welded.uvApart.rank(c) < welded.cornerUv.size() ? welded.cornerUv[welded.uvApart.rank(c)] : noCorner;
+    }
+    EXPECT_LT(number, firstUvCorners.size()) << "corner " << c;
+    answer.uv.push_back(number < firstUvCorners.size() ? firstUvCorners[number] : noCorner);
     EXPECT_EQ(bit(welded.firstVertexBits, c), answer.vertex[c] == c) << "corner " << c;
-    EXPECT_EQ(bit(welded.firstUvBits, c), answer.uv[c] == c) << "corner " << c;
+    EXPECT_EQ(welded.firstUvs.test(c), answer.uv[c] == c) << "corner " << c;
+    // Every corner that brings its pair first is a candidate, so the pairs can be written from them.
+    if (answer.uv[c] == c) {
+      EXPECT_TRUE(candidates.count(c)) << "corner " << c;
+    }
   }
+  for (std::size_t p = 0; p < f.points.size(); ++p)
+    if (welded.pointFirst[p] == noCorner) {
+      EXPECT_EQ(welded.pointUv[p], noCorner) << "point " << p;
+    }
   return answer;
 }
 

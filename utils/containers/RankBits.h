@@ -11,6 +11,7 @@
 
 #include "utils/errors/Check.h"
 #include "utils/memory/ZeroedArray.h"
+#include "utils/threads/ThreadRunner.h"
 
 class RankBits {
  public:
@@ -66,3 +67,19 @@ class RankBits {
   ZeroedArray<std::uint64_t> words_;
   ZeroedArray<std::uint32_t> before_;
 };
+
+// Calls body(i), compiled with the processor's instruction that counts bits, for passes that rank at every step.
+template <class Body>
+[[gnu::target("popcnt"), gnu::flatten]] void withCountingBits(const Body& body, std::size_t i) {
+  body(i);
+}
+
+// Runs body on the runner's threads as ThreadRunner::run does, with that instruction where the processor has it
+// (nearly every one does).
+template <class Body>
+void runCountingBits(ThreadRunner& runner, std::size_t count, const Body& body) {
+  if (__builtin_cpu_supports("popcnt"))
+    runner.run(count, [&](std::size_t i) { withCountingBits(body, i); });
+  else
+    runner.run(count, body);
+}

@@ -67,23 +67,6 @@ const Vector& cornerOf(const UVWStruct& uvw, int corner) {
   }
 }
 
-// Calls body(i), compiled with the processor's instruction that counts bits, which numbering the values of first
-// corners asks for at every corner.
-template <class Body>
-[[gnu::target("popcnt"), gnu::flatten]] void withCountingBits(const Body& body, std::size_t i) {
-  body(i);
-}
-
-// Runs body on the runner's threads as ThreadRunner::run does, with that instruction where the processor has it
-// (nearly every one does).
-template <class Body>
-void runCountingBits(ThreadRunner& runner, std::size_t count, const Body& body) {
-  if (__builtin_cpu_supports("popcnt"))
-    runner.run(count, [&](std::size_t i) { withCountingBits(body, i); });
-  else
-    runner.run(count, body);
-}
-
 // The emitted polygons of one material group start at `first`; they take its slot.
 struct SlotRun {
   std::size_t first = 0;
@@ -353,13 +336,12 @@ class MeshBuilder {
     pointFirst_ = std::move(welded.pointFirst);
     vertexOf_ = std::move(welded.vertexOf);
     firstVertices_ = RankBits(std::move(welded.firstVertexBits));
-    // The corners that bring their uv pair first, needed only until every corner's pair is numbered.
-    const RankBits firstUvs(std::move(welded.firstUvBits));
-    for (Stretch& stretch : stretches_) stretch.uv = firstUvs.rank(stretch.corner);
-    uvs_ = firstUvs.rank(corners_);
-    writeWeldedUvs(welded.uvCandidates, firstUvs);
-    welded.uvCandidates = {};
-    numberUvs(std::move(welded.ownUvBits), std::move(welded.uvOf), firstUvs);
+    pointUv_ = std::move(welded.pointUv);
+    uvApart_ = std::move(welded.uvApart);
+    cornerUv_ = std::move(welded.cornerUv);
+    for (Stretch& stretch : stretches_) stretch.uv = welded.firstUvs.rank(stretch.corner);
+    uvs_ = welded.firstUvs.rank(corners_);
+    writeWeldedUvs(welded.uvCandidates, welded.firstUvs);
   }
 
   // The welded uv pairs, from the weld's uv candidates, among which is every corner that brings its pair first:
@@ -376,67 +358,6 @@ class MeshBuilder {
         const std::uint32_t number = firstUvs.rank(candidate.corner);
         ZV_CHECK(number < mesh_.uv_pairs.size(), "a uv pair's number lies within the pairs");
         uvPairs[number] = candidate.uv;
-      }
-    });
-  }
-
-  // The uv pair numbers the corners' pass reads, worked out from the weld's answer before the pass, so that the
-  // weld's entries (four bytes a corner) go before the mesh's arrays take memory: per point with a first corner,
-  // the number of that corner's pair, which its other corners share unless they bring a pair of their own; per
-  // corner that does (ownUvBits), and per corner of a point without a first corner, its own number, packed in
-  // corner order. A candidate's entry in uvOf names the first corner of its pair, and any other corner's entry its
-  // candidate, so two steps from a corner reach the first corner either way.
-  void numberUvs(ZeroedArray<std::uint64_t> ownUvBits, const ZeroedArray<std::uint32_t> uvOf,
-                 const RankBits& firstUvs) {
-    auto numberOfCandidate = [&](std::uint32_t candidate, std::uint32_t corner) {
-      ZV_CHECK(candidate <= corner, "a corner's uv candidate is itself or a corner before it");
-      const std::uint32_t first = uvOf[candidate];
-      ZV_CHECK(first <= corner && firstUvs.test(first), "a corner's uv pair is brought first by it or before it");
-      return firstUvs.rank(first);
-    };
-    const std::size_t points = pointFirst_.size();
-    pointUv_ = ZeroedArray<std::uint32_t>::forOverwrite(points);
-    constexpr std::size_t pointsPerItem = std::size_t(1) << 16;
-    runCountingBits(*runner_, (points + pointsPerItem - 1) / pointsPerItem, [&](std::size_t item) {
-      const std::size_t end = std::min(points, (item + 1) * pointsPerItem);
-      for (std::size_t p = item * pointsPerItem; p < end; ++p) {
-        const std::uint32_t first = pointFirst_[p] & ~vertexApart;
-        pointUv_[p] = pointFirst_[p] == noCorner ? noCorner : numberOfCandidate(first, first);
-      }
-    });
-    // A point without a first corner has corners only where some corner's vertex was answered on its own.
-    if (!vertexOf_.empty()) markCornersOfPointsWithoutFirst(ownUvBits);
-    uvApart_ = RankBits(std::move(ownUvBits));
-    cornerUv_ = ZeroedArray<std::uint32_t>::forOverwrite(uvApart_.rank(corners_));
-    const std::span<const std::uint64_t> words = uvApart_.words();
-    constexpr std::size_t wordsPerItem = std::size_t(1) << 14;
-    runCountingBits(*runner_, (words.size() + wordsPerItem - 1) / wordsPerItem, [&](std::size_t item) {
-      const std::size_t end = std::min(words.size(), (item + 1) * wordsPerItem);
-      for (std::size_t w = item * wordsPerItem; w < end; ++w) {
-        std::uint32_t apart = uvApart_.rank(64 * std::uint64_t(w));
-        for (std::uint64_t bits = words[w]; bits != 0; bits &= bits - 1) {
-          const std::uint32_t corner = std::uint32_t(64 * w + unsigned(std::countr_zero(bits)));
-          ZV_CHECK(corner < uvOf.size() && apart < cornerUv_.size(), "a corner with a uv pair apart is a corner");
-          cornerUv_[apart++] = numberOfCandidate(uvOf[corner], corner);
-        }
-      }
-    });
-  }
-
-  // Sets the bits of the corners whose point has no first corner.
-  void markCornersOfPointsWithoutFirst(ZeroedArray<std::uint64_t>& bits) {
-    runner_->run(stretches_.size(), [&](std::size_t s) {
-      const Stretch& stretch = stretches_[s];
-      std::uint32_t c = std::uint32_t(stretch.corner);
-      for (std::size_t e = stretch.first; e < stretch.end; ++e) {
-        const CPolygon& p = polygons_[polygonOf_[e]];
-        const LONG points[4] = {p.a, p.b, p.c, p.d};
-        const int corners = p.IsTriangle() ? 3 : 4;
-        for (int k = 0; k < corners; ++k, ++c)
-          if (pointFirst_[std::size_t(points[k])] == noCorner)
-            // Neighbouring stretches share the words at their ends.
-            std::atomic_ref<std::uint64_t>(bits[c / 64])
-                .fetch_or(std::uint64_t(1) << (c % 64), std::memory_order_relaxed);
       }
     });
   }
@@ -608,8 +529,8 @@ class MeshBuilder {
   ZeroedArray<std::uint32_t> pointFirst_;
   ZeroedArray<std::uint32_t> vertexOf_;
   RankBits firstVertices_;
-  // Welded, the uv pair numbers (numberUvs): per point with a first corner; per corner with a pair apart from its
-  // point's, in corner order.
+  // Welded, the uv pair numbers (WeldedCorners): per point with a first corner; per corner with a pair apart from
+  // its point's, in corner order.
   ZeroedArray<std::uint32_t> pointUv_;
   RankBits uvApart_;
   ZeroedArray<std::uint32_t> cornerUv_;

@@ -9,11 +9,11 @@
 
 namespace welding {
 
-// The last few uv pairs a welding part's candidates brought for the weld across parts: a candidate with the bits
-// of one of them echoes the candidate that brought it, and takes that one's first corner once the candidates are
-// welded across parts, which it does not join. Where pairs repeat across points (every cell of a grid with the
-// same pairs) nearly every candidate echoes, and the weld across parts takes a few; where they do not, the part
-// soon stops looking. A pair of other bits but an equal value (+0 and -0, two NaNs) is simply not an echo.
+// The last few uv pairs a welding part's candidates brought for the weld across parts: a corner that brings a pair
+// with the bits of one of them echoes the candidate that brought it and is answered by that one, rather than going
+// to the weld across parts as a candidate of its own. Where pairs repeat across points (every cell of a grid with
+// the same pairs) nearly every such corner echoes, and the weld across parts takes a few; where they do not, the
+// part soon stops looking. A pair of other bits but an equal value (+0 and -0, two NaNs) is simply not an echo.
 class RecentUvs {
  public:
   static constexpr std::uint32_t none = 0xffffffffu;
@@ -22,7 +22,8 @@ class RecentUvs {
     for (Slot& slot : slots_) slot = Slot{0, none};
   }
 
-  // The earlier candidate of the part with the pair's bits, or none: then this candidate's takes a slot.
+  // The earlier candidate of the part with the pair's bits, or none: then the candidate given, the one the corner
+  // becomes, takes a slot.
   std::uint32_t echoed(std::uint32_t candidate, const Vec2f& uv) {
     if (!looking_) return none;
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(uv);

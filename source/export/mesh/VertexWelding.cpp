@@ -1,5 +1,6 @@
 #include "source/export/mesh/VertexWelding.h"
 
+#include "source/export/mesh/FirstOfValue.h"
 #include "source/export/mesh/RecentUvs.h"
 #include "source/export/mesh/WeldValues.h"
 #include "utils/containers/GatheredBits.h"
@@ -22,10 +23,12 @@
 // vertices of its own position (a class whose chain of vertices grows long moves to a table of its own); that pass
 // runs only when some class may have more than one vertex. In a pass of its own, after the vertices' chains are
 // gone (so that the two passes' lists take turns in one stretch of memory), that part keeps the last uv pair its
-// class took; a corner with another one is a uv candidate, and the candidates are welded by uv in a last pass, in
-// shares by their hash (WeldValues.h), but for those whose pair one of the part's last few candidates brought (its
-// echoes, where cells repeat their pairs), which then take that one's answer. A class of one point whose corners
-// all bring one normal is one vertex, which its corners take in the uv pass, without their normals or a chain.
+// class took; a corner with another one is a uv candidate, and the candidates are welded by uv in shares by their
+// hash (WeldValues.h), but for those whose pair one of the part's last few candidates brought (echoes, where cells
+// repeat their pairs), which are answered by that one. A class of one point whose corners all bring one normal is
+// one vertex, which its corners take in the uv pass, without their normals or a chain. Each corner is answered by
+// a candidate of its part, through its point when its point's first corner is; once the candidates know the first
+// corner of their pair, each part numbers its points' pairs and its corners'.
 
 using namespace welding;
 
@@ -39,49 +42,6 @@ constexpr unsigned maxChain = 16;
 // The first vertex of a class that moved to that table.
 constexpr std::uint32_t crowded = 0xfffffffeu;
 constexpr std::size_t polygonsPerPiece = std::size_t(1) << 14;
-
-template <class Value>
-struct IndexOfValue {
-  // 0 in an empty slot, otherwise the index + 1.
-  std::uint32_t indexAfter;
-  Value value;
-};
-
-// The first index of every value: a share table of each value with the lowest index it came with. The indices come
-// in any order, all kept first (keepLowest), and are then asked for (keptFor).
-template <class Value>
-class FirstOfValue : public ShareTable<IndexOfValue<Value>> {
-  using ShareTable<IndexOfValue<Value>>::slots_;
-  using ShareTable<IndexOfValue<Value>>::mask_;
-
- public:
-  using Slot = IndexOfValue<Value>;
-  using ShareTable<Slot>::ShareTable;
-
-  // Keeps i as the index of the value (whose hash is given) when it is lower than the one kept, or the first;
-  // true when the value was in the table already.
-  bool keepLowest(std::uint32_t i, const Value& value, std::uint64_t hash) {
-    for (std::size_t k = std::size_t(hash) & mask_;; k = (k + 1) & mask_) {
-      Slot& slot = slots_[k];
-      if (slot.indexAfter == 0) {
-        slot = Slot{i + 1, value};
-        return false;
-      }
-      if (sameValue(slot.value, value)) {
-        slot.indexAfter = std::min(slot.indexAfter, i + 1);
-        return true;
-      }
-    }
-  }
-
-  // The index kept for a value that is in the table.
-  std::uint32_t keptFor(const Value& value, std::uint64_t hash) const {
-    for (std::size_t k = std::size_t(hash) & mask_;; k = (k + 1) & mask_) {
-      ZV_CHECK(k != ((std::size_t(hash) - 1) & mask_), "a value asked for was kept in the table");
-      if (sameValue(slots_[k].value, value) && slots_[k].indexAfter != 0) return slots_[k].indexAfter - 1;
-    }
-  }
-};
 
 // A vertex of a crowded class, by its class and the bits of its normal.
 struct CrowdedKey {
@@ -105,14 +65,22 @@ struct VertexChain {
 
 }  // namespace
 
-// The uv candidates each welding part found, in lists that start in one block, each part's room sized from
-// the classes it owns.
+// A corner whose uv pair is not its point's, and the candidate that answers it.
+struct OwnUv {
+  std::uint32_t corner;
+  std::uint32_t candidate;
+};
+
+// The uv candidates each welding part found, and the corners it answered on their own, in lists that start in one
+// block each, each part's room sized from the classes it owns. Every candidate's corner has its bit in candidates;
+// the first corner of the pair of a candidate that does not bring its pair first lies in firstOf at its rank there.
 struct FoundUvCandidates {
   ZeroedArray<UvCandidate> room;
   std::array<std::optional<ScratchList<UvCandidate>>, maxParts> lists;
-  // How many of each part's candidates go across parts, and the echoes once they are listed apart.
-  std::array<std::size_t, maxParts> across{};
-  std::array<ZeroedArray<UvCandidate>, maxParts> echoes;
+  ZeroedArray<OwnUv> ownRoom;
+  std::array<std::optional<ScratchList<OwnUv>>, maxParts> own;
+  RankBits candidates;
+  ZeroedArray<std::uint32_t> firstOf;
 };
 
 UvCandidateLists::UvCandidateLists() = default;
@@ -123,12 +91,9 @@ UvCandidateLists& UvCandidateLists::operator=(UvCandidateLists&&) noexcept = def
 
 std::vector<std::span<const UvCandidate>> UvCandidateLists::lists() const {
   std::vector<std::span<const UvCandidate>> lists;
-  if (found_) {
+  if (found_)
     for (const std::optional<ScratchList<UvCandidate>>& list : found_->lists)
       if (list) lists.emplace_back(list->begin(), list->size());
-    for (const ZeroedArray<UvCandidate>& echoes : found_->echoes)
-      if (echoes.size() != 0) lists.emplace_back(echoes.data(), echoes.size());
-  }
   return lists;
 }
 
@@ -141,22 +106,14 @@ struct UvCandidates {
   std::array<std::vector<std::size_t>, maxParts> start;
 };
 
-// Each welding part's candidates that go across parts as found, hashed and put in order of share, the parts' one
-// after another; a part's echoes go first to a list of their own.
+// Each welding part's candidates, hashed and put in order of share, the parts' one after another.
 void listByShare(FoundUvCandidates& found, unsigned parts, std::size_t shares, ThreadRunner& runner,
                  UvCandidates& candidates) {
   std::array<std::size_t, maxParts + 1> base{};
-  for (unsigned owner = 0; owner < parts; ++owner) base[owner + 1] = base[owner] + found.across[owner];
+  for (unsigned owner = 0; owner < parts; ++owner) base[owner + 1] = base[owner] + found.lists[owner]->size();
   candidates.list = ZeroedArray<UvCandidate>::forOverwrite(base[parts]);
   runner.run(parts, [&](std::size_t owner) {
     ScratchList<UvCandidate>& list = *found.lists[owner];
-    if (found.across[owner] != list.size()) {
-      ZeroedArray<UvCandidate>& echoes = found.echoes[owner];
-      echoes = ZeroedArray<UvCandidate>::forOverwrite(list.size() - found.across[owner]);
-      std::size_t kept = 0, echo = 0;
-      for (const UvCandidate& candidate : list) (candidate.hash == 0 ? list[kept++] : echoes[echo++]) = candidate;
-      list.truncate(kept);
-    }
     std::vector<std::size_t>& start = candidates.start[owner];
     start.assign(shares + 1, 0);
     hashTogether<2>(
@@ -172,16 +129,8 @@ void listByShare(FoundUvCandidates& found, unsigned parts, std::size_t shares, T
   });
 }
 
-// Every echo's entry: the first corner of its pair, which the candidate it echoes took in the weld across parts.
-void answerEchoes(const FoundUvCandidates& found, unsigned parts, ThreadRunner& runner,
-                  ZeroedArray<std::uint32_t>& uvOf) {
-  runner.run(parts, [&](std::size_t owner) {
-    for (const UvCandidate& echo : found.echoes[owner]) {
-      ZV_CHECK(echo.hash != 0 && echo.hash - 1 < echo.corner, "an echo comes after the candidate it echoes");
-      uvOf[echo.corner] = uvOf[echo.hash - 1];
-    }
-  });
-}
+// The part that owns the classes of a block of points: blocks of neighbours are dealt out in turn.
+unsigned ownerOfBlock(std::size_t block, unsigned parts) { return unsigned(block % parts); }
 
 // Which welding part owns the class of each point (classes come in blocks of neighbours, dealt out in turn),
 // and which parts own a corner of each listed polygon (a bit each), with whether it is a triangle, and of each
@@ -195,7 +144,7 @@ class ClassOwners {
         ownerOfBlock_(input.pointCount / pointsPerOwnerBlock + 1),
         runs_(piecesOf(input.listedCount, polygonsPerRun)) {
     for (std::size_t block = 0; block < ownerOfBlock_.size(); ++block)
-      ownerOfBlock_[block] = std::uint8_t(block % parts);
+      ownerOfBlock_[block] = std::uint8_t(ownerOfBlock(block, parts));
     polygonOwners_ = ZeroedArray<std::uint16_t>::forOverwrite(input.listedCount);
     static_assert(polygonsPerPiece % polygonsPerRun == 0);
     runner.run(piecesOf(input.listedCount, polygonsPerPiece), [&](std::size_t piece) {
@@ -391,29 +340,34 @@ void chainVertices(const WeldingInput& input, const ClassOwners& owners, unsigne
   });
 }
 
-// Every corner's uv candidate: the last corner of its class that brought another uv pair than the one before, or
-// itself; the candidates listed as found. A corner of a point alone in its class takes it in its entry only when
-// it is not the point's first corner, and its bit in ownUvBits says so. In the same pass, every such point's first
-// corner, which is the vertex of all its corners when they bring one. classLast keeps each class's last
-// candidate by its place in the owner's list.
+// Every corner's uv candidate: the last candidate of its class, when the corner brings its pair, else an earlier
+// candidate of the part that it echoes, else the corner itself, listed as a new candidate. A corner of a point
+// alone in its class is answered by its point when its candidate is the point's first corner's (that corner
+// itself, or the one it echoes, kept in pointUv); every other corner is answered on its own (apartBits, with its
+// candidate in the part's own list). In the same pass, every such point's first corner, which is the vertex of all
+// its corners when they bring one. classLast keeps each class's last candidate by its place in the owner's list,
+// with whether it answers the point's first corner.
 void findUvCandidates(const WeldingInput& input, const ClassOwners& owners, unsigned parts, ThreadRunner& runner,
-                      ZeroedArray<std::uint32_t>& classLast, WeldedCorners& welded, FoundUvCandidates& candidates) {
-  welded.uvOf = ZeroedArray<std::uint32_t>::forOverwrite(input.cornerCount);
-  welded.ownUvBits = ZeroedArray<std::uint64_t>(input.cornerCount / 64 + 1);
+                      ZeroedArray<std::uint32_t>& classLast, WeldedCorners& welded,
+                      ZeroedArray<std::uint64_t>& candidateBits, ZeroedArray<std::uint64_t>& apartBits,
+                      FoundUvCandidates& candidates) {
+  welded.pointUv = ZeroedArray<std::uint32_t>::forOverwrite(input.pointCount);
   const std::array<std::size_t, maxParts + 1> room = owners.roomStarts();
   candidates.room = ZeroedArray<UvCandidate>::forOverwrite(room[parts]);
+  candidates.ownRoom = ZeroedArray<OwnUv>::forOverwrite(room[parts]);
+  constexpr std::uint32_t answersItsPoint = 0x80000000u;
   runner.run(parts, [&](std::size_t owner) {
     // Filled where no other part writes (the lists' records lie side by side), then handed over.
     ScratchList<UvCandidate> found(candidates.room.data() + room[owner], room[owner + 1] - room[owner]);
+    ScratchList<OwnUv> own(candidates.ownRoom.data() + room[owner], room[owner + 1] - room[owner]);
     RecentUvs recent;
-    std::size_t across = 0;
     GatheredBits firstVertices(welded.firstVertexBits);
-    GatheredBits firstUvs(welded.firstUvBits);
-    GatheredBits ownUvs(welded.ownUvBits);
+    GatheredBits listed(candidateBits);
+    GatheredBits apart(apartBits);
     Vec2f uvs[4]{};
     std::uint32_t* const firsts = welded.pointFirst.data();
     std::uint32_t* const lasts = classLast.data();
-    std::uint32_t* const uvEntries = welded.uvOf.data();
+    std::uint32_t* const pointUvs = welded.pointUv.data();
     owners.forEachOwnedCorner(
         unsigned(owner),
         [&](LONG polygon) {
@@ -438,41 +392,37 @@ void findUvCandidates(const WeldingInput& input, const ClassOwners& owners, unsi
           }
           const Vec2f uv = uvs[k];
           std::uint32_t& last = lasts[positionClass];
-          if (last != noIndex) {
-            const UvCandidate& candidate = found[last];
-            if (sameValue(candidate.uv, uv)) {
-              if (candidate.corner != pointFirst) {
-                uvEntries[c] = candidate.corner;
-                if (point != noIndex) ownUvs.set(c);
-              }
+          std::uint32_t candidate = last & ~answersItsPoint;
+          if (last != noIndex && sameValue(found[candidate].uv, uv)) {
+            if (last & answersItsPoint) return;
+          } else {
+            // A point's first corner always brings a pair its class did not have before.
+            candidate = recent.echoed(std::uint32_t(found.size()), uv);
+            if (candidate == RecentUvs::none) {
+              candidate = std::uint32_t(found.size());
+              found.push_back(UvCandidate{c, uv, 0});
+              listed.set(c);
+            }
+            last = candidate | (c == pointFirst ? answersItsPoint : 0u);
+            if (c == pointFirst) {
+              // A point's first corner that is no candidate echoes one.
+              if (found[candidate].corner != c) pointUvs[point] = found[candidate].corner;
               return;
             }
           }
-          // A point's first corner always brings a pair its class did not have before. An echo's entry names the
-          // candidate it echoes until that one's first corner is known.
-          if (c != pointFirst && point != noIndex) ownUvs.set(c);
-          last = std::uint32_t(found.size());
-          const std::uint32_t echoed = recent.echoed(c, uv);
-          if (echoed != RecentUvs::none) {
-            uvEntries[c] = echoed;
-            found.push_back(UvCandidate{c, uv, echoed + 1});
-            return;
-          }
-          uvEntries[c] = c;
-          firstUvs.set(c);
-          found.push_back(UvCandidate{c, uv, 0});
-          ++across;
+          apart.set(c);
+          own.push_back(OwnUv{c, found[candidate].corner});
         });
     candidates.lists[owner].emplace(std::move(found));
-    candidates.across[owner] = across;
+    candidates.own[owner].emplace(std::move(own));
   });
 }
 
-// The first corner of every candidate's uv pair, in place of the candidate in its entry. A part takes every so
-// many shares, one after another, with one table: the candidates of a share from every welding part's list go
-// in with the lowest corner of each pair kept, and are then answered with it.
+// The first corner of every candidate's uv pair: the candidate's own unless another corner brought the pair first.
+// A part takes every so many shares, one after another, with one table: the candidates of a share from every
+// welding part's list go in with the lowest corner of each pair kept, and are then answered with it.
 void weldUvCandidates(const UvCandidates& candidates, unsigned parts, std::size_t shares, ThreadRunner& runner,
-                      ZeroedArray<std::uint32_t>& uvOf, ZeroedArray<std::uint64_t>& firstUvBits) {
+                      FoundUvCandidates& found, ZeroedArray<std::uint64_t>& firstUvBits) {
   auto candidatesIn = [&](std::size_t share) {
     std::size_t count = 0;
     for (unsigned owner = 0; owner < parts; ++owner)
@@ -482,7 +432,8 @@ void weldUvCandidates(const UvCandidates& candidates, unsigned parts, std::size_
   std::size_t largest = 0;
   for (std::size_t share = 0; share < shares; ++share) largest = std::max(largest, candidatesIn(share));
   TableRoom<FirstOfValue<Vec2f>> room(largest, parts);
-  runner.run(parts, [&](std::size_t part) {
+  found.firstOf = ZeroedArray<std::uint32_t>::forOverwrite(candidates.list.size());
+  runCountingBits(runner, parts, [&](std::size_t part) {
     FirstOfValue<Vec2f> table = room.tableFor(part);
     for (std::size_t share = part; share < shares; share += parts) {
       table.restart(candidatesIn(share));
@@ -497,14 +448,41 @@ void weldUvCandidates(const UvCandidates& candidates, unsigned parts, std::size_
       for (unsigned owner = 0; owner < parts; ++owner)
         for (std::size_t n = candidates.start[owner][share]; n < candidates.start[owner][share + 1]; ++n) {
           const UvCandidate& candidate = candidates.list[n];
-          // A candidate's entry names itself already: only one that another corner brought first changes.
           const std::uint32_t first = table.keptFor(candidate.uv, candidate.hash);
           if (first != candidate.corner) {
-            uvOf[candidate.corner] = first;
+            found.firstOf[found.candidates.rank(candidate.corner)] = first;
             GatheredBits::clear(firstUvBits, candidate.corner);
           }
         }
     }
+  });
+}
+
+// Every corner's uv pair numbered, once the first corner of every candidate's pair is known: each part numbers the
+// pairs of the points whose classes it owns and those of the corners it answered on their own.
+void numberUvs(const FoundUvCandidates& found, unsigned parts, std::uint64_t cornerCount, ThreadRunner& runner,
+               WeldedCorners& welded) {
+  welded.cornerUv = ZeroedArray<std::uint32_t>::forOverwrite(welded.uvApart.rank(cornerCount));
+  const std::size_t points = welded.pointFirst.size();
+  runCountingBits(runner, parts, [&](std::size_t owner) {
+    auto number = [&](std::uint32_t candidate) {
+      ZV_CHECK(found.candidates.test(candidate), "a corner is answered by a candidate");
+      const std::uint32_t first =
+          welded.firstUvs.test(candidate) ? candidate : found.firstOf[found.candidates.rank(candidate)];
+      ZV_CHECK(first <= candidate && welded.firstUvs.test(first), "a pair's first corner brings it first");
+      return welded.firstUvs.rank(first);
+    };
+    for (std::size_t block = owner; block < piecesOf(points, pointsPerOwnerBlock); block += parts) {
+      ZV_CHECK(ownerOfBlock(block, parts) == owner, "a part numbers the points whose classes it owns");
+      for (std::size_t p = block * pointsPerOwnerBlock; p < std::min(points, (block + 1) * pointsPerOwnerBlock); ++p)
+        if (welded.pointFirst[p] == noCorner) {
+          welded.pointUv[p] = noCorner;
+        } else {
+          const std::uint32_t first = welded.pointFirst[p] & ~vertexApart;
+          welded.pointUv[p] = number(found.candidates.test(first) ? first : welded.pointUv[p]);
+        }
+    }
+    for (const OwnUv& own : *found.own[owner]) welded.cornerUv[welded.uvApart.rank(own.corner)] = number(own.candidate);
   });
 }
 
@@ -516,28 +494,38 @@ WeldedCorners weldCorners(const WeldingInput& input, PositionClasses positionCla
   const unsigned parts = partsFor(threads);
   WeldedCorners welded;
   auto found = std::make_unique<FoundUvCandidates>();
+  auto candidateBits = ZeroedArray<std::uint64_t>(input.cornerCount / 64 + 1);
+  auto apartBits = ZeroedArray<std::uint64_t>(input.cornerCount / 64 + 1);
   {
     // The classes and their owners go before the candidates are listed by share.
     const PositionClasses classes = std::move(positionClasses);
     const ClassOwners owners(input, classes, parts, runner);
     welded.firstVertexBits = ZeroedArray<std::uint64_t>(input.cornerCount / 64 + 1);
-    welded.firstUvBits = ZeroedArray<std::uint64_t>(input.cornerCount / 64 + 1);
     ZeroedArray<std::uint32_t> classLast;
     if (startPoints(input, classes, runner, welded.pointFirst, classLast)) {
       welded.vertexOf = ZeroedArray<std::uint32_t>::forOverwrite(input.cornerCount);
       chainVertices(input, owners, parts, runner, welded.vertexOf, welded.firstVertexBits);
     }
-    findUvCandidates(input, owners, parts, runner, classLast, welded, *found);
+    findUvCandidates(input, owners, parts, runner, classLast, welded, candidateBits, apartBits, *found);
   }
+  // Every candidate brings its pair first until the weld across parts finds one that does not.
+  auto firstUvBits = ZeroedArray<std::uint64_t>::forOverwrite(candidateBits.size());
+  std::copy(candidateBits.begin(), candidateBits.end(), firstUvBits.begin());
+  found->candidates = RankBits(std::move(candidateBits));
   // Most classes of points bring one uv pair.
   const std::size_t uvShares = sharesFor(input.pointCount, parts);
   {
     UvCandidates candidates;
     listByShare(*found, parts, uvShares, runner, candidates);
-    weldUvCandidates(candidates, parts, uvShares, runner, welded.uvOf, welded.firstUvBits);
+    weldUvCandidates(candidates, parts, uvShares, runner, *found, firstUvBits);
   }
-  if (std::any_of(found->echoes.begin(), found->echoes.end(), [](const auto& echoes) { return echoes.size() != 0; }))
-    answerEchoes(*found, parts, runner, welded.uvOf);
+  welded.firstUvs = RankBits(std::move(firstUvBits));
+  welded.uvApart = RankBits(std::move(apartBits));
+  numberUvs(*found, parts, input.cornerCount, runner, welded);
+  found->own = {};
+  found->ownRoom = {};
+  found->candidates = {};
+  found->firstOf = {};
   welded.uvCandidates = UvCandidateLists(std::move(found));
   return welded;
 }

@@ -14,6 +14,7 @@
 #include "c4d.h"
 #include "source/export/mesh/PositionClasses.h"
 #include "source/export/mesh/UvTransform.h"
+#include "utils/containers/RankBits.h"
 #include "utils/threads/ThreadRunner.h"
 #include "utils/memory/ZeroedArray.h"
 #include "utils/math/VectorTypes.h"
@@ -40,13 +41,13 @@ struct WeldingInput {
   const PolygonUvws* uvws = nullptr;
 };
 
-// A corner that brings a uv pair its class did not have just before, and the pair.
+// A corner that brings a uv pair its class did not have just before, and the pair, that goes to the weld across
+// parts.
 struct UvCandidate {
   std::uint32_t corner;
   Vec2f uv;
   // The low bits of the pair's hash, set when the candidates are listed by share: its share (the high ones of
-  // these) and its slot in the share's table (the low ones). In a candidate that echoes an earlier one of the
-  // same pair (which it takes the first corner of), that one + 1.
+  // these) and its slot in the share's table (the low ones).
   std::uint32_t hash;
 };
 
@@ -71,26 +72,28 @@ class UvCandidateLists {
 
 // The weld's answer, mostly by point: nearly every point is alone at its position, and its corners share one
 // vertex and one uv pair, those of its first corner. Only the corners that bring another one are answered each.
+// Values are numbered in the order they first appear: a uv pair's number is the rank of its first corner.
 //
 // - pointFirst: per point alone at its position, its first corner, with `vertexApart` set when its corners may
 //   bring more than one vertex (a corner of it may bring another normal); noCorner for any other point.
 // - vertexOf: per corner of a point without pointFirst or with vertexApart, the first corner of its vertex. It is
 //   empty when every point of a corner has a pointFirst without vertexApart.
-// - ownUvBits: the corners of points with pointFirst whose uv candidate is not their point's first corner, a bit
-//   each in words of 64 (a word more than the corners fill).
-// - uvOf: for every uv candidate (below), the first corner of its uv pair; for every other corner with its bit in
-//   ownUvBits or of a point without pointFirst, its candidate. The other entries are left unwritten.
-// - firstVertexBits, firstUvBits: the corners that bring their vertex first and those that bring their uv pair
-//   first, in words as ownUvBits.
-// - uvCandidates: the corners that brought a uv pair their class did not have just before; the first corner of
-//   every uv pair is among them.
+// - firstVertexBits, firstUvs: the corners that bring their vertex first and those that bring their uv pair first
+//   (firstVertexBits a bit each in words of 64, a word more than the corners fill).
+// - pointUv: per point with pointFirst, the number of its first corner's uv pair, which its other corners share
+//   unless they are in uvApart; noCorner for any other point.
+// - uvApart: the corners whose uv pair is not their point's: of points without pointFirst, and those that bring
+//   another pair than their point's first corner. cornerUv: per corner of uvApart, by its rank there, the number of
+//   its pair.
+// - uvCandidates: among them, every corner that brings its uv pair first, with the pair.
 struct WeldedCorners {
   ZeroedArray<std::uint32_t> pointFirst;
   ZeroedArray<std::uint32_t> vertexOf;
-  ZeroedArray<std::uint64_t> ownUvBits;
-  ZeroedArray<std::uint32_t> uvOf;
   ZeroedArray<std::uint64_t> firstVertexBits;
-  ZeroedArray<std::uint64_t> firstUvBits;
+  RankBits firstUvs;
+  ZeroedArray<std::uint32_t> pointUv;
+  RankBits uvApart;
+  ZeroedArray<std::uint32_t> cornerUv;
   UvCandidateLists uvCandidates;
 };
 
