@@ -116,16 +116,22 @@ void prefetchAhead(const Vector<Reference<SceneNode>>& children, uint64_t i, uin
   }
 }
 
-void writeNodes(const Vector<Reference<SceneNode>>& children, uint64_t first, uint64_t end, OStream& stream,
-                unsigned depth, const WriteOptions& options) {
-  for (uint64_t i = first; i < end; ++i) {
-    prefetchAhead(children, i, end);
-    children[i]->writeXML(stream, depth, options);
-    if (i + 1 < children.size()) stream.append('\n');
-  }
-}
-
 bool isModel(const Reference<SceneNode>& node) { return node->getType() == NODE_TYPE_MODEL; }
+
+// Writes the model nodes from children[first] on and returns the index of the first node that is not one: where
+// the run ends is found as it is written, not by a pass over every node of it first (a node's memory is fetched
+// once).
+uint64_t writeModels(const Vector<Reference<SceneNode>>& children, uint64_t first, OStream& stream, unsigned depth,
+                     const WriteOptions& options) {
+  const uint64_t limit = children.size();
+  uint64_t i = first;
+  for (; i < limit && isModel(children[i]); ++i) {
+    prefetchAhead(children, i, limit);
+    children[i]->writeXML(stream, depth, options);
+    if (i + 1 < limit) stream.append('\n');
+  }
+  return i;
+}
 
 // The end of the run of model nodes at or after from (limit when every node up to it is one).
 uint64_t runEnd(const Vector<Reference<SceneNode>>& children, uint64_t from, uint64_t limit) {
@@ -397,13 +403,14 @@ unsigned defaultModelRunWorkers() { return std::min(usefulRunnerThreads() - 1, m
 uint64_t writeModelRun(const Vector<Reference<SceneNode>>& children, uint64_t first, OStream& stream, unsigned depth,
                        const WriteOptions& options, unsigned workers) {
   const uint64_t limit = children.size();
-  // A run shorter than the threaded length is written here; a longer one is only known to be that long.
-  uint64_t end = runEnd(children, first, std::min(limit, first + minThreadedModelRun));
   // The nodes from first on are at most that many blocks.
   const uint64_t blocks = blocksFor(limit - first);
   const unsigned threads = std::min({workers, maxThreads, runnerThreadsFor(blocks, blocksPerThread)});
-  std::unique_ptr<BlockPipeline> pipeline;
-  if (end - first == minThreadedModelRun && threads >= 2) {
+  // The threads take a run once its first minThreadedModelRun nodes are models; a shorter run, or one without
+  // threads, is written here.
+  if (threads >= 2 &&
+      runEnd(children, first, std::min(limit, first + minThreadedModelRun)) - first == minThreadedModelRun) {
+    std::unique_ptr<BlockPipeline> pipeline;
     try {
       pipeline = std::make_unique<BlockPipeline>(children, first, depth, options, stream, threads);
     } catch (const std::bad_alloc&) {
@@ -411,9 +418,7 @@ uint64_t writeModelRun(const Vector<Reference<SceneNode>>& children, uint64_t fi
     }
     if (pipeline) return pipeline->write();
   }
-  end = runEnd(children, end, limit);
-  writeNodes(children, first, end, stream, depth, options);
-  return end;
+  return writeModels(children, first, stream, depth, options);
 }
 
 }  // namespace Zorvan
