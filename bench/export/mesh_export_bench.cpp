@@ -18,11 +18,13 @@
 //   mesh_export_bench [benchmark options]
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -296,13 +298,28 @@ BENCHMARK(BM_PositionClasses)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Us
 
 // The weld of a grid of 1000 x 1000 quads on the export's four threads, its position classes worked out untimed:
 // every corner of a point brings the point's normal (as the host's Phong normals of a smooth grid do), and each
-// point brings one uv pair, or each cell the uv pairs 0 to 1 of its own (four pairs a point, repeated across every
-// cell). Timed by the CPU time of every thread of the process.
+// point brings one uv pair (0), or each cell the uv pairs 0 to 1 of its own (1: four pairs a point, repeated
+// across every cell), or each point one pair with the points numbered in no order near their polygons (2: as
+// after edits that add and remove points all over a mesh). Timed by the CPU time of every thread of the process.
 void BM_Weld(benchmark::State& state) {
   constexpr LONG side = 1000;
-  const bool cells = state.range(0) != 0;
+  const bool cells = state.range(0) == 1;
   HostHarness host;
   PolygonObject* grid = makeGrid(side, [](Real u, Real v) { return Vector(u * Real(side), v * Real(side), 0.0f); });
+  if (state.range(0) == 2) {
+    // Point i moves to number place[i], a fixed shuffle.
+    const std::size_t count = std::size_t(grid->GetPointCount());
+    std::vector<LONG> place(count);
+    for (std::size_t i = 0; i < count; ++i) place[i] = LONG(i);
+    std::mt19937 shuffle(7);
+    std::shuffle(place.begin(), place.end(), shuffle);
+    const std::vector<Vector> points(grid->GetPoints(), grid->GetPoints() + count);
+    for (std::size_t i = 0; i < count; ++i) grid->GetPoints()[place[i]] = points[i];
+    CPolygon* polygons = grid->GetPolygons();
+    for (LONG q = 0; q < grid->GetPolygonCount(); ++q)
+      polygons[q] = CPolygon{place[std::size_t(polygons[q].a)], place[std::size_t(polygons[q].b)],
+                             place[std::size_t(polygons[q].c)], place[std::size_t(polygons[q].d)]};
+  }
   if (cells) {
     auto* uvs = static_cast<UVWStruct*>(static_cast<UVWTag*>(grid->GetTag(Tuvw))->GetWriteAddress());
     for (LONG q = 0; q < side * side; ++q) uvs[q] = UVWStruct{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
@@ -335,9 +352,10 @@ void BM_Weld(benchmark::State& state) {
     benchmark::DoNotOptimize(welded.pointUv.data());
     state.SetIterationTime(processCpuSeconds() - cpuStart);
   }
-  state.SetLabel(cells ? "each cell's uv pairs 0 to 1" : "one uv pair a point");
+  const char* labels[] = {"one uv pair a point", "each cell's uv pairs 0 to 1", "points in no order near polygons"};
+  state.SetLabel(labels[state.range(0)]);
 }
-BENCHMARK(BM_Weld)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_Weld)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 }  // namespace
 
