@@ -10,6 +10,10 @@
 #include <string>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "sdk/loader/ModelFormatDecoderExcep.h"
 #include "sdk/loader/PlyFaces.h"
 #include "sdk/scene/Mesh.h"
@@ -346,6 +350,18 @@ uint32_t cornerBits(const unsigned char* p) {
   return bits;
 }
 
+// Four corners or counts at once, one a lane.
+using Words = uint32_t __attribute__((vector_size(16)));
+
+// True when the first three lanes of a test's outcome are all ones (its fourth is not looked at).
+bool allThreeFirst(Words outcome) {
+#if defined(__SSE2__)
+  return (_mm_movemask_ps(_mm_castsi128_ps(reinterpret_cast<__m128i>(outcome))) & 7) == 7;
+#else
+  return outcome[0] & outcome[1] & outcome[2];
+#endif
+}
+
 // A run of faces of three corners in range, 13 bytes each (the length 3, then the corners), as many as follow
 // one another from p, at most faces of them, whose kept triangles fit in the room from out on. A corner is in
 // range below limit: the vertex count, at most 2^31 for signed corners, whose negative values are then beyond it
@@ -359,18 +375,24 @@ uint32_t cornerBits(const unsigned char* p) {
   // Each face read may add one triangle, and the faces read lie whole before end.
   const uint64_t last = std::min({faces, room, static_cast<uint64_t>(end - q) / 13});
   // Four faces at a time while all four are triangles in range; the rest, and a group with any other face, one at a
-  // time below. A face's corners are loaded as 16 bytes (3 of the face after it), so the four faces' 52 bytes and
-  // 4 more lie before end. A corner below bound is in range; one at or beyond it is looked at again below.
-  using Words = uint32_t __attribute__((vector_size(16)));
+  // time below. A face's corners are loaded as 16 bytes (its 12, then the count and 3 bytes of the face after it),
+  // so the four faces' 52 bytes and 4 more lie before end. A corner below bound is in range; one at or beyond it is
+  // looked at again below.
   const Words zeros = {};
   const Words bound = Words{} + static_cast<uint32_t>(std::min<uint64_t>(limit, UINT32_MAX));
-  for (; f + 4 <= last && end - q >= 4 * 13 + 4 && (q[0] == 3) & (q[13] == 3) & (q[26] == 3) & (q[39] == 3);
-       f += 4, q += 4 * 13) {
+  // Where the next triangle goes.
+  unsigned char* to = reinterpret_cast<unsigned char*>(out);
+  for (; f + 4 <= last && end - q >= 4 * 13 + 4 && q[0] == 3; f += 4, q += 4 * 13) {
     Words corners[4];
 #pragma GCC unroll 4
     for (int i = 0; i < 4; ++i) std::memcpy(&corners[i], q + 13 * i + 1, sizeof corners[i]);
-    const Words in_range = (corners[0] < bound) & (corners[1] < bound) & (corners[2] < bound) & (corners[3] < bound);
-    if (!(in_range[0] & in_range[1] & in_range[2])) break;
+    // The counts of faces 1 to 3 are the low bytes of the fourth lanes of the corners before them; the fourth lane
+    // of the range test and of the counts (the face after the group) is not looked at.
+    const Words counts =
+        __builtin_shufflevector(__builtin_shufflevector(corners[0], corners[1], 3, 7, 3, 7), corners[2], 0, 1, 7, 7);
+    const Words triangles_in_range = ((counts & 0xFFu) == 3u) & (corners[0] < bound) & (corners[1] < bound) &
+                                     (corners[2] < bound) & (corners[3] < bound);
+    if (!allThreeFirst(triangles_in_range)) break;
     Lanes p[4], r[4], s[4];
 #pragma GCC unroll 4
     for (int i = 0; i < 4; ++i) {
@@ -379,18 +401,22 @@ uint32_t cornerBits(const unsigned char* p) {
       r[i] = lanesAt(verts + cornerBits(face + 5));
       s[i] = lanesAt(verts + cornerBits(face + 9));
     }
-    const Mask kept_ones = keepsTriangles(p, r, s);
-    ZV_CHECK(written + 4 <= room, "a run writes no more triangles than the room it was given");
+    // A lane's triangle size where its triangle is kept, 0 where not.
+    const Mask advances = keepsTriangles(p, r, s) & static_cast<int32_t>(sizeof(Zorvan::Mesh::Triangle));
+    ZV_CHECK(to + 4 * sizeof(Zorvan::Mesh::Triangle) <= reinterpret_cast<unsigned char*>(out + room),
+             "a run writes no more triangles than the room it was given");
+    // Each triangle is written where the next one kept goes, and counted only when kept: one that is not is
+    // written over by the next, or lies past the triangles written, where the array clears it when it settles.
 #pragma GCC unroll 4
     for (int i = 0; i < 4; ++i) {
-      if (!kept_ones[i]) continue;
       // The corners (and the four bytes after them), then the uv indices and the material, all 0, over those four
       // bytes: the 28 bytes in two overlapping stores, in that order.
-      unsigned char* const to = reinterpret_cast<unsigned char*>(out + written++);
       std::memcpy(to, &corners[i], sizeof corners[i]);
       std::memcpy(to + 12, &zeros, sizeof zeros);
+      to += advances[i];
     }
   }
+  written = static_cast<uint64_t>(reinterpret_cast<Zorvan::Mesh::Triangle*>(to) - out);
   for (; f < last && q[0] == 3; ++f, q += 13) {
     const uint32_t a = cornerBits(q + 1), b = cornerBits(q + 5), c = cornerBits(q + 9);
     if (std::max({a, b, c}) >= limit) break;

@@ -200,6 +200,19 @@ TEST_F(PlyStreamedDecode, OddFacesGiveTheCallbacksMesh) {
   expectAsCallbacks(one_face, 0, "a single face");
 }
 
+// A face of other than three corners right after triangles, at each place of a run's four faces read at once when
+// the faces are read in one piece (the second, third and fourth), its corners all in range: a quad, two corners
+// and a pentagon.
+TEST_F(PlyStreamedDecode, AnotherFaceAmongTrianglesGivesTheCallbacksMesh) {
+  const std::vector<std::vector<int64_t>> others[] = {{{0, 1, 8, 7}}, {{1, 2}}, {{2, 3, 10, 9, 8}}};
+  for (size_t place = 1; place < 4; ++place)
+    for (const std::vector<std::vector<int64_t>>& other : others) {
+      PlyContent c = grid(6, xyz, "uchar", "int");
+      c.faces.insert(c.faces.begin() + 20 + static_cast<ptrdiff_t>(place), other.begin(), other.end());
+      expectAsCallbacks(c, 0, std::to_string(other[0].size()) + " corners at place " + std::to_string(place));
+    }
+}
+
 // Triangles around the smallest area the mesh keeps (1e-20; legs 2 and 2h once scaled by 2) are kept or dropped as
 // the mesh builder keeps or drops them, whichever way their cross product lies.
 TEST_F(PlyStreamedDecode, TrianglesAroundTheSmallestKeptAreaAreKeptAsTheMeshKeepsThem) {
