@@ -14,7 +14,7 @@
 // Last, the position classes the weld starts from, alone, for a grid of a million points: every point alone, and
 // every third point a copy of the one before; and the weld alone on a grid of a million quads whose points each
 // bring one normal: each point with one uv pair, or each cell with uv pairs 0 to 1 of its own (CPU time of all
-// threads).
+// threads). And the host's Phong normals of a gently waved grid of a million quads held by point, alone.
 //   mesh_export_bench [benchmark options]
 #include <benchmark/benchmark.h>
 
@@ -45,6 +45,7 @@
 #include "source/export/ExportContext.h"
 #include "source/export/MaterialGroups.h"
 #include "source/export/SceneExporter.h"
+#include "source/export/mesh/PointNormals.h"
 #include "source/export/mesh/UvTransform.h"
 #include "source/export/mesh/VertexWelding.h"
 #include "tests/support/TemporaryFolder.h"
@@ -356,6 +357,31 @@ void BM_Weld(benchmark::State& state) {
   state.SetLabel(labels[state.range(0)]);
 }
 BENCHMARK(BM_Weld)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+
+// The host's Phong normals of a gently waved grid of 1000 x 1000 quads (the export floor's), made once untimed,
+// held by point on the export's four threads. Timed by the CPU time of every thread of the process.
+void BM_PointNormals(benchmark::State& state) {
+  constexpr LONG side = 1000;
+  HostHarness host;
+  PolygonObject* grid = makeGrid(side, [](Real u, Real v) {
+    return Vector(1000.0f * (u - 0.5f), 20.0f * std::sin(u * 31.0f) * std::cos(v * 17.0f), 1000.0f * (v - 0.5f));
+  });
+  grid->MakeTag(Tphong);
+  host.document()->InsertObject(grid, nullptr, nullptr);
+  Vector* normals = grid->CreatePhongNormals();
+  ThreadRunner runner(4);
+  for (auto _ : state) {
+    const double cpuStart = processCpuSeconds();
+    PointNormals byPoint;
+    const bool kept =
+        byPoint.build(normals, grid->GetPolygons(), grid->GetPolygonCount(), grid->GetPointCount(), runner);
+    benchmark::DoNotOptimize(kept);
+    state.SetIterationTime(processCpuSeconds() - cpuStart);
+    if (!kept) state.SkipWithError("the grid's normals were not kept by point");
+  }
+  GeFree(normals);
+}
+BENCHMARK(BM_PointNormals)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 }  // namespace
 

@@ -44,6 +44,15 @@ const Normal zero{Vector(0, 0, 0), Vec3f{1, 0, 0}};              // none: along 
 const Normal tiny{Vector(1e-8f, 0, 0), Vec3f{1, 0, 0}};          // near zero: along x
 const Normal upSigned{Vector(-0.0f, 2, 0), Vec3f{-0.0f, 0, 1}};  // up's value with other bits
 const Normal side{Vector(-1, 0, 0), Vec3f{-1, 0, 0}};            // unit already
+// Lengths at the limits of the two tests: within 1e-7 of 1 a normal is kept as it is, from 1e-7 away divided;
+// below 1e-7 long it points along x.
+const Normal justUnderUnit{Vector(0, 0.99999994f, 0), Vec3f{0, 0, 0.99999994f}};  // 1 - 2^-24 long: kept
+const Normal justOverUnit{Vector(0, 1.00000012f, 0), Vec3f{0, 0, 1}};             // 1 + 2^-23 long: divided
+const Normal shortest{Vector(0, 0, 0x1p-23f), Vec3f{0, 1, 0}};                    // 2^-23 long: divided
+const Normal tooShort{Vector(0, 0, 0x1p-24f), Vec3f{1, 0, 0}};                    // 2^-24 long: along x
+// NaN long: kept, bits and all.
+const Normal notANumber{Vector(std::bit_cast<float>(0x7fc00123u), 0, 0),
+                        Vec3f{std::bit_cast<float>(0x7fc00123u), 0, 0}};
 
 // A 2 x 2 grid of quads over 3 x 3 points: quad j * 2 + i is {a, a + 1, a + 4, a + 3} with a = j * 3 + i, so the
 // centre point 4 is corner 2 of quad 0, 3 of quad 1, 1 of quad 2 and 0 of quad 3 (corners 2, 7, 9, 12).
@@ -59,6 +68,7 @@ std::vector<CPolygon> grid() {
 
 // The grid's points' own normals: point p's corners bring pointNormals[p] unless a corner says otherwise.
 const Normal pointNormals[9] = {up, slanted, back, zero, up, tiny, side, up, back};
+const Normal pointsAtLimits[9] = {justUnderUnit, justOverUnit, notANumber, shortest, tooShort, up, slanted, back, side};
 
 struct Case {
   const char* name;
@@ -69,6 +79,7 @@ struct Case {
   // Whether the normals are kept by point, and then the points marked as having a corner apart.
   bool kept;
   std::vector<std::size_t> apartPoints;
+  const Normal (&points)[9] = pointNormals;
 };
 
 std::vector<CPolygon> withOutsidePoints() {
@@ -117,6 +128,7 @@ const Case cases[] = {
      {}},
     {"PointsOutsideTheObject", withOutsidePoints(), 9, {{9, slanted}}, true, {4}},
     {"Triangle", withTriangle(), 9, {{15, slanted}}, true, {8}},
+    {"LengthsAtTheLimits", grid(), 9, {{9, justOverUnit}, {13, notANumber}}, true, {4, 5}, pointsAtLimits},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -133,8 +145,8 @@ TEST_P(PointNormalsTest, EveryCornerReadsItsOwnHostNormal) {
     const CPolygon& p = param.polygons[c / 4];
     const LONG point = pointOf(p, c % 4);
     if (point < 0 || point >= param.pointCount) continue;
-    host[c] = pointNormals[point].host;
-    written[c] = pointNormals[point].written;
+    host[c] = param.points[point].host;
+    written[c] = param.points[point].written;
   }
   for (const auto& [c, normal] : param.corners) {
     host[c] = normal.host;

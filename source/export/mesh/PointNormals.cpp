@@ -1,12 +1,44 @@
 #include "source/export/mesh/PointNormals.h"
 
 #include <atomic>
+#include <bit>
+#include <cmath>
 #include <cstring>
 #include <utility>
 #include <vector>
 
 namespace {
 constexpr std::uint64_t polygonsPerPiece = std::uint64_t(1) << 14;
+
+// rendererNormal's two tests compare a float with the double 1e-7, which lies between two floats: a float is below
+// it exactly when it is below the upper of the two, and at least it exactly when it is at least that one.
+constexpr float justAboveTenMillionth = 1e-7f;
+static_assert(double(justAboveTenMillionth) > 1e-7 &&
+              double(std::bit_cast<float>(std::bit_cast<std::uint32_t>(justAboveTenMillionth) - 1)) < 1e-7);
+
+// rendererNormal of four host normals at once, each written to its place: the same float operations in the same
+// order lane by lane, so the same bits, with one division of four lanes for each coordinate where rendererNormal
+// divides each normal's own (the divider is what a point's normal waits on).
+[[gnu::noinline]] void rendererNormals(const Vector* const (&host)[4], Vec3f* const (&out)[4]) {
+  using Floats = float __attribute__((vector_size(16)));
+  using Bits = std::int32_t __attribute__((vector_size(16)));
+  const Floats x = {host[0]->x, host[1]->x, host[2]->x, host[3]->x};
+  const Floats y = {host[0]->y, host[1]->y, host[2]->y, host[3]->y};
+  const Floats z = {host[0]->z, host[1]->z, host[2]->z, host[3]->z};
+  const Floats squares = x * x + y * y + z * z;
+  const Floats length = {std::sqrt(squares[0]), std::sqrt(squares[1]), std::sqrt(squares[2]), std::sqrt(squares[3])};
+  // A length is never negative. A NaN one fails both tests, and the normal keeps the host's bits.
+  const Bits alongX = length < justAboveTenMillionth;
+  const Floats off = (Floats)((Bits)(length - 1.0f) & 0x7fffffff);
+  const Bits divided = (off >= justAboveTenMillionth) & ~alongX;
+  const Bits kept = ~(alongX | divided);
+  const Bits one = (Bits)(Floats{1.0f, 1.0f, 1.0f, 1.0f});
+  const Floats nx = (Floats)(((Bits)(x / length) & divided) | ((Bits)x & kept) | (one & alongX));
+  const Floats ny = (Floats)(((Bits)(y / length) & divided) | ((Bits)y & kept));
+  const Floats nz = (Floats)(((Bits)(z / length) & divided) | ((Bits)z & kept));
+  for (int k = 0; k < 4; ++k) *out[k] = Vec3f{nx[k], nz[k], ny[k]};
+}
+
 }  // namespace
 
 bool PointNormals::build(const Vector* host, const CPolygon* polygons, LONG polygonCount, LONG pointCount,
@@ -41,11 +73,20 @@ bool PointNormals::build(const Vector* host, const CPolygon* polygons, LONG poly
   runner.run(pieces, [&](std::size_t piece) {
     constexpr std::uint64_t countedTogether = 256;
     std::uint64_t uncounted = 0;
+    // The points this piece claimed whose normal is still to be worked out, four at a time.
+    const Vector* claimedHost[4];
+    Vec3f* claimedNormal[4];
+    unsigned claimedWaiting = 0;
     forEachCorner(piece, [&](std::uint32_t c, std::size_t p) {
       std::atomic_ref<std::uint32_t> claimed(firstCorner[p]);
       std::uint32_t firstAfter = claimed.load(std::memory_order_relaxed);
       if (firstAfter == 0 && claimed.compare_exchange_strong(firstAfter, c + 1, std::memory_order_relaxed)) {
-        normals_[p] = rendererNormal(host[c]);
+        claimedHost[claimedWaiting] = &host[c];
+        claimedNormal[claimedWaiting] = &normals_[p];
+        if (++claimedWaiting == 4) {
+          rendererNormals(claimedHost, claimedNormal);
+          claimedWaiting = 0;
+        }
         return;
       }
       const std::uint32_t first = firstAfter - 1;
@@ -56,6 +97,7 @@ bool PointNormals::build(const Vector* host, const CPolygon* polygons, LONG poly
       pieceCorners[piece].push_back(c);
       pieceValues[piece].push_back(rendererNormal(host[c]));
     });
+    for (unsigned k = 0; k < claimedWaiting; ++k) *claimedNormal[k] = rendererNormal(*claimedHost[k]);
     listed.fetch_add(uncounted, std::memory_order_relaxed);
   });
   if (listed.load() > most) {
