@@ -353,12 +353,14 @@ uint32_t cornerBits(const unsigned char* p) {
 // Four corners or counts at once, one a lane.
 using Words = uint32_t __attribute__((vector_size(16)));
 
-// True when the first three lanes of a test's outcome are all ones (its fourth is not looked at).
-bool allThreeFirst(Words outcome) {
+// The lanes' top bits, lane i's as bit i: for the outcome of a test, bit i is set when lane i passed.
+unsigned topBits(Words lanes) {
 #if defined(__SSE2__)
-  return (_mm_movemask_ps(_mm_castsi128_ps(reinterpret_cast<__m128i>(outcome))) & 7) == 7;
+  return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(reinterpret_cast<__m128i>(lanes))));
 #else
-  return outcome[0] & outcome[1] & outcome[2];
+  unsigned bits = 0;
+  for (int i = 0; i < 4; ++i) bits |= (lanes[i] >> 31) << i;
+  return bits;
 #endif
 }
 
@@ -379,10 +381,15 @@ bool allThreeFirst(Words outcome) {
   // so the four faces' 52 bytes and 4 more lie before end. A corner below bound is in range; one at or beyond it is
   // looked at again below.
   const Words zeros = {};
-  const Words bound = Words{} + static_cast<uint32_t>(std::min<uint64_t>(limit, UINT32_MAX));
+  // Corners as signed values: those from 2^31 on are negative. A corner not negative and below bound is in range.
+  using SignedWords = int32_t __attribute__((vector_size(16)));
+  const SignedWords bound = SignedWords{} + static_cast<int32_t>(std::min<uint64_t>(limit, INT32_MAX));
   // Where the next triangle goes.
   unsigned char* to = reinterpret_cast<unsigned char*>(out);
-  for (; f + 4 <= last && end - q >= 4 * 13 + 4 && q[0] == 3; f += 4, q += 4 * 13) {
+  // The groups that fit: their faces among the last ones, their bytes and the 4 after them before end.
+  const uint64_t end_bytes = static_cast<uint64_t>(end - q);
+  const uint64_t groups = end_bytes >= 4 ? std::min(last / 4, (end_bytes - 4) / (4 * 13)) : 0;
+  for (const unsigned char* const groups_end = q + groups * 4 * 13; q != groups_end && q[0] == 3; q += 4 * 13) {
     Words corners[4];
 #pragma GCC unroll 4
     for (int i = 0; i < 4; ++i) std::memcpy(&corners[i], q + 13 * i + 1, sizeof corners[i]);
@@ -390,9 +397,11 @@ bool allThreeFirst(Words outcome) {
     // of the range test and of the counts (the face after the group) is not looked at.
     const Words counts =
         __builtin_shufflevector(__builtin_shufflevector(corners[0], corners[1], 3, 7, 3, 7), corners[2], 0, 1, 7, 7);
-    const Words triangles_in_range = ((counts & 0xFFu) == 3u) & (corners[0] < bound) & (corners[1] < bound) &
-                                     (corners[2] < bound) & (corners[3] < bound);
-    if (!allThreeFirst(triangles_in_range)) break;
+    const SignedWords c0 = reinterpret_cast<SignedWords>(corners[0]), c1 = reinterpret_cast<SignedWords>(corners[1]),
+                      c2 = reinterpret_cast<SignedWords>(corners[2]), c3 = reinterpret_cast<SignedWords>(corners[3]);
+    const SignedWords triangles_below = ((reinterpret_cast<SignedWords>(counts) & 0xFF) == 3) & (c0 < bound) &
+                                        (c1 < bound) & (c2 < bound) & (c3 < bound);
+    if ((topBits(reinterpret_cast<Words>(triangles_below & ~(c0 | c1 | c2 | c3))) & 7) != 7) break;
     Lanes p[4], r[4], s[4];
 #pragma GCC unroll 4
     for (int i = 0; i < 4; ++i) {
@@ -401,21 +410,34 @@ bool allThreeFirst(Words outcome) {
       r[i] = lanesAt(verts + cornerBits(face + 5));
       s[i] = lanesAt(verts + cornerBits(face + 9));
     }
-    // A lane's triangle size where its triangle is kept, 0 where not.
-    const Mask advances = keepsTriangles(p, r, s) & static_cast<int32_t>(sizeof(Zorvan::Mesh::Triangle));
+    const Mask kept = keepsTriangles(p, r, s);
     ZV_CHECK(to + 4 * sizeof(Zorvan::Mesh::Triangle) <= reinterpret_cast<unsigned char*>(out + room),
              "a run writes no more triangles than the room it was given");
+    // A triangle is its corners (and the four bytes after them), then the uv indices and the material, all 0, over
+    // those four bytes: the 28 bytes in two overlapping stores, in that order.
+    auto write = [&](unsigned char* at, int i) {
+      std::memcpy(at, &corners[i], sizeof corners[i]);
+      std::memcpy(at + 12, &zeros, sizeof zeros);
+    };
+    constexpr size_t triangle_bytes = sizeof(Zorvan::Mesh::Triangle);
+    // Most often all four are kept.
+    if (topBits(reinterpret_cast<Words>(kept)) == 15) {
+#pragma GCC unroll 4
+      for (int i = 0; i < 4; ++i) write(to + i * triangle_bytes, i);
+      to += 4 * triangle_bytes;
+      continue;
+    }
     // Each triangle is written where the next one kept goes, and counted only when kept: one that is not is
     // written over by the next, or lies past the triangles written, where the array clears it when it settles.
+    // A lane's triangle size where its triangle is kept, 0 where not.
+    const Mask advances = kept & static_cast<int32_t>(triangle_bytes);
 #pragma GCC unroll 4
     for (int i = 0; i < 4; ++i) {
-      // The corners (and the four bytes after them), then the uv indices and the material, all 0, over those four
-      // bytes: the 28 bytes in two overlapping stores, in that order.
-      std::memcpy(to, &corners[i], sizeof corners[i]);
-      std::memcpy(to + 12, &zeros, sizeof zeros);
+      write(to, i);
       to += advances[i];
     }
   }
+  f = static_cast<uint64_t>(q - p) / 13;
   written = static_cast<uint64_t>(reinterpret_cast<Zorvan::Mesh::Triangle*>(to) - out);
   for (; f < last && q[0] == 3; ++f, q += 13) {
     const uint32_t a = cornerBits(q + 1), b = cornerBits(q + 5), c = cornerBits(q + 9);
