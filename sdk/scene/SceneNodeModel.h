@@ -84,6 +84,7 @@ class SceneNodeModel : public SceneNode {
   void buildTransformPath(TransformPath& path) const;
 
   Vector<KeyFrame> keyframes;
+  // Models placed with the same entries may share one rotation: a model's is replaced, never changed in place.
   Reference<Rotation> rotation;
   double scale = 1.0;
   bool invisible_to_camera = false;

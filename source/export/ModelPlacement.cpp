@@ -12,6 +12,7 @@
 #include "source/export/SceneExporter.h"
 #include "source/export/VectorConversion.h"
 #include "source/tag/LightTagIds.h"
+#include "utils/math/SameBits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +25,17 @@ namespace {
 constexpr LONG animateFlags = 8;
 // The longest shutter interval, in frames, that the sampling can count.
 constexpr Real maxSampledFrames = 2147483520.0f;
+
+// A model's rotation of the nine entries row by row: the one placed last when its entries are the same bit for bit
+// (it writes the same text), else a new one, which the next model may share.
+Reference<Zorvan::Rotation> placedRotation(SceneExporter& exporter, const double (&entries)[9]) {
+  const Zorvan::MatrixRotation* last = exporter.lastPlacedRotation.get();
+  if (!last || !sameBits(last->matrix, entries)) {
+    exporter.lastPlacedRotation = new Zorvan::MatrixRotation(entries[0], entries[1], entries[2], entries[3], entries[4],
+                                                             entries[5], entries[6], entries[7], entries[8]);
+  }
+  return exporter.lastPlacedRotation;
+}
 
 Zorvan::KeyFrame sampledKeyframe(const Matrix& mg, Real unitScale, const Vector& positionOffset, double time) {
   Zorvan::KeyFrame key;
@@ -125,15 +137,17 @@ void setModelTransform(SceneExporter& exporter, Zorvan::SceneNodeModel& model, c
   key.angle = 0.0;
   model.keyframes.push_back(key);
   // The host's 3x3 part with its second and third rows and columns exchanged.
-  model.rotation = new Zorvan::MatrixRotation(m.v1.x, m.v3.x, m.v2.x,  //
-                                              m.v1.z, m.v3.z, m.v2.z,  //
-                                              m.v1.y, m.v3.y, m.v2.y);
+  const double entries[9] = {m.v1.x, m.v3.x, m.v2.x,  //
+                             m.v1.z, m.v3.z, m.v2.z,  //
+                             m.v1.y, m.v3.y, m.v2.y};
+  model.rotation = placedRotation(exporter, entries);
 }
 
-void setMotionBlurModelScale(SceneExporter& /*exporter*/, Zorvan::SceneNodeModel& model, const Matrix& m) {
-  model.rotation = new Zorvan::MatrixRotation(m.v1.Len(), 0.0, 0.0,  //
-                                              0.0, m.v3.Len(), 0.0,  //
-                                              0.0, 0.0, m.v2.Len());
+void setMotionBlurModelScale(SceneExporter& exporter, Zorvan::SceneNodeModel& model, const Matrix& m) {
+  const double entries[9] = {m.v1.Len(), 0.0,        0.0,  //
+                             0.0,        m.v3.Len(), 0.0,  //
+                             0.0,        0.0,        m.v2.Len()};
+  model.rotation = placedRotation(exporter, entries);
 }
 
 bool sampleMotionBlurTransforms(Zorvan::Vector<Zorvan::KeyFrame>& keyframes, BaseObject* object,

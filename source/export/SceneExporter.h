@@ -4,6 +4,7 @@
 #pragma once
 
 #include "c4d.h"
+#include "sdk/material/Rotation.h"
 #include "sdk/scene/LayerSetting.h"
 #include "sdk/scene/SceneNodeRoot.h"
 #include "source/export/mesh/SharedMeshTable.h"
@@ -51,6 +52,10 @@ class SceneExporter final : public Hierarchy {
   AtomArray* areaLightShapes = nullptr;
   // Geometry key to the uid of its mesh node: equal geometry is exported once.
   SharedMeshTable meshByFingerprint;
+  // The rotation of the model placed last. The next model placed with the very same entries shares it: copies of
+  // an object placed side by side mostly have one matrix, and a run of them then holds one rotation instead of one
+  // each, which the scene writer reads for every model.
+  Reference<Zorvan::MatrixRotation> lastPlacedRotation;
   // 0 while the area-light shapes are gathered, 1 while objects are exported.
   LONG pass = 0;
   LONG instancesExported = 0;

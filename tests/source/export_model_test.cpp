@@ -31,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -105,6 +107,36 @@ TEST_F(ModelExportTest, StaticPlacementKeepsTheWholeMatrixWithAxesExchanged) {
   EXPECT_EQ(rotationOf(*model), (std::vector<double>{1, 7, 4, 3, 9, 6, 2, 8, 5}));
   EXPECT_TRUE(model->emission_scales.empty());
   EXPECT_TRUE(model->ies_profiles.empty());
+}
+
+TEST_F(ModelExportTest, ModelsPlacedInTurnShareARotationOnlyWhenItsEntriesAreTheSame) {
+  // Copies placed one after the other; the fourth differs from the third only in the sign of a zero, which its
+  // text shows.
+  const Vector x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+  struct Case {
+    Matrix ml;
+    std::vector<double> entries;
+    bool sharesTheOneBefore;
+  };
+  const Case cases[] = {
+      {Matrix(Vector(0, 0, 0), x, y, z), {1, 0, 0, 0, 1, 0, 0, 0, 1}, false},
+      {Matrix(Vector(5, 0, 0), x, y, z), {1, 0, 0, 0, 1, 0, 0, 0, 1}, true},
+      {Matrix(Vector(9, 0, 0), Vector(2, 0, 0), y, z), {2, 0, 0, 0, 1, 0, 0, 0, 1}, false},
+      {Matrix(Vector(9, 0, 0), Vector(2, -0.0f, 0), y, z), {2, 0, 0, 0, 1, 0, -0.0, 0, 1}, false},
+      {Matrix(Vector(0, 0, 0), x, y, z), {1, 0, 0, 0, 1, 0, 0, 0, 1}, false},
+      {Matrix(Vector(1, 1, 1), x, y, z), {1, 0, 0, 0, 1, 0, 0, 0, 1}, true},
+  };
+  const Zorvan::Rotation* before = nullptr;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    Zorvan::SceneNodeModel* model = exportModel(addObject(cases[i].ml));
+    ASSERT_TRUE(model) << i;
+    const std::vector<double> entries = rotationOf(*model);
+    ASSERT_EQ(entries, cases[i].entries) << i;
+    for (size_t e = 0; e < entries.size(); ++e)
+      EXPECT_EQ(std::signbit(entries[e]), std::signbit(cases[i].entries[e])) << i << " entry " << e;
+    EXPECT_EQ(model->rotation.get() == before, cases[i].sharesTheOneBefore) << i;
+    before = model->rotation.get();
+  }
 }
 
 // A document at 24 frames per second in which the object moves from x = 0 at frame 0 to x = 300 at frame 3.
