@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -19,6 +20,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <random>
 #include <set>
 #include <span>
 #include <string>
@@ -271,6 +273,21 @@ Fixture grid(LONG side, LONG pointUvRows = 0) {
   return f;
 }
 
+// The fixture with its points numbered by a fixed shuffle, so that no polygon's points are neighbours in number.
+Fixture scattered(Fixture f) {
+  std::vector<LONG> place(f.points.size());
+  for (std::size_t i = 0; i < place.size(); ++i) place[i] = LONG(i);
+  std::mt19937 shuffle(11);
+  std::shuffle(place.begin(), place.end(), shuffle);
+  const std::vector<Vector> points = f.points;
+  for (std::size_t i = 0; i < points.size(); ++i) f.points[std::size_t(place[i])] = points[i];
+  for (CPolygon& polygon : f.polygons)
+    polygon = CPolygon{place[std::size_t(polygon.a)], place[std::size_t(polygon.b)], place[std::size_t(polygon.c)],
+                       place[std::size_t(polygon.d)]};
+  f.what += ", its points numbered in no order";
+  return f;
+}
+
 std::vector<Fixture> fixtures() {
   std::vector<Fixture> all;
   // Quads 0 1 2 3 and 1 4 5 2 share an edge.
@@ -331,6 +348,7 @@ std::vector<Fixture> fixtures() {
   all.push_back(grid(300));
   // Each part meets thousands of pairs of their own before the repeating cells.
   all.push_back(grid(300, 150));
+  all.push_back(scattered(grid(300, 150)));
   Fixture withoutNormals = grid(300);
   withoutNormals.what += ", without normals";
   withoutNormals.normals.clear();

@@ -1,6 +1,7 @@
 #include "source/export/mesh/VertexWelding.h"
 
 #include "source/export/mesh/FirstOfValue.h"
+#include "source/export/mesh/PositionParts.h"
 #include "source/export/mesh/RecentUvs.h"
 #include "source/export/mesh/WeldValues.h"
 #include "utils/containers/GatheredBits.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -35,8 +37,6 @@ using namespace welding;
 namespace {
 
 constexpr std::uint32_t noIndex = 0xffffffffu;
-// Points whose class one part owns come in blocks of neighbours.
-constexpr unsigned pointsPerOwnerBlock = 1u << 14;
 // The vertices one class may chain before it moves to a table of its own.
 constexpr unsigned maxChain = 16;
 // The first vertex of a class that moved to that table.
@@ -129,22 +129,30 @@ void listByShare(FoundUvCandidates& found, unsigned parts, std::size_t shares, T
   });
 }
 
-// The part that owns the classes of a block of points: blocks of neighbours are dealt out in turn.
-unsigned ownerOfBlock(std::size_t block, unsigned parts) { return unsigned(block % parts); }
-
-// Which welding part owns the class of each point (classes come in blocks of neighbours, dealt out in turn),
-// and which parts own a corner of each listed polygon (a bit each), with whether it is a triangle, and of each
-// run of polygons, so that a part passes over the polygons of others cheaply.
+// Which welding part owns the class of each point, and which parts own a corner of each listed polygon (a bit
+// each), with whether it is a triangle, and of each run of polygons, so that a part passes over the polygons of
+// others cheaply. Where the polygons' points lie in blocks of neighbouring numbers (as nearly always), the parts
+// own classes by blocks of numbers, dealt out in turn; where numbers are scattered (as after edits all over a
+// mesh), by position (PositionParts), so that the points of a polygon still nearly always fall to one part.
 class ClassOwners {
  public:
   ClassOwners(const WeldingInput& input, const PositionClasses& classes, unsigned parts, ThreadRunner& runner)
-      : input_(input),
-        classes_(classes),
-        parts_(parts),
-        ownerOfBlock_(input.pointCount / pointsPerOwnerBlock + 1),
-        runs_(piecesOf(input.listedCount, polygonsPerRun)) {
-    for (std::size_t block = 0; block < ownerOfBlock_.size(); ++block)
-      ownerOfBlock_[block] = std::uint8_t(ownerOfBlock(block, parts));
+      : input_(input), classes_(classes), parts_(parts), runs_(piecesOf(input.listedCount, polygonsPerRun)) {
+    if (numbersNearPolygons(input.polygons, input.listed, input.listedCount, pointsPerOwnerBlock)) {
+      owners_ = ZeroedArray<std::uint8_t>::forOverwrite(piecesOf(input.pointCount, pointsPerOwnerBlock));
+      for (std::size_t block = 0; block < owners_.size(); ++block) owners_[block] = std::uint8_t(block % parts);
+      ownersShift_ = std::countr_zero(pointsPerOwnerBlock);
+    } else {
+      const PositionParts positionParts(input.points, input.pointCount, parts);
+      owners_ = ZeroedArray<std::uint8_t>::forOverwrite(input.pointCount);
+      runner.run(piecesOf(input.pointCount, pointsPerPiece), [&](std::size_t piece) {
+        const std::size_t end = std::min(input.pointCount, (piece + 1) * pointsPerPiece);
+        for (std::size_t p = piece * pointsPerPiece; p < end; ++p) {
+          owners_[p] = std::uint8_t(positionParts.of(input.points[p]));
+          ZV_CHECK(owners_[p] < parts, "a point falls to one of the parts");
+        }
+      });
+    }
     polygonOwners_ = ZeroedArray<std::uint16_t>::forOverwrite(input.listedCount);
     static_assert(polygonsPerPiece % polygonsPerRun == 0);
     runner.run(piecesOf(input.listedCount, polygonsPerPiece), [&](std::size_t piece) {
@@ -174,16 +182,20 @@ class ClassOwners {
     for (Run& run : runs_) corner += std::exchange(run.firstCorner, corner);
   }
 
-  unsigned ownerOf(std::uint32_t positionClass) const { return ownerOfBlock_[positionClass / pointsPerOwnerBlock]; }
+  unsigned ownerOf(std::uint32_t positionClass) const { return owners_[positionClass >> ownersShift_]; }
   // Where each part's room for one record a class it owns, and an eighth more, starts in a block shared by all
-  // parts (the last entry is the block's size): a class usually has one vertex and one uv candidate.
+  // parts (the last entry is the block's size): a class usually has one vertex and one uv candidate. Parts by
+  // position own about as many points each.
   std::array<std::size_t, maxParts + 1> roomStarts() const {
     const std::size_t points = input_.pointCount;
     std::array<std::size_t, maxParts + 1> room{};
     for (unsigned owner = 0; owner < parts_; ++owner) {
-      std::size_t owned = 0;
-      for (std::size_t block = owner; block < ownerOfBlock_.size(); block += parts_)
-        owned += std::min<std::size_t>(pointsPerOwnerBlock, points - std::min(points, block * pointsPerOwnerBlock));
+      std::size_t owned = points / parts_;
+      if (ownersShift_ != 0) {
+        owned = 0;
+        for (std::size_t block = owner; block < owners_.size(); block += parts_)
+          owned += std::min(pointsPerOwnerBlock, points - block * pointsPerOwnerBlock);
+      }
       room[owner + 1] = room[owner] + owned + owned / 8 + 64;
     }
     return room;
@@ -218,6 +230,9 @@ class ClassOwners {
 
  private:
   static constexpr std::uint16_t triangleBit = 0x8000;
+  // Points whose classes one part owns, when parts own blocks of neighbouring numbers.
+  static constexpr std::size_t pointsPerOwnerBlock = std::size_t(1) << 14;
+
   static constexpr std::size_t polygonsPerRun = 64;
   static constexpr std::size_t polygonsAhead = 32;
 
@@ -230,7 +245,9 @@ class ClassOwners {
   const WeldingInput& input_;
   const PositionClasses& classes_;
   const unsigned parts_;
-  std::vector<std::uint8_t> ownerOfBlock_;
+  // The part of each block of numbers, or of each point when parts own points by position (the shift 0).
+  ZeroedArray<std::uint8_t> owners_;
+  int ownersShift_ = 0;
   ZeroedArray<std::uint16_t> polygonOwners_;
   std::vector<Run> runs_;
 };
@@ -458,13 +475,14 @@ void weldUvCandidates(const UvCandidates& candidates, unsigned parts, std::size_
   });
 }
 
-// Every corner's uv pair numbered, once the first corner of every candidate's pair is known: each part numbers the
-// pairs of the points whose classes it owns and those of the corners it answered on their own.
+// Every corner's uv pair numbered, once the first corner of every candidate's pair is known: the points' pairs a
+// piece of them at a time, and the pairs of the corners each part answered on their own.
 void numberUvs(const FoundUvCandidates& found, unsigned parts, std::uint64_t cornerCount, ThreadRunner& runner,
                WeldedCorners& welded) {
   welded.cornerUv = ZeroedArray<std::uint32_t>::forOverwrite(welded.uvApart.rank(cornerCount));
   const std::size_t points = welded.pointFirst.size();
-  runCountingBits(runner, parts, [&](std::size_t owner) {
+  const std::size_t pieces = piecesOf(points, pointsPerPiece);
+  runCountingBits(runner, pieces + parts, [&](std::size_t item) {
     auto number = [&](std::uint32_t candidate) {
       ZV_CHECK(found.candidates.test(candidate), "a corner is answered by a candidate");
       const std::uint32_t first =
@@ -472,17 +490,17 @@ void numberUvs(const FoundUvCandidates& found, unsigned parts, std::uint64_t cor
       ZV_CHECK(first <= candidate && welded.firstUvs.test(first), "a pair's first corner brings it first");
       return welded.firstUvs.rank(first);
     };
-    for (std::size_t block = owner; block < piecesOf(points, pointsPerOwnerBlock); block += parts) {
-      ZV_CHECK(ownerOfBlock(block, parts) == owner, "a part numbers the points whose classes it owns");
-      for (std::size_t p = block * pointsPerOwnerBlock; p < std::min(points, (block + 1) * pointsPerOwnerBlock); ++p)
-        if (welded.pointFirst[p] == noCorner) {
-          welded.pointUv[p] = noCorner;
-        } else {
-          const std::uint32_t first = welded.pointFirst[p] & ~vertexApart;
-          welded.pointUv[p] = number(found.candidates.test(first) ? first : welded.pointUv[p]);
-        }
+    if (item >= pieces) {
+      for (const OwnUv& own : *found.own[item - pieces])
+        welded.cornerUv[welded.uvApart.rank(own.corner)] = number(own.candidate);
+      return;
     }
-    for (const OwnUv& own : *found.own[owner]) welded.cornerUv[welded.uvApart.rank(own.corner)] = number(own.candidate);
+    for (std::size_t p = item * pointsPerPiece; p < std::min(points, (item + 1) * pointsPerPiece); ++p) {
+      const std::uint32_t first = welded.pointFirst[p] & ~vertexApart;
+      welded.pointUv[p] = welded.pointFirst[p] == noCorner
+                              ? noCorner
+                              : number(found.candidates.test(first) ? first : welded.pointUv[p]);
+    }
   });
 }
 
