@@ -177,6 +177,61 @@ TEST_P(PointNormalsTest, EveryCornerReadsItsOwnHostNormal) {
 INSTANTIATE_TEST_SUITE_P(Corners, PointNormalsTest, testing::ValuesIn(cases),
                          [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
+// The census the walk takes on the way: whether every polygon names points of the object only, and the triangles
+// among each piece of 16384 polygons, whether the normals are kept by point or not.
+struct CensusCase {
+  const char* name;
+  std::vector<CPolygon> polygons;
+  // Every corner brings its quad's own normal (flat shading, given up), else the same one.
+  bool flat;
+  bool allPlaceable;
+  std::vector<std::uint64_t> trianglesByPiece;
+};
+
+void PrintTo(const CensusCase& c, std::ostream* os) { *os << c.name; }
+
+// 40000 quads over 80002 points, every 1000th a triangle: 17 of them among the first 16384, 16 among the next,
+// and 7 among the last 7232.
+std::vector<CPolygon> stripWithTriangles() {
+  std::vector<CPolygon> strip;
+  for (LONG i = 0; i < 40000; ++i)
+    strip.push_back(i % 1000 == 0 ? CPolygon{2 * i, 2 * i + 2, 2 * i + 3, 2 * i + 3}
+                                  : CPolygon{2 * i, 2 * i + 2, 2 * i + 3, 2 * i + 1});
+  return strip;
+}
+
+const CensusCase censusCases[] = {
+    {"Grid", grid(), false, true, {0}},
+    {"GridWithATriangle", withTriangle(), false, true, {1}},
+    {"FlatGrid", grid(), true, true, {0}},
+    {"PointsOutsideTheObject", withOutsidePoints(), false, false, {}},
+    {"StripOverThreePieces", stripWithTriangles(), false, true, {17, 16, 7}},
+};
+
+class PolygonCensusTest : public testing::TestWithParam<CensusCase> {};
+
+TEST_P(PolygonCensusTest, CountsTrianglesByPiece) {
+  const CensusCase& param = GetParam();
+  LONG pointCount = 0;
+  for (const CPolygon& p : param.polygons) pointCount = std::max({pointCount, p.a + 1, p.b + 1, p.c + 1});
+  if (!param.allPlaceable) pointCount = 9;
+  std::vector<Vector> host(4 * param.polygons.size(), up.host);
+  if (param.flat)
+    for (std::size_t c = 0; c < host.size(); ++c) host[c] = Vector(0, Real(c / 4 + 1), 0);
+  ThreadRunner runner(3);
+  PointNormals normals;
+  PolygonCensus census;
+  EXPECT_EQ(normals.build(host.data(), param.polygons.data(), LONG(param.polygons.size()), pointCount, runner, &census),
+            !param.flat);
+  EXPECT_EQ(census.allPlaceable, param.allPlaceable);
+  if (param.allPlaceable) {
+    EXPECT_EQ(census.trianglesByPiece, param.trianglesByPiece);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Polygons, PolygonCensusTest, testing::ValuesIn(censusCases),
+                         [](const testing::TestParamInfo<CensusCase>& info) { return info.param.name; });
+
 // A strip of quads long enough for several pieces of work, its points' corners split across the pieces' ends; every
 // point's normal is one of the six axes (unit already, so written as it is, in renderer axes), and every 1000th
 // 4096th quad's last corner, at every piece's start among them, brings the next axis.

@@ -160,7 +160,8 @@ class MeshBuilder {
       hostNormals();
     // A smoothed object whose normals the host cannot give is exported without normals.
     withNormals_ = phong_.normals != nullptr;
-    if (withNormals_ && pointNormals_.emplace().build(phong_.normals, polygons_, polygonCount_, pointCount_, *runner_))
+    if (withNormals_ &&
+        pointNormals_.emplace().build(phong_.normals, polygons_, polygonCount_, pointCount_, *runner_, &census_))
       phong_.release();
     else
       pointNormals_.reset();
@@ -232,16 +233,24 @@ class MeshBuilder {
     constexpr std::size_t stretchesPerPiece = polygonsPerPiece / polygonsPerStretch;
     std::vector<std::uint64_t> triangles(pieces * stretchesPerPiece, 0);
     std::vector<std::size_t> listedBefore(pieces + 1, 0);
-    runner_->run(pieces, [&](std::size_t piece) {
-      std::size_t count = 0;
-      std::uint64_t inStretch[stretchesPerPiece] = {};
-      forEachInPiece(piece, false, [&](LONG i) {
-        inStretch[count / polygonsPerStretch] += polygons_[i].IsTriangle();
-        ++count;
+    // The walk over the host's normals counted them when the group is the whole object and every polygon placeable.
+    static_assert(PolygonCensus::polygonsPerPiece == polygonsPerStretch);
+    if (census_.allPlaceable && ranges.size() == 1 && ranges[0].first == 0 && ranges[0].second == polygonCount_ - 1) {
+      ZV_CHECK(census_.trianglesByPiece.size() <= triangles.size(), "the census has a count a stretch");
+      std::copy(census_.trianglesByPiece.begin(), census_.trianglesByPiece.end(), triangles.begin());
+      for (std::size_t piece = 0; piece < pieces; ++piece) listedBefore[piece + 1] = pieceSize(piece);
+    } else {
+      runner_->run(pieces, [&](std::size_t piece) {
+        std::size_t count = 0;
+        std::uint64_t inStretch[stretchesPerPiece] = {};
+        forEachInPiece(piece, false, [&](LONG i) {
+          inStretch[count / polygonsPerStretch] += polygons_[i].IsTriangle();
+          ++count;
+        });
+        listedBefore[piece + 1] = count;
+        std::copy(inStretch, inStretch + stretchesPerPiece, triangles.begin() + piece * stretchesPerPiece);
       });
-      listedBefore[piece + 1] = count;
-      std::copy(inStretch, inStretch + stretchesPerPiece, triangles.begin() + piece * stretchesPerPiece);
-    });
+    }
     // A piece whose polygons were all counted lists them without reading them again.
     std::vector<bool> allPlaceable(pieces);
     for (std::size_t piece = 0; piece < pieces; ++piece) {
@@ -621,6 +630,8 @@ class MeshBuilder {
   PhongNormals phong_;
   // The host's normals by point, when they allow: the host's array goes then.
   std::optional<PointNormals> pointNormals_;
+  // What the walk over the host's normals saw of the polygons.
+  PolygonCensus census_;
   bool withNormals_ = false;
   // The shares of the welding work, and the threads that take them and the stretches.
   unsigned threads_ = 1;

@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace {
-constexpr std::uint64_t polygonsPerPiece = std::uint64_t(1) << 14;
+constexpr std::uint64_t polygonsPerPiece = PolygonCensus::polygonsPerPiece;
 
 // rendererNormal's two tests compare a float with the double 1e-7, which lies between two floats: a float is below
 // it exactly when it is below the upper of the two, and at least it exactly when it is at least that one.
@@ -42,21 +42,31 @@ static_assert(double(justAboveTenMillionth) > 1e-7 &&
 }  // namespace
 
 bool PointNormals::build(const Vector* host, const CPolygon* polygons, LONG polygonCount, LONG pointCount,
-                         ThreadRunner& runner) {
+                         ThreadRunner& runner, PolygonCensus* census) {
   const std::size_t points = std::size_t(std::max<LONG>(pointCount, 0));
   const std::uint64_t corners = 4 * std::uint64_t(std::max<LONG>(polygonCount, 0));
   if (corners > UINT32_MAX) return false;
   const std::size_t pieces = std::size_t((corners / 4 + polygonsPerPiece - 1) / polygonsPerPiece);
+  // The census: per piece, its triangles, or unplacedMark when one of its polygons names a point the object lacks.
+  constexpr std::uint64_t unplacedMark = UINT64_MAX;
+  if (census) census->trianglesByPiece.assign(pieces, 0);
   // Calls visit(c, point) for every corner of a piece's polygons that names a point of the object (a polygon
-  // that names a point the object lacks is never emitted).
+  // that names a point the object lacks is never emitted), and takes the piece's census.
   auto forEachCorner = [&](std::size_t piece, auto&& visit) {
     const std::uint32_t end = std::uint32_t(std::min(corners / 4, (piece + 1) * polygonsPerPiece));
+    std::uint64_t triangles = 0;
+    bool placeable = true;
     for (std::uint32_t polygon = std::uint32_t(piece * polygonsPerPiece); polygon < end; ++polygon) {
       const CPolygon& indices = polygons[polygon];
       const LONG points[4] = {indices.a, indices.b, indices.c, indices.d};
+      triangles += indices.c == indices.d;
       for (std::uint32_t k = 0; k < 4; ++k)
-        if (points[k] >= 0 && points[k] < pointCount) visit(4 * polygon + k, std::size_t(points[k]));
+        if (points[k] >= 0 && points[k] < pointCount)
+          visit(4 * polygon + k, std::size_t(points[k]));
+        else
+          placeable = false;
     }
+    if (census) census->trianglesByPiece[piece] = placeable ? triangles : unplacedMark;
   };
   // Per point, a corner of it + 1 (0 before one is met): the first corner of it that some piece claims, whose
   // normal becomes the point's. Any corner serves, since each corner reads back its own host bits either way.
@@ -100,6 +110,10 @@ bool PointNormals::build(const Vector* host, const CPolygon* polygons, LONG poly
     for (unsigned k = 0; k < claimedWaiting; ++k) *claimedNormal[k] = rendererNormal(*claimedHost[k]);
     listed.fetch_add(uncounted, std::memory_order_relaxed);
   });
+  if (census) {
+    const std::vector<std::uint64_t>& counts = census->trianglesByPiece;
+    census->allPlaceable = std::find(counts.begin(), counts.end(), unplacedMark) == counts.end();
+  }
   if (listed.load() > most) {
     *this = PointNormals();
     return false;

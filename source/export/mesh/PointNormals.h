@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // A corner normal of the host, normalised once more in single precision and in renderer axes: a near-zero one
 // points along x.
@@ -26,6 +27,14 @@
   return Vec3f{n.x, n.z, n.y};
 }
 
+// What a walk over every polygon of an object sees on the way, so that listing them need not walk them again:
+// whether every polygon names points of the object only, and the triangles among each piece of them.
+struct PolygonCensus {
+  static constexpr std::size_t polygonsPerPiece = std::size_t(1) << 14;
+  bool allPlaceable = false;
+  std::vector<std::uint64_t> trianglesByPiece;
+};
+
 // The host's Phong normals in renderer axes, held as one normal a point, the one a corner of it brings, with the
 // corners whose normal has other bits listed apart: a smoothed surface has one normal a point nearly everywhere,
 // so this holds about a quarter of the host's array, which can then go before the weld. Every corner reads back
@@ -35,8 +44,9 @@ class PointNormals {
   // False, with nothing kept, when more corners than one in eight differ from the one their point's normal comes
   // from (flat shading, sharp edges): the host's array is worth keeping then; also for more corners than 32 bits
   // number. A corner that names a point the object lacks is skipped (its polygon is never emitted). Worked on the
-  // runner's threads, polygons in pieces.
-  bool build(const Vector* host, const CPolygon* polygons, LONG polygonCount, LONG pointCount, ThreadRunner& runner);
+  // runner's threads, polygons in pieces. With a census, takes it on the way, given up or not.
+  bool build(const Vector* host, const CPolygon* polygons, LONG polygonCount, LONG pointCount, ThreadRunner& runner,
+             PolygonCensus* census = nullptr);
 
   // Per point, one bit: whether a corner of it is listed apart (its other corners read the point's normal).
   const std::uint64_t* apartBits() const { return apart_.data(); }
