@@ -150,11 +150,18 @@ bool MeshFileWriter::writeBytes(List list, uint64_t first, uint64_t count, const
   ZV_CHECK(within, "a piece of a mesh file lies within its list");
   if (within) {
     const uint64_t size = count * elementBytes[list];
-    if (const int error = FileIO::writeAllAt(descriptor_, bytes, size, offsets_[list] + first * elementBytes[list])) {
+    piece.run.add(bytes, size);
+    int error = 0;
+    {
+      // The system writes into one file one write at a time and lets the others spin meanwhile; waiting here
+      // they sleep instead.
+      const std::lock_guard<std::mutex> writing(writing_);
+      error = FileIO::writeAllAt(descriptor_, bytes, size, offsets_[list] + first * elementBytes[list]);
+    }
+    if (error != 0) {
       failed(error);
       return false;
     }
-    piece.run.add(bytes, size);
   }
   const std::lock_guard<std::mutex> lock(mutex_);
   pieces_[list].push_back(piece);

@@ -84,6 +84,7 @@ class MeshFileWriter {
   std::unique_ptr<FileReplacement> file_;
   int descriptor_ = -1;
 
+  std::mutex writing_;
   std::mutex mutex_;
   std::vector<Piece> pieces_[kLists];
   int error_ = 0;
