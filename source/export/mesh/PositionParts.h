@@ -25,7 +25,7 @@ class PositionParts {
     constexpr std::size_t runs = 128, perRun = 32;
     std::vector<Vector> sample;
     for (std::size_t run = 0; run < runs; ++run)
-      for (std::size_t i = run * count / runs; i < std::min(count, run * count / runs + perRun); ++i)
+      for (std::size_t i = run * count / runs; i < std::min((run + 1) * count / runs, run * count / runs + perRun); ++i)
         sample.push_back(points[i]);
     Real widest = -1.0f;
     for (Real Vector::*axis : {&Vector::x, &Vector::y, &Vector::z}) {
@@ -69,7 +69,8 @@ inline bool numbersNearPolygons(const CPolygon* polygons, const LONG* listed, st
   constexpr std::size_t runs = 64, perRun = 16;
   std::size_t seen = 0, near = 0;
   for (std::size_t run = 0; run < runs; ++run)
-    for (std::size_t e = run * count / runs; e < std::min(count, run * count / runs + perRun); ++e, ++seen) {
+    for (std::size_t e = run * count / runs; e < std::min((run + 1) * count / runs, run * count / runs + perRun);
+         ++e, ++seen) {
       const CPolygon& polygon = polygons[listed[e]];
       auto block = [&](LONG point) { return std::size_t(std::uint32_t(point)) / pointsPerBlock; };
       near += block(polygon.a) == block(polygon.b) && block(polygon.a) == block(polygon.c) &&
