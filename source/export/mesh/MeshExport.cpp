@@ -12,7 +12,7 @@
 #include "utils/containers/RankBits.h"
 #include "utils/containers/StreamedRecords.h"
 #include "utils/errors/Check.h"
-#include "utils/memory/LargeArrayAllocator.h"
+#include "utils/memory/ZeroedArray.h"
 #include "utils/threads/ThreadRunner.h"
 
 #include <algorithm>
@@ -171,7 +171,7 @@ class MeshBuilder {
   // with a corner that names no point of the object cannot be placed and is left out.
   void listPolygons(LONG light, MaterialSlots& slots) {
     PolygonBits listed(polygonCount_);
-    polygonOf_.reserve(std::size_t(std::max<LONG>(polygonCount_, 0)));
+    polygonOf_ = ZeroedArray<LONG>::forOverwrite(std::size_t(std::max<LONG>(polygonCount_, 0)));
     slotRuns_.reserve(groups_.groups().size());
     slots.uids.reserve(slots.uids.size() + groups_.groups().size());
     // Each slot's name is written where it lies in the list: "default" and the slot's number.
@@ -183,7 +183,7 @@ class MeshBuilder {
       char text[24] = "default";
       const char* end = std::to_chars(text + 7, text + sizeof text, slot).ptr;
       mesh_.used_materials[name++].append(text, std::uint64_t(end - text));
-      slotRuns_.push_back(SlotRun{polygonOf_.size(), slot});
+      slotRuns_.push_back(SlotRun{listedCount_, slot});
       if (groups_.groups().size() == 1 && rangesApart(groups_.rangesOf(group))) {
         listOnlyGroup(group);
         break;
@@ -191,7 +191,9 @@ class MeshBuilder {
       forEachGroupPolygon(groups_, group, [&](LONG i) {
         if (listed.test(i)) return;
         listed.set(i);
-        if (placeable(i)) polygonOf_.push_back(i);
+        if (!placeable(i)) return;
+        ZV_CHECK(listedCount_ < polygonOf_.size(), "each polygon is listed once at most");
+        polygonOf_[listedCount_++] = i;
       });
     }
   }
@@ -259,7 +261,8 @@ class MeshBuilder {
     }
     if (std::all_of(allPlaceable.begin(), allPlaceable.end(), [](bool all) { return all; }))
       trianglesByStretch_ = std::move(triangles);
-    polygonOf_.resize(listedBefore.back());
+    ZV_CHECK(listedBefore.back() <= polygonOf_.size(), "the group lists no more polygons than the object has");
+    listedCount_ = listedBefore.back();
     runner_->run(pieces, [&](std::size_t piece) {
       LONG* placed = polygonOf_.data() + listedBefore[piece];
       forEachInPiece(piece, allPlaceable[piece], [&](LONG i) { *placed++ = i; });
@@ -275,7 +278,7 @@ class MeshBuilder {
   bool validPoint(LONG index) const { return index >= 0 && index < pointCount_; }
 
   void cutIntoStretches(BaseObject* object) {
-    const std::size_t count = polygonOf_.size();
+    const std::size_t count = listedCount_;
     stretches_.resize(std::max<std::size_t>(1, (count + polygonsPerStretch - 1) / polygonsPerStretch));
     for (std::size_t s = 0; s < stretches_.size(); ++s) {
       stretches_[s].first = s * polygonsPerStretch;
@@ -338,7 +341,7 @@ class MeshBuilder {
     input.unitScale = info_.unitScale;
     input.polygons = polygons_;
     input.listed = polygonOf_.data();
-    input.listedCount = polygonOf_.size();
+    input.listedCount = listedCount_;
     input.cornerCount = corners_;
     input.withNormals = withNormals_;
     if (pointNormals_) input.normalsApart = pointNormals_->apartBits();
@@ -638,8 +641,10 @@ class MeshBuilder {
   std::optional<ThreadRunner> runner_;
   // Welded, the points' position classes until the weld takes them.
   PositionClasses positionClasses_;
-  // The emitted polygons in order, and where each group's run of them starts, with its material slot.
-  LargeArray<LONG> polygonOf_;
+  // The emitted polygons in order (the first listedCount_ of room for every polygon of the object), and where each
+  // group's run of them starts, with its material slot.
+  ZeroedArray<LONG> polygonOf_;
+  std::size_t listedCount_ = 0;
   std::vector<SlotRun> slotRuns_;
   std::vector<Stretch> stretches_;
   // The checksummed runs of each stretch's pieces of the mesh's arrays, joined in order once all are written.
