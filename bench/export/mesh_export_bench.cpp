@@ -359,14 +359,20 @@ void BM_Weld(benchmark::State& state) {
 BENCHMARK(BM_Weld)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 // The host's Phong normals of a gently waved grid of 1000 x 1000 quads (the export floor's), made once untimed,
-// held by point on the export's four threads. Timed by the CPU time of every thread of the process.
+// held by point on the export's four threads: smoothed without a limit (kept by point), or within 0.5 degrees,
+// which keeps nearly every quad's own normal apart (given up). Timed by the CPU time of every thread of the process.
 void BM_PointNormals(benchmark::State& state) {
   constexpr LONG side = 1000;
+  const bool sharp = state.range(0) != 0;
   HostHarness host;
   PolygonObject* grid = makeGrid(side, [](Real u, Real v) {
     return Vector(1000.0f * (u - 0.5f), 20.0f * std::sin(u * 31.0f) * std::cos(v * 17.0f), 1000.0f * (v - 0.5f));
   });
-  grid->MakeTag(Tphong);
+  BaseTag* phong = grid->MakeTag(Tphong);
+  if (sharp) {
+    phong->GetDataInstance()->SetBool(PHONGTAG_PHONG_ANGLELIMIT, TRUE);
+    phong->GetDataInstance()->SetReal(PHONGTAG_PHONG_ANGLE, Real(0.5 * 3.14159265358979 / 180.0));
+  }
   host.document()->InsertObject(grid, nullptr, nullptr);
   Vector* normals = grid->CreatePhongNormals();
   ThreadRunner runner(4);
@@ -377,11 +383,13 @@ void BM_PointNormals(benchmark::State& state) {
         byPoint.build(normals, grid->GetPolygons(), grid->GetPolygonCount(), grid->GetPointCount(), runner);
     benchmark::DoNotOptimize(kept);
     state.SetIterationTime(processCpuSeconds() - cpuStart);
-    if (!kept) state.SkipWithError("the grid's normals were not kept by point");
+    if (kept == sharp)
+      state.SkipWithError(sharp ? "the sharp grid's normals were kept" : "the grid's normals were not kept");
   }
   GeFree(normals);
+  state.SetLabel(sharp ? "within 0.5 degrees: given up" : "smoothed: kept by point");
 }
-BENCHMARK(BM_PointNormals)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_PointNormals)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 }  // namespace
 

@@ -178,10 +178,11 @@ INSTANTIATE_TEST_SUITE_P(Corners, PointNormalsTest, testing::ValuesIn(cases),
                          [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 // The census the walk takes on the way: whether every polygon names points of the object only, and the triangles
-// among each piece of 16384 polygons, whether the normals are kept by point or not.
+// among each piece of 16384 polygons, whether the normals are kept by point or not, as far as the walk read.
 struct CensusCase {
   const char* name;
   std::vector<CPolygon> polygons;
+  LONG pointCount;
   // Every corner brings its quad's own normal (flat shading, given up), else the same one.
   bool flat;
   bool allPlaceable;
@@ -201,28 +202,29 @@ std::vector<CPolygon> stripWithTriangles() {
 }
 
 const CensusCase censusCases[] = {
-    {"Grid", grid(), false, true, {0}},
-    {"GridWithATriangle", withTriangle(), false, true, {1}},
-    {"FlatGrid", grid(), true, true, {0}},
-    {"PointsOutsideTheObject", withOutsidePoints(), false, false, {}},
-    {"StripOverThreePieces", stripWithTriangles(), false, true, {17, 16, 7}},
+    {"Grid", grid(), 9, false, true, {0}},
+    {"GridWithATriangle", withTriangle(), 9, false, true, {1}},
+    {"FlatGrid", grid(), 9, true, true, {0}},
+    {"PointsOutsideTheObject", withOutsidePoints(), 9, false, false, {}},
+    {"StripOverThreePieces", stripWithTriangles(), 80002, false, true, {17, 16, 7}},
+    // Given up about 10000 quads into the first piece (two corners a quad apart reach one in eight of the 160000
+    // corners there): the rest is not read, so not counted.
+    {"FlatStripGivenUpEarly", stripWithTriangles(), 80002, true, false, {}},
 };
 
 class PolygonCensusTest : public testing::TestWithParam<CensusCase> {};
 
 TEST_P(PolygonCensusTest, CountsTrianglesByPiece) {
   const CensusCase& param = GetParam();
-  LONG pointCount = 0;
-  for (const CPolygon& p : param.polygons) pointCount = std::max({pointCount, p.a + 1, p.b + 1, p.c + 1});
-  if (!param.allPlaceable) pointCount = 9;
   std::vector<Vector> host(4 * param.polygons.size(), up.host);
   if (param.flat)
     for (std::size_t c = 0; c < host.size(); ++c) host[c] = Vector(0, Real(c / 4 + 1), 0);
   ThreadRunner runner(3);
   PointNormals normals;
   PolygonCensus census;
-  EXPECT_EQ(normals.build(host.data(), param.polygons.data(), LONG(param.polygons.size()), pointCount, runner, &census),
-            !param.flat);
+  EXPECT_EQ(
+      normals.build(host.data(), param.polygons.data(), LONG(param.polygons.size()), param.pointCount, runner, &census),
+      !param.flat);
   EXPECT_EQ(census.allPlaceable, param.allPlaceable);
   if (param.allPlaceable) {
     EXPECT_EQ(census.trianglesByPiece, param.trianglesByPiece);

@@ -47,8 +47,13 @@ bool PointNormals::build(const Vector* host, const CPolygon* polygons, LONG poly
   const std::uint64_t corners = 4 * std::uint64_t(std::max<LONG>(polygonCount, 0));
   if (corners > UINT32_MAX) return false;
   const std::size_t pieces = std::size_t((corners / 4 + polygonsPerPiece - 1) / polygonsPerPiece);
-  // The census: per piece, its triangles, or unplacedMark when one of its polygons names a point the object lacks.
-  constexpr std::uint64_t unplacedMark = UINT64_MAX;
+  // The corners listed apart so far, and the most allowed: once more are listed, the pieces give up together and
+  // read no further.
+  const std::uint64_t most = corners / 8;
+  std::atomic<std::uint64_t> listed{0};
+  // The census: per piece, its triangles, or uncountedMark when one of its polygons names a point the object lacks
+  // or the piece gave up before its end.
+  constexpr std::uint64_t uncountedMark = UINT64_MAX;
   if (census) census->trianglesByPiece.assign(pieces, 0);
   // Calls visit(c, point) for every corner of a piece's polygons that names a point of the object (a polygon
   // that names a point the object lacks is never emitted), and takes the piece's census.
@@ -57,6 +62,10 @@ bool PointNormals::build(const Vector* host, const CPolygon* polygons, LONG poly
     std::uint64_t triangles = 0;
     bool placeable = true;
     for (std::uint32_t polygon = std::uint32_t(piece * polygonsPerPiece); polygon < end; ++polygon) {
+      if (listed.load(std::memory_order_relaxed) > most) {
+        placeable = false;
+        break;
+      }
       const CPolygon& indices = polygons[polygon];
       const LONG points[4] = {indices.a, indices.b, indices.c, indices.d};
       triangles += indices.c == indices.d;
@@ -66,23 +75,24 @@ bool PointNormals::build(const Vector* host, const CPolygon* polygons, LONG poly
         else
           placeable = false;
     }
-    if (census) census->trianglesByPiece[piece] = placeable ? triangles : unplacedMark;
+    if (census) census->trianglesByPiece[piece] = placeable ? triangles : uncountedMark;
   };
   // Per point, a corner of it + 1 (0 before one is met): the first corner of it that some piece claims, whose
   // normal becomes the point's. Any corner serves, since each corner reads back its own host bits either way.
   // The point's other corners with other host bits are listed apart by piece (other bits may still give the same
-  // normal; listed apart, it reads back as it is). The pieces give up together once more than the most allowed
-  // are listed.
+  // normal; listed apart, it reads back as it is).
   ZeroedArray<std::uint32_t> firstCorner(points);
   normals_ = ZeroedArray<Vec3f>::forOverwrite(points);
   apart_ = ZeroedArray<std::uint64_t>((points + 63) / 64);
-  const std::uint64_t most = corners / 8;
-  std::atomic<std::uint64_t> listed{0};
   std::vector<LargeArray<std::uint32_t>> pieceCorners(pieces);
   std::vector<LargeArray<Vec3f>> pieceValues(pieces);
   runner.run(pieces, [&](std::size_t piece) {
     constexpr std::uint64_t countedTogether = 256;
     std::uint64_t uncounted = 0;
+    // The piece's corners listed apart and their normals, kept apart from the other pieces' lists until the piece
+    // ends (neighbouring lists share cache lines).
+    LargeArray<std::uint32_t> apartCorners;
+    LargeArray<Vec3f> apartValues;
     // The points this piece claimed whose normal is still to be worked out, four at a time.
     const Vector* claimedHost[4];
     Vec3f* claimedNormal[4];
@@ -100,19 +110,20 @@ bool PointNormals::build(const Vector* host, const CPolygon* polygons, LONG poly
         return;
       }
       const std::uint32_t first = firstAfter - 1;
-      if (std::memcmp(&host[c], &host[first], sizeof(Vector)) == 0 || listed.load(std::memory_order_relaxed) > most)
-        return;
+      if (std::memcmp(&host[c], &host[first], sizeof(Vector)) == 0) return;
       if (++uncounted == countedTogether) listed.fetch_add(std::exchange(uncounted, 0), std::memory_order_relaxed);
       std::atomic_ref<std::uint64_t>(apart_[p >> 6]).fetch_or(std::uint64_t(1) << (p & 63), std::memory_order_relaxed);
-      pieceCorners[piece].push_back(c);
-      pieceValues[piece].push_back(rendererNormal(host[c]));
+      apartCorners.push_back(c);
+      apartValues.push_back(rendererNormal(host[c]));
     });
     for (unsigned k = 0; k < claimedWaiting; ++k) *claimedNormal[k] = rendererNormal(*claimedHost[k]);
+    pieceCorners[piece] = std::move(apartCorners);
+    pieceValues[piece] = std::move(apartValues);
     listed.fetch_add(uncounted, std::memory_order_relaxed);
   });
   if (census) {
     const std::vector<std::uint64_t>& counts = census->trianglesByPiece;
-    census->allPlaceable = std::find(counts.begin(), counts.end(), unplacedMark) == counts.end();
+    census->allPlaceable = std::find(counts.begin(), counts.end(), uncountedMark) == counts.end();
   }
   if (listed.load() > most) {
     *this = PointNormals();

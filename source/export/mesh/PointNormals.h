@@ -28,7 +28,7 @@
 }
 
 // What a walk over every polygon of an object sees on the way, so that listing them need not walk them again:
-// whether every polygon names points of the object only, and the triangles among each piece of them.
+// whether every polygon was read and names points of the object only, and the triangles among each piece of them.
 struct PolygonCensus {
   static constexpr std::size_t polygonsPerPiece = std::size_t(1) << 14;
   bool allPlaceable = false;
@@ -44,7 +44,8 @@ class PointNormals {
   // False, with nothing kept, when more corners than one in eight differ from the one their point's normal comes
   // from (flat shading, sharp edges): the host's array is worth keeping then; also for more corners than 32 bits
   // number. A corner that names a point the object lacks is skipped (its polygon is never emitted). Worked on the
-  // runner's threads, polygons in pieces. With a census, takes it on the way, given up or not.
+  // runner's threads, polygons in pieces, which stop reading once they give up. With a census, takes it on the way
+  // (not all placeable when given up before the end).
   bool build(const Vector* host, const CPolygon* polygons, LONG polygonCount, LONG pointCount, ThreadRunner& runner,
              PolygonCensus* census = nullptr);
 
