@@ -138,7 +138,7 @@ void MeshFileWriter::failed(int error) {
   if (error_ == 0) error_ = error;
 }
 
-bool MeshFileWriter::writeBytes(List list, uint64_t first, uint64_t count, const void* bytes) {
+bool MeshFileWriter::writeBytes(List list, uint64_t first, uint64_t count, const void* bytes, Owner owner) {
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     if (error_ != 0) return false;
@@ -149,23 +149,47 @@ bool MeshFileWriter::writeBytes(List list, uint64_t first, uint64_t count, const
   const bool within = first <= counts_[list] && count <= counts_[list] - first;
   ZV_CHECK(within, "a piece of a mesh file lies within its list");
   if (within) {
-    const uint64_t size = count * elementBytes[list];
-    piece.run.add(bytes, size);
-    int error = 0;
-    {
-      // The system writes into one file one write at a time and lets the others spin meanwhile; waiting here
-      // they sleep instead.
-      const std::lock_guard<std::mutex> writing(writing_);
-      error = FileIO::writeAllAt(descriptor_, bytes, size, offsets_[list] + first * elementBytes[list]);
-    }
-    if (error != 0) {
-      failed(error);
-      return false;
-    }
+    piece.run.add(bytes, count * elementBytes[list]);
+    const std::lock_guard<std::mutex> lock(mutex_);
+    waiting_.push_back(Waiting{list, first, count, bytes, std::move(owner)});
   }
-  const std::lock_guard<std::mutex> lock(mutex_);
-  pieces_[list].push_back(piece);
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    pieces_[list].push_back(piece);
+  }
+  writeWaiting();
   return true;
+}
+
+// The system writes into one file one write at a time, and lets other writers spin meanwhile or (waiting for a
+// lock of ours) sleep, which costs a wake-up on a busy machine. So no thread waits here: the one that finds the
+// file free writes every waiting piece, its own and those the others left while it wrote, and whoever leaves a
+// piece while the file is taken goes on with its work. The writer looks once more after it lets go of the file,
+// so that no piece is left waiting by a thread that found the file taken just then.
+void MeshFileWriter::writeWaiting() {
+  for (;;) {
+    std::unique_lock<std::mutex> file(writing_, std::try_to_lock);
+    if (!file.owns_lock()) return;
+    for (;;) {
+      Waiting next;
+      int error = 0;
+      {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (waiting_.empty()) break;
+        next = std::move(waiting_.front());
+        waiting_.pop_front();
+        error = error_;
+      }
+      // After a failure the pieces are only let go.
+      if (error == 0)
+        error = FileIO::writeAllAt(descriptor_, next.bytes, next.count * elementBytes[next.list],
+                                   offsets_[next.list] + next.first * elementBytes[next.list]);
+      if (error != 0) failed(error);
+    }
+    file.unlock();
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (waiting_.empty()) return;
+  }
 }
 
 bool MeshFileWriter::joinPieces(Mesh::ArrayChecksums& lists) {
@@ -199,6 +223,7 @@ bool MeshFileWriter::holdsTheSameBytes(const std::string& name) const {
 }
 
 std::string MeshFileWriter::finish() {
+  writeWaiting();
   const int descriptor = std::exchange(descriptor_, -1);
   int error = ::close(descriptor) == 0 ? 0 : errno;
   {

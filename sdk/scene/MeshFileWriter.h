@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -38,8 +39,10 @@ class MeshFileWriter {
   MeshFileWriter& operator=(const MeshFileWriter&) = delete;
 
   // Each writes the elements of a piece of one list, first the index of its first element, into its place. Safe
-  // from several threads at once for pieces apart, in any order. False once a write failed (this one or
-  // another): the failure is kept, later pieces are not written, and finish throws it.
+  // from several threads at once for pieces apart, in any order. A piece is written at once, or, while another
+  // thread writes into the file, by that thread: the caller never waits for the file, and keeps the elements
+  // until finish. False once a write failed (this one or another): the failure is kept, later pieces are not
+  // written, and finish throws it.
   bool writeVertices(uint64_t first, std::span<const Vec3f> values) { return write(Vertices, first, values); }
   bool writeNormals(uint64_t first, std::span<const Vec3f> values) { return write(Normals, first, values); }
   bool writeUvPairs(uint64_t first, std::span<const Vec2f> values) { return write(UvPairs, first, values); }
@@ -47,6 +50,19 @@ class MeshFileWriter {
     return write(Triangles, first, values);
   }
   bool writeQuads(uint64_t first, std::span<const Mesh::Quad> values) { return write(Quads, first, values); }
+  // The same for a piece the writer takes over, count elements, let go once written.
+  template <class T>
+  struct Owned {
+    std::unique_ptr<T[]> values;
+    uint64_t count = 0;
+  };
+  bool writeVertices(uint64_t first, Owned<Vec3f> values) { return write(Vertices, first, std::move(values)); }
+  bool writeNormals(uint64_t first, Owned<Vec3f> values) { return write(Normals, first, std::move(values)); }
+  bool writeUvPairs(uint64_t first, Owned<Vec2f> values) { return write(UvPairs, first, std::move(values)); }
+  bool writeTriangles(uint64_t first, Owned<Mesh::Triangle> values) {
+    return write(Triangles, first, std::move(values));
+  }
+  bool writeQuads(uint64_t first, Owned<Mesh::Quad> values) { return write(Quads, first, std::move(values)); }
 
   // Puts the file in place and gives its name in the folder, once every element of every list was written
   // exactly once. Called once, after the last piece's write returned. Throws ZorvanException, leaving no file
@@ -64,11 +80,30 @@ class MeshFileWriter {
     ChecksummedRun run;
   };
 
+  // What lets go of a piece's elements once written: nothing for the caller's own.
+  using Owner = std::unique_ptr<void, void (*)(void*)>;
+  // A piece left to be written.
+  struct Waiting {
+    List list = Vertices;
+    uint64_t first = 0;
+    uint64_t count = 0;
+    const void* bytes = nullptr;
+    Owner owner{nullptr, [](void*) {}};
+  };
+
   template <class T>
   bool write(List list, uint64_t first, std::span<const T> values) {
-    return writeBytes(list, first, values.size(), values.data());
+    return writeBytes(list, first, values.size(), values.data(), Owner(nullptr, [](void*) {}));
   }
-  bool writeBytes(List list, uint64_t first, uint64_t count, const void* bytes);
+  template <class T>
+  bool write(List list, uint64_t first, Owned<T> values) {
+    const T* elements = values.values.get();
+    return writeBytes(list, first, values.count, elements,
+                      Owner(values.values.release(), [](void* owned) { delete[] static_cast<T*>(owned); }));
+  }
+  bool writeBytes(List list, uint64_t first, uint64_t count, const void* bytes, Owner owner);
+  // Writes the waiting pieces, unless another thread is writing into the file.
+  void writeWaiting();
   // Keeps the first failure (an errno); every later write is refused.
   void failed(int error);
   [[noreturn]] void throwWithReason(const char* before, const std::string& path, const std::string& reason) const;
@@ -86,6 +121,7 @@ class MeshFileWriter {
 
   std::mutex writing_;
   std::mutex mutex_;
+  std::deque<Waiting> waiting_;
   std::vector<Piece> pieces_[kLists];
   int error_ = 0;
 };

@@ -11,10 +11,12 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <set>
 #include <span>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "sdk/scene/ZorvanException.h"
@@ -95,28 +97,39 @@ std::vector<Piece> piecesOf(const Mesh& mesh, uint64_t pieceElements) {
   return mixed;
 }
 
-bool writePiece(MeshFileWriter& writer, const Mesh& mesh, const Piece& piece) {
-  auto part = [&piece](const auto& array) { return std::span(array.data() + piece.first, piece.count); };
+// The piece written from the mesh's own array, or from a copy the writer takes over.
+bool writePiece(MeshFileWriter& writer, const Mesh& mesh, const Piece& piece, bool handedOver) {
+  auto part = [&](const auto& array, auto&& write) {
+    using T = std::remove_cvref_t<decltype(array[0])>;
+    const T* from = array.data() + piece.first;
+    if (!handedOver) return write(std::span<const T>(from, piece.count));
+    MeshFileWriter::Owned<T> copy{std::make_unique<T[]>(piece.count), piece.count};
+    std::copy_n(from, piece.count, copy.values.get());
+    return write(std::move(copy));
+  };
+  const uint64_t first = piece.first;
   switch (piece.list) {
     case 0:
-      return writer.writeVertices(piece.first, part(mesh.verts));
+      return part(mesh.verts, [&](auto values) { return writer.writeVertices(first, std::move(values)); });
     case 1:
-      return writer.writeNormals(piece.first, part(mesh.normals));
+      return part(mesh.normals, [&](auto values) { return writer.writeNormals(first, std::move(values)); });
     case 2:
-      return writer.writeUvPairs(piece.first, part(mesh.uv_pairs));
+      return part(mesh.uv_pairs, [&](auto values) { return writer.writeUvPairs(first, std::move(values)); });
     case 3:
-      return writer.writeTriangles(piece.first, part(mesh.triangles));
+      return part(mesh.triangles, [&](auto values) { return writer.writeTriangles(first, std::move(values)); });
     default:
-      return writer.writeQuads(piece.first, part(mesh.quads));
+      return part(mesh.quads, [&](auto values) { return writer.writeQuads(first, std::move(values)); });
   }
 }
 
 // Writes the pieces on threads threads, each taking every threads-th piece.
-void writePieces(MeshFileWriter& writer, const Mesh& mesh, const std::vector<Piece>& pieces, int threads) {
+void writePieces(MeshFileWriter& writer, const Mesh& mesh, const std::vector<Piece>& pieces, int threads,
+                 bool handedOver = false) {
   std::vector<std::thread> workers;
   for (int t = 0; t < threads; ++t)
     workers.emplace_back([&, t] {
-      for (size_t i = size_t(t); i < pieces.size(); i += size_t(threads)) writePiece(writer, mesh, pieces[i]);
+      for (size_t i = size_t(t); i < pieces.size(); i += size_t(threads))
+        writePiece(writer, mesh, pieces[i], handedOver);
     });
   for (std::thread& worker : workers) worker.join();
 }
@@ -141,9 +154,9 @@ class MeshFileWriterTest : public ::testing::Test {
     Mesh::writeToFile(String(other / "m.zvmesh"), mesh);
     return testsupport::readFile(other / "m.zvmesh");
   }
-  std::string writeWhole(const Mesh& mesh, uint64_t pieceElements = 1000, int threads = 1) {
+  std::string writeWhole(const Mesh& mesh, uint64_t pieceElements = 1000, int threads = 1, bool handedOver = false) {
     MeshFileWriter writer(String(dir_), mesh.fileLayout());
-    writePieces(writer, mesh, piecesOf(mesh, pieceElements), threads);
+    writePieces(writer, mesh, piecesOf(mesh, pieceElements), threads, handedOver);
     return writer.finish();
   }
 
@@ -159,17 +172,19 @@ TEST_F(MeshFileWriterTest, PiecesInAnyOrderWriteTheWholeMeshsBytes) {
     Mesh mesh;
     uint64_t pieceElements;
     int threads;
+    bool handedOver;
   } cases[] = {
-      {"empty", Mesh(), 1, 1},
-      {"one triangle, no uvs, one piece a list", oneTriangleMesh(), 1000, 1},
-      {"uvs, no normals, one element a piece", gridMesh(2, 1, false), 1, 1},
-      {"normals, no uvs, pieces of 7", gridMesh(6, 0, true), 7, 1},
-      {"two mappings, uv layout 1, normals, pieces of 5 on four threads", twoMappingsLayoutOne, 5, 4},
-      {"a larger grid in pieces of 64 on three threads", gridMesh(40, 1, true), 64, 3},
+      {"empty", Mesh(), 1, 1, false},
+      {"one triangle, no uvs, one piece a list", oneTriangleMesh(), 1000, 1, false},
+      {"uvs, no normals, one element a piece", gridMesh(2, 1, false), 1, 1, false},
+      {"normals, no uvs, pieces of 7", gridMesh(6, 0, true), 7, 1, false},
+      {"two mappings, uv layout 1, normals, pieces of 5 on four threads", twoMappingsLayoutOne, 5, 4, false},
+      {"a larger grid in pieces of 64 on three threads", gridMesh(40, 1, true), 64, 3, false},
+      {"a larger grid in pieces of 16 handed over on four threads", gridMesh(40, 2, true), 16, 4, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string name = writeWhole(c.mesh, c.pieceElements, c.threads);
+    const std::string name = writeWhole(c.mesh, c.pieceElements, c.threads, c.handedOver);
     EXPECT_EQ(name, contentName(c.mesh));
     EXPECT_TRUE(written(name) == wholeFile(c.mesh));
     EXPECT_TRUE(c.mesh.isStoredIn(String(folder_ / name)));

@@ -6,12 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <type_traits>
 #include <utility>
 
-// Hand is called as hand(first, records): the index of the piece's first record and the piece's records, which
-// stay valid only during the call.
+// Hand is called as hand(first, records, count): the index of the piece's first record, and the piece's records,
+// which it takes over (the next piece gets a buffer of its own).
 template <class Record, class Hand>
 class PieceBuffer {
   static_assert(std::is_trivially_copyable_v<Record>);
@@ -40,7 +39,7 @@ class PieceBuffer {
 
  private:
   void handOn() {
-    hand_(first_, std::span<const Record>(records_.get(), count_));
+    hand_(first_, std::exchange(records_, std::make_unique_for_overwrite<Record[]>(kRecords)), count_);
     first_ += count_;
     count_ = 0;
   }

@@ -20,6 +20,7 @@
 #include <bit>
 #include <charconv>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <span>
@@ -484,9 +485,11 @@ class MeshBuilder {
   class FileRecords {
     template <class Record>
     struct Writes {
-      bool (Zorvan::MeshFileWriter::*write)(std::uint64_t, std::span<const Record>);
+      bool (Zorvan::MeshFileWriter::*write)(std::uint64_t, Zorvan::MeshFileWriter::Owned<Record>);
       Zorvan::MeshFileWriter* file;
-      void operator()(std::uint64_t first, std::span<const Record> records) const { (file->*write)(first, records); }
+      void operator()(std::uint64_t first, std::unique_ptr<Record[]> records, std::size_t count) const {
+        (file->*write)(first, {std::move(records), count});
+      }
     };
     template <class Record>
     using Pieces = PieceBuffer<Record, Writes<Record>>;

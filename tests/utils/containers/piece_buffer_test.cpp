@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -21,8 +22,8 @@ struct Handed {
 // rest as one piece at the end; nothing is handed on for no records.
 TEST(PieceBuffer, HandsOnFullPiecesInOrderAndTheRestAtTheEnd) {
   auto hand = [](std::vector<Handed>& handed) {
-    return [&handed](std::uint64_t first, std::span<const Record> records) {
-      handed.push_back({first, std::vector<Record>(records.begin(), records.end())});
+    return [&handed](std::uint64_t first, std::unique_ptr<Record[]> records, std::size_t count) {
+      handed.push_back({first, std::vector<Record>(records.get(), records.get() + count)});
     };
   };
   using Buffer = PieceBuffer<Record, decltype(hand(std::declval<std::vector<Handed>&>()))>;
