@@ -148,16 +148,15 @@ bool MeshFileWriter::writeBytes(List list, uint64_t first, uint64_t count, const
   // A piece outside its list is not written; finish finds it among the pieces and refuses the file.
   const bool within = first <= counts_[list] && count <= counts_[list] - first;
   ZV_CHECK(within, "a piece of a mesh file lies within its list");
-  if (within) {
-    piece.run.add(bytes, count * elementBytes[list]);
-    const std::lock_guard<std::mutex> lock(mutex_);
-    waiting_.push_back(Waiting{list, first, count, bytes, std::move(owner)});
-  }
+  if (within) piece.run.add(bytes, count * elementBytes[list]);
+  bool many = false;
   {
     const std::lock_guard<std::mutex> lock(mutex_);
+    if (within) waiting_.push_back(Waiting{list, first, count, bytes, std::move(owner)});
     pieces_[list].push_back(piece);
+    many = waiting_.size() > kMostWaiting;
   }
-  writeWaiting();
+  writeWaiting(many);
   return true;
 }
 
@@ -165,11 +164,17 @@ bool MeshFileWriter::writeBytes(List list, uint64_t first, uint64_t count, const
 // lock of ours) sleep, which costs a wake-up on a busy machine. So no thread waits here: the one that finds the
 // file free writes every waiting piece, its own and those the others left while it wrote, and whoever leaves a
 // piece while the file is taken goes on with its work. The writer looks once more after it lets go of the file,
-// so that no piece is left waiting by a thread that found the file taken just then.
-void MeshFileWriter::writeWaiting() {
+// so that no piece is left waiting by a thread that found the file taken just then. Only while more pieces wait
+// than the file takes in the time others make one each (a file whose pages are new to the system takes them
+// slowly) does a thread wait for the file, so that the pieces waiting never hold much memory.
+void MeshFileWriter::writeWaiting(bool wait) {
   for (;;) {
-    std::unique_lock<std::mutex> file(writing_, std::try_to_lock);
-    if (!file.owns_lock()) return;
+    std::unique_lock<std::mutex> file(writing_, std::defer_lock);
+    if (wait)
+      file.lock();
+    else if (!file.try_lock())
+      return;
+    wait = false;
     for (;;) {
       Waiting next;
       int error = 0;
@@ -223,7 +228,7 @@ bool MeshFileWriter::holdsTheSameBytes(const std::string& name) const {
 }
 
 std::string MeshFileWriter::finish() {
-  writeWaiting();
+  writeWaiting(true);
   const int descriptor = std::exchange(descriptor_, -1);
   int error = ::close(descriptor) == 0 ? 0 : errno;
   {

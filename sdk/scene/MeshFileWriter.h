@@ -102,8 +102,10 @@ class MeshFileWriter {
                       Owner(values.values.release(), [](void* owned) { delete[] static_cast<T*>(owned); }));
   }
   bool writeBytes(List list, uint64_t first, uint64_t count, const void* bytes, Owner owner);
-  // Writes the waiting pieces, unless another thread is writing into the file.
-  void writeWaiting();
+  // Writes the waiting pieces, unless another thread is writing into the file and wait is false.
+  void writeWaiting(bool wait = false);
+  // The most pieces left waiting before their threads wait for the file: a few a thread.
+  static constexpr size_t kMostWaiting = 16;
   // Keeps the first failure (an errno); every later write is refused.
   void failed(int error);
   [[noreturn]] void throwWithReason(const char* before, const std::string& path, const std::string& reason) const;
