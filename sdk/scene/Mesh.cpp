@@ -103,6 +103,11 @@ void emitFileBytes(const Mesh& mesh, Sink&& sink) {
   packedArray(mesh.quads);
 }
 
+template <class T>
+void checkWritableSize(const Vector<T>& array) {
+  if (array.size() > Mesh::MAX_FILE_VECTOR_SIZE) fail(String("Vector too long."));
+}
+
 // --- Reading. ---
 
 // A binary input file that knows how many bytes remain, so no count read from it can make the reader allocate
@@ -293,12 +298,11 @@ void Mesh::addQuad(const uint32_t vertex_indices[4], const uint32_t uv_indices[4
   quads.push_back(quad);
 }
 
-void Mesh::checkArraySizes() const { checkArraySizes(num_uv_mappings, uv_pairs.size(), normals.size(), verts.size()); }
-
-void Mesh::checkArraySizes(uint32_t num_uv_mappings, uint64_t uv_pairs, uint64_t normals, uint64_t verts) {
-  if (num_uv_mappings != 0 && uv_pairs % num_uv_mappings != 0)
+void Mesh::checkArraySizes() const {
+  if (num_uv_mappings != 0 && uv_pairs.size() % num_uv_mappings != 0)
     fail(String("Mesh uv_pairs.size() must be a multiple of mesh.num_uv_mappings"));
-  if (normals != 0 && normals != verts) fail(String("Must be zero normals, or normals.size() must equal verts.size()"));
+  if (!normals.empty() && normals.size() != verts.size())
+    fail(String("Must be zero normals, or normals.size() must equal verts.size()"));
 }
 
 void Mesh::checkPolygonIndices() const {
@@ -364,16 +368,6 @@ ChecksummedRun Mesh::readArrayChecksum() const {
   return run;
 }
 
-ChecksummedRun Mesh::joinedArrayChecksum(const ArrayChecksums& lists, uint32_t uv_layout) {
-  ChecksummedRun run = lists.verts;
-  run.append(lists.normals);
-  run.add(&uv_layout, 4);
-  run.append(lists.uv_pairs);
-  run.append(lists.triangles);
-  run.append(lists.quads);
-  return run;
-}
-
 std::optional<ChecksummedRun> Mesh::rememberedArrayChecksum() const {
   if (!array_checksums_) return std::nullopt;
   const ArrayChecksums& remembered = *array_checksums_;
@@ -381,66 +375,26 @@ std::optional<ChecksummedRun> Mesh::rememberedArrayChecksum() const {
       remembered.uv_pairs.bytes != bytesOf(uv_pairs).numBytes ||
       remembered.triangles.bytes != bytesOf(triangles).numBytes || remembered.quads.bytes != bytesOf(quads).numBytes)
     return std::nullopt;
-  return joinedArrayChecksum(remembered, uv_layout);
-}
-
-uint32_t Mesh::contentChecksum(uint32_t num_uv_mappings, const Vector<String>& used_materials,
-                               const ChecksummedRun& arrays, uint64_t& byte_count_out) {
-  ChecksummedRun run;
-  run.add(&num_uv_mappings, 4);
-  for (const String& name : used_materials) run.add(name.data(), name.size());
-  run.append(arrays);
-  // The count leaves the uv layout word out, as the names of the mesh files written so far do.
-  byte_count_out = run.bytes - 4;
-  return run.crc;
+  ChecksummedRun run = remembered.verts;
+  run.append(remembered.normals);
+  run.add(&uv_layout, 4);
+  run.append(remembered.uv_pairs);
+  run.append(remembered.triangles);
+  run.append(remembered.quads);
+  return run;
 }
 
 uint32_t Mesh::computeChecksum(uint64_t& byte_count_out) const {
+  ChecksummedRun run;
+  run.add(&num_uv_mappings, 4);
+  for (const String& name : used_materials) run.add(name.data(), name.size());
   const std::optional<ChecksummedRun> remembered = rememberedArrayChecksum();
   ZV_CHECK(!remembered || sameRun(*remembered, readArrayChecksum()),
            "the arrays' remembered checksum is that of their bytes");
-  return contentChecksum(num_uv_mappings, used_materials, remembered ? *remembered : readArrayChecksum(),
-                         byte_count_out);
-}
-
-Mesh::FileLayout Mesh::fileLayout() const {
-  FileLayout layout;
-  layout.num_uv_mappings = num_uv_mappings;
-  layout.used_materials = used_materials;
-  layout.uv_layout = uv_layout;
-  layout.verts = verts.size();
-  layout.normals = normals.size();
-  layout.uv_pairs = uv_pairs.size();
-  layout.triangles = triangles.size();
-  layout.quads = quads.size();
-  return layout;
-}
-
-void Mesh::FileLayout::checkWritable() const {
-  checkArraySizes(num_uv_mappings, uv_pairs, normals, verts);
-  // Every size is checked before a file exists, so a refused mesh leaves no partial file behind.
-  if (used_materials.size() > MAX_FILE_VECTOR_SIZE) fail(String("Vector too long."));
-  for (const String& name : used_materials)
-    if (name.size() > MAX_FILE_STRING_SIZE) fail(String("String too long."));
-  for (const uint64_t count : {verts, normals, uv_pairs, triangles, quads})
-    if (count > MAX_FILE_VECTOR_SIZE) fail(String("Vector too long."));
-}
-
-uint64_t Mesh::FileLayout::fileSize() const {
-  // magic, version, mapping count, the counts of the seven lists and uv_layout.
-  uint64_t size = 12 + 7 * 4 + 4;
-  for (const String& name : used_materials) size += 4 + name.size();
-  return size + sizeof(Vec3f) * (verts + normals) + sizeof(Vec2f) * uv_pairs + sizeof(Triangle) * triangles +
-         sizeof(Quad) * quads;
-}
-
-uint32_t Mesh::FileLayout::contentChecksum(const ArrayChecksums& lists, uint64_t& byte_count_out) const {
-  return Mesh::contentChecksum(num_uv_mappings, used_materials, joinedArrayChecksum(lists, uv_layout), byte_count_out);
-}
-
-std::string Mesh::contentFileName(uint32_t crc, uint64_t byte_count) {
-  return "mesh_" + StringUtils::uInt32ToString(crc) + "_" +
-         StringUtils::uInt32ToString(static_cast<uint32_t>(byte_count)) + ".zvmesh";
+  run.append(remembered ? *remembered : readArrayChecksum());
+  // The count leaves the uv layout word out, as the names of the mesh files written so far do.
+  byte_count_out = run.bytes - 4;
+  return run.crc;
 }
 
 bool Mesh::hasSameFileContent(const Mesh& other) const {
@@ -450,7 +404,13 @@ bool Mesh::hasSameFileContent(const Mesh& other) const {
          sameBytes(triangles, other.triangles) && sameBytes(quads, other.quads);
 }
 
-uint64_t Mesh::getFileSize() const { return fileLayout().fileSize(); }
+uint64_t Mesh::getFileSize() const {
+  // magic, version, mapping count, the counts of the seven lists and uv_layout.
+  uint64_t size = 12 + 7 * 4 + 4;
+  for (const String& name : used_materials) size += 4 + name.size();
+  return size + 12 * verts.size() + 12 * normals.size() + 8 * uv_pairs.size() + 28 * triangles.size() +
+         36 * quads.size();
+}
 
 bool Mesh::isStoredIn(const String& path) const {
   const OpenedMeshFile in(OpenedFile(path.toStdString()));
@@ -472,7 +432,16 @@ bool Mesh::isStoredIn(const String& path) const {
 }
 
 void Mesh::writeToFile(const String& path, const Mesh& mesh) {
-  mesh.fileLayout().checkWritable();
+  mesh.checkArraySizes();
+  // Every size is checked before a file exists, so a refused mesh leaves no partial file behind.
+  checkWritableSize(mesh.used_materials);
+  for (const String& name : mesh.used_materials)
+    if (name.size() > MAX_FILE_STRING_SIZE) fail(String("String too long."));
+  checkWritableSize(mesh.verts);
+  checkWritableSize(mesh.normals);
+  checkWritableSize(mesh.uv_pairs);
+  checkWritableSize(mesh.triangles);
+  checkWritableSize(mesh.quads);
 
   FileReplacement replacement(FileUtils::toFStreamPath(path.toStdString()));
   // The system's reason (or the refusal) follows the message, which names the file asked for, never the

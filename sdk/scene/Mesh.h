@@ -17,7 +17,6 @@
 #include "utils/hashing/Checksum.h"
 
 #include <optional>
-#include <string>
 
 class OpenedFile;
 
@@ -152,27 +151,6 @@ class Mesh : public RefCounted {
   // True when the two meshes write the same file, byte for byte (floats compared by their bits).
   bool hasSameFileContent(const Mesh& other) const;
 
-  // What a mesh file says before its lists' bytes: the header's values and each list's length. A writer that has
-  // them can place every byte of the file before it has the lists.
-  struct FileLayout {
-    uint32_t num_uv_mappings = 0;
-    Vector<String> used_materials;
-    uint32_t uv_layout = 0;
-    uint64_t verts = 0, normals = 0, uv_pairs = 0, triangles = 0, quads = 0;
-
-    // Throws ZorvanException as writeToFile refuses a mesh: uv pairs not a whole number of mappings, normals
-    // neither none nor one a vertex, a list or a name longer than the format admits.
-    void checkWritable() const;
-    // The size of the file.
-    uint64_t fileSize() const;
-    // The content's checksum and the byte count that name the file (see computeChecksum), from the runs of its
-    // lists' bytes.
-    uint32_t contentChecksum(const ArrayChecksums& lists, uint64_t& byte_count_out) const;
-  };
-  FileLayout fileLayout() const;
-  // The name of the file of a content: "mesh_<crc>_<byte count>.zvmesh".
-  static std::string contentFileName(uint32_t crc, uint64_t byte_count);
-
   // --- The binary mesh file (.zvmesh). Both throw ZorvanException. ---
   // Writes a version 3 file. It is written beside path under a temporary name and renamed into place when
   // complete, so a failure never leaves a truncated mesh file where a scene expects one.
@@ -206,18 +184,12 @@ class Mesh : public RefCounted {
  private:
   // endOfModel's two count checks, which the writer runs too.
   void checkArraySizes() const;
-  static void checkArraySizes(uint32_t num_uv_mappings, uint64_t uv_pairs, uint64_t normals, uint64_t verts);
   // The builders' index checks, applied to the polygons of a file.
   void checkPolygonIndices() const;
   // The run of the arrays' bytes computeChecksum takes, uv_layout between normals and uv_pairs: read from the
   // arrays, or joined from the remembered runs when every array still has its run's size.
   ChecksummedRun readArrayChecksum() const;
   std::optional<ChecksummedRun> rememberedArrayChecksum() const;
-  // The run of the arrays' bytes, uv_layout between normals and uv_pairs, joined from the runs of each.
-  static ChecksummedRun joinedArrayChecksum(const ArrayChecksums& lists, uint32_t uv_layout);
-  // The checksum of a content whose arrays' bytes give the run arrays, and its byte count less the uv layout word.
-  static uint32_t contentChecksum(uint32_t num_uv_mappings, const Vector<String>& used_materials,
-                                  const ChecksummedRun& arrays, uint64_t& byte_count_out);
 
   std::optional<ArrayChecksums> array_checksums_;
 };

@@ -28,7 +28,8 @@ std::string meshFolderName(const std::string& stem) { return FileUtils::getFilen
 std::string contentFileName(const Mesh& mesh) {
   uint64_t byte_count = 0;
   const uint32_t crc = mesh.computeChecksum(byte_count);
-  return Mesh::contentFileName(crc, byte_count);
+  return "mesh_" + StringUtils::uInt32ToString(crc) + "_" +
+         StringUtils::uInt32ToString(static_cast<uint32_t>(byte_count)) + ".zvmesh";
 }
 
 }  // namespace
@@ -64,49 +65,11 @@ String SceneNodeMesh::getMeshDirectory(const String& sceneDirectory, const Strin
 String SceneNodeMesh::getMeshFileName(const String& sceneDirectory, const String& scenePath) const {
   if (mesh.isNull())
     throw ZorvanException(String("Mesh node '") + getName() + String("' holds no mesh to name a file after."));
-  const String folder = getMeshDirectory(sceneDirectory, scenePath);
-  if (written_file && written_file->folder == folder.toStdString())
-    return String(FileUtils::join(written_file->folder, written_file->name));
-  return String(FileUtils::join(folder.toStdString(), contentFileName(*meshWithLists())));
+  return String(FileUtils::join(getMeshDirectory(sceneDirectory, scenePath).toStdString(), contentFileName(*mesh)));
 }
 
-void SceneNodeMesh::makeMeshDirectory(const String& folder) {
-  if (FileUtils::fileExists(folder.toStdString())) return;
-  try {
-    FileUtils::createDir(folder.toStdString());
-  } catch (const FileUtils::FileUtilsExcep& e) {
-    throw ZorvanException(String(e.what()));
-  }
-}
-
-uint64_t SceneNodeMesh::vertexCount() const {
-  return written_file ? written_file->vertices : mesh ? mesh->verts.size() : 0;
-}
-
-uint64_t SceneNodeMesh::triangleCount() const {
-  return written_file ? written_file->triangles : mesh ? mesh->triangles.size() : 0;
-}
-
-uint64_t SceneNodeMesh::quadCount() const { return written_file ? written_file->quads : mesh ? mesh->quads.size() : 0; }
-
-Reference<Mesh> SceneNodeMesh::meshWithLists() const {
-  if (!written_file) return mesh;
-  const Reference<Mesh> read(new Mesh());
-  Mesh::readFromFile(String(FileUtils::join(written_file->folder, written_file->name)), *read);
-  return read;
-}
-
-SceneNodeMesh::MeshFile SceneNodeMesh::placeMeshFile(const String& folder, bool write) const {
-  if (written_file && written_file->folder == folder.toStdString())
-    return MeshFile{written_file->name, FileUtils::join(written_file->folder, written_file->name), true};
-  const Reference<Mesh> whole = meshWithLists();
-  const MeshFile file = findMeshFile(*whole, folder);
-  if (write && !file.upToDate) Mesh::writeToFile(String(file.path), *whole);
-  return file;
-}
-
-SceneNodeMesh::MeshFile SceneNodeMesh::findMeshFile(const Mesh& mesh, const String& folder) {
-  const std::string base = contentFileName(mesh);
+SceneNodeMesh::MeshFile SceneNodeMesh::findMeshFile(const String& folder) const {
+  const std::string base = contentFileName(*mesh);
   const std::string stem = StringUtils::removeDotAndExtension(base);
   // Two different contents share a name only when their checksums and sizes collide; the later one takes the
   // first free suffix, so no mesh file ever replaces another's.
@@ -115,7 +78,7 @@ SceneNodeMesh::MeshFile SceneNodeMesh::findMeshFile(const Mesh& mesh, const Stri
     file.name = n == 1 ? base : stem + "_" + StringUtils::uInt32ToString(n) + ".zvmesh";
     file.path = FileUtils::join(folder.toStdString(), file.name);
     if (!FileUtils::fileExists(file.path)) return file;
-    if (mesh.isStoredIn(String(file.path))) {
+    if (mesh->isStoredIn(String(file.path))) {
       file.upToDate = true;
       return file;
     }
@@ -142,13 +105,20 @@ void SceneNodeMesh::writeXML(OStream& stream, unsigned depth, const WriteOptions
   if (mesh.isNull()) throw ZorvanException(String("Mesh node '") + getName() + String("' holds no mesh to write."));
 
   const String folder = getMeshDirectory(options.sceneDirectory, options.scenePath);
-  makeMeshDirectory(folder);
+  if (!FileUtils::fileExists(folder.toStdString())) {
+    try {
+      FileUtils::createDir(folder.toStdString());
+    } catch (const FileUtils::FileUtilsExcep& e) {
+      throw ZorvanException(String(e.what()));
+    }
+  }
   // A mesh file found up to date is named without being written: in a folder another user may change, it could
   // be swapped after the look.
   if (const std::string refusal = StickyFolders::whyNotWrittenInto(folder.toStdString(), "mesh folder");
       !refusal.empty())
     throw ZorvanException(String(refusal));
-  const MeshFile file = placeMeshFile(folder, true);
+  const MeshFile file = findMeshFile(folder);
+  if (!file.upToDate) Mesh::writeToFile(String(file.path), *mesh);
 
   // A folder beside a relative scene is named relative to the scene's folder, as readers resolve it.
   const String documentPath(FileUtils::isPathAbsolute(folder.toStdString())
@@ -169,7 +139,7 @@ void SceneNodeMesh::doVisit(NodeVisitor& visitor) {
         if (mesh.isNull())
           throw ZorvanException(String("Mesh node '") + getName() + String("' holds no mesh to name a file after."));
         visitor.dependencies.push_back(
-            String(placeMeshFile(getMeshDirectory(visitor.sceneDirectory, visitor.scenePath), false).path));
+            String(findMeshFile(getMeshDirectory(visitor.sceneDirectory, visitor.scenePath)).path));
       }
       break;
     case VISIT_UPDATE_DEPENDENCIES:

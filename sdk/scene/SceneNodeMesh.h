@@ -1,13 +1,10 @@
 // The scene node that carries one mesh and the settings that tell the renderer how to subdivide, smooth and scale
 // it; model nodes place it by uid. The mesh lives outside the scene document: writing the node writes the mesh
 // as a binary mesh file into a folder beside the scene and puts only the file's path in the document, and
-// finalising a scene loads the mesh of a node that has a path but no mesh yet. A mesh written into its file as it
-// was made (the export's road to a scene on disk) is named without being written again.
+// finalising a scene loads the mesh of a node that has a path but no mesh yet.
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <string>
 
 #include "sdk/scene/Mesh.h"
 #include "sdk/scene/SceneNode.h"
@@ -47,29 +44,9 @@ class SceneNodeMesh : public SceneNode {
   // byte counts both agree give the later one a longer name.
   static constexpr size_t kLongestMeshFileName = 33;
 
-  // The folder made when it is missing: ZorvanException "Failed to create directory '<folder>': <reason>".
-  static void makeMeshDirectory(const String& folder);
-
-  // A mesh file written already, in the mesh folder of the scene it was made for, and the counts of the mesh it
-  // holds.
-  struct WrittenFile {
-    std::string folder;
-    std::string name;
-    uint64_t vertices = 0;
-    uint64_t triangles = 0;
-    uint64_t quads = 0;
-  };
-  // The mesh's counts, from its lists or its written file.
-  uint64_t vertexCount() const;
-  uint64_t triangleCount() const;
-  uint64_t quadCount() const;
-
   // Where the mesh came from, relative to the scene's folder or absolute.
   String external_path;
-  // With written_file, only what the scene needs besides the file: the materials used (and their count), the box
-  // and radius; the lists are empty and written_file holds them.
   Reference<Mesh> mesh;
-  std::optional<WrittenFile> written_file;
   int32_t max_num_subdivisions = 0;
   double subdivide_pixel_threshold = 4.0;
   double subdivide_curvature_threshold = 0.0;
@@ -87,13 +64,7 @@ class SceneNodeMesh : public SceneNode {
   struct MeshFile;
   // The file this node's mesh goes to in folder: the content name, or when a different mesh's file already
   // holds that name, the same name with "_2", "_3", ... before ".zvmesh".
-  static MeshFile findMeshFile(const Mesh& mesh, const String& folder);
-  // Where the mesh's file goes in folder: its written file when that lies there, else the file findMeshFile finds
-  // for the mesh (read back from its written file when the node has one elsewhere), which is written unless
-  // write is false or it is up to date.
-  MeshFile placeMeshFile(const String& folder, bool write) const;
-  // The mesh with its lists: the node's own, or read back from its written file.
-  Reference<Mesh> meshWithLists() const;
+  MeshFile findMeshFile(const String& folder) const;
   void loadExternalMesh(const NodeVisitor& visitor);
 };
 

@@ -123,20 +123,6 @@ void SceneNodeRoot::finalise(const String& scenePath) {
   finalised_ = true;
 }
 
-namespace {
-
-ZorvanException openFailure(const String& path, const std::string& reason) {
-  return ZorvanException(String("Failed to open file '") + path + String("' for writing: ") + String(reason) +
-                         String("."));
-}
-
-}  // namespace
-
-void SceneNodeRoot::checkWritable(const String& path) {
-  if (const std::string problem = replacementProblem(path.toStdString()); !problem.empty())
-    throw openFailure(path, problem);
-}
-
 void SceneNodeRoot::writeToFile(const String& path, bool absolutePaths) {
   const std::string target = path.toStdString();
   FileReplacement replacement(target);
@@ -145,11 +131,11 @@ void SceneNodeRoot::writeToFile(const String& path, bool absolutePaths) {
   auto failure = [&path, &replacement](const char* before, const char* after) {
     return ZorvanException(String(before) + path + String(after) + String(replacement.reason()) + String("."));
   };
-  if (!replacement.isOpen()) throw openFailure(path, replacement.reason());
+  if (!replacement.isOpen()) throw failure("Failed to open file '", "' for writing: ");
 
   {
     OFStream stream{replacement.takeDescriptor()};
-    if (!stream.isOpen()) throw openFailure(path, replacement.reason());
+    if (!stream.isOpen()) throw failure("Failed to open file '", "' for writing: ");
 
     stream.writeString(String(xmlDeclaration));
 

@@ -79,10 +79,6 @@ class SceneNodeRoot : public SceneNode {
   // ZorvanException: "Failed to open file '<path>' for writing.", "Error while writing to '<path>'.", the message
   // of a node's ZorvanException, or "An unhandled error has occured." for any other failure of a node.
   void writeToFile(const String& path, bool absolutePaths);
-  // Throws the ZorvanException writeToFile throws first when no file can be made at path ("Failed to open file
-  // '<path>' for writing: <reason>."), for an export that writes the scene's mesh files before the scene: it
-  // writes none of them for a scene that cannot be written. Makes and removes a temporary file beside path.
-  static void checkWritable(const String& path);
 
  private:
   SceneNode* firstChildOfType(int32_t type) const;

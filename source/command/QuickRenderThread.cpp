@@ -252,10 +252,6 @@ void exportFrame(BaseDocument* document, C4DThread* thread, const RunPlan& plan,
   try {
     ExportContext context(document, plan.sceneFile, nullptr, frame, width, height, plan.queued ? 1 : 0,
                           plan.noVertexMerge, 1, 0);
-    // The meshes go into their files beside the frame's scene as they are converted, once the scene is known to
-    // be writable.
-    Zorvan::SceneNodeRoot::checkWritable(Zorvan::String(framePath));
-    context.meshFolder = exportMeshFolder(framePath);
     SceneExporter exporter;
     exporter.setContext(&context);
     Reference<Zorvan::SceneNodeRoot> root = exporter.exportDocument(thread);

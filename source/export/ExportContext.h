@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <string>
 #include <vector>
 
 class BaseDocument;
@@ -70,11 +69,6 @@ class ExportContext {
   std::uint32_t lightMaterialUid = NO_NODE_UID;
   std::uint32_t exitPortalMaterialUid = NO_NODE_UID;
   BakedImageList* bakedImages;
-  // For an export whose scene goes to disk, the scene's mesh folder: each mesh is written into its file there as
-  // it is converted, and the scene's mesh node names that file. Empty (as the context is made): the meshes are
-  // built whole in memory, as the in-host render and the realtime preview hand them to the renderer library, and
-  // writing the scene writes their files.
-  std::string meshFolder;
   // The material node made for each host material in this export.
   std::map<BaseMaterial*, Reference<Zorvan::SceneNode>> materialNodes;
   // The medium node made for each host material in this export (transmissive materials share it through

@@ -71,12 +71,6 @@ void ExportLeftovers::remove() const {
 
 std::vector<std::string> exportFolders(const std::string& scenePath, const std::string& textureBaseName) {
   const std::string directory = FileUtils::getDirectory(scenePath);
-  return {exportMeshFolder(scenePath),
+  return {Zorvan::SceneNodeMesh::getMeshDirectory(Zorvan::String(directory), Zorvan::String(scenePath)).toStdString(),
           FileUtils::join(directory, toStdString(makeTextureFolderName(toHostString(textureBaseName))))};
-}
-
-std::string exportMeshFolder(const std::string& scenePath) {
-  return Zorvan::SceneNodeMesh::getMeshDirectory(Zorvan::String(FileUtils::getDirectory(scenePath)),
-                                                 Zorvan::String(scenePath))
-      .toStdString();
 }

@@ -35,5 +35,3 @@ class ExportLeftovers {
 // The folders an export of the scene at scenePath writes into besides the scene file: its mesh folder and the
 // folder of the textures it bakes (named after textureBaseName, the scene's name without its suffix).
 std::vector<std::string> exportFolders(const std::string& scenePath, const std::string& textureBaseName);
-// The first of them: the mesh folder of the scene at scenePath.
-std::string exportMeshFolder(const std::string& scenePath);

@@ -97,11 +97,10 @@ std::uint32_t exportSharedMesh(SceneExporter& exporter, BaseObject* object, LONG
   MeshExportInfo info;
   initMeshExportInfo(info);
   info.groups = &groups;
-  info.meshFolder = context.meshFolder;
   Reference<Zorvan::Mesh> mesh;
   convertPolygonObjectToMesh(mesh, info, context.document, object, light, context.noVertexMerge, context.unitScale,
                              context.verbose, slots);
-  const std::uint32_t meshUid = makeMeshNode(exporter, object, mesh, &groups.tags(), info.writtenFile);
+  const std::uint32_t meshUid = makeMeshNode(exporter, object, mesh, &groups.tags());
   // The conversion only reads the object, so the key's references into it still hold for the table's digest.
   if (key) exporter.meshByFingerprint.add(*key, meshUid);
   if (!light) exporter.meshByFingerprint.addObject(object, groups.tags(), meshUid);
@@ -109,13 +108,12 @@ std::uint32_t exportSharedMesh(SceneExporter& exporter, BaseObject* object, LONG
 }
 
 std::uint32_t makeMeshNode(SceneExporter& exporter, BaseObject* object, const Reference<Zorvan::Mesh>& mesh,
-                           const ObjectTags* tags, const std::optional<Zorvan::SceneNodeMesh::WrittenFile>& written) {
+                           const ObjectTags* tags) {
   const ObjectTags ownTags = tags ? ObjectTags() : ObjectTags::of(object);
   if (!tags) tags = &ownTags;
   Reference<Zorvan::SceneNodeMesh> node(new Zorvan::SceneNodeMesh());
   node->normal_smoothing = tags->phong != nullptr;
   node->mesh = mesh;
-  node->written_file = written;
   node->merge_vertices_with_same_pos_and_normal = !(exporter.context && exporter.context->noVertexMerge);
   if (BaseTag* tag = tags->subdivision) {
     const BaseContainer settings = tag->GetData();

@@ -5,12 +5,10 @@
 
 #include "c4d.h"
 #include "sdk/scene/Mesh.h"
-#include "sdk/scene/SceneNodeMesh.h"
 #include "utils/refcounting/Reference.h"
 #include "utils/containers/ZorvanVector.h"
 
 #include <cstdint>
-#include <optional>
 
 class BaseObject;
 class MaterialGroups;
@@ -33,11 +31,9 @@ std::uint32_t exportSharedMesh(SceneExporter& exporter, BaseObject* object, LONG
                                const MaterialGroups* groups = nullptr);
 
 // Adds a mesh node for the object's mesh, smoothed when the object has a Phong tag and subdivided as its
-// subdivision tag says, and returns its uid. tags: the object's tags when they have been found already; written:
-// the mesh's file when the conversion wrote it (the mesh then holds no lists).
+// subdivision tag says, and returns its uid. tags: the object's tags when they have been found already.
 std::uint32_t makeMeshNode(SceneExporter& exporter, BaseObject* object, const Reference<Zorvan::Mesh>& mesh,
-                           const ObjectTags* tags = nullptr,
-                           const std::optional<Zorvan::SceneNodeMesh::WrittenFile>& written = std::nullopt);
+                           const ObjectTags* tags = nullptr);
 
 // Whether a host sphere placed at the matrix is exported as a native sphere: uniformly scaled, rendered as a
 // perfect sphere, not a hemisphere, and not for the GPU.

@@ -282,62 +282,6 @@ TEST_F(MeshNode, FailedLoadKeepsNoMeshAndCanBeRetried) {
   EXPECT_EQ(node->mesh->quads.size(), 1u);
 }
 
-// A mesh written into its file as it was made is named without being written again in the scene it was made for;
-// a scene written elsewhere gets the file in its own mesh folder, read back from the written one.
-TEST_F(MeshNode, AWrittenFileIsNamedAsItIsAndReadBackForAnotherScene) {
-  Mesh quad;
-  quad.setMaxNumUVMappings(1);
-  quad.addUsedMaterial(String("default0"));
-  for (const Vec3f& corner : {Vec3f{0, 0, 0}, Vec3f{1, 0, 0}, Vec3f{1, 1, 0}, Vec3f{0, 1, 0}}) {
-    quad.addVertex(corner);
-    Vector<Vec2f> uvs;
-    uvs.push_back(Vec2f{corner.x, corner.y});
-    quad.addUVs(uvs);
-  }
-  const uint32_t corners[4] = {0, 1, 2, 3};
-  quad.addQuad(corners, corners, 0);
-  ASSERT_TRUE(fs::create_directory(path("s_meshes")));
-  const std::string fileName =
-      meshNode(new Mesh(quad))->getMeshFileName(String(dir_), String(path("s.zvs"))).toStdString();
-  Mesh::writeToFile(String(fileName), quad);
-  struct stat before {};
-  ASSERT_EQ(::stat(fileName.c_str(), &before), 0);
-
-  Reference<Mesh> summary(new Mesh());
-  summary->num_uv_mappings = 1;
-  summary->used_materials = quad.used_materials;
-  SceneNodeRoot root;
-  const Reference<SceneNodeMesh> node = meshNode(summary);
-  node->written_file = SceneNodeMesh::WrittenFile{path("s_meshes"), fs::path(fileName).filename().string(), 4, 0, 1};
-  root.addChild(node);
-  EXPECT_EQ(node->vertexCount(), 4u);
-  EXPECT_EQ(node->quadCount(), 1u);
-  EXPECT_EQ(node->getMeshFileName(String(dir_), String(path("s.zvs"))), fileName);
-
-  root.writeToFile(String(path("s.zvs")), false);
-  EXPECT_EQ(writtenPath(readFile(path("s.zvs"))), fileName);
-  EXPECT_EQ(filesIn(path("s_meshes")), std::set<std::string>{fs::path(fileName).filename().string()});
-  struct stat after {};
-  ASSERT_EQ(::stat(fileName.c_str(), &after), 0);
-  EXPECT_EQ(after.st_ino, before.st_ino);
-
-  root.writeToFile(String(path("t.zvs")), false);
-  const std::string copied = path("t_meshes/" + fs::path(fileName).filename().string());
-  EXPECT_EQ(writtenPath(readFile(path("t.zvs"))), copied);
-  EXPECT_EQ(readFile(copied), readFile(fileName));
-
-  NodeVisitor dependencies(VISIT_GATHER_DEPENDENCIES);
-  dependencies.useStoredMeshPaths = false;
-  dependencies.sceneDirectory = String(dir_);
-  dependencies.scenePath = String(path("s.zvs"));
-  node->doVisit(dependencies);
-  dependencies.scenePath = String(path("t.zvs"));
-  node->doVisit(dependencies);
-  ASSERT_EQ(dependencies.dependencies.size(), 2u);
-  EXPECT_EQ(dependencies.dependencies[0], fileName);
-  EXPECT_EQ(dependencies.dependencies[1], copied);
-}
-
 TEST_F(MeshNode, DependencyPasses) {
   const Reference<SceneNodeMesh> node = meshNode(new Mesh());
   node->external_path = String("old/m.zvmesh");

@@ -16,8 +16,6 @@
 #include "source/tag/SubdivisionTag.h"
 #include "tests/source/export_geometry_fixtures.h"
 #include "tests/support/FailureText.h"
-#include "tests/support/FileReading.h"
-#include "tests/support/TemporaryFolder.h"
 #include "tests/support/UvwAccess.h"
 
 #include <gmock/gmock.h>
@@ -29,7 +27,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 #include <map>
 #include <memory>
@@ -78,13 +75,11 @@ class MeshExportTest : public testing::Test {
   BaseDocument* doc() { return host_.document(); }
 
   // The object, put into the document, converted with the given builder.
-  // With meshFolder, the mesh is written into its file there as it is made.
   Reference<Zorvan::Mesh> convert(BaseObject* object, LONG noMerge, Real unitScale = 1.0f, LONG light = 0,
-                                  LONG verbose = 0, const std::string& meshFolder = "") {
+                                  LONG verbose = 0) {
     if (!object->GetDocument()) doc()->InsertObject(object, nullptr, nullptr);
     MeshExportInfo info;
     initMeshExportInfo(info);
-    info.meshFolder = meshFolder;
     Reference<Zorvan::Mesh> result;
     Reference<Zorvan::Mesh> mesh =
         convertPolygonObjectToMesh(result, info, doc(), object, light, noMerge, unitScale, verbose, slots_);
@@ -413,51 +408,6 @@ TEST_P(WeldedBuilderTest, ChecksumWorkedOutWhileWritingIsThatOfTheArrays) {
     std::uint64_t bytes = 0, readBytes = 0;
     EXPECT_EQ(mesh->computeChecksum(bytes), read.computeChecksum(readBytes)) << GetParam().what << ", " << noMerge;
     EXPECT_EQ(bytes, readBytes) << GetParam().what << ", " << noMerge;
-  }
-}
-
-// Written into its file as it is made, a mesh's file holds the bytes of the mesh built whole, under its content's
-// name, in a mesh folder made for it; the mesh keeps its materials and no lists. Made again, the file is found up
-// to date and left as it is.
-TEST_P(WeldedBuilderTest, AMeshWrittenAsItIsMadeIsTheFileOfTheMeshBuiltWhole) {
-  PolygonObject* object = GetParam().make();
-  const testsupport::TemporaryFolder folder("zv-streamed-mesh");
-  const std::string meshFolder = folder / "s_meshes";
-  for (const LONG noMerge : {0, 1}) {
-    SCOPED_TRACE(std::string(GetParam().what) + (noMerge ? ", welded" : ", by corner"));
-    // Every conversion numbers its material slots from the first.
-    slots_.uids.clear();
-    const Reference<Zorvan::Mesh> whole = convert(object, noMerge);
-    const MeshExportInfo wholeInfo = info_;
-    Zorvan::Mesh::writeToFile(Zorvan::String(folder / "whole.zvmesh"), *whole);
-    std::uint64_t bytes = 0;
-    const std::uint32_t crc = whole->computeChecksum(bytes);
-    const std::string name = Zorvan::Mesh::contentFileName(crc, bytes);
-
-    for (int time = 0; time < 2; ++time) {
-      slots_.uids.clear();
-      const Reference<Zorvan::Mesh> streamed = convert(object, noMerge, 1.0f, 0, 0, meshFolder);
-      ASSERT_TRUE(info_.writtenFile);
-      const Zorvan::SceneNodeMesh::WrittenFile& written = *info_.writtenFile;
-      EXPECT_EQ(written.folder, meshFolder);
-      EXPECT_EQ(written.name, name);
-      EXPECT_EQ(written.vertices, whole->verts.size());
-      EXPECT_EQ(written.triangles, whole->triangles.size());
-      EXPECT_EQ(written.quads, whole->quads.size());
-      EXPECT_EQ(info_.vertexCount, wholeInfo.vertexCount);
-      EXPECT_EQ(info_.faceCount, wholeInfo.faceCount);
-      EXPECT_EQ(info_.uvCount, wholeInfo.uvCount);
-      EXPECT_TRUE(testsupport::readFile(meshFolder + "/" + name) == testsupport::readFile(folder / "whole.zvmesh"));
-      EXPECT_EQ(names(*streamed), names(*whole));
-      EXPECT_EQ(streamed->num_uv_mappings, whole->num_uv_mappings);
-      EXPECT_TRUE(streamed->verts.empty() && streamed->normals.empty() && streamed->uv_pairs.empty() &&
-                  streamed->triangles.empty() && streamed->quads.empty());
-    }
-    std::vector<std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(meshFolder))
-      files.push_back(entry.path().filename().string());
-    EXPECT_EQ(files, std::vector<std::string>{name});
-    std::filesystem::remove_all(meshFolder);
   }
 }
 

@@ -15,6 +15,7 @@
 #include "tools/hostsim/FailureText.h"
 #include "tools/hostsim/HostPaths.h"
 #include "tools/hostsim/TerminalLines.h"
+#include "utils/files/FileUtils.h"
 #include "utils/system/Clock.h"
 
 #include <chrono>
@@ -52,9 +53,11 @@ SceneCounts countScene(const Zorvan::SceneNodeRoot& root) {
     switch (node->getType()) {
       case Zorvan::NODE_TYPE_MESH: {
         ++counts.meshes;
-        const auto& mesh = static_cast<const Zorvan::SceneNodeMesh&>(*node);
-        counts.triangles += mesh.triangleCount() + 2 * mesh.quadCount();
-        counts.vertices += mesh.vertexCount();
+        const auto& mesh = static_cast<const Zorvan::SceneNodeMesh&>(*node).mesh;
+        if (!mesh.isNull()) {
+          counts.triangles += mesh->triangles.size() + 2 * mesh->quads.size();
+          counts.vertices += mesh->verts.size();
+        }
         break;
       }
       case Zorvan::NODE_TYPE_MODEL:
@@ -100,9 +103,6 @@ ExportResult exportFrame(BaseDocument* document, const std::string& scenePath) {
       doing = "building the scene '" + result.scenePath + "'";
       start = Clock::now();
       ExportContext context = exportContext(document, result.scenePath);
-      // The meshes go into their files as they are converted, once the scene is known to be writable.
-      Zorvan::SceneNodeRoot::checkWritable(Zorvan::String(result.scenePath));
-      context.meshFolder = exportMeshFolder(result.scenePath);
       SceneExporter exporter;
       exporter.setContext(&context);
       Reference<Zorvan::SceneNodeRoot> root = exporter.exportDocument(nullptr);
@@ -125,7 +125,9 @@ ExportResult exportFrame(BaseDocument* document, const std::string& scenePath) {
       exporter.reportSaved();
 
       result.counts = countScene(*root);
-      result.meshFolder = exportMeshFolder(result.scenePath);
+      result.meshFolder =
+          Zorvan::SceneNodeMesh::getMeshDirectory(Zorvan::String(FileUtils::getDirectory(result.scenePath)), path)
+              .toStdString();
       // The scene, the exporter and the context go at the end of this block.
       releaseStart = Clock::now();
       releaseCpuStart = processCpuSeconds();

@@ -7,8 +7,6 @@
 #include "source/export/mesh/PointNormals.h"
 #include "source/export/mesh/UvTransform.h"
 #include "source/export/mesh/VertexWelding.h"
-#include "sdk/scene/MeshFileWriter.h"
-#include "utils/containers/PieceBuffer.h"
 #include "utils/containers/RankBits.h"
 #include "utils/containers/StreamedRecords.h"
 #include "utils/errors/Check.h"
@@ -20,12 +18,10 @@
 #include <bit>
 #include <charconv>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <span>
 #include <string>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -136,9 +132,9 @@ class MeshBuilder {
     phong_.release();
     pointNormals_.reset();
     uvws_.reset();
-    info_.vertexCount = LONG(vertices_);
-    info_.faceCount = LONG(triangles_ + quads_);
-    info_.uvCount = LONG(uvs_);
+    info_.vertexCount = LONG(mesh_.verts.size());
+    info_.faceCount = LONG(mesh_.triangles.size() + mesh_.quads.size());
+    info_.uvCount = LONG(mesh_.uv_pairs.size());
     return true;
   }
 
@@ -392,155 +388,26 @@ class MeshBuilder {
   // Every face and vertex in one round of the runner. Each stretch walks its corners once: it writes its faces,
   // each corner's vertex and uv numbers worked out where the face is written, and the vertices its corners bring
   // first, numbered on from the stretch's first new one. Without welding, every corner brings its own vertex and
-  // uv pair, both written here; welded, the uv pairs were written from the weld's candidates. The records go to
-  // the mesh's arrays, or, for a mesh written as it is made, into its file a cache-sized piece at a time.
+  // uv pair, both written here; welded, the uv pairs were written from the weld's candidates.
   void writeRecords() {
     countFirstAppearances();
-    if (!info_.meshFolder.empty()) {
-      writeRecordsInto<FileRecords>();
-      return;
-    }
     mesh_.triangles.resizeForOverwrite(triangles_);
     mesh_.quads.resizeForOverwrite(quads_);
     mesh_.verts.resizeForOverwrite(vertices_);
     if (withNormals_) mesh_.normals.resizeForOverwrite(vertices_);
-    if (!weld_) mesh_.uv_pairs.resizeForOverwrite(uvs_);
     stretchChecksums_.assign(stretches_.size(), Zorvan::Mesh::ArrayChecksums());
-    writeRecordsInto<ArrayRecords>();
+    if (!weld_) {
+      mesh_.uv_pairs.resizeForOverwrite(uvs_);
+      runner_->run(stretches_.size(), [&](std::size_t s) { writeStretch<false>(s); });
+    } else {
+      runCountingBits(*runner_, stretches_.size(), [&](std::size_t s) { writeStretch<true>(s); });
+    }
     Zorvan::Mesh::ArrayChecksums whole;
     for (const Zorvan::Mesh::ArrayChecksums& pieces : stretchChecksums_) whole.append(pieces);
     mesh_.rememberArrayChecksums(whole);
   }
 
-  template <class Records>
-  void writeRecordsInto() {
-    if constexpr (std::is_same_v<Records, FileRecords>) {
-      const Zorvan::String folder(info_.meshFolder);
-      Zorvan::SceneNodeMesh::makeMeshDirectory(folder);
-      Zorvan::Mesh::FileLayout layout = mesh_.fileLayout();
-      layout.verts = vertices_;
-      layout.normals = withNormals_ ? vertices_ : 0;
-      layout.uv_pairs = uvs_;
-      layout.triangles = triangles_;
-      layout.quads = quads_;
-      file_.emplace(folder, std::move(layout));
-    }
-    if (!weld_)
-      runner_->run(stretches_.size(), [&](std::size_t s) { writeStretch<false, Records>(s); });
-    else
-      runCountingBits(*runner_, stretches_.size(), [&](std::size_t s) { writeStretch<true, Records>(s); });
-    if constexpr (std::is_same_v<Records, FileRecords>) {
-      info_.writtenFile =
-          Zorvan::SceneNodeMesh::WrittenFile{info_.meshFolder, file_->finish(), vertices_, triangles_, quads_};
-      file_.reset();
-      // The welded uv pairs were written into the file with the stretches' other records.
-      mesh_.uv_pairs = Zorvan::Vector<Vec2f>();
-    }
-  }
-
-  // Where a stretch's records go: each list is written in order from the stretch's first place in it.
-  // The mesh's arrays: the faces streamed past the cache, each array's part checksummed while it is in the cache.
-  class ArrayRecords {
-   public:
-    ArrayRecords(MeshBuilder& builder, std::size_t s)
-        : builder_(builder),
-          s_(s),
-          stretch_(builder.stretches_[s]),
-          triangles_(builder.mesh_.triangles.data() + stretch_.triangle, &checksums_.triangles),
-          quads_(builder.mesh_.quads.data() + stretch_.quad, &checksums_.quads),
-          verts_(builder.mesh_.verts.data()),
-          normals_(builder.withNormals_ ? builder.mesh_.normals.data() : nullptr),
-          uvPairs_(builder.mesh_.uv_pairs.data()) {}
-
-    void vertex(std::uint32_t number, const Vec3f& position) { verts_[number] = position; }
-    void normal(std::uint32_t number, const Vec3f& normal) { normals_[number] = normal; }
-    void uv(std::uint32_t number, const Vec2f& uv) { uvPairs_[number] = uv; }
-    void triangle(const Zorvan::Mesh::Triangle& triangle) { triangles_.push(triangle); }
-    void quad(const Zorvan::Mesh::Quad& quad) { quads_.push(quad); }
-    // After the stretch's last record, with the ends of its vertices and uv pairs.
-    void finish(std::uint64_t vertexEnd, std::uint64_t uvEnd) {
-      triangles_.finish();
-      quads_.finish();
-      // The stretch's pieces of the other arrays, still in the cache: its new vertices and normals, and its uv
-      // pairs (welded, written before the pass).
-      checksums_.verts.add(verts_ + stretch_.vertex, (vertexEnd - stretch_.vertex) * sizeof(Vec3f));
-      if (normals_) checksums_.normals.add(normals_ + stretch_.vertex, (vertexEnd - stretch_.vertex) * sizeof(Vec3f));
-      checksums_.uv_pairs.add(uvPairs_ + stretch_.uv, (uvEnd - stretch_.uv) * sizeof(Vec2f));
-      builder_.stretchChecksums_[s_] = checksums_;
-    }
-
-   private:
-    MeshBuilder& builder_;
-    const std::size_t s_;
-    const Stretch& stretch_;
-    Zorvan::Mesh::ArrayChecksums checksums_;
-    StreamedRecords<Zorvan::Mesh::Triangle> triangles_;
-    StreamedRecords<Zorvan::Mesh::Quad> quads_;
-    Vec3f* const verts_;
-    Vec3f* const normals_;
-    Vec2f* const uvPairs_;
-  };
-
-  // The mesh's file: every list gathered a cache-sized piece at a time and written into its place when full.
-  class FileRecords {
-    template <class Record>
-    struct Writes {
-      bool (Zorvan::MeshFileWriter::*write)(std::uint64_t, Zorvan::MeshFileWriter::Owned<Record>);
-      Zorvan::MeshFileWriter* file;
-      void operator()(std::uint64_t first, std::unique_ptr<Record[]> records, std::size_t count) const {
-        (file->*write)(first, {std::move(records), count});
-      }
-    };
-    template <class Record>
-    using Pieces = PieceBuffer<Record, Writes<Record>>;
-
-   public:
-    FileRecords(MeshBuilder& builder, std::size_t s)
-        : builder_(builder),
-          stretch_(builder.stretches_[s]),
-          verts_(stretch_.vertex, {&Zorvan::MeshFileWriter::writeVertices, &*builder.file_}),
-          normals_(stretch_.vertex, {&Zorvan::MeshFileWriter::writeNormals, &*builder.file_}),
-          uvPairs_(stretch_.uv, {&Zorvan::MeshFileWriter::writeUvPairs, &*builder.file_}),
-          triangles_(stretch_.triangle, {&Zorvan::MeshFileWriter::writeTriangles, &*builder.file_}),
-          quads_(stretch_.quad, {&Zorvan::MeshFileWriter::writeQuads, &*builder.file_}) {}
-
-    void vertex(std::uint32_t number, const Vec3f& position) {
-      ZV_CHECK(number == verts_.next(), "a stretch's vertices are written in order");
-      verts_.push(position);
-    }
-    void normal(std::uint32_t number, const Vec3f& normal) {
-      ZV_CHECK(number == normals_.next(), "a stretch's normals are written in order");
-      normals_.push(normal);
-    }
-    void uv(std::uint32_t number, const Vec2f& uv) {
-      ZV_CHECK(number == uvPairs_.next(), "a stretch's uv pairs are written in order");
-      uvPairs_.push(uv);
-    }
-    void triangle(const Zorvan::Mesh::Triangle& triangle) { triangles_.push(triangle); }
-    void quad(const Zorvan::Mesh::Quad& quad) { quads_.push(quad); }
-    void finish(std::uint64_t, std::uint64_t uvEnd) {
-      verts_.finish();
-      normals_.finish();
-      uvPairs_.finish();
-      triangles_.finish();
-      quads_.finish();
-      // Welded, the stretch's uv pairs were written before the pass.
-      if (builder_.weld_)
-        builder_.file_->writeUvPairs(
-            stretch_.uv, std::span<const Vec2f>(builder_.mesh_.uv_pairs.data() + stretch_.uv, uvEnd - stretch_.uv));
-    }
-
-   private:
-    MeshBuilder& builder_;
-    const Stretch& stretch_;
-    Pieces<Vec3f> verts_;
-    Pieces<Vec3f> normals_;
-    Pieces<Vec2f> uvPairs_;
-    Pieces<Zorvan::Mesh::Triangle> triangles_;
-    Pieces<Zorvan::Mesh::Quad> quads_;
-  };
-
-  template <bool welded, class Records>
+  template <bool welded>
   void writeStretch(std::size_t s) {
     const Stretch& stretch = stretches_[s];
     std::uint32_t c = std::uint32_t(stretch.corner);
@@ -552,7 +419,12 @@ class MeshBuilder {
     std::size_t run = std::size_t(std::upper_bound(slotRuns_.begin(), slotRuns_.end(), stretch.first, startsAfter) -
                                   slotRuns_.begin());
     --run;
-    Records out(*this, s);
+    Zorvan::Mesh::ArrayChecksums checksums;
+    StreamedRecords<Zorvan::Mesh::Triangle> triangles(mesh_.triangles.data() + stretch.triangle, &checksums.triangles);
+    StreamedRecords<Zorvan::Mesh::Quad> quads(mesh_.quads.data() + stretch.quad, &checksums.quads);
+    Vec3f* const verts = mesh_.verts.data();
+    Vec3f* const normals = withNormals_ ? mesh_.normals.data() : nullptr;
+    Vec2f* const uvPairs = mesh_.uv_pairs.data();
     for (std::size_t e = stretch.first; e < stretch.end; ++e) {
       while (run + 1 < slotRuns_.size() && slotRuns_[run + 1].first <= e) ++run;
       const LONG polygon = polygonOf_[e];
@@ -563,15 +435,15 @@ class MeshBuilder {
       std::uint32_t vertices[4], uvs[4];
       auto writeVertex = [&](int k) {
         ZV_CHECK(vertex < vertices_, "a new vertex's number lies within the vertices");
-        out.vertex(vertex, positionOf(points[k]));
-        if (withNormals_) out.normal(vertex, normalOf(polygon, k, points[k]));
+        verts[vertex] = positionOf(points[k]);
+        if (normals) normals[vertex] = normalOf(polygon, k, points[k]);
         vertices[k] = vertex++;
       };
       if constexpr (!welded) {
         const UVWStruct uvw = uvws_->get(polygon);
         for (int k = 0; k < corners; ++k) {
           writeVertex(k);
-          out.uv(uv, uvOf(uvw, k));
+          uvPairs[uv] = uvOf(uvw, k);
           uvs[k] = uv++;
         }
       } else {
@@ -589,18 +461,26 @@ class MeshBuilder {
       }
       const std::uint32_t slot = slotRuns_[run].slot;
       if (corners == 3)
-        out.triangle(Zorvan::Mesh::Triangle{{vertices[2], vertices[1], vertices[0]}, {uvs[2], uvs[1], uvs[0]}, slot});
+        triangles.push(Zorvan::Mesh::Triangle{{vertices[2], vertices[1], vertices[0]}, {uvs[2], uvs[1], uvs[0]}, slot});
       else
-        out.quad(Zorvan::Mesh::Quad{
+        quads.push(Zorvan::Mesh::Quad{
             {vertices[3], vertices[2], vertices[1], vertices[0]}, {uvs[3], uvs[2], uvs[1], uvs[0]}, slot});
       c += std::uint32_t(corners);
     }
+    triangles.finish();
+    quads.finish();
     const bool last = s + 1 == stretches_.size();
     ZV_CHECK(vertex == (last ? vertices_ : stretches_[s + 1].vertex),
              "a stretch writes exactly the vertices its corners bring first");
     ZV_CHECK(welded || uv == (last ? uvs_ : stretches_[s + 1].uv),
              "a stretch writes exactly the uv pairs its corners bring first");
-    out.finish(vertex, last ? uvs_ : stretches_[s + 1].uv);
+    // The stretch's pieces of the other arrays, still in the cache: its new vertices and normals, and its uv pairs
+    // (welded, written before the pass).
+    checksums.verts.add(verts + stretch.vertex, (vertex - stretch.vertex) * sizeof(Vec3f));
+    if (normals) checksums.normals.add(normals + stretch.vertex, (vertex - stretch.vertex) * sizeof(Vec3f));
+    const std::uint64_t uvEnd = last ? uvs_ : stretches_[s + 1].uv;
+    checksums.uv_pairs.add(uvPairs + stretch.uv, (uvEnd - stretch.uv) * sizeof(Vec2f));
+    stretchChecksums_[s] = checksums;
   }
 
   // The number of a welded corner's vertex that the corner does not bring first: that of its point's first corner
@@ -652,8 +532,6 @@ class MeshBuilder {
   std::vector<Stretch> stretches_;
   // The checksummed runs of each stretch's pieces of the mesh's arrays, joined in order once all are written.
   std::vector<Zorvan::Mesh::ArrayChecksums> stretchChecksums_;
-  // For a mesh written as it is made, its file while the stretches write into it.
-  std::optional<Zorvan::MeshFileWriter> file_;
   // The triangles of each stretch, when the listing counted them.
   std::optional<std::vector<std::uint64_t>> trianglesByStretch_;
   std::uint64_t corners_ = 0;
@@ -695,8 +573,6 @@ void initMeshExportInfo(MeshExportInfo& info) {
   info.uvCount = 0;
   info.mesh = nullptr;
   info.groups = nullptr;
-  info.meshFolder.clear();
-  info.writtenFile.reset();
 }
 
 Reference<Zorvan::Mesh> convertPolygonObjectToMesh(Reference<Zorvan::Mesh>& result, MeshExportInfo& info,
@@ -713,13 +589,12 @@ Reference<Zorvan::Mesh> convertPolygonObjectToMesh(Reference<Zorvan::Mesh>& resu
   info.faceCount = tags.polygonCount();
   info.vertexCount = tags.pointCount();
   info.unitScale = unitScale;
-  // One uv set, which a mesh written as it is made says in its file's header.
-  result->num_uv_mappings = 1;
 
   if (noMerge)
     buildWeldedMesh(info, object, light, slots);
   else
     buildCornerMesh(info, object, light, slots);
+  result->num_uv_mappings = 1;
 
   const LONG t1 = GeGetTimer();
   const LONG t2 = GeGetTimer();

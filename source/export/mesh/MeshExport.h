@@ -6,12 +6,9 @@
 
 #include "c4d.h"
 #include "sdk/scene/Mesh.h"
-#include "sdk/scene/SceneNodeMesh.h"
 #include "utils/refcounting/Reference.h"
 
 #include <cstdint>
-#include <optional>
-#include <string>
 
 class BaseDocument;
 class BaseObject;
@@ -37,15 +34,9 @@ struct MeshExportInfo {
   Zorvan::Mesh* mesh = nullptr;
   // The object's material groups when the caller has worked them out already; else the conversion does.
   const MaterialGroups* groups = nullptr;
-  // The folder the mesh is written into as it is made, for a scene that goes to disk: its lists are then never
-  // held whole but written a piece at a time, and the mesh keeps only its materials. Empty: the mesh is built
-  // whole in memory (the in-host render hands it to the renderer library).
-  std::string meshFolder;
-  // The file the conversion wrote into meshFolder, with the mesh's counts.
-  std::optional<Zorvan::SceneNodeMesh::WrittenFile> writtenFile;
 };
 
-// Clears the counts, the mesh pointer and the mesh folder.
+// Clears the counts and the mesh pointer.
 void initMeshExportInfo(MeshExportInfo& info);
 
 // Builds the mesh of the object (an empty reference without one) with the welded builder when noMerge is set,
