@@ -14,6 +14,16 @@
 
 namespace welding {
 
+// Calls visit(i) for a sample of the indices below count: so many runs of neighbours spread over them, so that the
+// sample costs few reads.
+template <class Visit>
+void forEachSampled(std::size_t count, std::size_t runs, std::size_t perRun, const Visit& visit) {
+  for (std::size_t run = 0; run < runs; ++run) {
+    const std::size_t first = run * count / runs;
+    for (std::size_t i = first; i < std::min((run + 1) * count / runs, first + perRun); ++i) visit(i);
+  }
+}
+
 // The part of a point by its position: the points are cut into parts of about equal counts along the axis where a
 // sample of them spreads widest, so that the points of a polygon, neighbours in space whatever their numbers,
 // nearly always fall to one part. Points at one position fall to one part; a coordinate that is not a number falls
@@ -21,12 +31,8 @@ namespace welding {
 class PositionParts {
  public:
   PositionParts(const Vector* points, std::size_t count, unsigned parts) {
-    // Runs of neighbours spread over the points, so that the sample costs few reads.
-    constexpr std::size_t runs = 128, perRun = 32;
     std::vector<Vector> sample;
-    for (std::size_t run = 0; run < runs; ++run)
-      for (std::size_t i = run * count / runs; i < std::min((run + 1) * count / runs, run * count / runs + perRun); ++i)
-        sample.push_back(points[i]);
+    forEachSampled(count, 128, 32, [&](std::size_t i) { sample.push_back(points[i]); });
     Real widest = -1.0f;
     for (Real Vector::*axis : {&Vector::x, &Vector::y, &Vector::z}) {
       Real low = std::numeric_limits<Real>::infinity(), high = -low;
@@ -63,19 +69,17 @@ class PositionParts {
 };
 
 // Whether nearly every listed polygon has its points in one block of so many neighbouring numbers: seven in eight
-// of a sample of runs of neighbours spread over the list, so that the sample costs few reads.
+// of a sample of the list (forEachSampled).
 inline bool numbersNearPolygons(const CPolygon* polygons, const LONG* listed, std::size_t count,
                                 std::size_t pointsPerBlock) {
-  constexpr std::size_t runs = 64, perRun = 16;
+  auto block = [&](LONG point) { return std::size_t(std::uint32_t(point)) / pointsPerBlock; };
   std::size_t seen = 0, near = 0;
-  for (std::size_t run = 0; run < runs; ++run)
-    for (std::size_t e = run * count / runs; e < std::min((run + 1) * count / runs, run * count / runs + perRun);
-         ++e, ++seen) {
-      const CPolygon& polygon = polygons[listed[e]];
-      auto block = [&](LONG point) { return std::size_t(std::uint32_t(point)) / pointsPerBlock; };
-      near += block(polygon.a) == block(polygon.b) && block(polygon.a) == block(polygon.c) &&
-              block(polygon.a) == block(polygon.d);
-    }
+  forEachSampled(count, 64, 16, [&](std::size_t e) {
+    const CPolygon& polygon = polygons[listed[e]];
+    near += block(polygon.a) == block(polygon.b) && block(polygon.a) == block(polygon.c) &&
+            block(polygon.a) == block(polygon.d);
+    ++seen;
+  });
   return 8 * near >= 7 * seen;
 }
 
