@@ -434,6 +434,7 @@ TEST(PositionClassesTest, NameTheFirstPointAtEachPositionAndTellTheAlone) {
        {0, 1, 0, 3, 3, 1, 6},
        {false, false, false, false, false, false, true}},
       {{{0, 0, 0}, {1, 0, 0}, {nan, 0, 0}, {0, 1, 0}}, {0, 1, 2, 3}, {true, true, true, true}},
+      {{}, {}, {}},
   };
   std::vector<Vector> many;
   for (std::uint32_t i = 0; i < 300000; ++i)

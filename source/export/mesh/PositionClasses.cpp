@@ -16,6 +16,11 @@ using namespace welding;
 
 namespace {
 
+// The points hashed and listed by share in one go: their hashes and each share's count stay on the lister's stack
+// (80 KB), and their room in the list in its cache.
+constexpr std::size_t pointsListedTogether = std::size_t(1) << 14;
+static_assert(maxParts <= mostShares);
+
 // The first point of every position, for the points of one share after another, as the weld's tables do for its
 // values; a slot holds the point and the low bits of its position's hash, not the position. Only a point whose bits
 // match is compared by position, read from the points then: a slot takes half the room (the table stays nearer the
@@ -51,43 +56,43 @@ PositionClasses::PositionClasses(const Vector* points, std::size_t pointCount, R
                                  ThreadRunner& runner) {
   const unsigned parts = partsFor(threads);
   auto position = [&](std::size_t i) { return rendererPosition(points[i], unitScale); };
-  // The hash of every point first, and how many points of each piece fall in each share.
+  // One round lists every piece's points by share in the piece's own room of the list, each share's in ascending
+  // order, with their hashes' bits: the piece's hashes and counts stay in the lister's cache meanwhile.
   const std::size_t shares = sharesFor(pointCount, parts);
-  const std::size_t pieces = piecesOf(pointCount, pointsPerPiece);
-  auto hashes = ZeroedArray<std::uint32_t>::forOverwrite(pointCount);
-  ZeroedArray<std::size_t> next(pieces * shares);
-  runner.run(pieces, [&](std::size_t piece) {
-    const std::size_t end = std::min(pointCount, (piece + 1) * pointsPerPiece);
-    std::size_t* counts = next.data() + piece * shares;
-    hashTogether<3>(
-        piece * pointsPerPiece, end, [&](std::size_t i, std::uint32_t(&key)[3]) { keyOf(position(i), key); },
-        [&](std::size_t i, std::uint64_t hash) {
-          hashes[i] = std::uint32_t(hash);
-          ++counts[shareOf(hashes[i], shares)];
-        });
-  });
-  // The points then listed share by share, each share's in ascending order, with their hashes' bits.
-  std::vector<std::size_t> shareStart(shares + 1);
-  std::size_t listed = 0;
-  for (std::size_t share = 0; share < shares; ++share) {
-    shareStart[share] = listed;
-    for (std::size_t piece = 0; piece < pieces; ++piece) listed += std::exchange(next[piece * shares + share], listed);
-  }
-  shareStart[shares] = listed;
+  const std::size_t pieces = piecesOf(pointCount, pointsListedTogether);
   struct Listed {
     std::uint32_t point;
     std::uint32_t hash;
   };
   auto byShare = ZeroedArray<Listed>::forOverwrite(pointCount);
+  // Where each piece's points of each share start in the list, share by share (a share's pieces side by side); a
+  // last row holds where each piece's points end.
+  auto starts = ZeroedArray<std::uint32_t>::forOverwrite((shares + 1) * pieces);
+  auto bucket = [&](std::size_t share, std::size_t piece) -> std::uint32_t& { return starts[share * pieces + piece]; };
   runner.run(pieces, [&](std::size_t piece) {
-    const std::size_t end = std::min(pointCount, (piece + 1) * pointsPerPiece);
-    std::size_t* at = next.data() + piece * shares;
-    for (std::size_t i = piece * pointsPerPiece; i < end; ++i)
-      byShare[at[shareOf(hashes[i], shares)]++] = Listed{std::uint32_t(i), hashes[i]};
+    const std::size_t begin = piece * pointsListedTogether, end = std::min(pointCount, begin + pointsListedTogether);
+    std::uint32_t hashes[pointsListedTogether];
+    std::uint32_t at[mostShares];
+    ZV_CHECK(shares <= mostShares, "a piece counts its points of every share");
+    std::fill_n(at, shares, 0u);
+    hashTogether<3>(
+        begin, end, [&](std::size_t i, std::uint32_t(&key)[3]) { keyOf(position(i), key); },
+        [&](std::size_t i, std::uint64_t hash) {
+          hashes[i - begin] = std::uint32_t(hash);
+          ++at[shareOf(std::uint32_t(hash), shares)];
+        });
+    std::size_t listed = begin;
+    for (std::size_t share = 0; share < shares; ++share) {
+      bucket(share, piece) = std::uint32_t(listed);
+      listed += std::exchange(at[share], std::uint32_t(listed - begin));
+    }
+    bucket(shares, piece) = std::uint32_t(end);
+    for (std::size_t i = begin; i < end; ++i) {
+      const std::uint32_t hash = hashes[i - begin];
+      byShare[begin + at[shareOf(hash, shares)]++] = Listed{std::uint32_t(i), hash};
+    }
+    ZV_CHECK(at[shares - 1] == end - begin, "a piece's points fill its room of the list");
   });
-  // The classes are worked out while the host works out the normals: the scratch arrays' pages go back to the
-  // system at once, so that nothing of theirs stays on top of what the host comes to hold.
-  hashes.releasePages();
   // Each part takes every so many shares, one after another, with one table, and lists the points it finds at a
   // position met before, each with the first point there.
   struct Follower {
@@ -95,32 +100,38 @@ PositionClasses::PositionClasses(const Vector* points, std::size_t pointCount, R
     std::uint32_t first;
   };
   std::vector<LargeArray<Follower>> followers(parts);
-  std::size_t largest = 0;
+  std::vector<std::size_t> shareSize(shares);
   for (std::size_t share = 0; share < shares; ++share)
-    largest = std::max(largest, shareStart[share + 1] - shareStart[share]);
-  TableRoom<FirstPointOfPosition> room(largest, parts);
+    for (std::size_t piece = 0; piece < pieces; ++piece)
+      shareSize[share] += bucket(share + 1, piece) - bucket(share, piece);
+  TableRoom<FirstPointOfPosition> room(*std::max_element(shareSize.begin(), shareSize.end()), parts);
   runner.run(parts, [&](std::size_t part) {
     FirstPointOfPosition table = room.tableFor(part);
     for (std::size_t share = part; share < shares; share += parts) {
-      const std::size_t begin = shareStart[share], end = shareStart[share + 1];
-      table.restart(end - begin);
-      for (std::size_t n = begin; n < end; ++n) {
-        if (n + lookAhead < end) table.prefetch(byShare[n + lookAhead].hash);
-        const std::uint32_t i = byShare[n].point;
-        const std::uint32_t first =
-            table.firstOf(i, byShare[n].hash, [&](std::uint32_t j) { return sameValue(position(j), position(i)); });
-        if (first != i) followers[part].push_back(Follower{i, first});
+      table.restart(shareSize[share]);
+      for (std::size_t piece = 0; piece < pieces; ++piece) {
+        const std::size_t begin = bucket(share, piece), end = bucket(share + 1, piece);
+        for (std::size_t n = begin; n < end; ++n) {
+          if (n + lookAhead < end) table.prefetch(byShare[n + lookAhead].hash);
+          const std::uint32_t i = byShare[n].point;
+          const std::uint32_t first =
+              table.firstOf(i, byShare[n].hash, [&](std::uint32_t j) { return sameValue(position(j), position(i)); });
+          if (first != i) followers[part].push_back(Follower{i, first});
+        }
       }
     }
   });
+  // The classes are worked out while the host works out the normals: the scratch arrays' pages go back to the
+  // system at once, so that nothing of theirs stays on top of what the host comes to hold.
   byShare.releasePages();
+  starts.releasePages();
   room.releasePages();
   if (std::all_of(followers.begin(), followers.end(), [](const auto& listed) { return listed.empty(); })) return;
   // Every point its own class, then each follower its first point's; the points of one position are all in one
   // part's shares, so no other part writes their entries.
   shared_ = ZeroedArray<std::uint64_t>((pointCount + 63) / 64);
   classes_ = ZeroedArray<std::uint32_t>::forOverwrite(pointCount);
-  runner.run(pieces, [&](std::size_t piece) {
+  runner.run(piecesOf(pointCount, pointsPerPiece), [&](std::size_t piece) {
     const std::size_t end = std::min(pointCount, (piece + 1) * pointsPerPiece);
     for (std::size_t i = piece * pointsPerPiece; i < end; ++i) classes_[i] = std::uint32_t(i);
   });

@@ -89,11 +89,13 @@ inline std::size_t piecesOf(std::size_t count, std::size_t perPiece) { return (c
 // The parts of the work of so many threads.
 inline unsigned partsFor(unsigned threads) { return std::clamp(2 * threads, 1u, maxParts); }
 
+// The most shares of values there are, whatever their count, but for one a part of the work.
+constexpr std::size_t mostShares = std::size_t(1) << 12;
+
 // Values are welded in shares by their hash, each share's table small enough to stay in a core's cache: at least
 // one share a part.
 inline std::size_t sharesFor(std::size_t values, unsigned parts) {
   constexpr std::size_t valuesPerShare = std::size_t(1) << 13;
-  constexpr std::size_t mostShares = std::size_t(1) << 12;
   return std::clamp<std::size_t>(values / valuesPerShare, parts, std::max<std::size_t>(parts, mostShares));
 }
 
