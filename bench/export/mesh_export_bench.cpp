@@ -301,7 +301,8 @@ BENCHMARK(BM_PositionClasses)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Us
 // every corner of a point brings the point's normal (as the host's Phong normals of a smooth grid do), and each
 // point brings one uv pair (0), or each cell the uv pairs 0 to 1 of its own (1: four pairs a point, repeated
 // across every cell), or each point one pair with the points numbered in no order near their polygons (2: as
-// after edits that add and remove points all over a mesh). Timed by the CPU time of every thread of the process.
+// after edits that add and remove points all over a mesh). The weld writes the uv pairs too. Timed by the CPU time
+// of every thread of the process.
 void BM_Weld(benchmark::State& state) {
   constexpr LONG side = 1000;
   const bool cells = state.range(0) == 1;
@@ -345,6 +346,11 @@ void BM_Weld(benchmark::State& state) {
     for (Vec3f& normal : normals) normal = Vec3f{0, 0, 1};
   };
   input.uvws = &uvws;
+  std::vector<Vec2f> pairs;
+  input.uvPairsFor = [&](std::uint64_t count) {
+    pairs.resize(count);
+    return pairs.data();
+  };
   ThreadRunner runner(4);
   for (auto _ : state) {
     PositionClasses classes(input.points, input.pointCount, 1.0f, runner.threads(), runner);

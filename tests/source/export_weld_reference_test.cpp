@@ -22,7 +22,6 @@
 #include <map>
 #include <random>
 #include <set>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -102,7 +101,7 @@ Answer referenceWeld(const Fixture& f) {
 bool bit(const ZeroedArray<std::uint64_t>& words, std::uint32_t i) { return words[i / 64] >> (i % 64) & 1u; }
 
 // The weld of the fixture, read as WeldedCorners documents it; every promise about which entries are written, about
-// the bits and about the uv candidates is checked on the way.
+// the bits and about the uv pairs written is checked on the way.
 Answer weldOf(const Fixture& f, unsigned threads) {
   HostHarness host;
   PolygonObject* object = PolygonObject::Alloc(LONG(f.points.size()), LONG(f.polygons.size()));
@@ -149,6 +148,12 @@ Answer weldOf(const Fixture& f, unsigned threads) {
     for (int k = 0; k < 4; ++k) normals[k] = f.normals[polygon][k];
   };
   input.uvws = &uvws;
+  // Pairs the weld does not write keep a value no fixture's corner brings.
+  std::vector<Vec2f> pairs;
+  input.uvPairsFor = [&](std::uint64_t count) {
+    pairs.assign(count, Vec2f{-7777.0f, -7777.0f});
+    return pairs.data();
+  };
   ThreadRunner runner(threads);
   const WeldedCorners welded = weldCorners(
       input, PositionClasses(f.points.data(), f.points.size(), f.unitScale, threads, runner), threads, runner);
@@ -161,22 +166,6 @@ Answer weldOf(const Fixture& f, unsigned threads) {
       pointOfCorner.push_back(pointOf(f.polygons[polygon], k));
       const Vec2f uv = weldedUv(f.uvws[polygon][k]);
       uvKeyOfCorner.push_back({floatKey(uv.x), floatKey(uv.y)});
-    }
-  // The uv candidates: ascending in each list, each with its own corner's uv pair, none twice.
-  std::set<std::uint32_t> candidates;
-  for (const std::span<const UvCandidate> list : welded.uvCandidates.lists())
-    for (std::size_t n = 0; n < list.size(); ++n) {
-      if (n > 0) {
-        EXPECT_LT(list[n - 1].corner, list[n].corner);
-      }
-      EXPECT_TRUE(candidates.insert(list[n].corner).second) << "corner " << list[n].corner;
-      if (list[n].corner >= cornerCount) {
-        ADD_FAILURE() << "candidate " << list[n].corner << " past the corners";
-        continue;
-      }
-      EXPECT_EQ((std::array<std::uint32_t, 2>{floatKey(list[n].uv.x), floatKey(list[n].uv.y)}),
-                uvKeyOfCorner[list[n].corner])
-          << "candidate " << list[n].corner;
     }
   // The corners that bring their uv pair first, in order: a pair's number is its first corner's place here.
   std::vector<std::uint32_t> firstUvCorners;
@@ -202,11 +191,13 @@ Answer weldOf(const Fixture& f, unsigned threads) {
     answer.uv.push_back(number < firstUvCorners.size() ? firstUvCorners[number] : noCorner);
     EXPECT_EQ(bit(welded.firstVertexBits, c), answer.vertex[c] == c) << "corner " << c;
     EXPECT_EQ(welded.firstUvs.test(c), answer.uv[c] == c) << "corner " << c;
-    // Every corner that brings its pair first is a candidate, so the pairs can be written from them.
-    if (answer.uv[c] == c) {
-      EXPECT_TRUE(candidates.count(c)) << "corner " << c;
-    }
   }
+  // Each pair written once the weld is over, with the value of the corner that brings it first.
+  EXPECT_EQ(pairs.size(), firstUvCorners.size());
+  for (std::size_t n = 0; n < std::min(pairs.size(), firstUvCorners.size()); ++n)
+    EXPECT_EQ((std::array<std::uint32_t, 2>{floatKey(pairs[n].x), floatKey(pairs[n].y)}),
+              uvKeyOfCorner[firstUvCorners[n]])
+        << "pair " << n << ", first brought by corner " << firstUvCorners[n];
   for (std::size_t p = 0; p < f.points.size(); ++p)
     if (welded.pointFirst[p] == noCorner) {
       EXPECT_EQ(welded.pointUv[p], noCorner) << "point " << p;
@@ -288,6 +279,15 @@ Fixture scattered(Fixture f) {
   return f;
 }
 
+// The fixture with every corner bringing a uv pair of its own: four uv candidates a point, more than the room a
+// welding part starts with for them.
+Fixture cornerPairs(Fixture f) {
+  for (std::size_t q = 0; q < f.uvws.size(); ++q)
+    for (int k = 0; k < 4; ++k) f.uvws[q][std::size_t(k)] = Vector{Real(q) / 1024.0f, Real(k), 0};
+  f.what += ", every corner a uv pair of its own";
+  return f;
+}
+
 std::vector<Fixture> fixtures() {
   std::vector<Fixture> all;
   // Quads 0 1 2 3 and 1 4 5 2 share an edge.
@@ -349,6 +349,7 @@ std::vector<Fixture> fixtures() {
   // Each part meets thousands of pairs of their own before the repeating cells.
   all.push_back(grid(300, 150));
   all.push_back(scattered(grid(300, 150)));
+  all.push_back(cornerPairs(grid(300)));
   Fixture withoutNormals = grid(300);
   withoutNormals.what += ", without normals";
   withoutNormals.normals.clear();

@@ -344,6 +344,10 @@ class MeshBuilder {
     if (pointNormals_) input.normalsApart = pointNormals_->apartBits();
     input.normalsOf = [this](LONG polygon, Vec3f(&normals)[4]) { normalsOf(polygon, normals); };
     input.uvws = &*uvws_;
+    input.uvPairsFor = [this](std::uint64_t pairs) {
+      mesh_.uv_pairs.resizeForOverwrite(pairs);
+      return mesh_.uv_pairs.data();
+    };
     WeldedCorners welded = weldCorners(input, std::move(positionClasses_), threads_, *runner_);
     pointFirst_ = std::move(welded.pointFirst);
     vertexOf_ = std::move(welded.vertexOf);
@@ -353,25 +357,6 @@ class MeshBuilder {
     cornerUv_ = std::move(welded.cornerUv);
     for (Stretch& stretch : stretches_) stretch.uv = welded.firstUvs.rank(stretch.corner);
     uvs_ = welded.firstUvs.rank(corners_);
-    writeWeldedUvs(welded.uvCandidates, welded.firstUvs);
-  }
-
-  // The welded uv pairs, from the weld's uv candidates, among which is every corner that brings its pair first:
-  // the pair takes the number of that corner. A round over the candidates rather than over the corners: the
-  // corners would read their polygons' uvw coordinates again, which the candidates hold, and the candidates go
-  // with the rest of the weld's answer before the corners' pass takes its memory.
-  void writeWeldedUvs(const UvCandidateLists& candidates, const RankBits& firstUvs) {
-    mesh_.uv_pairs.resizeForOverwrite(uvs_);
-    Vec2f* const uvPairs = mesh_.uv_pairs.data();
-    const std::vector<std::span<const UvCandidate>> lists = candidates.lists();
-    runCountingBits(*runner_, lists.size(), [&](std::size_t list) {
-      for (const UvCandidate& candidate : lists[list]) {
-        if (!firstUvs.test(candidate.corner)) continue;
-        const std::uint32_t number = firstUvs.rank(candidate.corner);
-        ZV_CHECK(number < mesh_.uv_pairs.size(), "a uv pair's number lies within the pairs");
-        uvPairs[number] = candidate.uv;
-      }
-    });
   }
 
   // Where each stretch's first new vertex (and, without welding, uv pair) is numbered, and how many there are;

@@ -6,6 +6,7 @@
 #include "source/export/mesh/WeldValues.h"
 #include "utils/containers/GatheredBits.h"
 #include "utils/containers/ScratchList.h"
+#include "utils/containers/ShareChunks.h"
 #include "utils/containers/ShareTable.h"
 #include "utils/errors/Check.h"
 #include "utils/hashing/KeyedHash.h"
@@ -20,17 +21,18 @@
 #include <utility>
 #include <vector>
 
-// Welding by host point first: every point has its position class (PositionClasses), and the corners of a class
-// are welded by the one part of the work that owns the class, which compares a corner's normal only with the
-// vertices of its own position (a class whose chain of vertices grows long moves to a table of its own); that pass
-// runs only when some class may have more than one vertex. In a pass of its own, after the vertices' chains are
-// gone (so that the two passes' lists take turns in one stretch of memory), that part keeps the last uv pair its
-// class took; a corner with another one is a uv candidate, and the candidates are welded by uv in shares by their
-// hash (WeldValues.h), but for those whose pair one of the part's last few candidates brought (echoes, where cells
-// repeat their pairs), which are answered by that one. A class of one point whose corners all bring one normal is
-// one vertex, which its corners take in the uv pass, without their normals or a chain. Each corner is answered by
-// a candidate of its part, through its point when its point's first corner is; once the candidates know the first
-// corner of their pair, each part numbers its points' pairs and its corners'.
+// Welding by host point first: every point has its position class (PositionClasses), and the corners of a class are
+// welded by the one part of the work that owns the class, which compares a corner's normal only with the vertices of
+// its own position (a class whose chain of vertices grows long moves to a table of its own); that pass runs only when
+// some class may have more than one vertex. In a pass of its own, after the vertices' chains are gone (so that the two
+// passes' lists take turns in one stretch of memory), that part keeps the last uv pair its class took; a corner with
+// another one is a uv candidate, which the part hashes and puts by share while it is still in the cache, and the
+// candidates are welded by uv in shares by their hash (WeldValues.h), but for those whose pair one of the part's last
+// few candidates brought (echoes, where cells repeat their pairs), which are answered by that one. A class of one point
+// whose corners all bring one normal is one vertex, which its corners take in the uv pass, without their normals or a
+// chain. Each corner is answered by a candidate of its part, through its point when its point's first corner is; once
+// the candidates know the first corner of their pair, one round numbers the points' pairs and the corners' and writes
+// the pairs.
 
 using namespace welding;
 
@@ -63,7 +65,22 @@ struct VertexChain {
   Vec3f normal;
 };
 
-}  // namespace
+// A corner that brings a uv pair its class did not have just before, and the pair, that goes to the weld across
+// parts.
+struct UvCandidate {
+  std::uint32_t corner;
+  Vec2f uv;
+};
+
+// A uv candidate put by share, with the low bits of its pair's hash: its share (the high ones of these) and its slot
+// in the share's table (the low ones).
+struct SharedUv {
+  UvCandidate candidate;
+  std::uint32_t hash;
+};
+
+// The chunks that hold a welding part's candidates by share.
+using UvShares = ShareChunks<SharedUv>;
 
 // A corner whose uv pair is not its point's, and the candidate that answers it.
 struct OwnUv {
@@ -71,72 +88,32 @@ struct OwnUv {
   std::uint32_t candidate;
 };
 
-// The uv candidates each welding part found, and the corners it answered on their own, in lists that start in one
-// block each, each part's room sized from the classes it owns. Every candidate's corner has its bit in candidates;
-// the first corner of the pair of a candidate that does not bring its pair first lies in firstOf at its rank there.
+// The uv candidates each welding part found (every corner that brings its pair first is one, so the pairs are
+// written from them), and the corners it answered on their own, in lists that start in one block each, each part's
+// room sized from the classes it owns. Every candidate's corner has its bit in candidates; the first corner of the
+// pair of a candidate that does not bring its pair first lies in firstOf at its rank there.
 struct FoundUvCandidates {
   ZeroedArray<UvCandidate> room;
   std::array<std::optional<ScratchList<UvCandidate>>, maxParts> lists;
+  // The same candidates, hashed and put by share while they were still in the cache, for the weld across parts.
+  ZeroedArray<SharedUv> sharedRoom;
+  std::array<std::optional<UvShares>, maxParts> byShare;
   ZeroedArray<OwnUv> ownRoom;
   std::array<std::optional<ScratchList<OwnUv>>, maxParts> own;
   RankBits candidates;
   ZeroedArray<std::uint32_t> firstOf;
 };
 
-UvCandidateLists::UvCandidateLists() = default;
-UvCandidateLists::UvCandidateLists(std::unique_ptr<FoundUvCandidates> found) : found_(std::move(found)) {}
-UvCandidateLists::~UvCandidateLists() = default;
-UvCandidateLists::UvCandidateLists(UvCandidateLists&&) noexcept = default;
-UvCandidateLists& UvCandidateLists::operator=(UvCandidateLists&&) noexcept = default;
-
-std::vector<std::span<const UvCandidate>> UvCandidateLists::lists() const {
-  std::vector<std::span<const UvCandidate>> lists;
-  if (found_)
-    for (const std::optional<ScratchList<UvCandidate>>& list : found_->lists)
-      if (list) lists.emplace_back(list->begin(), list->size());
-  return lists;
-}
-
-namespace {
-
-// The uv candidates of every welding part, by the share of their value: owner's candidates of share s lie from
-// start[owner][s] to start[owner][s + 1] in one list.
-struct UvCandidates {
-  ZeroedArray<UvCandidate> list;
-  std::array<std::vector<std::size_t>, maxParts> start;
-};
-
-// Each welding part's candidates, hashed and put in order of share, the parts' one after another.
-void listByShare(FoundUvCandidates& found, unsigned parts, std::size_t shares, ThreadRunner& runner,
-                 UvCandidates& candidates) {
-  std::array<std::size_t, maxParts + 1> base{};
-  for (unsigned owner = 0; owner < parts; ++owner) base[owner + 1] = base[owner] + found.lists[owner]->size();
-  candidates.list = ZeroedArray<UvCandidate>::forOverwrite(base[parts]);
-  runner.run(parts, [&](std::size_t owner) {
-    ScratchList<UvCandidate>& list = *found.lists[owner];
-    std::vector<std::size_t>& start = candidates.start[owner];
-    start.assign(shares + 1, 0);
-    hashTogether<2>(
-        0, list.size(), [&](std::size_t n, std::uint32_t(&key)[2]) { keyOf(list[n].uv, key); },
-        [&](std::size_t n, std::uint64_t hash) {
-          list[n].hash = std::uint32_t(hash);
-          ++start[shareOf(list[n].hash, shares) + 1];
-        });
-    start[0] = base[owner];
-    for (std::size_t share = 0; share < shares; ++share) start[share + 1] += start[share];
-    std::vector<std::size_t> next(start.begin(), start.end() - 1);
-    for (const UvCandidate& candidate : list) candidates.list[next[shareOf(candidate.hash, shares)]++] = candidate;
-  });
-}
-
 // Which welding part owns the class of each point, and which parts own a corner of each listed polygon (a bit
 // each), with whether it is a triangle, and of each run of polygons, so that a part passes over the polygons of
 // others cheaply. Where the polygons' points lie in blocks of neighbouring numbers (as nearly always), the parts
 // own classes by blocks of numbers, dealt out in turn; where numbers are scattered (as after edits all over a
-// mesh), by position (PositionParts), so that the points of a polygon still nearly always fall to one part.
+// mesh), by position (PositionParts), so that the points of a polygon still nearly always fall to one part. The
+// round over the polygons also does so many pieces of other work beside (besidePieces, beside(piece)).
 class ClassOwners {
  public:
-  ClassOwners(const WeldingInput& input, const PositionClasses& classes, unsigned parts, ThreadRunner& runner)
+  ClassOwners(const WeldingInput& input, const PositionClasses& classes, unsigned parts, ThreadRunner& runner,
+              std::size_t besidePieces, const std::function<void(std::size_t)>& beside)
       : input_(input), classes_(classes), parts_(parts), runs_(piecesOf(input.listedCount, polygonsPerRun)) {
     if (numbersNearPolygons(input.polygons, input.listed, input.listedCount, pointsPerOwnerBlock)) {
       owners_ = ZeroedArray<std::uint8_t>::forOverwrite(piecesOf(input.pointCount, pointsPerOwnerBlock));
@@ -155,7 +132,9 @@ class ClassOwners {
     }
     polygonOwners_ = ZeroedArray<std::uint16_t>::forOverwrite(input.listedCount);
     static_assert(polygonsPerPiece % polygonsPerRun == 0);
-    runner.run(piecesOf(input.listedCount, polygonsPerPiece), [&](std::size_t piece) {
+    const std::size_t polygonPieces = piecesOf(input.listedCount, polygonsPerPiece);
+    runner.run(polygonPieces + besidePieces, [&](std::size_t piece) {
+      if (piece >= polygonPieces) return beside(piece - polygonPieces);
       const std::size_t end = std::min(input.listedCount, (piece + 1) * polygonsPerPiece);
       for (std::size_t first = piece * polygonsPerPiece; first < end; first += polygonsPerRun) {
         std::uint16_t runOwners = 0;
@@ -271,27 +250,33 @@ bool oneVertex(const WeldingInput& input, std::uint32_t point) {
   return input.normalsApart && !(input.normalsApart[point >> 6] >> (point & 63) & 1u);
 }
 
-// Every point's first corner and every class's last uv candidate start as none, set in pieces on the runner's
-// threads. Returns whether some class may have more than one vertex: a point shares its position with another, or
-// (told by the same round) a corner of a point may bring another normal than its others.
-bool startPoints(const WeldingInput& input, const PositionClasses& classes, ThreadRunner& runner,
-                 ZeroedArray<std::uint32_t>& pointFirst, ZeroedArray<std::uint32_t>& classLast) {
-  const std::size_t count = input.pointCount;
-  pointFirst = ZeroedArray<std::uint32_t>::forOverwrite(count);
-  classLast = ZeroedArray<std::uint32_t>::forOverwrite(count);
-  std::atomic<bool> someClassChains{classes.someShared() || (input.withNormals && !input.normalsApart)};
-  static_assert(pointsPerPiece % 64 == 0);
-  runner.run(piecesOf(count, pointsPerPiece), [&](std::size_t piece) {
-    const std::size_t begin = piece * pointsPerPiece, end = std::min(count, begin + pointsPerPiece);
+// Every point's first corner and every class's last uv candidate start as none, set a piece of points at a time
+// (fill) beside another round. chains: whether some class may have more than one vertex: a point shares its
+// position with another, or (told by the fills) a corner of a point may bring another normal than its others.
+struct StartedPoints {
+  StartedPoints(const WeldingInput& input, const PositionClasses& classes)
+      : input(input),
+        pointFirst(ZeroedArray<std::uint32_t>::forOverwrite(input.pointCount)),
+        classLast(ZeroedArray<std::uint32_t>::forOverwrite(input.pointCount)),
+        chains(classes.someShared() || (input.withNormals && !input.normalsApart)) {}
+
+  std::size_t pieces() const { return piecesOf(input.pointCount, pointsPerPiece); }
+  void fill(std::size_t piece) {
+    static_assert(pointsPerPiece % 64 == 0);
+    const std::size_t begin = piece * pointsPerPiece, end = std::min(input.pointCount, begin + pointsPerPiece);
     std::fill(pointFirst.begin() + begin, pointFirst.begin() + end, noCorner);
     std::fill(classLast.begin() + begin, classLast.begin() + end, noIndex);
-    bool chains = false;
+    bool apart = false;
     if (input.withNormals && input.normalsApart)
-      for (std::size_t w = begin / 64; w < (end + 63) / 64; ++w) chains |= input.normalsApart[w] != 0;
-    if (chains) someClassChains.store(true, std::memory_order_relaxed);
-  });
-  return someClassChains.load();
-}
+      for (std::size_t w = begin / 64; w < (end + 63) / 64; ++w) apart |= input.normalsApart[w] != 0;
+    if (apart) chains.store(true, std::memory_order_relaxed);
+  }
+
+  const WeldingInput& input;
+  ZeroedArray<std::uint32_t> pointFirst;
+  ZeroedArray<std::uint32_t> classLast;
+  std::atomic<bool> chains;
+};
 
 // The vertex of every corner of a class that may have more than one: the first corner of equal position and
 // normal. The part that owns a class chains its vertices, from the class's first vertex. The corners of classes
@@ -364,18 +349,33 @@ void chainVertices(const WeldingInput& input, const ClassOwners& owners, unsigne
 // candidate in the part's own list). In the same pass, every such point's first corner, which is the vertex of all
 // its corners when they bring one. classLast keeps each class's last candidate by its place in the owner's list,
 // with whether it answers the point's first corner.
-void findUvCandidates(const WeldingInput& input, const ClassOwners& owners, unsigned parts, ThreadRunner& runner,
-                      ZeroedArray<std::uint32_t>& classLast, WeldedCorners& welded,
+void findUvCandidates(const WeldingInput& input, const ClassOwners& owners, unsigned parts, std::size_t shares,
+                      ThreadRunner& runner, ZeroedArray<std::uint32_t>& classLast, WeldedCorners& welded,
                       ZeroedArray<std::uint64_t>& candidateBits, ZeroedArray<std::uint64_t>& apartBits,
                       FoundUvCandidates& candidates) {
   welded.pointUv = ZeroedArray<std::uint32_t>::forOverwrite(input.pointCount);
   const std::array<std::size_t, maxParts + 1> room = owners.roomStarts();
   candidates.room = ZeroedArray<UvCandidate>::forOverwrite(room[parts]);
   candidates.ownRoom = ZeroedArray<OwnUv>::forOverwrite(room[parts]);
+  std::array<std::size_t, maxParts + 1> shared{};
+  for (unsigned owner = 0; owner < parts; ++owner)
+    shared[owner + 1] = shared[owner] + UvShares::roomFor(room[owner + 1] - room[owner], shares);
+  candidates.sharedRoom = ZeroedArray<SharedUv>::forOverwrite(shared[parts]);
   constexpr std::uint32_t answersItsPoint = 0x80000000u;
   runner.run(parts, [&](std::size_t owner) {
     // Filled where no other part writes (the lists' records lie side by side), then handed over.
     ScratchList<UvCandidate> found(candidates.room.data() + room[owner], room[owner + 1] - room[owner]);
+    UvShares byShare(shares, candidates.sharedRoom.data() + shared[owner], shared[owner + 1] - shared[owner]);
+    // The candidates found since the last were put by share, hashed together once there are enough of them.
+    std::size_t shared = 0;
+    auto putByShare = [&] {
+      hashTogether<2>(
+          shared, found.size(), [&](std::size_t n, std::uint32_t(&key)[2]) { keyOf(found[n].uv, key); },
+          [&](std::size_t n, std::uint64_t hash) {
+            byShare.put(shareOf(std::uint32_t(hash), shares), SharedUv{found[n], std::uint32_t(hash)});
+          });
+      shared = found.size();
+    };
     ScratchList<OwnUv> own(candidates.ownRoom.data() + room[owner], room[owner + 1] - room[owner]);
     RecentUvs recent;
     GatheredBits firstVertices(welded.firstVertexBits);
@@ -417,8 +417,9 @@ void findUvCandidates(const WeldingInput& input, const ClassOwners& owners, unsi
             candidate = recent.echoed(std::uint32_t(found.size()), uv);
             if (candidate == RecentUvs::none) {
               candidate = std::uint32_t(found.size());
-              found.push_back(UvCandidate{c, uv, 0});
+              found.push_back(UvCandidate{c, uv});
               listed.set(c);
+              if (found.size() - shared == valuesHashedTogether) putByShare();
             }
             last = candidate | (c == pointFirst ? answersItsPoint : 0u);
             if (c == pointFirst) {
@@ -430,59 +431,65 @@ void findUvCandidates(const WeldingInput& input, const ClassOwners& owners, unsi
           apart.set(c);
           own.push_back(OwnUv{c, found[candidate].corner});
         });
+    putByShare();
+    byShare.close();
     candidates.lists[owner].emplace(std::move(found));
+    candidates.byShare[owner].emplace(std::move(byShare));
     candidates.own[owner].emplace(std::move(own));
   });
 }
 
 // The first corner of every candidate's uv pair: the candidate's own unless another corner brought the pair first.
 // A part takes every so many shares, one after another, with one table: the candidates of a share from every
-// welding part's list go in with the lowest corner of each pair kept, and are then answered with it.
-void weldUvCandidates(const UvCandidates& candidates, unsigned parts, std::size_t shares, ThreadRunner& runner,
-                      FoundUvCandidates& found, ZeroedArray<std::uint64_t>& firstUvBits) {
+// welding part go in with the lowest corner of each pair kept, and are then answered with it.
+void weldUvCandidates(unsigned parts, std::size_t shares, ThreadRunner& runner, FoundUvCandidates& found,
+                      ZeroedArray<std::uint64_t>& firstUvBits) {
   auto candidatesIn = [&](std::size_t share) {
     std::size_t count = 0;
-    for (unsigned owner = 0; owner < parts; ++owner)
-      count += candidates.start[owner][share + 1] - candidates.start[owner][share];
+    for (unsigned owner = 0; owner < parts; ++owner) count += found.byShare[owner]->count(share);
     return count;
   };
-  std::size_t largest = 0;
-  for (std::size_t share = 0; share < shares; ++share) largest = std::max(largest, candidatesIn(share));
+  std::size_t largest = 0, all = 0;
+  for (std::size_t share = 0; share < shares; ++share) {
+    largest = std::max(largest, candidatesIn(share));
+    all += candidatesIn(share);
+  }
   TableRoom<FirstOfValue<Vec2f>> room(largest, parts);
-  found.firstOf = ZeroedArray<std::uint32_t>::forOverwrite(candidates.list.size());
+  found.firstOf = ZeroedArray<std::uint32_t>::forOverwrite(all);
   runCountingBits(runner, parts, [&](std::size_t part) {
     FirstOfValue<Vec2f> table = room.tableFor(part);
     for (std::size_t share = part; share < shares; share += parts) {
       table.restart(candidatesIn(share));
       bool met = false;
       for (unsigned owner = 0; owner < parts; ++owner)
-        for (std::size_t n = candidates.start[owner][share]; n < candidates.start[owner][share + 1]; ++n) {
-          const UvCandidate& candidate = candidates.list[n];
-          met |= table.keepLowest(candidate.corner, candidate.uv, candidate.hash);
-        }
+        found.byShare[owner]->forEach(share, [&](const SharedUv& shared) {
+          met |= table.keepLowest(shared.candidate.corner, shared.candidate.uv, shared.hash);
+        });
       // A share whose pairs each came once (as most do) keeps every candidate as the first of its pair.
       if (!met) continue;
       for (unsigned owner = 0; owner < parts; ++owner)
-        for (std::size_t n = candidates.start[owner][share]; n < candidates.start[owner][share + 1]; ++n) {
-          const UvCandidate& candidate = candidates.list[n];
-          const std::uint32_t first = table.keptFor(candidate.uv, candidate.hash);
-          if (first != candidate.corner) {
-            found.firstOf[found.candidates.rank(candidate.corner)] = first;
-            GatheredBits::clear(firstUvBits, candidate.corner);
+        found.byShare[owner]->forEach(share, [&](const SharedUv& shared) {
+          const std::uint32_t first = table.keptFor(shared.candidate.uv, shared.hash);
+          if (first != shared.candidate.corner) {
+            found.firstOf[found.candidates.rank(shared.candidate.corner)] = first;
+            GatheredBits::clear(firstUvBits, shared.candidate.corner);
           }
-        }
+        });
     }
   });
 }
 
-// Every corner's uv pair numbered, once the first corner of every candidate's pair is known: the points' pairs a
-// piece of them at a time, and the pairs of the corners each part answered on their own.
-void numberUvs(const FoundUvCandidates& found, unsigned parts, std::uint64_t cornerCount, ThreadRunner& runner,
+// Every corner's uv pair numbered and every pair written, once the first corner of every candidate's pair is
+// known: the points' pairs a piece of them at a time, the pairs of the corners each part answered on their own,
+// and the pairs each part's candidates bring first.
+void numberUvs(const FoundUvCandidates& found, unsigned parts, const WeldingInput& input, ThreadRunner& runner,
                WeldedCorners& welded) {
-  welded.cornerUv = ZeroedArray<std::uint32_t>::forOverwrite(welded.uvApart.rank(cornerCount));
+  welded.cornerUv = ZeroedArray<std::uint32_t>::forOverwrite(welded.uvApart.rank(input.cornerCount));
+  const std::uint64_t pairCount = welded.firstUvs.rank(input.cornerCount);
+  Vec2f* const pairs = input.uvPairsFor(pairCount);
   const std::size_t points = welded.pointFirst.size();
   const std::size_t pieces = piecesOf(points, pointsPerPiece);
-  runCountingBits(runner, pieces + parts, [&](std::size_t item) {
+  runCountingBits(runner, pieces + 2 * parts, [&](std::size_t item) {
     auto number = [&](std::uint32_t candidate) {
       ZV_CHECK(found.candidates.test(candidate), "a corner is answered by a candidate");
       const std::uint32_t first =
@@ -490,16 +497,22 @@ void numberUvs(const FoundUvCandidates& found, unsigned parts, std::uint64_t cor
       ZV_CHECK(first <= candidate && welded.firstUvs.test(first), "a pair's first corner brings it first");
       return welded.firstUvs.rank(first);
     };
-    if (item >= pieces) {
+    if (item >= pieces + parts) {
+      for (const UvCandidate& candidate : *found.lists[item - pieces - parts]) {
+        if (!welded.firstUvs.test(candidate.corner)) continue;
+        ZV_CHECK(welded.firstUvs.rank(candidate.corner) < pairCount, "a uv pair's number lies within the pairs");
+        pairs[welded.firstUvs.rank(candidate.corner)] = candidate.uv;
+      }
+    } else if (item >= pieces) {
       for (const OwnUv& own : *found.own[item - pieces])
         welded.cornerUv[welded.uvApart.rank(own.corner)] = number(own.candidate);
-      return;
-    }
-    for (std::size_t p = item * pointsPerPiece; p < std::min(points, (item + 1) * pointsPerPiece); ++p) {
-      const std::uint32_t first = welded.pointFirst[p] & ~vertexApart;
-      welded.pointUv[p] = welded.pointFirst[p] == noCorner
-                              ? noCorner
-                              : number(found.candidates.test(first) ? first : welded.pointUv[p]);
+    } else {
+      for (std::size_t p = item * pointsPerPiece; p < std::min(points, (item + 1) * pointsPerPiece); ++p) {
+        const std::uint32_t first = welded.pointFirst[p] & ~vertexApart;
+        welded.pointUv[p] = welded.pointFirst[p] == noCorner
+                                ? noCorner
+                                : number(found.candidates.test(first) ? first : welded.pointUv[p]);
+      }
     }
   });
 }
@@ -510,40 +523,36 @@ WeldedCorners weldCorners(const WeldingInput& input, PositionClasses positionCla
                           ThreadRunner& runner) {
   ZV_CHECK(input.cornerCount < vertexApart, "corner numbers leave the bit that marks a point's vertices apart free");
   const unsigned parts = partsFor(threads);
+  // Most classes of points bring one uv pair.
+  const std::size_t uvShares = sharesFor(input.pointCount, parts);
   WeldedCorners welded;
-  auto found = std::make_unique<FoundUvCandidates>();
+  FoundUvCandidates found;
   auto candidateBits = ZeroedArray<std::uint64_t>(input.cornerCount / 64 + 1);
   auto apartBits = ZeroedArray<std::uint64_t>(input.cornerCount / 64 + 1);
   {
-    // The classes and their owners go before the candidates are listed by share.
+    // The classes and their owners go before the weld across parts.
     const PositionClasses classes = std::move(positionClasses);
-    const ClassOwners owners(input, classes, parts, runner);
+    StartedPoints started(input, classes);
+    const ClassOwners owners(input, classes, parts, runner, started.pieces(),
+                             [&](std::size_t piece) { started.fill(piece); });
+    welded.pointFirst = std::move(started.pointFirst);
     welded.firstVertexBits = ZeroedArray<std::uint64_t>(input.cornerCount / 64 + 1);
-    ZeroedArray<std::uint32_t> classLast;
-    if (startPoints(input, classes, runner, welded.pointFirst, classLast)) {
+    if (started.chains.load()) {
       welded.vertexOf = ZeroedArray<std::uint32_t>::forOverwrite(input.cornerCount);
       chainVertices(input, owners, parts, runner, welded.vertexOf, welded.firstVertexBits);
     }
-    findUvCandidates(input, owners, parts, runner, classLast, welded, candidateBits, apartBits, *found);
+    findUvCandidates(input, owners, parts, uvShares, runner, started.classLast, welded, candidateBits, apartBits,
+                     found);
   }
   // Every candidate brings its pair first until the weld across parts finds one that does not.
   auto firstUvBits = ZeroedArray<std::uint64_t>::forOverwrite(candidateBits.size());
   std::copy(candidateBits.begin(), candidateBits.end(), firstUvBits.begin());
-  found->candidates = RankBits(std::move(candidateBits));
-  // Most classes of points bring one uv pair.
-  const std::size_t uvShares = sharesFor(input.pointCount, parts);
-  {
-    UvCandidates candidates;
-    listByShare(*found, parts, uvShares, runner, candidates);
-    weldUvCandidates(candidates, parts, uvShares, runner, *found, firstUvBits);
-  }
+  found.candidates = RankBits(std::move(candidateBits));
+  weldUvCandidates(parts, uvShares, runner, found, firstUvBits);
+  found.byShare = {};
+  found.sharedRoom = {};
   welded.firstUvs = RankBits(std::move(firstUvBits));
   welded.uvApart = RankBits(std::move(apartBits));
-  numberUvs(*found, parts, input.cornerCount, runner, welded);
-  found->own = {};
-  found->ownRoom = {};
-  found->candidates = {};
-  found->firstOf = {};
-  welded.uvCandidates = UvCandidateLists(std::move(found));
+  numberUvs(found, parts, input, runner, welded);
   return welded;
 }

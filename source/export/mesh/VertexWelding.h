@@ -7,9 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <memory>
-#include <span>
-#include <vector>
 
 #include "c4d.h"
 #include "source/export/mesh/PositionClasses.h"
@@ -39,35 +36,8 @@ struct WeldingInput {
   std::function<void(LONG polygon, Vec3f (&normals)[4])> normalsOf;
   // The host polygons' uvw coordinates, read from several threads: a corner's uv pair is weldedUv of its own.
   const PolygonUvws* uvws = nullptr;
-};
-
-// A corner that brings a uv pair its class did not have just before, and the pair, that goes to the weld across
-// parts.
-struct UvCandidate {
-  std::uint32_t corner;
-  Vec2f uv;
-  // The low bits of the pair's hash, set when the candidates are listed by share: its share (the high ones of
-  // these) and its slot in the share's table (the low ones).
-  std::uint32_t hash;
-};
-
-struct FoundUvCandidates;
-
-// The uv candidates of a weld as its parts found them: every corner that brings its uv pair first is one, so the
-// pairs can be written from them without reading the polygons' uv coordinates again.
-class UvCandidateLists {
- public:
-  UvCandidateLists();
-  explicit UvCandidateLists(std::unique_ptr<FoundUvCandidates> found);
-  ~UvCandidateLists();
-  UvCandidateLists(UvCandidateLists&&) noexcept;
-  UvCandidateLists& operator=(UvCandidateLists&&) noexcept;
-
-  // The lists, each in ascending corner order; none once the lists are gone.
-  std::vector<std::span<const UvCandidate>> lists() const;
-
- private:
-  std::unique_ptr<FoundUvCandidates> found_;
+  // Where the welded uv pairs go, given how many there are: pair n at n. Called once, on the calling thread.
+  std::function<Vec2f*(std::uint64_t pairs)> uvPairsFor;
 };
 
 // The weld's answer, mostly by point: nearly every point is alone at its position, and its corners share one
@@ -85,7 +55,7 @@ class UvCandidateLists {
 // - uvApart: the corners whose uv pair is not their point's: of points without pointFirst, and those that bring
 //   another pair than their point's first corner. cornerUv: per corner of uvApart, by its rank there, the number of
 //   its pair.
-// - uvCandidates: among them, every corner that brings its uv pair first, with the pair.
+// The uv pairs themselves are written where input.uvPairsFor says.
 struct WeldedCorners {
   ZeroedArray<std::uint32_t> pointFirst;
   ZeroedArray<std::uint32_t> vertexOf;
@@ -94,7 +64,6 @@ struct WeldedCorners {
   ZeroedArray<std::uint32_t> pointUv;
   RankBits uvApart;
   ZeroedArray<std::uint32_t> cornerUv;
-  UvCandidateLists uvCandidates;
 };
 
 // A point without a first corner in WeldedCorners::pointFirst.
