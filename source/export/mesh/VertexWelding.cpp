@@ -366,15 +366,16 @@ void findUvCandidates(const WeldingInput& input, const ClassOwners& owners, unsi
     // Filled where no other part writes (the lists' records lie side by side), then handed over.
     ScratchList<UvCandidate> found(candidates.room.data() + room[owner], room[owner + 1] - room[owner]);
     UvShares byShare(shares, candidates.sharedRoom.data() + shared[owner], shared[owner + 1] - shared[owner]);
-    // The candidates found since the last were put by share, hashed together once there are enough of them.
-    std::size_t shared = 0;
+    // The candidates found since the last were put by share (from putFrom on), hashed together once there are
+    // enough of them.
+    std::size_t putFrom = 0;
     auto putByShare = [&] {
       hashTogether<2>(
-          shared, found.size(), [&](std::size_t n, std::uint32_t(&key)[2]) { keyOf(found[n].uv, key); },
+          putFrom, found.size(), [&](std::size_t n, std::uint32_t(&key)[2]) { keyOf(found[n].uv, key); },
           [&](std::size_t n, std::uint64_t hash) {
             byShare.put(shareOf(std::uint32_t(hash), shares), SharedUv{found[n], std::uint32_t(hash)});
           });
-      shared = found.size();
+      putFrom = found.size();
     };
     ScratchList<OwnUv> own(candidates.ownRoom.data() + room[owner], room[owner + 1] - room[owner]);
     RecentUvs recent;
@@ -419,7 +420,7 @@ void findUvCandidates(const WeldingInput& input, const ClassOwners& owners, unsi
               candidate = std::uint32_t(found.size());
               found.push_back(UvCandidate{c, uv});
               listed.set(c);
-              if (found.size() - shared == valuesHashedTogether) putByShare();
+              if (found.size() - putFrom == valuesHashedTogether) putByShare();
             }
             last = candidate | (c == pointFirst ? answersItsPoint : 0u);
             if (c == pointFirst) {
