@@ -16,10 +16,15 @@ using namespace welding;
 
 namespace {
 
-// The points hashed and listed by share in one go: their hashes and each share's count stay on the lister's stack
-// (80 KB), and their room in the list in its cache.
+// The points hashed and listed by share in one go: their hashes and each share's count stay in the lister's
+// scratch (80 KB) and their room in the list in its cache meanwhile.
 constexpr std::size_t pointsListedTogether = std::size_t(1) << 14;
 static_assert(maxParts <= mostShares);
+
+struct ListerScratch {
+  std::uint32_t hashes[pointsListedTogether];
+  std::uint32_t at[mostShares];
+};
 
 // The first point of every position, for the points of one share after another, as the weld's tables do for its
 // values; a slot holds the point and the low bits of its position's hash, not the position. Only a point whose bits
@@ -69,10 +74,18 @@ PositionClasses::PositionClasses(const Vector* points, std::size_t pointCount, R
   // last row holds where each piece's points end.
   auto starts = ZeroedArray<std::uint32_t>::forOverwrite((shares + 1) * pieces);
   auto bucket = [&](std::size_t share, std::size_t piece) -> std::uint32_t& { return starts[share * pieces + piece]; };
-  runner.run(pieces, [&](std::size_t piece) {
+  // Each lister takes the next piece while there is one, with scratch of its own. Along with a list mapped on its
+  // own, the scratch is too (made as large as that takes), so that its pages go back with the list's (below) rather
+  // than staying on a stack or in the heap while the host works.
+  std::size_t listers = std::min<std::size_t>(parts, pieces);
+  if (ZeroedArray<Listed>::mapFrom <= pointCount * sizeof(Listed))
+    listers = std::max(listers, (ZeroedArray<ListerScratch>::mapFrom - 1) / sizeof(ListerScratch) + 1);
+  auto scratch = ZeroedArray<ListerScratch>::forOverwrite(listers);
+  std::atomic<std::size_t> nextPiece{0};
+  auto listPiece = [&](std::size_t piece, ListerScratch& mine) {
     const std::size_t begin = piece * pointsListedTogether, end = std::min(pointCount, begin + pointsListedTogether);
-    std::uint32_t hashes[pointsListedTogether];
-    std::uint32_t at[mostShares];
+    std::uint32_t* const hashes = mine.hashes;
+    std::uint32_t* const at = mine.at;
     ZV_CHECK(shares <= mostShares, "a piece counts its points of every share");
     std::fill_n(at, shares, 0u);
     hashTogether<3>(
@@ -92,7 +105,11 @@ PositionClasses::PositionClasses(const Vector* points, std::size_t pointCount, R
       byShare[begin + at[shareOf(hash, shares)]++] = Listed{std::uint32_t(i), hash};
     }
     ZV_CHECK(at[shares - 1] == end - begin, "a piece's points fill its room of the list");
+  };
+  runner.run(listers, [&](std::size_t lister) {
+    for (std::size_t piece = nextPiece++; piece < pieces; piece = nextPiece++) listPiece(piece, scratch[lister]);
   });
+  scratch.releasePages();
   // Each part takes every so many shares, one after another, with one table, and lists the points it finds at a
   // position met before, each with the first point there.
   struct Follower {
