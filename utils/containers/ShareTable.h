@@ -45,6 +45,25 @@ class ShareTable {
   std::size_t mask_ = 0;
 };
 
+// Whether a 32-bit key came before among a share's: a share table of the keys themselves, for work that needs a
+// closer look only where keys repeat (keys that are bits of a hash repeat where values do). A key of 0 counts as 1.
+class SeenKeys : public ShareTable<std::uint32_t> {
+ public:
+  using ShareTable::ShareTable;
+
+  // Puts the key in; true when it was in already. The key's own low bits pick its slot.
+  bool seenBefore(std::uint32_t key) {
+    key = key == 0 ? 1u : key;
+    for (std::size_t k = key & mask_;; k = (k + 1) & mask_) {
+      if (slots_[k] == key) return true;
+      if (slots_[k] == 0) {
+        slots_[k] = key;
+        return false;
+      }
+    }
+  }
+};
+
 // The share tables of so many threads in one block: each one's room has the slots for the largest share.
 template <class Table>
 class TableRoom {

@@ -16,6 +16,7 @@
 #include <array>
 #include <atomic>
 #include <bit>
+#include <numeric>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -72,15 +73,12 @@ struct UvCandidate {
   Vec2f uv;
 };
 
-// A uv candidate put by share, with the low bits of its pair's hash: its share (the high ones of these) and its slot
-// in the share's table (the low ones).
+// A uv candidate put by share: the high bits of its pair's hash (which the share, from the low ones, leaves free to
+// tell pairs apart and to pick a slot in the share's table), and its place in its part's list.
 struct SharedUv {
-  UvCandidate candidate;
-  std::uint32_t hash;
+  std::uint32_t high;
+  std::uint32_t index;
 };
-
-// The chunks that hold a welding part's candidates by share.
-using UvShares = ShareChunks<SharedUv>;
 
 // A corner whose uv pair is not its point's, and the candidate that answers it.
 struct OwnUv {
@@ -95,9 +93,10 @@ struct OwnUv {
 struct FoundUvCandidates {
   ZeroedArray<UvCandidate> room;
   std::array<std::optional<ScratchList<UvCandidate>>, maxParts> lists;
-  // The same candidates, hashed and put by share while they were still in the cache, for the weld across parts.
+  // Each candidate again by share, hashed while it was still in the cache (the high bits of its hash and its place
+  // in lists), for the weld across parts.
   ZeroedArray<SharedUv> sharedRoom;
-  std::array<std::optional<UvShares>, maxParts> byShare;
+  std::array<std::optional<ShareChunks<SharedUv>>, maxParts> byShare;
   ZeroedArray<OwnUv> ownRoom;
   std::array<std::optional<ScratchList<OwnUv>>, maxParts> own;
   RankBits candidates;
@@ -359,13 +358,14 @@ void findUvCandidates(const WeldingInput& input, const ClassOwners& owners, unsi
   candidates.ownRoom = ZeroedArray<OwnUv>::forOverwrite(room[parts]);
   std::array<std::size_t, maxParts + 1> shared{};
   for (unsigned owner = 0; owner < parts; ++owner)
-    shared[owner + 1] = shared[owner] + UvShares::roomFor(room[owner + 1] - room[owner], shares);
+    shared[owner + 1] = shared[owner] + ShareChunks<SharedUv>::roomFor(room[owner + 1] - room[owner], shares);
   candidates.sharedRoom = ZeroedArray<SharedUv>::forOverwrite(shared[parts]);
   constexpr std::uint32_t answersItsPoint = 0x80000000u;
   runner.run(parts, [&](std::size_t owner) {
     // Filled where no other part writes (the lists' records lie side by side), then handed over.
     ScratchList<UvCandidate> found(candidates.room.data() + room[owner], room[owner + 1] - room[owner]);
-    UvShares byShare(shares, candidates.sharedRoom.data() + shared[owner], shared[owner + 1] - shared[owner]);
+    ShareChunks<SharedUv> byShare(shares, candidates.sharedRoom.data() + shared[owner],
+                                  shared[owner + 1] - shared[owner]);
     // The candidates found since the last were put by share (from putFrom on), hashed together once there are
     // enough of them.
     std::size_t putFrom = 0;
@@ -373,7 +373,7 @@ void findUvCandidates(const WeldingInput& input, const ClassOwners& owners, unsi
       hashTogether<2>(
           putFrom, found.size(), [&](std::size_t n, std::uint32_t(&key)[2]) { keyOf(found[n].uv, key); },
           [&](std::size_t n, std::uint64_t hash) {
-            byShare.put(shareOf(std::uint32_t(hash), shares), SharedUv{found[n], std::uint32_t(hash)});
+            byShare.put(shareOf(std::uint32_t(hash), shares), SharedUv{std::uint32_t(hash >> 32), std::uint32_t(n)});
           });
       putFrom = found.size();
     };
@@ -441,39 +441,42 @@ void findUvCandidates(const WeldingInput& input, const ClassOwners& owners, unsi
 }
 
 // The first corner of every candidate's uv pair: the candidate's own unless another corner brought the pair first.
-// A part takes every so many shares, one after another, with one table: the candidates of a share from every
-// welding part go in with the lowest corner of each pair kept, and are then answered with it.
+// A part takes every so many shares, one after another, with two tables. The high bits of the hashes of a share's
+// candidates from every welding part go in the first: where none repeats (as in most shares), no pair does, and
+// every candidate is the first of its pair. Otherwise the candidates, read from their parts' lists, go in the
+// second with the lowest corner of each pair kept, and are then answered with it.
 void weldUvCandidates(unsigned parts, std::size_t shares, ThreadRunner& runner, FoundUvCandidates& found,
                       ZeroedArray<std::uint64_t>& firstUvBits) {
-  auto candidatesIn = [&](std::size_t share) {
-    std::size_t count = 0;
-    for (unsigned owner = 0; owner < parts; ++owner) count += found.byShare[owner]->count(share);
-    return count;
-  };
-  std::size_t largest = 0, all = 0;
-  for (std::size_t share = 0; share < shares; ++share) {
-    largest = std::max(largest, candidatesIn(share));
-    all += candidatesIn(share);
-  }
+  std::vector<std::size_t> candidatesIn(shares, 0);
+  for (unsigned owner = 0; owner < parts; ++owner)
+    for (std::size_t share = 0; share < shares; ++share) candidatesIn[share] += found.byShare[owner]->count(share);
+  const std::size_t largest = *std::max_element(candidatesIn.begin(), candidatesIn.end());
+  const std::size_t all = std::accumulate(candidatesIn.begin(), candidatesIn.end(), std::size_t(0));
+  TableRoom<SeenKeys> seenRoom(largest, parts);
   TableRoom<FirstOfValue<Vec2f>> room(largest, parts);
   found.firstOf = ZeroedArray<std::uint32_t>::forOverwrite(all);
   runCountingBits(runner, parts, [&](std::size_t part) {
+    SeenKeys seen = seenRoom.tableFor(part);
     FirstOfValue<Vec2f> table = room.tableFor(part);
     for (std::size_t share = part; share < shares; share += parts) {
-      table.restart(candidatesIn(share));
+      seen.restart(candidatesIn[share]);
       bool met = false;
       for (unsigned owner = 0; owner < parts; ++owner)
-        found.byShare[owner]->forEach(share, [&](const SharedUv& shared) {
-          met |= table.keepLowest(shared.candidate.corner, shared.candidate.uv, shared.hash);
-        });
-      // A share whose pairs each came once (as most do) keeps every candidate as the first of its pair.
+        found.byShare[owner]->forEach(share, [&](const SharedUv& shared) { met |= seen.seenBefore(shared.high); });
       if (!met) continue;
+      table.restart(candidatesIn[share]);
+      auto candidateOf = [&](unsigned owner, const SharedUv& shared) { return (*found.lists[owner])[shared.index]; };
       for (unsigned owner = 0; owner < parts; ++owner)
         found.byShare[owner]->forEach(share, [&](const SharedUv& shared) {
-          const std::uint32_t first = table.keptFor(shared.candidate.uv, shared.hash);
-          if (first != shared.candidate.corner) {
-            found.firstOf[found.candidates.rank(shared.candidate.corner)] = first;
-            GatheredBits::clear(firstUvBits, shared.candidate.corner);
+          table.keepLowest(candidateOf(owner, shared).corner, candidateOf(owner, shared).uv, shared.high);
+        });
+      for (unsigned owner = 0; owner < parts; ++owner)
+        found.byShare[owner]->forEach(share, [&](const SharedUv& shared) {
+          const UvCandidate candidate = candidateOf(owner, shared);
+          const std::uint32_t first = table.keptFor(candidate.uv, shared.high);
+          if (first != candidate.corner) {
+            found.firstOf[found.candidates.rank(candidate.corner)] = first;
+            GatheredBits::clear(firstUvBits, candidate.corner);
           }
         });
     }

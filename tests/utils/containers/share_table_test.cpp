@@ -62,4 +62,32 @@ TEST(ShareTable, ServesOneShareAfterAnotherFromEmptyAndKeepsItsRoomsTablesApart)
   for (std::uint32_t i = 0; i < largest; ++i) EXPECT_EQ(other.firstOf(largest + i, 1000 + i), i);
 }
 
+TEST(SeenKeys, TellsTheKeysThatCameBeforeInEachShare) {
+  struct Case {
+    const char* what;
+    std::vector<std::uint32_t> keys;
+    std::vector<bool> seen;
+  };
+  // Keys whose low bits collide (32 and 64 apart), a key of 0 (counted as 1), and a share of many keys.
+  std::vector<std::uint32_t> many;
+  std::vector<bool> manySeen;
+  for (std::uint32_t i = 0; i < 300; ++i) {
+    many.push_back(i % 200 * 64 + 7);
+    manySeen.push_back(i >= 200);
+  }
+  const Case cases[] = {
+      {"none", {}, {}},
+      {"colliding low bits", {5, 37, 69, 37, 5, 101}, {false, false, false, true, true, false}},
+      {"0 counts as 1", {0, 1, 2, 0}, {false, true, false, true}},
+      {"many", many, manySeen},
+  };
+  TableRoom<SeenKeys> room(300, 1);
+  SeenKeys seen = room.tableFor(0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    seen.restart(c.keys.size());
+    for (std::size_t i = 0; i < c.keys.size(); ++i) EXPECT_EQ(seen.seenBefore(c.keys[i]), c.seen[i]) << "key " << i;
+  }
+}
+
 }  // namespace
