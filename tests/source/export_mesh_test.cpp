@@ -421,7 +421,8 @@ INSTANTIATE_TEST_SUITE_P(
 // Each point's class is the first point at its position (-0 is at 0, and every NaN is one value), and a point is
 // alone when no other shares its position; without any shared, every point is alone. The large cases spread their
 // points over many of the tables' shares and all the parts of eight threads; in the second, each shared position
-// has one point among the first and one among the last, which no part but the first and the last holds both of.
+// has one point among the first and one among the last, which no part but the first and the last holds both of; in
+// the third, nearly all points are at one position.
 TEST(PositionClassesTest, NameTheFirstPointAtEachPositionAndTellTheAlone) {
   const Real nan = std::numeric_limits<Real>::quiet_NaN();
   struct Case {
@@ -441,6 +442,9 @@ TEST(PositionClassesTest, NameTheFirstPointAtEachPositionAndTellTheAlone) {
     many.emplace_back(Real(i % 1000 < 500 ? i % 1000 : i), Real(i % 7 == 0 ? 1 : 0), 0.5f);
   std::vector<Vector> farApart;
   for (std::uint32_t i = 0; i < 300000; ++i) farApart.emplace_back(Real(i < 299990 ? i : i - 299990), 0, 0);
+  // Nearly every point at one position: one share holds them all, the others' lists are nearly empty.
+  std::vector<Vector> gathered;
+  for (std::uint32_t i = 0; i < 70000; ++i) gathered.emplace_back(i % 5000 == 4999 ? Real(i) : 1.0f, 2.0f, 3.0f);
   for (const unsigned threads : {1u, 8u}) {
     ThreadRunner runner(threads);
     for (const Case& c : cases) {
@@ -452,7 +456,7 @@ TEST(PositionClassesTest, NameTheFirstPointAtEachPositionAndTellTheAlone) {
       }
     }
 
-    for (const std::vector<Vector>* points : {&many, &farApart}) {
+    for (const std::vector<Vector>* points : {&many, &farApart, &gathered}) {
       const PositionClasses large(points->data(), points->size(), 2.0f, threads, runner);
       std::map<std::array<Real, 3>, std::uint32_t> firstAt;
       std::vector<bool> shared(points->size(), false);
