@@ -128,6 +128,11 @@ PositionClasses::PositionClasses(const Vector* points, std::size_t pointCount, R
       table.restart(shareSize[share]);
       for (std::size_t piece = 0; piece < pieces; ++piece) {
         const std::size_t begin = bucket(share, piece), end = bucket(share + 1, piece);
+        // A share's entries lie in every piece's room, far apart: the first lines of the next piece's are asked for
+        // while this piece's are read.
+        if (piece + 1 < pieces)
+          for (std::size_t line = 0; line < 4; ++line)
+            __builtin_prefetch(byShare.data() + bucket(share, piece + 1) + 8 * line);
         for (std::size_t n = begin; n < end; ++n) {
           if (n + lookAhead < end) table.prefetch(byShare[n + lookAhead].hash);
           const std::uint32_t i = byShare[n].point;
