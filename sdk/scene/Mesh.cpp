@@ -394,7 +394,16 @@ uint32_t Mesh::computeChecksum(uint64_t& byte_count_out) const {
   run.append(remembered ? *remembered : readArrayChecksum());
   // The count leaves the uv layout word out, as the names of the mesh files written so far do.
   byte_count_out = run.bytes - 4;
+  ZV_CHECK(byte_count_out == getContentByteCount(), "the content's byte count follows from the sizes");
   return run.crc;
+}
+
+uint64_t Mesh::getContentByteCount() const {
+  // The mapping count, the names and the arrays (the uv layout word left out).
+  uint64_t count = 4 + bytesOf(verts).numBytes + bytesOf(normals).numBytes + bytesOf(uv_pairs).numBytes +
+                   bytesOf(triangles).numBytes + bytesOf(quads).numBytes;
+  for (const String& name : used_materials) count += name.size();
+  return count;
 }
 
 bool Mesh::hasSameFileContent(const Mesh& other) const {
@@ -410,6 +419,31 @@ uint64_t Mesh::getFileSize() const {
   for (const String& name : used_materials) size += 4 + name.size();
   return size + 12 * verts.size() + 12 * normals.size() + 8 * uv_pairs.size() + 28 * triangles.size() +
          36 * quads.size();
+}
+
+Mesh::FileLayout Mesh::getFileLayout() const {
+  FileLayout layout;
+  const std::pair<const void*, uint64_t*> arrays[] = {{verts.data(), &layout.verts},
+                                                      {normals.data(), &layout.normals},
+                                                      {uv_pairs.data(), &layout.uv_pairs},
+                                                      {triangles.data(), &layout.triangles},
+                                                      {quads.data(), &layout.quads}};
+  bool joins = false;  // the next fixed bytes join the last run of them
+  emitFileBytes(*this, [&](const void* data, uint64_t count) {
+    for (const auto& [array, offset] : arrays)
+      if (data == array) {
+        *offset = layout.size;
+        layout.size += count;
+        joins = false;
+        return;
+      }
+    if (!joins) layout.fixed.push_back({layout.size, {}});
+    const char* bytes = static_cast<const char*>(data);
+    layout.fixed.back().bytes.insert(layout.fixed.back().bytes.end(), bytes, bytes + count);
+    layout.size += count;
+    joins = true;
+  });
+  return layout;
 }
 
 bool Mesh::isStoredIn(const String& path) const {

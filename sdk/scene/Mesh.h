@@ -17,6 +17,8 @@
 #include "utils/hashing/Checksum.h"
 
 #include <optional>
+#include <string>
+#include <vector>
 
 class OpenedFile;
 
@@ -135,6 +137,8 @@ class Mesh : public RefCounted {
   // CRC-32 of the content (which names the mesh file) and the number of content bytes it covers, less the four
   // bytes of uv_layout.
   uint32_t computeChecksum(uint64_t& byte_count_out) const;
+  // That byte count, from the sizes alone.
+  uint64_t getContentByteCount() const;
   // The checksummed runs of the bytes of verts, normals, uv_pairs, triangles and quads, as the code that wrote
   // them worked them out while writing: computeChecksum then reads no array again. They hold while the arrays stay
   // as they were: the builders here forget them, and code that changes an array in place afterwards calls
@@ -147,7 +151,20 @@ class Mesh : public RefCounted {
     void append(const ArrayChecksums& after);
   };
   void rememberArrayChecksums(const ArrayChecksums& checksums) { array_checksums_ = checksums; }
-  void forgetArrayChecksums() { array_checksums_.reset(); }
+  // Forgets what is known of the arrays' bytes: their checksums and the file written from them.
+  void forgetArrayChecksums() {
+    array_checksums_.reset();
+    written_file_.reset();
+  }
+  // The file named name in folder, written from the arrays as they are, holds exactly this mesh's file bytes: the
+  // scene writer names it without writing it again. Forgotten with the checksums.
+  void rememberWrittenFile(const std::string& folder, const std::string& name) {
+    written_file_ = WrittenFile{folder, name};
+  }
+  // The name of that file when it was written into folder; null otherwise.
+  const std::string* writtenFileIn(const std::string& folder) const {
+    return written_file_ && written_file_->folder == folder ? &written_file_->name : nullptr;
+  }
   // True when the two meshes write the same file, byte for byte (floats compared by their bits).
   bool hasSameFileContent(const Mesh& other) const;
 
@@ -162,6 +179,19 @@ class Mesh : public RefCounted {
   static void readFromFile(OpenedFile file, Mesh& mesh);
   // The size of the file writeToFile writes for this mesh.
   uint64_t getFileSize() const;
+  // Where the bytes of writeToFile's file lie, for a writer that writes the arrays' elements at their places as
+  // they are made: the bytes between them (header words, names and counts) with their offsets, and the offset of
+  // each array's first element. The arrays have their final sizes already.
+  struct FileLayout {
+    struct Fixed {
+      uint64_t offset = 0;
+      std::vector<char> bytes;
+    };
+    std::vector<Fixed> fixed;
+    uint64_t verts = 0, normals = 0, uv_pairs = 0, triangles = 0, quads = 0;
+    uint64_t size = 0;
+  };
+  FileLayout getFileLayout() const;
   // True when the file at path holds exactly the bytes writeToFile would write for this mesh; false too when
   // it cannot be read.
   bool isStoredIn(const String& path) const;
@@ -192,6 +222,10 @@ class Mesh : public RefCounted {
   std::optional<ChecksummedRun> rememberedArrayChecksum() const;
 
   std::optional<ArrayChecksums> array_checksums_;
+  struct WrittenFile {
+    std::string folder, name;
+  };
+  std::optional<WrittenFile> written_file_;
 };
 
 static_assert(sizeof(Mesh::Triangle) == 28);

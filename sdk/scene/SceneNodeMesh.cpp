@@ -7,11 +7,11 @@
 #include "sdk/loader/CSModelLoaderExcep.h"
 #include "sdk/loader/SceneParserExcep.h"
 #include "sdk/scene/NodeNameCounter.h"
+#include "sdk/scene/MeshFileWriter.h"
 #include "sdk/scene/NodeVisitor.h"
 #include "sdk/scene/XMLElementWriters.h"
 #include "sdk/scene/ZorvanException.h"
 #include "utils/files/FileUtils.h"
-#include "utils/files/StickyFolders.h"
 #include "utils/text/StringUtils.h"
 
 namespace Zorvan {
@@ -24,13 +24,6 @@ std::string sceneStem(const String& scenePath) { return StringUtils::removeDotAn
 
 // "<scene name>_meshes", the mesh folder's own name.
 std::string meshFolderName(const std::string& stem) { return FileUtils::getFilename(stem) + "_meshes"; }
-
-std::string contentFileName(const Mesh& mesh) {
-  uint64_t byte_count = 0;
-  const uint32_t crc = mesh.computeChecksum(byte_count);
-  return "mesh_" + StringUtils::uInt32ToString(crc) + "_" +
-         StringUtils::uInt32ToString(static_cast<uint32_t>(byte_count)) + ".zvmesh";
-}
 
 }  // namespace
 
@@ -65,14 +58,19 @@ String SceneNodeMesh::getMeshDirectory(const String& sceneDirectory, const Strin
 String SceneNodeMesh::getMeshFileName(const String& sceneDirectory, const String& scenePath) const {
   if (mesh.isNull())
     throw ZorvanException(String("Mesh node '") + getName() + String("' holds no mesh to name a file after."));
-  return String(FileUtils::join(getMeshDirectory(sceneDirectory, scenePath).toStdString(), contentFileName(*mesh)));
+  return String(FileUtils::join(getMeshDirectory(sceneDirectory, scenePath).toStdString(), meshFileName(*mesh)));
 }
 
 SceneNodeMesh::MeshFile SceneNodeMesh::findMeshFile(const String& folder) const {
-  const std::string base = contentFileName(*mesh);
-  const std::string stem = StringUtils::removeDotAndExtension(base);
+  // The file written as the mesh was made, while it stands.
+  if (const std::string* written = mesh->writtenFileIn(folder.toStdString())) {
+    MeshFile file{*written, FileUtils::join(folder.toStdString(), *written), true};
+    if (FileUtils::fileExists(file.path)) return file;
+  }
   // Two different contents share a name only when their checksums and sizes collide; the later one takes the
   // first free suffix, so no mesh file ever replaces another's.
+  const std::string base = meshFileName(*mesh);
+  const std::string stem = StringUtils::removeDotAndExtension(base);
   for (uint32_t n = 1;; ++n) {
     MeshFile file;
     file.name = n == 1 ? base : stem + "_" + StringUtils::uInt32ToString(n) + ".zvmesh";
@@ -105,18 +103,9 @@ void SceneNodeMesh::writeXML(OStream& stream, unsigned depth, const WriteOptions
   if (mesh.isNull()) throw ZorvanException(String("Mesh node '") + getName() + String("' holds no mesh to write."));
 
   const String folder = getMeshDirectory(options.sceneDirectory, options.scenePath);
-  if (!FileUtils::fileExists(folder.toStdString())) {
-    try {
-      FileUtils::createDir(folder.toStdString());
-    } catch (const FileUtils::FileUtilsExcep& e) {
-      throw ZorvanException(String(e.what()));
-    }
-  }
   // A mesh file found up to date is named without being written: in a folder another user may change, it could
   // be swapped after the look.
-  if (const std::string refusal = StickyFolders::whyNotWrittenInto(folder.toStdString(), "mesh folder");
-      !refusal.empty())
-    throw ZorvanException(String(refusal));
+  makeMeshFolder(folder.toStdString());
   const MeshFile file = findMeshFile(folder);
   if (!file.upToDate) Mesh::writeToFile(String(file.path), *mesh);
 

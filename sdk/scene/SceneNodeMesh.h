@@ -62,8 +62,9 @@ class SceneNodeMesh : public SceneNode {
 
  private:
   struct MeshFile;
-  // The file this node's mesh goes to in folder: the content name, or when a different mesh's file already
-  // holds that name, the same name with "_2", "_3", ... before ".zvmesh".
+  // The file this node's mesh goes to in folder: the one written as the mesh was made, while it stands there; else
+  // the content name, or when a different mesh's file already holds that name, the same name with "_2", "_3", ...
+  // before ".zvmesh".
   MeshFile findMeshFile(const String& folder) const;
   void loadExternalMesh(const NodeVisitor& visitor);
 };

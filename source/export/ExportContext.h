@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -69,6 +70,9 @@ class ExportContext {
   std::uint32_t lightMaterialUid = NO_NODE_UID;
   std::uint32_t exitPortalMaterialUid = NO_NODE_UID;
   BakedImageList* bakedImages;
+  // The scene's mesh folder, set by a road that writes the scene to disk right after the export: large meshes are
+  // written into their files there as they are made (MeshExportInfo::meshFolder). Empty: meshes stay in memory.
+  std::string meshFolder;
   // The material node made for each host material in this export.
   std::map<BaseMaterial*, Reference<Zorvan::SceneNode>> materialNodes;
   // The medium node made for each host material in this export (transmissive materials share it through

@@ -97,6 +97,7 @@ std::uint32_t exportSharedMesh(SceneExporter& exporter, BaseObject* object, LONG
   MeshExportInfo info;
   initMeshExportInfo(info);
   info.groups = &groups;
+  info.meshFolder = context.meshFolder;
   Reference<Zorvan::Mesh> mesh;
   convertPolygonObjectToMesh(mesh, info, context.document, object, light, context.noVertexMerge, context.unitScale,
                              context.verbose, slots);

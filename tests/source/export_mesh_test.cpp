@@ -11,11 +11,14 @@
 #include "platform/host/HostState.h"
 #include "platform/host/VariableTag.h"
 #include "platform/host/harness/HostHarness.h"
+#include "sdk/scene/MeshFileWriter.h"
 #include "sdk/scene/SceneNodeMaterial.h"
 #include "source/PluginIds.h"
 #include "source/tag/SubdivisionTag.h"
 #include "tests/source/export_geometry_fixtures.h"
 #include "tests/support/FailureText.h"
+#include "tests/support/FileReading.h"
+#include "tests/support/TemporaryFolder.h"
 #include "tests/support/UvwAccess.h"
 
 #include <gmock/gmock.h>
@@ -27,6 +30,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <memory>
@@ -76,10 +81,11 @@ class MeshExportTest : public testing::Test {
 
   // The object, put into the document, converted with the given builder.
   Reference<Zorvan::Mesh> convert(BaseObject* object, LONG noMerge, Real unitScale = 1.0f, LONG light = 0,
-                                  LONG verbose = 0) {
+                                  LONG verbose = 0, const std::string& meshFolder = "") {
     if (!object->GetDocument()) doc()->InsertObject(object, nullptr, nullptr);
     MeshExportInfo info;
     initMeshExportInfo(info);
+    info.meshFolder = meshFolder;
     Reference<Zorvan::Mesh> result;
     Reference<Zorvan::Mesh> mesh =
         convertPolygonObjectToMesh(result, info, doc(), object, light, noMerge, unitScale, verbose, slots_);
@@ -408,6 +414,31 @@ TEST_P(WeldedBuilderTest, ChecksumWorkedOutWhileWritingIsThatOfTheArrays) {
     std::uint64_t bytes = 0, readBytes = 0;
     EXPECT_EQ(mesh->computeChecksum(bytes), read.computeChecksum(readBytes)) << GetParam().what << ", " << noMerge;
     EXPECT_EQ(bytes, readBytes) << GetParam().what << ", " << noMerge;
+  }
+}
+
+// Given the scene's mesh folder, both builders write a large object's file beside the conversion: it holds the bytes
+// of the mesh's own write and the mesh names it. A small object's file is left to the scene's write.
+TEST_P(WeldedBuilderTest, AFileWrittenAsTheMeshIsMadeHoldsTheWholeMesh) {
+  PolygonObject* object = GetParam().make();
+  testsupport::TemporaryFolder folder{"zv-mesh-export"};
+  const std::string meshes = folder / "scene_meshes";
+  const bool large = object->GetPolygonCount() > (1 << 14);
+  for (const LONG noMerge : {0, 1}) {
+    SCOPED_TRACE(std::string(GetParam().what) + (noMerge ? ", welded" : ", by corner"));
+    std::filesystem::remove_all(meshes);
+    Reference<Zorvan::Mesh> mesh = convert(object, noMerge, 1.0f, 0, 0, meshes);
+    ASSERT_TRUE(mesh);
+    const std::string* written = mesh->writtenFileIn(meshes);
+    if (!large) {
+      EXPECT_EQ(written, nullptr);
+      continue;
+    }
+    ASSERT_NE(written, nullptr);
+    EXPECT_EQ(*written, Zorvan::meshFileName(*mesh));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(meshes), std::filesystem::directory_iterator()), 1);
+    Zorvan::Mesh::writeToFile(Zorvan::String(folder / "whole.zvmesh"), *mesh);
+    EXPECT_EQ(testsupport::readFile(meshes + "/" + *written), testsupport::readFile(folder / "whole.zvmesh"));
   }
 }
 

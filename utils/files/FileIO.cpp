@@ -186,6 +186,21 @@ int writeAll(int file, iovec* pieces, int count) {
   return 0;
 }
 
+int writeAllAt(int file, const void* bytes, size_t count, uint64_t offset) {
+  const char* next = static_cast<const char*>(bytes);
+  while (count > 0) {
+    if (WriteStop::requested()) return ECANCELED;
+    const size_t slice = std::min(count, WriteStop::kSliceBytes);
+    const ssize_t wrote = ::pwrite(file, next, slice, off_t(offset));
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return wrote < 0 ? errno : ENOSPC;
+    next += wrote;
+    count -= size_t(wrote);
+    offset += uint64_t(wrote);
+  }
+  return 0;
+}
+
 std::string systemReason(int error) { return std::generic_category().message(error); }
 
 std::string kindOfFile(mode_t mode) {

@@ -61,6 +61,10 @@ int writeAll(int file, const void* bytes, size_t count);
 // The same for several pieces written one after the other, many in one call; the pieces
 // are used up (their starts and lengths moved on) as they are written.
 int writeAll(int file, iovec* pieces, int count);
+// Writes all bytes to the open file at offset, leaving its position as it is (safe from several threads writing
+// apart at once), with writeAll's rules: short writes and interruptions go on, a write that writes nothing gives
+// ENOSPC, a stop asked for gives ECANCELED before the next slice.
+int writeAllAt(int file, const void* bytes, size_t count, uint64_t offset);
 // The system's words for an errno value ("No space left on device").
 std::string systemReason(int error);
 // What a file of this mode is, with its article: "a folder", "a FIFO", "a socket", "a character device", "a

@@ -92,14 +92,21 @@ bool unsupported(int error) { return error == EINVAL || error == ENOSYS || error
 
 }  // namespace
 
-FileReplacement::FileReplacement(std::string target) : target_(std::move(target)), walk_(target_, true) {
+FileReplacement::FileReplacement(std::string target) : FileReplacement(std::move(target), true) {}
+
+// The folder is walked as the folder of a name in it, which is never looked at nor used.
+FileReplacement::FileReplacement(NewFileIn newFile)
+    : FileReplacement(FileUtils::join(newFile.folder, "new file"), false) {}
+
+FileReplacement::FileReplacement(std::string target, bool replacesTarget)
+    : target_(std::move(target)), walk_(target_, replacesTarget) {
   if (!walk_.reached()) {
     refusal_ = walk_.refusalText();
     if (refusal_.empty()) failWith(walk_.error());
     return;
   }
   replaced_ = walk_.path();
-  if (walk_.exists()) {
+  if (replacesTarget && walk_.exists()) {
     const struct stat& existing = walk_.status();
     const std::string where = walk_.followedLinks() ? "it leads to '" + replaced_ + "', which is " : "it is ";
     if (!S_ISREG(existing.st_mode)) {
@@ -191,21 +198,27 @@ bool FileReplacement::refuseAfterMoves(const std::string& what) {
 // put it: when another process has moved it meanwhile, nothing at either name is this write's to remove, so both
 // stay, and the refusal says where what was taken out of the target's place lies. What remains open: a move
 // between a step's check and the next step is not seen.
-bool FileReplacement::commit() {
+bool FileReplacement::closeForCommit() {
   if (temporaryPath_.empty()) return refusal_.empty() ? failWith(error_ != 0 ? error_ : ENOENT) : refuse(refusal_);
   if (descriptor_ >= 0 && ::close(std::exchange(descriptor_, -1)) != 0 && error_ == 0) error_ = errno;
-  if (error_ != 0) return failWith(error_);
+  return error_ == 0 || failWith(error_);
+}
+
+bool FileReplacement::refuseWithoutNewFile() {
+  struct stat there {};
+  const bool gone = !lookAt(temporaryName_, there);
+  releaseTemporary(false);
+  return refuse(std::string("its new content was ") + (gone ? "removed" : "moved away") +
+                " by another process before it was put in place");
+}
+
+bool FileReplacement::commit() {
+  if (!closeForCommit()) return false;
   const int folder = walk_.folder();
   const char* temporary = temporaryName_.c_str();
   const char* replaced = walk_.name().c_str();
   for (int look = 0; look < 3; ++look) {
-    if (!holdsNewFile(temporaryName_)) {
-      struct stat there {};
-      const bool gone = !lookAt(temporaryName_, there);
-      releaseTemporary(false);
-      return refuse(std::string("its new content was ") + (gone ? "removed" : "moved away") +
-                    " by another process before it was put in place");
-    }
+    if (!holdsNewFile(temporaryName_)) return refuseWithoutNewFile();
     struct stat standing {};
     const bool exists = lookAt(walk_.name(), standing);
     if (!exists && errno != ENOENT) return failWith(errno);
@@ -259,6 +272,27 @@ bool FileReplacement::commit() {
     if (!S_ISREG(out.st_mode)) return refuse("it became " + FileIO::kindOfFile(out.st_mode) + " while it was written");
   }
   return refuse("it kept changing while it was written");
+}
+
+bool FileReplacement::commitAsNew(const std::string& name) {
+  if (!closeForCommit()) return false;
+  if (!holdsNewFile(temporaryName_)) return refuseWithoutNewFile();
+  if (!keepOwnerAndMode(kept_, nullptr)) return failWith(errno);
+  const int folder = walk_.folder();
+  if (OS::renameWithoutReplacing(folder, temporaryName_.c_str(), name.c_str()) != 0) {
+    if (errno == EEXIST) return false;
+    if (!unsupported(errno)) return failWith(errno);
+    // Without a rename that never replaces, the last look before the plain rename narrows the window.
+    struct stat there {};
+    if (lookAt(name, there)) {
+      errno = EEXIST;
+      return false;
+    }
+    if (errno != ENOENT) return failWith(errno);
+    if (::renameat(folder, temporaryName_.c_str(), folder, name.c_str()) != 0) return failWith(errno);
+  }
+  releaseTemporary(false);
+  return true;
 }
 
 std::string replacementProblem(const std::string& target) { return FileReplacement(target).reason(); }

@@ -30,6 +30,12 @@ class FileReplacement {
  public:
   // Creates the temporary file (exclusively) in the folder of the file to replace, unless the target is refused.
   explicit FileReplacement(std::string target);
+  // A new file for a folder, named only when it is put in place (commitAsNew), for a writer that learns the name
+  // from what it wrote. The folder is walked as a target's folder is; nothing in it is ever replaced.
+  struct NewFileIn {
+    std::string folder;
+  };
+  explicit FileReplacement(NewFileIn newFile);
   ~FileReplacement();
   FileReplacement(const FileReplacement&) = delete;
   FileReplacement& operator=(const FileReplacement&) = delete;
@@ -61,8 +67,19 @@ class FileReplacement {
   // target is refused by then (the temporary file is then removed when this object goes). A writer that took the
   // descriptor closes it itself and commits only after a close that succeeded.
   bool commit();
+  // Closes the temporary file as commit() does and gives it name in the target's folder, with a new file's usual
+  // mode, only where nothing stands at that name: never replaces. False, with errno set, when it does not: EEXIST
+  // when something stands there (the temporary file stays, for another name or to be dropped, and reason() stays
+  // empty), otherwise as commit() fails.
+  bool commitAsNew(const std::string& name);
 
  private:
+  FileReplacement(std::string target, bool replacesTarget);
+  // Closes the temporary file when its writer did not take it; false, with errno, when a write or the close failed
+  // or there is no temporary file.
+  bool closeForCommit();
+  // Refuses the commit when the new file no longer stands at its temporary name.
+  bool refuseWithoutNewFile();
   // Looks at what stands at name in the target's folder, links not followed; false, with errno, when nothing does.
   bool lookAt(const std::string& name, struct stat& there) const;
   // Whether the file this write made stands at name in the target's folder.

@@ -7,6 +7,7 @@
 #include "source/export/mesh/PointNormals.h"
 #include "source/export/mesh/UvTransform.h"
 #include "source/export/mesh/VertexWelding.h"
+#include "sdk/scene/MeshFileWriter.h"
 #include "utils/containers/RankBits.h"
 #include "utils/containers/StreamedRecords.h"
 #include "utils/errors/Check.h"
@@ -22,6 +23,7 @@
 #include <stdexcept>
 #include <span>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -381,15 +383,63 @@ class MeshBuilder {
     mesh_.verts.resizeForOverwrite(vertices_);
     if (withNormals_) mesh_.normals.resizeForOverwrite(vertices_);
     stretchChecksums_.assign(stretches_.size(), Zorvan::Mesh::ArrayChecksums());
-    if (!weld_) {
-      mesh_.uv_pairs.resizeForOverwrite(uvs_);
-      runner_->run(stretches_.size(), [&](std::size_t s) { writeStretch<false>(s); });
+    if (!weld_) mesh_.uv_pairs.resizeForOverwrite(uvs_);
+    std::optional<Zorvan::MeshFileWriter> file;
+    if (!info_.meshFolder.empty() && stretches_.size() > 1) {
+      file.emplace(info_.meshFolder, mesh_);
+      if (!file->isOpen()) file.reset();
+    }
+    if (!file) {
+      writeStretches();
     } else {
-      runCountingBits(*runner_, stretches_.size(), [&](std::size_t s) { writeStretch<true>(s); });
+      // The file takes each stretch's records as the stretch is finished, on a thread beside the stretches still
+      // being made (or after all of them, when no thread can be started).
+      finished_ = std::vector<std::atomic<bool>>(stretches_.size());
+      std::atomic<bool> passOver{false};
+      runner_->runBeside(
+          [&] {
+            try {
+              writeStretches();
+            } catch (...) {
+              passOver = true;
+              throw;
+            }
+            passOver = true;
+          },
+          [&] { writeFinishedStretches(*file, passOver); });
     }
     Zorvan::Mesh::ArrayChecksums whole;
     for (const Zorvan::Mesh::ArrayChecksums& pieces : stretchChecksums_) whole.append(pieces);
     mesh_.rememberArrayChecksums(whole);
+    // Named after the checksums; a file that fails is left to the scene to write.
+    if (file) file->finish(mesh_);
+  }
+
+  void writeStretches() {
+    if (!weld_)
+      runner_->run(stretches_.size(), [&](std::size_t s) { writeStretch<false>(s); });
+    else
+      runCountingBits(*runner_, stretches_.size(), [&](std::size_t s) { writeStretch<true>(s); });
+  }
+
+  // Writes the records of the stretches into the file in order, each once it is finished, until the last one or
+  // until the pass ends without it. Welded, the uv pairs go first: they were made before the pass.
+  void writeFinishedStretches(Zorvan::MeshFileWriter& file, const std::atomic<bool>& passOver) {
+    if (weld_) file.write(mesh_.uv_pairs, 0, uvs_);
+    for (std::size_t s = 0; s < stretches_.size(); ++s) {
+      while (!finished_[s].load(std::memory_order_acquire)) {
+        if (passOver.load(std::memory_order_acquire) && !finished_[s].load(std::memory_order_acquire)) return;
+        std::this_thread::yield();
+      }
+      const Stretch& stretch = stretches_[s];
+      const Stretch next =
+          s + 1 < stretches_.size() ? stretches_[s + 1] : Stretch{0, 0, corners_, triangles_, quads_, vertices_, uvs_};
+      file.write(mesh_.verts, stretch.vertex, next.vertex - stretch.vertex);
+      if (withNormals_) file.write(mesh_.normals, stretch.vertex, next.vertex - stretch.vertex);
+      if (!weld_) file.write(mesh_.uv_pairs, stretch.uv, next.uv - stretch.uv);
+      file.write(mesh_.triangles, stretch.triangle, next.triangle - stretch.triangle);
+      file.write(mesh_.quads, stretch.quad, next.quad - stretch.quad);
+    }
   }
 
   template <bool welded>
@@ -466,6 +516,7 @@ class MeshBuilder {
     const std::uint64_t uvEnd = last ? uvs_ : stretches_[s + 1].uv;
     checksums.uv_pairs.add(uvPairs + stretch.uv, (uvEnd - stretch.uv) * sizeof(Vec2f));
     stretchChecksums_[s] = checksums;
+    if (!finished_.empty()) finished_[s].store(true, std::memory_order_release);
   }
 
   // The number of a welded corner's vertex that the corner does not bring first: that of its point's first corner
@@ -517,6 +568,8 @@ class MeshBuilder {
   std::vector<Stretch> stretches_;
   // The checksummed runs of each stretch's pieces of the mesh's arrays, joined in order once all are written.
   std::vector<Zorvan::Mesh::ArrayChecksums> stretchChecksums_;
+  // While the mesh's file is written beside the pass, which stretches are finished.
+  std::vector<std::atomic<bool>> finished_;
   // The triangles of each stretch, when the listing counted them.
   std::optional<std::vector<std::uint64_t>> trianglesByStretch_;
   std::uint64_t corners_ = 0;
@@ -558,6 +611,7 @@ void initMeshExportInfo(MeshExportInfo& info) {
   info.uvCount = 0;
   info.mesh = nullptr;
   info.groups = nullptr;
+  info.meshFolder.clear();
 }
 
 Reference<Zorvan::Mesh> convertPolygonObjectToMesh(Reference<Zorvan::Mesh>& result, MeshExportInfo& info,
@@ -575,11 +629,12 @@ Reference<Zorvan::Mesh> convertPolygonObjectToMesh(Reference<Zorvan::Mesh>& resu
   info.vertexCount = tags.pointCount();
   info.unitScale = unitScale;
 
+  // One uv set, known before the build: a file written as the mesh is made starts with it.
+  result->num_uv_mappings = 1;
   if (noMerge)
     buildWeldedMesh(info, object, light, slots);
   else
     buildCornerMesh(info, object, light, slots);
-  result->num_uv_mappings = 1;
 
   const LONG t1 = GeGetTimer();
   const LONG t2 = GeGetTimer();

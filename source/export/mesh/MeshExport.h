@@ -9,6 +9,7 @@
 #include "utils/refcounting/Reference.h"
 
 #include <cstdint>
+#include <string>
 
 class BaseDocument;
 class BaseObject;
@@ -34,6 +35,9 @@ struct MeshExportInfo {
   Zorvan::Mesh* mesh = nullptr;
   // The object's material groups when the caller has worked them out already; else the conversion does.
   const MaterialGroups* groups = nullptr;
+  // The scene's mesh folder when the scene is written to disk after the export: a large mesh's file is written
+  // there as the mesh is made. Empty: the mesh stays in memory only.
+  std::string meshFolder;
 };
 
 // Clears the counts and the mesh pointer.

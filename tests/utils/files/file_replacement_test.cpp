@@ -80,6 +80,38 @@ TEST_F(FileReplacementTest, TheTemporaryFileCanBeWrittenThroughItsDescriptor) {
   EXPECT_EQ(entries(), 1u);
 }
 
+// A new file named only when it is put in place never takes a name that something holds, and a file never put in
+// place goes.
+TEST_F(FileReplacementTest, ANewFileTakesOnlyAFreeName) {
+  writeFile((dir_ / "taken").string(), "old");
+  {
+    FileReplacement replacement(FileReplacement::NewFileIn{dir_.string()});
+    ASSERT_TRUE(replacement.isOpen());
+    EXPECT_EQ(fs::path(replacement.temporaryPath()).parent_path(), dir_);
+    ASSERT_TRUE(replacement.write("new", 3));
+    EXPECT_FALSE(replacement.commitAsNew("taken"));
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(replacement.reason(), "");
+    EXPECT_TRUE(replacement.commitAsNew("free"));
+  }
+  EXPECT_EQ(readFile((dir_ / "taken").string()), "old");
+  EXPECT_EQ(readFile((dir_ / "free").string()), "new");
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  struct stat made {};
+  ASSERT_EQ(::stat((dir_ / "free").c_str(), &made), 0);
+  EXPECT_EQ(made.st_mode & 0777, 0666 & ~mask);
+  {
+    FileReplacement dropped(FileReplacement::NewFileIn{dir_.string()});
+    ASSERT_TRUE(dropped.write("half", 4));
+    EXPECT_FALSE(dropped.commitAsNew("taken"));
+  }
+  EXPECT_EQ(entries(), 2u);
+  FileReplacement missing(FileReplacement::NewFileIn{(dir_ / "missing").string()});
+  EXPECT_FALSE(missing.isOpen());
+  EXPECT_EQ(missing.reason(), "No such file or directory");
+}
+
 TEST_F(FileReplacementTest, AnUncommittedReplacementLeavesTheOldFileAndNoTemporary) {
   const std::string target = (dir_ / "scene.zvs").string();
   writeFile(target, "old");
