@@ -355,7 +355,8 @@ void findUvCandidates(const WeldingInput& input, const ClassOwners& owners, unsi
   welded.pointUv = ZeroedArray<std::uint32_t>::forOverwrite(input.pointCount);
   const std::array<std::size_t, maxParts + 1> room = owners.roomStarts();
   candidates.room = ZeroedArray<UvCandidate>::forOverwrite(room[parts]);
-  candidates.ownRoom = ZeroedArray<OwnUv>::forOverwrite(room[parts]);
+  // Most meshes answer few corners on their own (a pair a point): their lists start in an eighth of the room.
+  candidates.ownRoom = ZeroedArray<OwnUv>::forOverwrite(room[parts] / 8);
   std::array<std::size_t, maxParts + 1> shared{};
   for (unsigned owner = 0; owner < parts; ++owner)
     shared[owner + 1] = shared[owner] + ShareChunks<SharedUv>::roomFor(room[owner + 1] - room[owner], shares);
@@ -377,7 +378,7 @@ void findUvCandidates(const WeldingInput& input, const ClassOwners& owners, unsi
           });
       putFrom = found.size();
     };
-    ScratchList<OwnUv> own(candidates.ownRoom.data() + room[owner], room[owner + 1] - room[owner]);
+    ScratchList<OwnUv> own(candidates.ownRoom.data() + room[owner] / 8, room[owner + 1] / 8 - room[owner] / 8);
     RecentUvs recent;
     GatheredBits firstVertices(welded.firstVertexBits);
     GatheredBits listed(candidateBits);
