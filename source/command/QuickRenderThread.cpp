@@ -252,6 +252,7 @@ void exportFrame(BaseDocument* document, C4DThread* thread, const RunPlan& plan,
   try {
     ExportContext context(document, plan.sceneFile, nullptr, frame, width, height, plan.queued ? 1 : 0,
                           plan.noVertexMerge, 1, 0);
+    context.writeMeshesBesideScene(framePath);
     SceneExporter exporter;
     exporter.setContext(&context);
     Reference<Zorvan::SceneNodeRoot> root = exporter.exportDocument(thread);

@@ -1,12 +1,15 @@
 #include "source/export/ExportContext.h"
 
 #include "c4d.h"
+#include "sdk/scene/SceneNodeMesh.h"
 #include "sdk/scene/ZorvanException.h"
 #include "source/HostStringConversion.h"
 #include "source/RenderSettingsLookup.h"
 #include "source/export/CameraTagIds.h"
 #include "source/export/SceneFileNames.h"
 #include "source/export/TemporaryTextureFolder.h"
+#include "utils/files/FileReplacement.h"
+#include "utils/files/FileUtils.h"
 #include "utils/files/StickyFolders.h"
 #include "utils/system/PlatformUtils.h"
 
@@ -58,6 +61,13 @@ ExportContext::ExportContext(BaseDocument* document, const Filename& sceneFile, 
 }
 
 ExportContext::~ExportContext() = default;
+
+void ExportContext::writeMeshesBesideScene(const std::string& scenePath) {
+  if (!replacementProblem(scenePath).empty()) return;
+  meshFolder = Zorvan::SceneNodeMesh::getMeshDirectory(Zorvan::String(FileUtils::getDirectory(scenePath)),
+                                                       Zorvan::String(scenePath))
+                   .toStdString();
+}
 
 const Filename& ExportContext::textureFolder() {
   if (!textureFolderToMake_) return textureDirectory;

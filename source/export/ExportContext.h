@@ -45,6 +45,11 @@ class ExportContext {
   // folder that cannot be made shows when images are written into it.
   const Filename& textureFolder();
 
+  // Lets the export write large meshes into the mesh folder of the scene at scenePath as it makes them (meshFolder),
+  // for a road that writes that scene right after the export, when the scene can be written there: else nothing is
+  // written before the scene's own write reports why.
+  void writeMeshesBesideScene(const std::string& scenePath);
+
   BaseDocument* document;
   // Light-layer keys (user layers 0..9; -2 sun, -1 sky) to light-layer indices.
   std::map<LONG, LONG> lightLayerIds;
@@ -70,8 +75,8 @@ class ExportContext {
   std::uint32_t lightMaterialUid = NO_NODE_UID;
   std::uint32_t exitPortalMaterialUid = NO_NODE_UID;
   BakedImageList* bakedImages;
-  // The scene's mesh folder, set by a road that writes the scene to disk right after the export: large meshes are
-  // written into their files there as they are made (MeshExportInfo::meshFolder). Empty: meshes stay in memory.
+  // The scene's mesh folder, where large meshes are written into their files as they are made
+  // (writeMeshesBesideScene, MeshExportInfo::meshFolder). Empty: meshes stay in memory.
   std::string meshFolder;
   // The material node made for each host material in this export.
   std::map<BaseMaterial*, Reference<Zorvan::SceneNode>> materialNodes;

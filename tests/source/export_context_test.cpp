@@ -25,6 +25,7 @@
 
 #include <sys/stat.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,21 @@ TEST_F(ExportContextTest, StoresTheFrameAndMakesTheTextureFolderBesideTheSceneFo
 // The texture folder beside the scene is judged only when an image is about to go into it: a scene whose name
 // leaves no room for the folder's, or whose folder is another user's link in a shared sticky folder, exports
 // while nothing is baked, and is refused at its first image.
+// Meshes go into the scene's mesh folder as they are made only for a scene that can be written; the folder is
+// not made yet.
+TEST_F(ExportContextTest, MeshesAreWrittenBesideASceneThatCanBeWritten) {
+  ExportContext context(doc(), sceneFile(), nullptr, 0, 640, 480, 0, 1, 0, 0);
+  EXPECT_EQ(context.meshFolder, "");
+  for (const std::string& unwritable : {dir_ / "missing/scene.zvs", dir_.path()}) {
+    context.writeMeshesBesideScene(unwritable);
+    EXPECT_EQ(context.meshFolder, "") << unwritable;
+  }
+  context.writeMeshesBesideScene(dir_ / "scene.zvs");
+  EXPECT_EQ(context.meshFolder, dir_ / "scene_meshes");
+  EXPECT_FALSE(fs::exists(dir_ / "scene_meshes"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 0);
+}
+
 TEST_F(ExportContextTest, TheTextureFolderIsJudgedOnlyWhenAnImageGoesIntoIt) {
   std::string why;
   const std::string root = testsupport::rootSharedWithOtherUser(why);

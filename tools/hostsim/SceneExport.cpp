@@ -15,7 +15,6 @@
 #include "tools/hostsim/FailureText.h"
 #include "tools/hostsim/HostPaths.h"
 #include "tools/hostsim/TerminalLines.h"
-#include "utils/files/FileReplacement.h"
 #include "utils/files/FileUtils.h"
 #include "utils/system/Clock.h"
 
@@ -104,19 +103,14 @@ ExportResult exportFrame(BaseDocument* document, const std::string& scenePath) {
       doing = "building the scene '" + result.scenePath + "'";
       start = Clock::now();
       ExportContext context = exportContext(document, result.scenePath);
-      // Meshes go into their files as they are made once the scene is known to be writable; else the scene's
-      // write reports why, with nothing written before it.
-      const Zorvan::String path(result.scenePath);
-      if (replacementProblem(result.scenePath).empty())
-        context.meshFolder =
-            Zorvan::SceneNodeMesh::getMeshDirectory(Zorvan::String(FileUtils::getDirectory(result.scenePath)), path)
-                .toStdString();
+      context.writeMeshesBesideScene(result.scenePath);
       SceneExporter exporter;
       exporter.setContext(&context);
       Reference<Zorvan::SceneNodeRoot> root = exporter.exportDocument(nullptr);
       if (root.isNull()) throw ExportFailure("The document holds no object to export.");
       result.buildSeconds = secondsSince(start);
 
+      const Zorvan::String path(result.scenePath);
       doing = "finalising the scene '" + result.scenePath + "'";
       start = Clock::now();
       root->finalise(path);
