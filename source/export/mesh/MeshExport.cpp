@@ -125,7 +125,7 @@ class MeshBuilder {
     cutIntoStretches(object);
     if (weld_) weld();
     writeRecords();
-    pointFirst_ = {};
+    pointVertex_ = {};
     vertexOf_ = {};
     pointUv_ = {};
     uvApart_ = {};
@@ -351,7 +351,7 @@ class MeshBuilder {
       return mesh_.uv_pairs.data();
     };
     WeldedCorners welded = weldCorners(input, std::move(positionClasses_), threads_, *runner_);
-    pointFirst_ = std::move(welded.pointFirst);
+    pointVertex_ = std::move(welded.pointFirst);
     vertexOf_ = std::move(welded.vertexOf);
     firstVertices_ = RankBits(std::move(welded.firstVertexBits));
     pointUv_ = std::move(welded.pointUv);
@@ -361,9 +361,28 @@ class MeshBuilder {
     uvs_ = welded.firstUvs.rank(corners_);
   }
 
+  // Turns the first corner of every point whose corners share one vertex into that vertex's number, once a point,
+  // so that the pass numbers such a point's later corners by a look at the point rather than by ranking its first
+  // corner among the corners that bring their vertex first. Points with vertexApart (or noCorner, which has that
+  // bit too) keep it; a vertex's number is below the corners, so never has that bit.
+  void numberSharedVertices() {
+    constexpr std::size_t pointsPerPiece = std::size_t(1) << 16;
+    const std::size_t points = pointVertex_.size();
+    runCountingBits(*runner_, (points + pointsPerPiece - 1) / pointsPerPiece, [&](std::size_t piece) {
+      const std::size_t end = std::min(points, (piece + 1) * pointsPerPiece);
+      for (std::size_t p = piece * pointsPerPiece; p < end; ++p) {
+        const std::uint32_t first = pointVertex_[p];
+        if (first & vertexApart) continue;
+        ZV_CHECK(firstVertices_.test(first), "a point's first corner brings its vertex first");
+        pointVertex_[p] = firstVertices_.rank(first);
+      }
+    });
+  }
+
   // Where each stretch's first new vertex (and, without welding, uv pair) is numbered, and how many there are;
-  // welded, the uv pairs were counted when the weld answered.
+  // welded, the uv pairs were counted when the weld answered, and the points' shared vertices are numbered here.
   void countFirstAppearances() {
+    if (weld_) numberSharedVertices();
     for (Stretch& stretch : stretches_) {
       stretch.vertex = weld_ ? firstVertices_.rank(stretch.corner) : stretch.corner;
       if (!weld_) stretch.uv = stretch.corner;
@@ -485,12 +504,11 @@ class MeshBuilder {
         const unsigned newVertices = firstVertices_.fourFrom(c);
         for (int k = 0; k < corners; ++k) {
           const std::uint32_t corner = c + std::uint32_t(k);
-          ZV_CHECK(points[k] >= 0 && std::size_t(points[k]) < pointFirst_.size(), "a listed corner names a point");
-          const std::uint32_t pointFirst = pointFirst_[std::size_t(points[k])];
+          ZV_CHECK(points[k] >= 0 && std::size_t(points[k]) < pointVertex_.size(), "a listed corner names a point");
           if (newVertices >> k & 1u)
             writeVertex(k);
           else
-            vertices[k] = vertexNumber(corner, pointFirst);
+            vertices[k] = vertexNumber(corner, pointVertex_[std::size_t(points[k])], vertex);
           uvs[k] = uvNumber(corner, points[k]);
         }
       }
@@ -519,16 +537,19 @@ class MeshBuilder {
     if (!finished_.empty()) finished_[s].store(true, std::memory_order_release);
   }
 
-  // The number of a welded corner's vertex that the corner does not bring first: that of its point's first corner
-  // when the point's corners share one vertex, else that of the first corner the weld answered for it.
-  std::uint32_t vertexNumber(std::uint32_t corner, std::uint32_t pointFirst) const {
-    std::uint32_t first = pointFirst;
-    if (pointFirst == noCorner || (pointFirst & vertexApart)) {
+  // The number of a welded corner's vertex that the corner does not bring first: its point's when the point's
+  // corners share one vertex, else that of the first corner the weld answered for it. Brought by an earlier
+  // corner, it lies below the next new vertex's number.
+  std::uint32_t vertexNumber(std::uint32_t corner, std::uint32_t pointVertex, std::uint32_t nextNew) const {
+    std::uint32_t number = pointVertex;
+    if (pointVertex & vertexApart) {
       ZV_CHECK(corner < vertexOf_.size(), "the weld answered on its own a corner whose point has no one vertex");
-      first = vertexOf_[corner];
+      const std::uint32_t first = vertexOf_[corner];
+      ZV_CHECK(first < corner && firstVertices_.test(first), "a corner's vertex is brought first before it");
+      number = firstVertices_.rank(first);
     }
-    ZV_CHECK(first < corner && firstVertices_.test(first), "a corner's vertex is brought first before it");
-    return firstVertices_.rank(first);
+    ZV_CHECK(number < nextNew, "a corner's vertex is numbered before the next new one");
+    return number;
   }
 
   // The number of a welded corner's uv pair: its own when it has one apart, else its point's.
@@ -577,10 +598,11 @@ class MeshBuilder {
   std::uint64_t quads_ = 0;
   std::uint64_t vertices_ = 0;
   std::uint64_t uvs_ = 0;
-  // Welded, the weld's answer (WeldedCorners): per point alone at its position, its first corner (with
-  // vertexApart); the corners answered on their own; the corners that bring their vertex first. Values are
-  // numbered in the order they first appear, so a value's number is the rank of the corner that brings it.
-  ZeroedArray<std::uint32_t> pointFirst_;
+  // Welded, the weld's answer (WeldedCorners): per point alone at its position whose corners share one vertex, that
+  // vertex's number (numberSharedVertices), for any other point its first corner with vertexApart or noCorner; the
+  // corners answered on their own; the corners that bring their vertex first. Values are numbered in the order they
+  // first appear, so a value's number is the rank of the corner that brings it.
+  ZeroedArray<std::uint32_t> pointVertex_;
   ZeroedArray<std::uint32_t> vertexOf_;
   RankBits firstVertices_;
   // Welded, the uv pair numbers (WeldedCorners): per point with a first corner; per corner with a pair apart from
