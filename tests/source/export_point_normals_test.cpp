@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -265,5 +266,64 @@ TEST(PointNormalsStripTest, CornersSplitAcrossPiecesReadTheirOwnNormals) {
     EXPECT_EQ(wrong, 0u) << threads << " threads";
   }
 }
+
+// Grids of 250 x 300 quads, five pieces of work, whose points are numbered row by row or in no order near their
+// polygons (as after edits all over a mesh): each point's corners bring one of the six axes, but the third corner of
+// every thirteenth quad and the first of the quad after it bring the next axis (at most 6 corners in 52 listed apart,
+// whichever corner a point's normal comes from). Every corner reads back its own at any thread count, and exactly
+// the points whose corners bring more than one normal are marked.
+struct GridCase {
+  const char* name;
+  bool shuffled;
+};
+
+void PrintTo(const GridCase& c, std::ostream* os) { *os << c.name; }
+
+class PointNormalsGridTest : public testing::TestWithParam<GridCase> {};
+
+TEST_P(PointNormalsGridTest, CornersAcrossPiecesReadTheirOwnNormals) {
+  constexpr LONG across = 250, rows = 300, points = (across + 1) * (rows + 1);
+  std::vector<LONG> number(points);
+  for (LONG p = 0; p < points; ++p) number[std::size_t(p)] = p;
+  if (GetParam().shuffled) std::shuffle(number.begin(), number.end(), std::mt19937(7));
+  std::vector<CPolygon> quads;
+  for (LONG j = 0; j < rows; ++j)
+    for (LONG i = 0; i < across; ++i) {
+      const LONG a = j * (across + 1) + i;
+      quads.push_back(CPolygon{number[std::size_t(a)], number[std::size_t(a + 1)], number[std::size_t(a + across + 2)],
+                               number[std::size_t(a + across + 1)]});
+    }
+  const Vector axes[6] = {Vector(1, 0, 0),  Vector(0, 1, 0),  Vector(0, 0, 1),
+                          Vector(-1, 0, 0), Vector(0, -1, 0), Vector(0, 0, -1)};
+  std::vector<Vector> host(4 * quads.size());
+  auto axesOfPoint = std::vector<std::vector<std::size_t>>(std::size_t(points));
+  for (std::size_t c = 0; c < host.size(); ++c) {
+    const std::size_t q = c / 4, point = std::size_t(pointOf(quads[q], c % 4));
+    const bool other = (q % 13 == 0 && c % 4 == 2) || (q % 13 == 1 && c % 4 == 0);
+    const std::size_t axis = (point + (other ? 1 : 0)) % 6;
+    host[c] = axes[axis];
+    axesOfPoint[point].push_back(axis);
+  }
+  for (unsigned threads : {1u, 4u}) {
+    ThreadRunner runner(threads);
+    PointNormals normals;
+    ASSERT_TRUE(normals.build(host.data(), quads.data(), LONG(quads.size()), points, runner)) << threads << " threads";
+    std::size_t wrong = 0;
+    for (std::size_t c = 0; c < host.size(); ++c)
+      wrong += !sameBits(normals.of(c, pointOf(quads[c / 4], c % 4)), Vec3f{host[c].x, host[c].z, host[c].y});
+    EXPECT_EQ(wrong, 0u) << threads << " threads";
+    std::size_t wronglyMarked = 0;
+    for (std::size_t p = 0; p < std::size_t(points); ++p) {
+      const std::vector<std::size_t>& brought = axesOfPoint[p];
+      const bool several = std::any_of(brought.begin(), brought.end(), [&](std::size_t a) { return a != brought[0]; });
+      wronglyMarked += several != bool(normals.apartBits()[p / 64] >> (p % 64) & 1u);
+    }
+    EXPECT_EQ(wronglyMarked, 0u) << threads << " threads";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Grids, PointNormalsGridTest,
+                         testing::Values(GridCase{"NumberedRowByRow", false}, GridCase{"NumberedInNoOrder", true}),
+                         [](const testing::TestParamInfo<GridCase>& info) { return info.param.name; });
 
 }  // namespace
