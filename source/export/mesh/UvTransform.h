@@ -38,6 +38,12 @@ class PolygonUvws {
 
   // False when the tag of their own could not be made; nothing may be asked then.
   bool ready() const { return ready_; }
+  // Asks for a polygon's coordinates some time before get reads them, for passes that read polygons in an order
+  // the processor cannot guess, or over pages it does not look past. Only a hint: nothing is read, and a polygon
+  // the tag does not hold is no fault. The tag's handle is the address of its data, one polygon's after another's.
+  [[gnu::always_inline]] void prefetch(LONG polygon) const {
+    if (polygon >= 0 && polygon < readCount_) __builtin_prefetch(static_cast<const UVWStruct*>(read_) + polygon);
+  }
   [[gnu::always_inline]] UVWStruct get(LONG polygon) const {
     // Read through the tag's handle where the tag holds the polygon (0 outside it).
     UVWStruct read;

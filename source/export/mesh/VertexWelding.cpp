@@ -16,6 +16,7 @@
 #include <array>
 #include <atomic>
 #include <bit>
+#include <initializer_list>
 #include <numeric>
 #include <optional>
 #include <unordered_map>
@@ -45,18 +46,17 @@ constexpr unsigned maxChain = 16;
 // The first vertex of a class that moved to that table.
 constexpr std::uint32_t crowded = 0xfffffffeu;
 constexpr std::size_t polygonsPerPiece = std::size_t(1) << 14;
+// How many polygons ahead of the one read the uv pass asks for uvw coordinates: nearly always the polygons are
+// listed in the host's order, so those a part reads next.
+constexpr LONG uvwsAhead = 16;
 
-// A vertex of a crowded class, by its class and the bits of its normal.
+// A vertex of a crowded class: its class and the bits of its normal.
 struct CrowdedKey {
-  std::uint32_t positionClass;
-  std::uint32_t normal[3];
+  std::uint32_t words[4];
   bool operator==(const CrowdedKey&) const = default;
 };
 struct CrowdedKeyHash {
-  std::size_t operator()(const CrowdedKey& key) const {
-    const std::uint32_t words[4] = {key.positionClass, key.normal[0], key.normal[1], key.normal[2]};
-    return std::size_t(Zorvan::wordHash(words));
-  }
+  std::size_t operator()(const CrowdedKey& key) const { return std::size_t(Zorvan::wordHash(key.words)); }
 };
 
 // The vertices of the classes one part owns, chained per class.
@@ -168,12 +168,9 @@ class ClassOwners {
     const std::size_t points = input_.pointCount;
     std::array<std::size_t, maxParts + 1> room{};
     for (unsigned owner = 0; owner < parts_; ++owner) {
-      std::size_t owned = points / parts_;
-      if (ownersShift_ != 0) {
-        owned = 0;
-        for (std::size_t block = owner; block < owners_.size(); block += parts_)
-          owned += std::min(pointsPerOwnerBlock, points - block * pointsPerOwnerBlock);
-      }
+      std::size_t owned = ownersShift_ != 0 ? 0 : points / parts_;
+      for (std::size_t block = owner; ownersShift_ != 0 && block < owners_.size(); block += parts_)
+        owned += std::min(pointsPerOwnerBlock, points - block * pointsPerOwnerBlock);
       room[owner + 1] = room[owner] + owned + owned / 8 + 64;
     }
     return room;
@@ -181,12 +178,17 @@ class ClassOwners {
 
   // For every listed polygon with a corner the owner owns, in order: fetch(polygon), then visit(c, k,
   // positionClass, point) for each such corner k, c numbering the corners of all listed polygons, point being the
-  // corner's point when it is alone in its class, else noIndex.
+  // corner's point when it is alone in its class, else noIndex. The visits set bits by corner in each of held,
+  // which hold the corners of each run alone where no other part owns one of them.
   template <class Fetch, class Visit>
-  void forEachOwnedCorner(unsigned owner, Fetch&& fetch, Visit&& visit) const {
+  void forEachOwnedCorner(unsigned owner, std::initializer_list<GatheredBits*> held, Fetch&& fetch,
+                          Visit&& visit) const {
     for (std::size_t r = 0; r < runs_.size(); ++r) {
       if (!(runs_[r].owners >> owner & 1u)) continue;
       std::uint32_t c = runs_[r].firstCorner;
+      const bool alone = (runs_[r].owners & ~triangleBit) == 1u << owner;
+      const std::uint64_t heldEnd = alone ? (r + 1 < runs_.size() ? runs_[r + 1].firstCorner : input_.cornerCount) : c;
+      for (GatheredBits* bits : held) bits->holdAlone(c, heldEnd);
       const std::size_t end = std::min(input_.listedCount, (r + 1) * polygonsPerRun);
       for (std::size_t e = r * polygonsPerRun; e < end; c += polygonOwners_[e] & triangleBit ? 3 : 4, ++e) {
         if (!(polygonOwners_[e] >> owner & 1u)) continue;
@@ -291,7 +293,7 @@ void chainVertices(const WeldingInput& input, const ClassOwners& owners, unsigne
     GatheredBits firstVertices(firstVertexBits);
     std::unordered_map<CrowdedKey, std::uint32_t, CrowdedKeyHash> crowdedVertices;
     auto crowdedVertex = [&](std::uint32_t positionClass, const Vec3f& normal, std::uint32_t corner) {
-      const CrowdedKey key{positionClass, {floatKey(normal.x), floatKey(normal.y), floatKey(normal.z)}};
+      const CrowdedKey key{{positionClass, floatKey(normal.x), floatKey(normal.y), floatKey(normal.z)}};
       return crowdedVertices.emplace(key, corner).first->second;
     };
     // The vertex of corner c, a new one when it is c.
@@ -304,7 +306,7 @@ void chainVertices(const WeldingInput& input, const ClassOwners& owners, unsigne
     LONG polygonVisited = -1;
     bool fetched = false;
     owners.forEachOwnedCorner(
-        unsigned(owner),
+        unsigned(owner), {&firstVertices},
         [&](LONG polygon) {
           polygonVisited = polygon;
           fetched = false;
@@ -388,8 +390,9 @@ void findUvCandidates(const WeldingInput& input, const ClassOwners& owners, unsi
     std::uint32_t* const lasts = classLast.data();
     std::uint32_t* const pointUvs = welded.pointUv.data();
     owners.forEachOwnedCorner(
-        unsigned(owner),
+        unsigned(owner), {&firstVertices, &listed, &apart},
         [&](LONG polygon) {
+          input.uvws->prefetch(polygon + uvwsAhead);
           const UVWStruct uvw = input.uvws->get(polygon);
           uvs[0] = weldedUv(uvw.a);
           uvs[1] = weldedUv(uvw.b);
