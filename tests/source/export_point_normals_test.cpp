@@ -51,6 +51,10 @@ const Normal justUnderUnit{Vector(0, 0.99999994f, 0), Vec3f{0, 0, 0.99999994f}};
 const Normal justOverUnit{Vector(0, 1.00000012f, 0), Vec3f{0, 0, 1}};             // 1 + 2^-23 long: divided
 const Normal shortest{Vector(0, 0, 0x1p-23f), Vec3f{0, 1, 0}};                    // 2^-23 long: divided
 const Normal tooShort{Vector(0, 0, 0x1p-24f), Vec3f{1, 0, 0}};                    // 2^-24 long: along x
+// The sums of squares nearest the band of those kept (1 - 2^-23 to 1 + 2^-23): at its top, 1 + 2^-23 (x 1, y^2 just
+// above 2^-23) is 1 long, kept; just below it, 1 - 3 * 2^-24 ((1 - 2^-23)^2 + (2^-12)^2) is 1 - 2^-23 long, divided.
+const Normal squaresAtTop{Vector(1, 0x1.6a09e6p-12f, 0), Vec3f{1, 0, 0x1.6a09e6p-12f}};
+const Normal squaresJustBelow{Vector(0x1.fffffcp-1f, 0x1p-12f, 0), Vec3f{1, 0, 0x1.000002p-12f}};
 // NaN long: kept, bits and all.
 const Normal notANumber{Vector(std::bit_cast<float>(0x7fc00123u), 0, 0),
                         Vec3f{std::bit_cast<float>(0x7fc00123u), 0, 0}};
@@ -70,6 +74,10 @@ std::vector<CPolygon> grid() {
 // The grid's points' own normals: point p's corners bring pointNormals[p] unless a corner says otherwise.
 const Normal pointNormals[9] = {up, slanted, back, zero, up, tiny, side, up, back};
 const Normal pointsAtLimits[9] = {justUnderUnit, justOverUnit, notANumber, shortest, tooShort, up, slanted, back, side};
+// Points 0, 1, 4, 3 take their normals four at a time, then 2, 5, 7, 6: each four all near unit length but one,
+// just outside the band of those kept as they are.
+const Normal pointsAtTheBand[9] = {
+    justUnderUnit, squaresAtTop, squaresJustBelow, justOverUnit, back, side, back, squaresAtTop, up};
 
 struct Case {
   const char* name;
@@ -130,6 +138,7 @@ const Case cases[] = {
     {"PointsOutsideTheObject", withOutsidePoints(), 9, {{9, slanted}}, true, {4}},
     {"Triangle", withTriangle(), 9, {{15, slanted}}, true, {8}},
     {"LengthsAtTheLimits", grid(), 9, {{9, justOverUnit}, {13, notANumber}}, true, {4, 5}, pointsAtLimits},
+    {"SquaresAtTheBandOfUnitLength", grid(), 9, {}, true, {}, pointsAtTheBand},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }

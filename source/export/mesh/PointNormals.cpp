@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "utils/math/SameBits.h"
+
 namespace {
 constexpr std::uint64_t polygonsPerPiece = PolygonCensus::polygonsPerPiece;
 
@@ -15,6 +17,14 @@ constexpr std::uint64_t polygonsPerPiece = PolygonCensus::polygonsPerPiece;
 constexpr float justAboveTenMillionth = 1e-7f;
 static_assert(double(justAboveTenMillionth) > 1e-7 &&
               double(std::bit_cast<float>(std::bit_cast<std::uint32_t>(justAboveTenMillionth) - 1)) < 1e-7);
+
+// rendererNormal keeps a normal as it is when its length, the square root of its squares' sum rounded to a float,
+// lies within 1e-7 of 1: 1 - 2^-24 or 1 itself. The square root being rounded to nearest, those are the lengths of
+// exactly the four sums from 1 - 2^-23 to 1 + 2^-23 (the float square root of the next sum on either side lies
+// 2^-23 from 1; tried on every float within a thousand of 1 either way).
+constexpr float leastKeptSquare = 0x1.fffffcp-1f;
+constexpr float mostKeptSquare = 0x1.000002p+0f;
+static_assert(std::bit_cast<std::uint32_t>(mostKeptSquare) - std::bit_cast<std::uint32_t>(leastKeptSquare) == 3);
 
 // rendererNormal of four host normals at once, each written to its place: the same float operations in the same
 // order lane by lane, so the same bits, with one division of four lanes for each coordinate where rendererNormal
@@ -26,6 +36,16 @@ static_assert(double(justAboveTenMillionth) > 1e-7 &&
   const Floats y = {host[0]->y, host[1]->y, host[2]->y, host[3]->y};
   const Floats z = {host[0]->z, host[1]->z, host[2]->z, host[3]->z};
   const Floats squares = x * x + y * y + z * z;
+  // The host's normals are nearly always unit already, kept as they are: when all four are, no square root is
+  // taken, nor any division.
+  const Bits nearUnit = (squares >= leastKeptSquare) & (squares <= mostKeptSquare);
+  if (nearUnit[0] & nearUnit[1] & nearUnit[2] & nearUnit[3]) {
+    for (int k = 0; k < 4; ++k) {
+      *out[k] = Vec3f{x[k], z[k], y[k]};
+      ZV_CHECK(sameBits(*out[k], rendererNormal(*host[k])), "a normal of near unit length is kept as it is");
+    }
+    return;
+  }
   const Floats length = {std::sqrt(squares[0]), std::sqrt(squares[1]), std::sqrt(squares[2]), std::sqrt(squares[3])};
   // A length is never negative. A NaN one fails both tests, and the normal keeps the host's bits.
   const Bits alongX = length < justAboveTenMillionth;
