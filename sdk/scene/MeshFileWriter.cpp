@@ -10,6 +10,7 @@
 #include "utils/files/FileIO.h"
 #include "utils/files/FileUtils.h"
 #include "utils/files/StickyFolders.h"
+#include "utils/os/FileRoom.h"
 #include "utils/text/StringUtils.h"
 
 namespace Zorvan {
@@ -77,6 +78,8 @@ MeshFileWriter::MeshFileWriter(const std::string& folder, const Mesh& mesh)
     file_.reset();
     return;
   }
+  // The whole file's room at once, where the system can: its pieces then cost less to write.
+  (void)OS::reserveFileRoom(descriptor_, layout_.size);
   for (const Mesh::FileLayout::Fixed& fixed : layout_.fixed)
     writeAt(fixed.bytes.data(), fixed.bytes.size(), fixed.offset);
 }

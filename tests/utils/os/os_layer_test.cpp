@@ -4,6 +4,7 @@
 #include "utils/os/ExecutablePath.h"
 #include "utils/os/FileExchange.h"
 #include "utils/os/FileLook.h"
+#include "utils/os/FileRoom.h"
 #include "utils/os/LargeMemory.h"
 #include "utils/os/ProcessMemory.h"
 #include "utils/os/Processors.h"
@@ -178,6 +179,31 @@ TEST_F(OsLayerTest, ARenameWithoutReplacingNeverReplaces) {
   EXPECT_NE(::fstatat(handle_, "new", &gone, AT_SYMLINK_NOFOLLOW), 0);
   EXPECT_EQ(OS::renameWithoutReplacing(handle_, "missing", "elsewhere"), -1);
   EXPECT_EQ(errno, ENOENT);
+}
+
+// Room reserved for a file leaves its length to what is written, and where the system reserves it (the Linux road,
+// a file system that can) the file holds that room on the disk before a byte is written.
+TEST_F(OsLayerTest, RoomReservedForAFileLeavesItsLengthToWhatIsWritten) {
+  const int file = ::openat(handle_, "reserved", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  ASSERT_GE(file, 0) << std::strerror(errno);
+  constexpr uint64_t room = uint64_t(1) << 20;
+  const int result = OS::reserveFileRoom(file, room);
+  struct stat reserved {};
+  ASSERT_EQ(::fstat(file, &reserved), 0);
+  EXPECT_EQ(reserved.st_size, 0);
+  if (!kLinuxRoad)
+    EXPECT_EQ(result, ENOSYS);
+  else if (result == 0)
+    EXPECT_GE(uint64_t(reserved.st_blocks) * 512, room);
+  else
+    EXPECT_EQ(result, EOPNOTSUPP) << std::strerror(result);
+  ASSERT_EQ(::pwrite(file, "written", 7, 0), 7);
+  struct stat written {};
+  ASSERT_EQ(::fstat(file, &written), 0);
+  EXPECT_EQ(written.st_size, 7);
+  EXPECT_EQ(OS::reserveFileRoom(file, 0), kLinuxRoad ? 0 : ENOSYS);
+  ::close(file);
+  EXPECT_EQ(contentAt(folder_ / "reserved"), "written");
 }
 
 TEST(OsLayer, RandomBytesFillTheWholeBufferAndDifferEachTime) {
