@@ -530,7 +530,9 @@ void numberUvs(const FoundUvCandidates& found, unsigned parts, const WeldingInpu
 WeldedCorners weldCorners(const WeldingInput& input, PositionClasses positionClasses, unsigned threads,
                           ThreadRunner& runner) {
   ZV_CHECK(input.cornerCount < vertexApart, "corner numbers leave the bit that marks a point's vertices apart free");
-  const unsigned parts = partsFor(threads);
+  // Four parts a thread, twice the classes' count: the rounds' wall waits on the last part, and a thread that joins
+  // a round late, or that the system gives less time, then holds the others up by a smaller one.
+  const unsigned parts = std::clamp(4 * threads, 1u, maxParts);
   // Most classes of points bring one uv pair.
   const std::size_t uvShares = sharesFor(input.pointCount, parts);
   WeldedCorners welded;

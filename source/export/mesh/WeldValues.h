@@ -1,9 +1,9 @@
 // How the weld and the position classes compare and hash values, and how they split their work: values are equal
 // when their floats compare equal (+0 and -0 are one value, and so is every NaN), and values are looked up in
 // shares by their hash, each share's table small enough to stay in a core's cache, a part of the work taking one
-// share after another. Each part is taken whole by one thread, and there are about twice as many parts as threads:
-// a thread the system gives less time than the others (two of them sharing one processor for a while) then holds
-// the others up by one small part, not by its whole share of the work.
+// share after another. Each part is taken whole by one thread, and there are about twice as many parts as threads
+// (four in the weld's rounds over the corners): a thread the system gives less time than the others (two of them
+// sharing one processor for a while) then holds the others up by one small part, not by its whole share of the work.
 #pragma once
 
 #include <algorithm>
