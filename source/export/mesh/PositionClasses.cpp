@@ -20,6 +20,9 @@ namespace {
 // scratch (80 KB) and their room in the list in its cache meanwhile.
 constexpr std::size_t pointsListedTogether = std::size_t(1) << 14;
 static_assert(maxParts <= mostShares);
+// The points are read once, in order, from memory the host's work beside keeps busy: each is asked for so many
+// points ahead of its hashing, so that the listers do not wait on every line of them.
+constexpr std::size_t pointsAhead = 256;
 
 struct ListerScratch {
   std::uint32_t hashes[pointsListedTogether];
@@ -89,7 +92,11 @@ PositionClasses::PositionClasses(const Vector* points, std::size_t pointCount, R
     ZV_CHECK(shares <= mostShares, "a piece counts its points of every share");
     std::fill_n(at, shares, 0u);
     hashTogether<3>(
-        begin, end, [&](std::size_t i, std::uint32_t(&key)[3]) { keyOf(position(i), key); },
+        begin, end,
+        [&](std::size_t i, std::uint32_t(&key)[3]) {
+          if (i + pointsAhead < end) __builtin_prefetch(&points[i + pointsAhead]);
+          keyOf(position(i), key);
+        },
         [&](std::size_t i, std::uint64_t hash) {
           hashes[i - begin] = std::uint32_t(hash);
           ++at[shareOf(std::uint32_t(hash), shares)];
