@@ -380,9 +380,8 @@ class MeshBuilder {
   }
 
   // Where each stretch's first new vertex (and, without welding, uv pair) is numbered, and how many there are;
-  // welded, the uv pairs were counted when the weld answered, and the points' shared vertices are numbered here.
+  // welded, the uv pairs were counted when the weld answered.
   void countFirstAppearances() {
-    if (weld_) numberSharedVertices();
     for (Stretch& stretch : stretches_) {
       stretch.vertex = weld_ ? firstVertices_.rank(stretch.corner) : stretch.corner;
       if (!weld_) stretch.uv = stretch.corner;
@@ -404,15 +403,12 @@ class MeshBuilder {
     stretchChecksums_.assign(stretches_.size(), Zorvan::Mesh::ArrayChecksums());
     if (!weld_) mesh_.uv_pairs.resizeForOverwrite(uvs_);
     std::optional<Zorvan::MeshFileWriter> file;
-    if (!info_.meshFolder.empty() && stretches_.size() > 1) {
-      file.emplace(info_.meshFolder, mesh_);
-      if (!file->isOpen()) file.reset();
-    }
-    if (!file) {
+    if (info_.meshFolder.empty() || stretches_.size() < 2) {
       writeStretches();
     } else {
-      // The file takes each stretch's records as the stretch is finished, on a thread beside the stretches still
-      // being made (or after all of them, when no thread can be started).
+      // The file is made and takes each stretch's records as the stretch is finished, on a thread beside the
+      // stretches still being made (or after all of them, when no thread can be started); the arrays' sizes are
+      // all it needs to start.
       finished_ = std::vector<std::atomic<bool>>(stretches_.size());
       std::atomic<bool> passOver{false};
       runner_->runBeside(
@@ -425,7 +421,13 @@ class MeshBuilder {
             }
             passOver = true;
           },
-          [&] { writeFinishedStretches(*file, passOver); });
+          [&] {
+            file.emplace(info_.meshFolder, mesh_);
+            if (file->isOpen())
+              writeFinishedStretches(*file, passOver);
+            else
+              file.reset();
+          });
     }
     Zorvan::Mesh::ArrayChecksums whole;
     for (const Zorvan::Mesh::ArrayChecksums& pieces : stretchChecksums_) whole.append(pieces);
@@ -434,11 +436,14 @@ class MeshBuilder {
     if (file) file->finish(mesh_);
   }
 
+  // The pass: every stretch in one round, welded after a round that numbers the points' shared vertices.
   void writeStretches() {
-    if (!weld_)
+    if (!weld_) {
       runner_->run(stretches_.size(), [&](std::size_t s) { writeStretch<false>(s); });
-    else
-      runCountingBits(*runner_, stretches_.size(), [&](std::size_t s) { writeStretch<true>(s); });
+      return;
+    }
+    numberSharedVertices();
+    runCountingBits(*runner_, stretches_.size(), [&](std::size_t s) { writeStretch<true>(s); });
   }
 
   // Writes the records of the stretches into the file in order, each once it is finished, until the last one or
