@@ -200,9 +200,10 @@ class ClassOwners {
         for (int k = 0; k < (polygonOwners_[e] & triangleBit ? 3 : 4); ++k) {
           const std::uint32_t point = points[k];
           ZV_CHECK(point < input_.pointCount, "a listed polygon names points of the object");
-          const bool alone = classes_.alone(point);
-          const std::uint32_t positionClass = alone ? point : classes_.of(point);
-          if (ownerOf(positionClass) == owner) visit(c + std::uint32_t(k), k, positionClass, alone ? point : noIndex);
+          const bool lone = classes_.alone(point);
+          const std::uint32_t positionClass = lone ? point : classes_.of(point);
+          ZV_CHECK(!alone || ownerOf(positionClass) == owner, "a part owns every corner of a run it holds alone");
+          if (ownerOf(positionClass) == owner) visit(c + std::uint32_t(k), k, positionClass, lone ? point : noIndex);
         }
       }
     }
