@@ -17,10 +17,11 @@ class MaterialGroups;
 class String;
 struct MaterialSlots;
 
-// The most threads a conversion works on. Its passes are bound by memory: on eight processors, four threads
-// convert a large object about a tenth slower than six or eight do, and the more only wait on memory, which costs
-// CPU the host could use.
-constexpr unsigned mostMeshConversionThreads = 4;
+// The most threads a conversion works on. Its passes are bound by their instructions and loads, not by the bytes
+// they move (a pass costs as much CPU a byte on one thread as on four): on eight processors, six threads end the
+// weld and the normals' pass about a fifth sooner than four for no more CPU, while eight spend more CPU on them for
+// little sooner an end.
+constexpr unsigned mostMeshConversionThreads = 6;
 
 // The state of one conversion.
 struct MeshExportInfo {
