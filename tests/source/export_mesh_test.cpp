@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -501,6 +502,73 @@ TEST(PositionClassesTest, NameTheFirstPointAtEachPositionAndTellTheAlone) {
       for (std::uint32_t i = 0; i < points->size(); ++i)
         ASSERT_EQ(large.alone(i), !shared[i]) << threads << ", point " << i;
       for (const auto& [position, first] : firstAt) ASSERT_EQ(large.of(first), first) << threads << ", point " << first;
+    }
+  }
+}
+
+// Points are at one position when their written floats compare equal or are both NaN, after the scale: here 0.5,
+// under which the least subnormal float comes to 0 (half of it rounds to the even 0). Each point takes one of these
+// values on each axis; its written value by hand. The positions recur in every piece of points and between points
+// each alone at a position of its own, so that both the points hashed together and those hashed one at a time at a
+// piece's end meet every value on every axis.
+TEST(PositionClassesTest, ZeroesOfEitherSignAndEveryNaNAreOneValueOnEveryAxis) {
+  struct Value {
+    float host;
+    // The written value, NaN for every NaN.
+    float written;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float infinity = std::numeric_limits<float>::infinity();
+  const Value values[] = {
+      {0.0f, 0.0f},
+      {-0.0f, 0.0f},
+      {std::numeric_limits<float>::denorm_min(), 0.0f},
+      {-std::numeric_limits<float>::denorm_min(), 0.0f},
+      {nan, nan},
+      {std::bit_cast<float>(0x7fa00001u), nan},  // signalling, with a payload
+      {std::bit_cast<float>(0xffc00123u), nan},  // negative, with a payload
+      {2.0f, 1.0f},
+      {-infinity, -infinity},
+  };
+  constexpr std::size_t kinds = std::size(values);
+  constexpr std::size_t combinations = kinds * kinds * kinds;
+  // Every other point one of the combinations, in an order that spreads each one's copies over the pieces; the
+  // others each alone.
+  std::vector<Vector> points;
+  std::vector<std::array<std::size_t, 3>> combinationOf;
+  for (std::uint32_t i = 0; i < 50001; ++i) {
+    if (i % 2 == 1) {
+      points.emplace_back(Real(1000 + i), 5.0f, 7.0f);
+      combinationOf.push_back({kinds, kinds, kinds});
+      continue;
+    }
+    const std::size_t c = (i / 2 * 37) % combinations;
+    const std::array<std::size_t, 3> kind{c % kinds, c / kinds % kinds, c / kinds / kinds};
+    points.emplace_back(values[kind[0]].host, values[kind[1]].host, values[kind[2]].host);
+    combinationOf.push_back(kind);
+  }
+  // The first point written at each position: the written floats compared, NaN as one value.
+  std::map<std::array<double, 6>, std::uint32_t> firstAt;
+  std::vector<std::uint32_t> expected(points.size());
+  std::vector<bool> shared(points.size(), false);
+  for (std::uint32_t i = 0; i < points.size(); ++i) {
+    const auto& kind = combinationOf[i];
+    std::array<double, 6> at{-2.0, double(i)};
+    for (std::size_t axis = 0; kind[0] != kinds && axis < 3; ++axis) {
+      const float written = values[kind[axis]].written;
+      at[2 * axis] = std::isnan(written) ? 1.0 : 0.0;
+      at[2 * axis + 1] = std::isnan(written) ? 0.0 : double(written);
+    }
+    const auto [first, isNew] = firstAt.emplace(at, i);
+    expected[i] = first->second;
+    if (!isNew) shared[i] = shared[first->second] = true;
+  }
+  for (const unsigned threads : {1u, 8u}) {
+    ThreadRunner runner(threads);
+    const PositionClasses classes(points.data(), points.size(), 0.5f, threads, runner);
+    for (std::uint32_t i = 0; i < points.size(); ++i) {
+      ASSERT_EQ(classes.of(i), expected[i]) << threads << " threads, point " << i;
+      ASSERT_EQ(classes.alone(i), !shared[i]) << threads << " threads, point " << i;
     }
   }
 }

@@ -1,5 +1,7 @@
 #include "utils/hashing/KeyedHash.h"
 
+#include "utils/hashing/AesWordHash.h"
+
 #include "utils/os/RandomBytes.h"
 
 #include <immintrin.h>
@@ -95,16 +97,14 @@ namespace {
 // The AES form over keys of Count words each, the words put in a register directly (through memory, a load of
 // all four just after the smaller stores would stall).
 template <size_t Count>
-__attribute__((target("aes"), always_inline)) inline void aesWordHashesOf(const __m128i (&key)[5],
+__attribute__((target("aes"), always_inline)) inline void aesWordHashesOf(const AesRoundKeys& keys,
                                                                           const uint32_t* words, size_t count,
                                                                           uint64_t* hashes) {
   for (size_t n = 0; n < count; ++n, words += Count) {
     const int w1 = Count > 1 ? int(words[Count > 1 ? 1 : 0]) : 0;
     const int w2 = Count > 2 ? int(words[Count > 2 ? 2 : 0]) : 0;
     const int w3 = Count > 3 ? int(words[Count > 3 ? 3 : 0]) : 0;
-    __m128i state = _mm_xor_si128(_mm_setr_epi32(int(words[0]), w1, w2, w3), key[0]);
-    for (int i = 1; i < 5; ++i) state = _mm_aesenc_si128(state, key[i]);
-    hashes[n] = uint64_t(_mm_cvtsi128_si64(state)) ^ uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(state, state)));
+    hashes[n] = aesWordHash(keys, _mm_setr_epi32(int(words[0]), w1, w2, w3));
   }
 }
 
@@ -112,18 +112,16 @@ __attribute__((target("aes"), always_inline)) inline void aesWordHashesOf(const 
 
 __attribute__((target("aes"))) void aesWordHashes(const WordHashKeys& keys, const uint32_t* words, size_t wordsPerKey,
                                                   size_t count, uint64_t* hashes) {
-  __m128i key[5];
-  for (int i = 0; i < 5; ++i)
-    key[i] = _mm_set_epi64x(static_cast<long long>(keys.rounds[i][1]), static_cast<long long>(keys.rounds[i][0]));
+  const AesRoundKeys roundKeys(keys);
   switch (wordsPerKey) {
     case 1:
-      return aesWordHashesOf<1>(key, words, count, hashes);
+      return aesWordHashesOf<1>(roundKeys, words, count, hashes);
     case 2:
-      return aesWordHashesOf<2>(key, words, count, hashes);
+      return aesWordHashesOf<2>(roundKeys, words, count, hashes);
     case 3:
-      return aesWordHashesOf<3>(key, words, count, hashes);
+      return aesWordHashesOf<3>(roundKeys, words, count, hashes);
     default:
-      return aesWordHashesOf<4>(key, words, count, hashes);
+      return aesWordHashesOf<4>(roundKeys, words, count, hashes);
   }
 }
 

@@ -2,10 +2,12 @@
 
 #include "source/export/mesh/WeldValues.h"
 #include "utils/containers/ShareTable.h"
+#include "utils/hashing/AesWordHash.h"
 #include "utils/memory/LargeArrayAllocator.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -28,6 +30,47 @@ struct ListerScratch {
   std::uint32_t hashes[pointsListedTogether];
   std::uint32_t at[mostShares];
 };
+
+// What the listers give each point of a piece: its hash's low bits, and a count for its share.
+struct PieceHashes {
+  std::uint32_t* hashes;
+  std::uint32_t* at;
+  std::size_t shares;
+};
+
+// The hash of a point's written position as the tables take it (wordHash of keyOf's words), its key built in a
+// register: the point's three floats scaled in one multiplication (the fourth lane by 0, so that it stays 0 for any
+// scale), put in the renderer's axis order, -0 made +0 and every NaN the one quiet NaN by masks.
+__attribute__((target("aes"), always_inline)) inline void hashPoint(const Vector& point, __m128 scale,
+                                                                    const Zorvan::AesRoundKeys& keys, std::size_t n,
+                                                                    const PieceHashes& piece) {
+  std::uint64_t xy;
+  std::memcpy(&xy, &point.x, sizeof xy);
+  const __m128 hostAxes = _mm_castsi128_ps(_mm_cvtsi64_si128(static_cast<long long>(xy)));
+  const __m128 position = _mm_mul_ps(_mm_unpacklo_ps(hostAxes, _mm_load_ss(&point.z)), scale);
+  const __m128 zero = _mm_cmpeq_ps(position, _mm_setzero_ps());
+  const __m128 nan = _mm_cmpunord_ps(position, position);
+  const __m128 key = _mm_or_ps(_mm_andnot_ps(_mm_or_ps(zero, nan), position),
+                               _mm_and_ps(nan, _mm_castsi128_ps(_mm_set1_epi32(0x7fc00000))));
+  const std::uint64_t hash = Zorvan::aesWordHash(keys, _mm_castps_si128(key));
+  piece.hashes[n] = std::uint32_t(hash);
+  ++piece.at[shareOf(std::uint32_t(hash), piece.shares)];
+}
+
+// The points from begin to end hashed as above, four at a time, each line of them asked for pointsAhead points
+// before it is read.
+__attribute__((target("aes"))) void hashPoints(const Vector* points, std::size_t begin, std::size_t end, Real unitScale,
+                                               const PieceHashes& piece) {
+  const Zorvan::AesRoundKeys keys(Zorvan::wordHashKeys());
+  const __m128 scale = _mm_setr_ps(unitScale, unitScale, unitScale, 0.0f);
+  std::size_t i = begin;
+  // Four points take 48 bytes, less than a line: one request each four reaches every line.
+  for (; i + 4 + pointsAhead <= end; i += 4) {
+    __builtin_prefetch(&points[i + pointsAhead]);
+    for (std::size_t k = 0; k < 4; ++k) hashPoint(points[i + k], scale, keys, i + k - begin, piece);
+  }
+  for (; i < end; ++i) hashPoint(points[i], scale, keys, i - begin, piece);
+}
 
 // The first point of every position, for the points of one share after another, as the weld's tables do for its
 // values; a slot holds the point and the low bits of its position's hash, not the position. Only a point whose bits
@@ -85,22 +128,32 @@ PositionClasses::PositionClasses(const Vector* points, std::size_t pointCount, R
     listers = std::max(listers, (ZeroedArray<ListerScratch>::mapFrom - 1) / sizeof(ListerScratch) + 1);
   auto scratch = ZeroedArray<ListerScratch>::forOverwrite(listers);
   std::atomic<std::size_t> nextPiece{0};
+  const bool aes = Zorvan::wordHashKeys().aes;
   auto listPiece = [&](std::size_t piece, ListerScratch& mine) {
     const std::size_t begin = piece * pointsListedTogether, end = std::min(pointCount, begin + pointsListedTogether);
     std::uint32_t* const hashes = mine.hashes;
     std::uint32_t* const at = mine.at;
     ZV_CHECK(shares <= mostShares, "a piece counts its points of every share");
     std::fill_n(at, shares, 0u);
-    hashTogether<3>(
-        begin, end,
-        [&](std::size_t i, std::uint32_t(&key)[3]) {
-          if (i + pointsAhead < end) __builtin_prefetch(&points[i + pointsAhead]);
-          keyOf(position(i), key);
-        },
-        [&](std::size_t i, std::uint64_t hash) {
-          hashes[i - begin] = std::uint32_t(hash);
-          ++at[shareOf(std::uint32_t(hash), shares)];
-        });
+    if (aes) {
+      hashPoints(points, begin, end, unitScale, PieceHashes{hashes, at, shares});
+      for (std::size_t i = begin; Zorvan::checkedBuild && i < end; ++i) {
+        std::uint32_t key[3];
+        keyOf(position(i), key);
+        ZV_CHECK(hashes[i - begin] == std::uint32_t(Zorvan::wordHash(key)), "a point's hash is its key's wordHash");
+      }
+    } else {
+      hashTogether<3>(
+          begin, end,
+          [&](std::size_t i, std::uint32_t(&key)[3]) {
+            if (i + pointsAhead < end) __builtin_prefetch(&points[i + pointsAhead]);
+            keyOf(position(i), key);
+          },
+          [&](std::size_t i, std::uint64_t hash) {
+            hashes[i - begin] = std::uint32_t(hash);
+            ++at[shareOf(std::uint32_t(hash), shares)];
+          });
+    }
     std::size_t listed = begin;
     for (std::size_t share = 0; share < shares; ++share) {
       bucket(share, piece) = std::uint32_t(listed);
