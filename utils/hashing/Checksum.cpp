@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "utils/hashing/ChecksumFolds.h"
 #include "utils/threads/ThreadRunner.h"
 
 namespace {
@@ -31,12 +32,18 @@ uint32_t updateWithZlib(uint32_t runningValue, const Bytef* bytes, uint64_t numB
 // bytes at a time in four 128-bit lanes: multiplying a lane by x^(512+64) and x^512 mod P (the constants below, in
 // the reflected domain, each shifted left by one) moves it 512 bits on, where it is added to the data found there.
 // The lanes are then folded into one, that one over the remaining 16-byte blocks, and the final 128 bits reduced
-// to 64, then to 32 by Barrett reduction.
+// to 64, then to 32 by Barrett reduction. The wide fold does the same with four lanes to each of four 512-bit
+// registers, 256 bytes a round.
 
 // x^(4*128+32) and x^(4*128-32) mod P: folds a lane 512 bits on.
 constexpr uint64_t foldBy4Low = 0x154442bd4ull, foldBy4High = 0x1c6e41596ull;
 // x^(128+32) and x^(128-32) mod P: folds 128 bits on.
 constexpr uint64_t foldBy1Low = 0x1751997d0ull, foldBy1High = 0x0ccaa009eull;
+// x^(3*128+32) and x^(3*128-32), x^(2*128+32) and x^(2*128-32) mod P: fold 384 and 256 bits on.
+constexpr uint64_t foldBy3Low = 0x03db1ecdcull, foldBy3High = 0x174359406ull;
+constexpr uint64_t foldBy2Low = 0x0f1da05aaull, foldBy2High = 0x15a546366ull;
+// x^(16*128+32) and x^(16*128-32) mod P: folds a lane 2048 bits on, past the four 512-bit registers' 256 bytes.
+constexpr uint64_t foldBy16Low = 0x11542778aull, foldBy16High = 0x1322d1430ull;
 // x^64 mod P: reduces 96 bits to 64.
 constexpr uint64_t fold64 = 0x163cd6124ull;
 // P (x^32 + the reflected polynomial) and floor(x^64 / P), reflected: Barrett's two constants.
@@ -48,7 +55,63 @@ __attribute__((target("pclmul,sse4.1"))) __m128i foldInto(__m128i lane, __m128i 
   return _mm_xor_si128(_mm_xor_si128(low, high), data);
 }
 
-// The CRC register after the bytes; numBytes is at least 64 and a multiple of 16.
+// The CRC register after the 128 bits folded so far and the 16-byte blocks that follow them. Always inlined, so that
+// in the wide fold its instructions take the wide ones' encoding: legacy-encoded 128-bit instructions run after
+// 512-bit ones cost hundreds of cycles a call on the processors measured.
+__attribute__((target("pclmul,sse4.1"), always_inline)) inline uint32_t finishFold(__m128i x1,
+                                                                                   const unsigned char* bytes,
+                                                                                   uint64_t numBytes) {
+  const __m128i by1 = _mm_set_epi64x(static_cast<long long>(foldBy1High), static_cast<long long>(foldBy1Low));
+  for (; numBytes >= 16; bytes += 16, numBytes -= 16)
+    x1 = foldInto(x1, by1, _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)));
+
+  // 128 bits to 64: the low half moved on by x^64 and added to the high half; then the low 32 bits of that moved
+  // on by x^32.
+  const __m128i low32 = _mm_setr_epi32(-1, 0, -1, 0);
+  x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), _mm_clmulepi64_si128(x1, by1, 0x10));
+  const __m128i k5 = _mm_set_epi64x(0, static_cast<long long>(fold64));
+  x1 = _mm_xor_si128(_mm_srli_si128(x1, 4), _mm_clmulepi64_si128(_mm_and_si128(x1, low32), k5, 0x00));
+
+  // Barrett reduction of the 64 bits left to the 32-bit register.
+  const __m128i barrett = _mm_set_epi64x(static_cast<long long>(barrettMu), static_cast<long long>(polynomial));
+  __m128i t = _mm_clmulepi64_si128(_mm_and_si128(x1, low32), barrett, 0x10);
+  t = _mm_clmulepi64_si128(_mm_and_si128(t, low32), barrett, 0x00);
+  return uint32_t(_mm_extract_epi32(_mm_xor_si128(x1, t), 1));
+}
+
+// The same pair of constants in each 128-bit lane of a 512-bit register.
+__attribute__((target("avx512f"))) __m512i inEveryLane(uint64_t low, uint64_t high) {
+  return _mm512_set4_epi64(static_cast<long long>(high), static_cast<long long>(low), static_cast<long long>(high),
+                           static_cast<long long>(low));
+}
+
+__attribute__((target("avx512f"))) __m512i loadWide(const unsigned char* at) { return _mm512_loadu_si512(at); }
+
+__attribute__((target("avx512f,vpclmulqdq"))) __m512i foldWideInto(__m512i lanes, __m512i constants, __m512i data) {
+  const __m512i low = _mm512_clmulepi64_epi128(lanes, constants, 0x00);
+  const __m512i high = _mm512_clmulepi64_epi128(lanes, constants, 0x11);
+  return _mm512_ternarylogic_epi64(low, high, data, 0x96);  // low ^ high ^ data
+}
+
+}  // namespace
+
+namespace checksum_folds {
+
+bool canFold() {
+  static const bool supported = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+  return supported;
+}
+
+bool canFoldWide() {
+  static const bool supported = canFold() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("vpclmulqdq");
+  return supported;
+}
+
+bool canReduce() {
+  static const bool supported = canFold() && __builtin_cpu_supports("avx2");
+  return supported;
+}
+
 __attribute__((target("pclmul,sse4.1"))) uint32_t foldRegister(uint32_t crcRegister, const unsigned char* bytes,
                                                                uint64_t numBytes) {
   auto load = [](const unsigned char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
@@ -69,21 +132,48 @@ __attribute__((target("pclmul,sse4.1"))) uint32_t foldRegister(uint32_t crcRegis
   x1 = foldInto(x1, by1, x2);
   x1 = foldInto(x1, by1, x3);
   x1 = foldInto(x1, by1, x4);
-  for (; numBytes >= 16; bytes += 16, numBytes -= 16) x1 = foldInto(x1, by1, load(bytes));
-
-  // 128 bits to 64: the low half moved on by x^64 and added to the high half; then the low 32 bits of that moved
-  // on by x^32.
-  const __m128i low32 = _mm_setr_epi32(-1, 0, -1, 0);
-  x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), _mm_clmulepi64_si128(x1, by1, 0x10));
-  const __m128i k5 = _mm_set_epi64x(0, static_cast<long long>(fold64));
-  x1 = _mm_xor_si128(_mm_srli_si128(x1, 4), _mm_clmulepi64_si128(_mm_and_si128(x1, low32), k5, 0x00));
-
-  // Barrett reduction of the 64 bits left to the 32-bit register.
-  const __m128i barrett = _mm_set_epi64x(static_cast<long long>(barrettMu), static_cast<long long>(polynomial));
-  __m128i t = _mm_clmulepi64_si128(_mm_and_si128(x1, low32), barrett, 0x10);
-  t = _mm_clmulepi64_si128(_mm_and_si128(t, low32), barrett, 0x00);
-  return uint32_t(_mm_extract_epi32(_mm_xor_si128(x1, t), 1));
+  return finishFold(x1, bytes, numBytes);
 }
+
+// As foldRegister, each 512-bit register four of its lanes: the four registers are folded 2048 bits on, then into
+// one, whose lanes are moved on to the last one's place and added there.
+__attribute__((target("avx512f,vpclmulqdq,pclmul,sse4.1"))) uint32_t foldRegisterWide(uint32_t crcRegister,
+                                                                                      const unsigned char* bytes,
+                                                                                      uint64_t numBytes) {
+  __m512i x1 = _mm512_xor_si512(loadWide(bytes), _mm512_zextsi128_si512(_mm_cvtsi32_si128(int(crcRegister))));
+  __m512i x2 = loadWide(bytes + 64), x3 = loadWide(bytes + 128), x4 = loadWide(bytes + 192);
+  bytes += 256;
+  numBytes -= 256;
+
+  const __m512i by16 = inEveryLane(foldBy16Low, foldBy16High);
+  for (; numBytes >= 256; bytes += 256, numBytes -= 256) {
+    x1 = foldWideInto(x1, by16, loadWide(bytes));
+    x2 = foldWideInto(x2, by16, loadWide(bytes + 64));
+    x3 = foldWideInto(x3, by16, loadWide(bytes + 128));
+    x4 = foldWideInto(x4, by16, loadWide(bytes + 192));
+  }
+
+  const __m512i by4 = inEveryLane(foldBy4Low, foldBy4High);
+  x1 = foldWideInto(x1, by4, x2);
+  x1 = foldWideInto(x1, by4, x3);
+  x1 = foldWideInto(x1, by4, x4);
+  for (; numBytes >= 64; bytes += 64, numBytes -= 64) x1 = foldWideInto(x1, by4, loadWide(bytes));
+
+  // Lanes 0, 1 and 2 moved on by 384, 256 and 128 bits; the last lane's constants are 0, so that it is added as it
+  // is.
+  const __m512i toLast = _mm512_set_epi64(0, 0, static_cast<long long>(foldBy1High), static_cast<long long>(foldBy1Low),
+                                          static_cast<long long>(foldBy2High), static_cast<long long>(foldBy2Low),
+                                          static_cast<long long>(foldBy3High), static_cast<long long>(foldBy3Low));
+  const __m512i moved = foldWideInto(x1, toLast, _mm512_maskz_mov_epi64(0xC0, x1));
+  alignas(64) __m128i lanes[4];
+  _mm512_store_si512(lanes, moved);
+  const __m128i lane = _mm_xor_si128(_mm_xor_si128(lanes[0], lanes[1]), _mm_xor_si128(lanes[2], lanes[3]));
+  return finishFold(lane, bytes, numBytes);
+}
+
+}  // namespace checksum_folds
+
+namespace {
 
 // --- Reducing with XORs. ---
 // P divides x^300 + x^155 + x^117 + x^89 + 1 and, squaring being linear over GF(2), so the same sum in y = x^256.
@@ -102,6 +192,10 @@ constexpr uint64_t readAhead = 8192;
 __attribute__((target("avx2"))) __m256i loadBlock(const unsigned char* at) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
 }
+
+}  // namespace
+
+namespace checksum_folds {
 
 // The CRC register after numBlocks 32-byte blocks, at least 2 * spanBlocks of them.
 __attribute__((target("avx2,pclmul,sse4.1"))) uint32_t reduceRegister(uint32_t crcRegister, const unsigned char* bytes,
@@ -140,26 +234,31 @@ __attribute__((target("avx2,pclmul,sse4.1"))) uint32_t reduceRegister(uint32_t c
       if (at - lags[k] < reduced) block = _mm256_xor_si256(block, ring[(at - lags[k]) % spanBlocks]);
     last[at - reduced] = block;
   }
+  // The 256-bit registers' upper halves cleared before the 128-bit fold and whatever the caller runs next:
+  // legacy-encoded 128-bit instructions after 256-bit ones pay for keeping them, on every instruction.
+  _mm256_zeroupper();
   return foldRegister(0, reinterpret_cast<const unsigned char*>(last), sizeof last);
 }
 
-bool canFold() {
-  static const bool supported = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
-  return supported;
-}
+}  // namespace checksum_folds
 
-bool canReduce() {
-  static const bool supported = canFold() && __builtin_cpu_supports("avx2");
-  return supported;
-}
+namespace {
+
+using namespace checksum_folds;
 
 // Below this the fold is as fast: the reduction ends with a fold of its last 300 blocks.
 constexpr uint64_t reduceFrom = 64 << 10;
 static_assert(reduceFrom >= 2 * spanBlocks * 32);
 
-// The data reduced and folded where the processor can (several times faster than zlib's tables), the bytes left
-// by zlib.
+// The data folded where the processor can (several times faster than zlib's tables), on the widest registers it
+// has, else reduced first where that pays; the bytes left by zlib.
 uint32_t updateInOneGo(uint32_t runningValue, const Bytef* bytes, uint64_t numBytes) {
+  if (numBytes >= 256 && canFoldWide()) {
+    const uint64_t folded = numBytes & ~uint64_t(15);
+    runningValue = ~foldRegisterWide(~runningValue, bytes, folded);
+    bytes += folded;
+    numBytes -= folded;
+  }
   if (numBytes >= reduceFrom && canReduce()) {
     const uint64_t blocks = numBytes / 32;
     runningValue = ~reduceRegister(~runningValue, bytes, blocks);

@@ -1,9 +1,9 @@
 // CRC-32 checksums (zlib's polynomial and conventions) over byte buffers of any length.
 //
 // A running value can be carried from call to call, so data fed in pieces gives the same value as one call over all of
-// it. Where the processor multiplies without carries, the bytes are folded that way, and where it has 256-bit vectors
-// too, large data is first reduced with XORs alone: several times faster than zlib's tables, about as fast as the
-// memory gives the bytes. Data of 16 MB or more, in one buffer or in several fed together, is worked through in pieces
+// it. Where the processor multiplies without carries, the bytes are folded that way, on 512-bit registers where it
+// multiplies on those, else with large data first reduced with XORs alone where it has 256-bit vectors: several times
+// faster than zlib's tables, about as fast as the memory gives the bytes. Data of 16 MB or more, in one buffer or in several fed together, is worked through in pieces
 // on a few threads (more would only wait for the memory), with the same value.
 #pragma once
 

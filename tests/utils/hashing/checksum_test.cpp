@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "utils/hashing/ChecksumFolds.h"
+
 namespace {
 
 struct ChecksumCase {
@@ -116,6 +118,48 @@ TEST(Checksum, LengthsAroundTheReductionMatchZlib) {
         ASSERT_EQ(updateChecksum(running, data, length), crc32(running, data, static_cast<uInt>(length)))
             << length << " bytes at offset " << offset << " from " << running;
       }
+}
+
+TEST(Checksum, EveryRoadThisProcessorHasMatchesZlib) {
+  // Each road over the lengths it takes, from its least on: every count of its main rounds' remainders (the 64-byte
+  // and 16-byte blocks after the wide fold's 256-byte rounds, the ring's wrap for the reduction) and a long one, at
+  // alignments that split its registers' loads, from two running values. updateChecksum takes only the fastest road
+  // a processor has, so the others are held to zlib here directly.
+  struct Road {
+    const char* name;
+    bool (*available)();
+    uint32_t (*registerAfter)(uint32_t, const unsigned char*, uint64_t);
+    std::vector<size_t> lengths;
+  };
+  std::vector<size_t> folded, wide, reduced;
+  for (size_t length = 64; length <= 1024; length += 16) folded.push_back(length);
+  for (size_t length = 256; length <= 1536; length += 16) wide.push_back(length);
+  for (size_t blocks = 600; blocks <= 920; blocks += 5) reduced.push_back(blocks * 32);
+  for (std::vector<size_t>* lengths : {&folded, &wide, &reduced}) lengths->push_back((size_t(1) << 20) + 48 * 32);
+  const Road roads[] = {
+      {"128-bit fold", checksum_folds::canFold, checksum_folds::foldRegister, folded},
+      {"512-bit fold", checksum_folds::canFoldWide, checksum_folds::foldRegisterWide, wide},
+      {"reduction", checksum_folds::canReduce,
+       [](uint32_t crcRegister, const unsigned char* bytes, uint64_t numBytes) {
+         return checksum_folds::reduceRegister(crcRegister, bytes, numBytes / 32);
+       },
+       reduced},
+  };
+  std::string bytes((size_t(1) << 20) + 48 * 32 + 64, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char((i * 2654435761u) >> 11);
+  int taken = 0;
+  for (const Road& road : roads) {
+    if (!road.available()) continue;
+    ++taken;
+    for (const size_t length : road.lengths)
+      for (const size_t offset : {0, 1, 7, 16, 33, 63})
+        for (const uint32_t running : {0u, 0xdeadbeefu}) {
+          const auto* data = reinterpret_cast<const unsigned char*>(bytes.data() + offset);
+          ASSERT_EQ(~road.registerAfter(~running, data, length), crc32(running, data, static_cast<uInt>(length)))
+              << road.name << ": " << length << " bytes at offset " << offset << " from " << running;
+        }
+  }
+  if (taken == 0) GTEST_SKIP() << "this processor has none of the roads beside zlib's tables";
 }
 
 // The CRC of n zero bytes, built by doubling with zlib's combine so that no buffer of that size is needed.
