@@ -98,8 +98,6 @@ Answer referenceWeld(const Fixture& f) {
   return answer;
 }
 
-bool bit(const ZeroedArray<std::uint64_t>& words, std::uint32_t i) { return words[i / 64] >> (i % 64) & 1u; }
-
 // The weld of the fixture, read as WeldedCorners documents it; every promise about which entries are written, about
 // the bits and about the uv pairs written is checked on the way.
 Answer weldOf(const Fixture& f, unsigned threads) {
@@ -167,21 +165,25 @@ Answer weldOf(const Fixture& f, unsigned threads) {
       const Vec2f uv = weldedUv(f.uvws[polygon][k]);
       uvKeyOfCorner.push_back({floatKey(uv.x), floatKey(uv.y)});
     }
-  // The corners that bring their uv pair first, in order: a pair's number is its first corner's place here.
-  std::vector<std::uint32_t> firstUvCorners;
-  for (std::uint32_t c = 0; c < cornerCount; ++c)
-    if (welded.firstUvs.test(c)) firstUvCorners.push_back(c);
+  // The corners that bring their vertex and their uv pair first, in order: a value's number is its first corner's
+  // place here.
+  std::vector<std::uint32_t> firstVertexCorners, firstUvCorners;
   for (std::uint32_t c = 0; c < cornerCount; ++c) {
-    const std::uint32_t first = welded.pointFirst[std::size_t(pointOfCorner[c])];
-    // The vertex: the point's first corner, when the point has one and brings one vertex.
-    if (first != noCorner && !(first & vertexApart)) {
-      answer.vertex.push_back(first);
+    if (welded.firstVertices.test(c)) firstVertexCorners.push_back(c);
+    if (welded.firstUvs.test(c)) firstUvCorners.push_back(c);
+  }
+  for (std::uint32_t c = 0; c < cornerCount; ++c) {
+    const std::uint32_t pointVertex = welded.pointVertex[std::size_t(pointOfCorner[c])];
+    // The vertex: the point's, when the point has a first corner and brings one vertex.
+    if (!(pointVertex & vertexApart)) {
+      EXPECT_LT(pointVertex, firstVertexCorners.size()) << "corner " << c;
+      answer.vertex.push_back(pointVertex < firstVertexCorners.size() ? firstVertexCorners[pointVertex] : noCorner);
     } else {
       EXPECT_NE(welded.vertexOf.size(), 0u) << "corner " << c;
       answer.vertex.push_back(welded.vertexOf.size() ? welded.vertexOf[c] : noCorner);
     }
     // The uv pair: the point's, unless the corner is answered on its own.
-    const bool own = first == noCorner || welded.uvApart.test(c);
+    const bool own = pointVertex == noCorner || welded.uvApart.test(c);
     std::uint32_t number = welded.pointUv[std::size_t(pointOfCorner[c])];
     if (own) {
       EXPECT_LT(welded.uvApart.rank(c), welded.cornerUv.size()) << "corner " << c;
@@ -189,7 +191,7 @@ Answer weldOf(const Fixture& f, unsigned threads) {
     }
     EXPECT_LT(number, firstUvCorners.size()) << "corner " << c;
     answer.uv.push_back(number < firstUvCorners.size() ? firstUvCorners[number] : noCorner);
-    EXPECT_EQ(bit(welded.firstVertexBits, c), answer.vertex[c] == c) << "corner " << c;
+    EXPECT_EQ(welded.firstVertices.test(c), answer.vertex[c] == c) << "corner " << c;
     EXPECT_EQ(welded.firstUvs.test(c), answer.uv[c] == c) << "corner " << c;
   }
   // Each pair written once the weld is over, with the value of the corner that brings it first.
@@ -199,7 +201,7 @@ Answer weldOf(const Fixture& f, unsigned threads) {
               uvKeyOfCorner[firstUvCorners[n]])
         << "pair " << n << ", first brought by corner " << firstUvCorners[n];
   for (std::size_t p = 0; p < f.points.size(); ++p)
-    if (welded.pointFirst[p] == noCorner) {
+    if (welded.pointVertex[p] == noCorner) {
       EXPECT_EQ(welded.pointUv[p], noCorner) << "point " << p;
     }
   return answer;

@@ -351,32 +351,14 @@ class MeshBuilder {
       return mesh_.uv_pairs.data();
     };
     WeldedCorners welded = weldCorners(input, std::move(positionClasses_), threads_, *runner_);
-    pointVertex_ = std::move(welded.pointFirst);
+    pointVertex_ = std::move(welded.pointVertex);
     vertexOf_ = std::move(welded.vertexOf);
-    firstVertices_ = RankBits(std::move(welded.firstVertexBits));
+    firstVertices_ = std::move(welded.firstVertices);
     pointUv_ = std::move(welded.pointUv);
     uvApart_ = std::move(welded.uvApart);
     cornerUv_ = std::move(welded.cornerUv);
     for (Stretch& stretch : stretches_) stretch.uv = welded.firstUvs.rank(stretch.corner);
     uvs_ = welded.firstUvs.rank(corners_);
-  }
-
-  // Turns the first corner of every point whose corners share one vertex into that vertex's number, once a point,
-  // so that the pass numbers such a point's later corners by a look at the point rather than by ranking its first
-  // corner among the corners that bring their vertex first. Points with vertexApart (or noCorner, which has that
-  // bit too) keep it; a vertex's number is below the corners, so never has that bit.
-  void numberSharedVertices() {
-    constexpr std::size_t pointsPerPiece = std::size_t(1) << 16;
-    const std::size_t points = pointVertex_.size();
-    runCountingBits(*runner_, (points + pointsPerPiece - 1) / pointsPerPiece, [&](std::size_t piece) {
-      const std::size_t end = std::min(points, (piece + 1) * pointsPerPiece);
-      for (std::size_t p = piece * pointsPerPiece; p < end; ++p) {
-        const std::uint32_t first = pointVertex_[p];
-        if (first & vertexApart) continue;
-        ZV_CHECK(firstVertices_.test(first), "a point's first corner brings its vertex first");
-        pointVertex_[p] = firstVertices_.rank(first);
-      }
-    });
   }
 
   // Where each stretch's first new vertex (and, without welding, uv pair) is numbered, and how many there are;
@@ -436,13 +418,12 @@ class MeshBuilder {
     if (file) file->finish(mesh_);
   }
 
-  // The pass: every stretch in one round, welded after a round that numbers the points' shared vertices.
+  // The pass: every stretch in one round.
   void writeStretches() {
     if (!weld_) {
       runner_->run(stretches_.size(), [&](std::size_t s) { writeStretch<false>(s); });
       return;
     }
-    numberSharedVertices();
     runCountingBits(*runner_, stretches_.size(), [&](std::size_t s) { writeStretch<true>(s); });
   }
 
@@ -604,9 +585,9 @@ class MeshBuilder {
   std::uint64_t vertices_ = 0;
   std::uint64_t uvs_ = 0;
   // Welded, the weld's answer (WeldedCorners): per point alone at its position whose corners share one vertex, that
-  // vertex's number (numberSharedVertices), for any other point its first corner with vertexApart or noCorner; the
-  // corners answered on their own; the corners that bring their vertex first. Values are numbered in the order they
-  // first appear, so a value's number is the rank of the corner that brings it.
+  // vertex's number, for any other point its first corner with vertexApart or noCorner; the corners answered on
+  // their own; the corners that bring their vertex first. Values are numbered in the order they first appear, so a
+  // value's number is the rank of the corner that brings it.
   ZeroedArray<std::uint32_t> pointVertex_;
   ZeroedArray<std::uint32_t> vertexOf_;
   RankBits firstVertices_;

@@ -32,8 +32,8 @@
 // part's last few candidates brought (echoes, where cells repeat their pairs), which are answered by that one. A class
 // of one point whose corners all bring one normal is one vertex, which its corners take in the uv pass, without their
 // normals or a chain. Each corner is answered by a candidate of its part, through its point when its point's first
-// corner is; once the candidates know the first corner of their pair, one round numbers the points' pairs and the
-// corners' and writes the pairs.
+// corner is; once the candidates know the first corner of their pair, one round numbers the points' vertices and
+// pairs and the corners' pairs, and writes the pairs.
 
 using namespace welding;
 
@@ -220,8 +220,8 @@ void chainVertices(const WeldingInput& input, const ClassOwners& owners, unsigne
 // with whether it answers the point's first corner.
 void findUvCandidates(const WeldingInput& input, const ClassOwners& owners, unsigned parts, std::size_t shares,
                       ThreadRunner& runner, ZeroedArray<std::uint32_t>& classLast, WeldedCorners& welded,
-                      ZeroedArray<std::uint64_t>& candidateBits, ZeroedArray<std::uint64_t>& apartBits,
-                      FoundUvCandidates& candidates) {
+                      ZeroedArray<std::uint64_t>& firstVertexBits, ZeroedArray<std::uint64_t>& candidateBits,
+                      ZeroedArray<std::uint64_t>& apartBits, FoundUvCandidates& candidates) {
   welded.pointUv = ZeroedArray<std::uint32_t>::forOverwrite(input.pointCount);
   const std::array<std::size_t, maxParts + 1> room = owners.roomStarts();
   candidates.room = ZeroedArray<UvCandidate>::forOverwrite(room[parts]);
@@ -250,11 +250,11 @@ void findUvCandidates(const WeldingInput& input, const ClassOwners& owners, unsi
     };
     ScratchList<OwnUv> own(candidates.ownRoom.data() + room[owner] / 8, room[owner + 1] / 8 - room[owner] / 8);
     RecentUvs recent;
-    GatheredBits firstVertices(welded.firstVertexBits);
+    GatheredBits firstVertices(firstVertexBits);
     GatheredBits listed(candidateBits);
     GatheredBits apart(apartBits);
     Vec2f uvs[4]{};
-    std::uint32_t* const firsts = welded.pointFirst.data();
+    std::uint32_t* const firsts = welded.pointVertex.data();
     std::uint32_t* const lasts = classLast.data();
     std::uint32_t* const pointUvs = welded.pointUv.data();
     owners.forEachOwnedCorner(
@@ -356,14 +356,15 @@ void weldUvCandidates(unsigned parts, std::size_t shares, ThreadRunner& runner, 
 }
 
 // Every corner's uv pair numbered and every pair written, once the first corner of every candidate's pair is
-// known: the points' pairs a piece of them at a time, the pairs of the corners each part answered on their own,
-// and the pairs each part's candidates bring first.
+// known: the points' pairs, and the vertex of each point whose corners bring one, a piece of points at a time
+// (which turns the point's first corner into its vertex's number); the pairs of the corners each part answered on
+// their own; and the pairs each part's candidates bring first.
 void numberUvs(const FoundUvCandidates& found, unsigned parts, const WeldingInput& input, ThreadRunner& runner,
                WeldedCorners& welded) {
   welded.cornerUv = ZeroedArray<std::uint32_t>::forOverwrite(welded.uvApart.rank(input.cornerCount));
   const std::uint64_t pairCount = welded.firstUvs.rank(input.cornerCount);
   Vec2f* const pairs = input.uvPairsFor(pairCount);
-  const std::size_t points = welded.pointFirst.size();
+  const std::size_t points = welded.pointVertex.size();
   const std::size_t pieces = piecesOf(points, pointsPerPiece);
   runCountingBits(runner, pieces + 2 * parts, [&](std::size_t item) {
     auto number = [&](std::uint32_t candidate) {
@@ -384,10 +385,13 @@ void numberUvs(const FoundUvCandidates& found, unsigned parts, const WeldingInpu
         welded.cornerUv[welded.uvApart.rank(own.corner)] = number(own.candidate);
     } else {
       for (std::size_t p = item * pointsPerPiece; p < std::min(points, (item + 1) * pointsPerPiece); ++p) {
-        const std::uint32_t first = welded.pointFirst[p] & ~vertexApart;
-        welded.pointUv[p] = welded.pointFirst[p] == noCorner
-                                ? noCorner
-                                : number(found.candidates.test(first) ? first : welded.pointUv[p]);
+        std::uint32_t& vertex = welded.pointVertex[p];
+        const std::uint32_t first = vertex & ~vertexApart;
+        welded.pointUv[p] =
+            vertex == noCorner ? noCorner : number(found.candidates.test(first) ? first : welded.pointUv[p]);
+        if (vertex & vertexApart) continue;
+        ZV_CHECK(welded.firstVertices.test(first), "a point's first corner brings its vertex first");
+        vertex = welded.firstVertices.rank(first);
       }
     }
   });
@@ -405,6 +409,7 @@ WeldedCorners weldCorners(const WeldingInput& input, PositionClasses positionCla
   const std::size_t uvShares = sharesFor(input.pointCount, parts);
   WeldedCorners welded;
   FoundUvCandidates found;
+  auto firstVertexBits = ZeroedArray<std::uint64_t>(input.cornerCount / 64 + 1);
   auto candidateBits = ZeroedArray<std::uint64_t>(input.cornerCount / 64 + 1);
   auto apartBits = ZeroedArray<std::uint64_t>(input.cornerCount / 64 + 1);
   {
@@ -413,14 +418,13 @@ WeldedCorners weldCorners(const WeldingInput& input, PositionClasses positionCla
     StartedPoints started(input, classes);
     const ClassOwners owners(input, classes, parts, runner, started.pieces(),
                              [&](std::size_t piece) { started.fill(piece); });
-    welded.pointFirst = std::move(started.pointFirst);
-    welded.firstVertexBits = ZeroedArray<std::uint64_t>(input.cornerCount / 64 + 1);
+    welded.pointVertex = std::move(started.pointFirst);
     if (started.chains.load()) {
       welded.vertexOf = ZeroedArray<std::uint32_t>::forOverwrite(input.cornerCount);
-      chainVertices(input, owners, parts, runner, welded.vertexOf, welded.firstVertexBits);
+      chainVertices(input, owners, parts, runner, welded.vertexOf, firstVertexBits);
     }
-    findUvCandidates(input, owners, parts, uvShares, runner, started.classLast, welded, candidateBits, apartBits,
-                     found);
+    findUvCandidates(input, owners, parts, uvShares, runner, started.classLast, welded, firstVertexBits, candidateBits,
+                     apartBits, found);
   }
   // Every candidate brings its pair first until the weld across parts finds one that does not.
   auto firstUvBits = ZeroedArray<std::uint64_t>::forOverwrite(candidateBits.size());
@@ -431,6 +435,7 @@ WeldedCorners weldCorners(const WeldingInput& input, PositionClasses positionCla
   found.sharedRoom = {};
   welded.firstUvs = RankBits(std::move(firstUvBits));
   welded.uvApart = RankBits(std::move(apartBits));
+  welded.firstVertices = RankBits(std::move(firstVertexBits));
   numberUvs(found, parts, input, runner, welded);
   return welded;
 }

@@ -42,33 +42,34 @@ struct WeldingInput {
 
 // The weld's answer, mostly by point: nearly every point is alone at its position, and its corners share one
 // vertex and one uv pair, those of its first corner. Only the corners that bring another one are answered each.
-// Values are numbered in the order they first appear: a uv pair's number is the rank of its first corner.
+// Values are numbered in the order they first appear: a vertex's or uv pair's number is the rank of its first
+// corner.
 //
-// - pointFirst: per point alone at its position, its first corner, with `vertexApart` set when its corners may
-//   bring more than one vertex (a corner of it may bring another normal); noCorner for any other point.
-// - vertexOf: per corner of a point without pointFirst or with vertexApart, the first corner of its vertex. It is
-//   empty when every point of a corner has a pointFirst without vertexApart.
-// - firstVertexBits, firstUvs: the corners that bring their vertex first and those that bring their uv pair first
-//   (firstVertexBits a bit each in words of 64, a word more than the corners fill).
-// - pointUv: per point with pointFirst, the number of its first corner's uv pair, which its other corners share
+// - pointVertex: per point alone at its position whose corners bring one vertex, that vertex's number; per point
+//   alone whose corners may bring more than one (a corner of it may bring another normal), its first corner with
+//   `vertexApart` set; noCorner for any other point.
+// - vertexOf: per corner of a point without a first corner or with vertexApart, the first corner of its vertex. It
+//   is empty when every point of a corner brings one vertex.
+// - firstVertices, firstUvs: the corners that bring their vertex first and those that bring their uv pair first.
+// - pointUv: per point with a first corner, the number of its first corner's uv pair, which its other corners share
 //   unless they are in uvApart; noCorner for any other point.
-// - uvApart: the corners whose uv pair is not their point's: of points without pointFirst, and those that bring
+// - uvApart: the corners whose uv pair is not their point's: of points without a first corner, and those that bring
 //   another pair than their point's first corner. cornerUv: per corner of uvApart, by its rank there, the number of
 //   its pair.
 // The uv pairs themselves are written where input.uvPairsFor says.
 struct WeldedCorners {
-  ZeroedArray<std::uint32_t> pointFirst;
+  ZeroedArray<std::uint32_t> pointVertex;
   ZeroedArray<std::uint32_t> vertexOf;
-  ZeroedArray<std::uint64_t> firstVertexBits;
+  RankBits firstVertices;
   RankBits firstUvs;
   ZeroedArray<std::uint32_t> pointUv;
   RankBits uvApart;
   ZeroedArray<std::uint32_t> cornerUv;
 };
 
-// A point without a first corner in WeldedCorners::pointFirst.
+// A point without a first corner in WeldedCorners::pointVertex.
 constexpr std::uint32_t noCorner = 0xffffffffu;
-// Set in a point's first corner when its corners may bring more than one vertex.
+// Set in a point's first corner when its corners may bring more than one vertex (never in a vertex's number).
 constexpr std::uint32_t vertexApart = 0x80000000u;
 
 // Welds the corners of the input on the runner's threads, the work of `threads` of them (at most
