@@ -82,21 +82,38 @@ struct PointOfPosition {
   std::uint32_t hash;
 };
 
+// A point as the listers list it by share, with the low bits of its position's hash.
+struct Listed {
+  std::uint32_t point;
+  std::uint32_t hash;
+};
+
 class FirstPointOfPosition : public ShareTable<PointOfPosition> {
  public:
   using ShareTable::ShareTable;
 
-  // The first point that came with the position of point i (whose hash bits are given): i itself when it is the
-  // first. same(j) tells whether point j is at point i's position.
-  template <class Same>
-  std::uint32_t firstOf(std::uint32_t i, std::uint32_t hash, const Same& same) {
-    for (std::size_t k = hash & mask_;; k = (k + 1) & mask_) {
-      Slot& slot = slots_[k];
-      if (slot.pointAfter == 0) {
-        slot = Slot{i + 1, hash};
-        return i;
+  // Puts the listed points from `listed` to `end` in, one after another: a point at a position that came before is
+  // given to follow(point, first) with the first point there. same(i, j) tells whether points i and j are at one
+  // position. Made out of line, with the slots and the mask in locals: inlined into the round, the loop kept them
+  // and its own place on the stack and read them back at every point.
+  template <class Same, class Follow>
+  [[gnu::noinline]] void put(const Listed* listed, const Listed* end, const Same& same, const Follow& follow) {
+    Slot* const slots = slots_;
+    const std::size_t mask = mask_;
+    for (; listed != end; ++listed) {
+      if (end - listed > lookAhead) __builtin_prefetch(&slots[listed[lookAhead].hash & mask]);
+      const std::uint32_t i = listed->point, hash = listed->hash;
+      for (std::size_t k = hash & mask;; k = (k + 1) & mask) {
+        Slot& slot = slots[k];
+        if (slot.pointAfter == 0) {
+          slot = Slot{i + 1, hash};
+          break;
+        }
+        if (slot.hash == hash && same(slot.pointAfter - 1, i)) {
+          follow(i, slot.pointAfter - 1);
+          break;
+        }
       }
-      if (slot.hash == hash && same(slot.pointAfter - 1)) return slot.pointAfter - 1;
     }
   }
 };
@@ -111,10 +128,6 @@ PositionClasses::PositionClasses(const Vector* points, std::size_t pointCount, R
   // order, with their hashes' bits: the piece's hashes and counts stay in the lister's cache meanwhile.
   const std::size_t shares = sharesFor(pointCount, parts);
   const std::size_t pieces = piecesOf(pointCount, pointsListedTogether);
-  struct Listed {
-    std::uint32_t point;
-    std::uint32_t hash;
-  };
   auto byShare = ZeroedArray<Listed>::forOverwrite(pointCount);
   // Where each piece's points of each share start in the list, share by share (a share's pieces side by side); a
   // last row holds where each piece's points end.
@@ -182,8 +195,10 @@ PositionClasses::PositionClasses(const Vector* points, std::size_t pointCount, R
     for (std::size_t piece = 0; piece < pieces; ++piece)
       shareSize[share] += bucket(share + 1, piece) - bucket(share, piece);
   TableRoom<FirstPointOfPosition> room(*std::max_element(shareSize.begin(), shareSize.end()), parts);
+  auto same = [&](std::uint32_t i, std::uint32_t j) { return sameValue(position(i), position(j)); };
   runner.run(parts, [&](std::size_t part) {
     FirstPointOfPosition table = room.tableFor(part);
+    auto follow = [&](std::uint32_t point, std::uint32_t first) { followers[part].push_back(Follower{point, first}); };
     for (std::size_t share = part; share < shares; share += parts) {
       table.restart(shareSize[share]);
       for (std::size_t piece = 0; piece < pieces; ++piece) {
@@ -193,13 +208,7 @@ PositionClasses::PositionClasses(const Vector* points, std::size_t pointCount, R
         if (piece + 1 < pieces)
           for (std::size_t line = 0; line < 4; ++line)
             __builtin_prefetch(byShare.data() + bucket(share, piece + 1) + 8 * line);
-        for (std::size_t n = begin; n < end; ++n) {
-          if (n + lookAhead < end) table.prefetch(byShare[n + lookAhead].hash);
-          const std::uint32_t i = byShare[n].point;
-          const std::uint32_t first =
-              table.firstOf(i, byShare[n].hash, [&](std::uint32_t j) { return sameValue(position(j), position(i)); });
-          if (first != i) followers[part].push_back(Follower{i, first});
-        }
+        table.put(byShare.data() + begin, byShare.data() + end, same, follow);
       }
     }
   });
