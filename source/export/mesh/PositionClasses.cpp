@@ -31,11 +31,19 @@ struct ListerScratch {
   std::uint32_t at[mostShares];
 };
 
-// What the listers give each point of a piece: its hash's low bits, and a count for its share.
+// A point as the listers list it by share, with the low bits of its position's hash.
+struct Listed {
+  std::uint32_t point;
+  std::uint32_t hash;
+};
+
+// What the listers give each point of a piece: its hash's low bits, and a count for its share; and the piece's
+// room of the list, where the points go next.
 struct PieceHashes {
   std::uint32_t* hashes;
   std::uint32_t* at;
   std::size_t shares;
+  const Listed* room;
 };
 
 // The hash of a point's written position as the tables take it (wordHash of keyOf's words), its key built in a
@@ -58,15 +66,18 @@ __attribute__((target("aes"), always_inline)) inline void hashPoint(const Vector
 }
 
 // The points from begin to end hashed as above, four at a time, each line of them asked for pointsAhead points
-// before it is read.
-__attribute__((target("aes"))) void hashPoints(const Vector* points, std::size_t begin, std::size_t end, Real unitScale,
-                                               const PieceHashes& piece) {
+// before it is read. Meanwhile the piece's room of the list is asked for, for writing: the list's lines come from
+// memory the host's work beside keeps busy, and the scatter into them that follows stalled on every line (perf puts
+// most of its time on its store) when it had to ask for each line as it wrote to it.
+__attribute__((target("aes,prfchw"))) void hashPoints(const Vector* points, std::size_t begin, std::size_t end,
+                                                      Real unitScale, const PieceHashes& piece) {
   const Zorvan::AesRoundKeys keys(Zorvan::wordHashKeys());
   const __m128 scale = _mm_setr_ps(unitScale, unitScale, unitScale, 0.0f);
   std::size_t i = begin;
   // Four points take 48 bytes, less than a line: one request each four reaches every line.
   for (; i + 4 + pointsAhead <= end; i += 4) {
     __builtin_prefetch(&points[i + pointsAhead]);
+    __builtin_prefetch(piece.room + (i - begin), 1);
     for (std::size_t k = 0; k < 4; ++k) hashPoint(points[i + k], scale, keys, i + k - begin, piece);
   }
   for (; i < end; ++i) hashPoint(points[i], scale, keys, i - begin, piece);
@@ -79,12 +90,6 @@ __attribute__((target("aes"))) void hashPoints(const Vector* points, std::size_t
 struct PointOfPosition {
   // 0 in an empty slot, otherwise the point + 1.
   std::uint32_t pointAfter;
-  std::uint32_t hash;
-};
-
-// A point as the listers list it by share, with the low bits of its position's hash.
-struct Listed {
-  std::uint32_t point;
   std::uint32_t hash;
 };
 
@@ -149,7 +154,7 @@ PositionClasses::PositionClasses(const Vector* points, std::size_t pointCount, R
     ZV_CHECK(shares <= mostShares, "a piece counts its points of every share");
     std::fill_n(at, shares, 0u);
     if (aes) {
-      hashPoints(points, begin, end, unitScale, PieceHashes{hashes, at, shares});
+      hashPoints(points, begin, end, unitScale, PieceHashes{hashes, at, shares, byShare.data() + begin});
       for (std::size_t i = begin; Zorvan::checkedBuild && i < end; ++i) {
         std::uint32_t key[3];
         keyOf(position(i), key);
