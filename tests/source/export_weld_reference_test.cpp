@@ -290,6 +290,15 @@ Fixture cornerPairs(Fixture f) {
   return f;
 }
 
+// The fixture with a few corners bringing again the pair of a corner far before them: a repeat or two among many
+// thousands of pairs in a share, so that the first of a repeated pair often finds another pair's hash where it
+// would have kept its own.
+Fixture fewAgain(Fixture f) {
+  for (std::size_t q = 4099; q < f.uvws.size(); q += 4099) f.uvws[q][0] = f.uvws[q / 2][1];
+  f.what += ", a few of them brought again far away";
+  return f;
+}
+
 std::vector<Fixture> fixtures() {
   std::vector<Fixture> all;
   // Quads 0 1 2 3 and 1 4 5 2 share an edge.
@@ -352,6 +361,7 @@ std::vector<Fixture> fixtures() {
   all.push_back(grid(300, 150));
   all.push_back(scattered(grid(300, 150)));
   all.push_back(cornerPairs(grid(300)));
+  all.push_back(fewAgain(cornerPairs(grid(300))));
   Fixture withoutNormals = grid(300);
   withoutNormals.what += ", without normals";
   withoutNormals.normals.clear();

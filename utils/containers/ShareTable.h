@@ -3,6 +3,7 @@
 // slots, and the tables of the threads taking shares lie side by side in one block (TableRoom).
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -62,6 +63,62 @@ class SeenKeys : public ShareTable<std::uint32_t> {
       }
     }
   }
+};
+
+// Whether any 32-bit key repeats among a share's, told without a branch a key: each slot keeps the first key that
+// came to it (the key's own low bits pick the slot, two slots a key), and a key that finds another one there goes
+// to a list of the rest (about one in four). A slot once taken keeps its key, so every later arrival of a key whose
+// first one found its slot taken finds it taken too: a key repeats exactly when it finds itself in its slot or
+// repeats in that list, which a SeenKeys table tells. A key of 0 counts as 1.
+class RepeatedKeys {
+ public:
+  using Slot = std::uint32_t;
+
+  // The room for a share of so many keys: the slots, and as many places in the list.
+  static std::size_t slotsFor(std::size_t values) { return ShareTable<Slot>::slotsFor(values) + values; }
+
+  explicit RepeatedKeys(Slot* room) : slots_(room) {}
+
+  // Empties the table for the next share's keys, never more than its room was made for.
+  void restart(std::size_t values) {
+    const std::size_t size = ShareTable<Slot>::slotsFor(values);
+    mask_ = size - 1;
+    std::memset(static_cast<void*>(slots_), 0, size * sizeof(Slot));
+    rest_ = slots_ + size;
+    restCount_ = 0;
+    values_ = values;
+    met_ = false;
+  }
+
+  void add(std::uint32_t key) {
+    // The first key never goes to the list, so no more keys than the table was restarted for fit in it.
+    ZV_CHECK(restCount_ < values_, "a share adds no more keys than its table was restarted for");
+    key = key == 0 ? 1u : key;
+    Slot& slot = slots_[key & mask_];
+    const Slot held = slot;
+    slot = held == 0 ? key : held;
+    met_ |= held == key;
+    rest_[restCount_] = key;
+    restCount_ += std::size_t(held != 0 && held != key);
+  }
+
+  // Whether a key added since the restart repeats; seen has room for the share's keys.
+  bool repeated(SeenKeys& seen) const {
+    if (met_) return true;
+    seen.restart(restCount_);
+    for (std::size_t i = 0; i < restCount_; ++i)
+      // The listed keys share their low bits with others: the table looks them up by their high ones.
+      if (seen.seenBefore(std::rotr(rest_[i], 16))) return true;
+    return false;
+  }
+
+ private:
+  Slot* const slots_;
+  std::size_t mask_ = 0;
+  Slot* rest_ = nullptr;
+  std::size_t restCount_ = 0;
+  std::size_t values_ = 0;
+  bool met_ = false;
 };
 
 // The share tables of so many threads in one block: each one's room has the slots for the largest share.

@@ -313,10 +313,10 @@ void findUvCandidates(const WeldingInput& input, const ClassOwners& owners, unsi
 }
 
 // The first corner of every candidate's uv pair: the candidate's own unless another corner brought the pair first.
-// A part takes every so many shares, one after another, with two tables. The high bits of the hashes of a share's
-// candidates from every welding part go in the first: where none repeats (as in most shares), no pair does, and
-// every candidate is the first of its pair. Otherwise the candidates, read from their parts' lists, go in the
-// second with the lowest corner of each pair kept, and are then answered with it.
+// A part takes every so many shares, one after another. The high bits of the hashes of a share's candidates from
+// every welding part go in a table that tells whether one repeats (RepeatedKeys): where none does (as in most
+// shares), no pair does, and every candidate is the first of its pair. Otherwise the candidates, read from their
+// parts' lists, go in a table of pairs with the lowest corner of each pair kept, and are then answered with it.
 void weldUvCandidates(unsigned parts, std::size_t shares, ThreadRunner& runner, FoundUvCandidates& found,
                       ZeroedArray<std::uint64_t>& firstUvBits) {
   std::vector<std::size_t> candidatesIn(shares, 0);
@@ -324,18 +324,19 @@ void weldUvCandidates(unsigned parts, std::size_t shares, ThreadRunner& runner, 
     for (std::size_t share = 0; share < shares; ++share) candidatesIn[share] += found.byShare[owner]->count(share);
   const std::size_t largest = *std::max_element(candidatesIn.begin(), candidatesIn.end());
   const std::size_t all = std::accumulate(candidatesIn.begin(), candidatesIn.end(), std::size_t(0));
+  TableRoom<RepeatedKeys> keysRoom(largest, parts);
   TableRoom<SeenKeys> seenRoom(largest, parts);
   TableRoom<FirstOfValue<Vec2f>> room(largest, parts);
   found.firstOf = ZeroedArray<std::uint32_t>::forOverwrite(all);
   runCountingBits(runner, parts, [&](std::size_t part) {
+    RepeatedKeys keys = keysRoom.tableFor(part);
     SeenKeys seen = seenRoom.tableFor(part);
     FirstOfValue<Vec2f> table = room.tableFor(part);
     for (std::size_t share = part; share < shares; share += parts) {
-      seen.restart(candidatesIn[share]);
-      bool met = false;
+      keys.restart(candidatesIn[share]);
       for (unsigned owner = 0; owner < parts; ++owner)
-        found.byShare[owner]->forEach(share, [&](const SharedUv& shared) { met |= seen.seenBefore(shared.high); });
-      if (!met) continue;
+        found.byShare[owner]->forEach(share, [&](const SharedUv& shared) { keys.add(shared.high); });
+      if (!keys.repeated(seen)) continue;
       table.restart(candidatesIn[share]);
       auto candidateOf = [&](unsigned owner, const SharedUv& shared) { return (*found.lists[owner])[shared.index]; };
       for (unsigned owner = 0; owner < parts; ++owner)

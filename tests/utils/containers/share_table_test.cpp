@@ -1,5 +1,5 @@
 // Share tables: a table's slots for a share's values (a power of two, at most half taken), a table that serves one
-// share after another starting empty each time, and the tables of one room kept apart.
+// share after another starting empty each time, the tables of one room kept apart, and whether a share's keys repeat.
 #include "utils/containers/ShareTable.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +88,41 @@ TEST(SeenKeys, TellsTheKeysThatCameBeforeInEachShare) {
     seen.restart(c.keys.size());
     for (std::size_t i = 0; i < c.keys.size(); ++i) EXPECT_EQ(seen.seenBefore(c.keys[i]), c.seen[i]) << "key " << i;
   }
+}
+
+TEST(RepeatedKeys, TellsWhetherAnyKeyOfAShareRepeats) {
+  struct Case {
+    const char* what;
+    std::vector<std::uint32_t> keys;
+    bool repeated;
+  };
+  // Keys whose low bits collide (32 apart fill one slot of the smallest table), so that later keys go to the list.
+  std::vector<std::uint32_t> many;
+  for (std::uint32_t i = 0; i < 300; ++i) many.push_back(i % 100 * 1024 + i / 100 * 7);
+  std::vector<std::uint32_t> manyAndOneAgain = many;
+  manyAndOneAgain.push_back(many[150]);
+  const Case cases[] = {
+      {"none", {}, false},
+      {"one key", {5}, false},
+      {"a key again in its slot", {5, 6, 5}, true},
+      {"colliding low bits, none again", {5, 37, 69, 101}, false},
+      {"a key again whose slot another took first", {5, 37, 69, 37}, true},
+      {"0 counts as 1", {0, 2, 1}, true},
+      {"many colliding, none again", many, false},
+      {"many colliding, one again from the list", manyAndOneAgain, true},
+  };
+  TableRoom<RepeatedKeys> room(manyAndOneAgain.size(), 1);
+  TableRoom<SeenKeys> seenRoom(manyAndOneAgain.size(), 1);
+  RepeatedKeys keys = room.tableFor(0);
+  SeenKeys seen = seenRoom.tableFor(0);
+  // Every case twice, so that each share starts from an empty table whatever the one before left.
+  for (int round = 0; round < 2; ++round)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      keys.restart(c.keys.size());
+      for (const std::uint32_t key : c.keys) keys.add(key);
+      EXPECT_EQ(keys.repeated(seen), c.repeated);
+    }
 }
 
 }  // namespace
