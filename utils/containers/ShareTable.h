@@ -127,9 +127,13 @@ class TableRoom {
  public:
   TableRoom(std::size_t largestShare, unsigned tables)
       : slots_(Table::slotsFor(largestShare)), block_(Slots::forOverwrite(slots_ * tables)) {}
+  // A table lent its room; a table that also takes its room's size (the slots it may ever use) is given it.
   Table tableFor(std::size_t table) {
     ZV_CHECK(table < block_.size() / slots_, "a table lies in its room");
-    return Table(block_.data() + table * slots_);
+    if constexpr (std::is_constructible_v<Table, typename Table::Slot*, std::size_t>)
+      return Table(block_.data() + table * slots_, slots_);
+    else
+      return Table(block_.data() + table * slots_);
   }
   // The room's pages given back to the system (ZeroedArray::releasePages), once no table is in use.
   void releasePages() noexcept { block_.releasePages(); }

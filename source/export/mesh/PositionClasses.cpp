@@ -84,18 +84,32 @@ __attribute__((target("aes,prfchw"))) void hashPoints(const Vector* points, std:
 }
 
 // The first point of every position, for the points of one share after another, as the weld's tables do for its
-// values; a slot holds the point and the low bits of its position's hash, not the position. Only a point whose bits
+// values; a slot holds the point and the bits of its position's hash, not the position. Only a point whose bits
 // match is compared by position, read from the points then: a slot takes half the room (the table stays nearer the
 // core), and a look-up reads no point but the rare one it compares with.
+//
+// A share starts without clearing the slots the shares before it took: the lowest bits of a slot's hash bits hold
+// the generation of the share that took it, and a slot of another generation counts as empty. The slots are
+// cleared only when the generations come round again (every 15 shares). The four bits given up tell apart only
+// points whose other bits all match, which are compared by position anyway: about one look-up in a few thousand.
 struct PointOfPosition {
-  // 0 in an empty slot, otherwise the point + 1.
-  std::uint32_t pointAfter;
-  std::uint32_t hash;
+  std::uint32_t point;
+  std::uint32_t bitsAndGeneration;
 };
 
 class FirstPointOfPosition : public ShareTable<PointOfPosition> {
  public:
-  using ShareTable::ShareTable;
+  FirstPointOfPosition(Slot* room, std::size_t roomSlots) : ShareTable(room), roomSlots_(roomSlots) {}
+
+  // Starts the next share's look-ups, for at most so many values.
+  void restart(std::size_t values) {
+    mask_ = slotsFor(values) - 1;
+    ZV_CHECK(mask_ < roomSlots_, "a share's table lies in its room");
+    if (++generation_ == generations) {
+      std::memset(static_cast<void*>(slots_), 0, roomSlots_ * sizeof(Slot));
+      generation_ = 1;
+    }
+  }
 
   // Puts the listed points from `listed` to `end` in, one after another: a point at a position that came before is
   // given to follow(point, first) with the first point there. same(i, j) tells whether points i and j are at one
@@ -105,22 +119,31 @@ class FirstPointOfPosition : public ShareTable<PointOfPosition> {
   [[gnu::noinline]] void put(const Listed* listed, const Listed* end, const Same& same, const Follow& follow) {
     Slot* const slots = slots_;
     const std::size_t mask = mask_;
+    const std::uint32_t generation = generation_;
     for (; listed != end; ++listed) {
       if (end - listed > lookAhead) __builtin_prefetch(&slots[listed[lookAhead].hash & mask]);
       const std::uint32_t i = listed->point, hash = listed->hash;
+      const std::uint32_t taken = (hash & ~generationBits) | generation;
       for (std::size_t k = hash & mask;; k = (k + 1) & mask) {
         Slot& slot = slots[k];
-        if (slot.pointAfter == 0) {
-          slot = Slot{i + 1, hash};
+        if ((slot.bitsAndGeneration & generationBits) != generation) {
+          slot = Slot{i, taken};
           break;
         }
-        if (slot.hash == hash && same(slot.pointAfter - 1, i)) {
-          follow(i, slot.pointAfter - 1);
+        if (slot.bitsAndGeneration == taken && same(slot.point, i)) {
+          follow(i, slot.point);
           break;
         }
       }
     }
   }
+
+ private:
+  // Generations 1 to 15 take turns; 0 is a cleared slot's.
+  static constexpr std::uint32_t generations = 16, generationBits = generations - 1;
+  const std::size_t roomSlots_;
+  // The first share's restart clears the room, which comes uncleared.
+  std::uint32_t generation_ = generations - 1;
 };
 
 }  // namespace
