@@ -101,6 +101,11 @@ class FirstPointOfPosition : public ShareTable<PointOfPosition> {
  public:
   FirstPointOfPosition(Slot* room, std::size_t roomSlots) : ShareTable(room), roomSlots_(roomSlots) {}
 
+  // At least four slots a value, where the weld's tables take two: a share no longer clears its table, so a sparser
+  // one costs no more clearing, and its look-ups walk fewer taken slots (eight a value did not pay: the parts' tables
+  // then no longer stay in the cores' caches).
+  static std::size_t slotsFor(std::size_t values) { return 2 * ShareTable::slotsFor(values); }
+
   // Starts the next share's look-ups, for at most so many values.
   void restart(std::size_t values) {
     mask_ = slotsFor(values) - 1;
