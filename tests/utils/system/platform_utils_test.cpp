@@ -193,8 +193,10 @@ TEST(PlatformUtils, MemoryTheProcessMayUse) {
       const testsupport::ScopedMemoryRoom limit(resource, kRoom);
       room = PlatformUtils::getMemoryTheProcessMayUse();
     }
-    // What the process took between the limit's setting and the query comes off the room.
-    EXPECT_LE(room, kRoom);
+    // What the process took between the limit's setting and the query comes off the room, and what it gave back
+    // meanwhile (the sanitized build's allocator and exiting threads unmap memory at moments of their own) comes on
+    // top: a few hundred kilobytes were seen under load.
+    EXPECT_LT(room, kRoom + (uint64_t(16) << 20));
     EXPECT_GT(room, kRoom - (uint64_t(64) << 20));
   }
 }
