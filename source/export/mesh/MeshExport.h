@@ -19,8 +19,8 @@ struct MaterialSlots;
 
 // The most threads a conversion works on. Its passes are bound by their instructions and loads, not by the bytes
 // they move (a pass costs as much CPU a byte on one thread as on four): on eight processors, six threads end the
-// weld and the normals' pass about a fifth sooner than four for no more CPU, while eight spend more CPU on them for
-// little sooner an end.
+// weld and the normals' pass about a fifth sooner than four for about the same CPU (a few per cent either way from
+// run to run), while eight spend clearly more CPU on them for little sooner an end.
 constexpr unsigned mostMeshConversionThreads = 6;
 
 // The state of one conversion.
