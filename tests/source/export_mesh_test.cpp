@@ -289,11 +289,11 @@ PolygonObject* facetedGrid() {
   return grid;
 }
 
-// A smoothed grid of 300 x 300 cells, every third cell cut into two triangles, the rest quads: runs of polygons
-// with triangles and quads in every mix, more than one thread takes, each cell's uv coordinates spanning it.
-PolygonObject* cutGrid() {
-  constexpr LONG side = 300, row = side + 1;
-  auto isCut = [](LONG i, LONG j) { return (i + 2 * j) % 3 == 0; };
+// A smoothed, waved grid of side x side cells, those isCut(i, j) names cut into two triangles; uvOf(i, j, x, y) gives
+// the uv coordinates that cell (i, j) brings at its corner on point (x, y).
+template <class IsCut, class UvOf>
+PolygonObject* wavedGrid(LONG side, const IsCut& isCut, const UvOf& uvOf) {
+  const LONG row = side + 1;
   LONG polygons = 0;
   for (LONG j = 0; j < side; ++j)
     for (LONG i = 0; i < side; ++i) polygons += isCut(i, j) ? 2 : 1;
@@ -302,25 +302,58 @@ PolygonObject* cutGrid() {
     for (LONG i = 0; i < row; ++i)
       grid->GetPoints()[j * row + i] = Vector(Real(i), Real(std::sin(0.2 * i) * std::cos(0.1 * j)), Real(j));
   UVWTag* uvw = UVWTag::Alloc(polygons);
-  const Vector u0v0{0, 0, 0}, u1v0{1, 0, 0}, u1v1{1, 1, 0}, u0v1{0, 1, 0};
   LONG n = 0;
   for (LONG j = 0; j < side; ++j)
     for (LONG i = 0; i < side; ++i) {
       const LONG a = j * row + i, b = a + 1, c = a + row + 1, d = a + row;
+      const Vector ua = uvOf(i, j, i, j), ub = uvOf(i, j, i + 1, j), uc = uvOf(i, j, i + 1, j + 1),
+                   ud = uvOf(i, j, i, j + 1);
       if (isCut(i, j)) {
         grid->GetPolygons()[n] = CPolygon{a, b, c, c};
-        setUvw(uvw, n++, UVWStruct{u0v0, u1v0, u1v1, u1v1});
+        setUvw(uvw, n++, UVWStruct{ua, ub, uc, uc});
         grid->GetPolygons()[n] = CPolygon{a, c, d, d};
-        setUvw(uvw, n++, UVWStruct{u0v0, u1v1, u0v1, u0v1});
+        setUvw(uvw, n++, UVWStruct{ua, uc, ud, ud});
       } else {
         grid->GetPolygons()[n] = CPolygon{a, b, c, d};
-        setUvw(uvw, n++, UVWStruct{u0v0, u1v0, u1v1, u0v1});
+        setUvw(uvw, n++, UVWStruct{ua, ub, uc, ud});
       }
     }
   appendTag(grid, uvw);
   addTextureTag(grid, nullptr);
   appendTag(grid, BaseTag::Alloc(Tphong));
   return grid;
+}
+
+// A smoothed grid of 300 x 300 cells, every third cell cut into two triangles, the rest quads: runs of polygons
+// with triangles and quads in every mix, more than one thread takes, each cell's uv coordinates spanning it.
+PolygonObject* cutGrid() {
+  return wavedGrid(
+      300, [](LONG i, LONG j) { return (i + 2 * j) % 3 == 0; },
+      [](LONG i, LONG j, LONG x, LONG y) { return Vector(Real(x - i), Real(y - j), 0); });
+}
+
+// How a smooth grid's uv coordinates run.
+enum class GridUvs {
+  // By each point's place: every point brings a pair of its own.
+  byPoint,
+  // By each point's place, but the cells right of the middle column bring u + 1 (an island of their own: the points
+  // on its edge bring two pairs), and every seventh cell is cut into two triangles.
+  seamed,
+  // By each point's place, eight cells a period: pairs repeat across points.
+  repeating,
+};
+
+// A smoothed, waved grid of 364 x 364 cells whose points are all apart and each bring one normal, written in the
+// host's order: the welded builder welds it by point.
+PolygonObject* smoothGrid(GridUvs uvs) {
+  constexpr LONG side = 364, middle = side / 2;
+  const LONG period = uvs == GridUvs::repeating ? 8 : side + 1;
+  return wavedGrid(
+      side, [&](LONG i, LONG j) { return uvs == GridUvs::seamed && (i + 3 * j) % 7 == 0; },
+      [&](LONG i, LONG, LONG x, LONG y) {
+        const Real island = uvs == GridUvs::seamed && i > middle ? 1.0f : 0.0f;
+        return Vector(Real(x % period) / Real(side) + island, Real(y % period) / Real(side), 0);
+      });
 }
 
 class WeldedBuilderTest : public MeshExportTest, public testing::WithParamInterface<WeldCase> {};
@@ -448,7 +481,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(WeldCase{"split strip", splitStrip}, WeldCase{"uv pair coming back to a point", returningUvFan},
                     WeldCase{"smoothed cone", smoothedCone}, WeldCase{"smoothed cube", smoothedCube},
                     WeldCase{"textured cube", texturedCube}, WeldCase{"large seamed grid", largeSeamedGrid},
-                    WeldCase{"faceted grid", facetedGrid}, WeldCase{"grid of triangles and quads", cutGrid}));
+                    WeldCase{"faceted grid", facetedGrid}, WeldCase{"grid of triangles and quads", cutGrid},
+                    WeldCase{"smooth grid, a uv pair a point", [] { return smoothGrid(GridUvs::byPoint); }},
+                    WeldCase{"smooth grid with a uv seam and triangles", [] { return smoothGrid(GridUvs::seamed); }},
+                    WeldCase{"smooth grid whose uv pairs repeat", [] { return smoothGrid(GridUvs::repeating); }}));
 
 // Each point's class is the first point at its position (-0 is at 0, and every NaN is one value), and a point is
 // alone when no other shares its position; without any shared, every point is alone. The large cases spread their

@@ -3,15 +3,19 @@
 // when more than one corner in eight brings other bits than its point's.
 #include "source/export/mesh/PointNormals.h"
 
+#include "tests/source/export_point_firsts_reference.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <optional>
 #include <random>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -334,5 +338,252 @@ TEST_P(PointNormalsGridTest, CornersAcrossPiecesReadTheirOwnNormals) {
 INSTANTIATE_TEST_SUITE_P(Grids, PointNormalsGridTest,
                          testing::Values(GridCase{"NumberedRowByRow", false}, GridCase{"NumberedInNoOrder", true}),
                          [](const testing::TestParamInfo<GridCase>& info) { return info.param.name; });
+
+// The points' first corners the walk takes on the way (PointFirsts) against a plain walk over the polygons in the
+// host's order: exactly those when taken; not taken when a corner brings another normal than its point's others or
+// a polygon names a point the object lacks. Every point's corners bring the axis of its number and one uv pair
+// unless the fixture says otherwise; each case is walked on one thread and on eight.
+enum class Taking { taken, untaken, either };
+
+struct FirstsCase {
+  std::string name;
+  std::vector<CPolygon> polygons;
+  LONG pointCount;
+  // Each polygon's uvw coordinates a to d.
+  std::vector<std::array<Vector, 4>> uvws;
+  // Corners whose host normal is not their point's.
+  std::vector<std::size_t> otherNormals = {};
+  Taking taking = Taking::taken;
+  // Whether the normals are kept by point.
+  bool kept = true;
+};
+
+// A point's uvw coordinates where its corners agree: pairs repeat every 1000 points.
+Vector uvwOfPoint(LONG point) { return Vector(Real(point % 1000) / 8.0f, Real(point / 1000) / 8.0f, 0); }
+
+FirstsCase withPointUvs(std::string name, std::vector<CPolygon> polygons, LONG pointCount) {
+  FirstsCase c{std::move(name), std::move(polygons), pointCount, {}};
+  for (const CPolygon& polygon : c.polygons)
+    c.uvws.push_back({uvwOfPoint(polygon.a), uvwOfPoint(polygon.b), uvwOfPoint(polygon.c), uvwOfPoint(polygon.d)});
+  return c;
+}
+
+// quads quads along a strip over 2 * (quads + 1) points: quad i is {2i, 2i + 2, 2i + 3, 2i + 1}.
+std::vector<CPolygon> strip(LONG quads) {
+  std::vector<CPolygon> polygons;
+  for (LONG i = 0; i < quads; ++i) polygons.push_back(CPolygon{2 * i, 2 * i + 2, 2 * i + 3, 2 * i + 1});
+  return polygons;
+}
+
+// across x rows quads over (across + 1) x (rows + 1) points numbered row by row, written row by row: quad
+// j * across + i is {a, a + 1, a + across + 2, a + across + 1} with a = j * (across + 1) + i.
+std::vector<CPolygon> quadGrid(LONG across, LONG rows) {
+  std::vector<CPolygon> quads;
+  for (LONG j = 0; j < rows; ++j)
+    for (LONG i = 0; i < across; ++i) {
+      const LONG a = j * (across + 1) + i;
+      quads.push_back(CPolygon{a, a + 1, a + across + 2, a + across + 1});
+    }
+  return quads;
+}
+
+// 200 x 250 quads, four pieces of work: piece 1 starts at quad 184 of row 81, so the points of row 82 up to column
+// 184 are named by pieces 0 and 1.
+constexpr LONG bigAcross = 200, bigRows = 250, bigPoints = (bigAcross + 1) * (bigRows + 1);
+
+// The big grid, with two uv seams or triangles or both. Seams: the quads of column 184 bring u + 8 at their left
+// corners, which come after their points' first corners, and those of column 40 bring u - 8 at their right corners,
+// which come first for their points; column 184 starts piece 1 in row 81. Triangles: every fifth quad is one
+// (c == d), whose fourth corner brings a pair of its own, never written; each moves the written corners after it
+// down by one.
+FirstsCase bigGrid(bool seams, bool triangles) {
+  FirstsCase c = withPointUvs(std::string("BigGrid") + (seams ? "WithSeams" : "") + (triangles ? "WithTriangles" : ""),
+                              quadGrid(bigAcross, bigRows), bigPoints);
+  for (LONG j = 0; seams && j < bigRows; ++j) {
+    std::array<Vector, 4>& right = c.uvws[std::size_t(j * bigAcross + 184)];
+    right[0].x += 8.0f;
+    right[3].x += 8.0f;
+    std::array<Vector, 4>& left = c.uvws[std::size_t(j * bigAcross + 40)];
+    left[1].x -= 8.0f;
+    left[2].x -= 8.0f;
+  }
+  for (std::size_t q = 0; triangles && q < c.polygons.size(); q += 5) {
+    c.polygons[q].d = c.polygons[q].c;
+    c.uvws[q][3] = Vector(9, 9, 0);
+  }
+  return c;
+}
+
+// The fixture's polygons, with their coordinates, in a fixed shuffle.
+FirstsCase shuffled(FirstsCase c) {
+  std::vector<std::size_t> order(c.polygons.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::shuffle(order.begin(), order.end(), std::mt19937(5));
+  FirstsCase shuffledCase = c;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    shuffledCase.polygons[i] = c.polygons[order[i]];
+    shuffledCase.uvws[i] = c.uvws[order[i]];
+  }
+  shuffledCase.name += "Shuffled";
+  return shuffledCase;
+}
+
+FirstsCase zerosAndNaNs() {
+  const pointfirsts::ZerosAndNaNs fixture;
+  return FirstsCase{"SignedZerosAndNaNs", fixture.polygons, 8, fixture.uvws};
+}
+
+std::vector<FirstsCase> firstsCases() {
+  std::vector<FirstsCase> all;
+  all.push_back(withPointUvs("StripOfQuads", strip(3), 8));
+  // Quads 0, 3 and 6 are triangles; the fourth corner of each brings a pair of its own, never written.
+  FirstsCase triangles = withPointUvs("TrianglesAmongQuads", strip(8), 18);
+  for (std::size_t q = 0; q < triangles.polygons.size(); q += 3) {
+    triangles.polygons[q].d = triangles.polygons[q].c;
+    triangles.uvws[q][3] = Vector(9, 9, 0);
+  }
+  all.push_back(triangles);
+  // Points 4 and 7 of 9 are named by no polygon.
+  all.push_back(withPointUvs("PointsNoPolygonNames", {{0, 1, 2, 3}, {1, 5, 6, 2}, {5, 8, 3, 6}}, 9));
+  all.push_back(zerosAndNaNs());
+  all.push_back(withPointUvs("NoPolygons", {}, 3));
+  // Quad 1 names point 4 at corners b and c, which bring other pairs: the second is apart within its own polygon.
+  FirstsCase twice = withPointUvs("AQuadNamingAPointTwice", {{0, 1, 2, 3}, {1, 4, 4, 2}, {4, 5, 6, 2}}, 7);
+  twice.uvws[1][2] = Vector(0.5f, 0.5f, 0);
+  all.push_back(twice);
+  all.push_back(bigGrid(false, false));
+  all.push_back(bigGrid(false, true));
+  all.push_back(bigGrid(true, false));
+  all.push_back(bigGrid(true, true));
+  // A single piece of work: no corner meets a point another piece claimed.
+  all.push_back(shuffled(withPointUvs("SmallGrid", quadGrid(7, 5), 48)));
+  // A strip over four pieces of work and one more point, named by the first corner of a quad in each piece, with
+  // pairs A, B, A, C: near the end of piece 0, and near the start of the others, which tend to claim it first on
+  // several threads. Whichever piece claims it, its first corner is piece 0's, and the B and C corners are apart.
+  const LONG quads = 50000, shared = 2 * (quads + 1);
+  FirstsCase acrossPieces = withPointUvs("APointInFourPieces", strip(quads), shared + 1);
+  const std::pair<std::size_t, Real> namings[] = {{16000, 0.25f}, {16389, 0.5f}, {32773, 0.25f}, {49157, 0.75f}};
+  for (const auto& [quad, u] : namings) {
+    acrossPieces.polygons[quad].a = shared;
+    acrossPieces.uvws[quad][0] = Vector(u, 0.5f, 0);
+  }
+  all.push_back(acrossPieces);
+  FirstsCase shuffledSeams = shuffled(bigGrid(true, false));
+  shuffledSeams.taking = Taking::either;
+  all.push_back(shuffledSeams);
+  // Four pairs a point: taken or not, but exact when taken.
+  FirstsCase cornerPairs = bigGrid(false, false);
+  cornerPairs.name += "WithAPairACorner";
+  for (std::size_t q = 0; q < cornerPairs.uvws.size(); ++q)
+    for (std::size_t k = 0; k < 4; ++k) cornerPairs.uvws[q][k] = Vector(Real(k), Real(q), 0);
+  cornerPairs.taking = Taking::either;
+  all.push_back(cornerPairs);
+  FirstsCase otherNormal = withPointUvs("ACornerOfAnotherNormal", strip(3), 8);
+  otherNormal.otherNormals = {6};
+  otherNormal.taking = Taking::untaken;
+  all.push_back(otherNormal);
+  FirstsCase otherNormalLast = bigGrid(false, false);
+  otherNormalLast.name += "WithACornerOfAnotherNormalLast";
+  // The last quad's first corner, whose point three quads before it name.
+  otherNormalLast.otherNormals = {4 * otherNormalLast.polygons.size() - 4};
+  otherNormalLast.taking = Taking::untaken;
+  all.push_back(otherNormalLast);
+  // 2 corners in 12 of another normal: the normals are not kept.
+  FirstsCase given = withPointUvs("GivenUp", strip(3), 8);
+  given.otherNormals = {1, 6};
+  given.taking = Taking::untaken;
+  given.kept = false;
+  all.push_back(given);
+  FirstsCase missing = withPointUvs("APolygonNamingAMissingPoint", strip(3), 8);
+  missing.polygons.push_back(CPolygon{6, 8, 9, 7});
+  missing.uvws.push_back({uvwOfPoint(6), uvwOfPoint(8), uvwOfPoint(9), uvwOfPoint(7)});
+  missing.taking = Taking::untaken;
+  all.push_back(missing);
+  return all;
+}
+
+std::string describe(const Vec2f& uv) {
+  return "(" + std::to_string(std::bit_cast<std::uint32_t>(uv.x)) + ", " +
+         std::to_string(std::bit_cast<std::uint32_t>(uv.y)) + ")";
+}
+
+// The first place where the walk's first corners differ from the reference's; empty when they agree.
+std::string firstDifference(const PointFirsts& got, const PointFirsts& want) {
+  if (got.corner.size() != want.corner.size() || got.uv.size() != want.uv.size())
+    return "points: " + std::to_string(got.corner.size()) + " first corners, " + std::to_string(got.uv.size()) +
+           " pairs";
+  for (std::size_t p = 0; p < want.corner.size(); ++p) {
+    if (got.corner[p] != want.corner[p])
+      return "point " + std::to_string(p) + ": first corner " + std::to_string(got.corner[p]) + ", not " +
+             std::to_string(want.corner[p]);
+    if (want.corner[p] != PointFirsts::none && !pointfirsts::sameBits(got.uv[p], want.uv[p]))
+      return "point " + std::to_string(p) + ": pair " + describe(got.uv[p]) + ", not " + describe(want.uv[p]);
+  }
+  for (const auto& [name, gotBits, wantBits] :
+       {std::tuple{"first", &got.bits, &want.bits}, std::tuple{"apart", &got.apartBits, &want.apartBits}}) {
+    if (gotBits->size() != wantBits->size())
+      return std::string(name) + " bits: " + std::to_string(gotBits->size()) + " words";
+    for (std::size_t w = 0; w < wantBits->size(); ++w)
+      if ((*gotBits)[w] != (*wantBits)[w])
+        return std::string(name) + " bits, word " + std::to_string(w) + ": " + std::to_string((*gotBits)[w]) +
+               ", not " + std::to_string((*wantBits)[w]);
+  }
+  std::vector<CornerUv> apart(got.apart.begin(), got.apart.end());
+  std::sort(apart.begin(), apart.end(), [](const CornerUv& a, const CornerUv& b) { return a.corner < b.corner; });
+  if (apart.size() != want.apart.size())
+    return std::to_string(apart.size()) + " corners apart, not " + std::to_string(want.apart.size());
+  for (std::size_t n = 0; n < apart.size(); ++n)
+    if (apart[n].corner != want.apart[n].corner || !pointfirsts::sameBits(apart[n].uv, want.apart[n].uv))
+      return "corner apart " + std::to_string(n) + ": " + std::to_string(apart[n].corner) + " " +
+             describe(apart[n].uv) + ", not " + std::to_string(want.apart[n].corner) + " " + describe(want.apart[n].uv);
+  return "";
+}
+
+TEST(PointFirstsTest, TakenExactlyAsThePolygonsAreWritten) {
+  const Vector axes[6] = {Vector(1, 0, 0),  Vector(0, 1, 0),  Vector(0, 0, 1),
+                          Vector(-1, 0, 0), Vector(0, -1, 0), Vector(0, 0, -1)};
+  for (const FirstsCase& param : firstsCases()) {
+    SCOPED_TRACE(param.name);
+    const std::size_t corners = 4 * param.polygons.size();
+    std::vector<Vector> host(corners);
+    for (std::size_t c = 0; c < corners; ++c) {
+      const LONG point = pointOf(param.polygons[c / 4], c % 4);
+      const bool other = std::find(param.otherNormals.begin(), param.otherNormals.end(), c) != param.otherNormals.end();
+      host[c] = axes[(std::size_t(std::max<LONG>(point, 0)) + (other ? 1 : 0)) % 6];
+    }
+    const pointfirsts::UvwDocument document(std::vector<Vector>(std::size_t(param.pointCount)), param.polygons,
+                                            param.uvws);
+    std::vector<LONG> written(param.polygons.size());
+    for (std::size_t i = 0; i < written.size(); ++i) written[i] = LONG(i);
+    // Untaken: nothing to compare (a polygon may name a point the object lacks).
+    const PointFirsts want =
+        param.taking == Taking::untaken
+            ? PointFirsts()
+            : pointfirsts::referenceFirsts(param.polygons, written, std::size_t(param.pointCount), param.uvws);
+    for (const unsigned threads : {1u, 8u}) {
+      SCOPED_TRACE(std::to_string(threads) + " threads");
+      ThreadRunner runner(threads);
+      PointNormals normals;
+      PolygonCensus census;
+      PointFirsts firsts;
+      const bool kept = normals.build(host.data(), document.object()->GetPolygons(), LONG(param.polygons.size()),
+                                      param.pointCount, runner, &census, &document.uvws(), &firsts);
+      EXPECT_EQ(kept, param.kept);
+      if (param.taking != Taking::either) {
+        EXPECT_EQ(firsts.taken, param.taking == Taking::taken);
+      }
+      if (firsts.taken) {
+        EXPECT_EQ(firstDifference(firsts, want), "");
+      }
+      // Taking the first corners leaves the normals as they are.
+      std::size_t wrong = 0;
+      for (std::size_t c = 0; kept && c < corners; ++c) {
+        const LONG point = pointOf(param.polygons[c / 4], c % 4);
+        if (point >= 0 && point < param.pointCount) wrong += !sameBits(normals.of(c, point), rendererNormal(host[c]));
+      }
+      EXPECT_EQ(wrong, 0u);
+    }
+  }
+}
 
 }  // namespace

@@ -2,13 +2,14 @@
 // walking the corners in written order, a corner's vertex is the first corner of its (position, normal) and its uv
 // pair the first corner of its uv, every value compared by the keys of its floats (+0 and -0 one key, every NaN one
 // key). Each small fixture drives one of the weld's fast paths; the large ones spread over every part of eight
-// threads.
-#include "source/export/MaterialGroups.h"
+// threads. Where every point's corners bring one normal, the weld is also given the points' first corners, as the
+// walk over the host's normals takes them: by point where every point is alone at its position, it must answer
+// the same.
 #include "source/export/mesh/UvTransform.h"
 #include "source/export/mesh/VertexWelding.h"
 
-#include "platform/host/harness/HostHarness.h"
 #include "tests/source/export_geometry_fixtures.h"
+#include "tests/source/export_point_firsts_reference.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,8 @@ struct Fixture {
   // The polygons in written order; none: in their own order.
   std::vector<LONG> listed = {};
   Real unitScale = 1.0f;
+  // Every point alone at its position: given the points' first corners, the weld goes by point.
+  bool alone = false;
 };
 
 std::uint32_t floatKey(float value) {
@@ -98,22 +101,27 @@ Answer referenceWeld(const Fixture& f) {
   return answer;
 }
 
+// Whether the walk over the host's normals takes the points' first corners: when no point is said to bring more
+// than one normal and every point's written corners bring one, bit for bit (or there are no normals).
+bool firstsTaken(const Fixture& f) {
+  if (f.apart == Apart::everyPoint) return false;
+  if (f.normals.empty()) return true;
+  std::map<LONG, std::array<std::uint32_t, 3>> normalOf;
+  for (const LONG polygon : writtenOrder(f))
+    for (int k = 0; k < cornersOf(f.polygons[polygon]); ++k) {
+      const Vec3f& n = f.normals[polygon][k];
+      const std::array<std::uint32_t, 3> bits{std::bit_cast<std::uint32_t>(n.x), std::bit_cast<std::uint32_t>(n.y),
+                                              std::bit_cast<std::uint32_t>(n.z)};
+      if (normalOf.emplace(pointOf(f.polygons[polygon], k), bits).first->second != bits) return false;
+    }
+  return true;
+}
+
 // The weld of the fixture, read as WeldedCorners documents it; every promise about which entries are written, about
-// the bits and about the uv pairs written is checked on the way.
-Answer weldOf(const Fixture& f, unsigned threads) {
-  HostHarness host;
-  PolygonObject* object = PolygonObject::Alloc(LONG(f.points.size()), LONG(f.polygons.size()));
-  for (std::size_t i = 0; i < f.points.size(); ++i) object->GetPoints()[i] = f.points[i];
-  UVWTag* tag = UVWTag::Alloc(LONG(f.polygons.size()));
-  for (std::size_t i = 0; i < f.polygons.size(); ++i) {
-    object->GetPolygons()[i] = f.polygons[i];
-    setUvw(tag, LONG(i), UVWStruct{f.uvws[i][0], f.uvws[i][1], f.uvws[i][2], f.uvws[i][3]});
-  }
-  appendTag(object, tag);
-  addTextureTag(object, nullptr);
-  host.document()->InsertObject(object, nullptr, nullptr);
-  const MaterialGroups groups(object);
-  const PolygonUvws uvws(host.document(), object, groups);
+// the bits and about the uv pairs written is checked on the way. By point: given the points' first corners too.
+Answer weldOf(const Fixture& f, unsigned threads, bool byPoint) {
+  const pointfirsts::UvwDocument document(f.points, f.polygons, f.uvws);
+  const PolygonUvws& uvws = document.uvws();
   EXPECT_TRUE(uvws.ready());
 
   const std::vector<LONG> listed = writtenOrder(f);
@@ -136,7 +144,7 @@ Answer weldOf(const Fixture& f, unsigned threads) {
   input.points = f.points.data();
   input.pointCount = f.points.size();
   input.unitScale = f.unitScale;
-  input.polygons = object->GetPolygons();
+  input.polygons = document.object()->GetPolygons();
   input.listed = listed.data();
   input.listedCount = listed.size();
   input.cornerCount = cornerCount;
@@ -152,9 +160,19 @@ Answer weldOf(const Fixture& f, unsigned threads) {
     pairs.assign(count, Vec2f{-7777.0f, -7777.0f});
     return pairs.data();
   };
+  PointFirsts firsts;
+  if (byPoint) {
+    firsts = pointfirsts::referenceFirsts(f.polygons, listed, f.points.size(), f.uvws);
+    // The walk lists the corners apart in no order.
+    std::shuffle(firsts.apart.begin(), firsts.apart.end(), std::mt19937(3));
+    input.firsts = &firsts;
+  }
   ThreadRunner runner(threads);
-  const WeldedCorners welded = weldCorners(
-      input, PositionClasses(f.points.data(), f.points.size(), f.unitScale, threads, runner), threads, runner);
+  PositionClasses classes(f.points.data(), f.points.size(), f.unitScale, threads, runner);
+  if (f.alone) {
+    EXPECT_FALSE(classes.someShared()) << "every point alone at its position";
+  }
+  const WeldedCorners welded = weldCorners(input, std::move(classes), threads, runner);
 
   Answer answer;
   std::vector<LONG> pointOfCorner;
@@ -182,9 +200,11 @@ Answer weldOf(const Fixture& f, unsigned threads) {
       EXPECT_NE(welded.vertexOf.size(), 0u) << "corner " << c;
       answer.vertex.push_back(welded.vertexOf.size() ? welded.vertexOf[c] : noCorner);
     }
-    // The uv pair: the point's, unless the corner is answered on its own.
-    const bool own = pointVertex == noCorner || welded.uvApart.test(c);
-    std::uint32_t number = welded.pointUv[std::size_t(pointOfCorner[c])];
+    // The uv pair: numbered as the vertex when every vertex brings a pair of its own, else the point's, unless the
+    // corner is answered on its own.
+    EXPECT_TRUE(!welded.uvPerVertex || (welded.pointUv.size() == 0 && welded.cornerUv.size() == 0)) << "corner " << c;
+    const bool own = !welded.uvPerVertex && (pointVertex == noCorner || welded.uvApart.test(c));
+    std::uint32_t number = welded.uvPerVertex ? pointVertex : welded.pointUv[std::size_t(pointOfCorner[c])];
     if (own) {
       EXPECT_LT(welded.uvApart.rank(c), welded.cornerUv.size()) << "corner " << c;
       number = welded.uvApart.rank(c) < welded.cornerUv.size() ? welded.cornerUv[welded.uvApart.rank(c)] : noCorner;
@@ -201,9 +221,13 @@ Answer weldOf(const Fixture& f, unsigned threads) {
               uvKeyOfCorner[firstUvCorners[n]])
         << "pair " << n << ", first brought by corner " << firstUvCorners[n];
   for (std::size_t p = 0; p < f.points.size(); ++p)
-    if (welded.pointVertex[p] == noCorner) {
+    if (welded.pointVertex[p] == noCorner && !welded.uvPerVertex) {
       EXPECT_EQ(welded.pointUv[p], noCorner) << "point " << p;
     }
+  // Every vertex its own pair: uvApart is empty too.
+  if (welded.uvPerVertex) {
+    EXPECT_EQ(welded.uvApart.size(), 0u);
+  }
   return answer;
 }
 
@@ -299,6 +323,45 @@ Fixture fewAgain(Fixture f) {
   return f;
 }
 
+// A grid of side x side quads over points all alone, numbered row by row, and one more point that no polygon
+// names; each point brings one normal and one uv pair, the pairs repeating every four points across and up. With a
+// seam, the quads of the middle column bring u + 1 at their left corners (apart from their points' first corners,
+// or first themselves); with triangles, every fifth quad is one, its fourth corner bringing a pair never written.
+// The quads are written every other row first.
+Fixture aloneGrid(LONG side, bool seam, bool triangles) {
+  Fixture f{"a " + std::to_string(side) + " x " + std::to_string(side) + " grid of points all alone" +
+            (seam ? ", a uv seam" : "") + (triangles ? ", triangles" : "")};
+  const LONG row = side + 1;
+  for (LONG j = 0; j < row; ++j)
+    for (LONG i = 0; i < row; ++i) f.points.push_back({Real(i), 0, Real(j)});
+  f.points.push_back({-1, -1, -1});
+  auto uvwOf = [&](LONG point) { return Vector{Real(point % row % 4) / 4.0f, Real(point / row % 4) / 4.0f, 0}; };
+  for (LONG j = 0; j < side; ++j)
+    for (LONG i = 0; i < side; ++i) {
+      const LONG a = j * row + i;
+      CPolygon quad{a, a + 1, a + row + 1, a + row};
+      std::array<Vector, 4> uvs{uvwOf(quad.a), uvwOf(quad.b), uvwOf(quad.c), uvwOf(quad.d)};
+      if (seam && i == side / 2) {
+        uvs[0].x += 1.0f;
+        uvs[3].x += 1.0f;
+      }
+      if (triangles && (j * side + i) % 5 == 0) {
+        quad.d = quad.c;
+        uvs[3] = Vector{9, 9, 0};
+      }
+      f.polygons.push_back(quad);
+      f.uvws.push_back(uvs);
+      std::array<Vec3f, 4> normals;
+      for (int k = 0; k < 4; ++k) normals[k] = Vec3f{0, 1, Real(pointOf(quad, k) % 5)};
+      f.normals.push_back(normals);
+    }
+  for (int parity : {1, 0})
+    for (LONG j = parity; j < side; j += 2)
+      for (LONG i = 0; i < side; ++i) f.listed.push_back(j * side + i);
+  f.alone = true;
+  return f;
+}
+
 std::vector<Fixture> fixtures() {
   std::vector<Fixture> all;
   // Quads 0 1 2 3 and 1 4 5 2 share an edge.
@@ -309,7 +372,9 @@ std::vector<Fixture> fixtures() {
                  stripQuads,
                  {square(), {Vector{1, 0, 0}, Vector{2, 0, 0}, Vector{2, 1, 0}, Vector{1, 1, 0}}},
                  {{up, up, up, up}, {up, up, up, up}}});
+  all.back().alone = true;
   all.push_back({"without normals", strip, stripQuads, {square(), square()}});
+  all.back().alone = true;
   all.push_back({"a corner at the shared edge brings another normal",
                  strip,
                  stripQuads,
@@ -345,6 +410,22 @@ std::vector<Fixture> fixtures() {
                  {square(),
                   {Vector{1, 1, 0}, Vector{0, 1, 0}, Vector{0, 0.5f, 0}, Vector{1, 0, 0}},
                   {Vector{0, 0, 0}, Vector{0.5f, 0.5f, 0}, Vector{0.25f, 0, 0}, Vector{1, 0, 0}}}});
+  all.back().alone = true;
+  // Welded by point: pairs apart from their point's first by their bits only, which the weld still merges.
+  const pointfirsts::ZerosAndNaNs zerosAndNaNs;
+  all.push_back({"every point alone, pairs of signed zeros and NaNs",
+                 {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}, {2, 0, 0}, {2, 1, 0}, {3, 0, 0}, {3, 1, 0}},
+                 zerosAndNaNs.polygons,
+                 zerosAndNaNs.uvws,
+                 {{up, up, up, up}, {up, up, up, up}, {up, up, up, up}, {up, up, up, up}}});
+  all.back().alone = true;
+  // Point 4 in the middle of the numbering is named by no polygon.
+  all.push_back({"every point alone, one no polygon names",
+                 {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {5, 5, 5}, {2, 0, 0}, {2, 1, 0}},
+                 {{0, 1, 2, 3}, {1, 5, 6, 2}},
+                 {square(), {Vector{1, 0, 0}, Vector{2, 0, 0}, Vector{2, 1, 0}, Vector{1, 1, 0}}}});
+  all.back().alone = true;
+  all.push_back(aloneGrid(4, true, true));
   all.push_back({"triangles and quads written out of point order",
                  strip,
                  {{3, 2, 5, 5}, {0, 1, 2, 3}, {1, 4, 5, 2}, {2, 1, 0, 0}},
@@ -366,21 +447,32 @@ std::vector<Fixture> fixtures() {
   withoutNormals.what += ", without normals";
   withoutNormals.normals.clear();
   all.push_back(withoutNormals);
+  all.push_back(aloneGrid(200, false, false));
+  all.push_back(aloneGrid(200, true, true));
+  all.push_back(scattered(aloneGrid(200, true, false)));
   return all;
 }
 
 TEST(WeldReferenceTest, EveryCornerTakesTheFirstCornerOfItsVertexAndOfItsUvPair) {
-  for (const Fixture& f : fixtures())
-    for (const unsigned threads : {1u, 8u}) {
-      SCOPED_TRACE(f.what + ", " + std::to_string(threads) + " threads");
-      const Answer expected = referenceWeld(f);
-      const Answer welded = weldOf(f, threads);
-      ASSERT_EQ(welded.vertex.size(), expected.vertex.size());
-      for (std::size_t c = 0; c < expected.vertex.size(); ++c) {
-        ASSERT_EQ(welded.vertex[c], expected.vertex[c]) << "vertex of corner " << c;
-        ASSERT_EQ(welded.uv[c], expected.uv[c]) << "uv pair of corner " << c;
+  for (const Fixture& f : fixtures()) {
+    const Answer expected = referenceWeld(f);
+    for (const bool byPoint : {false, true}) {
+      if (byPoint && !firstsTaken(f)) continue;
+      for (const unsigned threads : {1u, 8u}) {
+        SCOPED_TRACE(f.what + ", " + std::to_string(threads) + " threads" +
+                     (byPoint ? ", given the points' first corners" : ""));
+        // The first difference ends this weld's checks, not the other fixtures'.
+        [&] {
+          const Answer welded = weldOf(f, threads, byPoint);
+          ASSERT_EQ(welded.vertex.size(), expected.vertex.size());
+          for (std::size_t c = 0; c < expected.vertex.size(); ++c) {
+            ASSERT_EQ(welded.vertex[c], expected.vertex[c]) << "vertex of corner " << c;
+            ASSERT_EQ(welded.uv[c], expected.uv[c]) << "uv pair of corner " << c;
+          }
+        }();
       }
     }
+  }
 }
 
 }  // namespace

@@ -133,6 +133,7 @@ class MeshBuilder {
     firstVertices_ = {};
     phong_.release();
     pointNormals_.reset();
+    pointFirsts_ = PointFirsts();
     uvws_.reset();
     info_.vertexCount = LONG(mesh_.verts.size());
     info_.faceCount = LONG(mesh_.triangles.size() + mesh_.quads.size());
@@ -159,11 +160,22 @@ class MeshBuilder {
       hostNormals();
     // A smoothed object whose normals the host cannot give is exported without normals.
     withNormals_ = phong_.normals != nullptr;
+    // Welded in the host's order with every point alone at its position, the points' first corners are taken on
+    // the way, for a weld by point.
+    const bool byPoint = weld_ && writtenInHostOrder() && !positionClasses_.someShared();
     if (withNormals_ &&
-        pointNormals_.emplace().build(phong_.normals, polygons_, polygonCount_, pointCount_, *runner_, &census_))
+        pointNormals_.emplace().build(phong_.normals, polygons_, polygonCount_, pointCount_, *runner_, &census_,
+                                      byPoint ? &*uvws_ : nullptr, byPoint ? &pointFirsts_ : nullptr))
       phong_.release();
     else
       pointNormals_.reset();
+  }
+
+  // Whether the polygons are written in the host's order: the only group holds every polygon, in one range.
+  bool writtenInHostOrder() const {
+    if (groups_.groups().size() != 1) return false;
+    const std::span<const PolygonRange> ranges = groups_.rangesOf(groups_.groups()[0]);
+    return ranges.size() == 1 && ranges[0].first == 0 && ranges[0].second == polygonCount_ - 1;
   }
 
   // Each group gets the next material slot; a polygon in several groups is emitted with the first. A polygon
@@ -346,14 +358,22 @@ class MeshBuilder {
     if (pointNormals_) input.normalsApart = pointNormals_->apartBits();
     input.normalsOf = [this](LONG polygon, Vec3f(&normals)[4]) { normalsOf(polygon, normals); };
     input.uvws = &*uvws_;
+    // Taken only where every polygon is placeable: then every polygon is listed, in the host's order.
+    if (pointFirsts_.taken) {
+      ZV_CHECK(listedCount_ == std::size_t(polygonCount_) && writtenInHostOrder(),
+               "the points' first corners are taken in the written order");
+      input.firsts = &pointFirsts_;
+    }
     input.uvPairsFor = [this](std::uint64_t pairs) {
       mesh_.uv_pairs.resizeForOverwrite(pairs);
       return mesh_.uv_pairs.data();
     };
     WeldedCorners welded = weldCorners(input, std::move(positionClasses_), threads_, *runner_);
+    pointFirsts_ = PointFirsts();
     pointVertex_ = std::move(welded.pointVertex);
     vertexOf_ = std::move(welded.vertexOf);
     firstVertices_ = std::move(welded.firstVertices);
+    uvPerVertex_ = welded.uvPerVertex;
     pointUv_ = std::move(welded.pointUv);
     uvApart_ = std::move(welded.uvApart);
     cornerUv_ = std::move(welded.cornerUv);
@@ -495,7 +515,7 @@ class MeshBuilder {
             writeVertex(k);
           else
             vertices[k] = vertexNumber(corner, pointVertex_[std::size_t(points[k])], vertex);
-          uvs[k] = uvNumber(corner, points[k]);
+          uvs[k] = uvPerVertex_ ? vertices[k] : uvNumber(corner, points[k]);
         }
       }
       const std::uint32_t slot = slotRuns_[run].slot;
@@ -559,8 +579,9 @@ class MeshBuilder {
   PhongNormals phong_;
   // The host's normals by point, when they allow: the host's array goes then.
   std::optional<PointNormals> pointNormals_;
-  // What the walk over the host's normals saw of the polygons.
+  // What the walk over the host's normals saw of the polygons, and the points' first corners when it took them.
   PolygonCensus census_;
+  PointFirsts pointFirsts_;
   bool withNormals_ = false;
   // The shares of the welding work, and the threads that take them and the stretches.
   unsigned threads_ = 1;
@@ -592,8 +613,9 @@ class MeshBuilder {
   ZeroedArray<std::uint32_t> vertexOf_;
   RankBits firstVertices_;
   // Welded, the uv pair numbers (WeldedCorners): per point with a first corner; per corner with a pair apart from
-  // its point's, in corner order.
+  // its point's, in corner order; or each corner's vertex number, when every vertex brings a pair of its own.
   ZeroedArray<std::uint32_t> pointUv_;
+  bool uvPerVertex_ = false;
   RankBits uvApart_;
   ZeroedArray<std::uint32_t> cornerUv_;
 };

@@ -1,9 +1,11 @@
 #include "source/export/mesh/PointNormals.h"
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -62,7 +64,7 @@ static_assert(std::bit_cast<std::uint32_t>(mostKeptSquare) - std::bit_cast<std::
 }  // namespace
 
 bool PointNormals::build(const Vector* host, const CPolygon* polygons, LONG polygonCount, LONG pointCount,
-                         ThreadRunner& runner, PolygonCensus* census) {
+                         ThreadRunner& runner, PolygonCensus* census, const PolygonUvws* uvws, PointFirsts* firsts) {
   const std::size_t points = std::size_t(std::max<LONG>(pointCount, 0));
   const std::uint64_t corners = 4 * std::uint64_t(std::max<LONG>(polygonCount, 0));
   if (corners > UINT32_MAX) return false;
@@ -75,9 +77,11 @@ bool PointNormals::build(const Vector* host, const CPolygon* polygons, LONG poly
   // or the piece gave up before its end.
   constexpr std::uint64_t uncountedMark = UINT64_MAX;
   if (census) census->trianglesByPiece.assign(pieces, 0);
-  // Calls visit(c, point) for every corner of a piece's polygons that names a point of the object (a polygon
-  // that names a point the object lacks is never emitted), and takes the piece's census.
-  auto forEachCorner = [&](std::size_t piece, auto&& visit) {
+  std::atomic<bool> unplaceable{false};
+  // Calls atPolygon(polygon, isTriangle) for every polygon of a piece, then visit(c, point) for every corner of it
+  // that names a point of the object (a polygon that names a point the object lacks is never emitted), and takes
+  // the piece's census.
+  auto forEachCorner = [&](std::size_t piece, auto&& atPolygon, auto&& visit) {
     const std::uint32_t end = std::uint32_t(std::min(corners / 4, (piece + 1) * polygonsPerPiece));
     std::uint64_t triangles = 0;
     bool placeable = true;
@@ -89,6 +93,7 @@ bool PointNormals::build(const Vector* host, const CPolygon* polygons, LONG poly
       const CPolygon& indices = polygons[polygon];
       const LONG points[4] = {indices.a, indices.b, indices.c, indices.d};
       triangles += indices.c == indices.d;
+      atPolygon(polygon, indices.c == indices.d);
       for (std::uint32_t k = 0; k < 4; ++k)
         if (points[k] >= 0 && points[k] < pointCount)
           visit(4 * polygon + k, std::size_t(points[k]));
@@ -96,6 +101,7 @@ bool PointNormals::build(const Vector* host, const CPolygon* polygons, LONG poly
           placeable = false;
     }
     if (census) census->trianglesByPiece[piece] = placeable ? triangles : uncountedMark;
+    if (!placeable) unplaceable.store(true, std::memory_order_relaxed);
   };
   // Per point, a corner of it + 1 (0 before one is met): the first corner of it that some piece claims, whose
   // normal becomes the point's. Any corner serves, since each corner reads back its own host bits either way.
@@ -106,6 +112,8 @@ bool PointNormals::build(const Vector* host, const CPolygon* polygons, LONG poly
   apart_ = ZeroedArray<std::uint64_t>((points + 63) / 64);
   std::vector<LargeArray<std::uint32_t>> pieceCorners(pieces);
   std::vector<LargeArray<Vec3f>> pieceValues(pieces);
+  std::optional<PointFirstsTaker> taken;
+  if (firsts && uvws) taken.emplace(points, corners, pieces, polygonsPerPiece);
   runner.run(pieces, [&](std::size_t piece) {
     constexpr std::uint64_t countedTogether = 256;
     std::uint64_t uncounted = 0;
@@ -117,28 +125,74 @@ bool PointNormals::build(const Vector* host, const CPolygon* polygons, LONG poly
     const Vector* claimedHost[4];
     Vec3f* claimedNormal[4];
     unsigned claimedWaiting = 0;
-    forEachCorner(piece, [&](std::uint32_t c, std::size_t p) {
-      std::atomic_ref<std::uint32_t> claimed(firstCorner[p]);
-      std::uint32_t firstAfter = claimed.load(std::memory_order_relaxed);
-      if (firstAfter == 0 && claimed.compare_exchange_strong(firstAfter, c + 1, std::memory_order_relaxed)) {
-        claimedHost[claimedWaiting] = &host[c];
-        claimedNormal[claimedWaiting] = &normals_[p];
-        if (++claimedWaiting == 4) {
-          rendererNormals(claimedHost, claimedNormal);
-          claimedWaiting = 0;
-        }
-        return;
-      }
-      const std::uint32_t first = firstAfter - 1;
-      if (std::memcmp(&host[c], &host[first], sizeof(Vector)) == 0) return;
-      if (++uncounted == countedTogether) listed.fetch_add(std::exchange(uncounted, 0), std::memory_order_relaxed);
-      std::atomic_ref<std::uint64_t>(apart_[p >> 6]).fetch_or(std::uint64_t(1) << (p & 63), std::memory_order_relaxed);
-      apartCorners.push_back(c);
-      apartValues.push_back(rendererNormal(host[c]));
-    });
+    // Taking the first corners: the polygon's pairs, and the piece's own corners (whose claims only it makes; the
+    // bits of its corners lie in words of its own, and so do those of its polygons).
+    bool taking = taken.has_value();
+    Vec2f uvs[4]{};
+    bool triangle = false;
+    const std::uint64_t ownBegin = 4 * piece * polygonsPerPiece, ownEnd = ownBegin + 4 * polygonsPerPiece;
+    LargeArray<PointCorner> met, apart;
+    forEachCorner(
+        piece,
+        [&](std::uint32_t polygon, bool isTriangle) {
+          if (!taking) return;
+          if (taken->lost.load(std::memory_order_relaxed)) {
+            taking = false;
+            return;
+          }
+          constexpr LONG uvwsAhead = 16;
+          uvws->prefetch(LONG(polygon) + uvwsAhead);
+          const UVWStruct uvw = uvws->get(LONG(polygon));
+          uvs[0] = weldedUv(uvw.a);
+          uvs[1] = weldedUv(uvw.b);
+          uvs[2] = weldedUv(uvw.c);
+          uvs[3] = weldedUv(uvw.d);
+          triangle = isTriangle;
+          if (isTriangle) taken->triangles[polygon / 64] |= std::uint64_t(1) << (polygon % 64);
+        },
+        [&](std::uint32_t c, std::size_t p) {
+          std::atomic_ref<std::uint32_t> claimed(firstCorner[p]);
+          std::uint32_t firstAfter = claimed.load(std::memory_order_relaxed);
+          if (firstAfter == 0 && claimed.compare_exchange_strong(firstAfter, c + 1, std::memory_order_relaxed)) {
+            claimedHost[claimedWaiting] = &host[c];
+            claimedNormal[claimedWaiting] = &normals_[p];
+            if (++claimedWaiting == 4) {
+              rendererNormals(claimedHost, claimedNormal);
+              claimedWaiting = 0;
+            }
+            if (taking) {
+              taken->uv[p] = uvs[c % 4];
+              taken->bits[c / 64] |= std::uint64_t(1) << (c % 64);
+            }
+            return;
+          }
+          const std::uint32_t first = firstAfter - 1;
+          // A triangle's fourth corner repeats its third and is never written. A piece that meets most of its
+          // corners elsewhere (polygons in no order of their points), or that finds many corners apart, would
+          // settle more than it saves.
+          if (taking && !(triangle && c % 4 == 3)) {
+            if (first < ownBegin || first >= ownEnd) {
+              met.push_back(PointCorner{std::uint32_t(p), c, uvs[c % 4]});
+              if (met.size() > polygonsPerPiece) taken->lost.store(true, std::memory_order_relaxed);
+            } else if (!sameBits(taken->uv[p], uvs[c % 4])) {
+              apart.push_back(PointCorner{std::uint32_t(p), c, uvs[c % 4]});
+              if (apart.size() > polygonsPerPiece / 2) taken->lost.store(true, std::memory_order_relaxed);
+            }
+          }
+          if (std::memcmp(&host[c], &host[first], sizeof(Vector)) == 0) return;
+          if (++uncounted == countedTogether) listed.fetch_add(std::exchange(uncounted, 0), std::memory_order_relaxed);
+          std::atomic_ref<std::uint64_t>(apart_[p >> 6])
+              .fetch_or(std::uint64_t(1) << (p & 63), std::memory_order_relaxed);
+          apartCorners.push_back(c);
+          apartValues.push_back(rendererNormal(host[c]));
+        });
     for (unsigned k = 0; k < claimedWaiting; ++k) *claimedNormal[k] = rendererNormal(*claimedHost[k]);
     pieceCorners[piece] = std::move(apartCorners);
     pieceValues[piece] = std::move(apartValues);
+    if (taken) {
+      taken->met[piece] = std::move(met);
+      taken->apart[piece] = std::move(apart);
+    }
     listed.fetch_add(uncounted, std::memory_order_relaxed);
   });
   if (census) {
@@ -154,6 +208,12 @@ bool PointNormals::build(const Vector* host, const CPolygon* polygons, LONG poly
   for (std::size_t piece = 0; piece < pieces; ++piece) {
     corners_.insert(corners_.end(), pieceCorners[piece].begin(), pieceCorners[piece].end());
     values_.insert(values_.end(), pieceValues[piece].begin(), pieceValues[piece].end());
+  }
+  // Every point is one vertex where no corner is listed apart and every polygon was placeable (the census of every
+  // piece counted).
+  if (taken && !taken->lost.load() && !unplaceable.load() && listed.load() == 0) {
+    taken->settle(firstCorner, polygons, corners, *uvws);
+    taken->write(firstCorner, corners, runner, *firsts);
   }
   return true;
 }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "c4d.h"
+#include "source/export/mesh/PointFirsts.h"
+#include "source/export/mesh/UvTransform.h"
 #include "utils/errors/Check.h"
 #include "utils/math/VectorTypes.h"
 #include "utils/memory/LargeArrayAllocator.h"
@@ -45,9 +47,10 @@ class PointNormals {
   // from (flat shading, sharp edges): the host's array is worth keeping then; also for more corners than 32 bits
   // number. A corner that names a point the object lacks is skipped (its polygon is never emitted). Worked on the
   // runner's threads, polygons in pieces, which stop reading once they give up. With a census, takes it on the way
-  // (not all placeable when given up before the end).
+  // (not all placeable when given up before the end). With firsts, takes them on the way where they can be, reading
+  // every polygon's uvw coordinates from uvws.
   bool build(const Vector* host, const CPolygon* polygons, LONG polygonCount, LONG pointCount, ThreadRunner& runner,
-             PolygonCensus* census = nullptr);
+             PolygonCensus* census = nullptr, const PolygonUvws* uvws = nullptr, PointFirsts* firsts = nullptr);
 
   // Per point, one bit: whether a corner of it is listed apart (its other corners read the point's normal).
   const std::uint64_t* apartBits() const { return apart_.data(); }

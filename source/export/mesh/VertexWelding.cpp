@@ -3,6 +3,7 @@
 #include "source/export/mesh/ClassOwners.h"
 #include "source/export/mesh/FirstOfValue.h"
 #include "source/export/mesh/RecentUvs.h"
+#include "source/export/mesh/WeldByPoint.h"
 #include "source/export/mesh/WeldValues.h"
 #include "utils/containers/GatheredBits.h"
 #include "utils/containers/ScratchList.h"
@@ -65,10 +66,7 @@ struct VertexChain {
 
 // A corner that brings a uv pair its class did not have just before, and the pair, that goes to the weld across
 // parts.
-struct UvCandidate {
-  std::uint32_t corner;
-  Vec2f uv;
-};
+using UvCandidate = CornerUv;
 
 // A uv candidate put by share: the high bits of its pair's hash (which the share, from the low ones, leaves free to
 // tell pairs apart and to pick a slot in the share's table), and its place in its part's list.
@@ -403,6 +401,7 @@ void numberUvs(const FoundUvCandidates& found, unsigned parts, const WeldingInpu
 WeldedCorners weldCorners(const WeldingInput& input, PositionClasses positionClasses, unsigned threads,
                           ThreadRunner& runner) {
   ZV_CHECK(input.cornerCount < vertexApart, "corner numbers leave the bit that marks a point's vertices apart free");
+  if (input.firsts && input.firsts->taken && !positionClasses.someShared()) return weldByPoint(input, threads, runner);
   // Four parts a thread, twice the classes' count: the rounds' wall waits on the last part, and a thread that joins
   // a round late, or that the system gives less time, then holds the others up by a smaller one.
   const unsigned parts = std::clamp(4 * threads, 1u, maxParts);

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "c4d.h"
+#include "source/export/mesh/PointNormals.h"
 #include "source/export/mesh/PositionClasses.h"
 #include "source/export/mesh/UvTransform.h"
 #include "utils/containers/RankBits.h"
@@ -36,6 +37,10 @@ struct WeldingInput {
   std::function<void(LONG polygon, Vec3f (&normals)[4])> normalsOf;
   // The host polygons' uvw coordinates, read from several threads: a corner's uv pair is weldedUv of its own.
   const PolygonUvws* uvws = nullptr;
+  // Each point's first corner and its uv pair, and the corners apart from their point's pair, when every point's
+  // corners bring one normal (corners numbered as here): the weld then takes them, and welds by point
+  // (WeldByPoint.h) where every point is alone at its position.
+  PointFirsts* firsts = nullptr;
   // Where the welded uv pairs go, given how many there are: pair n at n. Called once, on the calling thread.
   std::function<Vec2f*(std::uint64_t pairs)> uvPairsFor;
 };
@@ -56,8 +61,11 @@ struct WeldingInput {
 // - uvApart: the corners whose uv pair is not their point's: of points without a first corner, and those that bring
 //   another pair than their point's first corner. cornerUv: per corner of uvApart, by its rank there, the number of
 //   its pair.
+// - uvPerVertex: every corner's uv pair is numbered as its vertex (each vertex brings a pair of its own, first with
+//   it): pointUv, uvApart and cornerUv are then empty.
 // The uv pairs themselves are written where input.uvPairsFor says.
 struct WeldedCorners {
+  bool uvPerVertex = false;
   ZeroedArray<std::uint32_t> pointVertex;
   ZeroedArray<std::uint32_t> vertexOf;
   RankBits firstVertices;
