@@ -289,10 +289,11 @@ PolygonObject* facetedGrid() {
   return grid;
 }
 
-// A smoothed, waved grid of side x side cells, those isCut(i, j) names cut into two triangles; uvOf(i, j, x, y) gives
-// the uv coordinates that cell (i, j) brings at its corner on point (x, y).
+// A waved grid of side x side cells, smoothed unless said otherwise (without a Phong tag, exported without normals),
+// those isCut(i, j) names cut into two triangles; uvOf(i, j, x, y) gives the uv coordinates that cell (i, j) brings
+// at its corner on point (x, y).
 template <class IsCut, class UvOf>
-PolygonObject* wavedGrid(LONG side, const IsCut& isCut, const UvOf& uvOf) {
+PolygonObject* wavedGrid(LONG side, const IsCut& isCut, const UvOf& uvOf, bool smoothed = true) {
   const LONG row = side + 1;
   LONG polygons = 0;
   for (LONG j = 0; j < side; ++j)
@@ -320,7 +321,7 @@ PolygonObject* wavedGrid(LONG side, const IsCut& isCut, const UvOf& uvOf) {
     }
   appendTag(grid, uvw);
   addTextureTag(grid, nullptr);
-  appendTag(grid, BaseTag::Alloc(Tphong));
+  if (smoothed) appendTag(grid, BaseTag::Alloc(Tphong));
   return grid;
 }
 
@@ -343,9 +344,9 @@ enum class GridUvs {
   repeating,
 };
 
-// A smoothed, waved grid of 364 x 364 cells whose points are all apart and each bring one normal, written in the
+// A waved grid of 364 x 364 cells whose points are all apart and, smoothed, each bring one normal, written in the
 // host's order: the welded builder welds it by point.
-PolygonObject* smoothGrid(GridUvs uvs) {
+PolygonObject* smoothGrid(GridUvs uvs, bool smoothed = true) {
   constexpr LONG side = 364, middle = side / 2;
   const LONG period = uvs == GridUvs::repeating ? 8 : side + 1;
   return wavedGrid(
@@ -353,7 +354,8 @@ PolygonObject* smoothGrid(GridUvs uvs) {
       [&](LONG i, LONG, LONG x, LONG y) {
         const Real island = uvs == GridUvs::seamed && i > middle ? 1.0f : 0.0f;
         return Vector(Real(x % period) / Real(side) + island, Real(y % period) / Real(side), 0);
-      });
+      },
+      smoothed);
 }
 
 class WeldedBuilderTest : public MeshExportTest, public testing::WithParamInterface<WeldCase> {};
@@ -484,7 +486,9 @@ INSTANTIATE_TEST_SUITE_P(
                     WeldCase{"faceted grid", facetedGrid}, WeldCase{"grid of triangles and quads", cutGrid},
                     WeldCase{"smooth grid, a uv pair a point", [] { return smoothGrid(GridUvs::byPoint); }},
                     WeldCase{"smooth grid with a uv seam and triangles", [] { return smoothGrid(GridUvs::seamed); }},
-                    WeldCase{"smooth grid whose uv pairs repeat", [] { return smoothGrid(GridUvs::repeating); }}));
+                    WeldCase{"smooth grid whose uv pairs repeat", [] { return smoothGrid(GridUvs::repeating); }},
+                    WeldCase{"grid without normals, with a uv seam and triangles",
+                             [] { return smoothGrid(GridUvs::seamed, false); }}));
 
 // Each point's class is the first point at its position (-0 is at 0, and every NaN is one value), and a point is
 // alone when no other shares its position; without any shared, every point is alone. The large cases spread their

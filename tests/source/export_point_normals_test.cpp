@@ -586,4 +586,41 @@ TEST(PointFirstsTest, TakenExactlyAsThePolygonsAreWritten) {
   }
 }
 
+// Without the host's normals the walk holds none, but takes the census and the first corners all the same: as the
+// plain walk gives them, where nothing but another normal at a point kept them from being taken.
+TEST(PointFirstsTest, TakenWithoutTheHostsNormalsToo) {
+  for (const FirstsCase& param : firstsCases()) {
+    if (!param.kept) continue;
+    SCOPED_TRACE(param.name);
+    const pointfirsts::UvwDocument document(std::vector<Vector>(std::size_t(param.pointCount)), param.polygons,
+                                            param.uvws);
+    std::vector<LONG> written(param.polygons.size());
+    for (std::size_t i = 0; i < written.size(); ++i) written[i] = LONG(i);
+    const bool placeable = std::all_of(param.polygons.begin(), param.polygons.end(), [&](const CPolygon& polygon) {
+      for (int k = 0; k < 4; ++k)
+        if (pointOf(polygon, k) < 0 || pointOf(polygon, k) >= param.pointCount) return false;
+      return true;
+    });
+    const Taking taking = param.otherNormals.empty() || !placeable ? param.taking : Taking::taken;
+    for (const unsigned threads : {1u, 8u}) {
+      SCOPED_TRACE(std::to_string(threads) + " threads");
+      ThreadRunner runner(threads);
+      PolygonCensus census;
+      PointFirsts firsts;
+      EXPECT_EQ(PointNormals().build(nullptr, document.object()->GetPolygons(), LONG(param.polygons.size()),
+                                     param.pointCount, runner, &census, &document.uvws(), &firsts),
+                param.polygons.empty());
+      EXPECT_EQ(census.allPlaceable, placeable);
+      if (taking != Taking::either) {
+        EXPECT_EQ(firsts.taken, taking == Taking::taken);
+      }
+      if (firsts.taken) {
+        EXPECT_EQ(firstDifference(firsts, pointfirsts::referenceFirsts(param.polygons, written,
+                                                                       std::size_t(param.pointCount), param.uvws)),
+                  "");
+      }
+    }
+  }
+}
+
 }  // namespace

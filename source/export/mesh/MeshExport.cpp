@@ -169,6 +169,9 @@ class MeshBuilder {
       phong_.release();
     else
       pointNormals_.reset();
+    // Without normals, the walk over the polygons takes their census and the first corners alone.
+    if (!withNormals_ && byPoint)
+      PointNormals().build(nullptr, polygons_, polygonCount_, pointCount_, *runner_, &census_, &*uvws_, &pointFirsts_);
   }
 
   // Whether the polygons are written in the host's order: the only group holds every polygon, in one range.

@@ -108,8 +108,10 @@ bool PointNormals::build(const Vector* host, const CPolygon* polygons, LONG poly
   // The point's other corners with other host bits are listed apart by piece (other bits may still give the same
   // normal; listed apart, it reads back as it is).
   ZeroedArray<std::uint32_t> firstCorner(points);
-  normals_ = ZeroedArray<Vec3f>::forOverwrite(points);
-  apart_ = ZeroedArray<std::uint64_t>((points + 63) / 64);
+  if (host) {
+    normals_ = ZeroedArray<Vec3f>::forOverwrite(points);
+    apart_ = ZeroedArray<std::uint64_t>((points + 63) / 64);
+  }
   std::vector<LargeArray<std::uint32_t>> pieceCorners(pieces);
   std::vector<LargeArray<Vec3f>> pieceValues(pieces);
   std::optional<PointFirstsTaker> taken;
@@ -154,11 +156,13 @@ bool PointNormals::build(const Vector* host, const CPolygon* polygons, LONG poly
           std::atomic_ref<std::uint32_t> claimed(firstCorner[p]);
           std::uint32_t firstAfter = claimed.load(std::memory_order_relaxed);
           if (firstAfter == 0 && claimed.compare_exchange_strong(firstAfter, c + 1, std::memory_order_relaxed)) {
-            claimedHost[claimedWaiting] = &host[c];
-            claimedNormal[claimedWaiting] = &normals_[p];
-            if (++claimedWaiting == 4) {
-              rendererNormals(claimedHost, claimedNormal);
-              claimedWaiting = 0;
+            if (host) {
+              claimedHost[claimedWaiting] = &host[c];
+              claimedNormal[claimedWaiting] = &normals_[p];
+              if (++claimedWaiting == 4) {
+                rendererNormals(claimedHost, claimedNormal);
+                claimedWaiting = 0;
+              }
             }
             if (taking) {
               taken->uv[p] = uvs[c % 4];
@@ -179,7 +183,7 @@ bool PointNormals::build(const Vector* host, const CPolygon* polygons, LONG poly
               if (apart.size() > polygonsPerPiece / 2) taken->lost.store(true, std::memory_order_relaxed);
             }
           }
-          if (std::memcmp(&host[c], &host[first], sizeof(Vector)) == 0) return;
+          if (!host || std::memcmp(&host[c], &host[first], sizeof(Vector)) == 0) return;
           if (++uncounted == countedTogether) listed.fetch_add(std::exchange(uncounted, 0), std::memory_order_relaxed);
           std::atomic_ref<std::uint64_t>(apart_[p >> 6])
               .fetch_or(std::uint64_t(1) << (p & 63), std::memory_order_relaxed);
@@ -215,5 +219,6 @@ bool PointNormals::build(const Vector* host, const CPolygon* polygons, LONG poly
     taken->settle(firstCorner, polygons, corners, *uvws);
     taken->write(firstCorner, corners, runner, *firsts);
   }
-  return true;
+  // Without the host's normals none are held, but for an object without corners, whose none are all there are.
+  return host != nullptr || corners == 0;
 }

@@ -48,7 +48,8 @@ class PointNormals {
   // number. A corner that names a point the object lacks is skipped (its polygon is never emitted). Worked on the
   // runner's threads, polygons in pieces, which stop reading once they give up. With a census, takes it on the way
   // (not all placeable when given up before the end). With firsts, takes them on the way where they can be, reading
-  // every polygon's uvw coordinates from uvws.
+  // every polygon's uvw coordinates from uvws. Without the host's normals (null: an object exported without normals),
+  // holds none (false, but for an object without corners) and takes only the census and the first corners.
   bool build(const Vector* host, const CPolygon* polygons, LONG polygonCount, LONG pointCount, ThreadRunner& runner,
              PolygonCensus* census = nullptr, const PolygonUvws* uvws = nullptr, PointFirsts* firsts = nullptr);
 
