@@ -342,6 +342,8 @@ enum class GridUvs {
   seamed,
   // By each point's place, eight cells a period: pairs repeat across points.
   repeating,
+  // All zero: one pair for every corner.
+  allZero,
 };
 
 // A waved grid of 364 x 364 cells whose points are all apart and, smoothed, each bring one normal, written in the
@@ -353,6 +355,7 @@ PolygonObject* smoothGrid(GridUvs uvs, bool smoothed = true) {
       side, [&](LONG i, LONG j) { return uvs == GridUvs::seamed && (i + 3 * j) % 7 == 0; },
       [&](LONG i, LONG, LONG x, LONG y) {
         const Real island = uvs == GridUvs::seamed && i > middle ? 1.0f : 0.0f;
+        if (uvs == GridUvs::allZero) return Vector(0, 0, 0);
         return Vector(Real(x % period) / Real(side) + island, Real(y % period) / Real(side), 0);
       },
       smoothed);
@@ -488,7 +491,9 @@ INSTANTIATE_TEST_SUITE_P(
                     WeldCase{"smooth grid with a uv seam and triangles", [] { return smoothGrid(GridUvs::seamed); }},
                     WeldCase{"smooth grid whose uv pairs repeat", [] { return smoothGrid(GridUvs::repeating); }},
                     WeldCase{"grid without normals, with a uv seam and triangles",
-                             [] { return smoothGrid(GridUvs::seamed, false); }}));
+                             [] { return smoothGrid(GridUvs::seamed, false); }},
+                    WeldCase{"smooth grid whose corners all bring one pair",
+                             [] { return smoothGrid(GridUvs::allZero); }}));
 
 // Each point's class is the first point at its position (-0 is at 0, and every NaN is one value), and a point is
 // alone when no other shares its position; without any shared, every point is alone. The large cases spread their

@@ -1,21 +1,24 @@
 #include "source/export/mesh/WeldByPoint.h"
 
+#include "source/export/mesh/RecentUvs.h"
 #include "source/export/mesh/WeldValues.h"
 #include "utils/containers/RankBits.h"
 #include "utils/errors/Check.h"
 #include "utils/memory/ZeroedArray.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 // The weld by point: every point is alone at its position and its corners bring one normal, so each point is one
 // vertex, whose number is the rank of its first corner. Its corners share the pair of its first corner, but for
-// those apart, each with a pair of its own. The pairs, one a point and one a corner apart, are told apart as the
-// points' positions are: as positions (u, v, 0) of their own, whose classes (PositionClasses) compare them as the
-// weld compares values. Nearly always no pair repeats: then every key's corner brings its pair first. Otherwise the
-// first corner of a repeated pair is the lowest corner of its class, found in one pass over the keys that share one.
+// those apart, each with a pair of its own. The pairs, one a point and one a corner apart (the keys), are told apart
+// as the points' positions are: as positions (u, v, 0) of their own, whose classes (PositionClasses) compare them as
+// the weld compares values, but for the keys that echo a pair just before them. Often no pair repeats: then every
+// key's corner brings its pair first. Otherwise the first corner of a repeated pair is the lowest of its keys'.
 
 using namespace welding;
 
@@ -43,47 +46,87 @@ WeldedCorners weldByPoint(const WeldingInput& input, unsigned threads, ThreadRun
   auto cornerOf = [&](std::size_t key) { return key < points ? firsts.corner[key] : apart[key - points].corner; };
   auto pairOf = [&](std::size_t key) { return key < points ? firsts.uv[key] : apart[key - points].uv; };
 
+  // The keys are taken in pieces: a key whose pair has the bits of one of the last few pairs of its piece echoes the
+  // key that brought it (RecentUvs). Where none echoes, every key goes to the classes; otherwise only those that echo
+  // none, each standing for the keys that echo it (where pairs repeat across points, as for an object without uv
+  // coordinates, the classes take a few keys).
+  const std::size_t pieces = piecesOf(keys, keysPerPiece);
+  // Per key with a corner, the key it echoes or itself; then, where some key echoes, the place of the key it stands
+  // with among those that go to the classes.
+  auto standsWith = ZeroedArray<std::uint32_t>::forOverwrite(keys);
+  // Per piece, how many of its keys go to the classes where some key echoes (from the second entry on).
+  std::vector<std::size_t> standingFrom(pieces + 1, 0);
+  std::atomic<std::size_t> echoes{0};
+  runner.run(pieces, [&](std::size_t piece) {
+    RecentUvs recent;
+    std::size_t echoed = 0, standing = 0;
+    const std::size_t end = std::min(keys, (piece + 1) * keysPerPiece);
+    for (std::size_t key = piece * keysPerPiece; key < end; ++key) {
+      if (cornerOf(key) == noCorner) continue;
+      const std::uint32_t with = recent.echoed(std::uint32_t(key), pairOf(key));
+      standsWith[key] = with == RecentUvs::none ? std::uint32_t(key) : with;
+      ++(with == RecentUvs::none ? standing : echoed);
+    }
+    standingFrom[piece + 1] = standing;
+    echoes.fetch_add(echoed, std::memory_order_relaxed);
+  });
+  const bool someEcho = echoes.load() != 0;
+  for (std::size_t piece = 0; piece < pieces; ++piece) standingFrom[piece + 1] += standingFrom[piece];
+  const std::size_t standingCount = someEcho ? standingFrom[pieces] : keys;
+  // The lowest corner of the keys each key that goes to the classes stands for (none for a point no polygon names),
+  // then of its class's.
+  auto lowestCorner = ZeroedArray<std::uint32_t>::forOverwrite(standingCount);
   PositionClasses classes;
   {
-    auto pairs = ZeroedArray<Vector>::forOverwrite(keys);
-    runner.run(piecesOf(keys, keysPerPiece), [&](std::size_t piece) {
+    auto pairs = ZeroedArray<Vector>::forOverwrite(standingCount);
+    runner.run(pieces, [&](std::size_t piece) {
+      std::size_t next = standingFrom[piece];
       const std::size_t end = std::min(keys, (piece + 1) * keysPerPiece);
       for (std::size_t key = piece * keysPerPiece; key < end; ++key) {
-        // A point no polygon names has no pair: its key takes another's class or its own, and is never read.
-        const Vec2f uv = cornerOf(key) == noCorner ? Vec2f{0.0f, 0.0f} : pairOf(key);
-        pairs[key] = Vector(uv.x, uv.y, 0.0f);
+        const std::uint32_t corner = cornerOf(key);
+        if (!someEcho) {
+          // A point no polygon names has no pair: its key takes another's class or its own, and is never read.
+          const Vec2f uv = corner == noCorner ? Vec2f{0.0f, 0.0f} : pairOf(key);
+          pairs[key] = Vector(uv.x, uv.y, 0.0f);
+          lowestCorner[key] = corner;
+        } else if (corner != noCorner && standsWith[key] == key) {
+          const Vec2f uv = pairOf(key);
+          pairs[next] = Vector(uv.x, uv.y, 0.0f);
+          lowestCorner[next] = corner;
+          standsWith[key] = std::uint32_t(next++);
+        } else if (corner != noCorner) {
+          // The key it echoes came before it in the piece, and already has its place.
+          std::uint32_t& lowest = lowestCorner[standsWith[standsWith[key]]];
+          lowest = std::min(lowest, corner);
+          standsWith[key] = standsWith[standsWith[key]];
+        }
       }
     });
-    classes = PositionClasses(pairs.data(), keys, 1.0f, threads, runner);
+    classes = PositionClasses(pairs.data(), standingCount, 1.0f, threads, runner);
   }
+  if (classes.someShared()) {
+    for (std::uint32_t n = 0; n < standingCount; ++n)
+      if (!classes.alone(n) && classes.of(n) != n)
+        lowestCorner[classes.of(n)] = std::min(lowestCorner[classes.of(n)], lowestCorner[n]);
+    for (std::uint32_t n = 0; n < standingCount; ++n)
+      if (!classes.alone(n)) lowestCorner[n] = lowestCorner[classes.of(n)];
+  }
+  // The first corner of the pair of a key with a corner.
+  auto pairFirst = [&](std::size_t key) { return lowestCorner[someEcho ? standsWith[key] : key]; };
 
   WeldedCorners welded;
-  welded.uvPerVertex = !classes.someShared() && apart.empty();
-  // Every key's corner brings its pair first, but in a class of several keys, whose lowest corner does.
-  auto firstUvBits = ZeroedArray<std::uint64_t>::forOverwrite(words);
-  for (std::size_t w = 0; w < words; ++w) firstUvBits[w] = firsts.bits[w] | firsts.apartBits[w];
-  ZeroedArray<std::uint32_t> classFirst;
-  if (classes.someShared()) {
-    classFirst = ZeroedArray<std::uint32_t>::forOverwrite(keys);
-    for (std::size_t key = 0; key < keys; ++key)
-      if (!classes.alone(std::uint32_t(key))) classFirst[classes.of(std::uint32_t(key))] = noCorner;
-    for (std::size_t key = 0; key < keys; ++key) {
-      if (classes.alone(std::uint32_t(key)) || cornerOf(key) == noCorner) continue;
-      std::uint32_t& first = classFirst[classes.of(std::uint32_t(key))];
-      first = std::min(first, cornerOf(key));
-    }
-    for (std::size_t key = 0; key < keys; ++key) {
-      const std::uint32_t corner = cornerOf(key);
-      if (classes.alone(std::uint32_t(key)) || corner == noCorner) continue;
-      if (corner != classFirst[classes.of(std::uint32_t(key))])
-        firstUvBits[corner / 64] &= ~(std::uint64_t(1) << (corner % 64));
-    }
+  // Every vertex brings a pair of its own where no pair repeats and no corner is apart.
+  welded.uvPerVertex = !someEcho && !classes.someShared() && apart.empty();
+  // The first corners of the pairs: every key's, else each class's lowest.
+  ZeroedArray<std::uint64_t> firstUvBits;
+  if (welded.uvPerVertex) {
+    firstUvBits = ZeroedArray<std::uint64_t>::forOverwrite(words);
+    std::copy(firsts.bits.begin(), firsts.bits.end(), firstUvBits.begin());
+  } else {
+    firstUvBits = ZeroedArray<std::uint64_t>(words);
+    for (std::uint32_t n = 0; n < standingCount; ++n)
+      if (lowestCorner[n] != noCorner) firstUvBits[lowestCorner[n] / 64] |= std::uint64_t(1) << (lowestCorner[n] % 64);
   }
-  // The first corner of the pair of a key, whose corner is given.
-  auto pairFirst = [&](std::size_t key, std::uint32_t corner) {
-    return classes.alone(std::uint32_t(key)) ? corner : classFirst[classes.of(std::uint32_t(key))];
-  };
-
   welded.firstUvs = RankBits(std::move(firstUvBits));
   welded.firstVertices = RankBits(std::move(firsts.bits));
   if (!welded.uvPerVertex) {
@@ -104,7 +147,7 @@ WeldedCorners weldByPoint(const WeldingInput& input, unsigned threads, ThreadRun
         if (!welded.uvPerVertex) welded.pointUv[key] = noCorner;
         continue;
       }
-      const std::uint32_t first = pairFirst(key, corner);
+      const std::uint32_t first = pairFirst(key);
       ZV_CHECK(welded.firstUvs.test(first) && first <= corner, "a pair's first corner brings it first");
       const std::uint32_t number = welded.firstUvs.rank(first);
       if (first == corner) {
