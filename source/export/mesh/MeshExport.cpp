@@ -133,7 +133,6 @@ class MeshBuilder {
     firstVertices_ = {};
     phong_.release();
     pointNormals_.reset();
-    pointFirsts_ = PointFirsts();
     uvws_.reset();
     info_.vertexCount = LONG(mesh_.verts.size());
     info_.faceCount = LONG(mesh_.triangles.size() + mesh_.quads.size());

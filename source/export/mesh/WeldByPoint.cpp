@@ -136,13 +136,12 @@ WeldedCorners weldByPoint(const WeldingInput& input, unsigned threads, ThreadRun
   }
   const std::uint64_t pairCount = welded.firstUvs.rank(input.cornerCount);
   Vec2f* const pairs = input.uvPairsFor(pairCount);
-  welded.pointVertex = std::move(firsts.corner);
   // Each key numbers its point's vertex, its pair (the point's, or the corner's apart) and writes the pair it
   // brings first.
   runCountingBits(runner, piecesOf(keys, keysPerPiece), [&](std::size_t piece) {
     const std::size_t end = std::min(keys, (piece + 1) * keysPerPiece);
     for (std::size_t key = piece * keysPerPiece; key < end; ++key) {
-      const std::uint32_t corner = key < points ? welded.pointVertex[key] : apart[key - points].corner;
+      const std::uint32_t corner = cornerOf(key);
       if (corner == noCorner) {
         if (!welded.uvPerVertex) welded.pointUv[key] = noCorner;
         continue;
@@ -159,9 +158,11 @@ WeldedCorners weldByPoint(const WeldingInput& input, unsigned threads, ThreadRun
         continue;
       }
       ZV_CHECK(welded.firstVertices.test(corner), "a point's first corner brings its vertex first");
-      welded.pointVertex[key] = welded.firstVertices.rank(corner);
+      firsts.corner[key] = welded.firstVertices.rank(corner);
       if (!welded.uvPerVertex) welded.pointUv[key] = number;
     }
   });
+  // Each point's first corner became its vertex's number.
+  welded.pointVertex = std::move(firsts.corner);
   return welded;
 }
