@@ -126,7 +126,7 @@ double besideWorkWall(BaseDocument* document, const PolygonObject& grid, const s
   ThreadRunner runner(std::min(usefulRunnerThreads(), mostMeshConversionThreads));
   const auto start = std::chrono::steady_clock::now();
   const PositionClasses classes(grid.GetPoints(), std::size_t(grid.GetPointCount()), unitScale, runner.threads(),
-                                runner);
+                                runner, PositionClasses::Scratch::pagesBack);
   benchmark::DoNotOptimize(classes.someShared());
   return wallSince(start);
 }

@@ -289,7 +289,8 @@ void BM_PositionClasses(benchmark::State& state) {
   ThreadRunner runner(4);
   for (auto _ : state) {
     const double cpuStart = processCpuSeconds();
-    const PositionClasses classes(points.data(), points.size(), 1.0f, runner.threads(), runner);
+    const PositionClasses classes(points.data(), points.size(), 1.0f, runner.threads(), runner,
+                                  PositionClasses::Scratch::pagesBack);
     benchmark::DoNotOptimize(classes.of(7));
     state.SetIterationTime(processCpuSeconds() - cpuStart);
   }
@@ -353,7 +354,8 @@ void BM_Weld(benchmark::State& state) {
   };
   ThreadRunner runner(4);
   for (auto _ : state) {
-    PositionClasses classes(input.points, input.pointCount, 1.0f, runner.threads(), runner);
+    PositionClasses classes(input.points, input.pointCount, 1.0f, runner.threads(), runner,
+                            PositionClasses::Scratch::pagesBack);
     const double cpuStart = processCpuSeconds();
     const WeldedCorners welded = weldCorners(input, std::move(classes), runner.threads(), runner);
     benchmark::DoNotOptimize(welded.pointUv.data());

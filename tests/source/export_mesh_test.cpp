@@ -525,7 +525,8 @@ TEST(PositionClassesTest, NameTheFirstPointAtEachPositionAndTellTheAlone) {
   for (const unsigned threads : {1u, 8u}) {
     ThreadRunner runner(threads);
     for (const Case& c : cases) {
-      const PositionClasses classes(c.points.data(), c.points.size(), 1.0f, threads, runner);
+      const PositionClasses classes(c.points.data(), c.points.size(), 1.0f, threads, runner,
+                                    PositionClasses::Scratch::pagesBack);
       EXPECT_EQ(classes.someShared(), c.alone != std::vector<bool>(c.points.size(), true));
       for (std::uint32_t i = 0; i < c.points.size(); ++i) {
         EXPECT_EQ(classes.of(i), c.classes[i]) << threads << ", point " << i;
@@ -534,7 +535,10 @@ TEST(PositionClassesTest, NameTheFirstPointAtEachPositionAndTellTheAlone) {
     }
 
     for (const std::vector<Vector>* points : {&many, &farApart, &gathered}) {
-      const PositionClasses large(points->data(), points->size(), 2.0f, threads, runner);
+      // The large lists' scratch is mapped on its own: its pages given back at once or kept, the classes are one.
+      const auto scratch =
+          points == &farApart ? PositionClasses::Scratch::pagesKept : PositionClasses::Scratch::pagesBack;
+      const PositionClasses large(points->data(), points->size(), 2.0f, threads, runner, scratch);
       std::map<std::array<Real, 3>, std::uint32_t> firstAt;
       std::vector<bool> shared(points->size(), false);
       for (std::uint32_t i = 0; i < points->size(); ++i) {
@@ -610,7 +614,8 @@ TEST(PositionClassesTest, ZeroesOfEitherSignAndEveryNaNAreOneValueOnEveryAxis) {
   }
   for (const unsigned threads : {1u, 8u}) {
     ThreadRunner runner(threads);
-    const PositionClasses classes(points.data(), points.size(), 0.5f, threads, runner);
+    const PositionClasses classes(points.data(), points.size(), 0.5f, threads, runner,
+                                  PositionClasses::Scratch::pagesKept);
     for (std::uint32_t i = 0; i < points.size(); ++i) {
       ASSERT_EQ(classes.of(i), expected[i]) << threads << " threads, point " << i;
       ASSERT_EQ(classes.alone(i), !shared[i]) << threads << " threads, point " << i;

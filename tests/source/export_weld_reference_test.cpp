@@ -168,7 +168,8 @@ Answer weldOf(const Fixture& f, unsigned threads, bool byPoint) {
     input.firsts = &firsts;
   }
   ThreadRunner runner(threads);
-  PositionClasses classes(f.points.data(), f.points.size(), f.unitScale, threads, runner);
+  PositionClasses classes(f.points.data(), f.points.size(), f.unitScale, threads, runner,
+                          PositionClasses::Scratch::pagesBack);
   if (f.alone) {
     EXPECT_FALSE(classes.someShared()) << "every point alone at its position";
   }

@@ -152,8 +152,10 @@ class MeshBuilder {
     };
     if (weld_)
       runner_->runBeside(hostNormals, [&] {
+        // Their scratch's pages go back at once, so that nothing of theirs stays on top of what the host comes
+        // to hold.
         positionClasses_ = PositionClasses(points_, std::size_t(std::max<LONG>(pointCount_, 0)), info_.unitScale,
-                                           runner_->threads(), *runner_);
+                                           runner_->threads(), *runner_, PositionClasses::Scratch::pagesBack);
       });
     else
       hostNormals();

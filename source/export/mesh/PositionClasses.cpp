@@ -154,7 +154,7 @@ class FirstPointOfPosition : public ShareTable<PointOfPosition> {
 }  // namespace
 
 PositionClasses::PositionClasses(const Vector* points, std::size_t pointCount, Real unitScale, unsigned threads,
-                                 ThreadRunner& runner) {
+                                 ThreadRunner& runner, Scratch scratchPages) {
   const unsigned parts = partsFor(threads);
   auto position = [&](std::size_t i) { return rendererPosition(points[i], unitScale); };
   // One round lists every piece's points by share in the piece's own room of the list, each share's in ascending
@@ -168,7 +168,7 @@ PositionClasses::PositionClasses(const Vector* points, std::size_t pointCount, R
   auto bucket = [&](std::size_t share, std::size_t piece) -> std::uint32_t& { return starts[share * pieces + piece]; };
   // Each lister takes the next piece while there is one, with scratch of its own. Along with a list mapped on its
   // own, the scratch is too (made as large as that takes), so that its pages go back with the list's (below) rather
-  // than staying on a stack or in the heap while the host works.
+  // than staying on a stack or in the heap while other work goes on.
   std::size_t listers = std::min<std::size_t>(parts, pieces);
   if (ZeroedArray<Listed>::mapFrom <= pointCount * sizeof(Listed))
     listers = std::max(listers, (ZeroedArray<ListerScratch>::mapFrom - 1) / sizeof(ListerScratch) + 1);
@@ -215,7 +215,8 @@ PositionClasses::PositionClasses(const Vector* points, std::size_t pointCount, R
   runner.run(listers, [&](std::size_t lister) {
     for (std::size_t piece = nextPiece++; piece < pieces; piece = nextPiece++) listPiece(piece, scratch[lister]);
   });
-  scratch.releasePages();
+  const bool pagesBack = scratchPages == Scratch::pagesBack;
+  if (pagesBack) scratch.releasePages();
   // Each part takes every so many shares, one after another, with one table, and lists the points it finds at a
   // position met before, each with the first point there.
   struct Follower {
@@ -245,11 +246,11 @@ PositionClasses::PositionClasses(const Vector* points, std::size_t pointCount, R
       }
     }
   });
-  // The classes are worked out while the host works out the normals: the scratch arrays' pages go back to the
-  // system at once, so that nothing of theirs stays on top of what the host comes to hold.
-  byShare.releasePages();
-  starts.releasePages();
-  room.releasePages();
+  if (pagesBack) {
+    byShare.releasePages();
+    starts.releasePages();
+    room.releasePages();
+  }
   if (std::all_of(followers.begin(), followers.end(), [](const auto& listed) { return listed.empty(); })) return;
   // Every point its own class, then each follower its first point's; the points of one position are all in one
   // part's shares, so no other part writes their entries.

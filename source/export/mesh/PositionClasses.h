@@ -20,9 +20,15 @@ inline Vec3f rendererPosition(const Vector& point, Real unitScale) {
 // kept.
 class PositionClasses {
  public:
+  // What becomes of the pages of the scratch arrays once the classes are worked out: given back to the system at
+  // once, for classes worked out while other work comes to hold the most memory it will (which they would add to);
+  // or kept present, for the arrays that come after them to take without the kernel clearing fresh pages.
+  enum class Scratch { pagesBack, pagesKept };
+
   PositionClasses() = default;
   // Worked out on the runner's threads, the work of `threads` of them (at most maxRunnerThreads).
-  PositionClasses(const Vector* points, std::size_t pointCount, Real unitScale, unsigned threads, ThreadRunner& runner);
+  PositionClasses(const Vector* points, std::size_t pointCount, Real unitScale, unsigned threads, ThreadRunner& runner,
+                  Scratch scratch);
 
   // Whether some point shares its position with another.
   bool someShared() const { return classes_.size() != 0; }

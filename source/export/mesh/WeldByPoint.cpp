@@ -102,7 +102,8 @@ WeldedCorners weldByPoint(const WeldingInput& input, unsigned threads, ThreadRun
         }
       }
     });
-    classes = PositionClasses(pairs.data(), standingCount, 1.0f, threads, runner);
+    // The host's normals are gone by now: the mesh's arrays, made next, take the scratch's pages as they are.
+    classes = PositionClasses(pairs.data(), standingCount, 1.0f, threads, runner, PositionClasses::Scratch::pagesKept);
   }
   if (classes.someShared()) {
     for (std::uint32_t n = 0; n < standingCount; ++n)
