@@ -24,7 +24,10 @@ struct PointHash {
 void PointFirstsTaker::settle(ZeroedArray<std::uint32_t>& firstCorner, const CPolygon* polygons, std::uint64_t corners,
                               const PolygonUvws& uvws) {
   // Each move of a point's first corner, with the corner it moved from: the highest is the claiming one.
-  std::vector<PointCorner> moves;
+  std::size_t metCount = 0;
+  for (const LargeArray<PointCorner>& piece : met) metCount += piece.size();
+  LargeArray<PointCorner> moves;
+  moves.reserve(metCount);
   for (const LargeArray<PointCorner>& piece : met)
     for (const PointCorner& corner : piece) {
       std::uint32_t& first = firstCorner[corner.point];
