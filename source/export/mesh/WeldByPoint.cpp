@@ -47,61 +47,78 @@ WeldedCorners weldByPoint(const WeldingInput& input, unsigned threads, ThreadRun
   auto pairOf = [&](std::size_t key) { return key < points ? firsts.uv[key] : apart[key - points].uv; };
 
   // The keys are taken in pieces: a key whose pair has the bits of one of the last few pairs of its piece echoes the
-  // key that brought it (RecentUvs). Where none echoes, every key goes to the classes; otherwise only those that echo
-  // none, each standing for the keys that echo it (where pairs repeat across points, as for an object without uv
-  // coordinates, the classes take a few keys).
+  // key that brought it (RecentUvs). Where none echoes, every key goes to the classes, its pair and corner written
+  // on the way; otherwise only those that echo none, each standing for the keys that echo it (where pairs repeat
+  // across points, as for an object without uv coordinates, the classes take a few keys), gathered in a second round.
   const std::size_t pieces = piecesOf(keys, keysPerPiece);
-  // Per key with a corner, the key it echoes or itself; then, where some key echoes, the place of the key it stands
-  // with among those that go to the classes.
+  // Per key with a corner from its piece's first echo on, the key it echoes or itself (before, each key stands with
+  // itself); then, where some key echoes, the place of the key it stands with among those that go to the classes.
   auto standsWith = ZeroedArray<std::uint32_t>::forOverwrite(keys);
-  // Per piece, how many of its keys go to the classes where some key echoes (from the second entry on).
-  std::vector<std::size_t> standingFrom(pieces + 1, 0);
+  // Per piece, its first key that echoes (or its end); and how many of its keys go to the classes where some key
+  // echoes (from the second entry on).
+  std::vector<std::size_t> firstEcho(pieces), standingFrom(pieces + 1, 0);
   std::atomic<std::size_t> echoes{0};
-  runner.run(pieces, [&](std::size_t piece) {
-    RecentUvs recent;
-    std::size_t echoed = 0, standing = 0;
-    const std::size_t end = std::min(keys, (piece + 1) * keysPerPiece);
-    for (std::size_t key = piece * keysPerPiece; key < end; ++key) {
-      if (cornerOf(key) == noCorner) continue;
-      const std::uint32_t with = recent.echoed(std::uint32_t(key), pairOf(key));
-      standsWith[key] = with == RecentUvs::none ? std::uint32_t(key) : with;
-      ++(with == RecentUvs::none ? standing : echoed);
-    }
-    standingFrom[piece + 1] = standing;
-    echoes.fetch_add(echoed, std::memory_order_relaxed);
-  });
-  const bool someEcho = echoes.load() != 0;
-  for (std::size_t piece = 0; piece < pieces; ++piece) standingFrom[piece + 1] += standingFrom[piece];
-  const std::size_t standingCount = someEcho ? standingFrom[pieces] : keys;
-  // The lowest corner of the keys each key that goes to the classes stands for (none for a point no polygon names),
-  // then of its class's.
-  auto lowestCorner = ZeroedArray<std::uint32_t>::forOverwrite(standingCount);
+  // The keys' pairs as positions (u, v, 0), and the lowest corner of the keys each key that goes to the classes
+  // stands for (none for a point no polygon names), then of its class's: a key's own at first, until its piece's
+  // first echo; where some key echoes, each piece's keys that go to the classes are gathered from where its part of
+  // them starts (never after its own keys, so no piece overwrites what another reads).
+  auto lowestCorner = ZeroedArray<std::uint32_t>::forOverwrite(keys);
+  bool someEcho = false;
+  std::size_t standingCount = keys;
   PositionClasses classes;
   {
-    auto pairs = ZeroedArray<Vector>::forOverwrite(standingCount);
+    auto pairs = ZeroedArray<Vector>::forOverwrite(keys);
     runner.run(pieces, [&](std::size_t piece) {
-      std::size_t next = standingFrom[piece];
-      const std::size_t end = std::min(keys, (piece + 1) * keysPerPiece);
-      for (std::size_t key = piece * keysPerPiece; key < end; ++key) {
+      RecentUvs recent;
+      std::size_t echoed = 0, standing = 0;
+      const std::size_t begin = piece * keysPerPiece, end = std::min(keys, begin + keysPerPiece);
+      firstEcho[piece] = end;
+      for (std::size_t key = begin; key < end; ++key) {
         const std::uint32_t corner = cornerOf(key);
-        if (!someEcho) {
+        if (corner == noCorner) {
           // A point no polygon names has no pair: its key takes another's class or its own, and is never read.
-          const Vec2f uv = corner == noCorner ? Vec2f{0.0f, 0.0f} : pairOf(key);
+          pairs[key] = Vector(0.0f, 0.0f, 0.0f);
+          lowestCorner[key] = noCorner;
+          continue;
+        }
+        const Vec2f uv = pairOf(key);
+        const std::uint32_t with = recent.echoed(std::uint32_t(key), uv);
+        if (with != RecentUvs::none && echoed == 0) firstEcho[piece] = key;
+        ++(with == RecentUvs::none ? standing : echoed);
+        if (echoed == 0) {
           pairs[key] = Vector(uv.x, uv.y, 0.0f);
           lowestCorner[key] = corner;
-        } else if (corner != noCorner && standsWith[key] == key) {
-          const Vec2f uv = pairOf(key);
-          pairs[next] = Vector(uv.x, uv.y, 0.0f);
-          lowestCorner[next] = corner;
-          standsWith[key] = std::uint32_t(next++);
-        } else if (corner != noCorner) {
-          // The key it echoes came before it in the piece, and already has its place.
-          std::uint32_t& lowest = lowestCorner[standsWith[standsWith[key]]];
-          lowest = std::min(lowest, corner);
-          standsWith[key] = standsWith[standsWith[key]];
+        } else {
+          standsWith[key] = with == RecentUvs::none ? std::uint32_t(key) : with;
         }
       }
+      standingFrom[piece + 1] = standing;
+      echoes.fetch_add(echoed, std::memory_order_relaxed);
     });
+    someEcho = echoes.load() != 0;
+    for (std::size_t piece = 0; piece < pieces; ++piece) standingFrom[piece + 1] += standingFrom[piece];
+    if (someEcho)
+      runner.run(pieces, [&](std::size_t piece) {
+        std::size_t next = standingFrom[piece];
+        const std::size_t end = std::min(keys, (piece + 1) * keysPerPiece);
+        for (std::size_t key = piece * keysPerPiece; key < end; ++key) {
+          const std::uint32_t corner = cornerOf(key);
+          if (corner == noCorner) continue;
+          const std::uint32_t with = key < firstEcho[piece] ? std::uint32_t(key) : standsWith[key];
+          if (with == key) {
+            const Vec2f uv = pairOf(key);
+            pairs[next] = Vector(uv.x, uv.y, 0.0f);
+            lowestCorner[next] = corner;
+            standsWith[key] = std::uint32_t(next++);
+          } else {
+            // The key it echoes came before it in the piece, and already has its place.
+            std::uint32_t& lowest = lowestCorner[standsWith[with]];
+            lowest = std::min(lowest, corner);
+            standsWith[key] = standsWith[with];
+          }
+        }
+      });
+    standingCount = someEcho ? standingFrom[pieces] : keys;
     // The host's normals are gone by now: the mesh's arrays, made next, take the scratch's pages as they are.
     classes = PositionClasses(pairs.data(), standingCount, 1.0f, threads, runner, PositionClasses::Scratch::pagesKept);
   }
@@ -147,6 +164,15 @@ WeldedCorners weldByPoint(const WeldingInput& input, unsigned threads, ThreadRun
         if (!welded.uvPerVertex) welded.pointUv[key] = noCorner;
         continue;
       }
+      if (welded.uvPerVertex) {
+        // Every key is a point's, whose first corner brings its vertex and its pair first: both are numbered by it.
+        ZV_CHECK(welded.firstVertices.test(corner), "a point's first corner brings its vertex first");
+        const std::uint32_t number = welded.firstVertices.rank(corner);
+        ZV_CHECK(number < pairCount, "a uv pair's number lies within the pairs");
+        pairs[number] = pairOf(key);
+        firsts.corner[key] = number;
+        continue;
+      }
       const std::uint32_t first = pairFirst(key);
       ZV_CHECK(welded.firstUvs.test(first) && first <= corner, "a pair's first corner brings it first");
       const std::uint32_t number = welded.firstUvs.rank(first);
@@ -160,7 +186,7 @@ WeldedCorners weldByPoint(const WeldingInput& input, unsigned threads, ThreadRun
       }
       ZV_CHECK(welded.firstVertices.test(corner), "a point's first corner brings its vertex first");
       firsts.corner[key] = welded.firstVertices.rank(corner);
-      if (!welded.uvPerVertex) welded.pointUv[key] = number;
+      welded.pointUv[key] = number;
     }
   });
   // Each point's first corner became its vertex's number.
