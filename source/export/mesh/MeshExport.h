@@ -17,11 +17,13 @@ class MaterialGroups;
 class String;
 struct MaterialSlots;
 
-// The most threads a conversion works on. Its passes are bound by their instructions and loads, not by the bytes
-// they move (a pass costs as much CPU a byte on one thread as on four): on eight processors, six threads end the
-// weld and the normals' pass about a fifth sooner than four for about the same CPU (a few per cent either way from
-// run to run), while eight spend clearly more CPU on them for little sooner an end.
-constexpr unsigned mostMeshConversionThreads = 6;
+// The most threads a conversion works on. Its passes wait on their loads, and each thread added costs more CPU
+// than the one before (the threads come to share cores and memory): a 10^6-quad grid's walk over the host's
+// normals, weld by point and records pass together take about 81 ms of CPU on one thread, 98 on three, 101-105 on
+// four and 108-114 on six, for 44, 40-43 and 38-40 ms of wall on three, four and six. Four keep the wall near that
+// of six for a tenth less CPU; the mesh's file, written by one thread beside the records pass, ends that pass on
+// any of them.
+constexpr unsigned mostMeshConversionThreads = 4;
 
 // The state of one conversion.
 struct MeshExportInfo {
