@@ -20,10 +20,10 @@ struct MaterialSlots;
 // The most threads a conversion works on. Its passes wait on their loads, and each thread added costs more CPU
 // than the one before (the threads come to share cores and memory): a 10^6-quad grid's walk over the host's
 // normals, weld by point and records pass together take about 81 ms of CPU on one thread, 98 on three, 101-105 on
-// four and 108-114 on six, for 44, 40-43 and 38-40 ms of wall on three, four and six. Four keep the wall near that
-// of six for a tenth less CPU; the mesh's file, written by one thread beside the records pass, ends that pass on
-// any of them.
-constexpr unsigned mostMeshConversionThreads = 4;
+// four and 108-114 on six, for 44-45, 40-43 and 38-40 ms of wall on three, four and six. Three spend a tenth less
+// CPU than six for a sixth more wall of those passes; the mesh's file, written by one thread beside the records
+// pass, ends that pass on any of them.
+constexpr unsigned mostMeshConversionThreads = 3;
 
 // The state of one conversion.
 struct MeshExportInfo {
