@@ -167,8 +167,8 @@ PositionClasses::PositionClasses(const Vector* points, std::size_t pointCount, R
   auto starts = ZeroedArray<std::uint32_t>::forOverwrite((shares + 1) * pieces);
   auto bucket = [&](std::size_t share, std::size_t piece) -> std::uint32_t& { return starts[share * pieces + piece]; };
   // Each lister takes the next piece while there is one, with scratch of its own. Along with a list mapped on its
-  // own, the scratch is too (made as large as that takes), so that its pages go back with the list's (below) rather
-  // than staying on a stack or in the heap while other work goes on.
+  // own, the scratch is too (made as large as that takes), so that its pages go back or stay with the list's (below)
+  // rather than on a stack or in the heap.
   std::size_t listers = std::min<std::size_t>(parts, pieces);
   if (ZeroedArray<Listed>::mapFrom <= pointCount * sizeof(Listed))
     listers = std::max(listers, (ZeroedArray<ListerScratch>::mapFrom - 1) / sizeof(ListerScratch) + 1);
